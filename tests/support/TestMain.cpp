@@ -1,0 +1,32 @@
+// The main of every test executable: an isolated home, offscreen widgets, the
+// Russian locale the programs run with, and one QApplication for the process.
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vb-test-XXXXXX"));
+    const QByteArray homePath = home.path().toLocal8Bit();
+    qputenv("HOME", homePath);
+    qputenv("XDG_DATA_HOME", homePath + "/.local/share");
+    qputenv("XDG_CONFIG_HOME", homePath + "/.config");
+    qputenv("XDG_CACHE_HOME", homePath + "/.cache");
+    QDir().mkpath(home.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", homePath + "/runtime");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
