@@ -1,11 +1,196 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
-// The main window of Vendbase: the hub from which every list and tool window opens.
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class QAction;
+class QHeaderView;
+class QSqlQueryModel;
+class TFConnectParam;
+class TFLogView;
+
+// The main window of Vendbase: the frame every subsystem hangs on, and the
+// holder of the open shop's context, which every window reads from FMain.
+//
+// Life cycle: FormShow() is the start-up sequence. It runs when the window is
+// first shown (queued, so the program's event loop is already running), again
+// after a shop switch and after a restore from a local backup. It shows the
+// start-up window, which opens a shop; then it prepares the open shop for work
+// and builds the section tree. Every step after the shop is open reports its own
+// failure and the sequence goes on, so the window is never left half prepared.
+// FormClose() (run by closing the window) saves the open section page, the
+// quick-info choice, the shop's "Logout" mark and the grid layouts.
+//
+// Later subsystems plug their windows in through Hooks: an empty hook does
+// nothing, so the start-up calls them already now.
 class TFMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TFMain(QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    // --- the open shop, read by every window --------------------------------
+    int ShopId = 0;              // id in the shop registry
+    QString ShopDir;             // the shop folder, without trailing separator
+    QString ShopName;
+    bool SavePassword = false;   // the shop keeps its passwords in the secret store
+    QString VersionText;         // "5.4.0": the program and database version
+    QString VersionTitle;        // "Korvex Shop v5.4.0.<build>"
+    QString BaseCurrencyName;    // shop_values "main_base_curr"
+
+    // --- run flags ------------------------------------------------------------
+    bool ShowRegistry = false;   // the next start-up pass shows the shop registry
+    bool CropHintShown = false;
+    bool GoodsCardAddMode = false;
+    int GoodsCardStartPage = 0;
+    int SelectedTopicId = 0;     // the section selected in TVTopic, 0 for none
+    int SelectedGoodsId = 0;
+    int AdvertPreselectId = 0;
+    bool MultiSelect = false;
+    int GoodsBufferCount = 0;
+
+    // The section paths, "id=path" lines, built by ATopicNamesImplodeExecute.
+    QStringList TopicPaths;
+    // The section option lists ("code=caption" lines) of the shop folder's
+    // "PlacesAdvert.txt", "TemplSection.txt", "DirGoods.txt", "DirSelect.txt".
+    QStringList PlacesAdvertList;
+    QStringList TemplSectionList;
+    QStringList DirGoodsList;
+    QStringList DirSelectList;
+
+    // True once the start-up window ended the program (a database of another
+    // version, a table that cannot be opened): nothing more runs, and closing
+    // writes nothing into the shop.
+    bool Terminated = false;
+    // True from the end of a start-up pass that opened a shop until the window closes.
+    bool ShopOpen = false;
+
+    // --- components other windows use ----------------------------------------
+    QTreeWidget *TVTopic = nullptr;
+    QTabWidget *PCTopic = nullptr;       // 0 goods, 1 text, 2 adverts, 3 selection, 4 settings
+    QWidget *PTree = nullptr;            // the section tree panel
+    QTableView *DBGoods = nullptr;
+    QWidget *PGoodsInfo = nullptr;       // the goods quick-info panel
+    QLineEdit *ESearch = nullptr;
+    QCheckBox *CBGoodsFastInfo = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QMenu *PMServer = nullptr;           // item 0 the request log, item 1 the connection parameters
+    QTimer *Timer = nullptr;             // clears status panel 5 every 3 seconds
+    QAction *ALogView = nullptr;
+    QAction *AConnectParam = nullptr;
+    QAction *ReestrShops = nullptr;
+    QAction *CloseShop = nullptr;
+
+    // Status bar panels 0 to 5 (widths 200, 150, 150, 150, 200, 50); 5 is the message panel.
+    QLabel *statusPanel(int index) const;
+
+    // The connection parameters and the request log, created at program start
+    // right after the start-up window (not owned). The start-up fills the
+    // connection edits for every shop it opens and places the request log.
+    TFConnectParam *ConnectParam = nullptr;
+    TFLogView *LogView = nullptr;
+
+    // --- hooks of the subsystems that come later -------------------------------
+    struct Hooks
+    {
+        // Saving the open section page (pages 1, 3 and 4) and reloading it.
+        std::function<void()> VerifySaveHTML;
+        std::function<void()> SaveSelectParams;
+        std::function<void()> SaveTopicParams;
+        std::function<void()> TopicChange;
+        // Empties the section text editor and its reference copy (start-up window).
+        std::function<void()> ClearSectionText;
+        // Windows opened by the start-up: server settings, server backup, local backup.
+        std::function<void()> ServerSetup;
+        std::function<void()> ServerDBMakeBackup;
+        std::function<void()> DBMakeBackup;
+        // The start-up checks of the backup reminder and of the program update.
+        std::function<void()> ReminderCheck;
+        std::function<void()> VersionCheck;
+    };
+    Hooks hooks;
+
+    // --- the start-up sequence and the close -----------------------------------
+    void FormShow();
+    void FormClose();
+
+    // Closes every shared table but the eleven of the start-up.
+    void ACloseTablesExecute();
+    void TimerTimer();
+    // The shop switch: marks the shop left as closed and runs the start-up again
+    // with the shop registry.
+    void ReestrShopsExecute();
+
+    // --- the catalogue's operations that the frame needs -------------------------
+    void AInitTreeExecute();             // rebuilds TVTopic from `topic`, selects the first node
+    void ALoadSectionOptionExecute();    // throws platform::Failure for a missing list file
+    void ATopicNamesImplodeExecute();    // rebuilds TopicPaths
+    void CBGoodsFastInfoClick();
+    void VerifySaveHTMLExecute();
+    void ASaveSelectParamsExecute();
+    void SaveTopicParamsExecute();
+    void TVTopicChange();
+    // Saves the open section page through the hooks of pages 1, 3 and 4.
+    void SaveOpenSectionPage();
+    // The section id of a tree node (0 for none).
+    static int topicIdOf(const QTreeWidgetItem *item);
+
+    // The windows opened by the start-up and the server menu.
+    void AServerSetupExecute();
+    void AServerDBMakeBackupExecute();
+    void ADBMakeBackupExecute();
+    void ALogViewExecute();
+    void AConnectParamExecute();
+
+    // --- grid layouts in the shop's "FormDesign.ini" -------------------------------
+    // A grid whose columns (order, visibility, width) are kept per shop under `name`.
+    void registerGridLayout(const QString &name, QHeaderView *header);
+    void loadLayouts();
+    void saveLayouts();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildStatusBar();
+    QWidget *buildGoodsPage();
+    void placeProgressBar();
+    void reportStartupFailure(const QString &message);
+    void runStartupStep(const std::function<void()> &step);
+    void checkTimeZone();
+    void purgeArchive();
+    void startReminderAndUpdateChecks();
+    void refreshGoods();
+    void refreshGoodsInfo();
+    QString layoutFile() const;
+
+    QSplitter *m_splitter = nullptr;
+    QList<QLabel *> m_panels;
+    QSqlQueryModel *m_goodsModel = nullptr;
+    QLabel *m_goodsPicture = nullptr;
+    QLabel *m_goodsCaption = nullptr;
+    QList<QPair<QString, QHeaderView *>> m_gridLayouts;
+    bool m_firstShowDone = false;
+    bool m_inStartup = false;
+    bool m_closed = false;
 };
+
+// The program's main window (the first one created); nullptr before it exists.
+extern TFMain *FMain;

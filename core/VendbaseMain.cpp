@@ -1,4 +1,12 @@
+// Vendbase: one instance per user; the long-lived windows and the data module
+// are created in a fixed order, and showing the main window starts the shop.
+#include "core/UnitConnectParam.h"
+#include "core/UnitDMMain.h"
+#include "core/UnitEnter.h"
+#include "core/UnitLogView.h"
+#include "core/UnitLogWindow.h"
 #include "core/UnitMain.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -7,7 +15,28 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+
+    // A second start ends at once, without a message and without a window.
+    platform::SingleInstance guard(QStringLiteral("KorvexShopMutex"));
+    if (!guard.tryLock())
+        return 0;
+
+    // The order of creation: main window, start-up window, connection
+    // parameters, request log, data module, operation log. The calculator is
+    // made on first use.
     TFMain mainWindow;
+    TFEnter enter(&mainWindow, &mainWindow);
+    FEnter = &enter;
+    TFConnectParam connectParam(&mainWindow);
+    mainWindow.ConnectParam = &connectParam;
+    TFLogView logView;
+    logView.useConnectParam(&connectParam);
+    mainWindow.LogView = &logView;
+    TDMMain dataModule;
+    TFLogWindow logWindow(&mainWindow);
+
     mainWindow.show();
-    return app.exec();
+    const int code = app.exec();
+    FEnter = nullptr;
+    return code;
 }

@@ -23,7 +23,7 @@ constexpr ColumnDef k_shop_values[] = {
 };
 constexpr L k_shop_values_key[] = {L("key_name")};
 
-// icons: the generated pictures (the picture records of the Overview): one row per picture file "Files\" + `code` + ".jpg" of the shop folder, with the settings it was formed with.
+// icons: the generated pictures: one row per picture file "Files\" + `code` + ".jpg" of the shop folder, with the settings it was formed with.
 constexpr ColumnDef k_icons[] = {
     {L("code"), K::Text, 255, true},
     {L("name_table"), K::Text, 20},
@@ -402,7 +402,7 @@ constexpr ColumnDef k_discount_order[] = {
 };
 constexpr L k_discount_order_key[] = {L("id")};
 
-// delivery: the delivery variants. Tree table with `isfolder`. A delivery's cost is made of four terms: 1 the fixed `suma`, 2 `proc` percent of the order sum, 3 a rate of `delivery_multiplex` times the order's total tariff units, 4 a sum of `delivery_cost` chosen by the order sum (the order arithmetic belongs to subsystem 4).
+// delivery: the delivery variants. Tree table with `isfolder`. A delivery's cost is made of four terms: 1 the fixed `suma`, 2 `proc` percent of the order sum, 3 a rate of `delivery_multiplex` times the order's total tariff units, 4 a sum of `delivery_cost` chosen by the order sum (the order arithmetic lives with the orders).
 constexpr ColumnDef k_delivery[] = {
     {L("id"), K::AutoInc, 0, true},
     {L("tindex"), K::Integer},

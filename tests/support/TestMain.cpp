@@ -1,5 +1,7 @@
 // The main of every test executable: an isolated home, offscreen widgets, the
 // Russian locale the programs run with, and one QApplication for the process.
+#include "tests/support/ScriptedResponder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -8,6 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+namespace {
+
+// Every test starts with an empty message record and an empty script.
+class ResponderReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { testsupport::responder().reset(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -28,5 +40,9 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
+    // No test may ever wait on a real dialog: messages, file dialogs and modal
+    // windows are answered by the scripted responder.
+    platform::Messages::setResponder(&testsupport::responder());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResponderReset);
     return RUN_ALL_TESTS();
 }

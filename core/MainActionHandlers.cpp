@@ -1,0 +1,210 @@
+#include "core/MainActionHandlers.h"
+
+#include "core/ListWindow.h"
+#include "core/MainActions.h"
+#include "core/MaintenanceCommands.h"
+#include "core/UnitAbout.h"
+#include "core/UnitCalc.h"
+#include "core/UnitFormDesign.h"
+#include "core/UnitLogWindow.h"
+#include "core/UnitDMMain.h"
+#include "core/UnitMain.h"
+#include "core/db/ShopDatabase.h"
+#include "platform/Failure.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace core::hub {
+
+namespace {
+
+// The maker's site and its support page.
+const QString kHomeSite = u"https://korvex-shop.ru/"_s;
+const QString kSupportPage = u"https://korvex-shop.ru/support/"_s;
+
+std::function<void(const QUrl &)> &urlOpener()
+{
+    static std::function<void(const QUrl &)> opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+void open(const QUrl &url)
+{
+    // Opened with the desktop's handler; what it makes of it is its own affair.
+    urlOpener()(url);
+}
+
+void setStatus(TFMain &main, const QString &text)
+{
+    if (QLabel *panel = main.statusPanel(5))
+        panel->setText(text);
+}
+
+// What the maintenance commands need of the main window.
+MaintenanceContext maintenanceContext(TFMain &main)
+{
+    if (!DMMain || !DMMain->isShopOpen())
+        throw platform::Failure(u"Магазин не открыт."_s);
+    MaintenanceContext context;
+    context.owner = &main;
+    context.db = DMMain->Database();
+    context.shopDir = main.ShopDir;
+    context.log = main.findChild<TFLogWindow *>();
+    QProgressBar *bar = main.ProgressBar;
+    context.progress = [bar](int value, int maximum) {
+        if (!bar)
+            return;
+        if (maximum < 0) {
+            bar->hide();
+            return;
+        }
+        bar->setRange(0, maximum);
+        bar->setValue(value);
+        bar->show();
+    };
+    return context;
+}
+
+} // namespace
+
+void setUrlOpener(std::function<void(const QUrl &)> opener)
+{
+    urlOpener() = opener ? std::move(opener) : [](const QUrl &url) { QDesktopServices::openUrl(url); };
+}
+
+void ReestrShopsExecute(TFMain &main)
+{
+    // The section page being left is saved before the shop it belongs to closes.
+    main.SaveOpenSectionPage();
+    main.ReestrShopsExecute();
+}
+
+void CloseShopExecute(TFMain &main)
+{
+    main.close();
+}
+
+void FlushBufExecute(TFMain &main)
+{
+    QAction *action = MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"FlushBuf") : nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (action)
+        action->setEnabled(false);
+    // A table that fails leaves neither the cursor nor the action stuck.
+    const auto restore = qScopeGuard([action] {
+        QApplication::restoreOverrideCursor();
+        if (action)
+            action->setEnabled(true);
+    });
+    setStatus(main, u"Сброс буфера базы данных..."_s);
+    if (DMMain && DMMain->isShopOpen()) {
+        // A committed change is already in the database file; walking the
+        // tables through the scratch table checks that each one still opens.
+        for (const QString &name : db::existingTableNames(DMMain->Database())) {
+            if (name.compare(u"Backup"_s, Qt::CaseInsensitive) == 0)
+                continue;
+            TableHandle &scratch = DMMain->TableTemp();
+            scratch.close();
+            scratch.setTableName(name);
+            scratch.open();
+            scratch.close();
+        }
+    }
+    setStatus(main, u"Сброс буфера базы данных выполнен"_s);
+}
+
+void AConnectParamExecute(TFMain &main)
+{
+    main.AConnectParamExecute();
+}
+
+void ALogViewExecute(TFMain &main)
+{
+    main.ALogViewExecute();
+}
+
+void ACalcExecute(TFMain &)
+{
+    platform::Messages::runModal(TFCalc::instance());
+}
+
+void AEditPriceTemplExecute(TFMain &main)
+{
+    open(QUrl::fromLocalFile(QDir(main.ShopDir).filePath(u"XLReport"_s)));
+}
+
+void AHomeSiteExecute(TFMain &)
+{
+    open(QUrl(kHomeSite));
+}
+
+void ASupportExecute(TFMain &)
+{
+    open(QUrl(kSupportPage));
+}
+
+void AHelpExecute(TFMain &)
+{
+    open(QUrl::fromLocalFile(QDir(platform::Paths::dataDir()).filePath(u"help.chm"_s)));
+}
+
+void ALicenseExecute(TFMain &)
+{
+    open(QUrl::fromLocalFile(QDir(platform::Paths::dataDir()).filePath(u"license.rtf"_s)));
+}
+
+void AAboutExecute(TFMain &main)
+{
+    static QPointer<TFAbout> about;
+    platform::Messages::runModal(windowOnFirstUse(about, [&main] { return new TFAbout(&main); }));
+}
+
+void AFormDesignGoodsExecute(TFMain &main)
+{
+    if (main.DBGoods)
+        TFFormDesign::editHeaderColumns(&main, main.DBGoods->horizontalHeader());
+}
+
+void AOptimizeDataRunExecute(TFMain &main)
+{
+    core::AOptimizeDataRunExecute(maintenanceContext(main));
+}
+
+void AUnionImgExecute(TFMain &main)
+{
+    // The folder choice starts in the program's own folder.
+    core::AUnionImgExecute(maintenanceContext(main), platform::Paths::userDir());
+}
+
+void ARepeatTablesExecute(TFMain &main)
+{
+    const MaintenanceContext context = maintenanceContext(main);
+    FlushBufExecute(main);
+    // The check needs the database to itself: the goods list lets go of its
+    // query and every table is closed while it runs.
+    if (auto *goods = main.DBGoods ? qobject_cast<QSqlQueryModel *>(main.DBGoods->model()) : nullptr)
+        goods->clear();
+    DMMain->closeSharedTables();
+    for (const QString &name : TDMMain::startupTableNames())
+        DMMain->table(name).close();
+    DMMain->TableTemp().close();
+    core::ARepeatTablesExecute(context);
+    DMMain->openStartupTables();
+    main.AInitTreeExecute();
+}
+
+} // namespace core::hub

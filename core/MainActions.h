@@ -1,0 +1,131 @@
+#pragma once
+
+// The main window's action hub: every menu, tool bar, drop-down, context menu
+// and shortcut of the main window, declared once as data.
+//
+// mainActions() is the action list: name, caption, shortcut, hint, picture and
+// either a handler or the window the action is waiting for. An action whose
+// window does not exist yet stands in its menus disabled; the piece of the
+// program that brings the window enables the action by giving it its handler
+// (MainActionHub::bind, or by replacing the `waitsFor` of its row with a
+// handler in MainActionTable.cpp).
+//
+// mainPlace() lays the actions out: the menu bar, the main tool bar with its
+// three drop-downs, the goods page's and the section tree's tool bars, the
+// server menu PMServer and the context menus of the section tree (PMTopic) and
+// the goods grid (PMGoods).
+//
+// installMainActions(main) builds all of it on the main window (once; a second
+// call returns the hub built before). Every QAction is a child of the main
+// window whose objectName is the action's name, so any window reaches it with
+// MainActionHub::of(FMain)->action(u"AGoodsExport").
+//
+// Conventions of the windows opened from here (ListWindow.h): created on first
+// use and kept, shown modally; a list window opened from the main window closes
+// the shared tables when it closes.
+
+#include <QKeyCombination>
+#include <QObject>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <span>
+
+class QAction;
+class QMenu;
+class QMainWindow;
+class QToolBar;
+class QWidget;
+class TFMain;
+
+namespace core {
+
+using MainActionHandler = void (*)(TFMain &main);
+
+struct MainActionDef
+{
+    QStringView name;     // "ReestrShops"
+    QStringView caption;  // also the hint unless `hint` is given
+    QKeyCombination shortcut = QKeyCombination(Qt::Key_unknown); // Key_unknown: none
+    QStringView hint = {};
+    int picture = -1;     // a QStyle::StandardPixmap for tool bars, -1: none
+    // Empty when the action works; otherwise the window (or part) it waits for.
+    QStringView waitsFor = {};
+    MainActionHandler handler = nullptr;
+
+    bool hasShortcut() const { return shortcut.key() != Qt::Key_unknown; }
+};
+
+// The actions in the order of the main window's action list.
+std::span<const MainActionDef> mainActions();
+const MainActionDef *findMainAction(QStringView name);
+
+// One entry of a menu or tool bar: an action, a separator, a sub-menu (its
+// entries follow up to the matching End) or, in tool bars, a button with a
+// drop-down (its action, then the drop-down's entries up to End).
+struct PlaceItem
+{
+    enum Kind : char { Action, Separator, Menu, DropDown, End };
+    Kind kind;
+    QStringView text = {}; // the action's name, or the sub-menu's title
+};
+
+enum class MainPlace {
+    MenuBar,      // each top-level Menu is a menu of the bar
+    MainToolBar,  // TBMain
+    GoodsToolBar, // TBGoods, on the goods page
+    TopicToolBar, // TBTopic, over the section tree
+    ServerMenu,   // PMServer: 0 the request log, 1 the connection parameters
+    TopicMenu,    // PMTopic, the section tree's context menu
+    GoodsMenu,    // PMGoods, the goods grid's context menu
+};
+std::span<const PlaceItem> mainPlace(MainPlace place);
+
+class MainActionHub : public QObject
+{
+    Q_OBJECT
+public:
+    static MainActionHub *of(const QWidget *mainWindow);
+
+    TFMain *mainWindow() const { return m_main; }
+    QAction *action(QStringView name) const;
+    // Gives a waiting action its handler and enables it.
+    void bind(QStringView name, std::function<void()> handler);
+    bool isWaiting(QStringView name) const;
+    // The names of the actions still waiting for their windows.
+    QStringList waitingActions() const;
+
+    // Built menus and tool bars (for the catalogue to extend and for tests).
+    QToolBar *TBMain = nullptr;
+    QToolBar *TBGoods = nullptr; // nullptr when the window has no goods page
+    QToolBar *TBTopic = nullptr; // nullptr when the window has no section tree
+    QMenu *PMTopic = nullptr;
+    QMenu *PMGoods = nullptr;
+
+private:
+    friend MainActionHub *installMainActions(TFMain *main);
+    explicit MainActionHub(TFMain *main);
+    void createActions();
+    void run(const std::function<void()> &handler);
+
+    TFMain *m_main;
+};
+
+MainActionHub *installMainActions(TFMain *main);
+
+// Fills a menu or a tool bar with the entries of a place (from `first` up to
+// the matching End, or the end of the list). Names without an action are
+// skipped. The hub's builders use these; the catalogue may use them for its
+// own bars.
+void fillMenu(QMenu *menu, const MainActionHub &hub, std::span<const PlaceItem> items);
+void fillToolBar(QToolBar *bar, const MainActionHub &hub, std::span<const PlaceItem> items);
+
+// The pattern around the group operations on the selected goods: remember the
+// goods grid's selection, set MultiSelect (more than one row selected), save
+// the open section page, run the dialog, reload the section page and select
+// the remembered goods again. Used by the actions that assign characteristics,
+// parameters, discounts and adverts and by the bulk modification.
+void runGroupOperation(TFMain &main, const std::function<void()> &dialog);
+
+} // namespace core

@@ -1,0 +1,85 @@
+#include "core/channel/ChannelPolicy.h"
+
+using namespace Qt::StringLiterals;
+
+namespace core::channel {
+
+QString logCaption()
+{
+    return u"Журнал Интернет-соединений"_s;
+}
+
+QString trayFailureTitle()
+{
+    return u"Ошибка при работе с сервером"_s;
+}
+
+QString unknownAnswerText()
+{
+    return u"Неопознаный ответ сервера!"_s;
+}
+
+ChannelPolicy ChannelPolicy::vendbase()
+{
+    ChannelPolicy p;
+    p.noAnswerAnswer = u"Сервер не отвечает. Повторить запрос?"_s;
+    p.noAnswerMessage = p.noAnswerAnswer;
+    p.wrongPasswordMessage = u"Ошибка идентификации! Проверьте пароль."_s;
+    p.stringFileName = u"TempZipFile.zip"_s;
+    return p;
+}
+
+ChannelPolicy ChannelPolicy::vendclerk()
+{
+    ChannelPolicy p = vendbase();
+    p.sendLogin = true;
+    p.wrongPasswordMessage = u"Ошибка идентификации! Проверьте логин и пароль."_s;
+    return p;
+}
+
+ChannelPolicy ChannelPolicy::vendwatch()
+{
+    ChannelPolicy p = vendbase();
+    // The agent's two commands never bring these, so it treats them as unknown.
+    p.understood = kAllReplyKinds & ~ReplyKinds(ReplyKind::ShopIsLock | ReplyKind::ReturnValue | ReplyKind::ZipFile);
+    p.askToRepeat = false;
+    p.trayWhenHidden = true;
+    p.noAnswerAnswer.clear();
+    p.noAnswerMessage = u"Сервер не отвечает..."_s;
+    p.stringFileName = u"AgentTempZipFile.zip"_s;
+    return p;
+}
+
+ChannelPolicy ChannelPolicy::vendcrawl()
+{
+    ChannelPolicy p = vendbase();
+    p.askToRepeat = false;
+    p.trayWhenHidden = true;
+    p.noAnswerMessage = u"Сервер не отвечает..."_s;
+    return p;
+}
+
+QString ChannelPolicy::failureMessage(const QString &errorCode, const QString &answer) const
+{
+    if (errorCode == kNoAnswer)
+        return noAnswerMessage;
+    if (errorCode == kWrongPassword)
+        return wrongPasswordMessage;
+    if (errorCode == kWrongCwd)
+        return u"Неверно указан путь к магазину на сервере!\nПроверьте параметры подключения магазина на сервере."_s;
+    if (errorCode == kWrongZip)
+        return u"По HTTP:80 был получен \"битый\" zip-архив!\nОбратитесь к администратору сервера для выяснения причины!"_s;
+    if (errorCode == kShopIsLock)
+        return u"Магазин временно заблокирован! Идет обновление данных..."_s;
+    if (errorCode == kIpBlocked)
+        return u"Управление магазином с вашего IP-адреса неразрешено!"_s;
+    if (errorCode == kSqlError)
+        return u"Ошибка в SQL-запросе: "_s + answer;
+    if (errorCode == kPhpError)
+        return u"Ошибка при выполнении скрипта: "_s + answer;
+    if (errorCode == kChannelBusy)
+        return u"Дождитесь завершения предыдущего запроса к серверу!"_s;
+    return unknownAnswerText();
+}
+
+} // namespace core::channel

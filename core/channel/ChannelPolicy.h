@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+// How one program's request channel behaves. All four programs share one
+// channel; where they differ (which reply tokens they understand, whether a
+// server that does not answer brings a question, whether failures go to the
+// tray while the main window is hidden, whether the manager's login is sent)
+// is this value, never a copy of the code.
+namespace core::channel {
+
+// Result words of a request (TFLogView::ErrorCode); empty means success.
+inline constexpr QLatin1String kNoAnswer{"NoAnswer"};
+inline constexpr QLatin1String kWrongPassword{"WrongPassword"};
+inline constexpr QLatin1String kWrongCwd{"WrongCWD"};
+inline constexpr QLatin1String kShopIsLock{"ShopIsLock"};
+inline constexpr QLatin1String kIpBlocked{"IPBlocked"};
+inline constexpr QLatin1String kSqlError{"SqlError"};
+inline constexpr QLatin1String kPhpError{"PHPError"};
+inline constexpr QLatin1String kWrongZip{"WrongZip"};
+inline constexpr QLatin1String kUnknownAnswer{"UnknowAnswer"}; // spelled so: callers and logs use this word
+// A request started while another one is still waiting for its reply. The
+// channel refuses it instead of sending two requests at once.
+inline constexpr QLatin1String kChannelBusy{"ChannelBusy"};
+
+// The reply tokens, as flags so a program can list the ones it understands.
+enum class ReplyKind : unsigned {
+    WrongPassword = 1u << 0, // "WRONG_PASSWORD"
+    WrongCwd = 1u << 1,      // "WRONG_CWD"
+    ShopIsLock = 1u << 2,    // "SHOP_IS_LOCK"
+    IpBlocked = 1u << 3,     // "IP_BLOCKED"
+    SqlError = 1u << 4,      // "SQL_ERROR" + separator + message
+    PhpError = 1u << 5,      // "PHP_ERROR" + separator + message
+    QueryExecute = 1u << 6,  // "QUERY_EXECUTE"
+    ReturnValue = 1u << 7,   // "RETURN_VALUE" + separator + value
+    ZipFile = 1u << 8,       // "ZIP_FILE" + archive to save
+    ZipResult = 1u << 9,     // "ZIP_RESULT" + 32-character name + archive to read
+};
+Q_DECLARE_FLAGS(ReplyKinds, ReplyKind)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ReplyKinds)
+
+inline constexpr ReplyKinds kAllReplyKinds = ReplyKinds::fromInt(0x3ff);
+
+struct ChannelPolicy
+{
+    // A reply of a kind not listed counts as an unrecognised answer.
+    ReplyKinds understood = kAllReplyKinds;
+    // "NoAnswer" asks whether to repeat; Yes sends the same request again.
+    bool askToRepeat = true;
+    // While the main window is hidden in the tray, failures are announced
+    // there (TFLogView::setTrayNotifier) instead of in a message box.
+    bool trayWhenHidden = false;
+    // The manager's login goes first, as the part "login".
+    bool sendLogin = false;
+    // `Answer` after "NoAnswer".
+    QString noAnswerAnswer;
+    // The message of "NoAnswer" (the question, when askToRepeat is set).
+    QString noAnswerMessage;
+    QString wrongPasswordMessage;
+    // File name given to the zipped text data part ("string_file").
+    QString stringFileName;
+
+    static ChannelPolicy vendbase();
+    static ChannelPolicy vendclerk();
+    static ChannelPolicy vendwatch();
+    static ChannelPolicy vendcrawl();
+
+    // The message the user is shown for a failed request; `answer` is the
+    // request's Answer (the server's text for "SqlError" and "PHPError").
+    QString failureMessage(const QString &errorCode, const QString &answer) const;
+};
+
+// Caption of the request log window, and of every message the channel shows.
+QString logCaption();
+// Title of the tray balloon that announces a failed request.
+QString trayFailureTitle();
+// `Answer` before a reply has been classified, and after an unrecognised one.
+QString unknownAnswerText();
+
+} // namespace core::channel

@@ -1,0 +1,94 @@
+#include "core/channel/ChannelRequest.h"
+
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/Win1251.h"
+#include "platform/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace core::channel {
+
+namespace {
+
+QString logTime(const QTime &time)
+{
+    // The long time format of a Russian system.
+    return time.toString(u"H:mm:ss"_s);
+}
+
+} // namespace
+
+MultipartBody buildRequestBody(const RequestFields &fields, const ConnectionSettings &connection,
+                               const ChannelPolicy &policy)
+{
+    using platform::Win1251::encode;
+    MultipartBody body;
+    if (policy.sendLogin)
+        body.addField("login", encode(connection.login));
+    body.addField("code", encode(connection.password));
+    if (!fields.command.isEmpty())
+        body.addField("command", encode(fields.command));
+    if (!fields.values.isEmpty())
+        body.addField("values", encode(fields.values));
+    const QByteArray type = encode(fields.dataFileType);
+    if (!fields.dataFile.isEmpty()) {
+        QFile file(fields.dataFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw platform::Failure(u"Не удается открыть файл \"%1\": %2"_s.arg(fields.dataFile, file.errorString()));
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw platform::Failure(u"Ошибка чтения файла \"%1\": %2"_s.arg(fields.dataFile, file.errorString()));
+        body.addFile("data_file", encode(QDir::toNativeSeparators(QFileInfo(fields.dataFile).absoluteFilePath())),
+                     type, data);
+    }
+    if (!fields.stringData.isEmpty()) {
+        const QByteArray zipped =
+            platform::Zip::zipToMemory({platform::Zip::Entry{u"SomeData.xml"_s, encode(fields.stringData), {}}});
+        body.addFile("string_file", encode(stringFilePath(policy)), type, zipped);
+    }
+    return body;
+}
+
+QString stringFilePath(const ChannelPolicy &policy)
+{
+    return platform::Paths::userTempDir() + u'/' + policy.stringFileName;
+}
+
+QString requestLogLine(const QTime &time, const RequestFields &fields)
+{
+    QString line = u'[' + logTime(time) + u"] Request =>"_s;
+    if (!fields.command.isEmpty())
+        line += u" Command: ["_s + fields.command + u']';
+    if (!fields.values.isEmpty() && fields.showValues)
+        line += u" + Values: ["_s + fields.values + u']';
+    if (!fields.dataFile.isEmpty())
+        line += u" + File: ["_s + QFileInfo(fields.dataFile).fileName() + u']';
+    if (!fields.stringData.isEmpty())
+        line += u" + String data zipped to file"_s;
+    return line;
+}
+
+QString answerLogLine(const QTime &time, const QString &text)
+{
+    return u'[' + logTime(time) + u"] Answer => "_s + text;
+}
+
+QString monitorBlock(bool sent, const QByteArray &bytes, qsizetype limit)
+{
+    QString text = sent ? u"+++++++++++++++++++++Send+++++++++++++++++++++\n"_s
+                        : u"+++++++++++++++++++++Receive+++++++++++++++++++++\n"_s;
+    QString content = platform::Win1251::decode(bytes.left(limit));
+    // Line ends of the wire become the pane's lines; NUL bytes would cut the text.
+    content.replace(u"\r\n"_s, u"\n"_s).replace(QChar(u'\0'), QChar(u' '));
+    text += content;
+    if (bytes.size() > limit)
+        text += u"\n... (+%1 байт)"_s.arg(bytes.size() - limit);
+    return text;
+}
+
+} // namespace core::channel

@@ -1,0 +1,82 @@
+#include "core/channel/ConnectionSettings.h"
+
+#include "Version.h"
+#include "core/ProgramIni.h"
+#include "platform/SecretStore.h"
+
+using namespace Qt::StringLiterals;
+
+namespace core::channel {
+
+quint16 proxyPortOf(const QString &portText)
+{
+    bool ok = false;
+    const int port = portText.toInt(&ok, 10);
+    if (!ok || port <= 0 || port > 65535)
+        return 80;
+    return static_cast<quint16>(port);
+}
+
+ProxySettings proxyOf(const ConnectionSettings &settings)
+{
+    return ProxySettings{settings.proxy, proxyPortOf(settings.port), settings.proxyLogin, settings.proxyPassword};
+}
+
+QString normalisedShopUrl(const QString &typed)
+{
+    if (typed.toUpper().contains(u"HTTP"_s))
+        return typed;
+    return u"http://"_s + typed;
+}
+
+std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath)
+{
+    const QUrl url(shopUrl + scriptPath, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http"_s && scheme != u"https"_s))
+        return std::nullopt;
+    return url;
+}
+
+QString ShopConnectionStore::defaultShopUrl()
+{
+    return u"http://www.example.com"_s;
+}
+
+QString ShopConnectionStore::secretKey(const QString &value) const
+{
+    return QString::fromLatin1(vb::kVersionText) + u"/Shop"_s + QString::number(m_shop.shopId) + u'/' + value;
+}
+
+ConnectionSettings ShopConnectionStore::load() const
+{
+    const QString section = u"Connect"_s;
+    ConnectionSettings s;
+    s.url = ReadShopIni(m_shop.shopDir, section, u"ShopUrl"_s, defaultShopUrl());
+    s.proxy = ReadShopIni(m_shop.shopDir, section, u"EProxy"_s);
+    s.port = ReadShopIni(m_shop.shopDir, section, u"EPort"_s);
+    if (m_shop.savePassword) {
+        platform::SecretStore &store = platform::secretStore();
+        s.password = store.read(secretKey(u"Password"_s)).value_or(QString());
+        s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
+        s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
+    }
+    return s;
+}
+
+bool ShopConnectionStore::save(const ConnectionSettings &settings) const
+{
+    const QString section = u"Connect"_s;
+    WriteShopIni(m_shop.shopDir, section, settings.url, u"ShopUrl"_s);
+    WriteShopIni(m_shop.shopDir, section, settings.proxy, u"EProxy"_s);
+    WriteShopIni(m_shop.shopDir, section, settings.port, u"EPort"_s);
+    if (!m_shop.savePassword)
+        return true;
+    platform::SecretStore &store = platform::secretStore();
+    bool ok = store.write(secretKey(u"Password"_s), settings.password);
+    ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
+    ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
+    return ok;
+}
+
+} // namespace core::channel

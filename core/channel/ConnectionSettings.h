@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The storefront connection: the shop's address, the administrator password,
+// the proxy with its login, and where these are kept.
+namespace core::channel {
+
+// The open shop, as far as the connection needs it (held by the main window).
+struct ShopContext
+{
+    int shopId = 0;
+    QString shopDir;
+    bool savePassword = false; // the shop keeps its passwords (in the keyring)
+};
+
+// The texts of the connection dialog's edits.
+struct ConnectionSettings
+{
+    QString url;           // the shop's address; requests go to url + script path
+    QString password;      // sent as the part "code"
+    QString proxy;         // proxy host; empty: direct connection
+    QString port;          // proxy port as typed
+    QString proxyLogin;
+    QString proxyPassword;
+    QString login;         // the manager's login (order desk only)
+};
+
+// What the HTTP client is given.
+struct ProxySettings
+{
+    QString host; // empty: no proxy
+    quint16 port = 80;
+    QString user;
+    QString password;
+    bool operator==(const ProxySettings &) const = default;
+};
+
+// The port text as a decimal number, 80 when it is not one (or not a port).
+quint16 proxyPortOf(const QString &portText);
+ProxySettings proxyOf(const ConnectionSettings &settings);
+
+// The saved form of a typed address: unless the address contains "HTTP"
+// somewhere (in any case, as in "http://", "HTTPS://" or a host named so),
+// "http://" is put in front. An "https://" address is kept as it is.
+QString normalisedShopUrl(const QString &typed);
+
+// The address of a request: the shop's address followed directly by the
+// script path (no separator added or removed). Only http and https addresses
+// are accepted; anything else gives nothing, and the request fails as
+// unanswered rather than reaching some other kind of resource.
+std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath);
+
+// Reading and writing the connection of a shop: the address and the proxy in
+// the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy", "EPort"); the
+// password, the proxy login and the proxy password in the secret store, and
+// only when the shop keeps its passwords. No password is ever written to a file.
+class ShopConnectionStore
+{
+public:
+    explicit ShopConnectionStore(ShopContext shop) : m_shop(std::move(shop)) {}
+
+    // Missing values read as empty, the address as defaultShopUrl(). Without
+    // stored passwords (or with the shop not keeping them) the three secret
+    // fields are empty.
+    ConnectionSettings load() const;
+
+    // Writes Shop.ini (platform::Failure when that fails). Returns false when the
+    // shop keeps its passwords but the secret store could not take them.
+    bool save(const ConnectionSettings &settings) const;
+
+    // The secret store's key of one value of this shop, such as
+    // "5.4.0/Shop3/Password". The version is part of it, so another version
+    // of the programs neither reads nor replaces these values.
+    QString secretKey(const QString &value) const;
+
+    static QString defaultShopUrl();
+
+private:
+    ShopContext m_shop;
+};
+
+} // namespace core::channel

@@ -1,0 +1,108 @@
+#include "core/channel/ReplyClassifier.h"
+
+#include "platform/Failure.h"
+#include "platform/Win1251.h"
+#include "platform/Zip.h"
+
+using namespace Qt::StringLiterals;
+
+namespace core::channel {
+
+namespace {
+
+ClassifiedReply withBody(const QByteArray &body)
+{
+    ClassifiedReply r;
+    r.errorCode = kUnknownAnswer;
+    r.answer = unknownAnswerText();
+    r.logText = platform::Win1251::decode(body);
+    return r;
+}
+
+void setAnswer(ClassifiedReply &r, const QByteArray &bytes)
+{
+    r.answerBytes = bytes;
+    r.answer = platform::Win1251::decode(bytes);
+}
+
+} // namespace
+
+ClassifiedReply noAnswerReply(const ChannelPolicy &policy)
+{
+    ClassifiedReply r;
+    r.errorCode = kNoAnswer;
+    r.answer = policy.noAnswerAnswer;
+    return r;
+}
+
+ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy)
+{
+    ClassifiedReply r = withBody(body);
+    auto understood = [&](ReplyKind kind) { return policy.understood.testFlag(kind); };
+
+    struct Exact
+    {
+        const char *token;
+        ReplyKind kind;
+        QLatin1String code;
+    };
+    static const Exact exact[] = {
+        {"WRONG_PASSWORD", ReplyKind::WrongPassword, kWrongPassword},
+        {"WRONG_CWD", ReplyKind::WrongCwd, kWrongCwd},
+        {"SHOP_IS_LOCK", ReplyKind::ShopIsLock, kShopIsLock},
+        {"IP_BLOCKED", ReplyKind::IpBlocked, kIpBlocked},
+    };
+    for (const Exact &e : exact) {
+        if (body == e.token) {
+            if (understood(e.kind))
+                r.errorCode = e.code;
+            return r;
+        }
+    }
+
+    if (body.startsWith("SQL_ERROR") && understood(ReplyKind::SqlError)) {
+        r.errorCode = kSqlError;
+        setAnswer(r, body.mid(10));
+        return r;
+    }
+    if (body.startsWith("PHP_ERROR") && understood(ReplyKind::PhpError)) {
+        r.errorCode = kPhpError;
+        setAnswer(r, body.mid(10));
+        return r;
+    }
+    if (body == "QUERY_EXECUTE" && understood(ReplyKind::QueryExecute)) {
+        r.errorCode.clear();
+        setAnswer(r, body);
+        return r;
+    }
+    if (body.startsWith("RETURN_VALUE") && understood(ReplyKind::ReturnValue)) {
+        r.errorCode.clear();
+        setAnswer(r, body.mid(13));
+        return r;
+    }
+    if (body.startsWith("ZIP_FILE") && understood(ReplyKind::ZipFile)) {
+        r.errorCode.clear();
+        r.isZipFile = true;
+        r.zipFileData = body.mid(8);
+        r.logText = u"ZIP_FILE"_s;
+        return r;
+    }
+    if (body.startsWith("ZIP_RESULT") && understood(ReplyKind::ZipResult)) {
+        r.logText = u"WRONG_ZIP_RESULT"_s;
+        r.errorCode = kWrongZip;
+        if (body.size() <= 42)
+            return r;
+        const QString entry = QString::fromLatin1(body.mid(10, 32)) + u".xml"_s;
+        try {
+            setAnswer(r, platform::Zip::readEntry(body.mid(42), entry));
+        } catch (const platform::Failure &) {
+            return r;
+        }
+        r.errorCode.clear();
+        r.logText = u"ZIP_RESULT"_s;
+        return r;
+    }
+    return r;
+}
+
+} // namespace core::channel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/channel/ChannelPolicy.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The storefront's reply body turned into the request's outcome.
+//
+// Tokens are compared case-sensitively on the raw bytes. The bare tokens
+// ("WRONG_PASSWORD", "QUERY_EXECUTE", ...) must be the whole body: a trailing
+// blank or line break makes the reply unrecognised. The prefixed kinds are
+// followed by one separator byte that is not looked at: "SQL_ERROR"/"PHP_ERROR"
+// carry the server's message from byte 10, "RETURN_VALUE" its value from byte
+// 13 (empty when the body ends sooner). "ZIP_FILE" carries an archive from
+// byte 8, which the caller saves where the user says. "ZIP_RESULT" carries a
+// 32-character name in bytes 10-41 and an archive from byte 42 whose entry of
+// that name plus ".xml" is the answer; a short body, a damaged archive or a
+// missing entry is "WrongZip". Texts from the server are Windows-1251.
+namespace core::channel {
+
+struct ClassifiedReply
+{
+    QString errorCode;      // empty on success, else a result word
+    QString answer;         // the request's Answer
+    QByteArray answerBytes; // the same before decoding (the value, the entry, the message)
+    QString logText;        // what the request log shows after "Answer => "
+    bool isZipFile = false; // a "ZIP_FILE" reply: save zipFileData
+    QByteArray zipFileData; // the archive of a "ZIP_FILE" reply
+};
+
+ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy);
+
+// The outcome when no reply came (no connection, time-out, HTTP error, a
+// request that could not be built).
+ClassifiedReply noAnswerReply(const ChannelPolicy &policy);
+
+} // namespace core::channel

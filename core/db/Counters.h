@@ -1,0 +1,18 @@
+#pragma once
+
+// The named counters of the shop (table `values`): the source of the display
+// positions of new rows ("..._pos") and of the numbers of generated picture files
+// ("..._num").
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace core::db {
+
+// Takes the next value of the counter: adds 1 to its `key_value` (an empty value
+// counts as 0), stores it and returns it, in one statement. The counter's row must
+// exist (every counter is created with the database): a missing row throws
+// platform::Failure and writes nothing. Database errors throw platform::Failure.
+int nextCounter(const QSqlDatabase &db, const QString &name);
+
+} // namespace core::db

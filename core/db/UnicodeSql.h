@@ -1,0 +1,30 @@
+#pragma once
+
+// Case-insensitive matching of Russian (and any other) text in SQL.
+//
+// SQLite's own upper(), lower(), LIKE and NOCASE fold ASCII letters only, so
+// "Ёлка" would not match "ёЛКА". registerUnicodeFunctions() replaces, on one
+// connection:
+//  - upper(x) and lower(x) with Unicode case mapping (a NULL stays NULL);
+//  - x LIKE y [ESCAPE e] with a Unicode case-insensitive LIKE that keeps '%'
+//    (any run of characters), '_' (exactly one character) and the ESCAPE clause;
+// and adds the collation NOCASE_RU (Unicode case-insensitive ordering and
+// equality) for ORDER BY name COLLATE NOCASE_RU and the like.
+// Functions belong to the connection, so every connection that runs the shop's
+// SQL registers them once, right after opening (openShopDatabase does).
+
+#include <QSqlDatabase>
+
+struct sqlite3;
+
+namespace core::db {
+
+// The SQLite handle behind an open QSQLITE connection; throws platform::Failure
+// when the connection is not an open SQLite connection.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
+// Registers the functions and the collation above on the connection; throws
+// platform::Failure when SQLite refuses.
+void registerUnicodeFunctions(const QSqlDatabase &db);
+
+} // namespace core::db

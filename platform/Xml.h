@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+// XML documents through pugixml, with the byte encodings the peers use. Inside
+// the program a document is always UTF-8 (pugixml's char build); Windows-1251
+// exists only in the bytes read and written here.
+namespace platform::Xml {
+
+enum class Encoding {
+    Utf8,
+    // Characters the code page cannot hold are written as numeric character
+    // references ("&#8364;"), never dropped.
+    Windows1251,
+};
+
+// Parses a document from bytes. The encoding comes from a byte-order mark or
+// from the declaration's encoding attribute: "windows-1251" (or "cp1251") is
+// decoded by the program's own codec, "utf-8" or none is taken as UTF-8, any
+// other encoding Qt knows is converted through Qt. Throws platform::Failure with
+// the parser's description and the byte offset (in the UTF-8 text) on malformed
+// XML or an encoding that cannot be read. `options` are pugixml parse flags.
+pugi::xml_document parse(const QByteArray &bytes, unsigned int options = pugi::parse_default);
+
+// Writes the node (a whole document, or one element with its subtree) raw: no
+// declaration, no indentation, no line breaks. For Windows1251 the UTF-8 text is
+// converted after it has been written, which is safe because every "&" in it is
+// already markup (pugixml escapes the "&" of texts), so nothing is escaped twice.
+// Caveat: a character outside the code page inside a comment or CDATA section
+// becomes a reference too, which there reads as plain text.
+QByteArray toBytes(const pugi::xml_node &node, Encoding encoding = Encoding::Utf8);
+
+// The attribute's value; the empty text when the node has no such attribute.
+QString attributeText(const pugi::xml_node &node, const char *name);
+QString attributeText(const pugi::xml_node &node, QAnyStringView name);
+
+// Sets the attribute, adding it after the others when the node does not have it yet.
+void setAttribute(pugi::xml_node node, const char *name, const QString &value);
+void setAttribute(pugi::xml_node node, QAnyStringView name, const QString &value);
+
+// The text content of an element (its first text or CDATA child), and setting it.
+QString text(const pugi::xml_node &node);
+void setText(pugi::xml_node node, const QString &value);
+
+} // namespace platform::Xml

@@ -1,0 +1,238 @@
+#include "platform/Zip.h"
+
+#include "platform/ZipDetail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace platform::Zip {
+using detail::errorText;
+using detail::fail;
+
+namespace {
+
+// zlib's normal level, what the peers expect of "normal" compression.
+constexpr zip_uint32_t kNormalLevel = 6;
+
+// An archive without entries: only the end-of-central-directory record. libzip
+// writes nothing at all for one, but a reader expects a valid archive.
+QByteArray emptyArchive()
+{
+    QByteArray bytes("PK\x05\x06", 4);
+    bytes.append(18, '\0');
+    return bytes;
+}
+
+QByteArray entryName(const QString &name)
+{
+    QString normal = name;
+    normal.replace(u'\\', u'/');
+    return normal.toUtf8();
+}
+
+QString label(const QString &path)
+{
+    return path.isEmpty() ? QString() : u" «"_s + QDir::toNativeSeparators(path) + u'»';
+}
+
+void reportProgress(zip_t *, double done, void *state)
+{
+    const auto *progress = static_cast<const Progress *>(state);
+    if (*progress)
+        (*progress)(qBound(0, int(done * 100.0), 100));
+}
+
+} // namespace
+
+Writer::Writer()
+{
+    open();
+}
+
+Writer::Writer(const QString &archivePath) : m_path(archivePath)
+{
+    open();
+}
+
+Writer::~Writer()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+    if (m_buffer)
+        zip_source_free(m_buffer);
+}
+
+void Writer::open()
+{
+    if (m_path.isEmpty()) {
+        zip_error_t error;
+        zip_error_init(&error);
+        m_buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+        if (m_buffer)
+            m_zip = zip_open_from_source(m_buffer, ZIP_TRUNCATE, &error);
+        if (!m_zip) {
+            const QString detail = errorText(&error);
+            zip_error_fini(&error);
+            zip_source_free(m_buffer);
+            m_buffer = nullptr;
+            fail(u"Не удалось создать архив"_s, detail);
+        }
+        zip_error_fini(&error);
+        // The archive would free its source on close; we still read the bytes from it.
+        zip_source_keep(m_buffer);
+        return;
+    }
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(m_path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!m_zip)
+        fail(u"Не удалось создать архив"_s + label(m_path), errorText(code));
+}
+
+void Writer::addData(const QString &name, const QByteArray &data, const QDateTime &modified)
+{
+    if (!m_zip)
+        fail(u"Архив уже записан"_s, name);
+    m_data.push_back(data); // the heap block of the bytes stays put when the vector grows
+    zip_source_t *source = zip_source_buffer(m_zip, m_data.back().constData(), zip_uint64_t(data.size()), 0);
+    if (!source)
+        fail(u"Не удалось добавить в архив файл "_s + name, errorText(zip_get_error(m_zip)));
+    const zip_int64_t index = zip_file_add(m_zip, entryName(name).constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        fail(u"Не удалось добавить в архив файл "_s + name, errorText(zip_get_error(m_zip)));
+    }
+    zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kNormalLevel);
+    if (modified.isValid())
+        zip_file_set_mtime(m_zip, zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
+    ++m_entries;
+}
+
+void Writer::addFile(const QString &name, const QString &filePath)
+{
+    if (!m_zip)
+        fail(u"Архив уже записан"_s, name);
+    // The source takes the file's size and modification time now and reads the
+    // bytes when the archive is written.
+    zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(filePath).constData(), 0, -1);
+    if (!source) {
+        fail(u"Не удалось прочитать файл"_s + label(filePath), errorText(zip_get_error(m_zip)));
+    }
+    const zip_int64_t index = zip_file_add(m_zip, entryName(name).constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        fail(u"Не удалось добавить в архив файл "_s + name, errorText(zip_get_error(m_zip)));
+    }
+    zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kNormalLevel);
+    ++m_entries;
+}
+
+void Writer::addFolder(const QString &name)
+{
+    if (!m_zip)
+        fail(u"Архив уже записан"_s, name);
+    QByteArray folder = entryName(name);
+    if (!folder.endsWith('/'))
+        folder.append('/');
+    if (zip_dir_add(m_zip, folder.constData(), ZIP_FL_ENC_UTF_8) < 0)
+        fail(u"Не удалось добавить в архив папку "_s + name, errorText(zip_get_error(m_zip)));
+    ++m_entries;
+}
+
+void Writer::addTree(const QString &baseDir, const QString &relativeFolder, bool recursive,
+                     const std::function<bool(const QString &)> &accept)
+{
+    const QString folder = QDir::cleanPath(relativeFolder);
+    const bool atBase = relativeFolder.isEmpty() || folder == "."_L1;
+    const QDir dir(atBase ? baseDir : baseDir + u'/' + folder);
+    if (!dir.exists())
+        return;
+    const QString prefix = atBase ? QString() : folder + u'/';
+
+    const QFileInfoList files =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &file : files) {
+        const QString name = prefix + file.fileName();
+        if (!accept || accept(name))
+            addFile(name, file.absoluteFilePath());
+    }
+    if (!recursive)
+        return;
+    const QFileInfoList folders =
+        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &sub : folders) {
+        const QString name = prefix + sub.fileName();
+        if (accept && !accept(name + u'/'))
+            continue;
+        addFolder(name);
+        addTree(baseDir, name, true, accept);
+    }
+}
+
+void Writer::setProgress(Progress progress)
+{
+    m_progress = std::move(progress);
+    if (m_zip)
+        zip_register_progress_callback_with_state(m_zip, 0.01, m_progress ? reportProgress : nullptr, nullptr,
+                                                  &m_progress);
+}
+
+QByteArray Writer::finish()
+{
+    if (!m_zip)
+        fail(u"Архив уже записан"_s, QString());
+    if (m_entries == 0) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        if (m_path.isEmpty())
+            return emptyArchive();
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(emptyArchive()) < 0 || !file.commit())
+            fail(u"Не удалось записать архив"_s + label(m_path), file.errorString());
+        return {};
+    }
+
+    if (zip_close(m_zip) < 0) {
+        const QString detail = errorText(zip_get_error(m_zip));
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        fail(u"Не удалось записать архив"_s + label(m_path), detail);
+    }
+    m_zip = nullptr;
+    m_data.clear();
+    if (m_path.isEmpty()) {
+        QByteArray bytes;
+        if (zip_source_open(m_buffer) == 0) {
+            zip_source_seek(m_buffer, 0, SEEK_END);
+            const zip_int64_t size = zip_source_tell(m_buffer);
+            zip_source_seek(m_buffer, 0, SEEK_SET);
+            if (size > 0) {
+                bytes.resize(qsizetype(size));
+                if (zip_source_read(m_buffer, bytes.data(), zip_uint64_t(size)) != size)
+                    bytes.clear();
+            }
+            zip_source_close(m_buffer);
+        }
+        zip_source_free(m_buffer);
+        m_buffer = nullptr;
+        if (bytes.isEmpty())
+            fail(u"Не удалось записать архив"_s, QString());
+        return bytes;
+    }
+    return {};
+}
+
+QByteArray zipToMemory(const QList<Entry> &entries)
+{
+    Writer writer;
+    for (const Entry &entry : entries)
+        writer.addData(entry.name, entry.data, entry.modified);
+    return writer.finish();
+}
+
+} // namespace platform::Zip

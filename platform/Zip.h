@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+struct zip;
+struct zip_source;
+
+// Zip archives (libzip) for request payloads, result archives, upload packets
+// and backups. Every failure (an unreadable or damaged archive, a file that
+// cannot be read or written) is a platform::Failure; nothing here crashes on a
+// bad archive.
+//
+// Entry names inside the program are QStrings with "/" between folders. Names
+// are written as UTF-8 (flagged as such when they are not plain ASCII). Names
+// read back are decoded as UTF-8 when the archive says so or the bytes are valid
+// UTF-8, and otherwise as Windows-1251, the code page of the Windows peers that
+// make some of these archives. A "\" counts as a folder separator: names are
+// written with "/" and a "\" in a stored name comes back as "/".
+//
+// Modification times are kept: the time given for data, the file's own time for
+// files from disk, and extracted files get the entry's time again. Zip stores
+// local time to the even second.
+namespace platform::Zip {
+
+struct Entry
+{
+    QString name;
+    QByteArray data;
+    QDateTime modified; // invalid: the time of writing
+};
+
+struct EntryInfo
+{
+    QString name;
+    qint64 size = 0; // uncompressed bytes
+    QDateTime modified;
+    bool isFolder = false; // a folder entry, its name ends with "/"
+};
+
+// Called with the percentage done (0 to 100) while an archive is written or
+// extracted; a window uses it to move its progress bar and let events through.
+using Progress = std::function<void(int percent)>;
+
+// Builds an archive, in memory or as a file. Entries are compressed with
+// deflate at the normal level. Nothing is written before finish(); a Writer
+// destroyed without finish() leaves no file behind, and a file archive replaces
+// an existing file only when it has been written completely.
+class Writer
+{
+public:
+    Writer();                                    // archive in memory
+    explicit Writer(const QString &archivePath); // archive file
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    void addData(const QString &name, const QByteArray &data, const QDateTime &modified = {});
+    void addFile(const QString &name, const QString &filePath); // read at finish()
+    void addFolder(const QString &name);                        // an empty folder entry
+
+    // Adds the files of baseDir/relativeFolder (relativeFolder empty: baseDir
+    // itself), hidden ones included, each named by its path relative to baseDir.
+    // With `recursive`, sub-folders follow as folder entries with their contents
+    // (symbolic links to folders are not followed); without, only the files
+    // directly in the folder. `accept` may refuse entries by name. A missing
+    // folder adds nothing.
+    void addTree(const QString &baseDir, const QString &relativeFolder, bool recursive,
+                 const std::function<bool(const QString &name)> &accept = {});
+
+    void setProgress(Progress progress);
+
+    // Writes the archive. Returns its bytes for an archive in memory, an empty
+    // array for a file archive.
+    QByteArray finish();
+
+private:
+    void open();
+    zip *m_zip = nullptr;
+    zip_source *m_buffer = nullptr; // the target of an archive in memory
+    QString m_path;
+    std::vector<QByteArray> m_data; // entry data must live until finish()
+    Progress m_progress;
+    int m_entries = 0;
+};
+
+// Reads an archive in memory or on disk.
+class Reader
+{
+public:
+    static Reader fromMemory(const QByteArray &archive);
+    static Reader fromFile(const QString &archivePath);
+    Reader(Reader &&other) noexcept;
+    Reader &operator=(Reader &&other) noexcept;
+    ~Reader();
+
+    const QList<EntryInfo> &entries() const { return m_entries; }
+    bool contains(const QString &name) const { return m_index.contains(name); }
+
+    // The entry's bytes; Failure when there is no such entry or its data is damaged.
+    QByteArray read(const QString &name) const;
+    QList<Entry> readAll() const;
+
+    // Reads every entry without keeping it; Failure at the first damaged one.
+    // Lets a caller make sure of an archive before it destroys what the archive
+    // is meant to replace.
+    void verify(const Progress &progress = {}) const;
+
+    // Extracts every entry below `folder` (created when missing), replacing
+    // files of the same name and creating folders. Every name is checked first:
+    // when any entry would land outside the folder (an absolute name, a drive
+    // letter, a ".." step, with "/" or "\" between steps) the extraction is
+    // refused with a Failure before anything is written. A damaged entry stops
+    // the extraction with a Failure; the file it was written to is left as it was.
+    void extractTo(const QString &folder, const Progress &progress = {}) const;
+
+private:
+    Reader() = default;
+    void load();
+    QByteArray readIndex(qint64 index) const;
+    zip *m_zip = nullptr;
+    QByteArray m_bytes; // the archive in memory, when it came from memory
+    QString m_label;    // for messages
+    QList<EntryInfo> m_entries;
+    QHash<QString, qint64> m_index; // name -> libzip index
+};
+
+// Shortcuts for archives in memory.
+QByteArray zipToMemory(const QList<Entry> &entries);
+QList<EntryInfo> listEntries(const QByteArray &archive);
+QByteArray readEntry(const QByteArray &archive, const QString &name);
+QList<Entry> readAllEntries(const QByteArray &archive);
+void extractTo(const QByteArray &archive, const QString &folder);
+void extractFileTo(const QString &archivePath, const QString &folder, const Progress &progress = {});
+
+// The name as a relative path with "/" between its steps ("a/./b" gives "a/b"),
+// or an empty string when the name is unsafe to extract: empty, absolute, with a
+// drive letter or with a ".." step ("\" counts as "/").
+QString safeRelativePath(const QString &name);
+
+} // namespace platform::Zip

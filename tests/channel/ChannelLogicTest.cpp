@@ -1,0 +1,290 @@
+// The request channel's pure parts: reply classification under every program's
+// policy, the multipart body byte for byte, log lines, address and proxy rules.
+#include "QtPrinters.h"
+
+#include "core/channel/ChannelPolicy.h"
+#include "core/channel/ChannelRequest.h"
+#include "core/channel/ConnectionSettings.h"
+#include "core/channel/MultipartBody.h"
+#include "core/channel/ReplyClassifier.h"
+#include "platform/Failure.h"
+#include "platform/Win1251.h"
+#include "platform/Zip.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace core::channel;
+
+namespace {
+
+const QByteArray kName32 = "0123456789abcdef0123456789abcdef";
+
+QByteArray zipResult(const QByteArray &name, const QByteArray &entryName, const QByteArray &content)
+{
+    return "ZIP_RESULT" + name
+           + platform::Zip::zipToMemory({platform::Zip::Entry{QString::fromLatin1(entryName), content, {}}});
+}
+
+struct ClassifyCase
+{
+    const char *label;
+    QByteArray body;
+    QString errorCode;
+    QString answer;
+    QString logText;
+};
+
+void PrintTo(const ClassifyCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ClassifyVendbase : public ::testing::TestWithParam<ClassifyCase>
+{};
+
+TEST_P(ClassifyVendbase, GivesTheSpecifiedOutcome)
+{
+    const ClassifyCase &c = GetParam();
+    const ClassifiedReply r = classifyReply(c.body, ChannelPolicy::vendbase());
+    EXPECT_EQ(r.errorCode, c.errorCode);
+    EXPECT_EQ(r.answer, c.answer);
+    EXPECT_EQ(r.logText, c.logText);
+}
+
+const QString kUnknown = u"Неопознаный ответ сервера!"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplyTable, ClassifyVendbase,
+    ::testing::Values(
+        ClassifyCase{"wrong password", "WRONG_PASSWORD", u"WrongPassword"_s, kUnknown, u"WRONG_PASSWORD"_s},
+        ClassifyCase{"wrong cwd", "WRONG_CWD", u"WrongCWD"_s, kUnknown, u"WRONG_CWD"_s},
+        ClassifyCase{"shop locked", "SHOP_IS_LOCK", u"ShopIsLock"_s, kUnknown, u"SHOP_IS_LOCK"_s},
+        ClassifyCase{"ip blocked", "IP_BLOCKED", u"IPBlocked"_s, kUnknown, u"IP_BLOCKED"_s},
+        ClassifyCase{"token with line break", "WRONG_PASSWORD\r\n", u"UnknowAnswer"_s, kUnknown,
+                     u"WRONG_PASSWORD\r\n"_s},
+        ClassifyCase{"token with blank", "QUERY_EXECUTE ", u"UnknowAnswer"_s, kUnknown, u"QUERY_EXECUTE "_s},
+        ClassifyCase{"token in lower case", "query_execute", u"UnknowAnswer"_s, kUnknown, u"query_execute"_s},
+        ClassifyCase{"empty body", "", u"UnknowAnswer"_s, kUnknown, QString()},
+        ClassifyCase{"sql error", "SQL_ERROR\nDuplicate entry '5'", u"SqlError"_s, u"Duplicate entry '5'"_s,
+                     u"SQL_ERROR\nDuplicate entry '5'"_s},
+        ClassifyCase{"sql error in cp1251", "SQL_ERROR:\xce\xf8\xe8\xe1\xea\xe0", u"SqlError"_s, u"Ошибка"_s,
+                     u"SQL_ERROR:Ошибка"_s},
+        ClassifyCase{"sql error without message", "SQL_ERROR", u"SqlError"_s, QString(), u"SQL_ERROR"_s},
+        ClassifyCase{"php error", "PHP_ERROR Fatal", u"PHPError"_s, u"Fatal"_s, u"PHP_ERROR Fatal"_s},
+        ClassifyCase{"query execute", "QUERY_EXECUTE", QString(), u"QUERY_EXECUTE"_s, u"QUERY_EXECUTE"_s},
+        ClassifyCase{"return value", "RETURN_VALUE\n<r a=\"1\"/>", QString(), u"<r a=\"1\"/>"_s,
+                     u"RETURN_VALUE\n<r a=\"1\"/>"_s},
+        ClassifyCase{"return value alone", "RETURN_VALUE", QString(), QString(), u"RETURN_VALUE"_s},
+        ClassifyCase{"return value and separator", "RETURN_VALUE;", QString(), QString(), u"RETURN_VALUE;"_s},
+        ClassifyCase{"zip result", zipResult(kName32, kName32 + ".xml", "<d>\xc4\xe0</d>"), QString(),
+                     u"<d>Да</d>"_s, u"ZIP_RESULT"_s},
+        ClassifyCase{"zip result without its entry", zipResult(kName32, "other.xml", "<d/>"), u"WrongZip"_s,
+                     kUnknown, u"WRONG_ZIP_RESULT"_s},
+        ClassifyCase{"zip result damaged", "ZIP_RESULT" + kName32 + "PK\x03\x04garbage", u"WrongZip"_s, kUnknown,
+                     u"WRONG_ZIP_RESULT"_s},
+        ClassifyCase{"zip result too short", "ZIP_RESULT0123", u"WrongZip"_s, kUnknown, u"WRONG_ZIP_RESULT"_s},
+        ClassifyCase{"zip file", "ZIP_FILEPK\x03\x04", QString(), kUnknown, u"ZIP_FILE"_s}),
+    [](const auto &info) {
+        std::string name = info.param.label;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(ClassifyReply, ZipFileCarriesTheBytesAfterTheToken)
+{
+    const ClassifiedReply r = classifyReply("ZIP_FILEabc\0def", ChannelPolicy::vendbase());
+    EXPECT_TRUE(r.isZipFile);
+    EXPECT_EQ(r.zipFileData, QByteArray("abc"));
+    const QByteArray withNul("ZIP_FILEab\0cd", 13);
+    EXPECT_EQ(classifyReply(withNul, ChannelPolicy::vendbase()).zipFileData, QByteArray("ab\0cd", 5));
+}
+
+TEST(ClassifyReply, AnswerBytesKeepTheServersBytes)
+{
+    const QByteArray value = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xc0\x98</a>";
+    const ClassifiedReply r = classifyReply("RETURN_VALUE\n" + value, ChannelPolicy::vendbase());
+    EXPECT_EQ(r.answerBytes, value);
+}
+
+// The agent understands only the replies its two commands can bring.
+TEST(ClassifyReply, VendwatchTreatsTokensItDoesNotKnowAsUnknown)
+{
+    const ChannelPolicy watch = ChannelPolicy::vendwatch();
+    for (const QByteArray body : {QByteArray("SHOP_IS_LOCK"), QByteArray("RETURN_VALUE\nx"), QByteArray("ZIP_FILEPK")}) {
+        const ClassifiedReply r = classifyReply(body, watch);
+        EXPECT_EQ(r.errorCode, u"UnknowAnswer"_s) << body.constData();
+        EXPECT_EQ(r.answer, kUnknown);
+        EXPECT_FALSE(r.isZipFile);
+    }
+    EXPECT_EQ(classifyReply("QUERY_EXECUTE", watch).errorCode, QString());
+    EXPECT_EQ(classifyReply("WRONG_CWD", watch).errorCode, u"WrongCWD"_s);
+    EXPECT_EQ(classifyReply(zipResult(kName32, kName32 + ".xml", "<x/>"), watch).answer, u"<x/>"_s);
+}
+
+TEST(ChannelPolicy, ProgramsDifferOnlyWhereTheyShould)
+{
+    const ChannelPolicy base = ChannelPolicy::vendbase();
+    EXPECT_TRUE(base.askToRepeat);
+    EXPECT_FALSE(base.trayWhenHidden);
+    EXPECT_EQ(noAnswerReply(base).answer, u"Сервер не отвечает. Повторить запрос?"_s);
+    EXPECT_EQ(base.failureMessage(u"NoAnswer"_s, {}), u"Сервер не отвечает. Повторить запрос?"_s);
+
+    const ChannelPolicy clerk = ChannelPolicy::vendclerk();
+    EXPECT_TRUE(clerk.sendLogin);
+    EXPECT_TRUE(clerk.askToRepeat);
+    EXPECT_EQ(clerk.failureMessage(u"WrongPassword"_s, {}), u"Ошибка идентификации! Проверьте логин и пароль."_s);
+
+    for (const ChannelPolicy &tray : {ChannelPolicy::vendwatch(), ChannelPolicy::vendcrawl()}) {
+        EXPECT_FALSE(tray.askToRepeat);
+        EXPECT_TRUE(tray.trayWhenHidden);
+        EXPECT_EQ(tray.failureMessage(u"NoAnswer"_s, {}), u"Сервер не отвечает..."_s);
+    }
+    EXPECT_EQ(noAnswerReply(ChannelPolicy::vendwatch()).answer, QString());
+    EXPECT_EQ(ChannelPolicy::vendwatch().stringFileName, u"AgentTempZipFile.zip"_s);
+}
+
+TEST(ChannelPolicy, FailureMessagesAreTheFixedTexts)
+{
+    const ChannelPolicy p = ChannelPolicy::vendbase();
+    EXPECT_EQ(p.failureMessage(u"WrongPassword"_s, {}), u"Ошибка идентификации! Проверьте пароль."_s);
+    EXPECT_EQ(p.failureMessage(u"WrongCWD"_s, {}),
+              u"Неверно указан путь к магазину на сервере!\nПроверьте параметры подключения магазина на сервере."_s);
+    EXPECT_EQ(p.failureMessage(u"WrongZip"_s, {}),
+              u"По HTTP:80 был получен \"битый\" zip-архив!\nОбратитесь к администратору сервера для выяснения причины!"_s);
+    EXPECT_EQ(p.failureMessage(u"ShopIsLock"_s, {}), u"Магазин временно заблокирован! Идет обновление данных..."_s);
+    EXPECT_EQ(p.failureMessage(u"IPBlocked"_s, {}), u"Управление магазином с вашего IP-адреса неразрешено!"_s);
+    EXPECT_EQ(p.failureMessage(u"SqlError"_s, u"duplicate"_s), u"Ошибка в SQL-запросе: duplicate"_s);
+    EXPECT_EQ(p.failureMessage(u"PHPError"_s, u"fatal"_s), u"Ошибка при выполнении скрипта: fatal"_s);
+    EXPECT_EQ(p.failureMessage(u"UnknowAnswer"_s, {}), u"Неопознаный ответ сервера!"_s);
+}
+
+TEST(MultipartBody, IsByteExact)
+{
+    MultipartBody body("BND");
+    body.addField("code", "p\xe0ss");
+    body.addField("values", "a=1&b=%20");
+    body.addFile("data_file", "/tmp/x \"y\"\r\n.zip", "application/msword", QByteArray("\x00\x01\r\n", 4));
+    const QByteArray expected = "--BND\r\n"
+                                "Content-Disposition: form-data; name=\"code\"\r\n"
+                                "\r\n"
+                                "p\xe0ss\r\n"
+                                "--BND\r\n"
+                                "Content-Disposition: form-data; name=\"values\"\r\n"
+                                "\r\n"
+                                "a=1&b=%20\r\n"
+                                "--BND\r\n"
+                                "Content-Disposition: form-data; name=\"data_file\"; filename=\"/tmp/x %22y%22%0D%0A.zip\"\r\n"
+                                "Content-Type: application/msword\r\n"
+                                "\r\n"
+                                + QByteArray("\x00\x01\r\n", 4)
+                                + "\r\n"
+                                  "--BND--\r\n";
+    EXPECT_EQ(body.toBytes(), expected);
+    EXPECT_EQ(body.contentType(), QByteArray("multipart/form-data; boundary=BND"));
+    const QByteArray masked = body.toMaskedBytes({"code"});
+    EXPECT_FALSE(masked.contains("p\xe0ss"));
+    EXPECT_TRUE(masked.contains("\r\n\r\n********\r\n--BND"));
+}
+
+TEST(MultipartBody, BoundariesAreFreshAndLong)
+{
+    const QByteArray a = MultipartBody::randomBoundary();
+    EXPECT_NE(a, MultipartBody::randomBoundary());
+    EXPECT_GE(a.size(), 40);
+}
+
+TEST(BuildRequestBody, PartsComeInOrderAndOnlyWhenSet)
+{
+    ConnectionSettings connection;
+    connection.password = u"пароль"_s;
+    connection.login = u"manager"_s;
+    RequestFields fields;
+    fields.dataFileType = u"application/msword"_s;
+    fields.values = u"x=1"_s;
+    EXPECT_EQ(buildRequestBody(fields, connection, ChannelPolicy::vendbase()).partNames(),
+              (QList<QByteArray>{"code", "values"}));
+    EXPECT_EQ(buildRequestBody(fields, connection, ChannelPolicy::vendclerk()).partNames(),
+              (QList<QByteArray>{"login", "code", "values"}));
+    fields = RequestFields{};
+    EXPECT_EQ(buildRequestBody(fields, ConnectionSettings{}, ChannelPolicy::vendbase()).partNames(),
+              QList<QByteArray>{"code"})
+        << "the password part goes also when empty";
+}
+
+TEST(BuildRequestBody, AMissingDataFileFails)
+{
+    RequestFields fields;
+    fields.dataFile = testsupport::freshDir(u"missing"_s) + u"/none.zip"_s;
+    EXPECT_THROW(buildRequestBody(fields, {}, ChannelPolicy::vendbase()), platform::Failure);
+}
+
+TEST(RequestLogLine, NamesWhatIsPresentInOrder)
+{
+    const QTime t(9, 5, 7);
+    RequestFields f;
+    EXPECT_EQ(requestLogLine(t, f), u"[9:05:07] Request =>"_s);
+    f.command = u"GET_X"_s;
+    f.values = u"a=1"_s;
+    f.dataFile = u"/home/u/Temp/packet1.zip"_s;
+    f.stringData = u"<x/>"_s;
+    EXPECT_EQ(requestLogLine(t, f),
+              u"[9:05:07] Request => Command: [GET_X] + Values: [a=1] + File: [packet1.zip] + String data zipped to file"_s);
+    f.showValues = false;
+    f.command.clear();
+    EXPECT_EQ(requestLogLine(QTime(23, 59, 0), f),
+              u"[23:59:00] Request => + File: [packet1.zip] + String data zipped to file"_s);
+    EXPECT_EQ(answerLogLine(t, u"QUERY_EXECUTE"_s), u"[9:05:07] Answer => QUERY_EXECUTE"_s);
+}
+
+TEST(MonitorBlock, MarksDirectionAndCutsLargeBlocks)
+{
+    EXPECT_EQ(monitorBlock(true, "A\r\nB"), u"+++++++++++++++++++++Send+++++++++++++++++++++\nA\nB"_s);
+    EXPECT_EQ(monitorBlock(false, "OK"), u"+++++++++++++++++++++Receive+++++++++++++++++++++\nOK"_s);
+    const QString cut = monitorBlock(true, QByteArray(1000, 'z'), 100);
+    EXPECT_EQ(cut.count(u'z'), 100);
+    EXPECT_TRUE(cut.endsWith(u"(+900 байт)"_s));
+}
+
+TEST(ShopUrl, HttpIsPutInFrontOnlyWhenMissing)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"shop.example.ru"_s, u"http://shop.example.ru"_s},
+        {u"HTTP://Shop.ru"_s, u"HTTP://Shop.ru"_s},
+        {u"https://shop.ru/"_s, u"https://shop.ru/"_s},
+        {u"HtTpS://shop.ru"_s, u"HtTpS://shop.ru"_s},
+        {u"myhttpshop.ru"_s, u"myhttpshop.ru"_s},
+        {QString(), u"http://"_s},
+    };
+    for (const auto &[typed, saved] : cases)
+        EXPECT_EQ(normalisedShopUrl(typed), saved) << typed.toStdString();
+}
+
+TEST(RequestUrl, JoinsWithoutNormalisingAndAcceptsOnlyHttp)
+{
+    EXPECT_EQ(requestUrl(u"http://shop.ru/"_s, u"/admin/a.php"_s)->toString(), u"http://shop.ru//admin/a.php"_s);
+    EXPECT_EQ(requestUrl(u"https://shop.ru:8443"_s, u"/admin/a.php"_s)->toString(),
+              u"https://shop.ru:8443/admin/a.php"_s);
+    EXPECT_FALSE(requestUrl(u"file:///etc"_s, u"/admin/a.php"_s));
+    EXPECT_FALSE(requestUrl(u"ftp://shop.ru"_s, u"/admin/a.php"_s));
+    EXPECT_FALSE(requestUrl(u"shop.ru"_s, u"/admin/a.php"_s));
+}
+
+TEST(ProxyPort, DecimalOrEighty)
+{
+    EXPECT_EQ(proxyPortOf(u"3128"_s), 3128);
+    EXPECT_EQ(proxyPortOf(QString()), 80);
+    EXPECT_EQ(proxyPortOf(u"80a"_s), 80);
+    EXPECT_EQ(proxyPortOf(u"0x50"_s), 80);
+    EXPECT_EQ(proxyPortOf(u"70000"_s), 80);
+    const ProxySettings p = proxyOf(ConnectionSettings{{}, {}, u"proxy.lan"_s, u""_s, u"u"_s, u"p"_s, {}});
+    EXPECT_EQ(p, (ProxySettings{u"proxy.lan"_s, 80, u"u"_s, u"p"_s}));
+}
+
+} // namespace

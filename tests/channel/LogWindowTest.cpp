@@ -1,0 +1,284 @@
+// The request log window: raw-traffic recording, taking the channel, use beside
+// a modal window; the small programs' policies; transport security and proxy.
+#include "ChannelFixture.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+using testsupport::ScriptedReply;
+
+namespace {
+
+class LogWindow : public channeltest::StandInFixture<>
+{};
+
+TEST_F(LogWindow, RawTrafficIsRecordedOnlyWhileTheMonitorPageIsShown)
+{
+    const QString notice = u"Мониторинг передаваемых данных ведется, только если данная закладка активна!"_s;
+    EXPECT_EQ(view->MMonitor->toPlainText(), notice);
+
+    standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    view->Command = u"HIDDEN"_s;
+    view->ADoQueryExecute();
+    EXPECT_EQ(view->MMonitor->toPlainText(), notice) << "nothing recorded while hidden";
+
+    view->showBeside();
+    view->PCLog->setCurrentWidget(view->MMonitor);
+    connection.password = u"TopSecret-42"_s; // the stand-in wants "secret" and says so
+    view->Command = u"SHOWN"_s;
+    view->Values = u"visible=1"_s;
+    view->ADoQueryExecute();
+    const QString monitor = view->MMonitor->toPlainText();
+    EXPECT_TRUE(monitor.contains(u"+++++++++++++++++++++Send+++++++++++++++++++++"_s));
+    EXPECT_TRUE(monitor.contains(u"+++++++++++++++++++++Receive+++++++++++++++++++++"_s));
+    EXPECT_TRUE(monitor.contains(u"SHOWN"_s));
+    EXPECT_TRUE(monitor.contains(u"visible=1"_s));
+    EXPECT_TRUE(monitor.contains(u"WRONG_PASSWORD"_s));
+    EXPECT_FALSE(monitor.contains(u"TopSecret-42"_s)) << "the password part is masked";
+    EXPECT_FALSE(monitor.contains(u"HIDDEN"_s));
+
+    view->PCLog->setCurrentWidget(view->MLog);
+    const QString before = view->MMonitor->toPlainText();
+    connection.password = u"secret"_s;
+    standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    view->Command = u"AWAY"_s;
+    view->ADoQueryExecute();
+    EXPECT_EQ(view->MMonitor->toPlainText(), before) << "switching away stops the recording";
+}
+
+TEST_F(LogWindow, ValuesKeptOutOfTheLogAreMaskedInTheMonitorToo)
+{
+    view->showBeside();
+    view->PCLog->setCurrentWidget(view->MMonitor);
+    standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    view->ShowValues = false;
+    view->Command = u"SET"_s;
+    view->Values = u"admin_pass=hunter2"_s;
+    view->ADoQueryExecute();
+    EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"hunter2"_s));
+    EXPECT_EQ(standIn().requests().value(0).part("values")->content, QByteArray("admin_pass=hunter2"));
+}
+
+TEST_F(LogWindow, TakingTheChannelResetsLogFieldsAndPage)
+{
+    view->showBeside();
+    standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    view->Command = u"PING"_s;
+    view->ADoQueryExecute();
+    view->PCLog->setCurrentWidget(view->MMonitor);
+    view->ScriptPath = u"/admin/orders.php"_s;
+    view->Silent = true;
+    view->ShowValues = false;
+    view->DataFileType = u"text/plain"_s;
+    view->Command = u"LEFT_OVER"_s;
+    view->SaveFileName = u"x.zip"_s;
+
+    view->AInitiateExecute();
+    EXPECT_TRUE(view->MLog->toPlainText().isEmpty());
+    EXPECT_EQ(view->PCLog->currentWidget(), view->MLog);
+    EXPECT_EQ(view->GServer->value(), 0);
+    EXPECT_TRUE(view->ScriptPath.isEmpty());
+    EXPECT_TRUE(view->Command.isEmpty());
+    EXPECT_TRUE(view->SaveFileName.isEmpty());
+    EXPECT_FALSE(view->Silent);
+    EXPECT_TRUE(view->ShowValues);
+    EXPECT_EQ(view->DataFileType, u"application/msword"_s);
+}
+
+TEST_F(LogWindow, EscHidesItAndTheIndicatorsExplainThemselves)
+{
+    view->showBeside();
+    ASSERT_TRUE(view->isVisible());
+    view->TBRD->click();
+    view->TBTD->click();
+    EXPECT_EQ(responder().messageTexts(),
+              (QStringList{u"Индикатор приема данных сервером"_s, u"Индикатор передачи данных серверу"_s}));
+    EXPECT_EQ(responder().messages()[0].caption, u"Журнал Интернет-соединений"_s);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
+    view->ALogViewExecute();
+    EXPECT_TRUE(view->isVisible());
+    view->ALogViewExecute();
+    EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(LogWindow, TheIndicatorsFollowTheTransferAndFallBackToIdle)
+{
+    auto shows = [](QToolButton *button, int picture) {
+        return button->icon().cacheKey() == TFLogView::indicatorIcon(picture).cacheKey();
+    };
+    standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    view->Command = u"PING"_s;
+    view->Values = QString(100000, u'x');
+    view->ADoQueryExecute();
+    ASSERT_EQ(view->ErrorCode, QString());
+    // The reply has just been read: no event has run the 200 ms reset yet. (The
+    // sending indicator may already be back: its reset runs during the wait.)
+    EXPECT_TRUE(shows(view->TBRD, 1));
+    EXPECT_EQ(view->GServer->maximum(), 13) << "the gauge counts the reply's bytes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(view->TBRD, 0) && shows(view->TBTD, 2); }, 5000));
+    EXPECT_EQ(view->GServer->value(), 0);
+}
+
+// Clicks go through the window system, where Qt drops input to windows that a
+// modal window blocks.
+bool clickReaches(QWidget *window, QAbstractButton *button)
+{
+    bool clicked = false;
+    const auto connection = QObject::connect(button, &QAbstractButton::clicked, [&] { clicked = true; });
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+    QObject::disconnect(connection);
+    return clicked;
+}
+
+TEST_F(LogWindow, StaysUsableBesideAModalWindow)
+{
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    QWidget other;
+    auto *otherButton = new QPushButton(u"x"_s, &other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    view->showBeside();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+    QDialog modal(&main);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show(); // what exec() does first
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(clickReaches(&other, otherButton)) << "an ordinary window is blocked: the check below means something";
+    EXPECT_TRUE(clickReaches(view.get(), view->TBRD)) << "the request log is not";
+
+    // Shown for the first time from inside the modal window.
+    view->hide();
+    view->showBeside();
+    EXPECT_TRUE(clickReaches(view.get(), view->TBTD));
+    modal.hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clickReaches(view.get(), view->TBRD)) << "still usable after the modal window closed";
+}
+
+class VendwatchChannel : public channeltest::StandInFixture<>
+{
+protected:
+    core::channel::ChannelPolicy policy() const override { return core::channel::ChannelPolicy::vendwatch(); }
+};
+
+TEST_F(VendwatchChannel, FailuresGoToTheTrayWhileHiddenAndNoAnswerAsksNothing)
+{
+    QStringList balloons;
+    bool mainWindowHidden = true;
+    view->setTrayNotifier([&](const QString &title, const QString &message) {
+        if (!mainWindowHidden)
+            return false;
+        balloons << title + u": "_s + message;
+        return true;
+    });
+    ScriptedReply failing = ScriptedReply::raw("");
+    failing.status = 500;
+    exchange(failing);
+    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
+    EXPECT_TRUE(view->Answer.isEmpty());
+    EXPECT_EQ(standIn().requests().size(), 1) << "no repeat";
+    EXPECT_EQ(balloons, QStringList{u"Ошибка при работе с сервером: Сервер не отвечает..."_s});
+    EXPECT_TRUE(responder().messages().isEmpty());
+
+    mainWindowHidden = false;
+    exchange(ScriptedReply::raw("SHOP_IS_LOCK"));
+    EXPECT_EQ(view->ErrorCode, u"UnknowAnswer"_s);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].text, u"Неопознаный ответ сервера!"_s);
+}
+
+class VendclerkChannel : public channeltest::StandInFixture<>
+{
+protected:
+    core::channel::ChannelPolicy policy() const override { return core::channel::ChannelPolicy::vendclerk(); }
+};
+
+TEST_F(VendclerkChannel, SendsTheLoginFirstAndNamesItInTheWrongPasswordMessage)
+{
+    connection.login = u"менеджер"_s;
+    exchange(ScriptedReply::raw("WRONG_PASSWORD"));
+    ASSERT_EQ(standIn().requests().size(), 1);
+    EXPECT_EQ(standIn().requests()[0].partNames(), (QList<QByteArray>{"login", "code", "command"}));
+    EXPECT_EQ(standIn().requests()[0].part("login")->content, QByteArray("\xec\xe5\xed\xe5\xe4\xe6\xe5\xf0"));
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка идентификации! Проверьте логин и пароль."_s});
+}
+
+class HttpsChannel : public channeltest::StandInFixture<true>
+{};
+
+TEST_F(HttpsChannel, AnUntrustedCertificateIsNoAnswer)
+{
+    ASSERT_TRUE(connection.url.startsWith(u"https://"_s));
+    view->Silent = true;
+    exchange(ScriptedReply::raw("QUERY_EXECUTE"));
+    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
+    EXPECT_TRUE(standIn().requests().isEmpty()) << "nothing, the password least of all, reached the server";
+}
+
+TEST_F(HttpsChannel, ATrustedCertificateWorks)
+{
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificates(QSslCertificate::fromData(standIn().certificatePem()));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    exchange(ScriptedReply::raw("RETURN_VALUE over tls"));
+    QSslConfiguration::setDefaultConfiguration(saved);
+    EXPECT_EQ(view->ErrorCode, QString());
+    EXPECT_EQ(view->Answer, u"over tls"_s);
+}
+
+TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
+{
+    testsupport::StandInOptions options;
+    options.proxyUser = u"proxyuser"_s;
+    options.proxyPassword = u"proxypass"_s;
+    testsupport::StandIn proxy(options);
+    ASSERT_TRUE(proxy.isRunning()) << proxy.startError().toStdString();
+
+    for (const bool rightPassword : {true, false}) {
+        proxy.reset();
+        TFLogView view;
+        core::channel::ConnectionSettings settings;
+        settings.url = u"http://storefront.invalid/shop"_s; // only the proxy can reach it
+        settings.password = u"secret"_s;
+        settings.proxy = u"127.0.0.1"_s;
+        settings.port = QString::number(proxy.port());
+        settings.proxyLogin = u"proxyuser"_s;
+        settings.proxyPassword = rightPassword ? u"proxypass"_s : u"wrong"_s;
+        view.setConnectionSource([&] { return settings; });
+        view.AInitiateExecute();
+        view.ScriptPath = u"/admin/test.php"_s;
+        view.Silent = true;
+        proxy.queue(ScriptedReply::raw("QUERY_EXECUTE"));
+        view.Command = u"PING"_s;
+        view.ADoQueryExecute();
+        if (rightPassword) {
+            EXPECT_EQ(view.ErrorCode, QString());
+            ASSERT_EQ(proxy.requests().size(), 1);
+            EXPECT_TRUE(proxy.requests()[0].viaProxy);
+            EXPECT_EQ(proxy.requests()[0].target, u"http://storefront.invalid/shop/admin/test.php"_s);
+        } else {
+            EXPECT_EQ(view.ErrorCode, u"NoAnswer"_s);
+            EXPECT_TRUE(proxy.requests().isEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+// Shop folders and databases for the start-up tests.
+namespace startuptest {
+
+// Opens the shop's database under a connection of its own, runs the work and
+// closes it again (the shop database is opened exclusively, so the program
+// under test can open it afterwards).
+void withShopDatabase(const QString &shopDir, const std::function<void(QSqlDatabase &)> &work);
+
+// A fresh shop folder with every table of the current version.
+QString makeShop(const QString &hint);
+
+// Runs one statement on the shop's database.
+void execOnShop(const QString &shopDir, const QString &sql, const QVariantList &values = {});
+
+// The first column of the first row of a query on the shop's database.
+QVariant queryShop(const QString &shopDir, const QString &sql, const QVariantList &values = {});
+
+} // namespace startuptest

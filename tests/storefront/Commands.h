@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Multipart.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// What a storefront script answers: the body, and how it is delivered.
+struct Reply
+{
+    std::string body;
+    int status = 200;    // any other status is an HTTP failure for the client
+    int delayMs = 0;     // wait this long before answering
+    bool drop = false;   // close the connection half-way through the body
+};
+
+// One authorised request as a command handler sees it.
+struct Call
+{
+    std::string script;            // "/admin/orders.php"
+    std::string command;           // the "command" part, empty when absent
+    std::string values;            // the "values" part, raw Windows-1251 bytes
+    const std::vector<Part> *parts = nullptr;
+    std::string someData;          // "SomeData.xml" from "string_file", unzipped
+    bool hasSomeData = false;
+};
+
+// Data the commands keep between requests (a later command reads what an
+// earlier one stored). Handlers run one at a time, under the stand-in's lock.
+struct State
+{
+    std::map<std::string, std::string> values;
+};
+
+using Handler = std::function<Reply(const Call &, State &)>;
+
+// The commands the stand-in knows, by command name. A handler may look at
+// Call::script when the same command means different things in two scripts.
+class Commands
+{
+public:
+    void add(const std::string &command, Handler handler) { m_handlers[command] = std::move(handler); }
+    const Handler *find(const std::string &command) const;
+
+private:
+    std::map<std::string, Handler> m_handlers;
+};
+
+// Registers every command the stand-in implements. Each group of commands
+// lives in a file of its own and is called from here.
+void registerAllCommands(Commands &commands);
+
+// The groups.
+void registerBasicCommands(Commands &commands);
+
+} // namespace standin

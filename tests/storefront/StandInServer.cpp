@@ -1,0 +1,299 @@
+#include "StandInServer.h"
+
+#include "SelfSigned.h"
+#include "ZipMemory.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace standin {
+
+struct StandInServer::Tls
+{
+    SelfSigned identity;
+};
+
+namespace {
+
+// Header under which the pre-routing step parks a multipart Content-Type, so
+// that httplib hands the raw body over instead of parsing it itself.
+const char *const kParkedContentType = "X-Standin-Content-Type";
+
+QString b64(const std::string &bytes)
+{
+    return QString::fromLatin1(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64());
+}
+
+std::string fromB64(const QJsonValue &value)
+{
+    const QByteArray bytes = QByteArray::fromBase64(value.toString().toLatin1());
+    return bytes.toStdString();
+}
+
+std::string toWin1251(const std::string &utf8)
+{
+    QStringEncoder encoder("windows-1251");
+    const QByteArray bytes = encoder.encode(QString::fromStdString(utf8));
+    return bytes.toStdString();
+}
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// A scripted reply from its JSON form (see README.md).
+Reply replyFromJson(const QJsonObject &o)
+{
+    Reply reply;
+    const QString kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("raw"));
+    const std::string name = o.value(QStringLiteral("name")).toString().toStdString();
+    if (kind == QLatin1String("zip_result")) {
+        reply.body = "ZIP_RESULT" + name
+                     + makeZip({{name + ".xml", fromB64(o.value(QStringLiteral("content")))}});
+    } else if (kind == QLatin1String("broken_zip_result")) {
+        std::string archive = makeZip({{name + ".xml", "<broken/>"}});
+        // Keep the local header so it looks like a zip, cut the rest away.
+        archive.resize(std::min<std::size_t>(archive.size(), 40));
+        reply.body = "ZIP_RESULT" + name + archive;
+    } else if (kind == QLatin1String("zip_file")) {
+        reply.body = "ZIP_FILE" + makeZip({{name, fromB64(o.value(QStringLiteral("content")))}});
+    } else {
+        reply.body = fromB64(o.value(QStringLiteral("body")));
+    }
+    reply.status = o.value(QStringLiteral("status")).toInt(200);
+    reply.delayMs = o.value(QStringLiteral("delay_ms")).toInt(0);
+    reply.drop = o.value(QStringLiteral("drop")).toBool(false);
+    return reply;
+}
+
+} // namespace
+
+StandInServer::StandInServer(Options options) : m_options(std::move(options))
+{
+    if (m_options.https) {
+        m_tls = std::make_unique<Tls>();
+        if (m_tls->identity.valid())
+            m_server = std::make_unique<httplib::SSLServer>(m_tls->identity.cert, m_tls->identity.key);
+    } else {
+        m_server = std::make_unique<httplib::Server>();
+    }
+    registerAllCommands(m_commands);
+    if (!m_server)
+        return;
+
+    // Without it a reply written in two pieces waits for the client's delayed ACK.
+    m_server->set_tcp_nodelay(true);
+    m_server->set_keep_alive_max_count(1000000);
+    m_server->set_keep_alive_timeout(30);
+    m_server->set_read_timeout(60);
+    m_server->set_write_timeout(60);
+
+    m_server->set_pre_routing_handler([](const httplib::Request &creq, httplib::Response &) {
+        // The request object is ours to change here; httplib only passes it as const.
+        auto &req = const_cast<httplib::Request &>(creq);
+        const std::string type = req.get_header_value("Content-Type");
+        if (lower(type).rfind("multipart/", 0) == 0) {
+            req.headers.erase("Content-Type");
+            req.headers.emplace(kParkedContentType, type);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    // Absolute targets come through the proxy; the shop may live in a sub-folder.
+    const std::string admin = R"((?:https?://[^/]+)?(?:/.*)?(/admin/[^/?]+))";
+    m_server->Post(admin, [this](const httplib::Request &req, httplib::Response &res) { handleAdmin(req, res); });
+    m_server->Get("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
+    m_server->Post("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
+}
+
+StandInServer::~StandInServer() = default;
+
+int StandInServer::bind()
+{
+    if (!m_server || !m_server->is_valid())
+        return 0;
+    const int port = m_server->bind_to_any_port("127.0.0.1");
+    return port > 0 ? port : 0;
+}
+
+bool StandInServer::run()
+{
+    return m_server && m_server->listen_after_bind();
+}
+
+void StandInServer::stop()
+{
+    if (m_server)
+        m_server->stop();
+}
+
+const std::string &StandInServer::certificatePem() const
+{
+    static const std::string none;
+    return m_tls ? m_tls->identity.pem : none;
+}
+
+bool StandInServer::proxyAllowed(const httplib::Request &req, httplib::Response &res) const
+{
+    if (m_options.proxyUser.empty())
+        return true;
+    const std::string pair = m_options.proxyUser + ":" + m_options.proxyPassword;
+    const std::string expected =
+        "Basic " + QByteArray(pair.data(), static_cast<qsizetype>(pair.size())).toBase64().toStdString();
+    if (req.get_header_value("Proxy-Authorization") == expected)
+        return true;
+    res.status = 407;
+    res.set_header("Proxy-Authenticate", "Basic realm=\"standin\"");
+    res.set_content("proxy authentication required", "text/plain");
+    return false;
+}
+
+void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &res)
+{
+    const bool viaProxy = req.target.rfind("http", 0) == 0;
+    if (viaProxy && !proxyAllowed(req, res))
+        return;
+
+    const std::string type = req.get_header_value(kParkedContentType);
+    ParsedBody parsed;
+    if (const auto boundary = boundaryOf(type))
+        parsed = parseMultipart(req.body, *boundary);
+    else
+        parsed.error = "the request is not multipart/form-data";
+
+    Call call;
+    call.script = req.matches[1];
+    call.parts = &parsed.parts;
+    std::string code;
+    QJsonArray entries;
+    for (const Part &part : parsed.parts) {
+        if (part.name == "code")
+            code = part.content;
+        else if (part.name == "command")
+            call.command = part.content;
+        else if (part.name == "values")
+            call.values = part.content;
+        else if (part.name == "string_file") {
+            if (const auto files = readZip(part.content)) {
+                for (const auto &[name, data] : *files) {
+                    entries.append(QString::fromStdString(name));
+                    if (name == "SomeData.xml") {
+                        call.someData = data;
+                        call.hasSomeData = true;
+                    }
+                }
+            }
+        }
+    }
+
+    if (m_options.record) {
+        QJsonObject record;
+        record[QStringLiteral("method")] = QString::fromStdString(req.method);
+        record[QStringLiteral("target")] = QString::fromStdString(req.target);
+        record[QStringLiteral("script")] = QString::fromStdString(call.script);
+        record[QStringLiteral("via_proxy")] = viaProxy;
+        record[QStringLiteral("content_type")] = QString::fromStdString(type);
+        record[QStringLiteral("body_size")] = static_cast<qint64>(req.body.size());
+        record[QStringLiteral("error")] = QString::fromStdString(parsed.error);
+        QJsonObject headers;
+        for (const auto &[key, value] : req.headers) {
+            const std::string name = lower(key) == lower(kParkedContentType) ? "content-type" : lower(key);
+            headers[QString::fromStdString(name)] = QString::fromStdString(value);
+        }
+        record[QStringLiteral("headers")] = headers;
+        QJsonArray parts;
+        for (const Part &part : parsed.parts) {
+            QJsonObject p;
+            p[QStringLiteral("name")] = QString::fromStdString(part.name);
+            p[QStringLiteral("file_name")] = part.fileName ? QJsonValue(b64(*part.fileName)) : QJsonValue();
+            p[QStringLiteral("content_type")] = QString::fromStdString(part.contentType);
+            QJsonArray lines;
+            for (const auto &line : part.headerLines)
+                lines.append(b64(line));
+            p[QStringLiteral("header_lines")] = lines;
+            p[QStringLiteral("content")] = b64(part.content);
+            parts.append(p);
+        }
+        record[QStringLiteral("parts")] = parts;
+        record[QStringLiteral("string_file_entries")] = entries;
+        record[QStringLiteral("some_data")] = call.hasSomeData ? QJsonValue(b64(call.someData)) : QJsonValue();
+        std::lock_guard guard(m_lock);
+        m_records.append(record);
+    }
+
+    if (!parsed.error.empty()) {
+        res.status = 400;
+        res.set_content(parsed.error, "text/plain");
+        return;
+    }
+    deliver(decide(call, code), res);
+}
+
+Reply StandInServer::decide(const Call &call, const std::string &code)
+{
+    std::lock_guard guard(m_lock);
+    if (code != toWin1251(m_options.password))
+        return Reply{"WRONG_PASSWORD"};
+    if (!m_queue.empty()) {
+        Reply reply = m_queue.front();
+        m_queue.pop_front();
+        return reply;
+    }
+    if (const Handler *handler = m_commands.find(call.command))
+        return (*handler)(call, m_state);
+    return Reply{"PHP_ERROR Unknown command: " + call.command};
+}
+
+void StandInServer::deliver(const Reply &reply, httplib::Response &res)
+{
+    if (reply.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    res.status = reply.status;
+    // A type httplib does not compress: replies go as a storefront script writes
+    // them, and no benchmark pays for brotli on every small answer.
+    const std::string contentType = "application/octet-stream";
+    if (!reply.drop) {
+        res.set_content(reply.body, contentType);
+        return;
+    }
+    // Promise the whole body, send half of it and close the connection.
+    const std::string body = reply.body.size() >= 2 ? reply.body : std::string(64, 'x');
+    res.set_content_provider(body.size(), contentType,
+                             [body](std::size_t, std::size_t, httplib::DataSink &sink) {
+                                 sink.write(body.data(), body.size() / 2);
+                                 return false;
+                             });
+}
+
+void StandInServer::handleControl(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string what = req.matches[1];
+    std::lock_guard guard(m_lock);
+    if (what == "reset" && req.method == "POST") {
+        m_queue.clear();
+        m_records = QJsonArray();
+        m_state = State();
+        res.set_content("OK", "text/plain");
+    } else if (what == "replies" && req.method == "POST") {
+        const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));
+        for (const QJsonValue &value : doc.array())
+            m_queue.push_back(replyFromJson(value.toObject()));
+        res.set_content(std::to_string(m_queue.size()), "text/plain");
+    } else if (what == "requests" && req.method == "GET") {
+        res.set_content(QJsonDocument(m_records).toJson(QJsonDocument::Compact).toStdString(),
+                        "application/json");
+    } else {
+        res.status = 404;
+    }
+}
+
+} // namespace standin

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Commands.h"
+
+#include <httplib.h>
+
+#include <QJsonArray>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace standin {
+
+struct Options
+{
+    std::string password = "secret"; // compared with the "code" part, in Windows-1251
+    bool https = false;
+    std::string certOut;              // where to write the https certificate (PEM)
+    std::string proxyUser;            // when set, absolute-form (proxied) requests
+    std::string proxyPassword;        // must carry these basic credentials
+    bool record = true;               // keep every request for /control/requests
+};
+
+// The storefront's administration scripts as far as the tests need them:
+// "/admin/<script>" takes the multipart request, checks the password, and
+// answers with a scripted reply or with the command's handler.
+class StandInServer
+{
+public:
+    explicit StandInServer(Options options);
+    ~StandInServer();
+
+    // Binds 127.0.0.1 on a port the system chooses; 0 on failure.
+    int bind();
+    // Serves until stop(); returns false when the server could not run.
+    bool run();
+    void stop();
+    const std::string &certificatePem() const;
+
+private:
+    void handleAdmin(const httplib::Request &req, httplib::Response &res);
+    void handleControl(const httplib::Request &req, httplib::Response &res);
+    bool proxyAllowed(const httplib::Request &req, httplib::Response &res) const;
+    Reply decide(const Call &call, const std::string &code);
+    void deliver(const Reply &reply, httplib::Response &res);
+
+    Options m_options;
+    struct Tls;
+    std::unique_ptr<Tls> m_tls;
+    std::unique_ptr<httplib::Server> m_server;
+    Commands m_commands;
+
+    std::mutex m_lock; // guards everything below
+    std::deque<Reply> m_queue;
+    QJsonArray m_records;
+    State m_state;
+};
+
+} // namespace standin
