@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
-$(BUILD)/build.ninja:
+# The packages come first, also under make -j: configuring needs them.
+$(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja
 
 configure: deps $(BUILD)/build.ninja
@@ -14,8 +15,13 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a screen (a server, a container) Vendbase starts on a virtual one.
+# Qt WebEngine refuses to start as root unless its sandbox is off.
 run: build
-	$(BUILD)/bin/vendbase
+	@if [ "$$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
+	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BUILD)/bin/vendbase; fi; \
+	echo "No screen found: Vendbase starts on a virtual screen (xvfb-run); Ctrl+C ends it."; \
+	exec xvfb-run -a $(BUILD)/bin/vendbase
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -23,6 +29,8 @@ test: build
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	$(BUILD)/bin/bench_shop
+	$(BUILD)/bin/bench_maintenance
+	$(BUILD)/bin/bench_channel
 
 clean:
 	rm -rf $(BUILD)

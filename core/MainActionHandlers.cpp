@@ -33,8 +33,8 @@ namespace core::hub {
 namespace {
 
 // The maker's site and its support page.
-const QString kHomeSite = u"https://korvex-shop.ru/"_s;
-const QString kSupportPage = u"https://korvex-shop.ru/support/"_s;
+const QString kHomeSite = u"https://korvex.example/"_s;
+const QString kSupportPage = u"https://korvex.example/support/"_s;
 
 std::function<void(const QUrl &)> &urlOpener()
 {
@@ -88,8 +88,6 @@ void setUrlOpener(std::function<void(const QUrl &)> opener)
 
 void ReestrShopsExecute(TFMain &main)
 {
-    // The section page being left is saved before the shop it belongs to closes.
-    main.SaveOpenSectionPage();
     main.ReestrShopsExecute();
 }
 
@@ -202,6 +200,7 @@ void ARepeatTablesExecute(TFMain &main)
     for (const QString &name : TDMMain::startupTableNames())
         DMMain->table(name).close();
     DMMain->TableTemp().close();
+    DMMain->QTemp().finish(); // a scratch query still reading would make VACUUM refuse
     core::ARepeatTablesExecute(context);
     DMMain->openStartupTables();
     main.AInitTreeExecute();

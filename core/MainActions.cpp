@@ -192,27 +192,9 @@ void MainActionHub::bind(QStringView name, std::function<void()> handler)
 
 void MainActionHub::createActions()
 {
-    // The frame may have made a few of these already (the server menu and the
-    // shop switch exist before the hub); they are taken over, so each action
-    // exists once and does only what its row says.
-    const auto adopt = [this](QStringView name) -> QAction * {
-        QAction *existing = nullptr;
-        if (name == u"ALogView")
-            existing = m_main->ALogView;
-        else if (name == u"AConnectParam")
-            existing = m_main->AConnectParam;
-        else if (name == u"ReestrShops")
-            existing = m_main->ReestrShops;
-        else if (name == u"CloseShop")
-            existing = m_main->CloseShop;
-        if (existing)
-            QObject::disconnect(existing, &QAction::triggered, nullptr, nullptr);
-        return existing ? existing : new QAction(m_main);
-    };
-
     QStyle *style = m_main->style();
     for (const MainActionDef &def : mainActions()) {
-        QAction *a = adopt(def.name);
+        auto *a = new QAction(m_main);
         a->setObjectName(def.name.toString());
         a->setText(def.caption.toString());
         const QString hint = (def.hint.isEmpty() ? def.caption : def.hint).toString();
@@ -248,10 +230,6 @@ MainActionHub *installMainActions(TFMain *main)
 
     // The menu bar, built from the table alone.
     QMenuBar *bar = main->menuBar();
-    for (QAction *old : bar->actions())
-        if (QMenu *menu = old->menu())
-            menu->deleteLater();
-    bar->clear();
     const auto menus = mainPlace(MainPlace::MenuBar);
     std::size_t i = 0;
     while (i < menus.size()) {
@@ -272,9 +250,8 @@ MainActionHub *installMainActions(TFMain *main)
     fillToolBar(hub->TBMain, *hub, mainPlace(MainPlace::MainToolBar));
     main->addToolBar(Qt::TopToolBarArea, hub->TBMain);
 
-    if (!main->PMServer)
-        main->PMServer = new QMenu(main);
-    main->PMServer->clear();
+    main->PMServer = new QMenu(main);
+    main->PMServer->setObjectName(u"PMServer"_s);
     fillMenu(main->PMServer, *hub, mainPlace(MainPlace::ServerMenu));
 
     // The goods page's bar goes above its grid, the section tree's above the tree.
@@ -292,8 +269,6 @@ MainActionHub *installMainActions(TFMain *main)
         QObject::connect(main->DBGoods, &QWidget::customContextMenuRequested, hub, [hub, main](const QPoint &at) {
             hub->PMGoods->popup(main->DBGoods->viewport()->mapToGlobal(at));
         });
-        if (!platform::GridSelection::of(main->DBGoods))
-            new platform::GridSelection(main->DBGoods);
     }
     if (main->TVTopic) {
         if (QBoxLayout *box = boxOf(main->TVTopic, index); box && index >= 0) {

@@ -5,7 +5,8 @@
 #include "core/db/Transaction.h"
 #include "platform/Failure.h"
 
-#include <QSet>
+#include <QHash>
+#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -80,31 +81,40 @@ void writePositions(const QSqlDatabase &db, const db::TableDef &table, QStringVi
 
     db::Transaction transaction(db);
     // Every row is found before any is written, so the new positions cannot be
-    // confused with the old ones; rows are then written by their row id.
-    QSqlQuery find(db);
-    const QString findSql = u"SELECT rowid FROM "_s + tableName + u" WHERE "_s + columnName + u" = ? ORDER BY rowid"_s;
-    if (!find.prepare(findSql))
-        db::throwSqlError(find.lastError(), findSql);
-    QSet<qint64> taken;
+    // confused with the old ones; rows are then written by their row id. The
+    // rows are found with one statement per few hundred positions rather than
+    // one per row: the position column need not be indexed.
+    QHash<qint64, QList<qint64>> rowsAt; // position -> row ids holding it, in row id order
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype start = 0; start < changes.size(); start += kChunk) {
+        const qsizetype count = std::min(kChunk, changes.size() - start);
+        QStringList marks(count, u"?"_s);
+        const QString findSql = u"SELECT rowid, "_s + columnName + u" FROM "_s + tableName + u" WHERE "_s +
+                                columnName + u" IN ("_s + marks.join(u',') + u") ORDER BY rowid"_s;
+        QSqlQuery find(db);
+        find.setForwardOnly(true);
+        if (!find.prepare(findSql))
+            db::throwSqlError(find.lastError(), findSql);
+        for (qsizetype i = 0; i < count; ++i)
+            find.bindValue(int(i), changes.at(start + i).from);
+        db::execPrepared(find);
+        while (find.next()) {
+            QList<qint64> &ids = rowsAt[find.value(1).toLongLong()];
+            const qint64 id = find.value(0).toLongLong();
+            if (!ids.contains(id))
+                ids.append(id);
+        }
+    }
+    QHash<qint64, qsizetype> used; // how many rows of a position are taken
     QList<qint64> rowIds;
     rowIds.reserve(changes.size());
     for (const PositionChange &change : changes) {
-        find.bindValue(0, change.from);
-        db::execPrepared(find);
-        qint64 rowId = -1;
-        while (find.next()) {
-            const qint64 candidate = find.value(0).toLongLong();
-            if (!taken.contains(candidate)) {
-                rowId = candidate;
-                break;
-            }
-        }
-        find.finish();
-        if (rowId < 0)
+        const QList<qint64> ids = rowsAt.value(change.from);
+        qsizetype &next = used[change.from];
+        if (next >= ids.size())
             throw platform::Failure(u"Строка с позицией %1 не найдена в таблице \"%2\": список изменился, "
                                     u"откройте его заново."_s.arg(change.from).arg(tableName));
-        taken.insert(rowId);
-        rowIds.append(rowId);
+        rowIds.append(ids.at(next++));
     }
     QSqlQuery update(db);
     const QString updateSql = u"UPDATE "_s + tableName + u" SET "_s + columnName + u" = ? WHERE rowid = ?"_s;

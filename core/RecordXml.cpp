@@ -175,6 +175,15 @@ QString nullText(std::optional<ColumnKind> kind)
     }
 }
 
+// The ASCII letters of a name in lower case (column names are ASCII).
+void lowerAscii(std::string &name)
+{
+    for (char &c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+}
+
 // UTF-8 of a text in a buffer reused for every text of a row (pugixml copies
 // names and values into its document), terminated for pugixml's name arguments.
 class Utf8Buffer
@@ -377,14 +386,14 @@ void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const TableDef
         return;
 
     // Column names are ASCII, so they compare byte for byte with the UTF-8 names
-    // of the attributes, without converting every attribute name.
-    std::unordered_map<std::string_view, size_t> columnByName;
-    std::vector<QByteArray> names;
-    names.reserve(def.columns.size());
+    // of the attributes, lower-cased, without converting them to QString.
+    std::unordered_map<std::string, size_t> columnByName;
     for (size_t i = 0; i < def.columns.size(); ++i) {
-        names.push_back(QByteArray(def.columns[i].name.data(), def.columns[i].name.size()));
-        columnByName.emplace(std::string_view(names.back().constData(), size_t(names.back().size())), i);
+        std::string name(def.columns[i].name.data(), size_t(def.columns[i].name.size()));
+        lowerAscii(name);
+        columnByName.emplace(std::move(name), i);
     }
+    std::string attributeName;
 
     // A savepoint: our own transaction when the caller has none (thousands of
     // rows in one commit), nested in the caller's otherwise.
@@ -402,7 +411,9 @@ void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const TableDef
 
         std::fill(filled.begin(), filled.end(), false);
         for (pugi::xml_attribute attr = child.first_attribute(); attr; attr = attr.next_attribute()) {
-            const auto found = columnByName.find(std::string_view(attr.name()));
+            attributeName.assign(attr.name());
+            lowerAscii(attributeName);
+            const auto found = columnByName.find(attributeName);
             if (found == columnByName.end())
                 continue;
             const size_t i = found->second;

@@ -55,6 +55,8 @@ void FieldsToXmlAttributes(const QSqlRecord &row, const ColumnKindResolver &kind
 //   integers       decimal digits within the column's range
 //   Boolean        "1", "0", "True", "False" (letter case ignored)
 //   texts          unchanged
+// Names match with letter case ignored ("ID" fills id), as the database
+// matches column names.
 // An attribute that names no column of `def`, or whose text cannot be converted
 // (an empty text included, except for text columns), is skipped: the column keeps
 // its default. The children's own children and text are not read.

@@ -102,9 +102,13 @@ void TFConnectParam::setSettings(const ConnectionSettings &s)
 
 void TFConnectParam::showEvent(QShowEvent *event)
 {
-    m_shownTexts.clear();
-    for (QLineEdit *edit : edits())
-        m_shownTexts.append(edit->text());
+    // Only when the dialog is opened: restoring it from the task bar is not a
+    // new showing and must not take the half-typed texts as the ones to go back to.
+    if (!event->spontaneous()) {
+        m_shownTexts.clear();
+        for (QLineEdit *edit : edits())
+            m_shownTexts.append(edit->text());
+    }
     QDialog::showEvent(event);
 }
 

@@ -6,10 +6,10 @@
 #include "core/UnitConnectParam.h"
 #include "core/UnitDMMain.h"
 #include "core/UnitMain.h"
+#include "core/UnitMainData.h"
 #include "core/UnitReestrDB.h"
 #include "core/db/ShopDatabase.h"
 #include "core/db/SchemaSql.h"
-#include "core/db/Sql.h"
 #include "core/maintenance/TableCheck.h"
 #include "core/maintenance/Upgrade532.h"
 #include "platform/Failure.h"
@@ -284,12 +284,7 @@ bool TFEnter::VerifyTablesExecute()
         tables.append(QString());
     }
     for (const QString &table : std::as_const(tables)) {
-        bool readable = !table.isEmpty();
-        if (readable) {
-            QSqlQuery probe(db);
-            readable = probe.exec(u"SELECT * FROM %1 LIMIT 1"_s.arg(core::db::quoteIdentifier(table)));
-        }
-        if (!readable) {
+        if (table.isEmpty() || !core::tableReadable(db, table)) {
             terminate(u"Не получается открыть таблицу \"%1\". \rВозможные причины:\r 1) путь к базе магазина, а "
                       u"следовательно и к таблице более 70 символов,\r 2) таблица повреждена,\r 3) таблица уже "
                       u"открыта другим приложением."_s.arg(QFileInfo(file).absoluteFilePath()));
@@ -304,9 +299,7 @@ bool TFEnter::checkVersion()
     const QSqlDatabase db = DMMain->Database();
     if (!core::db::tableExists(db, u"shop_values"_s))
         return true;
-    QSqlQuery q = core::db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s);
-    const QString databaseVersion = q.next() ? q.value(0).toString() : QString();
-    q.finish();
+    const QString databaseVersion = core::readShopValue(db, u"main_version"_s);
     const QString &version = m_main->VersionText;
     if (databaseVersion == version)
         return true;

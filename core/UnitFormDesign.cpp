@@ -82,8 +82,13 @@ bool TFFormDesign::editHeaderColumns(QWidget *parent, QHeaderView *header, const
 {
     if (!header || !header->model())
         return false;
+    // The columns in the order the grid shows them (the user may have moved
+    // some), each remembered by its logical section.
     QList<GridColumn> columns;
-    for (int section = 0; section < header->count(); ++section) {
+    QList<int> sections;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        sections.append(section);
         columns.append(
             {header->model()->headerData(section, header->orientation(), Qt::DisplayRole).toString(),
              !header->isSectionHidden(section), lockedColumns.contains(section) ? 1 : 0});
@@ -92,7 +97,7 @@ bool TFFormDesign::editHeaderColumns(QWidget *parent, QHeaderView *header, const
     dialog.GridColumns = &columns;
     if (platform::Messages::runModal(&dialog) != QDialog::Accepted)
         return false;
-    for (int section = 0; section < columns.size(); ++section)
-        header->setSectionHidden(section, !columns.at(section).visible);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        header->setSectionHidden(sections.at(i), !columns.at(i).visible);
     return true;
 }

@@ -35,8 +35,9 @@ public:
     QList<GridColumn> *GridColumns = nullptr;
 
     // Runs the dialog modally over the grid's header: the columns are the
-    // header's logical sections with the model's titles; those in lockedColumns
-    // are tagged 1. "Готово" hides and shows the sections. True on "Готово".
+    // header's sections in the order the grid shows them, with the model's
+    // titles; the logical sections in lockedColumns are tagged 1. "Готово" hides
+    // and shows the sections. True on "Готово".
     static bool editHeaderColumns(QWidget *parent, QHeaderView *header, const QSet<int> &lockedColumns = {});
 
     QListWidget *CLBFields = nullptr;

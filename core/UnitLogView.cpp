@@ -274,8 +274,10 @@ TFLogView::Outcome TFLogView::runOnce(const RequestFields &fields, const QString
         MLog->appendPlainText(requestLogLine(QTime::currentTime(), fields));
         const std::optional<QUrl> url = requestUrl(connection.url, scriptPath);
         if (recording()) {
+            // A user name and password typed into the address are not shown either.
             QByteArray head = "POST " + (url ? url->toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) : QByteArray())
-                              + " HTTP/1.1\r\nHost: " + (url ? url->authority().toUtf8() : QByteArray())
+                              + " HTTP/1.1\r\nHost: "
+                              + (url ? url->adjusted(QUrl::RemoveUserInfo).authority().toUtf8() : QByteArray())
                               + "\r\nContent-Type: " + body.contentType()
                               + "\r\nContent-Length: " + QByteArray::number(bytes.size()) + "\r\n";
             for (const auto &[name, value] : HttpTransport::fixedHeaders())
@@ -341,8 +343,12 @@ void TFLogView::refuseBusy()
     Answer = m_policy.failureMessage(ErrorCode, {});
     AnswerBytes.clear();
     clearRequestFields();
-    if (!silent)
-        platform::Messages::error(messageOwner(), Answer, logCaption());
+    if (silent)
+        return;
+    // Reported like any other failure, so a tray program whose window is hidden
+    // shows a balloon rather than a message box.
+    emit failureReported(ErrorCode, Answer);
+    notifyFailure(Answer);
 }
 
 bool TFLogView::recording() const
@@ -393,6 +399,11 @@ void TFLogView::attachToModal()
     // it. Only the window system relation changes: the widget keeps its parent,
     // so a modal dialog that is destroyed cannot take the log with it.
     QWindow *modal = QGuiApplication::modalWindow();
+    // A box the log shows itself (a failure, the repeat question) belongs to
+    // the log: attaching to it would make each the other's transient parent,
+    // a loop that window managers and Qt's own ancestry walks do not expect.
+    if (modal && modal->transientParent() == own)
+        return;
     QWindow *wanted = nullptr;
     if (modal && modal != own)
         wanted = modal;

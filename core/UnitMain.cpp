@@ -10,15 +10,14 @@
 #include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "platform/Paths.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QSqlQueryModel>
@@ -47,6 +46,8 @@ TFMain::TFMain(QWidget *parent)
         FMain = this;
     setObjectName(u"FMain"_s);
     setWindowIcon(QIcon(vendbaseLogo(64)));
+    // The programs' scratch folder "Temp" exists from the start.
+    platform::Paths::userTempDir();
     buildWindow();
     resize(1180, 760);
 
@@ -67,34 +68,6 @@ TFMain::~TFMain()
 
 void TFMain::buildWindow()
 {
-    // The server menu: the drop-down of every window's "Работа с сервером" button.
-    ALogView = new QAction(u"Журнал"_s, this);
-    ALogView->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F2));
-    AConnectParam = new QAction(u"Параметры подключения"_s, this);
-    AConnectParam->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
-    PMServer = new QMenu(this);
-    PMServer->addAction(ALogView);
-    PMServer->addAction(AConnectParam);
-    connect(ALogView, &QAction::triggered, this, &TFMain::ALogViewExecute);
-    connect(AConnectParam, &QAction::triggered, this, &TFMain::AConnectParamExecute);
-
-    ReestrShops = new QAction(u"Реестр магазинов"_s, this);
-    ReestrShops->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    connect(ReestrShops, &QAction::triggered, this, &TFMain::ReestrShopsExecute);
-    CloseShop = new QAction(u"Выход"_s, this);
-    CloseShop->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(CloseShop, &QAction::triggered, this, &QWidget::close);
-
-    QMenu *shop = menuBar()->addMenu(u"Магазин"_s);
-    shop->addAction(ReestrShops);
-    shop->addSeparator();
-    QMenu *server = shop->addMenu(u"Сервер"_s);
-    server->addAction(AConnectParam);
-    server->addSeparator();
-    server->addAction(ALogView);
-    shop->addSeparator();
-    shop->addAction(CloseShop);
-
     // The section tree on the left, the section pages on the right.
     PTree = new QWidget(this);
     auto *treeLayout = new QVBoxLayout(PTree);

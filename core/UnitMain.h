@@ -89,8 +89,10 @@ public:
     QLineEdit *ESearch = nullptr;
     QCheckBox *CBGoodsFastInfo = nullptr;
     QProgressBar *ProgressBar = nullptr;
-    QMenu *PMServer = nullptr;           // item 0 the request log, item 1 the connection parameters
     QTimer *Timer = nullptr;             // clears status panel 5 every 3 seconds
+    // Made by the action hub (core/MainActions.h), which owns every action and
+    // menu of the window; kept here for the windows that borrow them.
+    QMenu *PMServer = nullptr;           // item 0 the request log, item 1 the connection parameters
     QAction *ALogView = nullptr;
     QAction *AConnectParam = nullptr;
     QAction *ReestrShops = nullptr;
@@ -132,8 +134,8 @@ public:
     // Closes every shared table but the eleven of the start-up.
     void ACloseTablesExecute();
     void TimerTimer();
-    // The shop switch: marks the shop left as closed and runs the start-up again
-    // with the shop registry.
+    // The shop switch: saves the open section page, marks the shop left as
+    // closed and runs the start-up again with the shop registry.
     void ReestrShopsExecute();
 
     // --- the catalogue's operations that the frame needs -------------------------

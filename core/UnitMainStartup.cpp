@@ -8,7 +8,7 @@
 #include "core/UnitEnter.h"
 #include "core/UnitLogView.h"
 #include "core/UnitMain.h"
-#include "core/db/Sql.h"
+#include "core/UnitMainData.h"
 #include "platform/Failure.h"
 #include "platform/MessageService.h"
 
@@ -27,18 +27,6 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A shop setting of `shop_values`; empty when the row is missing.
-QString shopValue(const QString &key)
-{
-    QSqlQuery q = core::db::runSql(DMMain->Database(), u"SELECT key_value FROM shop_values WHERE key_name = ?"_s,
-                                   {key});
-    return q.next() ? q.value(0).toString() : QString();
-}
-
-} // namespace
 
 void TFMain::reportStartupFailure(const QString &message)
 {
@@ -103,7 +91,7 @@ void TFMain::FormShow()
     runStartupStep([this] { ALoadSectionOptionExecute(); });
     // 6. The base currency.
     BaseCurrencyName.clear();
-    runStartupStep([this] { BaseCurrencyName = shopValue(u"main_base_curr"_s); });
+    runStartupStep([this] { BaseCurrencyName = core::readShopValue(DMMain->Database(), u"main_base_curr"_s); });
     // 7. The status bar.
     statusPanel(1)->setFrameShadow(QFrame::Sunken);
     statusPanel(1)->setFrameShape(QFrame::Panel);
@@ -167,7 +155,7 @@ void TFMain::checkTimeZone()
 
 void TFMain::purgeArchive()
 {
-    const QString text = shopValue(u"cron_archiv_order"_s);
+    const QString text = core::readShopValue(DMMain->Database(), u"cron_archiv_order"_s);
     bool ok = false;
     const int days = text.trimmed().toInt(&ok);
     if (!ok)
@@ -178,6 +166,12 @@ void TFMain::purgeArchive()
 
 void TFMain::ReestrShopsExecute()
 {
+    // The section page being left is saved before the shop it belongs to closes.
+    try {
+        SaveOpenSectionPage();
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+    }
     try {
         core::WriteShopIni(ShopDir, u"System"_s, u"Logout"_s, u"Status"_s);
         core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,

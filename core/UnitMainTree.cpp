@@ -2,9 +2,13 @@
 // goods page: the catalogue's operations that the frame calls at start-up.
 #include "core/Money.h"
 #include "core/SectionTree.h"
+#include "core/SectionTreeView.h"
 #include "core/UnitDMMain.h"
 #include "core/UnitMain.h"
+#include "core/UnitMainData.h"
 #include "platform/Failure.h"
+#include "platform/GridSelection.h"
+#include "platform/MessageService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -49,23 +51,6 @@ public:
         return QSqlQueryModel::data(index, role);
     }
 };
-
-// The picture of a section node: its kind and whether it is shown on the site.
-QIcon sectionIcon(int kind, bool active)
-{
-    static QList<QIcon> icons;
-    if (icons.isEmpty()) {
-        QStyle *style = QApplication::style();
-        const QStyle::StandardPixmap kinds[] = {QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon,
-                                                QStyle::SP_DirHomeIcon};
-        for (const QStyle::StandardPixmap pixmap : kinds) {
-            const QIcon icon = style->standardIcon(pixmap);
-            icons.append(icon);
-            icons.append(QIcon(icon.pixmap(16, QIcon::Disabled)));
-        }
-    }
-    return icons.value(qBound(0, kind, 3) * 2 + (active ? 0 : 1));
-}
 
 QStringList readNameValueList(const QString &path)
 {
@@ -105,8 +90,8 @@ QWidget *TFMain::buildGoodsPage()
     DBGoods = new QTableView(page);
     DBGoods->setObjectName(u"DBGoods"_s);
     DBGoods->setModel(m_goodsModel);
-    DBGoods->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGoods->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The keyboard of multi-select grids; it selects whole rows, several at a time.
+    new platform::GridSelection(DBGoods);
     DBGoods->setAlternatingRowColors(true);
     DBGoods->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGoods->verticalHeader()->hide();
@@ -144,31 +129,17 @@ QWidget *TFMain::buildGoodsPage()
 
 int TFMain::topicIdOf(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+    return item ? item->data(0, core::kSectionIdRole).toInt() : 0;
 }
 
 void TFMain::AInitTreeExecute()
 {
-    QList<core::SectionRow> rows;
     {
         const QSignalBlocker blockTree(TVTopic);
         const QSignalBlocker blockPages(PCTopic);
-        TVTopic->setUpdatesEnabled(false);
+        // The old shop's tree goes first, so a failure leaves no stale sections.
         TVTopic->clear();
-        const auto restore = qScopeGuard([this] { TVTopic->setUpdatesEnabled(true); });
-        rows = core::loadSectionRows(DMMain->Database());
-        const QList<int> parents = core::sectionParents(rows);
-        QList<QTreeWidgetItem *> items;
-        items.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const core::SectionRow &row = rows.at(i);
-            const int parent = parents.at(i);
-            auto *item = parent < 0 ? new QTreeWidgetItem(TVTopic) : new QTreeWidgetItem(items.at(parent));
-            item->setText(0, row.name);
-            item->setData(0, Qt::UserRole, row.id);
-            item->setIcon(0, sectionIcon(row.kind, row.active));
-            items.append(item);
-        }
+        core::fillSectionTree(TVTopic, core::loadSectionRows(DMMain->Database()));
         TVTopic->expandAll();
         PCTopic->setCurrentIndex(0);
         TVTopic->setCurrentItem(TVTopic->topLevelItem(0));
@@ -194,12 +165,15 @@ void TFMain::refreshGoods()
         refreshGoodsInfo();
         return;
     }
-    QSqlQuery q(DMMain->Database());
-    q.prepare(u"SELECT s.id, s.code, s.name, s.price, s.how, s.meas FROM topic_store ts "
-              "JOIN store s ON s.id = ts.store_id WHERE ts.topic_id = ? ORDER BY ts.pos"_s);
-    q.addBindValue(SelectedTopicId);
-    q.exec();
-    m_goodsModel->setQuery(std::move(q));
+    try {
+        m_goodsModel->setQuery(core::selectSectionGoods(DMMain->Database(), SelectedTopicId));
+    } catch (const platform::Failure &failure) {
+        // Called from the tree's and the pages' signals: the failure is shown here.
+        m_goodsModel->clear();
+        refreshGoodsInfo();
+        platform::Messages::error(this, failure.message());
+        return;
+    }
     const QString headers[ColumnCount] = {u"Код"_s, u"Артикул"_s, u"Наименование"_s,
                                           u"Цена, "_s + BaseCurrencyName, u"Наличие"_s, u"Ед. изм."_s};
     for (int c = 0; c < ColumnCount; ++c)
@@ -217,8 +191,10 @@ void TFMain::refreshGoods()
         header->resizeSection(ColStock, 80);
         header->setProperty("vbSized", true);
     }
+    // The first goods becomes current without being selected: the group
+    // operations take the selected rows, and nobody picked this one.
     if (m_goodsModel->rowCount() > 0)
-        DBGoods->selectRow(0);
+        platform::GridSelection::of(DBGoods)->setCurrentRow(0);
     refreshGoodsInfo();
 }
 

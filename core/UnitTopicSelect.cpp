@@ -1,45 +1,21 @@
 #include "core/UnitTopicSelect.h"
 
-#include "core/SectionTree.h"
+#include "core/SectionTreeView.h"
 #include "core/UnitDMMain.h"
 #include "core/UnitMain.h"
 #include "platform/Failure.h"
 #include "platform/MessageService.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TFTopicSelect *FTopicSelect = nullptr;
-
-namespace {
-
-// The section pictures by index: goods section, text page, link, front page,
-// each active and inactive (greyed).
-QIcon sectionPicture(int index)
-{
-    static QList<QIcon> pictures;
-    if (pictures.isEmpty()) {
-        QStyle *style = QApplication::style();
-        const QStyle::StandardPixmap kinds[] = {QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon,
-                                                QStyle::SP_DirHomeIcon};
-        for (const QStyle::StandardPixmap kind : kinds) {
-            const QIcon icon = style->standardIcon(kind);
-            pictures.append(icon);
-            pictures.append(QIcon(icon.pixmap(16, QIcon::Disabled)));
-        }
-    }
-    return pictures.value(index);
-}
-
-} // namespace
 
 TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
 {
@@ -102,31 +78,9 @@ QSqlDatabase TFTopicSelect::database() const
 
 void TFTopicSelect::BuildTree()
 {
-    TVTopic->setUpdatesEnabled(false);
+    // Emptied first: a tree that cannot be read shows nothing rather than an old state.
     TVTopic->clear();
-    const QList<core::SectionRow> rows = [this] {
-        try {
-            return core::loadSectionRows(database());
-        } catch (...) {
-            TVTopic->setUpdatesEnabled(true);
-            throw;
-        }
-    }();
-    const QList<int> parents = core::sectionParents(rows);
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const core::SectionRow &row = rows.at(i);
-        const int parent = parents.at(i);
-        auto *item = parent < 0 ? new QTreeWidgetItem(TVTopic) : new QTreeWidgetItem(items.at(parent));
-        const int picture = 2 * row.kind + (row.active ? 0 : 1);
-        item->setText(0, row.name);
-        item->setData(0, IdRole, row.id);
-        item->setData(0, PictureRole, picture);
-        item->setIcon(0, sectionPicture(picture));
-        items.append(item);
-    }
-    TVTopic->setUpdatesEnabled(true);
+    const QList<QTreeWidgetItem *> items = core::fillSectionTree(TVTopic, core::loadSectionRows(database()));
     if (!items.isEmpty())
         TVTopic->setCurrentItem(items.first());
 }

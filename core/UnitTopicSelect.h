@@ -16,6 +16,8 @@
 // 2 x `istype`, plus 1 for an inactive section. Enter presses "&ОК", Esc
 // "&Отмена".
 
+#include "core/SectionTreeView.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
@@ -44,8 +46,8 @@ public:
     QPushButton *BCancel = nullptr;
 
     // Item data roles of the tree: the section id and the picture index.
-    static constexpr int IdRole = Qt::UserRole;
-    static constexpr int PictureRole = Qt::UserRole + 1;
+    static constexpr int IdRole = core::kSectionIdRole;
+    static constexpr int PictureRole = core::kSectionPictureRole;
 
     // Rebuilds the tree from the database and selects the first node. Throws
     // platform::Failure on a database error.

@@ -1,20 +1,21 @@
 // Vendbase: one instance per user; the long-lived windows and the data module
 // are created in a fixed order, and showing the main window starts the shop.
+#include "core/UnitCalc.h"
 #include "core/UnitConnectParam.h"
 #include "core/UnitDMMain.h"
 #include "core/UnitEnter.h"
 #include "core/UnitLogView.h"
 #include "core/UnitLogWindow.h"
 #include "core/UnitMain.h"
+#include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    platform::applyProgramLocale(app);
 
     // A second start ends at once, without a message and without a window.
     platform::SingleInstance guard(QStringLiteral("KorvexShopMutex"));
@@ -22,8 +23,7 @@ int main(int argc, char **argv)
         return 0;
 
     // The order of creation: main window, start-up window, connection
-    // parameters, request log, data module, operation log. The calculator is
-    // made on first use.
+    // parameters, request log, data module, calculator, operation log.
     TFMain mainWindow;
     TFEnter enter(&mainWindow, &mainWindow);
     FEnter = &enter;
@@ -33,6 +33,7 @@ int main(int argc, char **argv)
     logView.useConnectParam(&connectParam);
     mainWindow.LogView = &logView;
     TDMMain dataModule;
+    TFCalc::instance();
     TFLogWindow logWindow(&mainWindow);
 
     mainWindow.show();

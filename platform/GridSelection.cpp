@@ -251,27 +251,58 @@ void GridSelection::moveCurrent(int delta) const
 
 // Toggles the current row and steps on, `steps` times; at the edge of the data
 // the last row toggled stays current and the walk ends, so every row passed is
-// toggled exactly once.
+// toggled exactly once. The rows passed are toggled as one range, so Shift+End
+// on a grid of a hundred thousand rows is one change of the selection, not one
+// per row.
 void GridSelection::stepAndToggle(int steps, int direction) const
 {
     QAbstractItemModel *m = model();
-    if (!m || m->rowCount() == 0)
+    if (!m || m->rowCount() == 0 || steps <= 0)
         return;
     if (currentRow() < 0)
         setCurrentRow(0);
-    for (int i = 0; i < steps; ++i) {
-        const int row = currentRow();
-        toggleRow(row);
-        if (direction > 0) {
-            if (row + 1 >= m->rowCount() && m->canFetchMore(QModelIndex()))
-                m->fetchMore(QModelIndex());
-            if (row + 1 >= m->rowCount())
-                break;
-        } else if (row == 0) {
-            break;
-        }
-        setCurrentRow(row + direction);
+    const int from = currentRow();
+    int to = from;
+    if (direction > 0) {
+        const long long wanted = (long long)from + steps;
+        while (wanted >= m->rowCount() && m->canFetchMore(QModelIndex()))
+            m->fetchMore(QModelIndex());
+        const int last = m->rowCount() - 1;
+        to = int(std::min<long long>(wanted, last));
+        toggleRows(from, int(std::min<long long>(wanted - 1, last)));
+    } else {
+        const long long wanted = (long long)from - steps;
+        to = int(std::max<long long>(wanted, 0));
+        toggleRows(int(std::max<long long>(wanted + 1, 0)), from);
     }
+    setCurrentRow(to);
+}
+
+void GridSelection::toggleRows(int first, int last) const
+{
+    QItemSelectionModel *sm = m_view->selectionModel();
+    if (!sm || !model() || first > last)
+        return;
+    if (first == last) {
+        toggleRow(first);
+        return;
+    }
+    // The new selection is the old one with the range flipped, built in one pass.
+    const QList<int> selected = selectedRows();
+    QList<int> rows;
+    rows.reserve(selected.size() + (last - first + 1));
+    qsizetype i = 0;
+    while (i < selected.size() && selected.at(i) < first)
+        rows.append(selected.at(i++));
+    for (int row = first; row <= last; ++row) {
+        if (i < selected.size() && selected.at(i) == row)
+            ++i;
+        else
+            rows.append(row);
+    }
+    while (i < selected.size())
+        rows.append(selected.at(i++));
+    sm->select(rowsAsSelection(model(), rows, lastColumn()), QItemSelectionModel::ClearAndSelect);
 }
 
 GridSelection::Action GridSelection::actionFor(const QKeyEvent *event) const

@@ -116,6 +116,7 @@ private:
     Action actionFor(const QKeyEvent *event) const;
     void fetchAll() const;
     void stepAndToggle(int steps, int direction) const;
+    void toggleRows(int first, int last) const;
     void moveCurrent(int delta) const;
     int lastColumn() const;
 

@@ -33,12 +33,14 @@ public:
 // the service name "korvex-shop". Each call waits for the keyring in a local
 // event loop, at most `timeout`; a keyring that does not answer in time, or
 // answers that it has no back end, counts as unavailable for the rest of the
-// process, so a missing keyring costs one wait, not one per call. The
-// library's plain-file fallback is switched off.
+// process, so a missing keyring costs one wait, not one per call. The wait is
+// long enough for the user to unlock a locked keyring in the prompt it shows
+// (a missing keyring answers at once, so only a hung one costs the whole wait).
+// The library's plain-file fallback is switched off.
 class QtKeychainSecretStore : public SecretStore
 {
 public:
-    explicit QtKeychainSecretStore(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    explicit QtKeychainSecretStore(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
     bool isAvailable() override;
     std::optional<QString> read(const QString &key) override;

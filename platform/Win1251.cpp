@@ -60,6 +60,10 @@ QByteArray encode(const QString &text, Unmappable)
         if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
             cp = QChar::surrogateToUcs4(*it, *(it + 1));
             ++it;
+        } else if (it->isSurrogate()) {
+            // Half of a pair is no character: its reference would be invalid XML
+            // and garbage in a form value, so it stands as the replacement character.
+            cp = 0xFFFD;
         }
         const int b = byteFor(cp);
         if (b >= 0) {

@@ -18,7 +18,8 @@ enum class Unmappable {
 // Every byte decodes (the code page's one unassigned byte, 0x98, becomes U+FFFD).
 QString decode(const QByteArray &bytes);
 
-// Characters the code page cannot hold are written as "&#N;", never dropped.
+// Characters the code page cannot hold are written as "&#N;", never dropped;
+// half of a surrogate pair standing alone is no character and gives "&#65533;".
 QByteArray encode(const QString &text, Unmappable policy = Unmappable::NumericReference);
 
 // True when every character of the text has a Windows-1251 byte.

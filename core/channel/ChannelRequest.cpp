@@ -78,17 +78,23 @@ QString answerLogLine(const QTime &time, const QString &text)
     return u'[' + logTime(time) + u"] Answer => "_s + text;
 }
 
+QString logExcerpt(const QByteArray &bytes, qsizetype limit)
+{
+    // One byte is one character in this code page, so the cut never splits one.
+    QString text = platform::Win1251::decode(bytes.left(limit));
+    if (bytes.size() > limit)
+        text += u" ... (+%1 байт)"_s.arg(bytes.size() - limit);
+    return text;
+}
+
 QString monitorBlock(bool sent, const QByteArray &bytes, qsizetype limit)
 {
     QString text = sent ? u"+++++++++++++++++++++Send+++++++++++++++++++++\n"_s
                         : u"+++++++++++++++++++++Receive+++++++++++++++++++++\n"_s;
-    QString content = platform::Win1251::decode(bytes.left(limit));
+    QString content = logExcerpt(bytes, limit);
     // Line ends of the wire become the pane's lines; NUL bytes would cut the text.
     content.replace(u"\r\n"_s, u"\n"_s).replace(QChar(u'\0'), QChar(u' '));
-    text += content;
-    if (bytes.size() > limit)
-        text += u"\n... (+%1 байт)"_s.arg(bytes.size() - limit);
-    return text;
+    return text + content;
 }
 
 } // namespace core::channel

@@ -40,9 +40,18 @@ QString requestLogLine(const QTime &time, const RequestFields &fields);
 // "[9:05:07] Answer => " followed by the reply's log text.
 QString answerLogLine(const QTime &time, const QString &text);
 
+// The most bytes of a reply, or of a block of raw traffic, that the log panes
+// show. A text pane lays out a long line in time that grows faster than its
+// length (a megabyte without a blank takes minutes), so a large reply would
+// stall the window; the rest is left out and counted.
+inline constexpr qsizetype kLogBytesLimit = 64 * 1024;
+
+// Windows-1251 bytes as log text: at most `limit` of them, followed by
+// " ... (+N байт)" when more were left out.
+QString logExcerpt(const QByteArray &bytes, qsizetype limit = kLogBytesLimit);
+
 // A block of sent or received bytes as the raw-traffic pane shows it: the
-// marker line, then the bytes as text. Blocks longer than `limit` bytes are
-// cut, with the number of bytes left out, so a large upload cannot freeze the pane.
-QString monitorBlock(bool sent, const QByteArray &bytes, qsizetype limit = 256 * 1024);
+// marker line, then the bytes as text, cut as logExcerpt() cuts them.
+QString monitorBlock(bool sent, const QByteArray &bytes, qsizetype limit = kLogBytesLimit);
 
 } // namespace core::channel

@@ -1,5 +1,6 @@
 #include "core/channel/ReplyClassifier.h"
 
+#include "core/channel/ChannelRequest.h"
 #include "platform/Failure.h"
 #include "platform/Win1251.h"
 #include "platform/Zip.h"
@@ -15,7 +16,7 @@ ClassifiedReply withBody(const QByteArray &body)
     ClassifiedReply r;
     r.errorCode = kUnknownAnswer;
     r.answer = unknownAnswerText();
-    r.logText = platform::Win1251::decode(body);
+    r.logText = logExcerpt(body);
     return r;
 }
 

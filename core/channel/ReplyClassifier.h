@@ -24,7 +24,7 @@ struct ClassifiedReply
     QString errorCode;      // empty on success, else a result word
     QString answer;         // the request's Answer
     QByteArray answerBytes; // the same before decoding (the value, the entry, the message)
-    QString logText;        // what the request log shows after "Answer => "
+    QString logText;        // what the request log shows after "Answer => " (a long body cut, see logExcerpt)
     bool isZipFile = false; // a "ZIP_FILE" reply: save zipFileData
     QByteArray zipFileData; // the archive of a "ZIP_FILE" reply
 };

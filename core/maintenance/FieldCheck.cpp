@@ -1,6 +1,7 @@
 #include "core/maintenance/FieldCheck.h"
 
 #include "core/db/SchemaSql.h"
+#include "core/db/ShopDatabase.h"
 #include "core/db/ShopTables.h"
 #include "core/db/Sql.h"
 #include "core/maintenance/TableColumns.h"
@@ -80,24 +81,13 @@ QString repairSql(const db::TableDef &table, const QStringList &present)
            u" WHERE "_s + conditions.join(u" OR "_s);
 }
 
-QStringList databaseTables(const QSqlDatabase &db)
-{
-    QSqlQuery query = db::runSql(
-        db,
-        u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"_s);
-    QStringList names;
-    while (query.next())
-        names.append(query.value(0).toString());
-    return names;
-}
-
 } // namespace
 
 int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
 {
     log.clear();
     log.add(u"== Error fields testing =="_s);
-    const QStringList tables = databaseTables(db);
+    const QStringList tables = db::existingTableNames(db);
     int emptied = 0;
     for (int i = 0; i < tables.size(); ++i) {
         report(progress, i, int(tables.size()) - 1);

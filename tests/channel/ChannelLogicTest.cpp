@@ -113,6 +113,20 @@ TEST(ClassifyReply, AnswerBytesKeepTheServersBytes)
     EXPECT_EQ(r.answerBytes, value);
 }
 
+// A reply of megabytes in one line would stall the log window for minutes.
+TEST(ClassifyReply, ALongReplyIsCutInTheLogButWholeInTheAnswer)
+{
+    const QByteArray value(300 * 1024, '\xc0');
+    const ClassifiedReply r = classifyReply("RETURN_VALUE\n" + value, ChannelPolicy::vendbase());
+    EXPECT_EQ(r.answer.size(), value.size());
+    EXPECT_EQ(r.answerBytes, value);
+    EXPECT_EQ(r.logText.size(), kLogBytesLimit + u" ... (+241677 байт)"_s.size());
+    EXPECT_TRUE(r.logText.startsWith(u"RETURN_VALUE\nААА"_s));
+    EXPECT_TRUE(r.logText.endsWith(u"А ... (+241677 байт)"_s)) << "13 + 300 KiB - 64 KiB bytes left out";
+    const QByteArray shortBody = "RETURN_VALUE\n" + QByteArray(100, 'x');
+    EXPECT_EQ(classifyReply(shortBody, ChannelPolicy::vendbase()).logText, QString::fromLatin1(shortBody));
+}
+
 // The agent understands only the replies its two commands can bring.
 TEST(ClassifyReply, VendwatchTreatsTokensItDoesNotKnowAsUnknown)
 {

@@ -126,6 +126,20 @@ TEST_F(ConnectParam, CancelAndEscPutBackTheTextsAsShown)
     EXPECT_EQ(ini(u"ShopUrl"_s), u"<none>"_s) << "nothing was saved";
 }
 
+TEST_F(ConnectParam, RestoringAMinimisedDialogKeepsTheTextsToGoBackTo)
+{
+    dialog.setSettings({u"http://a.ru"_s, u"p1"_s, QString(), QString(), QString(), QString(), {}});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.EURL->setText(u"half-typed"_s);
+    dialog.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    dialog.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    dialog.BClose->click();
+    EXPECT_EQ(dialog.EURL->text(), u"http://a.ru"_s);
+}
+
 TEST_F(ConnectParam, EnterSaves)
 {
     type({u"b.ru"_s, QString(), QString(), QString(), QString(), QString(), {}});

@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -66,6 +67,20 @@ TEST_F(LogWindow, ValuesKeptOutOfTheLogAreMaskedInTheMonitorToo)
     view->ADoQueryExecute();
     EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"hunter2"_s));
     EXPECT_EQ(standIn().requests().value(0).part("values")->content, QByteArray("admin_pass=hunter2"));
+}
+
+TEST_F(LogWindow, CredentialsTypedIntoTheAddressStayOutOfTheMonitor)
+{
+    view->showBeside();
+    view->PCLog->setCurrentWidget(view->MMonitor);
+    connection.url = u"http://admin:Addr-Secret-5@127.0.0.1:"_s + QString::number(standIn().port());
+    standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    view->Command = u"PING"_s;
+    view->ADoQueryExecute();
+    ASSERT_EQ(view->ErrorCode, QString());
+    const QString monitor = view->MMonitor->toPlainText();
+    EXPECT_TRUE(monitor.contains(u"Host: 127.0.0.1:"_s)) << monitor.toStdString();
+    EXPECT_FALSE(monitor.contains(u"Addr-Secret-5"_s));
 }
 
 TEST_F(LogWindow, TakingTheChannelResetsLogFieldsAndPage)
@@ -172,6 +187,23 @@ TEST_F(LogWindow, StaysUsableBesideAModalWindow)
     EXPECT_TRUE(clickReaches(view.get(), view->TBRD)) << "still usable after the modal window closed";
 }
 
+TEST_F(LogWindow, ABoxOfItsOwnDoesNotBecomeItsTransientParent)
+{
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    view->showBeside();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+
+    QDialog box(view.get()); // what a failure message or the repeat question is
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box.windowHandle()->transientParent(), view->windowHandle());
+    EXPECT_NE(view->windowHandle()->transientParent(), box.windowHandle()) << "no loop of transient parents";
+}
+
 class VendwatchChannel : public channeltest::StandInFixture<>
 {
 protected:
@@ -202,6 +234,32 @@ TEST_F(VendwatchChannel, FailuresGoToTheTrayWhileHiddenAndNoAnswerAsksNothing)
     EXPECT_EQ(view->ErrorCode, u"UnknowAnswer"_s);
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].text, u"Неопознаный ответ сервера!"_s);
+}
+
+// A request started from a timer while another waits is refused; a tray
+// program with its window hidden says so in the tray, not in a message box.
+TEST_F(VendwatchChannel, ARefusedRequestIsAnnouncedInTheTrayWhileHidden)
+{
+    QStringList balloons;
+    view->setTrayNotifier([&](const QString &title, const QString &message) {
+        balloons << title + u": "_s + message;
+        return true;
+    });
+    ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
+    slow.delayMs = 400;
+    standIn().queue(slow);
+    QString nestedCode;
+    QTimer::singleShot(50, view.get(), [&] {
+        view->Command = u"TIMER"_s;
+        view->ADoQueryExecute();
+        nestedCode = view->ErrorCode;
+    });
+    view->Command = u"FIRST"_s;
+    view->ADoQueryExecute();
+    EXPECT_EQ(nestedCode, u"ChannelBusy"_s);
+    EXPECT_EQ(view->ErrorCode, QString());
+    EXPECT_EQ(balloons, QStringList{u"Ошибка при работе с сервером: Дождитесь завершения предыдущего запроса к серверу!"_s});
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
 
 class VendclerkChannel : public channeltest::StandInFixture<>

@@ -123,22 +123,30 @@ TEST_F(FormDesignTest, CancelLeavesTheGridAsItWas)
 
 TEST(FormDesignHeaderTest, EditsTheHeaderSectionsOfAGrid)
 {
-    QStandardItemModel model(1, 3);
-    model.setHorizontalHeaderLabels({u"А"_s, u"Б"_s, u"В"_s});
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({u"А"_s, u"Б"_s, u"В"_s, u"Г"_s});
     QTableView grid;
     grid.setModel(&model);
     grid.horizontalHeader()->setSectionHidden(1, true);
+    // The user moved "Г" to the front: the dialog lists the columns as the grid
+    // shows them, and each item still switches its own column.
+    grid.horizontalHeader()->moveSection(3, 0);
     responder().onModal([](QDialog *dialog) {
         auto *design = static_cast<TFFormDesign *>(dialog);
-        EXPECT_EQ(design->CLBFields->item(1)->checkState(), Qt::Unchecked);
+        QStringList titles;
         for (int i = 0; i < design->CLBFields->count(); ++i)
-            design->CLBFields->item(i)->setCheckState(i == 1 ? Qt::Checked : Qt::Unchecked);
+            titles.append(design->CLBFields->item(i)->text());
+        EXPECT_EQ(titles, (QStringList{u"Г"_s, u"А"_s, u"Б"_s, u"В"_s}));
+        EXPECT_EQ(design->CLBFields->item(2)->checkState(), Qt::Unchecked);
+        for (int i = 0; i < design->CLBFields->count(); ++i)
+            design->CLBFields->item(i)->setCheckState(i == 2 ? Qt::Checked : Qt::Unchecked);
         QTest::mouseClick(design->BOk, Qt::LeftButton);
     });
     EXPECT_TRUE(TFFormDesign::editHeaderColumns(nullptr, grid.horizontalHeader(), {2}));
     EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(0));
     EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(1));
     EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(2)); // locked
+    EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(3));
 }
 
 TEST(AboutTest, ShowsTheBuildsVersionAndClosesOnEnterOrPictureClick)

@@ -1,51 +1,20 @@
 #include "core/Money.h"
 
-#include "platform/Failure.h"
+#include "tests/core/MoneyTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <limits>
 
 using core::Money;
-
-namespace core {
-// Readable values in failure output.
-static void PrintTo(const Money &value, std::ostream *out)
-{
-    *out << value.toXmlText().toStdString();
-}
-} // namespace core
+using moneytesting::failureOf;
+using moneytesting::m;
+using moneytesting::q;
 
 namespace {
-
-Money m(const char *text)
-{
-    const auto value = Money::parseXml(QString::fromLatin1(text));
-    if (!value)
-        throw std::invalid_argument(text);
-    return *value;
-}
-
-QString q(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-// The message of the failure the call throws, or "(none)".
-template<typename Call>
-QString failureOf(Call call)
-{
-    try {
-        call();
-    } catch (const platform::Failure &failure) {
-        return failure.message();
-    }
-    return QStringLiteral("(none)");
-}
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();

@@ -62,7 +62,7 @@ const QStringList kSeed = {
     u"INSERT INTO conf_store (conf_unit_id, store_id) VALUES (1100, 1), (1101, 1), (1100, 9)"_s,
     u"INSERT INTO conf_topic (conf_unit_id, topic_id) VALUES (1100, 100), (1199, 100), (1100, 199)"_s,
     u"INSERT INTO archive_order (id) VALUES (5000), (5001), (5002)"_s,
-    u"INSERT INTO archive_basket (id, order_id, store_id) VALUES (1, 5000, 1), (2, 5002, 1), (3, 5999, 1)"_s,
+    u"INSERT INTO archive_basket (id, order_id, store_id) VALUES (1, 5000, 1), (2, 5002, 1), (3, 5999, 1), (3, 5000, 2)"_s,
     u"INSERT INTO archive_client_field (order_id, field_id) VALUES (5000, 1), (5001, 1), (5999, 1)"_s,
 };
 
@@ -165,6 +165,10 @@ const Case kCases[] = {
     {"slot section", u"conf_topic WHERE conf_unit_id = 1100 AND topic_id = 100", 1},
     // Order archive (45 to 48)
     {"basket line of a missing order (45)", u"archive_basket WHERE order_id = 5999", 0},
+    // Basket line ids repeat across orders (the key is id, order, goods): only
+    // the line of the missing order goes, not every line of that id.
+    {"line of an order sharing its id with an orphan line", u"archive_basket WHERE id = 3 AND order_id = 5000",
+     1},
     {"field value of a missing order (46)", u"archive_client_field WHERE order_id = 5999", 0},
     {"order without basket lines (47)", u"archive_order WHERE id = 5001", 0},
     {"order without field values (48)", u"archive_order WHERE id = 5002", 0},

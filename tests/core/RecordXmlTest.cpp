@@ -338,6 +338,20 @@ TEST_F(RecordXml, EachRowTakesOnlyItsOwnKnownAttributes)
     EXPECT_TRUE(r4.value(u"how"_s).isNull());
 }
 
+TEST_F(RecordXml, AttributeNamesMatchColumnsWithoutLetterCase)
+{
+    QSqlDatabase db = newShop();
+    const TableDef &def = table("store");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<goods><g ID="7" Name="Чайник" PRICE="29.985" Active="True"/></goods>)"));
+    core::LoadXmlRowsToTable(doc.first_child(), db, def);
+    const QSqlRecord loaded = rowById(db, def, 7);
+    ASSERT_FALSE(loaded.isEmpty());
+    EXPECT_EQ(loaded.value(u"name"_s).toString(), q("Чайник"));
+    EXPECT_EQ(loaded.value(u"price"_s).toDouble(), 29.98);
+    EXPECT_EQ(loaded.value(u"active"_s).toInt(), 1);
+}
+
 struct LoadCase
 {
     const char *table;

@@ -1,43 +1,18 @@
 #include "core/SharedRoutines.h"
 
-#include "platform/Failure.h"
 #include "platform/Win1251.h"
+#include "tests/core/MoneyTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <vector>
 
 using namespace core;
-
-namespace core {
-static void PrintTo(const Money &value, std::ostream *out)
-{
-    *out << value.toXmlText().toStdString();
-}
-} // namespace core
+using moneytesting::failureOf;
+using moneytesting::m;
+using moneytesting::q;
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-Money m(const char *text)
-{
-    return *Money::parseXml(QString::fromLatin1(text));
-}
-
-template<typename Call>
-QString failureOf(Call call)
-{
-    try {
-        call();
-    } catch (const platform::Failure &failure) {
-        return failure.message();
-    }
-    return QStringLiteral("(none)");
-}
 
 TEST(UrlEncode, EncodesRequestValuesAsTheStorefrontReadsThem)
 {

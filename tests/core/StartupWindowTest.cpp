@@ -2,6 +2,7 @@
 // window and the shop registry, offscreen, with the user's answers scripted.
 #include "Version.h"
 #include "core/ProgramIni.h"
+#include "core/SectionTreeView.h"
 #include "core/ShopRegistry.h"
 #include "core/TimeZone.h"
 #include "core/UnitConnectParam.h"
@@ -10,6 +11,7 @@
 #include "core/UnitMain.h"
 #include "core/UnitReestrDB.h"
 #include "core/db/ShopDatabase.h"
+#include "platform/GridSelection.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -162,8 +164,18 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     ASSERT_FALSE(top.isEmpty());
     EXPECT_EQ(top.first(), u"Каталог товаров"_s);
     EXPECT_EQ(main->TVTopic->currentItem(), main->TVTopic->topLevelItem(0));
+    // The pictures are the section picker's: 2 x kind, + 1 when inactive.
+    const QTreeWidgetItem *searchPage = main->TVTopic->topLevelItem(top.indexOf(u"Страница поиска"_s));
+    ASSERT_NE(searchPage, nullptr);
+    EXPECT_EQ(searchPage->data(0, core::kSectionPictureRole).toInt(), 1) << "an inactive goods section";
+    EXPECT_FALSE(searchPage->icon(0).isNull());
     EXPECT_EQ(main->SelectedTopicId, TFMain::topicIdOf(main->TVTopic->topLevelItem(0)));
     EXPECT_GT(main->DBGoods->model()->rowCount(), 0);
+    // The first goods is current but not selected: nobody picked it for a group operation.
+    const platform::GridSelection *goods = platform::GridSelection::of(main->DBGoods);
+    ASSERT_NE(goods, nullptr);
+    EXPECT_EQ(goods->currentRow(), 0);
+    EXPECT_EQ(goods->selectedCount(), 0);
     EXPECT_EQ(main->PCTopic->currentIndex(), 0);
     EXPECT_FALSE(main->PlacesAdvertList.isEmpty());
 
@@ -350,7 +362,11 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     EXPECT_EQ(connectParam->EPassword->text(), u"secret-a"_s);
     EXPECT_EQ(connectParam->EPPass->text(), u"proxy-a"_s);
 
-    // Switch to shop B, which keeps no passwords, through the registry.
+    // Switch to shop B, which keeps no passwords, through the registry; the
+    // open section page of shop A is saved first.
+    int pagesSaved = 0;
+    main->hooks.SaveTopicParams = [&pagesSaved] { ++pagesSaved; };
+    main->PCTopic->setCurrentIndex(4);
     responder().onModal(waitUntilClosed);
     responder().onModal([](QDialog *dialog) {
         auto *registry = qobject_cast<TFReestrDB *>(dialog);
@@ -361,7 +377,9 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
         registry->AGetListShops();
         registry->BSelect->click();
     });
-    main->ReestrShopsExecute();
+    main->ReestrShops->trigger();
+    main->hooks.SaveTopicParams = {};
+    EXPECT_EQ(pagesSaved, 1);
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
     EXPECT_EQ(main->ShopDir, shopB);
     EXPECT_EQ(shopIni(shopA, u"System"_s, u"Status"_s), u"Logout"_s);

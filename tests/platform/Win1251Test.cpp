@@ -31,9 +31,12 @@ TEST(Win1251, UnmappableCharactersBecomeNumericReferences)
         {QString::fromUtf8("\xF0\x9F\x98\x80"), "&#128512;"}, // outside the BMP: one reference, not two
         {QStringLiteral("\u00E9"), "&#233;"},                  // Latin-1 letter absent from the code page
         {QStringLiteral("\uFFFD"), "&#65533;"},
+        // Halves of a surrogate pair standing alone are no characters.
+        {QString(QChar(0xD83D)) + u'x', "&#65533;x"},
+        {u'x' + QString(QChar(0xDE00)), "x&#65533;"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Win1251::encode(c.text), c.bytes);
-        EXPECT_FALSE(Win1251::canEncode(c.text));
+        EXPECT_EQ(Win1251::encode(c.text), c.bytes) << c.bytes.constData();
+        EXPECT_FALSE(Win1251::canEncode(c.text)) << c.bytes.constData();
     }
 }

@@ -1,5 +1,6 @@
-// The main of every test executable: an isolated home, offscreen widgets, the
-// Russian locale the programs run with, and one QApplication for the process.
+// The main of every test executable: an isolated home (and no session bus, so
+// no desktop keyring), offscreen widgets, the Russian locale the programs run
+// with, and one QApplication for the process.
 #include "tests/support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", homePath + "/runtime");
+    // No session bus: a test that forgets to install an in-memory secret store
+    // finds no keyring, as on CI, instead of writing into the developer's own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + homePath + "/no-session-bus");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

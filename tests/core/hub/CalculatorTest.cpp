@@ -47,6 +47,12 @@ struct Sequence
     QString display;
 };
 
+// The sequence's title in test listings, instead of its bytes.
+void PrintTo(const Sequence &sequence, std::ostream *os)
+{
+    *os << sequence.title;
+}
+
 class CalculatorSequence : public ::testing::TestWithParam<Sequence>
 {
 };

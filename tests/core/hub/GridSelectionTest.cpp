@@ -1,7 +1,9 @@
 // The keyboard of multi-select grids, pressed on a real table view.
 #include "platform/GridSelection.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -225,6 +227,43 @@ TEST_F(GridSelectionTest, EscapeInAGridClearsTheSelectionInsteadOfClosingTheDial
     QTest::keyClick(table, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(helper->selectedCount(), 0);
+}
+
+// A hundred thousand rows of nothing.
+class LargeModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 100000; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(index.row()) : QVariant();
+    }
+};
+
+TEST(GridSelectionLargeGrid, SelectionKeysStayFastOnAHundredThousandRows)
+{
+    LargeModel model;
+    QTableView view;
+    view.setModel(&model);
+    GridSelection grid(&view);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QElapsedTimer timer;
+    timer.start();
+    grid.setCurrentRow(1);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(grid.selectedCount(), 99999);
+    EXPECT_EQ(grid.currentRow(), 99999);
+    grid.setCurrentRow(50000);
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(grid.selectedCount(), 49999 + 1) << "rows 1..50000 toggled off, row 0 on";
+    QTest::keyClick(&view, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(grid.selectedCount(), 50000);
+    EXPECT_EQ(grid.currentRow(), 1);
+    // One toggle per row passed would take minutes here.
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(GridSelectionLazyModel, KeysThatNeedEveryRowFetchTheWholeQuery)

@@ -1,6 +1,7 @@
 // The conventions of the windows opened from the main window: the shared tables
 // given back by a list window opened from the main window, and the pattern
 // around the group operations on the selected goods.
+#include "core/AdvertAssignment.h"
 #include "core/ListWindow.h"
 #include "core/MainActions.h"
 #include "core/UnitDMMain.h"
@@ -153,6 +154,38 @@ TEST_F(GroupOperationTest, TheSelectedGoodsAreSelectedAgainAfterTheDialog)
     }
     db = QSqlDatabase();
     module.closeShop();
+}
+
+} // namespace
+
+namespace {
+
+class AdvertAssignmentTest : public dbtest::ShopDbTest
+{
+};
+
+TEST_F(AdvertAssignmentTest, EditsTheGoodsAlreadyInTheGroupAndAppendsTheOthers)
+{
+    QSqlDatabase db = openNewShop();
+    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO store_adv (store_id, adv_id, new_name, col_num, iscompare, pos) "
+                                 u"VALUES (102, 5, 'старое', 3, 0, 40)"_s));
+    ASSERT_TRUE(dbtest::exec(db, u"UPDATE \"values\" SET key_value = '70' WHERE key_name = 'store_adv_pos'"_s));
+    core::AdvertAssignment assignment;
+    assignment.advertId = 5;
+    assignment.newName = u"Акция"_s;
+    assignment.placeCode = u"left"_s;
+    assignment.dirName = u"adv1"_s;
+    assignment.columns = 2;
+    assignment.compare = true;
+    core::assignAdvertToGoods(db, {101, 102, 103}, assignment);
+
+    EXPECT_EQ(dbtest::column(db, u"SELECT store_id || ':' || pos || ':' || new_name || ':' || place_code || ':' || "
+                                 u"dir_name || ':' || col_num || ':' || iscompare FROM store_adv ORDER BY store_id"_s),
+              (QVariantList{u"101:71:Акция:left:adv1:2:1"_s, u"102:40:Акция:left:adv1:2:1"_s,
+                            u"103:72:Акция:left:adv1:2:1"_s}));
+    core::assignAdvertToGoods(db, {}, assignment);
+    EXPECT_EQ(dbtest::rowCount(db, u"store_adv"_s), 3);
+    db = QSqlDatabase();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and bars built from them, and the actions that work already.
 #include "core/MainActionHandlers.h"
 #include "core/MainActions.h"
+#include "core/UnitAbout.h"
 #include "core/UnitCalc.h"
 #include "core/UnitDMMain.h"
 #include "core/UnitLogView.h"
@@ -266,6 +267,8 @@ TEST_F(MainWindowHub, WaitingActionsStandDisabledUntilBound)
         QAction *action = hub->action(def.name);
         ASSERT_NE(action, nullptr) << def.name.toString().toStdString();
         EXPECT_EQ(action->parent(), main.get());
+        EXPECT_EQ(main->findChildren<QAction *>(def.name.toString(), Qt::FindDirectChildrenOnly).size(), 1)
+            << def.name.toString().toStdString() << " exists once";
         EXPECT_EQ(action->isEnabled(), def.handler != nullptr) << def.name.toString().toStdString();
         EXPECT_EQ(hub->isWaiting(def.name), def.handler == nullptr);
         EXPECT_EQ(action->toolTip(), (def.hint.isEmpty() ? def.caption : def.hint).toString());
@@ -373,7 +376,7 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
         for (const testsupport::RecordedModal &modal : testsupport::responder().modals())
             classes.append(modal.className);
         EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s, u"TFFormDesign"_s}));
-        EXPECT_EQ(main.findChildren<QDialog *>(u""_s).count(), main.findChildren<QDialog *>().count());
+        EXPECT_EQ(main.findChildren<TFAbout *>().size(), 1) << "the about box is made once and kept";
     }
     module.closeShop();
 }

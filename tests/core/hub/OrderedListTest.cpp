@@ -30,6 +30,12 @@ struct MoveCase
     QString reselect; // the rows selected afterwards, the first current
 };
 
+// The case's title in test listings, instead of its bytes.
+void PrintTo(const MoveCase &c, std::ostream *os)
+{
+    *os << c.title;
+}
+
 QString letters(const QList<int> &rows)
 {
     QString text;
