@@ -162,11 +162,7 @@ void AUnionImgExecute(const MaintenanceContext &context, const QString &startFol
 bool askAndUpgrade532To540(QWidget *owner, const QSqlDatabase &db, const QString &shopDir,
                            const QString &dataDir)
 {
-    const QString question =
-        u"База данных магазина может быть обновлена до версии %1. \n\nВнимание! Обновление "
-        u"базы данных НЕОБРАТИМО, поэтому сделайте резервную копию базы данных!\n\nОбновить "
-        u"базу данных?"_s.arg(kUpgradedVersion);
-    if (!platform::Messages::askYesNo(owner, question))
+    if (!platform::Messages::askWarningYesNo(owner, upgradeQuestion(QLatin1String(kUpgradedVersion))))
         return false;
     BusyCursor busy;
     UpgradeDatabase532To540(db, shopDir, dataDir);

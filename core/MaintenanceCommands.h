@@ -60,7 +60,7 @@ bool ARepeatTablesExecute(const MaintenanceContext &context);
 void AUnionImgExecute(const MaintenanceContext &context, const QString &startFolder);
 
 // The start-up's upgrade of a "5.3.2" database after the user's consent: asks
-// "База данных магазина может быть обновлена до версии 5.4.0. ..." (Yes/No);
+// upgradeQuestion() (Yes/No with the warning icon);
 // No returns false and changes nothing; Yes runs core::UpgradeDatabase532To540
 // under the busy cursor and returns true. A failed upgrade throws
 // platform::Failure naming the failing statement, the database unchanged; the

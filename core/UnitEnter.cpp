@@ -146,12 +146,6 @@ void TFEnter::terminate(const QString &message)
     reject();
 }
 
-QString TFEnter::upgradeQuestion(const QString &versionText)
-{
-    return u"База данных магазина может быть обновлена до версии %1. \r\rВнимание! Обновление базы данных "
-           u"НЕОБРАТИМО, поэтому сделайте резервную копию базы данных!\r\rОбновить базу данных?"_s.arg(versionText);
-}
-
 QString TFEnter::versionMismatchMessage(const QString &databaseVersion, const QString &versionText)
 {
     return u"Предупреждение! База данных магазина (v%1) не соответствует версии программы (v%2)!"_s.arg(
@@ -258,8 +252,8 @@ void TFEnter::checkAbnormalEnd()
         core::WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
     if (core::ReadShopIni(shopDir, u"System"_s, u"Status"_s, u"Login"_s) != u"Login"_s)
         return;
-    if (!platform::Messages::askYesNo(this, u"Внимание! Обнаружено некорректное завершение программы!\r\r"
-                                            u"Выполнить проверку целостности таблиц базы данных?"_s))
+    if (!platform::Messages::askWarningYesNo(this, u"Внимание! Обнаружено некорректное завершение программы!\r\r"
+                                                   u"Выполнить проверку целостности таблиц базы данных?"_s))
         return;
     setToDo(u"Проверка целостности базы данных магазина..."_s);
     core::maintenance::StringListLog log;
@@ -308,7 +302,7 @@ bool TFEnter::checkVersion()
         terminate(QString());
         return false;
     }
-    if (platform::Messages::askYesNo(this, upgradeQuestion(version)))
+    if (platform::Messages::askWarningYesNo(this, core::upgradeQuestion(version)))
         AUpdate532to540Execute();
     return true;
 }

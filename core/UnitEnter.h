@@ -51,7 +51,6 @@ public:
 
     // The question asked when the database is of the one version the program
     // can upgrade.
-    static QString upgradeQuestion(const QString &versionText);
     static QString versionMismatchMessage(const QString &databaseVersion, const QString &versionText);
 
 protected:

@@ -142,7 +142,7 @@ void TFMain::checkTimeZone()
             u"Неверное значение часового пояса \"%1\" в файле Shop.ini магазина (раздел [System], ключ ZoneGMT)."_s
                 .arg(stored));
     }
-    if (*previous != current && platform::Messages::askYesNo(this, core::zoneChangeQuestion(*previous, current))) {
+    if (*previous != current && platform::Messages::askWarningYesNo(this, core::zoneChangeQuestion(*previous, current))) {
         try {
             AServerSetupExecute();
         } catch (...) {

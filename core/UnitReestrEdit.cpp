@@ -71,7 +71,7 @@ void TFReestrEdit::BOkClick()
 {
     const QString typed = EPath->text();
     if (CheckExistingDatabase && !typed.isEmpty() && QFileInfo(QDir(typed).filePath(u"Tables"_s)).isDir()) {
-        if (!platform::Messages::askYesNo(
+        if (!platform::Messages::askOkCancel(
                 this, u"Внимание! Данный каталог уже содержит базу данных какого-то магазина! Продолжить?"_s))
             return;
     }

@@ -34,11 +34,26 @@ Answer showRealBox(QWidget *owner, MessageKind kind, const QString &caption, con
         icon = QMessageBox::Question;
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
+    case MessageKind::WarningYesNo:
+        icon = QMessageBox::Warning;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::InformationYesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::OkCancel:
+        icon = QMessageBox::Warning;
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
     }
-    QMessageBox box(icon, caption, text, buttons, owner);
+    // The program's texts break lines with a carriage return, which a Qt label
+    // does not take for a line break.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(icon, caption, shown, buttons, owner);
     // Texts may come from a server (an SQL or script error): never render them as HTML.
     box.setTextFormat(Qt::PlainText);
-    if (kind == MessageKind::YesNo || kind == MessageKind::YesNoCancel)
+    if (hasButton(kind, Answer::Yes))
         box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -47,13 +62,10 @@ Answer showRealBox(QWidget *owner, MessageKind kind, const QString &caption, con
         return Answer::No;
     case QMessageBox::Cancel:
         return Answer::Cancel;
-    default:
-        // Closed without a button: the harmless answer of the kind.
-        if (kind == MessageKind::YesNo)
-            return Answer::No;
-        if (kind == MessageKind::YesNoCancel)
-            return Answer::Cancel;
+    case QMessageBox::Ok:
         return Answer::Ok;
+    default:
+        return closedAnswer(kind);
     }
 }
 
@@ -138,6 +150,16 @@ bool askYesNo(QWidget *owner, const QString &text, const QString &caption)
     return show(owner, MessageKind::YesNo, text, caption) == Answer::Yes;
 }
 
+bool askWarningYesNo(QWidget *owner, const QString &text, const QString &caption)
+{
+    return show(owner, MessageKind::WarningYesNo, text, caption) == Answer::Yes;
+}
+
+bool askOkCancel(QWidget *owner, const QString &text, const QString &caption)
+{
+    return show(owner, MessageKind::OkCancel, text, caption) == Answer::Ok;
+}
+
 Answer askYesNoCancel(QWidget *owner, const QString &text, const QString &caption)
 {
     return show(owner, MessageKind::YesNoCancel, text, caption);
@@ -217,3 +239,50 @@ QString qtFilter(const QString &filter)
 }
 
 } // namespace platform::Messages
+
+namespace platform {
+
+bool isQuestion(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Error:
+    case MessageKind::Warning:
+    case MessageKind::Information:
+        return false;
+    case MessageKind::YesNo:
+    case MessageKind::YesNoCancel:
+    case MessageKind::WarningYesNo:
+    case MessageKind::InformationYesNo:
+    case MessageKind::OkCancel:
+        return true;
+    }
+    return false;
+}
+
+bool hasButton(MessageKind kind, Answer answer)
+{
+    switch (kind) {
+    case MessageKind::Error:
+    case MessageKind::Warning:
+    case MessageKind::Information:
+        return answer == Answer::Ok;
+    case MessageKind::YesNo:
+    case MessageKind::WarningYesNo:
+    case MessageKind::InformationYesNo:
+        return answer == Answer::Yes || answer == Answer::No;
+    case MessageKind::YesNoCancel:
+        return answer == Answer::Yes || answer == Answer::No || answer == Answer::Cancel;
+    case MessageKind::OkCancel:
+        return answer == Answer::Ok || answer == Answer::Cancel;
+    }
+    return false;
+}
+
+Answer closedAnswer(MessageKind kind)
+{
+    if (!isQuestion(kind))
+        return Answer::Ok;
+    return hasButton(kind, Answer::Cancel) ? Answer::Cancel : Answer::No;
+}
+
+} // namespace platform

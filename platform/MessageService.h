@@ -10,17 +10,26 @@ namespace platform {
 
 // What a message box is: its icon and its buttons.
 enum class MessageKind {
-    Error,       // error icon, OK
-    Warning,     // warning icon, OK
-    Information, // information icon, OK
-    YesNo,       // question icon, Yes and No
-    YesNoCancel, // question icon, Yes, No and Cancel
+    Error,            // error icon, OK
+    Warning,          // warning icon, OK
+    Information,      // information icon, OK
+    YesNo,            // question icon, Yes and No
+    YesNoCancel,      // question icon, Yes, No and Cancel
+    WarningYesNo,     // warning icon, Yes and No
+    InformationYesNo, // information icon, Yes and No
+    OkCancel,         // warning icon, OK and Cancel
 };
 
-// The button the user pressed. An error, warning or information box answers Ok;
-// closing a question box without a button counts as No (Yes/No) or Cancel
-// (Yes/No/Cancel).
+// The button the user pressed. An error, warning or information box answers Ok.
 enum class Answer { Ok, Yes, No, Cancel };
+
+// True for the kinds that ask the user to choose (more than one button).
+bool isQuestion(MessageKind kind);
+// Whether the kind's box has a button for this answer.
+bool hasButton(MessageKind kind, Answer answer);
+// The answer of a box closed without a button: the harmless one, No for the
+// Yes/No kinds, Cancel for Yes/No/Cancel and OK/Cancel, Ok for the others.
+Answer closedAnswer(MessageKind kind);
 
 // One file or folder dialog, as the program asks for it.
 struct FileDialogRequest
@@ -72,6 +81,8 @@ void error(QWidget *owner, const QString &text, const QString &caption = {});
 void warning(QWidget *owner, const QString &text, const QString &caption = {});
 void information(QWidget *owner, const QString &text, const QString &caption = {});
 bool askYesNo(QWidget *owner, const QString &text, const QString &caption = {}); // true for Yes
+bool askWarningYesNo(QWidget *owner, const QString &text, const QString &caption = {}); // true for Yes
+bool askOkCancel(QWidget *owner, const QString &text, const QString &caption = {}); // true for OK
 Answer askYesNoCancel(QWidget *owner, const QString &text, const QString &caption = {});
 
 // File dialogs. They return the absolute path(s) chosen, or an empty result when

@@ -79,6 +79,14 @@ QStringList upgrade532To540Sql()
     };
 }
 
+QString upgradeQuestion(const QString &versionText)
+{
+    return QStringLiteral("База данных магазина может быть обновлена до версии %1. \r\rВнимание! Обновление "
+                          "базы данных НЕОБРАТИМО, поэтому сделайте резервную копию базы данных!\r\r"
+                          "Обновить базу данных?")
+        .arg(versionText);
+}
+
 void UpgradeDatabase532To540(const QSqlDatabase &db, const QString &shopDir, const QString &dataDir)
 {
     {

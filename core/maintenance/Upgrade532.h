@@ -33,4 +33,8 @@ QStringList upgrade532To540Sql();
 // stamped "5.3.2".
 void UpgradeDatabase532To540(const QSqlDatabase &db, const QString &shopDir, const QString &dataDir);
 
+// The question the start-up asks before the upgrade ("\r" breaks a line, as in
+// every message text of the program).
+QString upgradeQuestion(const QString &versionText);
+
 } // namespace core

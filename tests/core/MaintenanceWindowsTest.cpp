@@ -277,9 +277,9 @@ TEST(UpgradeQuestionTest, NoLeavesTheDatabaseUnchangedAndYesUpgrades)
     EXPECT_FALSE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));
     EXPECT_EQ(maintenancetest::dump(shop), before);
     ASSERT_EQ(responder().messages().size(), 1);
-    EXPECT_EQ(responder().messages().first().kind, platform::MessageKind::YesNo);
+    EXPECT_EQ(responder().messages().first().kind, platform::MessageKind::WarningYesNo);
     EXPECT_TRUE(responder().messages().first().text.startsWith(
-        u"База данных магазина может быть обновлена до версии 5.4.0. \n\nВнимание! Обновление базы данных НЕОБРАТИМО"_s));
+        u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! Обновление базы данных НЕОБРАТИМО"_s));
 
     responder().expectAnswer(Answer::Yes);
     EXPECT_TRUE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));

@@ -163,14 +163,15 @@ TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges
     EXPECT_FALSE(responder().messageTexts().contains(question));
     EXPECT_EQ(data->registry()->find(id)->name, u"Новое имя"_s);
 
-    // A new shop in that folder: asked; No keeps the editor open and adds nothing.
-    responder().expectAnswer(Answer::No);
+    // A new shop in that folder: asked (OK/Cancel); Cancel keeps the editor open and adds nothing.
+    responder().expectAnswer(Answer::Cancel);
     responder().onModal([&](QDialog *d) {
         typeEntry(u"Двойник"_s, taken)(d);
         EXPECT_TRUE(d->isVisible());
     });
     dialog->BCreate->click();
     EXPECT_EQ(responder().messageTexts().count(question), 1);
+    EXPECT_EQ(responder().messages().last().kind, platform::MessageKind::OkCancel);
     EXPECT_EQ(data->registry()->entries().size(), 1);
 }
 

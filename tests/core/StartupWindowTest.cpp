@@ -313,7 +313,7 @@ TEST_F(StartupTest, AChangedTimeZoneAsksWithBothZonesAndStoresTheCurrentOne)
         startUp();
         ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
         const auto &asked = responder().messages().first();
-        EXPECT_EQ(asked.kind, MessageKind::YesNo);
+        EXPECT_EQ(asked.kind, MessageKind::WarningYesNo);
         EXPECT_EQ(asked.text, u"Внимание! \rОбнаружен перевод часов! Предыдущая GMT зона \"%1\", текущая - \"%2\""
                               u"\r\rОткрыть настройки сервера для корректировки часового пояса?"_s
                                   .arg(current + 1)

@@ -129,6 +129,41 @@ TEST(MessageService, QuestionsTakeQueuedAnswersInOrderAndDeclineByDefault)
                                                        u"Четвёртый?"_s, u"Пятый?"_s}));
 }
 
+// Each kind has its buttons; a box closed without one gives the harmless answer.
+TEST(MessageService, EveryKindKnowsItsButtonsAndItsClosedAnswer)
+{
+    const struct
+    {
+        MessageKind kind;
+        QList<Answer> buttons;
+        Answer closed;
+    } cases[] = {
+        {MessageKind::Error, {Answer::Ok}, Answer::Ok},
+        {MessageKind::Warning, {Answer::Ok}, Answer::Ok},
+        {MessageKind::Information, {Answer::Ok}, Answer::Ok},
+        {MessageKind::YesNo, {Answer::Yes, Answer::No}, Answer::No},
+        {MessageKind::WarningYesNo, {Answer::Yes, Answer::No}, Answer::No},
+        {MessageKind::InformationYesNo, {Answer::Yes, Answer::No}, Answer::No},
+        {MessageKind::YesNoCancel, {Answer::Yes, Answer::No, Answer::Cancel}, Answer::Cancel},
+        {MessageKind::OkCancel, {Answer::Ok, Answer::Cancel}, Answer::Cancel},
+    };
+    for (const auto &c : cases) {
+        for (const Answer a : {Answer::Ok, Answer::Yes, Answer::No, Answer::Cancel})
+            EXPECT_EQ(platform::hasButton(c.kind, a), c.buttons.contains(a)) << testing::PrintToString(c.kind);
+        EXPECT_EQ(platform::closedAnswer(c.kind), c.closed) << testing::PrintToString(c.kind);
+        EXPECT_EQ(platform::isQuestion(c.kind), c.buttons.size() > 1) << testing::PrintToString(c.kind);
+    }
+
+    responder().expectAnswer(Answer::Ok);
+    EXPECT_TRUE(Messages::askOkCancel(nullptr, u"Продолжить?"_s));
+    EXPECT_FALSE(Messages::askOkCancel(nullptr, u"Продолжить?"_s));
+    responder().expectAnswer(Answer::Yes);
+    EXPECT_TRUE(Messages::askWarningYesNo(nullptr, u"Обновить?"_s));
+    ASSERT_EQ(responder().messages().size(), 3);
+    EXPECT_EQ(responder().messages()[1].answer, Answer::Cancel);
+    EXPECT_EQ(responder().messages()[2].kind, MessageKind::WarningYesNo);
+}
+
 TEST(MessageService, AnAnswerTheQuestionCannotGiveFailsTheTest)
 {
     responder().expectAnswer(Answer::Cancel);

@@ -12,13 +12,6 @@ using platform::MessageKind;
 namespace testsupport {
 namespace {
 
-bool fitsKind(Answer answer, MessageKind kind)
-{
-    if (kind == MessageKind::YesNo)
-        return answer == Answer::Yes || answer == Answer::No;
-    return answer == Answer::Yes || answer == Answer::No || answer == Answer::Cancel;
-}
-
 const char *modeName(platform::FileDialogRequest::Mode mode)
 {
     switch (mode) {
@@ -110,12 +103,12 @@ Answer ScriptedResponder::message(QWidget *owner, MessageKind kind, const QStrin
                                   const QString &text)
 {
     RecordedMessage record{kind, caption, text, owner, Answer::Ok, false};
-    if (kind == MessageKind::YesNo || kind == MessageKind::YesNoCancel) {
-        record.answer = kind == MessageKind::YesNo ? Answer::No : Answer::Cancel;
+    if (platform::isQuestion(kind)) {
+        record.answer = platform::closedAnswer(kind);
         if (!m_answers.empty()) {
             const Answer queued = m_answers.front();
             m_answers.pop_front();
-            if (fitsKind(queued, kind)) {
+            if (platform::hasButton(kind, queued)) {
                 record.answer = queued;
                 record.scripted = true;
             } else {
@@ -195,6 +188,12 @@ const char *kindName(MessageKind kind)
         return "YesNo";
     case MessageKind::YesNoCancel:
         return "YesNoCancel";
+    case MessageKind::WarningYesNo:
+        return "WarningYesNo";
+    case MessageKind::InformationYesNo:
+        return "InformationYesNo";
+    case MessageKind::OkCancel:
+        return "OkCancel";
     }
     return "?";
 }

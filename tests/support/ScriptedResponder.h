@@ -49,7 +49,8 @@ struct RecordedModal
 // Defaults when nothing is queued (recorded with scripted == false, so a test
 // can assert that nothing unexpected was asked):
 // - error, warning and information boxes answer Ok (they never take a queued answer);
-// - a Yes/No question answers No, a Yes/No/Cancel question Cancel: the answer
+// - a question answers the way a box closed without a button does
+//   (platform::closedAnswer: No, or Cancel where the box has it): the answer
 //   that declines, so an unplanned question never lets code go on with something
 //   destructive;
 // - a file or folder dialog is cancelled;
