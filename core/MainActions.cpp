@@ -71,72 +71,60 @@ QToolBar *newToolBar(QWidget *parent, const QString &name)
 
 } // namespace
 
-void fillMenu(QMenu *menu, const MainActionHub &hub, std::span<const PlaceItem> items)
+namespace {
+
+// Walks the items of one place: actions and separators go straight onto the
+// target; a sub-menu or drop-down hands its inner block to `onBlock`.
+template <typename Target, typename OnBlock>
+void fillPlace(Target *target, const MainActionHub &hub, std::span<const PlaceItem> items, OnBlock onBlock)
 {
     std::size_t i = 0;
     while (i < items.size()) {
         const PlaceItem &item = items[i];
+        std::size_t step = 1;
         switch (item.kind) {
         case PlaceItem::Action:
             if (QAction *action = hub.action(item.text))
-                menu->addAction(action);
-            ++i;
+                target->addAction(action);
             break;
         case PlaceItem::Separator:
-            menu->addSeparator();
-            ++i;
+            target->addSeparator();
             break;
         case PlaceItem::Menu:
         case PlaceItem::DropDown: {
             std::size_t next = 0;
-            const auto inner = block(items.subspan(i + 1), next);
-            QMenu *sub = menu->addMenu(item.text.toString());
-            fillMenu(sub, hub, inner);
-            i += 1 + next;
+            onBlock(item, block(items.subspan(i + 1), next));
+            step += next;
             break;
         }
         case PlaceItem::End:
-            ++i;
             break;
         }
+        i += step;
     }
+}
+
+} // namespace
+
+void fillMenu(QMenu *menu, const MainActionHub &hub, std::span<const PlaceItem> items)
+{
+    fillPlace(menu, hub, items, [&](const PlaceItem &item, std::span<const PlaceItem> inner) {
+        fillMenu(menu->addMenu(item.text.toString()), hub, inner);
+    });
 }
 
 void fillToolBar(QToolBar *bar, const MainActionHub &hub, std::span<const PlaceItem> items)
 {
-    std::size_t i = 0;
-    while (i < items.size()) {
-        const PlaceItem &item = items[i];
-        switch (item.kind) {
-        case PlaceItem::Action:
-            if (QAction *action = hub.action(item.text))
-                bar->addAction(action);
-            ++i;
-            break;
-        case PlaceItem::Separator:
-            bar->addSeparator();
-            ++i;
-            break;
-        case PlaceItem::DropDown:
-        case PlaceItem::Menu: {
-            std::size_t next = 0;
-            const auto inner = block(items.subspan(i + 1), next);
-            auto *button = new QToolButton(bar);
-            button->setObjectName(u"TB"_s + item.text.toString());
-            button->setDefaultAction(hub.action(item.text));
-            auto *menu = new QMenu(button);
-            fillMenu(menu, hub, inner);
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-            bar->addWidget(button);
-            i += 1 + next;
-            break;
-        }
-        case PlaceItem::End:
-            ++i;
-            break;
-        }
-    }
+    fillPlace(bar, hub, items, [&](const PlaceItem &item, std::span<const PlaceItem> inner) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(u"TB"_s + item.text.toString());
+        button->setDefaultAction(hub.action(item.text));
+        auto *menu = new QMenu(button);
+        fillMenu(menu, hub, inner);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        bar->addWidget(button);
+    });
 }
 
 MainActionHub::MainActionHub(TFMain *main) : QObject(main), m_main(main)
