@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QIODevice>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include <QWindow>
 
 #include <climits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace core::channel;
@@ -270,7 +272,15 @@ TFLogView::Outcome TFLogView::runOnce(const RequestFields &fields, const QString
     ClassifiedReply reply;
     try {
         const MultipartBody body = buildRequestBody(fields, connection, m_policy);
-        const QByteArray bytes = body.toBytes();
+        // A body with a file goes straight from the disk while it is sent: a
+        // large file is neither held in memory nor copied before sending.
+        std::unique_ptr<QIODevice> device;
+        QByteArray bytes;
+        if (body.hasDiskParts())
+            device = body.toDevice();
+        else
+            bytes = body.toBytes();
+        const qint64 length = device ? device->size() : bytes.size();
         MLog->appendPlainText(requestLogLine(QTime::currentTime(), fields));
         const std::optional<QUrl> url = requestUrl(connection.url, scriptPath);
         if (recording()) {
@@ -279,7 +289,7 @@ TFLogView::Outcome TFLogView::runOnce(const RequestFields &fields, const QString
                               + " HTTP/1.1\r\nHost: "
                               + (url ? url->adjusted(QUrl::RemoveUserInfo).authority().toUtf8() : QByteArray())
                               + "\r\nContent-Type: " + body.contentType()
-                              + "\r\nContent-Length: " + QByteArray::number(bytes.size()) + "\r\n";
+                              + "\r\nContent-Length: " + QByteArray::number(length) + "\r\n";
             for (const auto &[name, value] : HttpTransport::fixedHeaders())
                 head += name + ": " + value + "\r\n";
             // The password never shows; neither do values the caller keeps out of the log.
@@ -290,7 +300,8 @@ TFLogView::Outcome TFLogView::runOnce(const RequestFields &fields, const QString
         }
         if (!url)
             throw platform::Failure(u"Неверный адрес интернет-магазина"_s);
-        const HttpTransport::Result result = m_http->post(*url, bytes, body.contentType());
+        const HttpTransport::Result result = device ? m_http->post(*url, device.get(), body.contentType())
+                                                    : m_http->post(*url, bytes, body.contentType());
         if (recording() && result.status != 0) {
             QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + result.reason + "\r\n";
             for (const auto &[name, value] : result.headers)

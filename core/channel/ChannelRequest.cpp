@@ -37,14 +37,15 @@ MultipartBody buildRequestBody(const RequestFields &fields, const ConnectionSett
         body.addField("values", encode(fields.values));
     const QByteArray type = encode(fields.dataFileType);
     if (!fields.dataFile.isEmpty()) {
+        // An unreadable file fails here, before anything is logged or sent. Its
+        // bytes are read only when the body is built, straight into place.
         QFile file(fields.dataFile);
         if (!file.open(QIODevice::ReadOnly))
             throw platform::Failure(u"Не удается открыть файл \"%1\": %2"_s.arg(fields.dataFile, file.errorString()));
-        const QByteArray data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw platform::Failure(u"Ошибка чтения файла \"%1\": %2"_s.arg(fields.dataFile, file.errorString()));
-        body.addFile("data_file", encode(QDir::toNativeSeparators(QFileInfo(fields.dataFile).absoluteFilePath())),
-                     type, data);
+        file.close();
+        body.addFileFromDisk("data_file",
+                             encode(QDir::toNativeSeparators(QFileInfo(fields.dataFile).absoluteFilePath())), type,
+                             fields.dataFile);
     }
     if (!fields.stringData.isEmpty()) {
         const QByteArray zipped =

@@ -26,7 +26,8 @@ struct RequestFields
 // also when empty), then "command", "values", "data_file" and "string_file" as
 // present. Texts go in Windows-1251. The data file is sent under its full path,
 // the zipped text under stringFilePath(policy). Throws platform::Failure when
-// the data file cannot be read.
+// the data file cannot be opened; its bytes are read when the body is built
+// (MultipartBody::toBytes(), which throws platform::Failure if reading fails).
 MultipartBody buildRequestBody(const RequestFields &fields, const ConnectionSettings &connection,
                                const ChannelPolicy &policy);
 

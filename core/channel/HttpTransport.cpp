@@ -34,6 +34,17 @@ QList<QPair<QByteArray, QByteArray>> HttpTransport::fixedHeaders()
 
 HttpTransport::Result HttpTransport::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
 {
+    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, body); });
+}
+
+HttpTransport::Result HttpTransport::post(const QUrl &url, QIODevice *body, const QByteArray &contentType)
+{
+    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, body); });
+}
+
+HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &contentType,
+                                          const std::function<QNetworkReply *(const QNetworkRequest &)> &start)
+{
     Result result;
     if (m_busy) {
         result.error = QStringLiteral("another request is waiting for its reply");
@@ -52,7 +63,7 @@ HttpTransport::Result HttpTransport::post(const QUrl &url, const QByteArray &bod
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(m_timeout.count()));
 
-    QNetworkReply *reply = m_manager->post(request, body);
+    QNetworkReply *reply = start(request);
     const auto dispose = qScopeGuard([this, reply] {
         // The handlers below refer to this call's locals: none may run after it returns.
         disconnect(reply, nullptr, this, nullptr);

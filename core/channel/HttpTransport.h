@@ -9,8 +9,12 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 namespace core::channel {
 
@@ -53,6 +57,10 @@ public:
     // Sends the body and waits for the whole reply. A call made while another
     // one waits (from an event handled during the wait) fails at once.
     Result post(const QUrl &url, const QByteArray &body, const QByteArray &contentType);
+    // The same with the body read from an open random-access device while it
+    // is sent (a large upload need not be held in memory); the device must
+    // stay alive until the call returns.
+    Result post(const QUrl &url, QIODevice *body, const QByteArray &contentType);
 
     // The headers this client sets, as they go on the wire.
     static QList<QPair<QByteArray, QByteArray>> fixedHeaders();
@@ -66,6 +74,9 @@ signals:
     void receiveFinished();
 
 private:
+    Result send(const QUrl &url, const QByteArray &contentType,
+                const std::function<QNetworkReply *(const QNetworkRequest &)> &start);
+
     QNetworkAccessManager *m_manager;
     ProxySettings m_proxy;
     std::chrono::milliseconds m_timeout{std::chrono::minutes(5)};

@@ -2,6 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
 
 // A multipart/form-data request body (RFC 7578), byte for byte as the
 // storefront's scripts receive it:
@@ -31,6 +36,12 @@ public:
     void addField(const QByteArray &name, const QByteArray &value);
     void addFile(const QByteArray &name, const QByteArray &fileName, const QByteArray &contentType,
                  const QByteArray &data);
+    // A file part whose bytes are read from `path` when the body is built,
+    // straight into their place: a large file is neither held twice nor
+    // copied once more. toBytes() and toMaskedBytes() throw platform::Failure
+    // when the file cannot be opened or read.
+    void addFileFromDisk(const QByteArray &name, const QByteArray &fileName, const QByteArray &contentType,
+                         const QString &path);
 
     const QByteArray &boundary() const { return m_boundary; }
     // The request's Content-Type header value.
@@ -43,6 +54,14 @@ public:
     // for showing what was sent without showing a password.
     QByteArray toMaskedBytes(const QList<QByteArray> &maskedParts) const;
 
+    // The same bytes as toBytes(), as an open random-access device that reads
+    // files added with addFileFromDisk() while it is read, so a large upload
+    // is never held in memory. Its size is fixed here: a file that changes
+    // size meanwhile makes reading fail rather than send a wrong length.
+    // Throws platform::Failure when such a file cannot be opened.
+    std::unique_ptr<QIODevice> toDevice() const;
+    bool hasDiskParts() const;
+
     static QByteArray randomBoundary();
 
 private:
@@ -53,6 +72,7 @@ private:
         QByteArray fileName;
         QByteArray contentType;
         QByteArray data;
+        QString sourcePath; // when set, the bytes come from this file instead of data
     };
     QByteArray build(const QList<QByteArray> &masked) const;
 

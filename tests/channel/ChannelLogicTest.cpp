@@ -207,6 +207,47 @@ TEST(MultipartBody, IsByteExact)
     EXPECT_TRUE(masked.contains("\r\n\r\n********\r\n--BND"));
 }
 
+// A file part read from disk while it is sent gives the same bytes as the body
+// built in memory, whatever the file's size and however the reader moves.
+TEST(MultipartBody, TheStreamedBodyEqualsTheBodyInMemory)
+{
+    const QString dir = testsupport::freshDir(u"multipart"_s);
+    for (const int size : {0, 1, 16383, 16384, 1000003}) {
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = char((i * 131 + size) & 0xFF);
+        const QString path = dir + u"/data-"_s + QString::number(size) + u".bin"_s;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        MultipartBody streamed("BND");
+        streamed.addField("command", "UPLOAD");
+        streamed.addFileFromDisk("data_file", path.toUtf8(), "application/octet-stream", path);
+        MultipartBody inMemory("BND");
+        inMemory.addField("command", "UPLOAD");
+        inMemory.addFile("data_file", path.toUtf8(), "application/octet-stream", content);
+        const QByteArray expected = inMemory.toBytes();
+        ASSERT_TRUE(streamed.hasDiskParts());
+        EXPECT_EQ(streamed.toBytes(), expected) << size;
+
+        const std::unique_ptr<QIODevice> device = streamed.toDevice();
+        ASSERT_TRUE(device && device->isOpen()) << size;
+        EXPECT_EQ(device->size(), expected.size()) << size;
+        // Odd chunk sizes cross the part boundaries at every place.
+        QByteArray read;
+        for (int chunk = 1; !device->atEnd(); chunk = chunk * 7 % 9973 + 1)
+            read += device->read(chunk);
+        EXPECT_EQ(read, expected) << size;
+        // Going back, as Qt does when it resends a body, reads the same again.
+        ASSERT_TRUE(device->seek(expected.size() / 2));
+        EXPECT_EQ(device->readAll(), expected.mid(expected.size() / 2)) << size;
+        ASSERT_TRUE(device->seek(0));
+        EXPECT_EQ(device->readAll(), expected) << size;
+    }
+}
+
 TEST(MultipartBody, BoundariesAreFreshAndLong)
 {
     const QByteArray a = MultipartBody::randomBoundary();
