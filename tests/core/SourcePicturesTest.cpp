@@ -9,16 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using testsupport::readFile;
+using testsupport::writeFile;
 using namespace core::maintenance;
 using maintenancetest::TestShop;
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class SourcePicturesTest : public ::testing::Test
 {
@@ -110,14 +106,14 @@ TEST_F(SourcePicturesTest, CopiesIntoNamedFoldersAndPointsTheRecordsAtTheCopies)
     };
     for (const auto &e : expected) {
         EXPECT_EQ(baseUrl(QString::fromLatin1(e.code)), e.copy) << e.code;
-        EXPECT_EQ(contentOf(e.copy), e.content) << e.code;
+        EXPECT_EQ(readFile(e.copy), e.content) << e.code;
     }
     EXPECT_EQ(result.repointed, int(std::size(expected)));
     // Records that name no usable picture, or one already in place, keep it.
     EXPECT_EQ(baseUrl(u"rel"_s), u"a.jpg"_s);
     EXPECT_EQ(baseUrl(u"txt"_s), src + u"/notes.txt"_s);
     EXPECT_EQ(baseUrl(u"gone"_s), src + u"/missing.jpg"_s);
-    EXPECT_EQ(contentOf(baseUrl(u"g4"_s)), QByteArray("in place"));
+    EXPECT_EQ(readFile(baseUrl(u"g4"_s)), QByteArray("in place"));
     EXPECT_FALSE(
         QFileInfo::exists(target + u"/Goods/Одежда_100/КурткиIзима_101/Куртка `Аляска`_2/Icon_2.jpg"_s));
 
@@ -126,7 +122,7 @@ TEST_F(SourcePicturesTest, CopiesIntoNamedFoldersAndPointsTheRecordsAtTheCopies)
     EXPECT_EQ(deleteCollectedSources(result, shop.shopDir()), 9);
     EXPECT_EQ(QDir(src).entryList(QDir::Files), (QStringList{u"notes.txt"_s}));
     EXPECT_TRUE(shop.fileExists(u"Files/generated.jpg"_s));
-    EXPECT_EQ(contentOf(baseUrl(u"g4"_s)), QByteArray("in place"));
+    EXPECT_EQ(readFile(baseUrl(u"g4"_s)), QByteArray("in place"));
 }
 
 TEST_F(SourcePicturesTest, SecondCollectionIntoTheSameFolderCopiesNothing)

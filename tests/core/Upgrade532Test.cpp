@@ -11,26 +11,14 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using testsupport::readFile;
+using testsupport::writeFile;
 using maintenancetest::columnsOf;
 using maintenancetest::dump;
 using maintenancetest::makeVersion532;
 using maintenancetest::TestShop;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 class Upgrade532Test : public ::testing::Test
 {

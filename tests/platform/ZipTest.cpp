@@ -14,6 +14,8 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using testsupport::readFile;
+using testsupport::writeFile;
 namespace Zip = platform::Zip;
 
 namespace {
@@ -56,23 +58,6 @@ QByteArray rawArchive(const QList<std::pair<QByteArray, QByteArray>> &entries)
         bytes.replace(standIns[i], entries[i].first);
     }
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes, const QDateTime &modified = {})
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-    file.flush(); // a later flush would set the time again
-    if (modified.isValid())
-        file.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every file and folder below `root`, relative, sorted.

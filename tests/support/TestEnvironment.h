@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace testsupport {
@@ -11,5 +13,13 @@ QString homeDir();
 
 // A fresh, empty temporary folder below homeDir(), unique per call.
 QString freshDir(const QString &hint);
+
+// Writes the file with its folders; a file that cannot be written fails the
+// test. A valid `modified` becomes the file's modification time.
+void writeFile(const QString &path, const QByteArray &bytes, const QDateTime &modified = {});
+
+// The file's bytes, or "<missing>" when it cannot be read, so that a missing
+// file never passes for an empty one.
+QByteArray readFile(const QString &path);
 
 } // namespace testsupport
