@@ -1,5 +1,6 @@
 #include "core/UnitEnter.h"
 
+#include "core/MaintenanceCommands.h"
 #include "core/ProgramIni.h"
 #include "core/ShopFolder.h"
 #include "core/ShopRegistry.h"
@@ -302,15 +303,14 @@ bool TFEnter::checkVersion()
         terminate(QString());
         return false;
     }
-    if (platform::Messages::askWarningYesNo(this, core::upgradeQuestion(version)))
-        AUpdate532to540Execute();
+    AUpdate532to540Execute();
     return true;
 }
 
 void TFEnter::AUpdate532to540Execute()
 {
     try {
-        core::UpgradeDatabase532To540(DMMain->Database(), m_main->ShopDir, platform::Paths::dataDir());
+        core::askAndUpgrade532To540(this, DMMain->Database(), m_main->ShopDir, platform::Paths::dataDir());
     } catch (const platform::Failure &failure) {
         // The upgrade keeps nothing when it fails: the shop opens as it was.
         platform::Messages::error(this, failure.message());
@@ -326,9 +326,4 @@ void TFEnter::CreateTablesExecute()
 void TFEnter::AOpenTabelsExecute()
 {
     DMMain->openStartupTables();
-}
-
-bool TFEnter::CopyDirectory(const QString &source, const QString &target)
-{
-    return core::copyDirectory(source, target);
 }

@@ -42,15 +42,11 @@ public:
     bool VerifyTablesExecute();
     void CreateTablesExecute();
     void AOpenTabelsExecute();
-    // The upgrade of a "5.3.2" database, after the user agreed.
+    // The upgrade of a "5.3.2" database: asks first; No leaves it as it is, a
+    // failed upgrade is shown and leaves it unchanged too.
     void AUpdate532to540Execute();
 
-    // Copies a folder with its files into a target folder, keeping files the
-    // target has. True when everything was copied.
-    static bool CopyDirectory(const QString &source, const QString &target);
-
-    // The question asked when the database is of the one version the program
-    // can upgrade.
+    // The error shown when the database's version is not the program's.
     static QString versionMismatchMessage(const QString &databaseVersion, const QString &versionText);
 
 protected:
