@@ -10,9 +10,9 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/ShopGenerator.h"
-#include "core/db/ShopDatabase.h"
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "core/maintenance/DataCheck.h"
 #include "core/maintenance/FieldCheck.h"
 #include "core/maintenance/OrphanCleanup.h"

@@ -9,10 +9,10 @@
 //             exist yet) and leave it there, for other benchmarks to copy
 #include "bench/BareInsert.h"
 #include "bench/ShopGenerator.h"
-#include "core/UnitDMMain.h"
-#include "core/db/SchemaSql.h"
-#include "core/db/ShopDatabase.h"
-#include "core/db/Sql.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/sql/SchemaSql.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
 #include "platform/Failure.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "bench/Random.h"
 #include "bench/ShopGenerator.h"
 #include "bench/TableWriter.h"
-#include "core/Money.h"
+#include "core/base/Money.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>

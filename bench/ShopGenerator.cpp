@@ -2,10 +2,10 @@
 
 #include "bench/GeneratorContext.h"
 #include "bench/ShopWords.h"
-#include "core/db/SchemaSql.h"
-#include "core/db/ShopDatabase.h"
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/sql/SchemaSql.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "bench/TableWriter.h"
 
-#include "core/db/SchemaSql.h"
-#include "core/db/Sql.h"
+#include "core/sql/SchemaSql.h"
+#include "core/sql/Sql.h"
 #include "platform/Failure.h"
 
 #include <QSqlError>

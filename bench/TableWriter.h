@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/ShopTables.h"
+#include "core/shopdb/ShopTables.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "core/channel/ConnectionSettings.h"
 
 #include "Version.h"
-#include "core/ProgramIni.h"
+#include "core/base/ProgramIni.h"
 #include "platform/SecretStore.h"
 
 using namespace Qt::StringLiterals;

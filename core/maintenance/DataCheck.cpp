@@ -1,6 +1,6 @@
 #include "core/maintenance/DataCheck.h"
 
-#include "core/db/Transaction.h"
+#include "core/sql/Transaction.h"
 #include "core/maintenance/FieldCheck.h"
 #include "core/maintenance/OrphanCleanup.h"
 #include "core/maintenance/PositionRepair.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/maintenance/MaintenanceLog.h"
+#include "core/base/OperationLog.h"
 
 #include <QSqlDatabase>
 

@@ -1,9 +1,9 @@
 #include "core/maintenance/FieldCheck.h"
 
-#include "core/db/SchemaSql.h"
-#include "core/db/ShopDatabase.h"
-#include "core/db/ShopTables.h"
-#include "core/db/Sql.h"
+#include "core/sql/SchemaSql.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/sql/Sql.h"
 #include "core/maintenance/TableColumns.h"
 #include "platform/Failure.h"
 

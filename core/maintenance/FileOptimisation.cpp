@@ -1,8 +1,8 @@
 #include "core/maintenance/FileOptimisation.h"
 
-#include "core/db/SchemaSql.h"
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/sql/SchemaSql.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "core/maintenance/FileNames.h"
 #include "core/maintenance/TableColumns.h"
 #include "platform/Failure.h"

@@ -1,7 +1,7 @@
 #include "core/maintenance/OrphanCleanup.h"
 
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "core/maintenance/PositionRepair.h"
 
-#include "core/db/SchemaSql.h"
-#include "core/db/ShopDatabase.h"
-#include "core/db/Sql.h"
+#include "core/sql/SchemaSql.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
 #include "platform/Failure.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "core/maintenance/SourcePictures.h"
 
-#include "core/SectionTree.h"
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/shopdb/SectionTree.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "core/maintenance/FileNames.h"
 #include "platform/Failure.h"
 

@@ -1,6 +1,6 @@
 #include "core/maintenance/TableCheck.h"
 
-#include "core/db/Sql.h"
+#include "core/sql/Sql.h"
 #include "platform/Failure.h"
 
 #include <QSqlQuery>

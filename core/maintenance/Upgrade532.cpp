@@ -1,10 +1,10 @@
 #include "core/maintenance/Upgrade532.h"
 
-#include "core/ShopFolder.h"
-#include "core/db/SchemaSql.h"
-#include "core/db/ShopTables.h"
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/shopdb/ShopFolder.h"
+#include "core/sql/SchemaSql.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 
 #include <QDir>

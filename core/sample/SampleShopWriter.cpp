@@ -1,11 +1,11 @@
 #include "core/sample/SampleShopWriter.h"
 
-#include "core/Money.h"
-#include "core/ProgramIni.h"
+#include "core/base/Money.h"
+#include "core/base/ProgramIni.h"
 #include "core/sample/SampleCatalogue.h"
-#include "core/db/ShopDatabase.h"
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "bench/ShopGenerator.h"
 
-#include "core/db/SchemaSql.h"
-#include "core/db/ShopDatabase.h"
-#include "core/db/Sql.h"
-#include "core/db/Transaction.h"
+#include "core/sql/SchemaSql.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "core/maintenance/OrphanCleanup.h"
 #include "platform/Failure.h"
 #include "tests/support/TestEnvironment.h"

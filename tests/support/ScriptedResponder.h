@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,0 +1,149 @@
+#include "core/channel/ui/UnitConnectParam.h"
+
+#include "platform/Failure.h"
+#include "platform/ui/MessageService.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using core::channel::ConnectionSettings;
+
+TFConnectParam::TFConnectParam(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"FConnectParam"_s);
+    setWindowTitle(u"Параметры подключения"_s);
+
+    EURL = new QLineEdit(this);
+    EPassword = new QLineEdit(this);
+    EPassword->setEchoMode(QLineEdit::Password);
+    EProxy = new QLineEdit(this);
+    EPort = new QLineEdit(this);
+    EPLogin = new QLineEdit(this);
+    EPPass = new QLineEdit(this);
+    EPPass->setEchoMode(QLineEdit::Password);
+
+    auto *main = new QFormLayout;
+    main->addRow(u"Адрес интернет-магазина"_s, EURL);
+    main->addRow(u"Пароль"_s, EPassword);
+
+    auto *proxyGroup = new QGroupBox(u"Прокси-сервер"_s, this);
+    auto *proxyForm = new QFormLayout(proxyGroup);
+    proxyForm->addRow(u"Адрес сервера"_s, EProxy);
+    proxyForm->addRow(u"Порт"_s, EPort);
+
+    auto *authGroup = new QGroupBox(u"Прокси-авторизация"_s, this);
+    auto *authForm = new QFormLayout(authGroup);
+    authForm->addRow(u"Логин"_s, EPLogin);
+    authForm->addRow(u"Пароль"_s, EPPass);
+
+    BSave = new QPushButton(u"Сохранить"_s, this);
+    BSave->setDefault(true);
+    BClose = new QPushButton(u"Отмена"_s, this);
+    BClose->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BSave);
+    buttons->addWidget(BClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(main);
+    layout->addWidget(proxyGroup);
+    layout->addWidget(authGroup);
+    layout->addLayout(buttons);
+
+    connect(BSave, &QPushButton::clicked, this, &TFConnectParam::BSaveClick);
+    connect(BClose, &QPushButton::clicked, this, &TFConnectParam::BCloseClick);
+}
+
+TFConnectParam::~TFConnectParam() = default;
+
+QList<QLineEdit *> TFConnectParam::edits() const
+{
+    return {EURL, EPassword, EProxy, EPort, EPLogin, EPPass};
+}
+
+void TFConnectParam::setShopContext(const core::channel::ShopContext &shop)
+{
+    m_shop = shop;
+}
+
+void TFConnectParam::LoadShopSettings()
+{
+    setSettings(core::channel::ShopConnectionStore(m_shop).load());
+}
+
+ConnectionSettings TFConnectParam::settings() const
+{
+    ConnectionSettings s;
+    s.url = EURL->text();
+    s.password = EPassword->text();
+    s.proxy = EProxy->text();
+    s.port = EPort->text();
+    s.proxyLogin = EPLogin->text();
+    s.proxyPassword = EPPass->text();
+    return s;
+}
+
+void TFConnectParam::setSettings(const ConnectionSettings &s)
+{
+    EURL->setText(s.url);
+    EPassword->setText(s.password);
+    EProxy->setText(s.proxy);
+    EPort->setText(s.port);
+    EPLogin->setText(s.proxyLogin);
+    EPPass->setText(s.proxyPassword);
+}
+
+void TFConnectParam::showEvent(QShowEvent *event)
+{
+    // Only when the dialog is opened: restoring it from the task bar is not a
+    // new showing and must not take the half-typed texts as the ones to go back to.
+    if (!event->spontaneous()) {
+        m_shownTexts.clear();
+        for (QLineEdit *edit : edits())
+            m_shownTexts.append(edit->text());
+    }
+    QDialog::showEvent(event);
+}
+
+void TFConnectParam::BSaveClick()
+{
+    EURL->setText(core::channel::normalisedShopUrl(EURL->text()));
+    const ConnectionSettings s = settings();
+    bool secretsKept = true;
+    try {
+        secretsKept = core::channel::ShopConnectionStore(m_shop).save(s);
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+        return;
+    }
+    emit proxySettingsChanged(s);
+    if (!secretsKept)
+        platform::Messages::error(
+            this, u"Не удалось сохранить пароли: хранилище паролей недоступно. Пароли действуют до выхода из программы."_s);
+    accept();
+}
+
+void TFConnectParam::BCloseClick()
+{
+    const QList<QLineEdit *> list = edits();
+    for (int i = 0; i < list.size() && i < m_shownTexts.size(); ++i)
+        list[i]->setText(m_shownTexts[i]);
+    reject();
+}
+
+void TFConnectParam::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BCloseClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,312 @@
+#include "core/shell/ui/MainActions.h"
+
+#include "core/widgets/ListWindow.h"
+#include "core/shell/ui/UnitMain.h"
+#include "platform/Failure.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QTableView>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace core {
+
+namespace {
+
+const char *const kWaitsFor = "vbWaitsFor";
+
+// The entries of one sub-list: from items[0] up to the End that closes it (or
+// the end of the list); `next` gets the index after that End.
+std::span<const PlaceItem> block(std::span<const PlaceItem> items, std::size_t &next)
+{
+    int depth = 0;
+    std::size_t i = 0;
+    for (; i < items.size(); ++i) {
+        const PlaceItem::Kind kind = items[i].kind;
+        if (kind == PlaceItem::Menu || kind == PlaceItem::DropDown) {
+            ++depth;
+        } else if (kind == PlaceItem::End) {
+            if (depth == 0)
+                break;
+            --depth;
+        }
+    }
+    next = i < items.size() ? i + 1 : i;
+    return items.first(i);
+}
+
+// The widget of a page or panel that holds `child` in a box layout, with the
+// child's place in it (-1 when there is none).
+QBoxLayout *boxOf(QWidget *child, int &index)
+{
+    index = -1;
+    QWidget *parent = child ? child->parentWidget() : nullptr;
+    auto *box = parent ? qobject_cast<QBoxLayout *>(parent->layout()) : nullptr;
+    if (box)
+        index = box->indexOf(child);
+    return box;
+}
+
+QToolBar *newToolBar(QWidget *parent, const QString &name)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(20, 20));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return bar;
+}
+
+} // namespace
+
+namespace {
+
+// Walks the items of one place: actions and separators go straight onto the
+// target; a sub-menu or drop-down hands its inner block to `onBlock`.
+template <typename Target, typename OnBlock>
+void fillPlace(Target *target, const MainActionHub &hub, std::span<const PlaceItem> items, OnBlock onBlock)
+{
+    std::size_t i = 0;
+    while (i < items.size()) {
+        const PlaceItem &item = items[i];
+        std::size_t step = 1;
+        switch (item.kind) {
+        case PlaceItem::Action:
+            if (QAction *action = hub.action(item.text))
+                target->addAction(action);
+            break;
+        case PlaceItem::Separator:
+            target->addSeparator();
+            break;
+        case PlaceItem::Menu:
+        case PlaceItem::DropDown: {
+            std::size_t next = 0;
+            onBlock(item, block(items.subspan(i + 1), next));
+            step += next;
+            break;
+        }
+        case PlaceItem::End:
+            break;
+        }
+        i += step;
+    }
+}
+
+} // namespace
+
+void fillMenu(QMenu *menu, const MainActionHub &hub, std::span<const PlaceItem> items)
+{
+    fillPlace(menu, hub, items, [&](const PlaceItem &item, std::span<const PlaceItem> inner) {
+        fillMenu(menu->addMenu(item.text.toString()), hub, inner);
+    });
+}
+
+void fillToolBar(QToolBar *bar, const MainActionHub &hub, std::span<const PlaceItem> items)
+{
+    fillPlace(bar, hub, items, [&](const PlaceItem &item, std::span<const PlaceItem> inner) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(u"TB"_s + item.text.toString());
+        button->setDefaultAction(hub.action(item.text));
+        auto *menu = new QMenu(button);
+        fillMenu(menu, hub, inner);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        bar->addWidget(button);
+    });
+}
+
+MainActionHub::MainActionHub(TFMain *main) : QObject(main), m_main(main)
+{
+    setObjectName(u"ALMain"_s);
+}
+
+MainActionHub *MainActionHub::of(const QWidget *mainWindow)
+{
+    return mainWindow ? mainWindow->findChild<MainActionHub *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QAction *MainActionHub::action(QStringView name) const
+{
+    return m_main->findChild<QAction *>(name.toString(), Qt::FindDirectChildrenOnly);
+}
+
+bool MainActionHub::isWaiting(QStringView name) const
+{
+    QAction *a = action(name);
+    return a && !a->property(kWaitsFor).toString().isEmpty();
+}
+
+QStringList MainActionHub::waitingActions() const
+{
+    QStringList names;
+    for (const MainActionDef &def : mainActions())
+        if (isWaiting(def.name))
+            names.append(def.name.toString());
+    return names;
+}
+
+void MainActionHub::run(const std::function<void()> &handler)
+{
+    // A failure of an action is shown, never passed up into the event loop.
+    try {
+        handler();
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(m_main, failure.message());
+    }
+}
+
+void MainActionHub::bind(QStringView name, std::function<void()> handler)
+{
+    QAction *a = action(name);
+    if (!a)
+        return;
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] { run(handler); });
+    a->setProperty(kWaitsFor, QString());
+    a->setEnabled(true);
+}
+
+void MainActionHub::createActions()
+{
+    QStyle *style = m_main->style();
+    for (const MainActionDef &def : mainActions()) {
+        auto *a = new QAction(m_main);
+        a->setObjectName(def.name.toString());
+        a->setText(def.caption.toString());
+        const QString hint = (def.hint.isEmpty() ? def.caption : def.hint).toString();
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        a->setShortcut(def.hasShortcut() ? QKeySequence(def.shortcut) : QKeySequence());
+        if (def.picture >= 0)
+            a->setIcon(style->standardIcon(static_cast<QStyle::StandardPixmap>(def.picture)));
+        // Shortcuts work whichever menu or bar is on screen.
+        m_main->addAction(a);
+        if (def.handler) {
+            const MainActionHandler handler = def.handler;
+            connect(a, &QAction::triggered, this, [this, handler] { run([this, handler] { handler(*m_main); }); });
+            a->setProperty(kWaitsFor, QString());
+            a->setEnabled(true);
+        } else {
+            a->setProperty(kWaitsFor, def.waitsFor.isEmpty() ? u"?"_s : def.waitsFor.toString());
+            a->setEnabled(false);
+        }
+    }
+    m_main->ALogView = action(u"ALogView");
+    m_main->AConnectParam = action(u"AConnectParam");
+    m_main->ReestrShops = action(u"ReestrShops");
+    m_main->CloseShop = action(u"CloseShop");
+}
+
+MainActionHub *installMainActions(TFMain *main)
+{
+    if (MainActionHub *existing = MainActionHub::of(main))
+        return existing;
+    auto *hub = new MainActionHub(main);
+    hub->createActions();
+
+    // The menu bar, built from the table alone.
+    QMenuBar *bar = main->menuBar();
+    const auto menus = mainPlace(MainPlace::MenuBar);
+    std::size_t i = 0;
+    while (i < menus.size()) {
+        if (menus[i].kind != PlaceItem::Menu) {
+            ++i;
+            continue;
+        }
+        std::size_t next = 0;
+        const auto inner = block(menus.subspan(i + 1), next);
+        QMenu *menu = bar->addMenu(menus[i].text.toString());
+        fillMenu(menu, *hub, inner);
+        i += 1 + next;
+    }
+
+    hub->TBMain = newToolBar(main, u"TBMain"_s);
+    hub->TBMain->setWindowTitle(u"Главная панель"_s);
+    hub->TBMain->setMovable(false);
+    fillToolBar(hub->TBMain, *hub, mainPlace(MainPlace::MainToolBar));
+    main->addToolBar(Qt::TopToolBarArea, hub->TBMain);
+
+    main->PMServer = new QMenu(main);
+    main->PMServer->setObjectName(u"PMServer"_s);
+    fillMenu(main->PMServer, *hub, mainPlace(MainPlace::ServerMenu));
+
+    // The goods page's bar goes above its grid, the section tree's above the tree.
+    int index = -1;
+    if (main->DBGoods) {
+        if (QBoxLayout *box = boxOf(main->DBGoods, index); box && index >= 0) {
+            hub->TBGoods = newToolBar(main->DBGoods->parentWidget(), u"TBGoods"_s);
+            fillToolBar(hub->TBGoods, *hub, mainPlace(MainPlace::GoodsToolBar));
+            box->insertWidget(0, hub->TBGoods);
+        }
+        hub->PMGoods = new QMenu(main->DBGoods);
+        hub->PMGoods->setObjectName(u"PMGoods"_s);
+        fillMenu(hub->PMGoods, *hub, mainPlace(MainPlace::GoodsMenu));
+        main->DBGoods->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(main->DBGoods, &QWidget::customContextMenuRequested, hub, [hub, main](const QPoint &at) {
+            hub->PMGoods->popup(main->DBGoods->viewport()->mapToGlobal(at));
+        });
+    }
+    if (main->TVTopic) {
+        if (QBoxLayout *box = boxOf(main->TVTopic, index); box && index >= 0) {
+            hub->TBTopic = newToolBar(main->TVTopic->parentWidget(), u"TBTopic"_s);
+            fillToolBar(hub->TBTopic, *hub, mainPlace(MainPlace::TopicToolBar));
+            box->insertWidget(index, hub->TBTopic);
+        }
+        hub->PMTopic = new QMenu(main->TVTopic);
+        hub->PMTopic->setObjectName(u"PMTopic"_s);
+        fillMenu(hub->PMTopic, *hub, mainPlace(MainPlace::TopicMenu));
+        main->TVTopic->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(main->TVTopic, &QWidget::customContextMenuRequested, hub, [hub, main](const QPoint &at) {
+            hub->PMTopic->popup(main->TVTopic->viewport()->mapToGlobal(at));
+        });
+    }
+
+    // List windows opened from this window give the shared tables back.
+    setListWindowHost(main, [main] { main->ACloseTablesExecute(); });
+    return hub;
+}
+
+void runGroupOperation(TFMain &main, const std::function<void()> &dialog)
+{
+    // The goods are remembered by id: the section page is reloaded after the
+    // dialog, and the rows may come back in other places.
+    QList<QVariant> ids;
+    platform::GridSelection *grid = platform::GridSelection::of(main.DBGoods);
+    auto *model = main.DBGoods ? qobject_cast<QSqlQueryModel *>(main.DBGoods->model()) : nullptr;
+    const int idColumn = model ? model->record().indexOf(u"id"_s) : -1;
+    int selected = 0;
+    if (grid && idColumn >= 0) {
+        const QList<int> rows = grid->selectedRows();
+        selected = int(rows.size());
+        for (int row : rows) {
+            const QVariant id = model->index(row, idColumn).data(Qt::EditRole);
+            if (id.toLongLong() > 0)
+                ids.append(id);
+        }
+    }
+    main.MultiSelect = selected > 1;
+    main.SaveOpenSectionPage();
+    dialog();
+    main.TVTopicChange();
+    if (grid && idColumn >= 0) {
+        grid->clearSelection();
+        const QList<int> rows = grid->findRows(idColumn, ids, Qt::EditRole);
+        grid->setSelectedRows(rows);
+        if (!rows.isEmpty())
+            grid->setCurrentRow(rows.last());
+    }
+}
+
+} // namespace core

@@ -1,0 +1,172 @@
+#include "core/shell/ui/MaintenanceCommands.h"
+
+#include "core/widgets/UnitLogWindow.h"
+#include "core/maintenance/DataCheck.h"
+#include "core/maintenance/FileOptimisation.h"
+#include "core/maintenance/SourcePictures.h"
+#include "core/maintenance/TableCheck.h"
+#include "core/maintenance/Upgrade532.h"
+#include "platform/Failure.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace core::maintenance;
+
+namespace core {
+namespace {
+
+// The busy cursor for the life of a command step.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// The log window of the context, or one made for this command.
+class LogWindow
+{
+public:
+    explicit LogWindow(const MaintenanceContext &context) : m_window(context.log)
+    {
+        if (!m_window) {
+            m_own = std::make_unique<TFLogWindow>(context.owner);
+            m_window = m_own.get();
+        }
+    }
+    TFLogWindow &operator*() const { return *m_window; }
+    TFLogWindow *operator->() const { return m_window; }
+
+private:
+    TFLogWindow *m_window;
+    std::unique_ptr<TFLogWindow> m_own;
+};
+
+// Moves the bar and lets pending events through (paint, timers), but no input
+// that could start another command meanwhile.
+Progress progressOf(const MaintenanceContext &context)
+{
+    return [&context](int value, int maximum) {
+        if (context.progress)
+            context.progress(value, maximum);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+void hideProgress(const MaintenanceContext &context)
+{
+    if (context.progress)
+        context.progress(0, -1);
+}
+
+// Runs a job that logs its failure; shows the log on failure.
+template <typename Job> bool runLogged(const MaintenanceContext &context, Job job)
+{
+    LogWindow log(context);
+    bool ok = true;
+    {
+        BusyCursor busy;
+        try {
+            job(*log, progressOf(context));
+        } catch (const platform::Failure &) {
+            ok = false;
+        }
+        hideProgress(context);
+    }
+    if (!ok)
+        log->showModal();
+    return ok;
+}
+
+} // namespace
+
+bool AOptimizeDataExecute(const MaintenanceContext &context)
+{
+    return runLogged(
+        context, [&](LogSink &log, const Progress &progress) { runDataCheck(context.db, log, progress); });
+}
+
+bool AOptimizeFilesExecute(const MaintenanceContext &context)
+{
+    return runLogged(context, [&](LogSink &log, const Progress &progress) {
+        optimizeFiles(context.db, context.shopDir, log, progress);
+    });
+}
+
+bool AOptimizeDescrImagesExecute(const MaintenanceContext &context)
+{
+    try {
+        BusyCursor busy;
+        optimizeDescrImages(context.db, context.shopDir, progressOf(context));
+        hideProgress(context);
+        return true;
+    } catch (const platform::Failure &failure) {
+        hideProgress(context);
+        platform::Messages::error(context.owner, failure.message());
+        return false;
+    }
+}
+
+void AOptimizeDataRunExecute(const MaintenanceContext &context)
+{
+    if (!AOptimizeDataExecute(context) || !AOptimizeFilesExecute(context) ||
+        !AOptimizeDescrImagesExecute(context))
+        return;
+    platform::Messages::information(context.owner, u"Оптимизация данных завершена!"_s);
+}
+
+bool ARepeatTablesExecute(const MaintenanceContext &context)
+{
+    return runLogged(
+        context, [&](LogSink &log, const Progress &progress) { checkShopTables(context.db, log, progress); });
+}
+
+void AUnionImgExecute(const MaintenanceContext &context, const QString &startFolder)
+{
+    if (!AOptimizeDataExecute(context) || !AOptimizeFilesExecute(context))
+        return;
+    const QString target = platform::Messages::existingFolder(
+        context.owner, u"Собрать исходные изображения вместе"_s, startFolder);
+    if (target.isEmpty() || !QDir().mkpath(target))
+        return;
+
+    SourceCollection collection;
+    try {
+        BusyCursor busy;
+        collection = collectSourcePictures(context.db, target, progressOf(context));
+    } catch (const platform::Failure &failure) {
+        hideProgress(context);
+        platform::Messages::error(context.owner, failure.message());
+        return;
+    }
+    if (context.progress)
+        context.progress(0, int(collection.entries.size()));
+    if (platform::Messages::askYesNo(context.owner,
+                                     u"Исходные изображения были скопированы в указанное место. "
+                                     u"Удалить их из предыдущего месторасположения?"_s)) {
+        BusyCursor busy;
+        deleteCollectedSources(collection, context.shopDir, progressOf(context));
+    }
+    hideProgress(context);
+    platform::Messages::information(context.owner, u"Сбор исходных изображений завершен!"_s);
+}
+
+bool askAndUpgrade532To540(QWidget *owner, const QSqlDatabase &db, const QString &shopDir,
+                           const QString &dataDir)
+{
+    if (!platform::Messages::askWarningYesNo(owner, upgradeQuestion(QLatin1String(kUpgradedVersion))))
+        return false;
+    BusyCursor busy;
+    UpgradeDatabase532To540(db, shopDir, dataDir);
+    return true;
+}
+
+} // namespace core

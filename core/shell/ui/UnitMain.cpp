@@ -1,0 +1,254 @@
+// The main window's frame: its widgets, status bar, timer, close and the grid
+// layouts. The start-up sequence is in UnitMainStartup.cpp, the section tree and
+// the goods page in UnitMainTree.cpp.
+#include "core/shell/ui/UnitMain.h"
+
+#include "core/shell/ui/MainActions.h"
+#include "core/base/ProgramIni.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/shell/ui/UnitEnter.h"
+#include "platform/Failure.h"
+#include "platform/IniFile.h"
+#include "platform/ui/MessageService.h"
+#include "platform/Paths.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFMain *FMain = nullptr;
+
+namespace {
+
+constexpr int kPanelWidths[] = {200, 150, 150, 150, 200, 50};
+const QString kLayoutSection = u"TFMain"_s;
+
+} // namespace
+
+TFMain::TFMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    if (!FMain)
+        FMain = this;
+    setObjectName(u"FMain"_s);
+    setWindowIcon(QIcon(vendbaseLogo(64)));
+    // The programs' scratch folder "Temp" exists from the start.
+    platform::Paths::userTempDir();
+    buildWindow();
+    resize(1180, 760);
+
+    // The menus, tool bars, context menus and shortcuts (core/MainActions.h).
+    core::installMainActions(this);
+
+    Timer = new QTimer(this);
+    Timer->setInterval(3000);
+    connect(Timer, &QTimer::timeout, this, &TFMain::TimerTimer);
+    Timer->start();
+}
+
+TFMain::~TFMain()
+{
+    if (FMain == this)
+        FMain = nullptr;
+}
+
+void TFMain::buildWindow()
+{
+    // The section tree on the left, the section pages on the right.
+    PTree = new QWidget(this);
+    auto *treeLayout = new QVBoxLayout(PTree);
+    treeLayout->setContentsMargins(4, 4, 0, 4);
+    auto *treeTitle = new QLabel(u"Разделы магазина"_s, PTree);
+    treeTitle->setStyleSheet(u"font-weight: bold; padding: 2px;"_s);
+    TVTopic = new QTreeWidget(PTree);
+    TVTopic->setObjectName(u"TVTopic"_s);
+    TVTopic->setHeaderHidden(true);
+    TVTopic->setColumnCount(1);
+    treeLayout->addWidget(treeTitle);
+    treeLayout->addWidget(TVTopic, 1);
+    connect(TVTopic, &QTreeWidget::currentItemChanged, this, [this] { TVTopicChange(); });
+
+    PCTopic = new QTabWidget(this);
+    PCTopic->setObjectName(u"PCTopic"_s);
+    PCTopic->addTab(buildGoodsPage(), u"Товары"_s);
+    PCTopic->addTab(new QWidget(PCTopic), u"Текст"_s);
+    PCTopic->addTab(new QWidget(PCTopic), u"Рекламные группы товаров"_s);
+    PCTopic->addTab(new QWidget(PCTopic), u"Выборка по характеристикам"_s);
+    PCTopic->addTab(new QWidget(PCTopic), u"Настройки раздела"_s);
+    connect(PCTopic, &QTabWidget::currentChanged, this, [this] { TVTopicChange(); });
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->addWidget(PTree);
+    m_splitter->addWidget(PCTopic);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({280, 900});
+    setCentralWidget(m_splitter);
+
+    buildStatusBar();
+}
+
+void TFMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(u"StatusPanel%1"_s.arg(i));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setContentsMargins(4, 0, 4, 0);
+        if (i < 5) {
+            panel->setFixedWidth(kPanelWidths[i]);
+            bar->addWidget(panel);
+        } else {
+            panel->setMinimumWidth(kPanelWidths[i]);
+            bar->addWidget(panel, 1);
+        }
+        m_panels.append(panel);
+    }
+    ProgressBar = new QProgressBar(m_panels.at(1));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->hide();
+}
+
+QLabel *TFMain::statusPanel(int index) const
+{
+    return m_panels.value(index);
+}
+
+void TFMain::placeProgressBar()
+{
+    // Over panel 1, inside its bevel.
+    QLabel *panel = m_panels.at(1);
+    ProgressBar->setGeometry(1, 1, qMax(0, panel->width() - 2), qMax(0, panel->height() - 2));
+    ProgressBar->hide();
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(50);
+}
+
+void TFMain::TimerTimer()
+{
+    m_panels.at(5)->clear();
+}
+
+void TFMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    // Queued: the start-up runs modal windows, which belong inside the
+    // program's event loop rather than inside this event.
+    QMetaObject::invokeMethod(this, &TFMain::FormShow, Qt::QueuedConnection);
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFMain::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (Terminated || !ShopOpen)
+        return;
+    const auto step = [this](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const platform::Failure &failure) {
+            platform::Messages::error(this, failure.message());
+        }
+    };
+    step([this] { SaveOpenSectionPage(); });
+    step([this] {
+        core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
+                              u"GoodsFastInfo"_s);
+    });
+    step([this] { core::WriteShopIni(ShopDir, u"System"_s, u"Logout"_s, u"Status"_s); });
+    step([this] { saveLayouts(); });
+    ShopOpen = false;
+    // The goods list reads the shop's database: it lets go before the shop closes.
+    step([this] {
+        m_goodsModel->clear();
+        if (DMMain)
+            DMMain->closeShop();
+    });
+}
+
+void TFMain::SaveOpenSectionPage()
+{
+    switch (PCTopic->currentIndex()) {
+    case 1: VerifySaveHTMLExecute(); break;
+    case 3: ASaveSelectParamsExecute(); break;
+    case 4: SaveTopicParamsExecute(); break;
+    default: break;
+    }
+}
+
+void TFMain::ACloseTablesExecute()
+{
+    if (DMMain)
+        DMMain->closeSharedTables();
+}
+
+// --- grid layouts ----------------------------------------------------------------
+
+QString TFMain::layoutFile() const
+{
+    return QDir(ShopDir).filePath(u"FormDesign.ini"_s);
+}
+
+void TFMain::registerGridLayout(const QString &name, QHeaderView *header)
+{
+    m_gridLayouts.append({name, header});
+}
+
+void TFMain::loadLayouts()
+{
+    if (ShopDir.isEmpty())
+        return;
+    const platform::IniFile ini(layoutFile());
+    const int treeWidth = ini.read(kLayoutSection, u"PTree.Width"_s).toInt();
+    if (treeWidth > 0) {
+        const int total = qMax(m_splitter->width(), treeWidth + 200);
+        m_splitter->setSizes({treeWidth, total - treeWidth});
+    }
+    for (const auto &[name, header] : std::as_const(m_gridLayouts)) {
+        const QByteArray state = QByteArray::fromBase64(ini.read(kLayoutSection, name + u".Columns"_s).toLatin1());
+        header->setProperty("vbPendingLayout", state);
+        if (!state.isEmpty() && header->count() > 0)
+            header->restoreState(state);
+    }
+}
+
+void TFMain::saveLayouts()
+{
+    if (ShopDir.isEmpty())
+        return;
+    const platform::IniFile ini(layoutFile());
+    ini.write(kLayoutSection, u"PTree.Width"_s, QString::number(m_splitter->sizes().value(0)));
+    for (const auto &[name, header] : std::as_const(m_gridLayouts)) {
+        // A grid that shows no columns now keeps the layout it was given.
+        const QByteArray state =
+            header->count() > 0 ? header->saveState() : header->property("vbPendingLayout").toByteArray();
+        if (!state.isEmpty())
+            ini.write(kLayoutSection, name + u".Columns"_s, QString::fromLatin1(state.toBase64()));
+    }
+}

@@ -1,0 +1,217 @@
+// The main window's start-up sequence, the shop switch, and the windows the
+// start-up opens through the hooks of later subsystems.
+#include "core/shopdb/ArchivePurge.h"
+#include "core/base/ProgramIni.h"
+#include "core/shell/TimeZone.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/shell/ui/UnitEnter.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shopdb/ShopQueries.h"
+#include "platform/Failure.h"
+#include "platform/ui/MessageService.h"
+
+#include "Version.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSqlQueryModel>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+void TFMain::reportStartupFailure(const QString &message)
+{
+    platform::Messages::error(this, message);
+}
+
+void TFMain::runStartupStep(const std::function<void()> &step)
+{
+    // A step that fails is reported and the sequence goes on: the shop is open
+    // and the window must still get its tree and its status bar.
+    try {
+        step();
+    } catch (const platform::Failure &failure) {
+        reportStartupFailure(failure.message());
+    } catch (const std::exception &error) {
+        reportStartupFailure(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TFMain::FormShow()
+{
+    // Without the start-up window (a window built on its own, as in tests of
+    // other parts) there is no shop to open.
+    if (m_inStartup || Terminated || !FEnter)
+        return;
+    m_inStartup = true;
+    const auto done = qScopeGuard([this] { m_inStartup = false; });
+
+    // 1. The version.
+    VersionText = QString::fromLatin1(vb::kVersionText);
+    VersionTitle = u"Korvex Shop v"_s + VersionText + u'.' + QString::number(vb::kBuildNumber);
+    FEnter->LVersion->setText(VersionText);
+    FEnter->LEdition->setText(QString::number(vb::kBuildNumber));
+
+    // 2. The start-up window opens a shop. The goods list lets go of the old
+    // shop's database first: opening a shop closes the one before.
+    ShopOpen = false;
+    m_goodsModel->clear();
+    platform::Messages::runModal(FEnter);
+    if (FEnter->Terminated) {
+        Terminated = true;
+        if (DMMain)
+            DMMain->closeShop();
+        hide();
+        QCoreApplication::exit(1);
+        return;
+    }
+    ShopOpen = true;
+    m_closed = false;
+
+    // 3. The grid layouts of this shop.
+    runStartupStep([this] { loadLayouts(); });
+    // 4. The transient state.
+    ESearch->clear();
+    GoodsCardStartPage = 0;
+    CropHintShown = false;
+    // 5. The section option lists.
+    PlacesAdvertList.clear();
+    TemplSectionList.clear();
+    DirGoodsList.clear();
+    DirSelectList.clear();
+    runStartupStep([this] { ALoadSectionOptionExecute(); });
+    // 6. The base currency.
+    BaseCurrencyName.clear();
+    runStartupStep([this] { BaseCurrencyName = core::readShopValue(DMMain->Database(), u"main_base_curr"_s); });
+    // 7. The status bar.
+    statusPanel(1)->setFrameShadow(QFrame::Sunken);
+    statusPanel(1)->setFrameShape(QFrame::Panel);
+    statusPanel(2)->setText(u"Товаров в буфере: "_s + u"0"_s);
+    placeProgressBar();
+    // 8. The request log goes to the bottom left of the screen.
+    if (LogView) {
+        const QRect area = LogView->screen()->availableGeometry();
+        LogView->move(area.left(), area.top() + area.height() - LogView->frameGeometry().height());
+    }
+    // 9. The time zone.
+    runStartupStep([this] { checkTimeZone(); });
+    // 10. The orders archive.
+    runStartupStep([this] { purgeArchive(); });
+    // 11, 12. The backup reminder and the update check.
+    runStartupStep([this] {
+        if (hooks.ReminderCheck)
+            hooks.ReminderCheck();
+    });
+    runStartupStep([this] {
+        if (hooks.VersionCheck)
+            hooks.VersionCheck();
+    });
+    // 13. The section tree.
+    runStartupStep([this] { AInitTreeExecute(); });
+    // 14. The goods quick-info.
+    runStartupStep([this] {
+        CBGoodsFastInfo->setChecked(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s, u"True"_s) == u"True"_s);
+    });
+    CBGoodsFastInfoClick();
+    // 15. The goods grid takes the keyboard.
+    if (PCTopic->currentIndex() == 0)
+        DBGoods->setFocus();
+}
+
+void TFMain::checkTimeZone()
+{
+    const int current = core::currentZoneHours();
+    const QString stored = core::ReadShopIni(ShopDir, u"System"_s, u"ZoneGMT"_s, QString::number(current));
+    const std::optional<int> previous = core::parseZone(stored);
+    const auto writeCurrent = [&] {
+        core::WriteShopIni(ShopDir, u"System"_s, QString::number(current), u"ZoneGMT"_s);
+    };
+    if (!previous) {
+        // What cannot be read is replaced, so the message comes once.
+        writeCurrent();
+        throw platform::Failure(
+            u"Неверное значение часового пояса \"%1\" в файле Shop.ini магазина (раздел [System], ключ ZoneGMT)."_s
+                .arg(stored));
+    }
+    if (*previous != current && platform::Messages::askWarningYesNo(this, core::zoneChangeQuestion(*previous, current))) {
+        try {
+            AServerSetupExecute();
+        } catch (...) {
+            writeCurrent();
+            throw;
+        }
+    }
+    writeCurrent();
+}
+
+void TFMain::purgeArchive()
+{
+    const QString text = core::readShopValue(DMMain->Database(), u"cron_archiv_order"_s);
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw platform::Failure(
+            u"Неверное значение срока хранения заказов в архиве (cron_archiv_order): \"%1\"."_s.arg(text));
+    core::purgeArchivedOrders(DMMain->Database(), days, QDateTime::currentDateTime());
+}
+
+void TFMain::ReestrShopsExecute()
+{
+    // The section page being left is saved before the shop it belongs to closes.
+    try {
+        SaveOpenSectionPage();
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+    }
+    try {
+        core::WriteShopIni(ShopDir, u"System"_s, u"Logout"_s, u"Status"_s);
+        core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
+                              u"GoodsFastInfo"_s);
+        saveLayouts();
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+    }
+    ShowRegistry = true;
+    FormShow();
+}
+
+// --- windows of later subsystems ---------------------------------------------------
+
+void TFMain::AServerSetupExecute()
+{
+    if (hooks.ServerSetup)
+        hooks.ServerSetup();
+}
+
+void TFMain::AServerDBMakeBackupExecute()
+{
+    if (hooks.ServerDBMakeBackup)
+        hooks.ServerDBMakeBackup();
+}
+
+void TFMain::ADBMakeBackupExecute()
+{
+    if (hooks.DBMakeBackup)
+        hooks.DBMakeBackup();
+}
+
+void TFMain::ALogViewExecute()
+{
+    if (LogView)
+        LogView->ALogViewExecute();
+}
+
+void TFMain::AConnectParamExecute()
+{
+    if (ConnectParam)
+        platform::Messages::runModal(ConnectParam);
+}

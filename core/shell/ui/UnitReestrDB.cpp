@@ -1,0 +1,256 @@
+#include "core/shell/ui/UnitReestrDB.h"
+
+#include "core/shopdb/ShopFolder.h"
+#include "core/shopdb/ShopRegistry.h"
+#include "core/channel/ConnectionSettings.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shell/ui/UnitReestrEdit.h"
+#include "platform/Failure.h"
+#include "platform/ui/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/SecretStore.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+core::ShopRegistry &registry()
+{
+    DMMain->TableDB().open();
+    return *DMMain->registry();
+}
+
+} // namespace
+
+TFReestrDB::TFReestrDB(TFMain *main, QWidget *parent)
+    : QDialog(parent)
+    , m_main(main)
+{
+    setObjectName(u"FReestrDB"_s);
+    setWindowTitle(u"Реестр интернет-магазинов"_s);
+
+    DBLookupListBox = new QListWidget(this);
+    BCreate = new QPushButton(u"&Добавить..."_s, this);
+    BChange = new QPushButton(u"&Изменить..."_s, this);
+    BRemove = new QPushButton(u"&Удалить"_s, this);
+    BSelect = new QPushButton(u"&Открыть"_s, this);
+    for (QPushButton *b : {BCreate, BChange, BRemove, BSelect})
+        b->setAutoDefault(false);
+    BSelect->setDefault(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(u"Перечень доступных интернет-магазинов"_s, this));
+    auto *row = new QHBoxLayout;
+    row->addWidget(DBLookupListBox, 1);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {BCreate, BChange, BRemove})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(BSelect);
+    row->addLayout(buttons);
+    layout->addLayout(row);
+    resize(520, 300);
+
+    connect(DBLookupListBox, &QListWidget::itemClicked, this, [this] { AGetListShops(); });
+    connect(DBLookupListBox, &QListWidget::itemDoubleClicked, this, [this] {
+        if (BSelect->isEnabled())
+            BSelect->click();
+    });
+    connect(BCreate, &QPushButton::clicked, this, &TFReestrDB::ACreateExecute);
+    connect(BChange, &QPushButton::clicked, this, &TFReestrDB::AChangeExecute);
+    connect(BRemove, &QPushButton::clicked, this, &TFReestrDB::ARemoveExecute);
+    connect(BSelect, &QPushButton::clicked, this, &TFReestrDB::ASelectExecute);
+}
+
+void TFReestrDB::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    FormShow();
+}
+
+void TFReestrDB::FormShow()
+{
+    try {
+        core::ShopRegistry &reg = registry();
+        int select = m_main->ShopId;
+        if (reg.isEmpty()) {
+            if (const auto sample =
+                    core::registerSampleShop(reg, platform::Paths::dataDir(), platform::Paths::userDir()))
+                select = sample->id;
+            else
+                platform::Messages::information(this, u"На данный момент реестр магазинов пуст. Чтобы создать "
+                                                  u"первый магазин, нажмите на кнопку \"Добавить\"."_s);
+        }
+        reloadList(select);
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+    }
+    AGetListShops();
+}
+
+void TFReestrDB::reloadList(int selectId)
+{
+    DBLookupListBox->clear();
+    const QList<core::ShopEntry> entries = registry().entries();
+    for (const core::ShopEntry &entry : entries) {
+        auto *item = new QListWidgetItem(entry.name, DBLookupListBox);
+        item->setData(Qt::UserRole, entry.id);
+        if (entry.id == selectId)
+            DBLookupListBox->setCurrentItem(item);
+    }
+}
+
+int TFReestrDB::selectedId() const
+{
+    const QListWidgetItem *item = DBLookupListBox->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void TFReestrDB::setButtons(bool change, bool remove, bool open)
+{
+    BChange->setEnabled(change);
+    BRemove->setEnabled(remove);
+    BSelect->setEnabled(open);
+}
+
+void TFReestrDB::AGetListShops()
+{
+    const int id = selectedId();
+    if (id == 0) {
+        setButtons(false, false, false);
+        return;
+    }
+    setButtons(true, true, true);
+    const std::optional<core::ShopEntry> entry = registry().find(id);
+    if (!entry || entry->path.isEmpty() || !QFileInfo(entry->path).isDir()) {
+        platform::Messages::error(this, u"Неверно задан путь к базе данных магазина!"_s);
+        BSelect->setEnabled(false);
+    }
+}
+
+TFReestrEdit *TFReestrDB::editor()
+{
+    if (!m_editor)
+        m_editor = new TFReestrEdit(this);
+    return m_editor;
+}
+
+QString TFReestrDB::proposedShopFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (base.isEmpty() || !QFileInfo(base).isDir())
+        base = QDir::homePath();
+    return QDir(base).filePath(u"Мой интернет-магазин/База данных"_s);
+}
+
+void TFReestrDB::ACreateExecute()
+{
+    TFReestrEdit *edit = editor();
+    edit->EName->setText(u"Новый интернет-магазин"_s);
+    edit->EPath->setText(proposedShopFolder());
+    edit->CBPassSave->setChecked(true);
+    edit->CheckExistingDatabase = true;
+    int select = selectedId();
+    try {
+        if (platform::Messages::runModal(edit) == QDialog::Accepted)
+            select = registry().add({0, edit->EName->text(), edit->EPath->text(), edit->CBPassSave->isChecked()});
+        reloadList(select);
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+    }
+    AGetListShops();
+}
+
+void TFReestrDB::AChangeExecute()
+{
+    const int id = selectedId();
+    if (id == 0)
+        return;
+    try {
+        const std::optional<core::ShopEntry> entry = registry().find(id);
+        if (!entry)
+            return;
+        TFReestrEdit *edit = editor();
+        edit->EName->setText(entry->name);
+        edit->EPath->setText(entry->path);
+        edit->CBPassSave->setChecked(entry->passSave);
+        edit->CheckExistingDatabase = false;
+        if (platform::Messages::runModal(edit) == QDialog::Accepted)
+            registry().update({id, edit->EName->text(), edit->EPath->text(), edit->CBPassSave->isChecked()});
+        reloadList(id);
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+    }
+    AGetListShops();
+}
+
+void TFReestrDB::ARemoveExecute()
+{
+    const int id = selectedId();
+    if (id != 0 && platform::Messages::askYesNo(this, u"Удалить интернет-магазин из реестра?"_s)) {
+        try {
+            registry().remove(id);
+            // The id is never given again, so the passwords kept under it would
+            // only linger: they go with the entry.
+            const core::channel::ShopConnectionStore shop({id, {}, false});
+            platform::SecretStore &store = platform::secretStore();
+            if (store.isAvailable()) {
+                for (const QString &name : {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s})
+                    store.remove(shop.secretKey(name));
+            }
+            reloadList(0);
+        } catch (const platform::Failure &failure) {
+            platform::Messages::error(this, failure.message());
+        }
+    }
+    DBLookupListBox->clearSelection();
+    DBLookupListBox->setCurrentItem(nullptr);
+    setButtons(false, false, false);
+}
+
+void TFReestrDB::ASelectExecute()
+{
+    const int id = selectedId();
+    if (id == 0)
+        return;
+    try {
+        const std::optional<core::ShopEntry> entry = registry().find(id);
+        if (!entry)
+            return;
+        m_main->ShopId = entry->id;
+        m_main->ShopDir = entry->path;
+        m_main->SavePassword = entry->passSave;
+        m_main->ShopName = entry->name;
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
+        return;
+    }
+    accept();
+}
+
+void TFReestrDB::reject()
+{
+    // An empty registry leaves nothing to open: the user must add a shop first.
+    bool empty = true;
+    try {
+        empty = registry().isEmpty();
+    } catch (const platform::Failure &) {
+        empty = false; // a registry that cannot be read must not lock the user in
+    }
+    if (!empty)
+        QDialog::reject();
+}

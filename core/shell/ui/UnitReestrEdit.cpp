@@ -1,0 +1,91 @@
+#include "core/shell/ui/UnitReestrEdit.h"
+
+#include "core/shopdb/ShopFolder.h"
+#include "platform/ui/MessageService.h"
+#include "platform/Paths.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFReestrEdit::TFReestrEdit(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"FReestrEdit"_s);
+    setWindowTitle(u"Параметры магазина"_s);
+
+    EName = new QLineEdit(this);
+    EName->setMaxLength(50);
+    EPath = new QLineEdit(this);
+    EPath->setMaxLength(255);
+    BBrowse = new QPushButton(u"&Обзор..."_s, this);
+    BBrowse->setAutoDefault(false);
+    CBPassSave = new QCheckBox(u"Хранить логины и пароли в системном реестре Windows"_s, this);
+    BOk = new QPushButton(u"&ОК"_s, this);
+    BOk->setDefault(true);
+    BCancel = new QPushButton(u"&Отмена"_s, this);
+    BCancel->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(u"Название магазина"_s, this));
+    layout->addWidget(EName);
+    layout->addWidget(new QLabel(u"Каталог размещения данных магазина"_s, this));
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(EPath, 1);
+    pathRow->addWidget(BBrowse);
+    layout->addLayout(pathRow);
+    layout->addWidget(CBPassSave);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BOk);
+    buttons->addWidget(BCancel);
+    layout->addLayout(buttons);
+    setMinimumWidth(460);
+    setFixedHeight(sizeHint().height());
+
+    connect(EPath, &QLineEdit::textEdited, this, [this] { CheckExistingDatabase = true; });
+    connect(BBrowse, &QPushButton::clicked, this, &TFReestrEdit::BBrowseClick);
+    connect(BOk, &QPushButton::clicked, this, &TFReestrEdit::BOkClick);
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFReestrEdit::BBrowseClick()
+{
+    const QString current = EPath->text();
+    const QString start = !current.isEmpty() && QFileInfo(current).isDir() ? current : platform::Paths::userDir();
+    const QString chosen = platform::Messages::existingFolder(this, u"Выбор директории"_s, start);
+    if (!chosen.isEmpty()) {
+        EPath->setText(QDir::toNativeSeparators(chosen));
+        CheckExistingDatabase = true;
+    }
+}
+
+void TFReestrEdit::BOkClick()
+{
+    const QString typed = EPath->text();
+    if (CheckExistingDatabase && !typed.isEmpty() && QFileInfo(QDir(typed).filePath(u"Tables"_s)).isDir()) {
+        if (!platform::Messages::askOkCancel(
+                this, u"Внимание! Данный каталог уже содержит базу данных какого-то магазина! Продолжить?"_s))
+            return;
+    }
+    QString path = core::stripTrailingSeparators(typed);
+    // A relative folder would mean another place at every start; it is taken
+    // from the user's home, where a newcomer expects it.
+    if (!path.isEmpty() && QDir::isRelativePath(path))
+        path = QDir::home().absoluteFilePath(path);
+    if (!path.isEmpty())
+        path = core::stripTrailingSeparators(QDir::cleanPath(path));
+    EPath->setText(path);
+    if (!path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path))) {
+        accept();
+        return;
+    }
+    platform::Messages::error(this, u"Неверно задан путь к базе данных магазина!"_s);
+}

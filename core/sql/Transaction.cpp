@@ -1,0 +1,46 @@
+#include "core/sql/Transaction.h"
+
+#include "core/sql/Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace core::db {
+namespace {
+
+// A savepoint outside a transaction begins one, and releasing the outermost
+// savepoint commits it; so one mechanism serves the outer and the nested guards.
+const QString kBegin = u"SAVEPOINT vb_unit"_s;
+const QString kRelease = u"RELEASE SAVEPOINT vb_unit"_s;
+const QString kRollback = u"ROLLBACK TRANSACTION TO SAVEPOINT vb_unit"_s;
+
+} // namespace
+
+Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
+{
+    runSql(m_db, kBegin);
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_active)
+        return;
+    // Rolling back to the savepoint leaves it in place; releasing it then ends
+    // the (now empty) unit of work. Errors cannot be reported from here.
+    QSqlQuery query(m_db);
+    query.exec(kRollback);
+    query.exec(kRelease);
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        return;
+    runSql(m_db, kRelease);
+    m_active = false;
+}
+
+} // namespace core::db

@@ -1,0 +1,124 @@
+#include "core/widgets/UnitTopicSelect.h"
+
+#include "core/widgets/SectionTreeView.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/ListWindow.h"
+#include "platform/Failure.h"
+#include "platform/ui/MessageService.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFTopicSelect *FTopicSelect = nullptr;
+
+TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"FTopicSelect"_s);
+    setWindowTitle(u"Выбор раздела"_s);
+    resize(360, 460);
+
+    LTopic = new QLabel(u"Разделы магазина"_s, this);
+    TVTopic = new QTreeWidget(this);
+    TVTopic->setObjectName(u"TVTopic"_s);
+    TVTopic->setHeaderHidden(true);
+    TVTopic->setColumnCount(1);
+    TVTopic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TVTopic->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The selection stays visible when the tree loses the focus.
+    QPalette palette = TVTopic->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.brush(QPalette::Active, QPalette::HighlightedText));
+    TVTopic->setPalette(palette);
+    LTopic->setBuddy(TVTopic);
+
+    BOk = new QPushButton(u"&ОК"_s, this);
+    BOk->setDefault(true);
+    BCancel = new QPushButton(u"&Отмена"_s, this);
+    connect(BOk, &QPushButton::clicked, this, &TFTopicSelect::BOkClick);
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BOk);
+    buttons->addWidget(BCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LTopic);
+    layout->addWidget(TVTopic, 1);
+    layout->addLayout(buttons);
+}
+
+TFTopicSelect::~TFTopicSelect()
+{
+    if (FTopicSelect == this)
+        FTopicSelect = nullptr;
+}
+
+TFTopicSelect *TFTopicSelect::instance()
+{
+    if (!FTopicSelect)
+        FTopicSelect = new TFTopicSelect(core::listWindowHost());
+    return FTopicSelect;
+}
+
+QSqlDatabase TFTopicSelect::database() const
+{
+    if (m_ownDatabase)
+        return m_database;
+    if (!DMMain || !DMMain->isShopOpen())
+        throw platform::Failure(u"Магазин не открыт."_s);
+    return DMMain->Database();
+}
+
+void TFTopicSelect::BuildTree()
+{
+    // Emptied first: a tree that cannot be read shows nothing rather than an old state.
+    TVTopic->clear();
+    const QList<QTreeWidgetItem *> items = core::fillSectionTree(TVTopic, core::loadSectionRows(database()));
+    if (!items.isEmpty())
+        TVTopic->setCurrentItem(items.first());
+}
+
+void TFTopicSelect::BOkClick()
+{
+    SelectedId = 0;
+    SelectedIndex = 0;
+    QTreeWidgetItem *item = TVTopic->currentItem();
+    if (item && item->isSelected()) {
+        SelectedId = item->data(0, IdRole).toInt();
+        // Nodes were added in row order, each as the last of its parent, so the
+        // position in display order is the count of nodes before it in a walk
+        // from the top.
+        int index = 0;
+        for (QTreeWidgetItemIterator it(TVTopic); *it; ++it, ++index) {
+            if (*it == item) {
+                SelectedIndex = index;
+                break;
+            }
+        }
+    }
+    accept();
+}
+
+bool TFTopicSelect::event(QEvent *event)
+{
+    if (event->type() == QEvent::Show) {
+        m_buildFailed = false;
+    } else if (event->type() == QEvent::WindowActivate && !m_buildFailed) {
+        try {
+            BuildTree();
+        } catch (const platform::Failure &failure) {
+            // Once per showing: the message box takes the activation, and
+            // coming back from it must not show it again.
+            m_buildFailed = true;
+            platform::Messages::error(this, failure.message());
+        }
+    }
+    return QDialog::event(event);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// "Выбор раздела": the modal dialog through which a window lets the user choose
+// one section of the catalogue. One instance, FTopicSelect, created on first use
+// (TFTopicSelect::instance()) and kept.
+//
+// Caller protocol: run it with platform::Messages::runModal; when it returns
+// QDialog::Accepted, read SelectedId (0: no section was selected, callers
+// ignore it) and, where needed, SelectedIndex.
+//
+// Each time the dialog becomes the active window it reads the whole section
+// tree afresh from the open shop's `topic` table in `absindex` order (a row
+// deeper than the one before becomes its child, whatever the jump; a shallower
+// one climbs to the ancestor of its level) and selects the first section, so a
+// section added meanwhile in another window is there. A node's picture is
+// 2 x `istype`, plus 1 for an inactive section. Enter presses "&ОК", Esc
+// "&Отмена".
+
+#include "core/widgets/SectionTreeView.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class TFTopicSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFTopicSelect(QWidget *parent = nullptr);
+    ~TFTopicSelect() override;
+
+    // The one instance, created on first use with the program's main window as parent.
+    static TFTopicSelect *instance();
+
+    // After OK: the chosen section's `id`, and its position among all nodes of
+    // the tree in display order counted from 0 (both 0 when none was selected).
+    int SelectedId = 0;
+    int SelectedIndex = 0;
+
+    QLabel *LTopic = nullptr;
+    QTreeWidget *TVTopic = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
+    // Item data roles of the tree: the section id and the picture index.
+    static constexpr int IdRole = core::kSectionIdRole;
+    static constexpr int PictureRole = core::kSectionPictureRole;
+
+    // Rebuilds the tree from the database and selects the first node. Throws
+    // platform::Failure on a database error.
+    void BuildTree();
+    void BOkClick();
+
+    // The database to read (the data module's shop by default; tests set another).
+    void setDatabase(const QSqlDatabase &db) { m_database = db; m_ownDatabase = true; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QSqlDatabase database() const;
+
+    QSqlDatabase m_database;
+    bool m_ownDatabase = false;
+    bool m_buildFailed = false;
+};
+
+// The program's section picker; nullptr until first used.
+extern TFTopicSelect *FTopicSelect;

@@ -1,0 +1,250 @@
+// The connection parameters dialog: what it saves where, Cancel, keys, the
+// proxy handed to the channel, and a password that never lands in the clear.
+#include "ChannelFixture.h"
+
+#include "Version.h"
+#include "core/base/ProgramIni.h"
+#include "core/channel/ui/UnitConnectParam.h"
+#include "platform/Paths.h"
+#include "platform/Win1251.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using core::channel::ConnectionSettings;
+
+namespace {
+
+class ConnectParam : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<platform::MemorySecretStore>();
+        store = owned.get();
+        platform::setSecretStore(std::move(owned));
+        shopDir = testsupport::freshDir(u"shop"_s);
+        dialog.setShopContext({3, shopDir, true});
+    }
+    void TearDown() override { platform::setSecretStore(nullptr); }
+
+    void type(const ConnectionSettings &s)
+    {
+        dialog.show();
+        dialog.setSettings(s);
+    }
+    QString ini(const QString &key) { return core::ReadShopIni(shopDir, u"Connect"_s, key, u"<none>"_s); }
+    QString secretKey(const QString &value)
+    {
+        return QString::fromLatin1(vb::kVersionText) + u"/Shop3/"_s + value;
+    }
+
+    platform::MemorySecretStore *store = nullptr;
+    QString shopDir;
+    TFConnectParam dialog;
+};
+
+TEST_F(ConnectParam, SaveWritesShopIniAndTheSecretStore)
+{
+    QSignalSpy proxySpy(&dialog, &TFConnectParam::proxySettingsChanged);
+    type({u"shop.example.ru"_s, u"Пароль"_s, u"proxy.lan"_s, u"3128"_s, u"plogin"_s, u"ppass"_s, {}});
+    dialog.BSave->click();
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.EURL->text(), u"http://shop.example.ru"_s);
+    EXPECT_EQ(ini(u"ShopUrl"_s), u"http://shop.example.ru"_s);
+    EXPECT_EQ(ini(u"EProxy"_s), u"proxy.lan"_s);
+    EXPECT_EQ(ini(u"EPort"_s), u"3128"_s);
+    EXPECT_EQ(store->read(secretKey(u"Password"_s)), u"Пароль"_s);
+    EXPECT_EQ(store->read(secretKey(u"ProxyLogin"_s)), u"plogin"_s);
+    EXPECT_EQ(store->read(secretKey(u"ProxyPass"_s)), u"ppass"_s);
+    ASSERT_EQ(proxySpy.size(), 1);
+    EXPECT_EQ(proxySpy[0][0].value<ConnectionSettings>().proxy, u"proxy.lan"_s);
+
+    TFConnectParam reopened;
+    reopened.setShopContext({3, shopDir, true});
+    reopened.LoadShopSettings();
+    EXPECT_EQ(reopened.EURL->text(), u"http://shop.example.ru"_s);
+    EXPECT_EQ(reopened.EPassword->text(), u"Пароль"_s);
+    EXPECT_EQ(reopened.EPPass->text(), u"ppass"_s);
+    EXPECT_EQ(reopened.EPort->text(), u"3128"_s);
+}
+
+TEST_F(ConnectParam, HttpsAndEmptyValuesAreStoredAsTyped)
+{
+    store->write(secretKey(u"Password"_s), u"old"_s);
+    type({u"https://shop.example.ru"_s, QString(), QString(), QString(), QString(), QString(), {}});
+    dialog.BSave->click();
+    EXPECT_EQ(ini(u"ShopUrl"_s), u"https://shop.example.ru"_s);
+    EXPECT_EQ(ini(u"EPort"_s), QString());
+    EXPECT_EQ(store->read(secretKey(u"Password"_s)), QString()) << "an empty password is stored empty";
+    EXPECT_EQ(core::channel::proxyPortOf(dialog.EPort->text()), 80);
+}
+
+TEST_F(ConnectParam, AShopThatKeepsNoPasswordsLeavesTheSecretStoreAlone)
+{
+    dialog.setShopContext({3, shopDir, false});
+    store->write(secretKey(u"Password"_s), u"earlier"_s);
+    type({u"http://a.ru"_s, u"new"_s, QString(), QString(), u"l"_s, u"p"_s, {}});
+    dialog.BSave->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ini(u"ShopUrl"_s), u"http://a.ru"_s);
+    EXPECT_EQ(store->read(secretKey(u"Password"_s)), u"earlier"_s);
+    EXPECT_FALSE(store->read(secretKey(u"ProxyLogin"_s)));
+    EXPECT_EQ(dialog.EPassword->text(), u"new"_s) << "the password lives in the edit for this session";
+    dialog.LoadShopSettings();
+    EXPECT_TRUE(dialog.EPassword->text().isEmpty());
+}
+
+TEST_F(ConnectParam, CancelAndEscPutBackTheTextsAsShown)
+{
+    dialog.setSettings({u"http://a.ru"_s, u"p1"_s, u"h"_s, u"1"_s, u"l"_s, u"pp"_s, {}});
+    for (const bool byKey : {false, true}) {
+        dialog.show();
+        for (QLineEdit *edit : {dialog.EURL, dialog.EPassword, dialog.EProxy, dialog.EPort, dialog.EPLogin, dialog.EPPass})
+            edit->setText(u"changed"_s);
+        if (byKey)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.BClose->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        const ConnectionSettings s = dialog.settings();
+        EXPECT_EQ(s.url, u"http://a.ru"_s);
+        EXPECT_EQ(s.password, u"p1"_s);
+        EXPECT_EQ(s.proxy, u"h"_s);
+        EXPECT_EQ(s.port, u"1"_s);
+        EXPECT_EQ(s.proxyLogin, u"l"_s);
+        EXPECT_EQ(s.proxyPassword, u"pp"_s);
+    }
+    EXPECT_EQ(ini(u"ShopUrl"_s), u"<none>"_s) << "nothing was saved";
+}
+
+TEST_F(ConnectParam, RestoringAMinimisedDialogKeepsTheTextsToGoBackTo)
+{
+    dialog.setSettings({u"http://a.ru"_s, u"p1"_s, QString(), QString(), QString(), QString(), {}});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.EURL->setText(u"half-typed"_s);
+    dialog.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    dialog.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    dialog.BClose->click();
+    EXPECT_EQ(dialog.EURL->text(), u"http://a.ru"_s);
+}
+
+TEST_F(ConnectParam, EnterSaves)
+{
+    type({u"b.ru"_s, QString(), QString(), QString(), QString(), QString(), {}});
+    QTest::keyClick(dialog.EURL, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ini(u"ShopUrl"_s), u"http://b.ru"_s);
+}
+
+TEST_F(ConnectParam, AnUnavailableKeyringIsReportedAndNothingGoesToAFile)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    type({u"http://c.ru"_s, u"NoKeyring-Pass"_s, QString(), QString(), QString(), QString(), {}});
+    dialog.BSave->click();
+    EXPECT_EQ(ini(u"ShopUrl"_s), u"http://c.ru"_s);
+    ASSERT_EQ(testsupport::responder().messages().size(), 1);
+    EXPECT_EQ(testsupport::responder().messages()[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QFile shopIni(shopDir + u"/Shop.ini"_s);
+    ASSERT_TRUE(shopIni.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(shopIni.readAll().contains("NoKeyring-Pass"));
+}
+
+// Every encoding the password could take on its way into a file.
+bool anyFileHolds(const QString &folder, const QString &secret)
+{
+    const QList<QByteArray> forms{secret.toUtf8(), platform::Win1251::encode(secret),
+                                  QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)};
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        for (const QByteArray &form : forms)
+            if (content.contains(form))
+                return true;
+    }
+    return false;
+}
+
+class PasswordSecrecy : public channeltest::StandInFixture<>
+{};
+
+TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
+{
+    const QString password = u"Тайна-7319"_s;
+    const QString shopDir = testsupport::freshDir(u"secret-shop"_s);
+    TFConnectParam dialog;
+    dialog.setShopContext({5, shopDir, true});
+    view->useConnectParam(&dialog);
+    dialog.show();
+    dialog.setSettings({standIn().baseUrl(), password, QString(), QString(), u"proxy-login"_s, u"Прокси-Тайна"_s, {}});
+    dialog.BSave->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+
+    view->AInitiateExecute();
+    view->ScriptPath = u"/admin/test.php"_s;
+    view->showBeside();
+    view->PCLog->setCurrentWidget(view->MMonitor);
+    view->Command = u"ECHO"_s;
+    view->Values = u"v=1"_s;
+    view->ADoQueryExecute();
+
+    ASSERT_EQ(standIn().requests().size(), 1);
+    EXPECT_EQ(standIn().requests()[0].part("code")->content, platform::Win1251::encode(password))
+        << "the password was sent";
+    EXPECT_EQ(view->ErrorCode, u"WrongPassword"_s) << "the stand-in wants its own password";
+    for (const QString &secret : {password, u"Прокси-Тайна"_s}) {
+        EXPECT_FALSE(view->MLog->toPlainText().contains(secret));
+        EXPECT_FALSE(view->MMonitor->toPlainText().contains(secret));
+        EXPECT_FALSE(anyFileHolds(platform::Paths::userDir(), secret));
+        EXPECT_FALSE(anyFileHolds(shopDir, secret));
+        EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), secret));
+    }
+}
+
+TEST(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+    testsupport::StandInOptions options;
+    options.proxyUser = u"u"_s;
+    options.proxyPassword = u"p"_s;
+    testsupport::StandIn proxy(options);
+    ASSERT_TRUE(proxy.isRunning());
+
+    TFConnectParam dialog;
+    dialog.setShopContext({1, testsupport::freshDir(u"proxy-shop"_s), false});
+    TFLogView view;
+    view.useConnectParam(&dialog);
+    view.AInitiateExecute(); // no proxy yet
+    view.ScriptPath = u"/admin/test.php"_s;
+    dialog.show();
+    dialog.setSettings({u"http://storefront.invalid"_s, u"secret"_s, u"127.0.0.1"_s, QString::number(proxy.port()),
+                        u"u"_s, u"p"_s, {}});
+    dialog.BSave->click();
+
+    view.Silent = true;
+    view.Command = u"ECHO"_s;
+    view.Values = u"through"_s;
+    view.ADoQueryExecute();
+    EXPECT_EQ(view.ErrorCode, QString());
+    EXPECT_EQ(view.Answer, u"through"_s);
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_TRUE(proxy.requests()[0].viaProxy);
+    platform::setSecretStore(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The data check: field check, cleanup and position repair as one unit of work,
+// and the table check.
+#include "core/maintenance/DataCheck.h"
+#include "core/maintenance/FieldCheck.h"
+#include "core/maintenance/TableCheck.h"
+#include "platform/Failure.h"
+#include "tests/core/maintenance/MaintenanceFixture.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using core::maintenance::checkFields;
+using core::maintenance::checkShopTables;
+using core::maintenance::runDataCheck;
+using core::StringListLog;
+using maintenancetest::TestShop;
+
+namespace {
+
+const QString kAbort = u"!!!!!!! Error here. Operation Aborted !!!!!!!!!!!!!!"_s;
+
+TEST(FieldCheckTest, EmptiesValuesThatCannotBeReadAsTheirKindAndKeepsTheRows)
+{
+    TestShop shop(u"fields"_s);
+    shop.execAll({
+        // voting: start_date and end_date are dates; id is the key.
+        u"INSERT INTO voting (id, name, start_date, end_date) VALUES (1, 'ok', '2024-03-01', NULL)"_s,
+        u"INSERT INTO voting (id, name, start_date, end_date) VALUES (2, 'bad', '31.02.2024', '')"_s,
+        // news_content: date_time is a date-time; any form SQLite reads stays.
+        u"INSERT INTO news_content (news_id, id, name, date_time) VALUES (1, 1, 'a', '2024-03-01 10:11:12'), (1, 2, 'b', '2024-03-01T10:11:12.000'), (1, 3, 'c', 'yesterday')"_s,
+        // Numbers: text left in a number column, and a required one.
+        u"INSERT INTO store (id, name, price, how, active) VALUES (1, 'g', 'много', 'x5', 'да'), (2, 'h', 12.5, 3, 1)"_s,
+        u"INSERT INTO filters (info_id, id, name) VALUES ('нет', 7, 'v')"_s,
+    });
+    StringListLog log;
+    EXPECT_EQ(checkFields(shop.db(), log), 4);
+    EXPECT_EQ(shop.rows(u"SELECT id, name, start_date, end_date FROM voting ORDER BY id"_s),
+              (QStringList{u"1|ok|2024-03-01|NULL"_s, u"2|bad|NULL|NULL"_s}));
+    EXPECT_EQ(shop.rows(u"SELECT id, date_time FROM news_content ORDER BY id"_s),
+              (QStringList{u"1|2024-03-01 10:11:12"_s, u"2|2024-03-01T10:11:12.000"_s, u"3|NULL"_s}));
+    EXPECT_EQ(shop.rows(u"SELECT id, name, price, how, active FROM store ORDER BY id"_s),
+              (QStringList{u"1|g|NULL|NULL|NULL"_s, u"2|h|12.5|3|1"_s}));
+    EXPECT_EQ(shop.rows(u"SELECT info_id, name FROM filters"_s), (QStringList{u"0|v"_s}));
+
+    EXPECT_EQ(log.lines().first(), u"== Error fields testing =="_s);
+    QStringList tables = shop.rows(
+        u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"_s);
+    for (QString &table : tables)
+        table.prepend(u"+ Testing table: "_s);
+    EXPECT_EQ(log.lines().mid(1), tables);
+}
+
+TEST(FieldCheckTest, TableThatCannotBeReadAbortsAtThatTable)
+{
+    TestShop shop(u"fields-broken"_s);
+    // Point the table at another table's index pages, as a damaged file does:
+    // reading it fails.
+    shop.execAll({u"INSERT INTO voting (id, name) VALUES (1, 'v')"_s,
+                  u"INSERT INTO info_value (info_id, id, name) VALUES (1, 1, 'a')"_s,
+                  u"INSERT INTO store (id, name, price) VALUES (1, 'g1', 'x')"_s,
+                  u"PRAGMA writable_schema = ON"_s,
+                  u"UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master"
+                  u" WHERE name = 'info_value_key') WHERE name = 'voting'"_s,
+                  u"PRAGMA writable_schema = OFF"_s});
+    shop.reopen();
+    StringListLog log;
+    // Through the data check: its one transaction undoes the tables fixed before.
+    EXPECT_THROW(runDataCheck(shop.db(), log), platform::Failure);
+    ASSERT_GE(log.lines().size(), 3);
+    EXPECT_EQ(log.lines().at(log.lines().size() - 3), u"+ Testing table: voting"_s);
+    EXPECT_EQ(log.lines().at(log.lines().size() - 2), kAbort);
+    // Nothing was changed in the tables checked before it, and the cleanup did
+    // not run (goods 1 stands in no section).
+    EXPECT_EQ(shop.rows(u"SELECT price FROM store"_s), (QStringList{u"x"_s}));
+    EXPECT_EQ(log.lines().first(), u"== Error fields testing =="_s);
+}
+
+class DataCheckTest : public ::testing::Test
+{
+protected:
+    TestShop shop{u"datacheck"_s};
+    StringListLog log;
+};
+
+TEST_F(DataCheckTest, RemovesOrphansRepairsPositionsAndEmptiesBadFields)
+{
+    shop.execAll({
+        u"INSERT INTO topic (id, name) VALUES (100, 's')"_s,
+        u"INSERT INTO store (id, name, price) VALUES (1, 'g1', 'x'), (2, 'g2', 1)"_s,
+        u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (100, 1, 4), (100, 2, 4), (199, 2, 4)"_s,
+        u"UPDATE \"values\" SET key_value = 4 WHERE key_name = 'topic_store_pos'"_s,
+    });
+    ASSERT_NO_THROW(runDataCheck(shop.db(), log));
+    EXPECT_EQ(shop.rows(u"SELECT topic_id, store_id, pos FROM topic_store ORDER BY store_id"_s),
+              (QStringList{u"100|1|4"_s, u"100|2|5"_s}));
+    EXPECT_EQ(shop.rows(u"SELECT id, price FROM store ORDER BY id"_s), (QStringList{u"1|NULL"_s, u"2|1"_s}));
+    // Each step clears the log: after success it holds the position repair.
+    EXPECT_EQ(log.lines().first(), u"== Autocorrect field \"pos\" in table records =="_s);
+}
+
+TEST_F(DataCheckTest, FailureInALaterStepUndoesTheEarlierStepsAndLogsTheStep)
+{
+    shop.execAll({
+        u"INSERT INTO store (id, name, price) VALUES (1, 'g1', 'x')"_s,
+        u"INSERT INTO category (id, name, pos) VALUES (1, 'a', 1), (2, 'b', 1)"_s,
+        // The position repair of `category` cannot take its counter.
+        u"DELETE FROM \"values\" WHERE key_name = 'category_pos'"_s,
+    });
+    EXPECT_THROW(runDataCheck(shop.db(), log), platform::Failure);
+    // The goods without a section and its unreadable price are still there.
+    EXPECT_EQ(shop.rows(u"SELECT id, price FROM store"_s), (QStringList{u"1|x"_s}));
+    EXPECT_EQ(shop.rows(u"SELECT id, pos FROM category ORDER BY id"_s), (QStringList{u"1|1"_s, u"2|1"_s}));
+    ASSERT_GE(log.lines().size(), 3);
+    EXPECT_EQ(log.lines().first(), u"== Autocorrect field \"pos\" in table records =="_s);
+    EXPECT_TRUE(log.lines().at(log.lines().size() - 3).contains(u"\"category\""_s));
+    EXPECT_EQ(log.lines().at(log.lines().size() - 2), kAbort);
+}
+
+TEST_F(DataCheckTest, TableCheckOnASoundShopLogsItsStatements)
+{
+    shop.exec(u"INSERT INTO store (id, name) VALUES (1, 'g1')"_s);
+    ASSERT_NO_THROW(checkShopTables(shop.db(), log));
+    EXPECT_EQ(log.lines(), (QStringList{u"== Tables integrity check =="_s, u"+ SQL: PRAGMA integrity_check"_s,
+                                        u"+ SQL: REINDEX"_s, u"+ SQL: VACUUM"_s}));
+    EXPECT_EQ(shop.count(u"store"_s), 1);
+}
+
+TEST_F(DataCheckTest, TableCheckRebuildsADamagedIndex)
+{
+    shop.execAll(
+        {u"INSERT INTO info_value (info_id, id, name) VALUES (1, 1, 'a'), (1, 2, 'b'), (1, 3, 'c')"_s,
+         // Declare the key index in the other order behind SQLite's back:
+         // the index as stored no longer matches its definition.
+         u"PRAGMA writable_schema = ON"_s,
+         u"UPDATE sqlite_master SET sql = replace(sql, '\"id\")', '\"id\" DESC)') WHERE name = 'info_value_key'"_s,
+         u"PRAGMA writable_schema = OFF"_s});
+    shop.reopen();
+    ASSERT_NE(shop.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+
+    ASSERT_NO_THROW(checkShopTables(shop.db(), log));
+    EXPECT_EQ(shop.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    // The findings of the first check are in the log, then the rebuild and the
+    // second check.
+    EXPECT_GT(log.lines().size(), 6);
+    EXPECT_EQ(log.lines().mid(log.lines().size() - 3),
+              (QStringList{u"+ SQL: REINDEX"_s, u"+ SQL: VACUUM"_s, u"+ SQL: PRAGMA integrity_check"_s}));
+    EXPECT_EQ(shop.rows(u"SELECT id FROM info_value ORDER BY info_id, id"_s),
+              (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+}
+
+TEST_F(DataCheckTest, TableCheckNeedsAFreeConnection)
+{
+    // VACUUM cannot run inside a transaction: the check reports the failure in
+    // the log instead of leaving the shop half checked.
+    shop.exec(u"SAVEPOINT open_work"_s);
+    EXPECT_THROW(checkShopTables(shop.db(), log), platform::Failure);
+    EXPECT_EQ(log.lines().at(log.lines().size() - 2), kAbort);
+    shop.exec(u"RELEASE open_work"_s);
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// The main window's action hub: the actions, captions and shortcuts, the menus
+// and bars built from them, and the actions that work already.
+#include "core/shell/ui/MainActionHandlers.h"
+#include "core/shell/ui/MainActions.h"
+#include "core/widgets/UnitAbout.h"
+#include "core/widgets/UnitCalc.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/shell/ui/UnitMain.h"
+#include "platform/Failure.h"
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTreeWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct Expected
+{
+    const char16_t *name;
+    const char16_t *caption;
+    const char *shortcut; // portable text, empty for none
+};
+
+// Every action of the hub with its caption and shortcut, as the main window
+// must offer them.
+const Expected kExpected[] = {
+    {u"ReestrShops", u"Реестр магазинов", "Ctrl+F1"},
+    {u"AConnectParam", u"Параметры подключения", "Ctrl+F2"},
+    {u"AServerSetup", u"Установки магазина на сервере", ""},
+    {u"ALogView", u"Журнал", "Ctrl+Shift+F2"},
+    {u"DataTransfer", u"Отправка данных", "F2"},
+    {u"APriceUpdate", u"Обновить прайс-лист с сервера", "Shift+F2"},
+    {u"AGoodsImport", u"Импорт в формате KX5", "F8"},
+    {u"AGoodsExport", u"Экспорт в формате KX5", "Ctrl+F8"},
+    {u"AGoodsExportKX6", u"Экспорт в формате KX6", ""},
+    {u"AImport", u"Импорт/обновление в формате TXT", "F7"},
+    {u"AExport", u"Экспорт в формате TXT", "Ctrl+F7"},
+    {u"CloseShop", u"Выход", "F12"},
+    {u"ANewGoods", u"Новинки", "Shift+F5"},
+    {u"AHitsGoods", u"Хиты продаж", "Shift+F6"},
+    {u"AAdvert", u"Менеджер рекламных групп", "Shift+F7"},
+    {u"SetAdvertToGoods", u"Назначить рекламную группу для группы товаров", "Ctrl+Shift+F7"},
+    {u"AGiftGoods", u"Подарки", "Shift+F8"},
+    {u"AAutoCalc", u"Автовычисления", "Ctrl+F3"},
+    {u"AConf", u"Конфигуратор товаров", ""},
+    {u"AGoodsVoice", u"Отзывы и голосования по товарам", "Ctrl+F11"},
+    {u"InfoManager", u"Менеджер характеристик", "F4"},
+    {u"SetInfoToGoods", u"Назначить характеристику группе товаров", "Ctrl+F4"},
+    {u"ParamManager", u"Менеджер параметров", "F5"},
+    {u"SetParamToGoods", u"Назначить параметр группе товаров", "Ctrl+F5"},
+    {u"DiscountManager", u"Менеджер скидок", "F6"},
+    {u"SetDiscountToGoods", u"Назначить скидку группе товаров", "Ctrl+F6"},
+    {u"ACategory", u"Менеджер категорий скидок для покупателей", ""},
+    {u"AProvider", u"Поставщики товаров", ""},
+    {u"AManager", u"Менеджеры магазина", ""},
+    {u"ACurrency", u"Валюты для задания цен", "Ctrl+Shift+F9"},
+    {u"AFilters", u"Фильтры", ""},
+    {u"ADiscountOrder", u"Общие скидки", ""},
+    {u"APayment", u"Способы оплаты", ""},
+    {u"ADelivery", u"Варианты доставки", ""},
+    {u"ACondition", u"Дополнительные услуги", ""},
+    {u"ATextBlock", u"Текстовые блоки", ""},
+    {u"AOptions", u"Общие настройки магазина", "F9"},
+    {u"ATemplateEditor", u"Редактор шаблонов магазина", ""},
+    {u"APlaceCode", u"Наборы дизайн-макетов и мест размещения данных", ""},
+    {u"AArchiveOrders", u"Картотека заказов", "F10"},
+    {u"AClient", u"Каталог покупателей", "Ctrl+F10"},
+    {u"AClientField", u"Поля регистрации покупателей", ""},
+    {u"AClientRules", u"Правила автоназначения скидок и их категорий", ""},
+    {u"ANews", u"Новостные блоки и рассылки", ""},
+    {u"AVoting", u"Опросы и голосования", ""},
+    {u"AMessenger", u"Диспетчер обратной связи", ""},
+    {u"AParnter", u"Партнерская программа", "F11"},
+    {u"ACalc", u"Калькулятор", "F3"},
+    {u"APriceList", u"Формирователь прайс-листа в Excel", "Ctrl+F9"},
+    {u"AEditPriceTempl", u"Открыть папку с макетами прайс-листов", ""},
+    {u"AIconMaker", u"Переформатирование иконок", ""},
+    {u"AUnionImg", u"Собрать исходные изображения вместе", ""},
+    {u"ADescrMaker", u"Автоформирователь расширенного описания", ""},
+    {u"FlushBuf", u"Сброс буфера базы данных", "Ctrl+S"},
+    {u"AOptimizeDataRun", u"Оптимизация данных", ""},
+    {u"ARepeatTables", u"Проверка целостности таблиц данных", ""},
+    {u"ADBMakeBackup", u"Резервное копирование базы данных", ""},
+    {u"ADBRestore", u"Восстановление базы данных", ""},
+    {u"ATerminal", u"Терминал базы данных", ""},
+    {u"AServerDBMakeBackup", u"Резервное копирование базы данных", ""},
+    {u"AServerDBRestore", u"Восстановление базы данных", ""},
+    {u"AAbout", u"О программе", ""},
+    {u"AHomeSite", u"Сайт компании Korvex", ""},
+    {u"AReminder", u"Напоминание о резервном копировании", ""},
+    {u"AVersionCheck", u"Информация о новых версиях программы", ""},
+    {u"ALicense", u"Лицензионное соглашение", ""},
+    {u"AHelp", u"Руководство пользователя", "F1"},
+    {u"ASupport", u"Тех. поддержка", ""},
+    {u"AFormDesignGoods", u"Видимость столбцов", ""},
+};
+
+TEST(MainActionTable, EveryActionHasItsCaptionAndShortcut)
+{
+    for (const Expected &expected : kExpected) {
+        const QString name = QString::fromUtf16(expected.name);
+        const core::MainActionDef *def = core::findMainAction(name);
+        ASSERT_NE(def, nullptr) << name.toStdString();
+        EXPECT_EQ(def->caption.toString(), QString::fromUtf16(expected.caption)) << name.toStdString();
+        const QString shortcut =
+            def->hasShortcut() ? QKeySequence(def->shortcut).toString(QKeySequence::PortableText) : QString();
+        EXPECT_EQ(shortcut, QString::fromLatin1(expected.shortcut)) << name.toStdString();
+    }
+}
+
+TEST(MainActionTable, NamesAndShortcutsAreUniqueAndOnlyTheListedOnesHaveShortcuts)
+{
+    QStringList names;
+    QStringList shortcuts;
+    QStringList expectedShortcuts;
+    for (const Expected &expected : kExpected)
+        if (*expected.shortcut)
+            expectedShortcuts.append(QString::fromLatin1(expected.shortcut));
+    for (const core::MainActionDef &def : core::mainActions()) {
+        EXPECT_FALSE(names.contains(def.name.toString())) << def.name.toString().toStdString();
+        names.append(def.name.toString());
+        EXPECT_EQ(def.handler == nullptr, !def.waitsFor.isEmpty())
+            << def.name.toString().toStdString() << " must either work or name what it waits for";
+        if (def.hasShortcut())
+            shortcuts.append(QKeySequence(def.shortcut).toString(QKeySequence::PortableText));
+    }
+    shortcuts.sort();
+    expectedShortcuts.sort();
+    EXPECT_EQ(shortcuts, expectedShortcuts);
+    EXPECT_EQ(shortcuts.removeDuplicates(), 0);
+}
+
+// A menu as text: captions, "-" for separators, sub-menus in brackets.
+QString render(const QMenu *menu)
+{
+    QStringList items;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            items.append(u"-"_s);
+        else if (action->menu())
+            items.append(action->text() + u"["_s + render(action->menu()) + u"]"_s);
+        else
+            items.append(action->text());
+    }
+    return items.join(u"; "_s);
+}
+
+// A tool bar as text: action names, "-" for separators, drop-downs in brackets.
+QString render(const QToolBar *bar)
+{
+    QStringList items;
+    for (QAction *action : bar->actions()) {
+        if (action->isSeparator()) {
+            items.append(u"-"_s);
+        } else if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+                   button && button->menu()) {
+            QStringList inner;
+            for (QAction *item : button->menu()->actions())
+                inner.append(item->isSeparator() ? u"-"_s : item->objectName());
+            items.append(button->defaultAction()->objectName() + u"["_s + inner.join(u", "_s) + u"]"_s);
+        } else {
+            items.append(action->objectName());
+        }
+    }
+    return items.join(u", "_s);
+}
+
+class MainWindowHub : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        main = std::make_unique<TFMain>();
+        hub = core::installMainActions(main.get());
+    }
+    std::unique_ptr<TFMain> main;
+    core::MainActionHub *hub = nullptr;
+};
+
+TEST_F(MainWindowHub, TheMenuBarIsBuiltFromTheTable)
+{
+    EXPECT_EQ(core::installMainActions(main.get()), hub) << "installing twice keeps the first hub";
+    QStringList menus;
+    for (QAction *action : main->menuBar()->actions())
+        menus.append(action->text() + u"["_s + render(action->menu()) + u"]"_s);
+    const QStringList expected = {
+        u"Магазин[Реестр магазинов; -; Сервер[Параметры подключения; Установки магазина на сервере; -; Журнал]; "
+        u"Отправка данных; Обновить прайс-лист с сервера; -; Импорт в формате KX5; Экспорт в формате KX5; "
+        u"Экспорт в формате KX6; -; Импорт/обновление в формате TXT; Экспорт в формате TXT; -; Выход]"_s,
+        u"Разделы[Добавить раздел; Добавить подраздел; Редактировать раздел; Удалить; -; Переместить вверх; "
+        u"Переместить вниз]"_s,
+        u"Товары[Особые[Новинки; Хиты продаж; Рекламные группы[Менеджер рекламных групп; Назначить рекламную "
+        u"группу для группы товаров]; -; Подарки]; Автовычисления; Конфигуратор товаров; Отзывы и голосования по "
+        u"товарам; -; Характеристики[Менеджер характеристик; Назначить характеристику группе товаров]; "
+        u"Параметры[Менеджер параметров; Назначить параметр группе товаров]; Скидки[Менеджер скидок; Назначить "
+        u"скидку группе товаров; Менеджер категорий скидок для покупателей]; -; Добавить; Редактировать; Удалить; "
+        u"-; Копировать; Вырезать; Вставить; Дублировать; -; Сортировка[Переместить вверх; Переместить вниз; -; "
+        u"Отсортировать по возрастанию; Отсортировать по убыванию; Отсортировать по возрастанию; Отсортировать по "
+        u"убыванию]]"_s,
+        u"Настройки[Поставщики товаров; Менеджеры магазина; Валюты для задания цен; -; Фильтры; Общие скидки; "
+        u"Способы оплаты; Варианты доставки; Дополнительные услуги; -; Текстовые блоки; Общие настройки магазина; "
+        u"-; Профессиональные настройки[Редактор шаблонов магазина; Наборы дизайн-макетов и мест размещения "
+        u"данных]]"_s,
+        u"Заказы и покупатели[Картотека заказов; -; Каталог покупателей; Поля регистрации покупателей; Правила "
+        u"автоназначения скидок и их категорий]"_s,
+        u"Дополнительно[Новостные блоки и рассылки; Опросы и голосования; -; Диспетчер обратной связи; -; "
+        u"Партнерская программа]"_s,
+        u"Утилиты[Калькулятор; -; Прайс-лист в Excel[Формирователь прайс-листа в Excel; Открыть папку с макетами "
+        u"прайс-листов]; Автоформирователь изображений[Переформатирование иконок; Собрать исходные изображения "
+        u"вместе]; Автоформирователь расширенного описания; -; Локальная база данных[Сброс буфера базы данных; -; "
+        u"Оптимизация данных; Проверка целостности таблиц данных; -; Резервное копирование базы данных; "
+        u"Восстановление базы данных]; Серверная база данных[Терминал базы данных; -; Резервное копирование базы "
+        u"данных; Восстановление базы данных]]"_s,
+        u"Справка[О программе; Сайт компании Korvex; Напоминание о резервном копировании; Информация о новых "
+        u"версиях программы; -; Лицензионное соглашение; -; Руководство пользователя; Тех. поддержка]"_s,
+    };
+    ASSERT_EQ(menus.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(menus.at(i), expected.at(i));
+}
+
+TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
+{
+    ASSERT_NE(hub->TBMain, nullptr);
+    EXPECT_EQ(render(hub->TBMain),
+              u"ReestrShops, FlushBuf, DataTransfer, AConnectParam[AConnectParam, AServerSetup, -, ALogView], -, "
+              u"ANewGoods[ANewGoods, AHitsGoods, AAdvert, -, AGiftGoods], -, InfoManager, ParamManager, "
+              u"DiscountManager, -, AOptions, -, AArchiveOrders[AArchiveOrders, -, AClient, AClientRules]"_s);
+    ASSERT_NE(hub->TBGoods, nullptr);
+    EXPECT_EQ(render(hub->TBGoods), u"AAutoCalc, AConf, AGoodsVoice, AImport, AExport, "
+                                    u"APriceList[APriceList, AEditPriceTempl], ACurrency, AFormDesignGoods"_s);
+    ASSERT_NE(hub->TBTopic, nullptr);
+    EXPECT_EQ(render(hub->TBTopic), u"AddTopic, AddSubTopic, EditTopic, DelTopic, -, UpTopic, DownTopic, -, "
+                                    u"AGoodsImport, AGoodsExport"_s);
+    ASSERT_NE(main->PMServer, nullptr);
+    EXPECT_EQ(render(main->PMServer), u"Журнал; Параметры подключения"_s);
+    EXPECT_EQ(main->PMServer->actions().at(0), main->ALogView);
+    EXPECT_EQ(main->PMServer->actions().at(1), main->AConnectParam);
+    EXPECT_EQ(render(hub->PMTopic), u"Добавить раздел; Добавить подраздел; Редактировать раздел; Удалить; -; "
+                                    u"Переместить вверх; Переместить вниз"_s);
+    EXPECT_EQ(render(hub->PMGoods),
+              u"Добавить; Редактировать; Удалить; -; Копировать; Вырезать; Вставить; Дублировать; -; Назначить "
+              u"характеристику группе товаров; Назначить параметр группе товаров; Назначить скидку группе товаров; "
+              u"Назначить рекламную группу для группы товаров; -; Автовычисления; -; Переместить вниз; Переместить "
+              u"вверх; -; Отсортировать по возрастанию; Отсортировать по убыванию; -; Видимость столбцов"_s);
+}
+
+TEST_F(MainWindowHub, WaitingActionsStandDisabledUntilBound)
+{
+    for (const core::MainActionDef &def : core::mainActions()) {
+        QAction *action = hub->action(def.name);
+        ASSERT_NE(action, nullptr) << def.name.toString().toStdString();
+        EXPECT_EQ(action->parent(), main.get());
+        EXPECT_EQ(main->findChildren<QAction *>(def.name.toString(), Qt::FindDirectChildrenOnly).size(), 1)
+            << def.name.toString().toStdString() << " exists once";
+        EXPECT_EQ(action->isEnabled(), def.handler != nullptr) << def.name.toString().toStdString();
+        EXPECT_EQ(hub->isWaiting(def.name), def.handler == nullptr);
+        EXPECT_EQ(action->toolTip(), (def.hint.isEmpty() ? def.caption : def.hint).toString());
+    }
+    EXPECT_EQ(hub->action(u"ARepeatTables")->toolTip(), u"Проверка целостности данных"_s);
+    EXPECT_EQ(main->ALogView, hub->action(u"ALogView"));
+    EXPECT_EQ(main->ReestrShops, hub->action(u"ReestrShops"));
+
+    int calls = 0;
+    hub->bind(u"AOptions", [&] { ++calls; });
+    EXPECT_TRUE(hub->action(u"AOptions")->isEnabled());
+    EXPECT_FALSE(hub->waitingActions().contains(u"AOptions"_s));
+    hub->action(u"AOptions")->trigger();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MainWindowHub, AFailingActionShowsItsMessage)
+{
+    hub->bind(u"AOptions", [] { throw platform::Failure(u"Не удалось"_s); });
+    hub->action(u"AOptions")->trigger();
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Не удалось"_s});
+}
+
+TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
+{
+    hub->action(u"ACalc")->trigger();
+    ASSERT_EQ(testsupport::responder().modals().size(), 1);
+    EXPECT_EQ(testsupport::responder().modals().at(0).className, u"TFCalc"_s);
+    EXPECT_EQ(FCalc, TFCalc::instance()) << "the calculator is kept";
+    hub->action(u"ACalc")->trigger();
+    EXPECT_EQ(testsupport::responder().modals().size(), 2);
+
+    TFLogView log;
+    main->LogView = &log;
+    main->ALogView->trigger();
+    EXPECT_TRUE(log.isVisible());
+    main->ALogView->trigger();
+    EXPECT_FALSE(log.isVisible());
+    main->LogView = nullptr;
+}
+
+TEST_F(MainWindowHub, LinksOpenTheirAddressesAndDocuments)
+{
+    QList<QUrl> opened;
+    core::hub::setUrlOpener([&](const QUrl &url) { opened.append(url); });
+    for (const char16_t *name : {u"AHomeSite", u"ASupport", u"AHelp", u"ALicense"})
+        hub->action(QStringView(name))->trigger();
+    core::hub::setUrlOpener({});
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened.at(0).scheme(), u"https"_s);
+    EXPECT_EQ(opened.at(1).scheme(), u"https"_s);
+    EXPECT_TRUE(opened.at(2).toLocalFile().endsWith(u"/help.chm"_s));
+    EXPECT_TRUE(opened.at(3).toLocalFile().endsWith(u"/license.rtf"_s));
+}
+
+class FlushBufTest : public dbtest::ShopDbTest
+{
+};
+
+TEST_F(FlushBufTest, WalksTheTablesAndReportsInTheStatusBar)
+{
+    TDMMain module(nullptr, u"flush-test"_s);
+    module.setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
+    module.openShop(newShop());
+    module.openStartupTables();
+    TFMain main;
+    core::MainActionHub *hub = core::installMainActions(&main);
+    hub->action(u"FlushBuf")->trigger();
+    EXPECT_EQ(main.statusPanel(5)->text(), u"Сброс буфера базы данных выполнен"_s);
+    EXPECT_TRUE(hub->action(u"FlushBuf")->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(module.TableTemp().isOpen());
+    EXPECT_EQ(module.openTableNames().size(), 11) << "the start-up tables stay open, the scratch table is closed";
+    EXPECT_THAT(testsupport::responder().messages(), IsEmpty());
+    module.closeShop();
+}
+
+TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
+{
+    TDMMain module(nullptr, u"maintenance-test"_s);
+    module.setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
+    const QString shop = newShop();
+    module.openShop(shop);
+    module.openStartupTables();
+    {
+        TFMain main;
+        main.ShopDir = shop;
+        core::MainActionHub *hub = core::installMainActions(&main);
+        main.AInitTreeExecute();
+        const int sections = main.TVTopic->topLevelItemCount();
+        module.table(u"info"_s).open();
+
+        hub->action(u"ARepeatTables")->trigger();
+        EXPECT_THAT(testsupport::responder().messages(), IsEmpty()) << testsupport::responder().describe().toStdString();
+        EXPECT_EQ(module.openTableNames().size(), 11) << "the start-up tables are open again, the others closed";
+        EXPECT_EQ(main.TVTopic->topLevelItemCount(), sections) << "the section tree is rebuilt";
+
+        hub->action(u"AOptimizeDataRun")->trigger();
+        EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Оптимизация данных завершена!"_s});
+
+        hub->action(u"AAbout")->trigger();
+        hub->action(u"AAbout")->trigger();
+        hub->action(u"AFormDesignGoods")->trigger();
+        QStringList classes;
+        for (const testsupport::RecordedModal &modal : testsupport::responder().modals())
+            classes.append(modal.className);
+        EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s, u"TFFormDesign"_s}));
+        EXPECT_EQ(main.findChildren<TFAbout *>().size(), 1) << "the about box is made once and kept";
+    }
+    module.closeShop();
+}
+
+} // namespace

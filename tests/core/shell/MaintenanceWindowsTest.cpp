@@ -1,0 +1,332 @@
+// The operation log, the column dialog, the about box and the maintenance
+// commands as the main window runs them.
+#include "Version.h"
+#include "core/shell/ui/MaintenanceCommands.h"
+#include "core/shopdb/ShopFolder.h"
+#include "core/widgets/UnitAbout.h"
+#include "core/widgets/UnitFormDesign.h"
+#include "core/widgets/UnitLogWindow.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sample/SampleShopWriter.h"
+#include "tests/core/maintenance/MaintenanceFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using maintenancetest::TestShop;
+using platform::Answer;
+using testsupport::responder;
+
+namespace {
+
+const QString kAbort = u"!!!!!!! Error here. Operation Aborted !!!!!!!!!!!!!!"_s;
+
+TEST(LogWindowTest, ReadOnlyLinesCopiedWholeToTheClipboard)
+{
+    TFLogWindow window;
+    EXPECT_EQ(window.windowTitle(), u"Журнал операций"_s);
+    EXPECT_TRUE(window.MLog->isReadOnly());
+    window.add(u"== Table data optimization =="_s);
+    window.add(u"+ SQL: DELETE FROM store"_s);
+    EXPECT_EQ(window.text(), u"== Table data optimization ==\n+ SQL: DELETE FROM store"_s);
+
+    QApplication::clipboard()->setText(u"before"_s);
+    QTest::mouseClick(window.BCopy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), window.text());
+
+    window.clear();
+    QTest::mouseClick(window.BCopy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+}
+
+TEST(LogWindowTest, CloseButtonAndEscapeCloseTheModalWindow)
+{
+    TFLogWindow window;
+    responder().onModal([](QDialog *dialog) {
+        QTest::mouseClick(static_cast<TFLogWindow *>(dialog)->BClose, Qt::LeftButton);
+    });
+    responder().onModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    window.showModal();
+    window.showModal();
+    ASSERT_EQ(responder().modals().size(), 2);
+    for (const auto &modal : responder().modals()) {
+        EXPECT_TRUE(modal.handled);
+        EXPECT_EQ(modal.result, int(QDialog::Rejected));
+        EXPECT_EQ(modal.className, u"TFLogWindow"_s);
+    }
+}
+
+class FormDesignTest : public ::testing::Test
+{
+protected:
+    QList<GridColumn> columns{
+        {u"Код"_s, true, 0}, {u"Цена|Розница"_s, false, 0}, {u"Статус"_s, true, 1}, {u"Имя"_s, true, 0}};
+    TFFormDesign dialog;
+
+    void SetUp() override
+    {
+        dialog.GridColumns = &columns;
+        dialog.show();
+    }
+    void setAll(Qt::CheckState state)
+    {
+        for (int i = 0; i < dialog.CLBFields->count(); ++i)
+            dialog.CLBFields->item(i)->setCheckState(state);
+    }
+};
+
+TEST_F(FormDesignTest, ListsEveryColumnWithItsStateAndLocksTaggedOnes)
+{
+    EXPECT_EQ(dialog.windowTitle(), u"Дизайнер таблицы"_s);
+    ASSERT_EQ(dialog.CLBFields->count(), 4);
+    EXPECT_EQ(dialog.CLBFields->item(1)->text(), u"Цена|Розница"_s);
+    EXPECT_EQ(dialog.CLBFields->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog.CLBFields->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(dialog.CLBFields->item(2)->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_TRUE(dialog.CLBFields->item(3)->flags().testFlag(Qt::ItemIsEnabled));
+}
+
+TEST_F(FormDesignTest, DoneAppliesTheChecksExceptToLockedColumns)
+{
+    setAll(Qt::Unchecked);
+    QTest::keyClick(dialog.CLBFields, Qt::Key_Return); // Enter presses "Готово"
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(columns[0].visible);
+    EXPECT_FALSE(columns[1].visible);
+    EXPECT_TRUE(columns[2].visible); // tag 1 keeps its visibility
+    EXPECT_FALSE(columns[3].visible);
+}
+
+TEST_F(FormDesignTest, CancelLeavesTheGridAsItWas)
+{
+    setAll(Qt::Unchecked);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(columns[0].visible);
+    EXPECT_FALSE(columns[1].visible);
+    EXPECT_TRUE(columns[3].visible);
+}
+
+TEST(FormDesignHeaderTest, EditsTheHeaderSectionsOfAGrid)
+{
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({u"А"_s, u"Б"_s, u"В"_s, u"Г"_s});
+    QTableView grid;
+    grid.setModel(&model);
+    grid.horizontalHeader()->setSectionHidden(1, true);
+    // The user moved "Г" to the front: the dialog lists the columns as the grid
+    // shows them, and each item still switches its own column.
+    grid.horizontalHeader()->moveSection(3, 0);
+    responder().onModal([](QDialog *dialog) {
+        auto *design = static_cast<TFFormDesign *>(dialog);
+        QStringList titles;
+        for (int i = 0; i < design->CLBFields->count(); ++i)
+            titles.append(design->CLBFields->item(i)->text());
+        EXPECT_EQ(titles, (QStringList{u"Г"_s, u"А"_s, u"Б"_s, u"В"_s}));
+        EXPECT_EQ(design->CLBFields->item(2)->checkState(), Qt::Unchecked);
+        for (int i = 0; i < design->CLBFields->count(); ++i)
+            design->CLBFields->item(i)->setCheckState(i == 2 ? Qt::Checked : Qt::Unchecked);
+        QTest::mouseClick(design->BOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(TFFormDesign::editHeaderColumns(nullptr, grid.horizontalHeader(), {2}));
+    EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(0));
+    EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(1));
+    EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(2)); // locked
+    EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(3));
+}
+
+TEST(AboutTest, ShowsTheBuildsVersionAndClosesOnEnterOrPictureClick)
+{
+    TFAbout about;
+    EXPECT_EQ(about.LVersion->text(), QString::fromLatin1(vb::kVersionText));
+    EXPECT_EQ(about.LEdition->text(), QString::number(vb::kBuildNumber));
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Return);
+    EXPECT_EQ(about.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(about.isVisible());
+
+    about.setResult(0);
+    about.show();
+    QTest::mouseClick(about.IPicture, Qt::LeftButton);
+    EXPECT_EQ(about.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(about.isVisible());
+}
+
+class CommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shop.execAll({
+            u"INSERT INTO topic (id, name) VALUES (100, 's')"_s,
+            u"INSERT INTO store (id, name) VALUES (1, 'g1'), (2, 'g2')"_s,
+            u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (100, 1, 1)"_s, // goods 2 in no
+                                                                                       // section
+            u"INSERT INTO icons (code, name_table, elem_id) VALUES ('store1', 'store', 1), ('store2', 'store', 2)"_s,
+        });
+        shop.writeFile(u"Files/store1.jpg"_s);
+        shop.writeFile(u"Files/store2.jpg"_s);
+        shop.writeFile(u"Files/descr_img9.jpg"_s);
+        context.owner = &owner;
+        context.db = shop.db();
+        context.shopDir = shop.shopDir();
+        context.log = &log;
+        context.progress = [this](int value, int maximum) { progress.append({value, maximum}); };
+        owner.setWindowTitle(u"Vendbase [тест]"_s);
+    }
+
+    TestShop shop{u"commands"_s};
+    QWidget owner;
+    TFLogWindow log;
+    core::MaintenanceContext context;
+    QList<std::pair<int, int>> progress;
+};
+
+TEST_F(CommandsTest, DataOptimisationOnASeededShopShowsOnlyTheCompletion)
+{
+    core::AOptimizeDataRunExecute(context);
+    EXPECT_EQ(shop.rows(u"SELECT id FROM store"_s), (QStringList{u"1"_s}));
+    EXPECT_EQ(shop.rows(u"SELECT code FROM icons"_s), (QStringList{u"store1"_s}));
+    EXPECT_TRUE(shop.fileExists(u"Files/store1.jpg"_s));
+    EXPECT_FALSE(shop.fileExists(u"Files/store2.jpg"_s));
+    EXPECT_FALSE(shop.fileExists(u"Files/descr_img9.jpg"_s));
+
+    EXPECT_TRUE(responder().modals().isEmpty()) << responder().describe().toStdString();
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages().first().kind, platform::MessageKind::Information);
+    EXPECT_EQ(responder().messages().first().text, u"Оптимизация данных завершена!"_s);
+    EXPECT_EQ(responder().messages().first().caption, u"Vendbase [тест]"_s);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().second, -1); // the bar is hidden at the end
+}
+
+TEST_F(CommandsTest, FailingDataCheckShowsTheLogAndStops)
+{
+    shop.exec(u"DROP TABLE conf_topic"_s); // statement 43 cannot run
+    core::AOptimizeDataRunExecute(context);
+    ASSERT_EQ(responder().modals().size(), 1);
+    EXPECT_EQ(responder().modals().first().className, u"TFLogWindow"_s);
+    EXPECT_TRUE(log.text().contains(u"+ SQL: DELETE FROM conf_topic"_s)) << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(kAbort));
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+    // Nothing was changed: not the data, not the files.
+    EXPECT_EQ(shop.count(u"store"_s), 2);
+    EXPECT_TRUE(shop.fileExists(u"Files/store2.jpg"_s));
+}
+
+TEST_F(CommandsTest, TableCheckShowsNothingOnASoundShop)
+{
+    EXPECT_TRUE(core::ARepeatTablesExecute(context));
+    EXPECT_TRUE(responder().modals().isEmpty());
+    EXPECT_TRUE(responder().messages().isEmpty());
+    EXPECT_EQ(log.text().section(u'\n', 0, 0), u"== Tables integrity check =="_s);
+}
+
+TEST_F(CommandsTest, CollectionCancelledAtTheFolderChoiceEndsSilentlyAfterTheChecks)
+{
+    core::AUnionImgExecute(context, QDir::homePath());
+    ASSERT_EQ(responder().fileDialogs().size(), 1);
+    EXPECT_TRUE(responder().messages().isEmpty());
+    EXPECT_EQ(shop.count(u"store"_s), 1);                 // the data check ran
+    EXPECT_FALSE(shop.fileExists(u"Files/store2.jpg"_s)); // so did the file optimisation
+}
+
+TEST_F(CommandsTest, CollectionCopiesAsksAndDeletesTheSources)
+{
+    const QString sources = testsupport::freshDir(u"src"_s);
+    QFile source(sources + u"/one.jpg"_s);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("picture");
+    source.close();
+    shop.exec(u"UPDATE icons SET base_url = ? WHERE code = 'store1'"_s, {source.fileName()});
+    const QString target = testsupport::freshDir(u"target"_s) + u"/new/sub"_s;
+    responder().queueFileName(target);
+    responder().expectAnswer(Answer::Yes);
+
+    core::AUnionImgExecute(context, QDir::homePath());
+    EXPECT_EQ(shop.scalar(u"SELECT base_url FROM icons WHERE code = 'store1'"_s).toString(),
+              target + u"/Goods/s_100/g1_1/Icon.jpg"_s);
+    EXPECT_FALSE(QFileInfo::exists(source.fileName()));
+    ASSERT_EQ(responder().messages().size(), 2) << responder().describe().toStdString();
+    EXPECT_EQ(responder().messages().at(0).text, u"Исходные изображения были скопированы в указанное место. "
+                                                 u"Удалить их из предыдущего месторасположения?"_s);
+    EXPECT_EQ(responder().messages().at(1).text, u"Сбор исходных изображений завершен!"_s);
+}
+
+TEST(UpgradeQuestionTest, NoLeavesTheDatabaseUnchangedAndYesUpgrades)
+{
+    TestShop shop(u"upgrade-question"_s);
+    maintenancetest::makeVersion532(shop);
+    const QString dataDir = testsupport::freshDir(u"upgrade-data"_s);
+    const QStringList before = maintenancetest::dump(shop);
+
+    EXPECT_FALSE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));
+    EXPECT_EQ(maintenancetest::dump(shop), before);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages().first().kind, platform::MessageKind::WarningYesNo);
+    EXPECT_TRUE(responder().messages().first().text.startsWith(
+        u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! Обновление базы данных НЕОБРАТИМО"_s));
+
+    responder().expectAnswer(Answer::Yes);
+    EXPECT_TRUE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));
+    EXPECT_EQ(shop.scalar(u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s).toString(),
+              u"5.4.0"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The sample shop the program ships is consistent: the data optimisation and
+// the table check find nothing to remove and show no log.
+TEST(SampleShopTest, OptimisationAndTableCheckKeepEverything)
+{
+    const QString dataDir = testsupport::freshDir(u"sample-data"_s);
+    core::sample::writeSampleShop(dataDir);
+    const QString shopDir = testsupport::freshDir(u"sample-shop"_s);
+    ASSERT_TRUE(core::copyDirectory(dataDir + u"/DBSample"_s, shopDir));
+    const QString connection = u"sample-maintenance"_s;
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), connection);
+        const auto snapshot = [&] {
+            QStringList counts;
+            for (const QString &table : core::db::existingTableNames(db)) {
+                QSqlQuery query(db);
+                query.exec(u"SELECT count(*) FROM \""_s + table + u'"');
+                query.next();
+                counts.append(table + u'=' + query.value(0).toString());
+            }
+            return counts;
+        };
+        const QStringList before = snapshot();
+        const QStringList files = QDir(shopDir + u"/Files"_s).entryList(QDir::Files, QDir::Name);
+        ASSERT_FALSE(files.isEmpty());
+
+        TFLogWindow log;
+        core::MaintenanceContext context{nullptr, db, shopDir, &log, {}};
+        core::AOptimizeDataRunExecute(context);
+        EXPECT_TRUE(core::ARepeatTablesExecute(context));
+
+        EXPECT_TRUE(responder().modals().isEmpty()) << log.text().toStdString();
+        EXPECT_EQ(responder().messageTexts(), (QStringList{u"Оптимизация данных завершена!"_s}));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(QDir(shopDir + u"/Files"_s).entryList(QDir::Files, QDir::Name), files);
+    }
+    core::db::closeShopDatabase(connection);
+}
+
+} // namespace

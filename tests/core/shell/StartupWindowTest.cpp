@@ -1,0 +1,428 @@
+// The start-up driven through the real windows: the main window, the start-up
+// window and the shop registry, offscreen, with the user's answers scripted.
+#include "Version.h"
+#include "core/base/ProgramIni.h"
+#include "core/widgets/SectionTreeView.h"
+#include "core/shopdb/ShopRegistry.h"
+#include "core/shell/TimeZone.h"
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/shell/ui/UnitEnter.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shell/ui/UnitReestrDB.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/SecretStore.h"
+#include "platform/SingleInstance.h"
+#include "tests/core/shell/StartupFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using platform::Answer;
+using platform::MessageKind;
+using testsupport::responder;
+
+namespace {
+
+// The start-up window works on its own timer and closes itself.
+void waitUntilClosed(QDialog *dialog)
+{
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000))
+        << qPrintable(dialog->windowTitle()) << " stayed open";
+}
+
+// One run of the program's windows in a user folder of its own.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_userHome = testsupport::freshDir(u"user"_s);
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_userHome.toLocal8Bit());
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+        main = std::make_unique<TFMain>();
+        enter = new TFEnter(main.get(), main.get());
+        FEnter = enter;
+        enter->TimerEnter->setInterval(0);
+        connectParam = new TFConnectParam(main.get());
+        main->ConnectParam = connectParam;
+        data = std::make_unique<TDMMain>();
+    }
+
+    void TearDown() override
+    {
+        if (main && !main->Terminated)
+            main->close();
+        data.reset();
+        FEnter = nullptr;
+        main.reset();
+        platform::Paths::setDataDirOverride(QString());
+        platform::setSecretStore(nullptr);
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
+    }
+
+    // Runs the start-up sequence; the start-up window does its work and closes,
+    // the registry (when it comes) is driven by `registry`.
+    void startUp(std::function<void(QDialog *)> registry = {})
+    {
+        responder().onModal(waitUntilClosed);
+        if (registry)
+            responder().onModal(std::move(registry));
+        main->FormShow();
+    }
+
+    // Makes the shop the last one opened (registry entry and Vendbase.ini).
+    int rememberShop(const QString &shopDir, const QString &name, bool passSave = false)
+    {
+        core::ShopRegistry registry(core::ShopRegistry::defaultFile());
+        const int id = registry.add({0, name, shopDir, passSave});
+        core::WriteProgramIni(u"Database"_s, QString::number(id), u"DBShopID"_s);
+        core::WriteProgramIni(u"Database"_s, shopDir, u"DBShopPath"_s);
+        core::WriteProgramIni(u"Database"_s, name, u"DBShopName"_s);
+        core::WriteProgramIni(u"Database"_s, passSave ? u"True"_s : u"False"_s, u"DBShopPassSave"_s);
+        return id;
+    }
+
+    static QString shopIni(const QString &shopDir, const QString &section, const QString &key)
+    {
+        return platform::IniFile(shopDir + u"/Shop.ini"_s).read(section, key);
+    }
+
+    QList<testsupport::RecordedMessage> messagesOf(MessageKind kind) const
+    {
+        QList<testsupport::RecordedMessage> found;
+        for (const auto &m : responder().messages())
+            if (m.kind == kind)
+                found.append(m);
+        return found;
+    }
+
+    std::unique_ptr<TFMain> main;
+    TFEnter *enter = nullptr;
+    TFConnectParam *connectParam = nullptr;
+    std::unique_ptr<TDMMain> data;
+
+private:
+    QString m_userHome;
+    QByteArray m_oldDataHome;
+};
+
+QStringList topLevelNames(const QTreeWidget *tree)
+{
+    QStringList names;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        names.append(tree->topLevelItem(i)->text(0));
+    return names;
+}
+
+} // namespace
+
+TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
+{
+    startUp();
+    ASSERT_FALSE(main->Terminated) << responder().describe().toStdString();
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+
+    const QString sample = platform::Paths::userDir() + u"/DBSample"_s;
+    core::ShopRegistry registry(core::ShopRegistry::defaultFile());
+    const QList<core::ShopEntry> entries = registry.entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].name, u"Образец интернет-магазина"_s);
+    EXPECT_EQ(entries[0].path, sample);
+    EXPECT_TRUE(entries[0].passSave);
+
+    EXPECT_EQ(main->ShopId, entries[0].id);
+    EXPECT_EQ(main->ShopDir, sample);
+    EXPECT_EQ(main->windowTitle(),
+              u"Korvex Shop v5.4.0.%1 [Образец интернет-магазина]"_s.arg(vb::kBuildNumber));
+    EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), sample);
+    EXPECT_EQ(shopIni(sample, u"System"_s, u"Status"_s), u"Login"_s);
+    EXPECT_EQ(main->BaseCurrencyName, u"руб."_s);
+
+    // The sample's catalogue is in the tree, its first section selected with its goods.
+    const QStringList top = topLevelNames(main->TVTopic);
+    ASSERT_FALSE(top.isEmpty());
+    EXPECT_EQ(top.first(), u"Каталог товаров"_s);
+    EXPECT_EQ(main->TVTopic->currentItem(), main->TVTopic->topLevelItem(0));
+    // The pictures are the section picker's: 2 x kind, + 1 when inactive.
+    const QTreeWidgetItem *searchPage = main->TVTopic->topLevelItem(top.indexOf(u"Страница поиска"_s));
+    ASSERT_NE(searchPage, nullptr);
+    EXPECT_EQ(searchPage->data(0, core::kSectionPictureRole).toInt(), 1) << "an inactive goods section";
+    EXPECT_FALSE(searchPage->icon(0).isNull());
+    EXPECT_EQ(main->SelectedTopicId, TFMain::topicIdOf(main->TVTopic->topLevelItem(0)));
+    EXPECT_GT(main->DBGoods->model()->rowCount(), 0);
+    // The first goods is current but not selected: nobody picked it for a group operation.
+    const platform::GridSelection *goods = platform::GridSelection::of(main->DBGoods);
+    ASSERT_NE(goods, nullptr);
+    EXPECT_EQ(goods->currentRow(), 0);
+    EXPECT_EQ(goods->selectedCount(), 0);
+    EXPECT_EQ(main->PCTopic->currentIndex(), 0);
+    EXPECT_FALSE(main->PlacesAdvertList.isEmpty());
+
+    // The copy is a complete shop of this version.
+    for (const QString &file : {u"HTMLStyle.css"_s, u"DirGoods.txt"_s, u"Files/store1.jpg"_s,
+                                u"Files/store_default.jpg"_s})
+        EXPECT_TRUE(QFileInfo::exists(sample + u'/' + file)) << file.toStdString();
+    main->close();
+    EXPECT_EQ(startuptest::queryShop(sample, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
+                  .toString(),
+              u"5.4.0"_s);
+}
+
+TEST_F(StartupTest, ClosingWritesLogoutGoodsFastInfoAndTheLayouts)
+{
+    const QString shop = startuptest::makeShop(u"shop"_s);
+    rememberShop(shop, u"Чайная"_s);
+    startUp();
+    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
+    EXPECT_TRUE(main->CBGoodsFastInfo->isChecked());
+
+    main->CBGoodsFastInfo->click();
+    main->close();
+    EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Logout"_s);
+    EXPECT_EQ(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s), u"False"_s);
+    EXPECT_FALSE(platform::IniFile(shop + u"/FormDesign.ini"_s).read(u"TFMain"_s, u"PTree.Width"_s).isEmpty());
+}
+
+TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)
+{
+    const QString shop = startuptest::makeShop(u"shop"_s);
+    startuptest::execOnShop(shop, u"UPDATE shop_values SET key_value = '5.3.1' WHERE key_name = 'main_version'"_s);
+    startuptest::execOnShop(shop, u"DROP TABLE provider"_s);
+    rememberShop(shop, u"Старый"_s);
+
+    startUp();
+    EXPECT_TRUE(main->Terminated);
+    EXPECT_FALSE(main->ShopOpen);
+    const auto errors = messagesOf(MessageKind::Error);
+    ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].text, u"Предупреждение! База данных магазина (v5.3.1) не соответствует версии программы "
+                              u"(v5.4.0)!"_s);
+    EXPECT_EQ(errors[0].caption, u"Загрузка Vendbase"_s);
+
+    data->closeShop();
+    startuptest::withShopDatabase(shop, [](QSqlDatabase &db) {
+        EXPECT_FALSE(core::db::tableExists(db, u"provider"_s));
+    });
+    EXPECT_NE(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
+}
+
+TEST_F(StartupTest, DecliningTheUpgradeOpensTheOldDatabaseUnchanged)
+{
+    const QString shop = startuptest::makeShop(u"shop"_s);
+    startuptest::execOnShop(shop, u"UPDATE shop_values SET key_value = '5.3.2' WHERE key_name = 'main_version'"_s);
+    rememberShop(shop, u"Старый"_s);
+
+    responder().expectAnswer(Answer::No);
+    startUp();
+    ASSERT_FALSE(main->Terminated) << responder().describe().toStdString();
+    const QStringList texts = responder().messageTexts();
+    ASSERT_EQ(texts.size(), 2) << responder().describe().toStdString();
+    EXPECT_EQ(texts[0], u"Предупреждение! База данных магазина (v5.3.2) не соответствует версии программы "
+                        u"(v5.4.0)!"_s);
+    EXPECT_EQ(texts[1], u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! Обновление базы "
+                        u"данных НЕОБРАТИМО, поэтому сделайте резервную копию базы данных!\r\rОбновить базу "
+                        u"данных?"_s);
+    main->close();
+    EXPECT_EQ(startuptest::queryShop(shop, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
+                  .toString(),
+              u"5.3.2"_s);
+}
+
+TEST_F(StartupTest, LoginLeftByAKilledRunOffersTheTableCheck)
+{
+    const QString question = u"Внимание! Обнаружено некорректное завершение программы!\r\r"
+                             u"Выполнить проверку целостности таблиц базы данных?"_s;
+    const struct
+    {
+        QString status; // empty: no Shop.ini at all
+        bool asked;
+        Answer answer;
+    } cases[] = {
+        {u"Login"_s, true, Answer::Yes},
+        {u"Login"_s, true, Answer::No},
+        {u"Logout"_s, false, Answer::No},
+        {QString(), false, Answer::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status.toStdString() + (c.answer == Answer::Yes ? " yes" : " no"));
+        TearDown();
+        SetUp();
+        responder().reset();
+        const QString shop = startuptest::makeShop(u"shop"_s);
+        // Free pages in the file show whether the check (which rebuilds the file) ran.
+        startuptest::withShopDatabase(shop, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(u"CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i + 1 FROM n WHERE i < 200) SELECT hex(randomblob(200)) AS x FROM n"_s));
+            ASSERT_TRUE(q.exec(u"DROP TABLE filler"_s));
+        });
+        if (!c.status.isEmpty())
+            platform::IniFile(shop + u"/Shop.ini"_s).write(u"System"_s, u"Status"_s, c.status);
+        rememberShop(shop, u"Магазин"_s);
+        if (c.asked)
+            responder().expectAnswer(c.answer);
+
+        startUp();
+        ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+        EXPECT_EQ(responder().messageTexts().contains(question), c.asked) << responder().describe().toStdString();
+        EXPECT_EQ(responder().messages().size(), c.asked ? 1 : 0);
+        EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
+        main->close();
+        const int freePages = startuptest::queryShop(shop, u"PRAGMA freelist_count"_s).toInt();
+        EXPECT_EQ(freePages == 0, c.asked && c.answer == Answer::Yes) << freePages;
+    }
+}
+
+TEST_F(StartupTest, AChangedTimeZoneAsksWithBothZonesAndStoresTheCurrentOne)
+{
+    const int current = core::currentZoneHours();
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        TearDown();
+        SetUp();
+        responder().reset();
+        int serverSetups = 0;
+        main->hooks.ServerSetup = [&serverSetups] { ++serverSetups; };
+        const QString shop = startuptest::makeShop(u"shop"_s);
+        platform::IniFile(shop + u"/Shop.ini"_s).write(u"System"_s, u"ZoneGMT"_s, QString::number(current + 1));
+        rememberShop(shop, u"Магазин"_s);
+        responder().expectAnswer(answer);
+
+        startUp();
+        ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
+        const auto &asked = responder().messages().first();
+        EXPECT_EQ(asked.kind, MessageKind::WarningYesNo);
+        EXPECT_EQ(asked.text, u"Внимание! \rОбнаружен перевод часов! Предыдущая GMT зона \"%1\", текущая - \"%2\""
+                              u"\r\rОткрыть настройки сервера для корректировки часового пояса?"_s
+                                  .arg(current + 1)
+                                  .arg(current));
+        EXPECT_EQ(serverSetups, answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(shopIni(shop, u"System"_s, u"ZoneGMT"_s), QString::number(current));
+    }
+}
+
+TEST_F(StartupTest, AFailingStepIsReportedAndTheWindowIsStillPrepared)
+{
+    // An unreadable zone and a missing option list (the data folder has no
+    // default to give): both are reported, the tree is built all the same.
+    const QString shop = startuptest::makeShop(u"shop"_s);
+    platform::Paths::setDataDirOverride(testsupport::freshDir(u"emptydata"_s));
+    platform::IniFile(shop + u"/Shop.ini"_s).write(u"System"_s, u"ZoneGMT"_s, u"три"_s);
+    startuptest::execOnShop(shop, u"INSERT INTO archive_order (id, date_time) VALUES (7, '2001-01-01 10:00:00')"_s);
+    rememberShop(shop, u"Магазин"_s);
+
+    startUp();
+    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    const auto errors = messagesOf(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 2) << responder().describe().toStdString();
+    EXPECT_TRUE(errors[0].text.contains(u"PlacesAdvert.txt"_s)) << errors[0].text.toStdString();
+    EXPECT_TRUE(errors[1].text.contains(u"\"три\""_s)) << errors[1].text.toStdString();
+    EXPECT_EQ(shopIni(shop, u"System"_s, u"ZoneGMT"_s), QString::number(core::currentZoneHours()));
+    // The steps after the failures ran: the old order is purged, the tree is built.
+    EXPECT_EQ(topLevelNames(main->TVTopic).value(0), u"Каталог товаров"_s);
+    EXPECT_NE(main->SelectedTopicId, 0);
+    main->close();
+    EXPECT_EQ(startuptest::queryShop(shop, u"SELECT COUNT(*) FROM archive_order"_s).toInt(), 0);
+}
+
+TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
+{
+    const QString shopA = startuptest::makeShop(u"a"_s);
+    const QString shopB = startuptest::makeShop(u"b"_s);
+    rememberShop(shopB, u"Б"_s, false);
+    const int idA = rememberShop(shopA, u"А"_s, true);
+    const core::channel::ShopConnectionStore storeA({idA, shopA, true});
+    ASSERT_TRUE(storeA.save({u"http://a.example.com"_s, u"secret-a"_s, {}, {}, u"proxy-user"_s, u"proxy-a"_s, {}}));
+
+    startUp();
+    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    EXPECT_EQ(connectParam->EURL->text(), u"http://a.example.com"_s);
+    EXPECT_EQ(connectParam->EPassword->text(), u"secret-a"_s);
+    EXPECT_EQ(connectParam->EPPass->text(), u"proxy-a"_s);
+
+    // Switch to shop B, which keeps no passwords, through the registry; the
+    // open section page of shop A is saved first.
+    int pagesSaved = 0;
+    main->hooks.SaveTopicParams = [&pagesSaved] { ++pagesSaved; };
+    main->PCTopic->setCurrentIndex(4);
+    responder().onModal(waitUntilClosed);
+    responder().onModal([](QDialog *dialog) {
+        auto *registry = qobject_cast<TFReestrDB *>(dialog);
+        ASSERT_NE(registry, nullptr);
+        const auto items = registry->DBLookupListBox->findItems(u"Б"_s, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        registry->DBLookupListBox->setCurrentItem(items[0]);
+        registry->AGetListShops();
+        registry->BSelect->click();
+    });
+    main->ReestrShops->trigger();
+    main->hooks.SaveTopicParams = {};
+    EXPECT_EQ(pagesSaved, 1);
+    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    EXPECT_EQ(main->ShopDir, shopB);
+    EXPECT_EQ(shopIni(shopA, u"System"_s, u"Status"_s), u"Logout"_s);
+    EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), shopB);
+    EXPECT_NE(connectParam->EURL->text(), u"http://a.example.com"_s);
+    EXPECT_TRUE(connectParam->EPassword->text().isEmpty());
+    EXPECT_TRUE(connectParam->EPLogin->text().isEmpty());
+    EXPECT_TRUE(connectParam->EPPass->text().isEmpty());
+    EXPECT_EQ(main->windowTitle(), u"Korvex Shop v5.4.0.%1 [Б]"_s.arg(vb::kBuildNumber));
+}
+
+TEST_F(StartupTest, TheRegistryClosedWithoutAPickWhileTheLastShopIsGoneEndsTheProgram)
+{
+    const QString gone = testsupport::freshDir(u"gone"_s);
+    rememberShop(gone, u"Пропавший"_s);
+    QDir(gone).removeRecursively();
+
+    // The registry is shown (the folder is gone) and closed without a pick.
+    startUp([](QDialog *dialog) {
+        EXPECT_NE(qobject_cast<TFReestrDB *>(dialog), nullptr);
+        dialog->reject();
+    });
+    EXPECT_TRUE(main->Terminated);
+    EXPECT_FALSE(main->ShopOpen);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    // The entry's folder is gone: the registry said so when it showed the entry.
+    EXPECT_TRUE(responder().messageTexts().contains(u"Неверно задан путь к базе данных магазина!"_s));
+}
+
+TEST(SingleInstance, ASecondStartEndsAtOnceWithoutAWindow)
+{
+    platform::SingleInstance first(u"KorvexShopMutex"_s);
+    ASSERT_TRUE(first.tryLock());
+    const QString userData = testsupport::freshDir(u"second"_s);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_DATA_HOME"_s, userData);
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationDirPath() + u"/vendbase"_s, {});
+    ASSERT_TRUE(second.waitForFinished(15000)) << "the second instance kept running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // It ended before doing anything: no settings, no registry.
+    EXPECT_FALSE(QFileInfo::exists(userData + u"/korvex-shop/Vendbase.ini"_s));
+    EXPECT_FALSE(QFileInfo::exists(userData + u"/korvex-shop/shop_reestr.db"_s));
+}
