@@ -206,7 +206,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     QStringList oursCounts;
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(ours), u"ours"_s);
-        StringListLog log;
+        core::StringListLog log;
         QElapsedTimer clock;
         clock.start();
         {
@@ -247,7 +247,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     double fieldMs = 0, wholeMs = 0;
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(whole), u"whole"_s);
-        StringListLog log;
+        core::StringListLog log;
         QElapsedTimer clock;
         clock.start();
         {
