@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -42,6 +44,15 @@ struct EntryInfo
     qint64 size = 0; // uncompressed bytes
     QDateTime modified;
     bool isFolder = false; // a folder entry, its name ends with "/"
+};
+
+// An entry that unpacks to more bytes than the reader was told to hold. A
+// small archive can unpack to gigabytes; whoever reads an entry from outside
+// into memory gives a limit, and this is what passing it raises.
+class TooLarge : public Failure
+{
+public:
+    using Failure::Failure;
 };
 
 // Called with the percentage done (0 to 100) while an archive is written or
@@ -105,6 +116,10 @@ public:
 
     // The entry's bytes; Failure when there is no such entry or its data is damaged.
     QByteArray read(const QString &name) const;
+    // The same, holding at most `limit` bytes: an entry that claims or turns out
+    // to be larger raises TooLarge as soon as that is known (before unpacking,
+    // when its stated size says so; otherwise once `limit` is passed).
+    QByteArray read(const QString &name, qint64 limit) const;
     QList<Entry> readAll() const;
 
     // Reads every entry without keeping it; Failure at the first damaged one.
@@ -116,14 +131,16 @@ public:
     // files of the same name and creating folders. Every name is checked first:
     // when any entry would land outside the folder (an absolute name, a drive
     // letter, a ".." step, with "/" or "\" between steps) the extraction is
-    // refused with a Failure before anything is written. A damaged entry stops
-    // the extraction with a Failure; the file it was written to is left as it was.
+    // refused with a Failure before anything is written. An entry that cannot
+    // be read or written stops the extraction with a Failure and undoes it:
+    // the files it wrote are removed, the files it replaced come back, and the
+    // folders it made are removed again, so the folder is left as it was.
     void extractTo(const QString &folder, const Progress &progress = {}) const;
 
 private:
     Reader() = default;
     void load();
-    QByteArray readIndex(qint64 index) const;
+    QByteArray readIndex(qint64 index, qint64 limit) const;
     zip *m_zip = nullptr;
     QByteArray m_bytes; // the archive in memory, when it came from memory
     QString m_label;    // for messages
@@ -135,6 +152,7 @@ private:
 QByteArray zipToMemory(const QList<Entry> &entries);
 QList<EntryInfo> listEntries(const QByteArray &archive);
 QByteArray readEntry(const QByteArray &archive, const QString &name);
+QByteArray readEntry(const QByteArray &archive, const QString &name, qint64 limit);
 QList<Entry> readAllEntries(const QByteArray &archive);
 void extractTo(const QByteArray &archive, const QString &folder);
 void extractFileTo(const QString &archivePath, const QString &folder, const Progress &progress = {});

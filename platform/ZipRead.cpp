@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -78,12 +79,82 @@ void streamEntry(zip_t *archive, zip_uint64_t index, const QString &name,
             zip_fclose(file);
             fail(u"Архив повреждён, не удалось прочитать файл "_s + name, detail);
         }
-        sink(block, n);
+        try {
+            sink(block, n);
+        } catch (...) {
+            zip_fclose(file);
+            throw;
+        }
     }
     const int code = zip_fclose(file);
     if (code != 0)
         fail(u"Архив повреждён, не удалось прочитать файл "_s + name, errorText(code));
 }
+
+
+// What an extraction changed, so that a failure half-way can put the folder
+// back as it was: the files it wrote, the files it replaced (moved aside until
+// the extraction ends) and the folders it made.
+class Undo
+{
+public:
+    ~Undo() { keep(); }
+
+    void makePath(const QString &path)
+    {
+        // The steps that do not exist yet are the ones this extraction makes.
+        QStringList missing;
+        for (QString step = QDir::cleanPath(path); !QFileInfo::exists(step); step = QFileInfo(step).path()) {
+            missing.prepend(step);
+            if (QFileInfo(step).path() == step)
+                break;
+        }
+        if (!QDir().mkpath(path))
+            fail(u"Не удалось создать папку"_s + label(path), QString());
+        m_folders += missing;
+    }
+
+    // Called just before the entry's file is renamed over `target`.
+    void aboutToReplace(const QString &target)
+    {
+        if (QFileInfo::exists(target)) {
+            const QString aside = target + u".extract-old~"_s;
+            QFile::remove(aside);
+            if (!QFile::rename(target, aside))
+                fail(u"Не удалось заменить файл"_s + label(target), QString());
+            m_replaced.append({target, aside});
+        } else {
+            m_written.append(target);
+        }
+    }
+
+    void rollBack()
+    {
+        for (const QString &file : std::as_const(m_written))
+            QFile::remove(file);
+        for (auto it = m_replaced.crbegin(); it != m_replaced.crend(); ++it) {
+            QFile::remove(it->first);
+            QFile::rename(it->second, it->first);
+        }
+        for (auto it = m_folders.crbegin(); it != m_folders.crend(); ++it)
+            QDir().rmdir(*it);
+        m_written.clear();
+        m_replaced.clear();
+        m_folders.clear();
+    }
+
+    void keep()
+    {
+        for (const auto &[target, aside] : std::as_const(m_replaced))
+            QFile::remove(aside);
+        m_replaced.clear();
+    }
+
+private:
+    QStringList m_written;
+    QList<std::pair<QString, QString>> m_replaced;
+    QStringList m_folders;
+};
 
 } // namespace
 
@@ -191,23 +262,37 @@ void Reader::load()
     }
 }
 
-QByteArray Reader::readIndex(qint64 index) const
+QByteArray Reader::readIndex(qint64 index, qint64 limit) const
 {
     const EntryInfo &info = m_entries.at(qsizetype(index));
+    const auto tooLarge = [&] {
+        throw TooLarge(u"Файл "_s + info.name + u" в архиве"_s + m_label + u" больше допустимых %1 байт"_s.arg(limit));
+    };
+    if (limit >= 0 && info.size > limit)
+        tooLarge();
     QByteArray bytes;
-    // The stated size is only a hint: a damaged archive may claim anything.
+    // The stated size is only a hint: a damaged or hostile archive may claim
+    // anything, so the count below is what holds.
     bytes.reserve(qsizetype(std::min<qint64>(info.size, 64 * 1024 * 1024)));
-    streamEntry(m_zip, zip_uint64_t(index), info.name,
-                [&bytes](const char *data, qint64 size) { bytes.append(data, qsizetype(size)); });
+    streamEntry(m_zip, zip_uint64_t(index), info.name, [&](const char *data, qint64 size) {
+        if (limit >= 0 && bytes.size() + size > limit)
+            tooLarge();
+        bytes.append(data, qsizetype(size));
+    });
     return bytes;
 }
 
 QByteArray Reader::read(const QString &name) const
 {
+    return read(name, -1);
+}
+
+QByteArray Reader::read(const QString &name, qint64 limit) const
+{
     const auto it = m_index.constFind(name);
     if (it == m_index.constEnd())
         fail(u"В архиве"_s + m_label + u" нет файла "_s + name, QString());
-    return readIndex(it.value());
+    return readIndex(it.value(), limit);
 }
 
 QList<Entry> Reader::readAll() const
@@ -215,7 +300,7 @@ QList<Entry> Reader::readAll() const
     QList<Entry> all;
     all.reserve(m_entries.size());
     for (qsizetype i = 0; i < m_entries.size(); ++i)
-        all.append(Entry{m_entries.at(i).name, readIndex(i), m_entries.at(i).modified});
+        all.append(Entry{m_entries.at(i).name, readIndex(i, -1), m_entries.at(i).modified});
     return all;
 }
 
@@ -242,36 +327,41 @@ void Reader::extractTo(const QString &folder, const Progress &progress) const
     }
 
     const QDir root(folder);
-    if (!QDir().mkpath(root.absolutePath()))
-        fail(u"Не удалось создать папку"_s + label(folder), QString());
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const EntryInfo &info = m_entries.at(i);
-        const QString target = root.absoluteFilePath(paths.at(i));
-        if (info.isFolder) {
-            if (!QDir().mkpath(target))
-                fail(u"Не удалось создать папку"_s + label(target), QString());
-        } else {
-            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-                fail(u"Не удалось создать папку"_s + label(QFileInfo(target).absolutePath()), QString());
-            // Written beside the target and renamed over it once complete: a damaged
-            // entry leaves the old file as it was.
-            QSaveFile out(target);
-            if (!out.open(QIODevice::WriteOnly))
-                fail(u"Не удалось записать файл"_s + label(target), out.errorString());
-            bool written = true;
-            streamEntry(m_zip, zip_uint64_t(i), info.name, [&](const char *data, qint64 size) {
-                written = written && out.write(data, size) == size;
-            });
-            if (!written || !out.flush())
-                fail(u"Не удалось записать файл"_s + label(target), out.errorString());
-            if (info.modified.isValid())
-                out.setFileTime(info.modified, QFileDevice::FileModificationTime);
-            if (!out.commit())
-                fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+    Undo undo;
+    try {
+        undo.makePath(root.absolutePath());
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            const EntryInfo &info = m_entries.at(i);
+            const QString target = root.absoluteFilePath(paths.at(i));
+            if (info.isFolder) {
+                undo.makePath(target);
+            } else {
+                undo.makePath(QFileInfo(target).absolutePath());
+                // Written beside the target and renamed over it once complete: a
+                // damaged entry never leaves half a file.
+                QSaveFile out(target);
+                if (!out.open(QIODevice::WriteOnly))
+                    fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                bool written = true;
+                streamEntry(m_zip, zip_uint64_t(i), info.name, [&](const char *data, qint64 size) {
+                    written = written && out.write(data, size) == size;
+                });
+                if (!written || !out.flush())
+                    fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                if (info.modified.isValid())
+                    out.setFileTime(info.modified, QFileDevice::FileModificationTime);
+                undo.aboutToReplace(target);
+                if (!out.commit())
+                    fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+            }
+            if (progress)
+                progress(int((i + 1) * 100 / m_entries.size()));
         }
-        if (progress)
-            progress(int((i + 1) * 100 / m_entries.size()));
+    } catch (...) {
+        undo.rollBack();
+        throw;
     }
+    undo.keep();
 }
 
 QList<EntryInfo> listEntries(const QByteArray &archive)
@@ -282,6 +372,11 @@ QList<EntryInfo> listEntries(const QByteArray &archive)
 QByteArray readEntry(const QByteArray &archive, const QString &name)
 {
     return Reader::fromMemory(archive).read(name);
+}
+
+QByteArray readEntry(const QByteArray &archive, const QString &name, qint64 limit)
+{
+    return Reader::fromMemory(archive).read(name, limit);
 }
 
 QList<Entry> readAllEntries(const QByteArray &archive)

@@ -77,6 +77,8 @@ QString ChannelPolicy::failureMessage(const QString &errorCode, const QString &a
         return u"Ошибка в SQL-запросе: "_s + answer;
     if (errorCode == kPhpError)
         return u"Ошибка при выполнении скрипта: "_s + answer;
+    if (errorCode == kReplyTooLarge || errorCode == kFileNotSaved)
+        return answer;
     if (errorCode == kChannelBusy)
         return u"Дождитесь завершения предыдущего запроса к серверу!"_s;
     return unknownAnswerText();

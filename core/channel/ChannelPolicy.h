@@ -3,6 +3,8 @@
 #include <QFlags>
 #include <QString>
 
+#include <functional>
+
 // How one program's request channel behaves. All four programs share one
 // channel; where they differ (which reply tokens they understand, whether a
 // server that does not answer brings a question, whether failures go to the
@@ -23,6 +25,19 @@ inline constexpr QLatin1String kUnknownAnswer{"UnknowAnswer"}; // spelled so: ca
 // A request started while another one is still waiting for its reply. The
 // channel refuses it instead of sending two requests at once.
 inline constexpr QLatin1String kChannelBusy{"ChannelBusy"};
+// A reply, or the entry of a result archive, larger than the channel holds in
+// memory (see kMaxReplyBytes). `Answer` says so with the limit.
+inline constexpr QLatin1String kReplyTooLarge{"ReplyTooLarge"};
+// A "ZIP_FILE" reply that could not be put where the user chose (or not even
+// received for want of disk space). `Answer` holds the reason.
+inline constexpr QLatin1String kFileNotSaved{"FileNotSaved"};
+
+// The most bytes of one reply body, or of one unpacked result entry, that a
+// request holds in memory. The largest real answers (a whole catalogue's
+// prices, an orders archive) are tens of megabytes; beyond this a reply is
+// refused rather than allowed to exhaust memory. "ZIP_FILE" archives go to
+// disk and are not bound by it.
+inline constexpr qint64 kMaxReplyBytes = 128 * 1024 * 1024;
 
 // The reply tokens, as flags so a program can list the ones it understands.
 enum class ReplyKind : unsigned {
@@ -61,13 +76,31 @@ struct ChannelPolicy
     // File name given to the zipped text data part ("string_file").
     QString stringFileName;
 
+    // The program's side of the dialogue with the user. The channel has no
+    // windows: the log window fills these with message boxes, a tray program
+    // adds its balloons, tests record them. Unset, a failure is only logged
+    // and signalled, a question is declined, and a file is not saved.
+    //
+    // The "repeat?" question after "NoAnswer" (only when askToRepeat): true
+    // sends the same request again.
+    std::function<bool(const QString &question)> askRepeat;
+    // A failure shown in the tray: true when it was (the main window is
+    // hidden), false when it should go to showError instead (only when trayWhenHidden).
+    std::function<bool(const QString &title, const QString &message)> showInTray;
+    // A failure's error box, captioned logCaption().
+    std::function<void(const QString &message)> showError;
+    // Where a "ZIP_FILE" archive goes; `proposed` is the request's SaveFileName.
+    // An empty answer means the user cancelled (the request still succeeds).
+    std::function<QString(const QString &proposed)> chooseSaveFile;
+
     static ChannelPolicy vendbase();
     static ChannelPolicy vendclerk();
     static ChannelPolicy vendwatch();
     static ChannelPolicy vendcrawl();
 
     // The message the user is shown for a failed request; `answer` is the
-    // request's Answer (the server's text for "SqlError" and "PHPError").
+    // request's Answer (the server's text for "SqlError" and "PHPError", the
+    // reason for "ReplyTooLarge" and "FileNotSaved").
     QString failureMessage(const QString &errorCode, const QString &answer) const;
 };
 

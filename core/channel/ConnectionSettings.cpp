@@ -38,6 +38,32 @@ std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath
     return url;
 }
 
+AddressCredentials splitAddressCredentials(const QString &url)
+{
+    // Done on the text, so the address keeps every other character as typed.
+    const qsizetype scheme = url.indexOf(u"://"_s);
+    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
+    qsizetype hostEnd = url.size();
+    for (const QChar c : {u'/', u'?', u'#'}) {
+        const qsizetype at = url.indexOf(c, hostStart);
+        if (at >= 0 && at < hostEnd)
+            hostEnd = at;
+    }
+    const qsizetype at = url.lastIndexOf(u'@', hostEnd - 1);
+    if (at < hostStart)
+        return {url, {}};
+    return {url.left(hostStart) + url.mid(at + 1), url.mid(hostStart, at - hostStart)};
+}
+
+QString joinAddressCredentials(const QString &address, const QString &userInfo)
+{
+    if (userInfo.isEmpty())
+        return address;
+    const qsizetype scheme = address.indexOf(u"://"_s);
+    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
+    return address.left(hostStart) + userInfo + u'@' + address.mid(hostStart);
+}
+
 QString ShopConnectionStore::defaultShopUrl()
 {
     return u"http://www.example.com"_s;
@@ -60,6 +86,7 @@ ConnectionSettings ShopConnectionStore::load() const
         s.password = store.read(secretKey(u"Password"_s)).value_or(QString());
         s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
         s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
+        s.url = joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
     }
     return s;
 }
@@ -67,7 +94,8 @@ ConnectionSettings ShopConnectionStore::load() const
 bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 {
     const QString section = u"Connect"_s;
-    WriteShopIni(m_shop.shopDir, section, settings.url, u"ShopUrl"_s);
+    const AddressCredentials address = splitAddressCredentials(settings.url);
+    WriteShopIni(m_shop.shopDir, section, address.address, u"ShopUrl"_s);
     WriteShopIni(m_shop.shopDir, section, settings.proxy, u"EProxy"_s);
     WriteShopIni(m_shop.shopDir, section, settings.port, u"EPort"_s);
     if (!m_shop.savePassword)
@@ -76,7 +104,22 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
     bool ok = store.write(secretKey(u"Password"_s), settings.password);
     ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
     ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
+    ok = store.write(secretKey(u"UrlUserInfo"_s), address.userInfo) && ok;
     return ok;
+}
+
+QStringList ShopConnectionStore::secretNames()
+{
+    return {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s, u"UrlUserInfo"_s};
+}
+
+void ShopConnectionStore::forgetSecrets() const
+{
+    platform::SecretStore &store = platform::secretStore();
+    if (!store.isAvailable())
+        return;
+    for (const QString &name : secretNames())
+        store.remove(secretKey(name));
 }
 
 } // namespace core::channel

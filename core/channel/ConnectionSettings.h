@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -54,10 +55,24 @@ QString normalisedShopUrl(const QString &typed);
 // unanswered rather than reaching some other kind of resource.
 std::optional<QUrl> requestUrl(const QString &shopUrl, const QString &scriptPath);
 
+// A user name and password typed into the address ("http://user:pass@host/"),
+// taken out of it: `address` is the address without them, `userInfo` the
+// "user:pass" text as typed (empty when there was none).
+struct AddressCredentials
+{
+    QString address;
+    QString userInfo;
+};
+AddressCredentials splitAddressCredentials(const QString &url);
+// The address with `userInfo` put back in front of its host.
+QString joinAddressCredentials(const QString &address, const QString &userInfo);
+
 // Reading and writing the connection of a shop: the address and the proxy in
 // the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy", "EPort"); the
-// password, the proxy login and the proxy password in the secret store, and
-// only when the shop keeps its passwords. No password is ever written to a file.
+// password, the proxy login, the proxy password and a user name and password
+// typed into the address in the secret store, and only when the shop keeps its
+// passwords. No password is ever written to a file: "ShopUrl" holds the
+// address without them.
 class ShopConnectionStore
 {
 public:
@@ -76,6 +91,10 @@ public:
     // "5.4.0/Shop3/Password". The version is part of it, so another version
     // of the programs neither reads nor replaces these values.
     QString secretKey(const QString &value) const;
+    // The names of this shop's values in the secret store.
+    static QStringList secretNames();
+    // Removes them all (the shop leaves the registry).
+    void forgetSecrets() const;
 
     static QString defaultShopUrl();
 

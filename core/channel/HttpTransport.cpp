@@ -1,6 +1,11 @@
 #include "core/channel/HttpTransport.h"
 
+#include "core/channel/ChannelPolicy.h"
+
+#include <QDir>
 #include <QEventLoop>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -9,7 +14,8 @@
 
 namespace core::channel {
 
-HttpTransport::HttpTransport(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+HttpTransport::HttpTransport(QObject *parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_memoryLimit(kMaxReplyBytes)
 {
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_manager->setProxy(QNetworkProxy::NoProxy);
@@ -25,6 +31,26 @@ void HttpTransport::setProxy(const ProxySettings &proxy)
         return;
     }
     m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, proxy.user, proxy.password));
+}
+
+void HttpTransport::setSpill(const QByteArray &prefix, const QString &folder)
+{
+    m_spillPrefix = prefix;
+    m_spillFolder = folder;
+}
+
+void HttpTransport::setFreeSpaceProbe(FreeSpaceProbe probe)
+{
+    m_freeSpace = std::move(probe);
+}
+
+qint64 HttpTransport::freeSpace(const QString &folder) const
+{
+    if (m_freeSpace)
+        return m_freeSpace(folder);
+    QStorageInfo storage(folder);
+    storage.refresh();
+    return storage.isValid() ? storage.bytesAvailable() : 0;
 }
 
 QList<QPair<QByteArray, QByteArray>> HttpTransport::fixedHeaders()
@@ -62,7 +88,6 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(m_timeout.count()));
-
     QNetworkReply *reply = start(request);
     const auto dispose = qScopeGuard([this, reply] {
         // The handlers below refer to this call's locals: none may run after it returns.
@@ -94,13 +119,87 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         emit receiveProgress(done, total);
     });
 
+    // The body is taken as it arrives, so neither Qt's buffer nor ours grows
+    // past the limit; a spilled body goes to its file block by block.
+    reply->setReadBufferSize(1024 * 1024);
+    Failure stopped = Failure::None;
+    QString stopReason;
+    bool decided = m_spillPrefix.isEmpty(); // whether the body is known to stay in memory or spill
+    std::shared_ptr<QTemporaryFile> spill;
+    qint64 budget = 0; // bytes the spill file may still take before the free space is asked again
+    const auto stop = [&](Failure why, const QString &reason) {
+        stopped = why;
+        stopReason = reason;
+        reply->abort();
+    };
+    const auto writeSpill = [&](const char *data, qint64 size) {
+        if (size > budget) {
+            budget = freeSpace(m_spillFolder) - kDiskReserve;
+            if (size > budget) {
+                stop(Failure::LocalWrite, QStringLiteral("Недостаточно места на диске (папка %1)")
+                                              .arg(QDir::toNativeSeparators(m_spillFolder)));
+                return;
+            }
+        }
+        if (spill->write(data, size) != size) {
+            stop(Failure::LocalWrite, QStringLiteral("Не удалось записать файл \"%1\": %2")
+                                          .arg(QDir::toNativeSeparators(spill->fileName()), spill->errorString()));
+            return;
+        }
+        budget -= size;
+    };
+    const auto take = [&] {
+        if (stopped != Failure::None || !reply->isOpen())
+            return;
+        const QByteArray block = reply->readAll();
+        if (block.isEmpty())
+            return;
+        if (spill) {
+            writeSpill(block.constData(), block.size());
+            return;
+        }
+        result.body += block;
+        if (!decided && result.body.size() >= m_spillPrefix.size()) {
+            decided = true;
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status >= 200 && status <= 299 && result.body.startsWith(m_spillPrefix)) {
+                QDir().mkpath(m_spillFolder);
+                spill = std::make_shared<QTemporaryFile>(m_spillFolder + QStringLiteral("/reply-XXXXXX.part"));
+                if (!spill->open()) {
+                    stop(Failure::LocalWrite, QStringLiteral("Не удалось создать файл в папке %1: %2")
+                                                  .arg(QDir::toNativeSeparators(m_spillFolder), spill->errorString()));
+                    return;
+                }
+                // A stated length that cannot fit fails before a byte is written.
+                const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                budget = freeSpace(m_spillFolder) - kDiskReserve;
+                if (length - m_spillPrefix.size() > budget) {
+                    stop(Failure::LocalWrite, QStringLiteral("Недостаточно места на диске (папка %1)")
+                                                  .arg(QDir::toNativeSeparators(m_spillFolder)));
+                    return;
+                }
+                const QByteArray rest = result.body.mid(m_spillPrefix.size());
+                result.body.truncate(m_spillPrefix.size());
+                writeSpill(rest.constData(), rest.size());
+                return;
+            }
+        }
+        if (result.body.size() > m_memoryLimit) {
+            result.body.clear();
+            stop(Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_memoryLimit));
+        }
+    };
+    connect(reply, &QNetworkReply::readyRead, this, take);
+
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!reply->isFinished())
+        loop.exec();
     if (!reply->isFinished()) {
         // The application is quitting and ended every event loop.
         reply->abort();
     }
+    take();
     if (sending && !sent)
         emit sendFinished();
     if (receiving)
@@ -109,14 +208,29 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     result.headers = reply->rawHeaderPairs();
-    result.body = reply->readAll();
+    if (stopped != Failure::None) {
+        result.failure = stopped;
+        result.error = stopReason;
+        return result;
+    }
+    if (result.status != 0 && (result.status < 200 || result.status > 299)) {
+        result.failure = Failure::Status;
+        result.error = QStringLiteral("HTTP %1 %2").arg(result.status).arg(QString::fromLatin1(result.reason)).trimmed();
+        return result;
+    }
     if (reply->error() != QNetworkReply::NoError) {
+        result.failure = Failure::Network;
         result.error = reply->errorString();
         return result;
     }
-    if (result.status < 200 || result.status > 299) {
-        result.error = QStringLiteral("HTTP status %1").arg(result.status);
-        return result;
+    if (spill) {
+        if (!spill->flush()) {
+            result.failure = Failure::LocalWrite;
+            result.error = spill->errorString();
+            return result;
+        }
+        spill->close();
+        result.spilled = std::move(spill);
     }
     result.ok = true;
     return result;

@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QTemporaryFile;
 
 namespace core::channel {
 
@@ -28,18 +30,36 @@ namespace core::channel {
 // proxy host is set; proxy credentials are given for basic authentication.
 // TLS certificates are checked as Qt checks them by default: a certificate
 // that does not verify fails the request, it is never accepted silently.
+//
+// The body is taken from the connection as it arrives and held up to a limit
+// (kMaxReplyBytes unless set): a longer body, or one that never ends, fails
+// the request there instead of exhausting memory. A body that begins with the
+// spill prefix goes to a temporary file instead, from the byte after the
+// prefix on, as long as the disk has room for it.
 class HttpTransport : public QObject
 {
     Q_OBJECT
 public:
+    // Why a request failed.
+    enum class Failure {
+        None,
+        Network,    // no connection, a time-out, TLS, an aborted transfer
+        Status,     // a status outside 2xx
+        TooLarge,   // the body passed the memory limit
+        LocalWrite, // the spilled body could not be written (disk full)
+    };
+
     struct Result
     {
         bool ok = false;       // a 2xx reply was read completely
-        QString error;         // why not, for diagnostics
+        Failure failure = Failure::None;
+        QString error;         // why not, in words for the request log
         int status = 0;        // the HTTP status, 0 when none came
         QByteArray reason;
         QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;
+        QByteArray body;       // the whole body, or only the spill prefix when spilled
+        // The rest of a spilled body, closed; removed when the last copy goes.
+        std::shared_ptr<QTemporaryFile> spilled;
     };
 
     explicit HttpTransport(QObject *parent = nullptr);
@@ -53,6 +73,20 @@ public:
     std::chrono::milliseconds readTimeout() const { return m_timeout; }
 
     bool isBusy() const { return m_busy; }
+
+    // The most body bytes held in memory.
+    void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
+    qint64 memoryLimit() const { return m_memoryLimit; }
+
+    // A 2xx body that begins with `prefix` is written to a temporary file in
+    // `folder` (created when missing) after the prefix. An empty prefix spills nothing.
+    void setSpill(const QByteArray &prefix, const QString &folder);
+    // The free bytes of a folder's disk (QStorageInfo by default); tests give
+    // a small one. Spilling leaves kDiskReserve of them free.
+    using FreeSpaceProbe = std::function<qint64(const QString &folder)>;
+    void setFreeSpaceProbe(FreeSpaceProbe probe);
+    qint64 freeSpace(const QString &folder) const;
+    static constexpr qint64 kDiskReserve = 32 * 1024 * 1024;
 
     // Sends the body and waits for the whole reply. A call made while another
     // one waits (from an event handled during the wait) fails at once.
@@ -81,6 +115,10 @@ private:
     ProxySettings m_proxy;
     std::chrono::milliseconds m_timeout{std::chrono::minutes(5)};
     bool m_busy = false;
+    qint64 m_memoryLimit;
+    QByteArray m_spillPrefix;
+    QString m_spillFolder;
+    FreeSpaceProbe m_freeSpace;
 };
 
 } // namespace core::channel

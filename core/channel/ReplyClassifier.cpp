@@ -28,15 +28,42 @@ void setAnswer(ClassifiedReply &r, const QByteArray &bytes)
 
 } // namespace
 
-ClassifiedReply noAnswerReply(const ChannelPolicy &policy)
+QString withReason(const QString &logText, const QString &reason)
+{
+    if (reason.isEmpty())
+        return logText;
+    return logText + (logText.isEmpty() ? QString() : u" "_s) + u'<' + reason + u'>';
+}
+
+ClassifiedReply noAnswerReply(const ChannelPolicy &policy, const QString &reason)
 {
     ClassifiedReply r;
     r.errorCode = kNoAnswer;
     r.answer = policy.noAnswerAnswer;
+    r.logText = withReason(QString(), reason);
     return r;
 }
 
-ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy)
+ClassifiedReply tooLargeReply(qint64 limit, const QString &logText)
+{
+    const QString size = limit >= 1024 * 1024 ? u"%1 МБ"_s.arg(limit / (1024 * 1024))
+                         : limit >= 1024      ? u"%1 КБ"_s.arg(limit / 1024)
+                                              : u"%1 байт"_s.arg(limit);
+    ClassifiedReply r = fileNotSavedReply(u"Ответ сервера больше допустимых %1, запрос прерван."_s.arg(size), logText);
+    r.errorCode = kReplyTooLarge;
+    return r;
+}
+
+ClassifiedReply fileNotSavedReply(const QString &message, const QString &logText)
+{
+    ClassifiedReply r;
+    r.errorCode = kFileNotSaved;
+    r.answer = message;
+    r.logText = withReason(logText, message);
+    return r;
+}
+
+ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy, qint64 entryLimit)
 {
     ClassifiedReply r = withBody(body);
     auto understood = [&](ReplyKind kind) { return policy.understood.testFlag(kind); };
@@ -95,7 +122,9 @@ ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &polic
             return r;
         const QString entry = QString::fromLatin1(body.mid(10, 32)) + u".xml"_s;
         try {
-            setAnswer(r, platform::Zip::readEntry(body.mid(42), entry));
+            setAnswer(r, platform::Zip::readEntry(body.mid(42), entry, entryLimit));
+        } catch (const platform::Zip::TooLarge &) {
+            return tooLargeReply(entryLimit, u"ZIP_RESULT"_s);
         } catch (const platform::Failure &) {
             return r;
         }

@@ -29,10 +29,24 @@ struct ClassifiedReply
     QByteArray zipFileData; // the archive of a "ZIP_FILE" reply
 };
 
-ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy);
+// `entryLimit`: the most bytes a "ZIP_RESULT" entry may unpack to; past it the
+// reply is "ReplyTooLarge" (the unpacking stops there).
+ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy,
+                              qint64 entryLimit = kMaxReplyBytes);
 
 // The outcome when no reply came (no connection, time-out, HTTP error, a
-// request that could not be built).
-ClassifiedReply noAnswerReply(const ChannelPolicy &policy);
+// request that could not be built). `reason` goes into the log text.
+ClassifiedReply noAnswerReply(const ChannelPolicy &policy, const QString &reason = {});
+
+// A reply (or a result entry) refused for passing `limit` bytes.
+ClassifiedReply tooLargeReply(qint64 limit, const QString &logText);
+
+// A failure of this side (a reply that could not be stored): `message` is
+// the Answer and the message, and goes into the log after `logText`.
+ClassifiedReply fileNotSavedReply(const QString &message, const QString &logText);
+
+// How a failure's reason is added to the log text: "<reason>", after the
+// text when there is one. Without a reason the text stays as it is.
+QString withReason(const QString &logText, const QString &reason);
 
 } // namespace core::channel

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -288,3 +289,50 @@ TEST(Zip, DamagedArchivesFailWithoutCrashing)
     EXPECT_THROW(Zip::Reader::fromFile(target + u"/missing.zip"_s), platform::Failure);
     EXPECT_NO_THROW(Zip::Reader::fromMemory(good).verify());
 }
+
+namespace {
+
+// An extraction that stops at an entry it cannot write leaves the folder as it
+// found it: new files and folders gone, replaced files back.
+TEST(Zip, AFailedExtractionUndoesWhatItWrote)
+{
+    const QString target = testsupport::freshDir(u"zip-undo"_s);
+    writeFile(target + u"/keep.txt"_s, "old");
+    QDir(target).mkpath(u"blocked/c.txt"_s); // a folder where the last entry's file must go
+    const QStringList before = treeOf(target);
+
+    const QByteArray archive = Zip::zipToMemory({{u"a.txt"_s, "new a", kStamp},
+                                                 {u"keep.txt"_s, "new keep", kStamp},
+                                                 {u"sub/deeper/b.txt"_s, "new b", kStamp},
+                                                 {u"blocked/c.txt"_s, "cannot land", kStamp}});
+    EXPECT_THROW(Zip::extractTo(archive, target), platform::Failure);
+    EXPECT_EQ(treeOf(target), before);
+    EXPECT_EQ(readFile(target + u"/keep.txt"_s), QByteArray("old"));
+
+    // Without the obstacle the same archive extracts whole, and nothing set aside stays.
+    QDir(target + u"/blocked"_s).removeRecursively();
+    Zip::extractTo(archive, target);
+    EXPECT_EQ(treeOf(target), (QStringList{u"a.txt"_s, u"blocked"_s, u"blocked/c.txt"_s, u"keep.txt"_s, u"sub"_s,
+                                           u"sub/deeper"_s, u"sub/deeper/b.txt"_s}));
+    EXPECT_EQ(readFile(target + u"/keep.txt"_s), QByteArray("new keep"));
+}
+
+// A small archive can unpack to gigabytes: a reader given a limit stops there.
+TEST(Zip, ReadingWithALimitStopsAtTheLimit)
+{
+    const QByteArray big(3 * 1024 * 1024, 'z');
+    const QByteArray archive = Zip::zipToMemory({{u"bomb.xml"_s, big, kStamp}});
+    ASSERT_LT(archive.size(), 64 * 1024) << "a few kilobytes that unpack to megabytes";
+    EXPECT_THROW(Zip::readEntry(archive, u"bomb.xml"_s, 1024 * 1024), Zip::TooLarge);
+    EXPECT_EQ(Zip::readEntry(archive, u"bomb.xml"_s, big.size()), big);
+
+    // An archive that understates the entry's size is stopped while unpacking.
+    QByteArray lying = archive;
+    const quint32 size = qToLittleEndian(quint32(big.size()));
+    const QByteArray stated(reinterpret_cast<const char *>(&size), 4);
+    ASSERT_EQ(lying.count(stated), 2) << "local header and central directory";
+    lying.replace(stated, QByteArray("\x10\x00\x00\x00", 4));
+    EXPECT_THROW(Zip::readEntry(lying, u"bomb.xml"_s, 1024 * 1024), Zip::TooLarge);
+}
+
+} // namespace

@@ -17,6 +17,7 @@ struct Reply
     int status = 200;    // any other status is an HTTP failure for the client
     int delayMs = 0;     // wait this long before answering
     bool drop = false;   // close the connection half-way through the body
+    bool endless = false; // the body, then blocks of "x" until the client goes away
 };
 
 // One authorised request as a command handler sees it.

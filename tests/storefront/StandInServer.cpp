@@ -72,6 +72,7 @@ Reply replyFromJson(const QJsonObject &o)
     reply.status = o.value(QStringLiteral("status")).toInt(200);
     reply.delayMs = o.value(QStringLiteral("delay_ms")).toInt(0);
     reply.drop = o.value(QStringLiteral("drop")).toBool(false);
+    reply.endless = o.value(QStringLiteral("endless")).toBool(false);
     return reply;
 }
 
@@ -261,6 +262,18 @@ void StandInServer::deliver(const Reply &reply, httplib::Response &res)
     // A type httplib does not compress: replies go as a storefront script writes
     // them, and no benchmark pays for brotli on every small answer.
     const std::string contentType = "application/octet-stream";
+    if (reply.endless) {
+        // A gigabyte promised and sent block by block: to the client, a body
+        // that does not end. It stops when the client goes away.
+        const std::size_t length = std::size_t(1) << 30;
+        res.set_content_provider(length, contentType,
+                                 [body = reply.body](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                                     static const std::string block(64 * 1024, 'x');
+                                     const std::string &piece = offset == 0 && !body.empty() ? body : block;
+                                     return sink.write(piece.data(), piece.size());
+                                 });
+        return;
+    }
     if (!reply.drop) {
         res.set_content(reply.body, contentType);
         return;

@@ -1,21 +1,15 @@
 #include "core/channel/ui/UnitLogView.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
-#include "core/channel/ChannelRequest.h"
-#include "core/channel/HttpTransport.h"
-#include "core/channel/ReplyClassifier.h"
-#include "platform/Failure.h"
+#include "core/channel/RequestChannel.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QIODevice>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSaveFile>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -24,17 +18,9 @@
 #include <QWindow>
 
 #include <climits>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace core::channel;
-
-struct TFLogView::Outcome
-{
-    QString errorCode;
-    QString answer;
-    QByteArray answerBytes;
-};
 
 namespace {
 
@@ -74,8 +60,7 @@ QIcon TFLogView::indicatorIcon(int index)
 
 TFLogView::TFLogView(ChannelPolicy policy, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_policy(std::move(policy))
-    , m_http(new HttpTransport(this))
+    , m_channel(new RequestChannel(std::move(policy), this))
     , m_sendReset(new QTimer(this))
     , m_receiveReset(new QTimer(this))
 {
@@ -133,20 +118,43 @@ TFLogView::TFLogView(ChannelPolicy policy, QWidget *parent)
         GServer->setValue(0);
         TBRD->setIcon(indicatorIcon(0));
     });
-    connect(m_http, &HttpTransport::sendStarted, this, [this](qint64 total) {
+    connect(m_channel, &RequestChannel::sendStarted, this, [this](qint64 total) {
         m_sendReset->stop();
         setGauge(0, total);
         TBTD->setIcon(indicatorIcon(3));
     });
-    connect(m_http, &HttpTransport::sendProgress, this, &TFLogView::setGauge);
-    connect(m_http, &HttpTransport::sendFinished, m_sendReset, qOverload<>(&QTimer::start));
-    connect(m_http, &HttpTransport::receiveStarted, this, [this](qint64 total) {
+    connect(m_channel, &RequestChannel::sendProgress, this, &TFLogView::setGauge);
+    connect(m_channel, &RequestChannel::sendFinished, m_sendReset, qOverload<>(&QTimer::start));
+    connect(m_channel, &RequestChannel::receiveStarted, this, [this](qint64 total) {
         m_receiveReset->stop();
         setGauge(0, total);
         TBRD->setIcon(indicatorIcon(1));
     });
-    connect(m_http, &HttpTransport::receiveProgress, this, &TFLogView::setGauge);
-    connect(m_http, &HttpTransport::receiveFinished, m_receiveReset, qOverload<>(&QTimer::start));
+    connect(m_channel, &RequestChannel::receiveProgress, this, &TFLogView::setGauge);
+    connect(m_channel, &RequestChannel::receiveFinished, m_receiveReset, qOverload<>(&QTimer::start));
+    connect(m_channel, &RequestChannel::logLine, MLog, &QPlainTextEdit::appendPlainText);
+    connect(m_channel, &RequestChannel::traffic, this, &TFLogView::record);
+    connect(m_channel, &RequestChannel::attemptStarted, this, [this] { showBusy(true); });
+    connect(m_channel, &RequestChannel::attemptFinished, this, [this] { showBusy(false); });
+    connect(m_channel, &RequestChannel::failureReported, this, &TFLogView::failureReported);
+    m_channel->setTrafficWanted([this] { return recording(); });
+
+    // The channel's questions and failures as message boxes beside the window
+    // that made the request; a program may have set its own.
+    ChannelPolicy &p = m_channel->policy();
+    if (!p.askRepeat)
+        p.askRepeat = [this](const QString &question) {
+            return platform::Messages::askYesNo(messageOwner(), question, logCaption());
+        };
+    if (!p.showError)
+        p.showError = [this](const QString &message) {
+            platform::Messages::error(messageOwner(), message, logCaption());
+        };
+    if (!p.chooseSaveFile)
+        p.chooseSaveFile = [this](const QString &proposed) {
+            return platform::Messages::saveFileName(messageOwner(), u"Имя файла архива"_s, proposed, u"*.zip|*.zip"_s,
+                                                    u"zip"_s);
+        };
 
     // A modal window that opens while the log is on screen would block it.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { attachToModal(); });
@@ -154,9 +162,19 @@ TFLogView::TFLogView(ChannelPolicy policy, QWidget *parent)
 
 TFLogView::~TFLogView() = default;
 
+bool TFLogView::isBusy() const
+{
+    return m_channel->isBusy();
+}
+
+const ChannelPolicy &TFLogView::policy() const
+{
+    return m_channel->policy();
+}
+
 void TFLogView::setConnectionSource(std::function<ConnectionSettings()> source)
 {
-    m_connection = std::move(source);
+    m_channel->setConnectionSource(std::move(source));
 }
 
 void TFLogView::useConnectParam(TFConnectParam *dialog)
@@ -168,17 +186,17 @@ void TFLogView::useConnectParam(TFConnectParam *dialog)
 
 void TFLogView::ApplyProxySettings(const ConnectionSettings &settings)
 {
-    m_http->setProxy(proxyOf(settings));
+    m_channel->applyProxy(settings);
 }
 
 void TFLogView::setTrayNotifier(TrayNotifier notifier)
 {
-    m_trayNotifier = std::move(notifier);
+    m_channel->policy().showInTray = std::move(notifier);
 }
 
 void TFLogView::setReadTimeout(std::chrono::milliseconds timeout)
 {
-    m_http->setReadTimeout(timeout);
+    m_channel->setReadTimeout(timeout);
 }
 
 void TFLogView::AInitiateExecute()
@@ -192,7 +210,7 @@ void TFLogView::AInitiateExecute()
     TBTD->setIcon(indicatorIcon(2));
     m_receiveReset->stop();
 
-    ApplyProxySettings(m_connection ? m_connection() : ConnectionSettings{});
+    m_channel->applyConnectionProxy();
 
     DataFileType = u"application/msword"_s;
     ScriptPath.clear();
@@ -212,154 +230,40 @@ void TFLogView::clearRequestFields()
 
 void TFLogView::ADoQueryExecute()
 {
-    if (m_busy) {
-        refuseBusy();
-        return;
-    }
-    m_busy = true;
-    const auto idle = qScopeGuard([this] { m_busy = false; });
-
     // The request as the caller set it: a repeat sends exactly this again, even
-    // if something handled during the wait touched the public fields.
-    const RequestFields fields{Command, Values, DataFile, DataFileType, StringData, ShowValues};
-    const QString scriptPath = ScriptPath;
-    const QString saveFileName = SaveFileName;
-    const bool silent = Silent;
-    const QPointer<QAbstractButton> button = StatusButton;
+    // if something handled during the wait touches the public fields.
+    Request request;
+    request.scriptPath = ScriptPath;
+    request.fields = RequestFields{Command, Values, DataFile, DataFileType, StringData, ShowValues};
+    request.saveFileName = SaveFileName;
+    request.silent = Silent;
+    if (!m_channel->isBusy())
+        m_busyButton = StatusButton;
 
-    Outcome outcome;
-    for (;;) {
-        outcome = runOnce(fields, scriptPath, saveFileName, button);
-        ErrorCode = outcome.errorCode;
-        Answer = outcome.answer;
-        AnswerBytes = outcome.answerBytes;
-        if (silent || outcome.errorCode.isEmpty())
-            break;
-        const QString message = m_policy.failureMessage(outcome.errorCode, outcome.answer);
-        emit failureReported(outcome.errorCode, message);
-        if (outcome.errorCode == kNoAnswer && m_policy.askToRepeat) {
-            if (platform::Messages::askYesNo(messageOwner(), message, logCaption()))
-                continue;
-            break;
-        }
-        notifyFailure(message);
-        break;
-    }
-    // A refused request during a message box above must not leave its word here.
-    ErrorCode = outcome.errorCode;
-    Answer = outcome.answer;
-    AnswerBytes = outcome.answerBytes;
+    const Reply reply = m_channel->send(request);
+    // A request refused meanwhile (from an event handled during the wait) wrote
+    // its own outcome here; this one's is the one that stays.
+    ErrorCode = reply.errorCode;
+    Answer = reply.answer;
+    AnswerBytes = reply.answerBytes;
     clearRequestFields();
 }
 
-TFLogView::Outcome TFLogView::runOnce(const RequestFields &fields, const QString &scriptPath,
-                                      const QString &saveFileName, QAbstractButton *button)
+void TFLogView::showBusy(bool busy)
 {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    bool cursorSet = true;
-    const auto restoreCursor = qScopeGuard([&cursorSet] {
-        if (cursorSet)
-            QGuiApplication::restoreOverrideCursor();
-    });
-    QPointer<QAbstractButton> statusButton(button);
-    if (statusButton) {
-        statusButton->setIcon(indicatorIcon(9));
-        statusButton->setProperty("indicator", 9);
-        statusButton->repaint();
+    if (busy && !m_cursorSet) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_cursorSet = true;
+    } else if (!busy && m_cursorSet) {
+        QGuiApplication::restoreOverrideCursor();
+        m_cursorSet = false;
     }
-
-    const ConnectionSettings connection = m_connection ? m_connection() : ConnectionSettings{};
-    ClassifiedReply reply;
-    try {
-        const MultipartBody body = buildRequestBody(fields, connection, m_policy);
-        // A body with a file goes straight from the disk while it is sent: a
-        // large file is neither held in memory nor copied before sending.
-        std::unique_ptr<QIODevice> device;
-        QByteArray bytes;
-        if (body.hasDiskParts())
-            device = body.toDevice();
-        else
-            bytes = body.toBytes();
-        const qint64 length = device ? device->size() : bytes.size();
-        MLog->appendPlainText(requestLogLine(QTime::currentTime(), fields));
-        const std::optional<QUrl> url = requestUrl(connection.url, scriptPath);
-        if (recording()) {
-            // A user name and password typed into the address are not shown either.
-            QByteArray head = "POST " + (url ? url->toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) : QByteArray())
-                              + " HTTP/1.1\r\nHost: "
-                              + (url ? url->adjusted(QUrl::RemoveUserInfo).authority().toUtf8() : QByteArray())
-                              + "\r\nContent-Type: " + body.contentType()
-                              + "\r\nContent-Length: " + QByteArray::number(length) + "\r\n";
-            for (const auto &[name, value] : HttpTransport::fixedHeaders())
-                head += name + ": " + value + "\r\n";
-            // The password never shows; neither do values the caller keeps out of the log.
-            QList<QByteArray> masked{"code"};
-            if (!fields.showValues)
-                masked.append("values");
-            record(true, head + "\r\n" + body.toMaskedBytes(masked));
-        }
-        if (!url)
-            throw platform::Failure(u"Неверный адрес интернет-магазина"_s);
-        const HttpTransport::Result result = device ? m_http->post(*url, device.get(), body.contentType())
-                                                    : m_http->post(*url, bytes, body.contentType());
-        if (recording() && result.status != 0) {
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + result.reason + "\r\n";
-            for (const auto &[name, value] : result.headers)
-                head += name + ": " + value + "\r\n";
-            record(false, head + "\r\n" + result.body);
-        }
-        reply = result.ok ? classifyReply(result.body, m_policy) : noAnswerReply(m_policy);
-    } catch (const platform::Failure &) {
-        reply = noAnswerReply(m_policy);
+    if (m_busyButton) {
+        const int picture = busy ? 9 : 8;
+        m_busyButton->setIcon(indicatorIcon(picture));
+        m_busyButton->setProperty("indicator", picture);
+        m_busyButton->repaint();
     }
-
-    if (reply.isZipFile)
-        saveZipFile(reply.zipFileData, saveFileName);
-
-    if (statusButton) {
-        statusButton->setIcon(indicatorIcon(8));
-        statusButton->setProperty("indicator", 8);
-        statusButton->repaint();
-    }
-    QGuiApplication::restoreOverrideCursor();
-    cursorSet = false;
-    MLog->appendPlainText(answerLogLine(QTime::currentTime(), reply.logText));
-    return Outcome{reply.errorCode, reply.answer, reply.answerBytes};
-}
-
-void TFLogView::saveZipFile(const QByteArray &data, const QString &proposed)
-{
-    const QString path = platform::Messages::saveFileName(messageOwner(), u"Имя файла архива"_s, proposed,
-                                                          u"*.zip|*.zip"_s, u"zip"_s);
-    if (path.isEmpty())
-        return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        platform::Messages::error(messageOwner(),
-                                  u"Не удалось записать файл \"%1\": %2"_s.arg(path, file.errorString()),
-                                  logCaption());
-}
-
-void TFLogView::notifyFailure(const QString &message)
-{
-    if (m_policy.trayWhenHidden && m_trayNotifier && m_trayNotifier(trayFailureTitle(), message))
-        return;
-    platform::Messages::error(messageOwner(), message, logCaption());
-}
-
-void TFLogView::refuseBusy()
-{
-    const bool silent = Silent;
-    ErrorCode = kChannelBusy;
-    Answer = m_policy.failureMessage(ErrorCode, {});
-    AnswerBytes.clear();
-    clearRequestFields();
-    if (silent)
-        return;
-    // Reported like any other failure, so a tray program whose window is hidden
-    // shows a balloon rather than a message box.
-    emit failureReported(ErrorCode, Answer);
-    notifyFailure(Answer);
 }
 
 bool TFLogView::recording() const

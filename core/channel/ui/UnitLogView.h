@@ -20,13 +20,19 @@ class QToolButton;
 class TFConnectParam;
 
 namespace core::channel {
-class HttpTransport;
-struct RequestFields;
+class RequestChannel;
 }
 
-// The request channel to the storefront and its request log window
-// "Журнал Интернет-соединений". One instance per program (FLogView), created at
-// start and kept to the end.
+// The request log window "Журнал Интернет-соединений", a view of the program's
+// request channel (core::channel::RequestChannel, which it owns): the dialogue
+// log, the raw traffic while its page is shown, the transfer indicators, and
+// message boxes for the channel's questions and failures. One instance per
+// program (FLogView), created at start and kept to the end.
+//
+// For the windows that use the channel it keeps the channel's fields and
+// actions: they fill the public fields and run ADoQueryExecute(), which hands
+// them to RequestChannel::send() and puts the reply back into the fields.
+// Logic without windows calls channel().send() directly.
 //
 // Caller protocol:
 //  1. When its window opens (and again after any window it opened has used the
@@ -93,8 +99,9 @@ public:
     // Five minutes without data by default.
     void setReadTimeout(std::chrono::milliseconds timeout);
 
-    bool isBusy() const { return m_busy; }
-    const core::channel::ChannelPolicy &policy() const { return m_policy; }
+    bool isBusy() const;
+    const core::channel::ChannelPolicy &policy() const;
+    core::channel::RequestChannel &channel() const { return *m_channel; }
 
     // The server menu's "Журнал": hides the window when it is on screen,
     // otherwise shows it (without a modal loop) beside the active window.
@@ -123,24 +130,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Outcome;
-    Outcome runOnce(const core::channel::RequestFields &fields, const QString &scriptPath,
-                    const QString &saveFileName, QAbstractButton *button);
-    void saveZipFile(const QByteArray &data, const QString &proposed);
-    void notifyFailure(const QString &message);
-    void refuseBusy();
     void clearRequestFields();
     bool recording() const;
     void record(bool sent, const QByteArray &bytes);
     void setGauge(qint64 done, qint64 total);
+    void showBusy(bool busy);
     void attachToModal();
     QWidget *messageOwner() const;
 
-    core::channel::ChannelPolicy m_policy;
-    core::channel::HttpTransport *m_http;
-    std::function<core::channel::ConnectionSettings()> m_connection;
-    TrayNotifier m_trayNotifier;
+    core::channel::RequestChannel *m_channel;
     QTimer *m_sendReset;
     QTimer *m_receiveReset;
-    bool m_busy = false;
+    // The server button of the request under way, and whether the busy cursor is up.
+    QPointer<QAbstractButton> m_busyButton;
+    bool m_cursorSet = false;
 };

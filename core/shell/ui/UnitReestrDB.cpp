@@ -206,12 +206,7 @@ void TFReestrDB::ARemoveExecute()
             registry().remove(id);
             // The id is never given again, so the passwords kept under it would
             // only linger: they go with the entry.
-            const core::channel::ShopConnectionStore shop({id, {}, false});
-            platform::SecretStore &store = platform::secretStore();
-            if (store.isAvailable()) {
-                for (const QString &name : {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s})
-                    store.remove(shop.secretKey(name));
-            }
+            core::channel::ShopConnectionStore({id, {}, false}).forgetSecrets();
             reloadList(0);
         } catch (const platform::Failure &failure) {
             platform::Messages::error(this, failure.message());

@@ -121,6 +121,7 @@ void StandIn::queue(const QList<ScriptedReply> &replies)
         o[QStringLiteral("status")] = r.status;
         o[QStringLiteral("delay_ms")] = r.delayMs;
         o[QStringLiteral("drop")] = r.drop;
+        o[QStringLiteral("endless")] = r.endless;
         array.append(o);
     }
     control("POST", "replies", QJsonDocument(array).toJson(QJsonDocument::Compact));

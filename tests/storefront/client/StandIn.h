@@ -52,6 +52,7 @@ struct ScriptedReply
     int status = 200;
     int delayMs = 0;
     bool drop = false;  // close the connection half-way through the body
+    bool endless = false; // after the body, blocks of "x" that never end
 
     static ScriptedReply raw(QByteArray body) { return {Kind::Raw, std::move(body), {}, {}}; }
     static ScriptedReply zipResult(QByteArray name32, QByteArray content)

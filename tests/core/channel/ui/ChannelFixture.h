@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QtPrinters.h"
+#include "tests/core/channel/QtPrinters.h"
 
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/SecretStore.h"

@@ -29,7 +29,7 @@ struct ReplyRow
     ScriptedReply reply;
     QString errorCode;
     QString answer;
-    QString logAnswer;     // the answer line after "Answer => "
+    QString logAnswer;     // the answer line after "Answer => " (a failure's reason in <>)
     QString message;       // the box the user sees; empty: none
     MessageKind kind = MessageKind::Error;
 };
@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyRow{"unknown", ScriptedReply::raw("<html>Not a token</html>"), u"UnknowAnswer"_s, kUnknown,
                  u"<html>Not a token</html>"_s, kUnknown},
         ReplyRow{"empty_body", ScriptedReply::raw(""), u"UnknowAnswer"_s, kUnknown, QString(), kUnknown},
-        ReplyRow{"http_error_status", withStatus(500), u"NoAnswer"_s, kNoAnswer, QString(), kNoAnswer,
+        ReplyRow{"http_error_status", withStatus(500), u"NoAnswer"_s, kNoAnswer, u"<HTTP 500 Internal Server Error>"_s, kNoAnswer,
                  MessageKind::YesNo},
-        ReplyRow{"redirect_is_not_followed", withStatus(302), u"NoAnswer"_s, kNoAnswer, QString(), kNoAnswer,
+        ReplyRow{"redirect_is_not_followed", withStatus(302), u"NoAnswer"_s, kNoAnswer, u"<HTTP 302 Found>"_s, kNoAnswer,
                  MessageKind::YesNo},
-        ReplyRow{"dropped_connection", dropped(), u"NoAnswer"_s, kNoAnswer, QString(), kNoAnswer,
+        ReplyRow{"dropped_connection", dropped(), u"NoAnswer"_s, kNoAnswer, u"<Connection closed>"_s, kNoAnswer,
                  MessageKind::YesNo}),
     [](const auto &info) { return std::string(info.param.label); });
 
@@ -240,7 +240,7 @@ TEST_F(Exchange, YesToTheRepeatQuestionSendsTheIdenticalRequestOnce)
     EXPECT_EQ(requests[1].someData, requests[0].someData);
     EXPECT_EQ(channeltest::logLines(*view),
               (QStringList{u"[t] Request => Command: [PING] + Values: [a=1] + String data zipped to file"_s,
-                           u"[t] Answer => "_s,
+                           u"[t] Answer => <HTTP 503 Service Unavailable>"_s,
                            u"[t] Request => Command: [PING] + Values: [a=1] + String data zipped to file"_s,
                            u"[t] Answer => RETURN_VALUE ok"_s}));
     EXPECT_EQ(responder().messages().size(), 1);
@@ -305,7 +305,10 @@ TEST_F(Exchange, AnUnreadableDataFileIsNoAnswerWithoutARequestLine)
     view->ADoQueryExecute();
     EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
     EXPECT_TRUE(standIn().requests().isEmpty());
-    EXPECT_EQ(channeltest::logLines(*view), QStringList{u"[t] Answer => "_s});
+    const QStringList lines = channeltest::logLines(*view);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(u"[t] Answer => <Не удается открыть файл"_s)) << "the reason is logged";
+    EXPECT_TRUE(lines[0].contains(u"missing.zip"_s));
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].kind, MessageKind::YesNo);
 }
@@ -374,6 +377,7 @@ TEST_F(Exchange, AZipFileThatCannotBeWrittenIsReported)
     standIn().queue(ScriptedReply::zipFile("Data.xml", "<KORVEXSHOP/>"));
     view->Command = u"GET_BACKUP"_s;
     view->ADoQueryExecute();
+    EXPECT_EQ(view->ErrorCode, u"FileNotSaved"_s) << "a caller must not report success";
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].kind, MessageKind::Error);
     EXPECT_TRUE(responder().messages()[0].text.contains(u"a.zip"_s));

@@ -103,6 +103,42 @@ TEST_F(ConnectParam, AShopThatKeepsNoPasswordsLeavesTheSecretStoreAlone)
     EXPECT_TRUE(dialog.EPassword->text().isEmpty());
 }
 
+// A user name and password typed into the address are kept like the other
+// passwords: Shop.ini gets the address without them.
+TEST_F(ConnectParam, CredentialsInTheAddressGoToTheSecretStoreNotToShopIni)
+{
+    const QString typed = u"http://admin:Url-Secret-9@shop.example.ru:8080/shop"_s;
+    for (const bool keepsPasswords : {true, false}) {
+        SCOPED_TRACE(keepsPasswords);
+        dialog.setShopContext({3, shopDir, keepsPasswords});
+        store->remove(secretKey(u"UrlUserInfo"_s));
+        type({typed, u"p"_s, QString(), QString(), QString(), QString(), {}});
+        dialog.BSave->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(ini(u"ShopUrl"_s), u"http://shop.example.ru:8080/shop"_s);
+        QFile shopIni(shopDir + u"/Shop.ini"_s);
+        ASSERT_TRUE(shopIni.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(shopIni.readAll().contains("Url-Secret-9"));
+        EXPECT_EQ(dialog.EURL->text(), typed) << "the session goes on with the address as typed";
+
+        TFConnectParam reopened;
+        reopened.setShopContext({3, shopDir, keepsPasswords});
+        reopened.LoadShopSettings();
+        EXPECT_EQ(reopened.EURL->text(), keepsPasswords ? typed : u"http://shop.example.ru:8080/shop"_s);
+    }
+    const std::pair<QString, core::channel::AddressCredentials> splits[] = {
+        {u"http://shop.ru/a@b"_s, {u"http://shop.ru/a@b"_s, QString()}},
+        {u"https://u@shop.ru"_s, {u"https://shop.ru"_s, u"u"_s}},
+        {u"http://u:p@ss@shop.ru/?x=@"_s, {u"http://shop.ru/?x=@"_s, u"u:p@ss"_s}},
+    };
+    for (const auto &[url, split] : splits) {
+        const core::channel::AddressCredentials got = core::channel::splitAddressCredentials(url);
+        EXPECT_EQ(got.address, split.address) << url.toStdString();
+        EXPECT_EQ(got.userInfo, split.userInfo) << url.toStdString();
+        EXPECT_EQ(core::channel::joinAddressCredentials(got.address, got.userInfo), url);
+    }
+}
+
 TEST_F(ConnectParam, CancelAndEscPutBackTheTextsAsShown)
 {
     dialog.setSettings({u"http://a.ru"_s, u"p1"_s, u"h"_s, u"1"_s, u"l"_s, u"pp"_s, {}});

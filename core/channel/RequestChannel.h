@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/channel/ChannelPolicy.h"
+#include "core/channel/ChannelRequest.h"
+#include "core/channel/ConnectionSettings.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QTemporaryFile;
+
+namespace core::channel {
+
+class HttpTransport;
+
+// One request as a caller gives it to the channel.
+struct Request
+{
+    QString scriptPath;   // appended to the shop address, "/admin/hit_goods.php"
+    RequestFields fields; // command, values, files, content type, whether values are logged
+    QString saveFileName; // proposed when a "ZIP_FILE" reply is saved
+    bool silent = false;  // a failure shows nothing and offers no repeat
+};
+
+// What a request came to.
+struct Reply
+{
+    QString errorCode;      // empty on success, else a result word (kNoAnswer, ...)
+    QString answer;         // the reply's value on success, the failure text on failure
+    QByteArray answerBytes; // the answer as the server sent it (Windows-1251)
+    QString logText;        // what the answer line shows after "Answer => ", with a failure's reason
+    bool ok() const { return errorCode.isEmpty(); }
+};
+
+// The request channel to the storefront: every exchange of a program goes
+// through its one instance, strictly one request at a time, on the calling
+// (user-interface) thread. It has no windows: it builds the multipart body,
+// posts it, classifies the reply, saves a "ZIP_FILE" archive, and reports
+// through signals (the request log's lines, raw traffic, transfer progress,
+// failures) and through the policy's callbacks (the "repeat?" question, error
+// boxes, tray balloons, the save dialog). The request log window is one view of it.
+//
+// send() blocks its caller until the reply is handled, while events keep
+// being handled (a local event loop). A send() made meanwhile (from a click or
+// a timer) is refused with "ChannelBusy" and sends nothing. After "NoAnswer"
+// the policy may ask whether to repeat; Yes sends the same request again, with
+// its own log lines. Every failure's reason (the TLS or name lookup error, the
+// HTTP status, why the body could not be built) goes into its answer line,
+// while the result word stays what the protocol defines.
+class RequestChannel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RequestChannel(ChannelPolicy policy = ChannelPolicy::vendbase(), QObject *parent = nullptr);
+    ~RequestChannel() override;
+
+    Reply send(const Request &request);
+    bool isBusy() const { return m_busy; }
+
+    // The policy, whose callbacks a program (or its log window) may set at any time.
+    ChannelPolicy &policy() { return m_policy; }
+    const ChannelPolicy &policy() const { return m_policy; }
+
+    // Where the address, password and proxy come from: read at every request
+    // (address, password) and by applyConnectionProxy() (proxy).
+    void setConnectionSource(std::function<ConnectionSettings()> source);
+    ConnectionSettings connection() const;
+    // Sets the HTTP client's proxy (basic authentication) from these settings.
+    void applyProxy(const ConnectionSettings &settings);
+    // The same from the connection source (done when a window takes the channel).
+    void applyConnectionProxy() { applyProxy(connection()); }
+
+    // Five minutes without data by default.
+    void setReadTimeout(std::chrono::milliseconds timeout);
+    // The most bytes of a reply, or of an unpacked result entry, held in
+    // memory (kMaxReplyBytes by default; tests give a small one).
+    void setMemoryLimit(qint64 bytes);
+    // The free space of a disk, as the "ZIP_FILE" spill sees it (tests).
+    void setFreeSpaceProbe(std::function<qint64(const QString &folder)> probe);
+
+    // Raw traffic is put together only while someone shows it (it costs a
+    // copy of the body); the log window says when.
+    void setTrafficWanted(std::function<bool()> wanted);
+
+signals:
+    void logLine(const QString &line);
+    // A block of bytes sent or received, as it went on the wire (the password
+    // and values kept out of the log masked).
+    void traffic(bool sent, const QByteArray &bytes);
+    // One attempt of a request begins and ends (a repeat is a new attempt):
+    // what a busy indicator follows.
+    void attemptStarted();
+    void attemptFinished();
+    void sendStarted(qint64 total);
+    void sendProgress(qint64 done, qint64 total);
+    void sendFinished();
+    void receiveStarted(qint64 total);
+    void receiveProgress(qint64 done, qint64 total);
+    void receiveFinished();
+    // A failure was put before the user (question, box or tray); not for silent requests.
+    void failureReported(const QString &errorCode, const QString &message);
+
+private:
+    Reply attempt(const Request &request);
+    QString saveZipFile(const std::shared_ptr<QTemporaryFile> &spilled, const QByteArray &inMemory,
+                        const QString &target);
+    void notify(const QString &message);
+
+    ChannelPolicy m_policy;
+    HttpTransport *m_http;
+    std::function<ConnectionSettings()> m_connection;
+    std::function<bool()> m_trafficWanted;
+    bool m_busy = false;
+};
+
+} // namespace core::channel

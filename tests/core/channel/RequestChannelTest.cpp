@@ -1,0 +1,303 @@
+// The request channel without any window, against the storefront stand-in:
+// a request and its log lines, a refused concurrent request, the reason of
+// each failure in the log, and the limits that keep a hostile reply from
+// exhausting memory or disk.
+#include "QtPrinters.h"
+
+#include "core/channel/HttpTransport.h"
+#include "core/channel/RequestChannel.h"
+#include "platform/Paths.h"
+#include "platform/SecretStore.h"
+#include "platform/Zip.h"
+#include "tests/storefront/client/StandIn.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace core::channel;
+using testsupport::ScriptedReply;
+
+namespace {
+
+const QByteArray kName32 = "0123456789abcdef0123456789abcdef";
+
+// What the program's side of the dialogue saw.
+struct Dialogue
+{
+    QStringList questions;
+    QStringList errors;
+    QStringList saveDialogs;
+    QString saveTarget; // what the save dialog answers
+};
+
+class Channel : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_standIn = new testsupport::StandIn(); }
+    static void TearDownTestSuite()
+    {
+        delete s_standIn;
+        s_standIn = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_standIn->isRunning()) << s_standIn->startError().toStdString();
+        s_standIn->reset();
+        connection.url = s_standIn->baseUrl();
+        connection.password = u"secret"_s;
+        channel = std::make_unique<RequestChannel>(withDialogue(ChannelPolicy::vendbase()));
+        channel->setConnectionSource([this] { return connection; });
+        QObject::connect(channel.get(), &RequestChannel::logLine, [this](const QString &line) { log << line; });
+    }
+
+    ChannelPolicy withDialogue(ChannelPolicy policy)
+    {
+        policy.askRepeat = [this](const QString &q) {
+            dialogue.questions << q;
+            return false;
+        };
+        policy.showError = [this](const QString &m) { dialogue.errors << m; };
+        policy.chooseSaveFile = [this](const QString &proposed) {
+            dialogue.saveDialogs << proposed;
+            return dialogue.saveTarget;
+        };
+        return policy;
+    }
+
+    Reply send(const QString &command, const QString &values = {})
+    {
+        Request request;
+        request.scriptPath = u"/admin/test.php"_s;
+        request.fields.command = command;
+        request.fields.values = values;
+        request.fields.dataFileType = u"application/msword"_s;
+        return channel->send(request);
+    }
+
+    // The log with the time of day replaced by "t".
+    QStringList logLines() const
+    {
+        static const QRegularExpression time(u"^\\[\\d{1,2}:\\d{2}:\\d{2}\\] "_s);
+        QStringList lines = log;
+        for (QString &line : lines)
+            line.replace(time, u"[t] "_s);
+        return lines;
+    }
+
+    static QStringList tempFiles()
+    {
+        return QDir(platform::Paths::userTempDir()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    static inline testsupport::StandIn *s_standIn = nullptr;
+    ConnectionSettings connection;
+    QString dataFile;
+    Dialogue dialogue;
+    QStringList log;
+    std::unique_ptr<RequestChannel> channel;
+};
+
+TEST_F(Channel, SendsARequestAndLogsBothLines)
+{
+    s_standIn->queue(ScriptedReply::raw("RETURN_VALUE\n<r a=\"\xc4\"/>"));
+    const Reply reply = send(u"GET_X"_s, u"id=5"_s);
+    EXPECT_TRUE(reply.ok()) << reply.answer.toStdString();
+    EXPECT_EQ(reply.answer, u"<r a=\"Д\"/>"_s);
+    EXPECT_EQ(reply.answerBytes, QByteArray("<r a=\"\xc4\"/>"));
+    EXPECT_EQ(logLines(), (QStringList{u"[t] Request => Command: [GET_X] + Values: [id=5]"_s,
+                                       u"[t] Answer => RETURN_VALUE\n<r a=\"Д\"/>"_s}));
+    const auto requests = s_standIn->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].partNames(), (QList<QByteArray>{"code", "command", "values"}));
+    EXPECT_TRUE(dialogue.errors.isEmpty() && dialogue.questions.isEmpty());
+    EXPECT_FALSE(channel->isBusy());
+}
+
+TEST_F(Channel, RefusesARequestStartedWhileOneWaits)
+{
+    ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
+    slow.delayMs = 500;
+    s_standIn->queue(slow);
+    Reply nested;
+    QTimer::singleShot(100, channel.get(), [&] { nested = send(u"SECOND"_s); });
+    const Reply first = send(u"FIRST"_s);
+
+    EXPECT_EQ(nested.errorCode, u"ChannelBusy"_s);
+    EXPECT_TRUE(first.ok());
+    EXPECT_EQ(first.answer, u"QUERY_EXECUTE"_s);
+    const auto requests = s_standIn->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].part("command")->content, QByteArray("FIRST"));
+    EXPECT_EQ(dialogue.errors, QStringList{u"Дождитесь завершения предыдущего запроса к серверу!"_s});
+    EXPECT_EQ(logLines().size(), 2) << "the refused request logged nothing";
+}
+
+// Every way of getting no answer is "NoAnswer" with its question, and the
+// answer line says which it was.
+TEST_F(Channel, AFailureKeepsItsReasonInTheLog)
+{
+    struct Case
+    {
+        const char *label;
+        std::function<void()> arrange;
+        QString reason; // a piece of the answer line
+    };
+    testsupport::StandInOptions tls;
+    tls.https = true;
+    testsupport::StandIn untrusted(tls);
+    ASSERT_TRUE(untrusted.isRunning());
+    const QString missing = testsupport::freshDir(u"reasons"_s) + u"/missing-packet.zip"_s;
+    ScriptedReply failing = ScriptedReply::raw("QUERY_EXECUTE");
+    failing.status = 500;
+
+    std::vector<Case> cases{
+        {"http status", [&] { s_standIn->queue(failing); }, u"<HTTP 500 Internal Server Error>"_s},
+        {"body not built", [&] { dataFile = missing; }, u"missing-packet.zip"_s},
+        {"certificate", [&] { connection.url = untrusted.baseUrl(); }, u"certificate"_s},
+        {"address", [&] { connection.url = u"file:///etc"_s; }, u"Неверный адрес"_s},
+    };
+    // Only where names are looked up quickly: a machine without a resolver
+    // would turn this case into a time-out.
+    QElapsedTimer lookup;
+    lookup.start();
+    QHostInfo::fromName(u"storefront.invalid"_s);
+    if (lookup.elapsed() < 1000)
+        cases.push_back({"host not found", [&] { connection.url = u"http://storefront.invalid"_s; }, u"not found"_s});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        connection.url = s_standIn->baseUrl();
+        dataFile.clear();
+        log.clear();
+        dialogue = {};
+        c.arrange();
+        Request request;
+        request.scriptPath = u"/admin/test.php"_s;
+        request.fields.command = u"PING"_s;
+        request.fields.dataFile = dataFile;
+        const Reply reply = channel->send(request);
+        EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
+        EXPECT_EQ(reply.answer, u"Сервер не отвечает. Повторить запрос?"_s);
+        EXPECT_EQ(dialogue.questions, QStringList{u"Сервер не отвечает. Повторить запрос?"_s});
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().contains(u"] Answer => <"_s)) << log.last().toStdString();
+        EXPECT_TRUE(log.last().contains(c.reason, Qt::CaseInsensitive)) << log.last().toStdString();
+    }
+}
+
+// Bytes that do not compress, so an archive of them is as large as they are.
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(42);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+class Limits : public Channel
+{
+protected:
+    void SetUp() override
+    {
+        Channel::SetUp();
+        channel->setMemoryLimit(kLimit);
+    }
+    static constexpr qint64 kLimit = 64 * 1024;
+    const QString kTooLarge = u"Ответ сервера больше допустимых 64 КБ, запрос прерван."_s;
+};
+
+TEST_F(Limits, RepliesPastTheLimitFailWithAClearMessage)
+{
+    ScriptedReply endless = ScriptedReply::raw("RETURN_VALUE ");
+    endless.endless = true;
+    const ScriptedReply cases[] = {
+        ScriptedReply::raw("RETURN_VALUE " + QByteArray(kLimit, 'v')),
+        endless,
+        // A few kilobytes that unpack to a megabyte.
+        ScriptedReply::zipResult(kName32, QByteArray(1024 * 1024, '<')),
+    };
+    for (const ScriptedReply &reply : cases) {
+        SCOPED_TRACE(int(&reply - cases));
+        dialogue = {};
+        log.clear();
+        s_standIn->queue(reply);
+        QElapsedTimer clock;
+        clock.start();
+        const Reply result = send(u"GET_X"_s);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(result.errorCode, u"ReplyTooLarge"_s);
+        EXPECT_EQ(result.answer, kTooLarge);
+        EXPECT_EQ(dialogue.errors, QStringList{kTooLarge});
+        EXPECT_TRUE(dialogue.questions.isEmpty()) << "repeating would bring the same";
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().endsWith(u'<' + kTooLarge + u'>')) << log.last().toStdString();
+    }
+}
+
+TEST_F(Limits, AZipFileGoesToDiskNotToMemory)
+{
+    const QByteArray content = noise(4 * kLimit);
+    const QString target = testsupport::freshDir(u"zip-file"_s) + u"/Server_2024_01_31.zip"_s;
+    testsupport::writeFile(target, "an older archive");
+    dialogue.saveTarget = target;
+    s_standIn->queue(ScriptedReply::zipFile("Data.xml", content));
+    Request request;
+    request.scriptPath = u"/admin/test.php"_s;
+    request.fields.command = u"GET_BACKUP"_s;
+    request.saveFileName = u"Server_2024_01_31.zip"_s;
+    const Reply reply = channel->send(request);
+
+    EXPECT_TRUE(reply.ok()) << reply.answer.toStdString();
+    EXPECT_EQ(dialogue.saveDialogs, QStringList{u"Server_2024_01_31.zip"_s});
+    EXPECT_EQ(platform::Zip::readEntry(testsupport::readFile(target), u"Data.xml"_s), content);
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u", "_s).toStdString();
+    EXPECT_TRUE(log.last().endsWith(u"Answer => ZIP_FILE"_s));
+}
+
+TEST_F(Limits, AZipFileThatCannotBeStoredIsAnError)
+{
+    struct Case
+    {
+        const char *label;
+        qint64 freeSpace;
+        QString target;
+        QString reason;
+        bool dialogShown;
+    };
+    const QString folder = testsupport::freshDir(u"zip-file-fails"_s);
+    const Case cases[] = {
+        {"no room for the reply", HttpTransport::kDiskReserve + 1000, folder + u"/a.zip"_s, u"Недостаточно места"_s, false},
+        {"target not writable", -1, folder + u"/no/such/folder/b.zip"_s, u"b.zip"_s, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        dialogue = {};
+        dialogue.saveTarget = c.target;
+        if (c.freeSpace >= 0)
+            channel->setFreeSpaceProbe([&c](const QString &) { return c.freeSpace; });
+        else
+            channel->setFreeSpaceProbe({});
+        s_standIn->queue(ScriptedReply::zipFile("Data.xml", noise(4 * kLimit)));
+        const Reply reply = send(u"GET_BACKUP"_s);
+        EXPECT_EQ(reply.errorCode, u"FileNotSaved"_s);
+        EXPECT_TRUE(reply.answer.contains(c.reason)) << reply.answer.toStdString();
+        EXPECT_EQ(dialogue.errors, QStringList{reply.answer});
+        EXPECT_EQ(dialogue.saveDialogs.size(), c.dialogShown ? 1 : 0);
+        EXPECT_FALSE(QFile::exists(c.target));
+        EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u", "_s).toStdString();
+    }
+}
+
+} // namespace
