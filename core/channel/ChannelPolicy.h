@@ -64,7 +64,7 @@ struct ChannelPolicy
     // "NoAnswer" asks whether to repeat; Yes sends the same request again.
     bool askToRepeat = true;
     // While the main window is hidden in the tray, failures are announced
-    // there (TFLogView::setTrayNotifier) instead of in a message box.
+    // there (showInTray) instead of in a message box.
     bool trayWhenHidden = false;
     // The manager's login goes first, as the part "login".
     bool sendLogin = false;

@@ -186,7 +186,12 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         }
         if (result.body.size() > m_memoryLimit) {
             result.body.clear();
-            stop(Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_memoryLimit));
+            // An error page is no answer, however long; a 2xx body is a reply too large.
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status > 299)
+                stop(Failure::Status, QStringLiteral("HTTP %1").arg(status));
+            else
+                stop(Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_memoryLimit));
         }
     };
     connect(reply, &QNetworkReply::readyRead, this, take);

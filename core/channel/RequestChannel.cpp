@@ -5,6 +5,7 @@
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -227,8 +228,12 @@ QString RequestChannel::saveZipFile(const std::shared_ptr<QTemporaryFile> &spill
         if (!spilled->open())
             return u"Не удалось прочитать файл \"%1\": %2"_s.arg(spilled->fileName(), spilled->errorString());
         QByteArray block;
-        while (written && !(block = spilled->read(1024 * 1024)).isEmpty())
+        while (written && !(block = spilled->read(1024 * 1024)).isEmpty()) {
             written = file.write(block) == block.size();
+            // A copy to another disk may take a while: the windows keep working
+            // (a second request meanwhile is refused, the channel being busy).
+            QCoreApplication::processEvents();
+        }
         spilled->close();
     } else {
         written = file.write(inMemory) == inMemory.size();

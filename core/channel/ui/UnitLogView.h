@@ -48,7 +48,10 @@ class RequestChannel;
 // time: a request started while another is waiting (from a click or a timer
 // handled during the wait) is refused with ErrorCode "ChannelBusy" and sends
 // nothing. A "NoAnswer" may ask whether to repeat (per policy); Yes sends the
-// same request again, with its own log lines. Afterwards Command, Values,
+// same request again, with its own log lines. Each failure's reason (TLS, name
+// lookup, HTTP status, a body that could not be built) ends its answer line.
+// A reply past the memory limit ends with "ReplyTooLarge", a "ZIP_FILE" archive
+// that could not be stored with "FileNotSaved". Afterwards Command, Values,
 // DataFile, StringData and SaveFileName are empty; ScriptPath, DataFileType,
 // ShowValues, Silent and StatusButton stay.
 //
