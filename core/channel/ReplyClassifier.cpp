@@ -122,7 +122,9 @@ ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &polic
             return r;
         const QString entry = QString::fromLatin1(body.mid(10, 32)) + u".xml"_s;
         try {
-            setAnswer(r, platform::Zip::readEntry(body.mid(42), entry, entryLimit));
+            // Read in place: a large archive is not copied once more.
+            const QByteArray archive = QByteArray::fromRawData(body.constData() + 42, body.size() - 42);
+            setAnswer(r, platform::Zip::readEntry(archive, entry, entryLimit));
         } catch (const platform::Zip::TooLarge &) {
             return tooLargeReply(entryLimit, u"ZIP_RESULT"_s);
         } catch (const platform::Failure &) {
