@@ -83,10 +83,6 @@ public:
 
     TFMain *mainWindow() const { return m_main; }
     QAction *action(QStringView name) const;
-    // Gives a waiting action its handler and enables it; a failure of the
-    // handler is shown to the user (platform::guarded). Throws core::BindError
-    // for a name that is no action or an action bound before.
-    void bind(QStringView name, std::function<void()> handler);
     bool isWaiting(QStringView name) const;
     // The names of the actions still waiting for their windows, in table order.
     QStringList waitingActions() const;
@@ -100,6 +96,13 @@ public:
 
 private:
     friend MainActionHub *installMainActions(TFMain *main);
+    // Only through the main window's binder (TFMain::bind): gives a waiting
+    // action its handler and enables it; a failure of the handler is shown to
+    // the user (platform::guarded). Throws core::BindError for a name that is
+    // no action or an action bound before.
+    friend class ::TFMain;
+    void bind(QStringView name, std::function<void()> handler);
+
     explicit MainActionHub(TFMain *main);
     void createActions();
 
