@@ -18,9 +18,9 @@
 // window whose objectName is the action's name, so any window reaches it with
 // MainActionHub::of(FMain)->action(u"AGoodsExport").
 //
-// Conventions of the windows opened from here (ListWindow.h): created on first
-// use and kept, shown modally; a list window opened from the main window closes
-// the shared tables when it closes.
+// Conventions of the windows opened from here: created on first use and kept
+// (platform/ui/KeptWindow.h), shown modally; a list window opened from the main
+// window closes the shared tables when it closes (core/widgets/ListWindow.h).
 
 #include <QKeyCombination>
 #include <QObject>
