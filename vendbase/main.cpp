@@ -9,8 +9,11 @@
 #include "core/shell/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
+#include "vendbase/BindMainWindow.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -35,6 +38,14 @@ int main(int argc, char **argv)
     TDMMain dataModule;
     TFCalc::instance();
     TFLogWindow logWindow(&mainWindow);
+
+    // A wrong binding is the program's own fault: it ends the start, loudly.
+    try {
+        vendbase::bindMainWindow(mainWindow);
+    } catch (const core::BindError &error) {
+        std::fprintf(stderr, "vendbase: %s\n", error.what());
+        return 1;
+    }
 
     mainWindow.show();
     const int code = app.exec();

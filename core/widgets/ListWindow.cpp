@@ -1,11 +1,11 @@
 #include "core/widgets/ListWindow.h"
 
 #include "core/shopdb/UnitDMMain.h"
-#include "platform/Failure.h"
-#include "platform/ui/MessageService.h"
+#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 
 namespace core {
 
@@ -45,23 +45,16 @@ bool TagConvention::eventFilter(QObject *watched, QEvent *event)
         // window, so the active window is still the one it was opened from.
         QWidget *active = QApplication::activeWindow();
         Tag = (g_host && active == g_host.data()) ? 1 : 0;
-        try {
+        platform::guarded(m_window, [this] {
             if (DMMain)
                 for (const QString &table : std::as_const(m_tables))
                     DMMain->table(table).open();
-        } catch (const platform::Failure &failure) {
-            platform::Messages::error(m_window, failure.message());
-        }
+        });
     } else if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible()) {
         if (Tag == 1) {
             Tag = 0;
-            if (g_closeSharedTables) {
-                try {
-                    g_closeSharedTables();
-                } catch (const platform::Failure &failure) {
-                    platform::Messages::error(m_window, failure.message());
-                }
-            }
+            if (g_closeSharedTables)
+                platform::guarded(m_window, g_closeSharedTables);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -3,7 +3,7 @@
 // The conventions of the windows the main window opens.
 //
 // Windows are created on first use and kept until the program ends
-// (windowOnFirstUse), and shown modally through platform::Messages::runModal.
+// (platform::KeptWindow), and shown modally through platform::Messages::runModal.
 //
 // List windows take the shop's tables they need when shown and give the shared
 // tables back when they close, but only when they were opened from the main
@@ -16,7 +16,6 @@
 // sets Tag back to 0.
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -50,15 +49,5 @@ private:
     QWidget *m_window;
     QStringList m_tables;
 };
-
-// The window in slot, created by make() when the slot is empty (or the window
-// was destroyed) and kept there.
-template <class Window, class Make>
-Window *windowOnFirstUse(QPointer<Window> &slot, Make make)
-{
-    if (!slot)
-        slot = make();
-    return slot.data();
-}
 
 } // namespace core

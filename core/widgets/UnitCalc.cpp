@@ -2,6 +2,7 @@
 
 #include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -17,7 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-TFCalc *FCalc = nullptr;
 
 namespace {
 
@@ -162,17 +162,12 @@ TFCalc::TFCalc(QWidget *parent) : QDialog(parent)
     refresh();
 }
 
-TFCalc::~TFCalc()
-{
-    if (FCalc == this)
-        FCalc = nullptr;
-}
+TFCalc::~TFCalc() = default;
 
 TFCalc *TFCalc::instance()
 {
-    if (!FCalc)
-        FCalc = new TFCalc(core::listWindowHost());
-    return FCalc;
+    static platform::KeptWindow<TFCalc> calc;
+    return calc.get([] { return new TFCalc(core::listWindowHost()); });
 }
 
 QPushButton *TFCalc::button(const QString &text, int number, char kind)

@@ -13,8 +13,8 @@
 // "+", "-", "*", "/", "." the decimal separator, Backspace "Корректировка",
 // Esc "Сброс" (Esc does not close the window); every other key is swallowed.
 //
-// One instance, FCalc, is kept for the program's run (instance()); its display,
-// cells and stored operand stay between showings.
+// One instance is made on first use and kept for the program's run
+// (instance()); its display, cells and stored operand stay between showings.
 
 #include "core/base/Calculator.h"
 
@@ -80,6 +80,3 @@ private:
 
     core::Calculator m_calc;
 };
-
-// The program's calculator; nullptr until first used.
-extern TFCalc *FCalc;

@@ -1,8 +1,8 @@
 #include "core/widgets/UnitFormDesign.h"
 
+#include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/MessageService.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -22,26 +22,15 @@ TFFormDesign::TFFormDesign(QWidget *parent)
     CLBFields = new QListWidget(this);
     CLBFields->setObjectName(u"CLBFields"_s);
     label->setBuddy(CLBFields);
-    BOk = new QPushButton(u"Готово"_s, this);
-    BOk->setObjectName(u"BOk"_s);
-    BOk->setDefault(true);
-    BCancel = new QPushButton(u"Отмена"_s, this);
-    BCancel->setObjectName(u"BCancel"_s);
-    BCancel->setAutoDefault(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(CLBFields, 1);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *skeleton = new platform::DialogSkeleton(this);
+    skeleton->body()->addWidget(label);
+    skeleton->body()->addWidget(CLBFields, 1);
+    BOk = skeleton->addButton(u"Готово"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton->addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     CLBFields->setMinimumSize(280, 320);
 
     connect(BOk, &QPushButton::clicked, this, &TFFormDesign::BOkClick);
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFFormDesign::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "core/widgets/UnitLogWindow.h"
 
+#include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/MessageService.h"
 
 #include <QClipboard>
@@ -26,25 +27,14 @@ TFLogWindow::TFLogWindow(QWidget *parent)
     MLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MLog->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    BCopy = new QPushButton(u"Копировать в буфер обмена"_s, this);
-    BCopy->setObjectName(u"BCopy"_s);
-    BCopy->setAutoDefault(false);
-    BClose = new QPushButton(u"Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BCopy);
-    buttons->addStretch();
-    buttons->addWidget(BClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 6);
-    layout->addWidget(MLog, 1);
-    buttons->setContentsMargins(6, 0, 6, 0);
-    layout->addLayout(buttons);
-
+    auto *skeleton = new platform::DialogSkeleton(this);
+    skeleton->body()->addWidget(MLog, 1);
+    BCopy = skeleton->addButton(u"Копировать в буфер обмена"_s, platform::ButtonRole::Leading, u"BCopy"_s);
     // Esc closes the window as "Закрыть" does (QDialog's reject).
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    BClose = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    layout()->setContentsMargins(0, 0, 0, 6);
+    skeleton->buttonRow()->setContentsMargins(6, 0, 6, 0);
+
     connect(BCopy, &QPushButton::clicked, this, &TFLogWindow::BCopyClick);
 }
 

@@ -4,18 +4,17 @@
 #include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
-#include "platform/ui/MessageService.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-TFTopicSelect *FTopicSelect = nullptr;
 
 TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
 {
@@ -38,33 +37,20 @@ TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
     TVTopic->setPalette(palette);
     LTopic->setBuddy(TVTopic);
 
-    BOk = new QPushButton(u"&ОК"_s, this);
-    BOk->setDefault(true);
-    BCancel = new QPushButton(u"&Отмена"_s, this);
+    auto *skeleton = new platform::DialogSkeleton(this);
+    skeleton->body()->addWidget(LTopic);
+    skeleton->body()->addWidget(TVTopic, 1);
+    BOk = skeleton->addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton->addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(BOk, &QPushButton::clicked, this, &TFTopicSelect::BOkClick);
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(LTopic);
-    layout->addWidget(TVTopic, 1);
-    layout->addLayout(buttons);
 }
 
-TFTopicSelect::~TFTopicSelect()
-{
-    if (FTopicSelect == this)
-        FTopicSelect = nullptr;
-}
+TFTopicSelect::~TFTopicSelect() = default;
 
 TFTopicSelect *TFTopicSelect::instance()
 {
-    if (!FTopicSelect)
-        FTopicSelect = new TFTopicSelect(core::listWindowHost());
-    return FTopicSelect;
+    static platform::KeptWindow<TFTopicSelect> picker;
+    return picker.get([] { return new TFTopicSelect(core::listWindowHost()); });
 }
 
 QSqlDatabase TFTopicSelect::database() const
@@ -111,14 +97,10 @@ bool TFTopicSelect::event(QEvent *event)
     if (event->type() == QEvent::Show) {
         m_buildFailed = false;
     } else if (event->type() == QEvent::WindowActivate && !m_buildFailed) {
-        try {
-            BuildTree();
-        } catch (const platform::Failure &failure) {
-            // Once per showing: the message box takes the activation, and
-            // coming back from it must not show it again.
-            m_buildFailed = true;
-            platform::Messages::error(this, failure.message());
-        }
+        // Once per showing: the message box takes the activation, and coming
+        // back from it must not show it again.
+        m_buildFailed = true;
+        m_buildFailed = !platform::guarded(this, [this] { BuildTree(); });
     }
     return QDialog::event(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // "Выбор раздела": the modal dialog through which a window lets the user choose
-// one section of the catalogue. One instance, FTopicSelect, created on first use
+// one section of the catalogue. One instance, made on first use
 // (TFTopicSelect::instance()) and kept.
 //
 // Caller protocol: run it with platform::Messages::runModal; when it returns
@@ -67,6 +67,3 @@ private:
     bool m_ownDatabase = false;
     bool m_buildFailed = false;
 };
-
-// The program's section picker; nullptr until first used.
-extern TFTopicSelect *FTopicSelect;

@@ -1,6 +1,5 @@
 #include "core/shell/ui/MainActionHandlers.h"
 
-#include "core/widgets/ListWindow.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/MaintenanceCommands.h"
 #include "core/widgets/UnitAbout.h"
@@ -11,6 +10,7 @@
 #include "core/shell/ui/UnitMain.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Paths.h"
 
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,7 +29,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace core::hub {
+namespace core {
+
+namespace hub {
 
 namespace {
 
@@ -79,11 +82,15 @@ MaintenanceContext maintenanceContext(TFMain &main)
     return context;
 }
 
-} // namespace
-
-void setUrlOpener(std::function<void(const QUrl &)> opener)
+// A document shipped in the data folder, opened with the desktop's viewer. A
+// missing file is said plainly: the desktop's own complaint would not name it.
+void openDataDocument(QStringView name)
 {
-    urlOpener() = opener ? std::move(opener) : [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    const QString path = QDir(platform::Paths::dataDir()).filePath(name.toString());
+    if (!QFileInfo(path).isFile())
+        throw platform::Failure(
+            u"Не найден файл \"%1\". Переустановите программу."_s.arg(QDir::toNativeSeparators(path)));
+    open(QUrl::fromLocalFile(path));
 }
 
 void ReestrShopsExecute(TFMain &main)
@@ -157,18 +164,18 @@ void ASupportExecute(TFMain &)
 
 void AHelpExecute(TFMain &)
 {
-    open(QUrl::fromLocalFile(QDir(platform::Paths::dataDir()).filePath(u"help.chm"_s)));
+    openDataDocument(kHelpFile);
 }
 
 void ALicenseExecute(TFMain &)
 {
-    open(QUrl::fromLocalFile(QDir(platform::Paths::dataDir()).filePath(u"license.rtf"_s)));
+    openDataDocument(kLicenseFile);
 }
 
 void AAboutExecute(TFMain &main)
 {
-    static QPointer<TFAbout> about;
-    platform::Messages::runModal(windowOnFirstUse(about, [&main] { return new TFAbout(&main); }));
+    static platform::KeptWindow<TFAbout> about;
+    platform::Messages::runModal(about.get([&main] { return new TFAbout(&main); }));
 }
 
 void AFormDesignGoodsExecute(TFMain &main)
@@ -206,4 +213,38 @@ void ARepeatTablesExecute(TFMain &main)
     main.AInitTreeExecute();
 }
 
-} // namespace core::hub
+} // namespace
+
+void setUrlOpener(std::function<void(const QUrl &)> opener)
+{
+    urlOpener() = opener ? std::move(opener) : [](const QUrl &url) { QDesktopServices::openUrl(url); };
+}
+
+} // namespace hub
+
+void bindShellActions(TFMain &main)
+{
+    using Handler = void (*)(TFMain &);
+    const std::pair<QStringView, Handler> actions[] = {
+        {u"ReestrShops", hub::ReestrShopsExecute},
+        {u"AConnectParam", hub::AConnectParamExecute},
+        {u"ALogView", hub::ALogViewExecute},
+        {u"CloseShop", hub::CloseShopExecute},
+        {u"AFormDesignGoods", hub::AFormDesignGoodsExecute},
+        {u"ACalc", hub::ACalcExecute},
+        {u"AEditPriceTempl", hub::AEditPriceTemplExecute},
+        {u"AUnionImg", hub::AUnionImgExecute},
+        {u"FlushBuf", hub::FlushBufExecute},
+        {u"AOptimizeDataRun", hub::AOptimizeDataRunExecute},
+        {u"ARepeatTables", hub::ARepeatTablesExecute},
+        {u"AAbout", hub::AAboutExecute},
+        {u"AHomeSite", hub::AHomeSiteExecute},
+        {u"ALicense", hub::ALicenseExecute},
+        {u"AHelp", hub::AHelpExecute},
+        {u"ASupport", hub::ASupportExecute},
+    };
+    for (const auto &[name, handler] : actions)
+        main.bind(name, [&main, handler] { handler(main); });
+}
+
+} // namespace core

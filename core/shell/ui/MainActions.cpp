@@ -2,9 +2,8 @@
 
 #include "core/widgets/ListWindow.h"
 #include "core/shell/ui/UnitMain.h"
-#include "platform/Failure.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/GridSelection.h"
-#include "platform/ui/MessageService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +25,7 @@ namespace core {
 
 namespace {
 
-const char *const kWaitsFor = "vbWaitsFor";
+const char *const kBound = "vbBound";
 
 // The entries of one sub-list: from items[0] up to the End that closes it (or
 // the end of the list); `next` gets the index after that End.
@@ -145,7 +144,7 @@ QAction *MainActionHub::action(QStringView name) const
 bool MainActionHub::isWaiting(QStringView name) const
 {
     QAction *a = action(name);
-    return a && !a->property(kWaitsFor).toString().isEmpty();
+    return a && !a->property(kBound).toBool();
 }
 
 QStringList MainActionHub::waitingActions() const
@@ -157,24 +156,19 @@ QStringList MainActionHub::waitingActions() const
     return names;
 }
 
-void MainActionHub::run(const std::function<void()> &handler)
-{
-    // A failure of an action is shown, never passed up into the event loop.
-    try {
-        handler();
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(m_main, failure.message());
-    }
-}
-
 void MainActionHub::bind(QStringView name, std::function<void()> handler)
 {
-    QAction *a = action(name);
+    QAction *a = findMainAction(name) ? action(name) : nullptr;
     if (!a)
-        return;
-    disconnect(a, &QAction::triggered, this, nullptr);
-    connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] { run(handler); });
-    a->setProperty(kWaitsFor, QString());
+        throw BindError("no action of the main window is named \"" + name.toUtf8().toStdString() + '"');
+    if (!isWaiting(name))
+        throw BindError("the action \"" + name.toUtf8().toStdString() + "\" is bound twice");
+    if (!handler)
+        throw BindError("the action \"" + name.toUtf8().toStdString() + "\" is bound to nothing");
+    // A failure of an action is shown, never passed up into the event loop.
+    connect(a, &QAction::triggered, this,
+            [this, handler = std::move(handler)] { platform::guarded(m_main, handler); });
+    a->setProperty(kBound, true);
     a->setEnabled(true);
 }
 
@@ -193,15 +187,7 @@ void MainActionHub::createActions()
             a->setIcon(style->standardIcon(static_cast<QStyle::StandardPixmap>(def.picture)));
         // Shortcuts work whichever menu or bar is on screen.
         m_main->addAction(a);
-        if (def.handler) {
-            const MainActionHandler handler = def.handler;
-            connect(a, &QAction::triggered, this, [this, handler] { run([this, handler] { handler(*m_main); }); });
-            a->setProperty(kWaitsFor, QString());
-            a->setEnabled(true);
-        } else {
-            a->setProperty(kWaitsFor, def.waitsFor.isEmpty() ? u"?"_s : def.waitsFor.toString());
-            a->setEnabled(false);
-        }
+        a->setEnabled(false);
     }
     m_main->ALogView = action(u"ALogView");
     m_main->AConnectParam = action(u"AConnectParam");

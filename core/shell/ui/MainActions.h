@@ -3,12 +3,10 @@
 // The main window's action hub: every menu, tool bar, drop-down, context menu
 // and shortcut of the main window, declared once as data.
 //
-// mainActions() is the action list: name, caption, shortcut, hint, picture and
-// either a handler or the window the action is waiting for. An action whose
-// window does not exist yet stands in its menus disabled; the piece of the
-// program that brings the window enables the action by giving it its handler
-// (MainActionHub::bind, or by replacing the `waitsFor` of its row with a
-// handler in MainActionTable.cpp).
+// mainActions() is the action list: name, caption, shortcut, hint and picture.
+// Every action stands in its menus disabled until the piece of the program that
+// brings its window binds it (core::MainWindowBinder::bind, which the main
+// window passes on to MainActionHub::bind); vendbase/ binds them all at start.
 //
 // mainPlace() lays the actions out: the menu bar, the main tool bar with its
 // three drop-downs, the goods page's and the section tree's tool bars, the
@@ -20,9 +18,9 @@
 // window whose objectName is the action's name, so any window reaches it with
 // MainActionHub::of(FMain)->action(u"AGoodsExport").
 //
-// Conventions of the windows opened from here (ListWindow.h): created on first
-// use and kept, shown modally; a list window opened from the main window closes
-// the shared tables when it closes.
+// Conventions of the windows opened from here: created on first use and kept
+// (platform/ui/KeptWindow.h), shown modally; a list window opened from the main
+// window closes the shared tables when it closes (core/widgets/ListWindow.h).
 
 #include <QKeyCombination>
 #include <QObject>
@@ -41,8 +39,6 @@ class TFMain;
 
 namespace core {
 
-using MainActionHandler = void (*)(TFMain &main);
-
 struct MainActionDef
 {
     QStringView name;     // "ReestrShops"
@@ -50,9 +46,6 @@ struct MainActionDef
     QKeyCombination shortcut = QKeyCombination(Qt::Key_unknown); // Key_unknown: none
     QStringView hint = {};
     int picture = -1;     // a QStyle::StandardPixmap for tool bars, -1: none
-    // Empty when the action works; otherwise the window (or part) it waits for.
-    QStringView waitsFor = {};
-    MainActionHandler handler = nullptr;
 
     bool hasShortcut() const { return shortcut.key() != Qt::Key_unknown; }
 };
@@ -90,10 +83,8 @@ public:
 
     TFMain *mainWindow() const { return m_main; }
     QAction *action(QStringView name) const;
-    // Gives a waiting action its handler and enables it.
-    void bind(QStringView name, std::function<void()> handler);
     bool isWaiting(QStringView name) const;
-    // The names of the actions still waiting for their windows.
+    // The names of the actions still waiting for their windows, in table order.
     QStringList waitingActions() const;
 
     // Built menus and tool bars (for the catalogue to extend and for tests).
@@ -105,9 +96,15 @@ public:
 
 private:
     friend MainActionHub *installMainActions(TFMain *main);
+    // Only through the main window's binder (TFMain::bind): gives a waiting
+    // action its handler and enables it; a failure of the handler is shown to
+    // the user (platform::guarded). Throws core::BindError for a name that is
+    // no action or an action bound before.
+    friend class ::TFMain;
+    void bind(QStringView name, std::function<void()> handler);
+
     explicit MainActionHub(TFMain *main);
     void createActions();
-    void run(const std::function<void()> &handler);
 
     TFMain *m_main;
 };

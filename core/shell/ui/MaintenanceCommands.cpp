@@ -7,6 +7,7 @@
 #include "core/maintenance/TableCheck.h"
 #include "core/maintenance/Upgrade532.h"
 #include "platform/Failure.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -103,16 +104,12 @@ bool AOptimizeFilesExecute(const MaintenanceContext &context)
 
 bool AOptimizeDescrImagesExecute(const MaintenanceContext &context)
 {
-    try {
+    const bool done = platform::guarded(context.owner, [&] {
         BusyCursor busy;
         optimizeDescrImages(context.db, context.shopDir, progressOf(context));
-        hideProgress(context);
-        return true;
-    } catch (const platform::Failure &failure) {
-        hideProgress(context);
-        platform::Messages::error(context.owner, failure.message());
-        return false;
-    }
+    });
+    hideProgress(context);
+    return done;
 }
 
 void AOptimizeDataRunExecute(const MaintenanceContext &context)
@@ -139,12 +136,11 @@ void AUnionImgExecute(const MaintenanceContext &context, const QString &startFol
         return;
 
     SourceCollection collection;
-    try {
-        BusyCursor busy;
-        collection = collectSourcePictures(context.db, target, progressOf(context));
-    } catch (const platform::Failure &failure) {
+    if (!platform::guarded(context.owner, [&] {
+            BusyCursor busy;
+            collection = collectSourcePictures(context.db, target, progressOf(context));
+        })) {
         hideProgress(context);
-        platform::Messages::error(context.owner, failure.message());
         return;
     }
     if (context.progress)

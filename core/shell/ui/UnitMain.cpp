@@ -7,9 +7,8 @@
 #include "core/base/ProgramIni.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitEnter.h"
-#include "platform/Failure.h"
 #include "platform/IniFile.h"
-#include "platform/ui/MessageService.h"
+#include "platform/ui/Guarded.h"
 #include "platform/Paths.h"
 
 #include <QCheckBox>
@@ -169,13 +168,8 @@ void TFMain::FormClose()
     m_closed = true;
     if (Terminated || !ShopOpen)
         return;
-    const auto step = [this](const std::function<void()> &work) {
-        try {
-            work();
-        } catch (const platform::Failure &failure) {
-            platform::Messages::error(this, failure.message());
-        }
-    };
+    // Each step on its own: one that fails is shown and the others still run.
+    const auto step = [this](const std::function<void()> &work) { platform::guarded(this, work); };
     step([this] { SaveOpenSectionPage(); });
     step([this] {
         core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
@@ -190,6 +184,59 @@ void TFMain::FormClose()
         if (DMMain)
             DMMain->closeShop();
     });
+}
+
+// --- the binder ---------------------------------------------------------------------
+
+void TFMain::bind(QStringView actionName, std::function<void()> handler)
+{
+    core::installMainActions(this)->bind(actionName, std::move(handler));
+}
+
+void TFMain::setSectionPage(int index, QWidget *page)
+{
+    if (index < 1 || index > 4)
+        throw core::BindError("the main window has no section page " + std::to_string(index));
+    if (!page)
+        throw core::BindError("section page " + std::to_string(index) + " is given no widget");
+    if (m_boundPages.contains(index))
+        throw core::BindError("section page " + std::to_string(index) + " is given twice");
+    m_boundPages.append(index);
+    // The page takes the place (and the title) of its placeholder; the signals
+    // of the tab widget stay quiet, the open page does not change.
+    const QSignalBlocker quiet(PCTopic);
+    const int current = PCTopic->currentIndex();
+    const QString title = PCTopic->tabText(index);
+    QWidget *placeholder = PCTopic->widget(index);
+    PCTopic->removeTab(index);
+    PCTopic->insertTab(index, page, title);
+    PCTopic->setCurrentIndex(current);
+    delete placeholder;
+}
+
+void TFMain::setHook(core::MainHook hook, std::function<void()> handler)
+{
+    std::function<void()> *slot = nullptr;
+    switch (hook) {
+    case core::MainHook::VerifySaveHTML: slot = &m_hooks.VerifySaveHTML; break;
+    case core::MainHook::SaveSelectParams: slot = &m_hooks.SaveSelectParams; break;
+    case core::MainHook::SaveTopicParams: slot = &m_hooks.SaveTopicParams; break;
+    case core::MainHook::TopicChange: slot = &m_hooks.TopicChange; break;
+    case core::MainHook::ClearSectionText: slot = &m_hooks.ClearSectionText; break;
+    case core::MainHook::ServerSetup: slot = &m_hooks.ServerSetup; break;
+    case core::MainHook::ServerDBMakeBackup: slot = &m_hooks.ServerDBMakeBackup; break;
+    case core::MainHook::DBMakeBackup: slot = &m_hooks.DBMakeBackup; break;
+    case core::MainHook::ReminderCheck: slot = &m_hooks.ReminderCheck; break;
+    case core::MainHook::VersionCheck: slot = &m_hooks.VersionCheck; break;
+    }
+    const std::string name = core::mainHookName(hook).toStdString();
+    if (!slot)
+        throw core::BindError("the main window has no such hook");
+    if (!handler)
+        throw core::BindError("the hook " + name + " is given no handler");
+    if (*slot)
+        throw core::BindError("the hook " + name + " is given twice");
+    *slot = std::move(handler);
 }
 
 void TFMain::SaveOpenSectionPage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/MainWindowBinder.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -35,9 +37,10 @@ class TFLogView;
 // FormClose() (run by closing the window) saves the open section page, the
 // quick-info choice, the shop's "Logout" mark and the grid layouts.
 //
-// Later subsystems plug their windows in through Hooks: an empty hook does
-// nothing, so the start-up calls them already now.
-class TFMain : public QMainWindow
+// Subsystems plug their actions, section pages 1-4 and hooks in through the
+// binder interface (core/widgets/MainWindowBinder.h), which this window
+// implements; an unset hook does nothing, so the start-up calls them already now.
+class TFMain : public QMainWindow, public core::MainWindowBinder
 {
     Q_OBJECT
 public:
@@ -107,7 +110,13 @@ public:
     TFConnectParam *ConnectParam = nullptr;
     TFLogView *LogView = nullptr;
 
-    // --- hooks of the subsystems that come later -------------------------------
+    // --- the binder: how the subsystems plug in ----------------------------------
+    void bind(QStringView actionName, std::function<void()> handler) override;
+    void setSectionPage(int index, QWidget *page) override;
+    void setHook(core::MainHook hook, std::function<void()> handler) override;
+    QWidget *ownerWindow() override { return this; }
+
+    // The hooks as set through setHook, read by the frame (empty: not set).
     struct Hooks
     {
         // Saving the open section page (pages 1, 3 and 4) and reloading it.
@@ -125,7 +134,10 @@ public:
         std::function<void()> ReminderCheck;
         std::function<void()> VersionCheck;
     };
-    Hooks hooks;
+private:
+    Hooks m_hooks;
+public:
+    const Hooks &hooks = m_hooks;
 
     // --- the start-up sequence and the close -----------------------------------
     void FormShow();
@@ -189,6 +201,7 @@ private:
     QLabel *m_goodsPicture = nullptr;
     QLabel *m_goodsCaption = nullptr;
     QList<QPair<QString, QHeaderView *>> m_gridLayouts;
+    QList<int> m_boundPages;
     bool m_firstShowDone = false;
     bool m_inStartup = false;
     bool m_closed = false;

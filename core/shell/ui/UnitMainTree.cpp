@@ -8,6 +8,7 @@
 #include "core/shopdb/ShopQueries.h"
 #include "platform/Failure.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -165,13 +166,12 @@ void TFMain::refreshGoods()
         refreshGoodsInfo();
         return;
     }
-    try {
-        m_goodsModel->setQuery(core::selectSectionGoods(DMMain->Database(), SelectedTopicId));
-    } catch (const platform::Failure &failure) {
-        // Called from the tree's and the pages' signals: the failure is shown here.
+    // Called from the tree's and the pages' signals: the failure is shown here.
+    if (!platform::guarded(this, [this] {
+            m_goodsModel->setQuery(core::selectSectionGoods(DMMain->Database(), SelectedTopicId));
+        })) {
         m_goodsModel->clear();
         refreshGoodsInfo();
-        platform::Messages::error(this, failure.message());
         return;
     }
     const QString headers[ColumnCount] = {u"Код"_s, u"Артикул"_s, u"Наименование"_s,

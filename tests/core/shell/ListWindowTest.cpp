@@ -97,20 +97,6 @@ TEST_F(ListWindowTest, OpenedFromAnotherWindowItLeavesTheTablesOpen)
     card.hide();
 }
 
-TEST(WindowOnFirstUse, CreatesOnceAndKeeps)
-{
-    QPointer<QDialog> slot;
-    int made = 0;
-    const auto make = [&] { ++made; return new QDialog; };
-    QDialog *first = core::windowOnFirstUse(slot, make);
-    EXPECT_EQ(core::windowOnFirstUse(slot, make), first);
-    EXPECT_EQ(made, 1);
-    delete first;
-    QDialog *second = core::windowOnFirstUse(slot, make);
-    EXPECT_EQ(made, 2);
-    delete second;
-}
-
 class GroupOperationTest : public dbtest::ShopDbTest
 {
 };

@@ -8,6 +8,7 @@
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shell/ui/UnitMain.h"
 #include "platform/Failure.h"
+#include "platform/Paths.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,6 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +27,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <stdexcept>
 
 #include <gmock/gmock.h>
 
@@ -135,8 +142,6 @@ TEST(MainActionTable, NamesAndShortcutsAreUniqueAndOnlyTheListedOnesHaveShortcut
     for (const core::MainActionDef &def : core::mainActions()) {
         EXPECT_FALSE(names.contains(def.name.toString())) << def.name.toString().toStdString();
         names.append(def.name.toString());
-        EXPECT_EQ(def.handler == nullptr, !def.waitsFor.isEmpty())
-            << def.name.toString().toStdString() << " must either work or name what it waits for";
         if (def.hasShortcut())
             shortcuts.append(QKeySequence(def.shortcut).toString(QKeySequence::PortableText));
     }
@@ -188,6 +193,7 @@ protected:
     {
         main = std::make_unique<TFMain>();
         hub = core::installMainActions(main.get());
+        core::bindShellActions(*main);
     }
     std::unique_ptr<TFMain> main;
     core::MainActionHub *hub = nullptr;
@@ -263,33 +269,72 @@ TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
 
 TEST_F(MainWindowHub, WaitingActionsStandDisabledUntilBound)
 {
+    const QStringList waiting = hub->waitingActions();
     for (const core::MainActionDef &def : core::mainActions()) {
         QAction *action = hub->action(def.name);
         ASSERT_NE(action, nullptr) << def.name.toString().toStdString();
         EXPECT_EQ(action->parent(), main.get());
         EXPECT_EQ(main->findChildren<QAction *>(def.name.toString(), Qt::FindDirectChildrenOnly).size(), 1)
             << def.name.toString().toStdString() << " exists once";
-        EXPECT_EQ(action->isEnabled(), def.handler != nullptr) << def.name.toString().toStdString();
-        EXPECT_EQ(hub->isWaiting(def.name), def.handler == nullptr);
+        EXPECT_EQ(action->isEnabled(), !waiting.contains(def.name.toString())) << def.name.toString().toStdString();
         EXPECT_EQ(action->toolTip(), (def.hint.isEmpty() ? def.caption : def.hint).toString());
     }
     EXPECT_EQ(hub->action(u"ARepeatTables")->toolTip(), u"Проверка целостности данных"_s);
     EXPECT_EQ(main->ALogView, hub->action(u"ALogView"));
     EXPECT_EQ(main->ReestrShops, hub->action(u"ReestrShops"));
 
+    ASSERT_TRUE(waiting.contains(u"AOptions"_s));
     int calls = 0;
-    hub->bind(u"AOptions", [&] { ++calls; });
+    core::MainWindowBinder &binder = *main;
+    binder.bind(u"AOptions", [&] { ++calls; });
     EXPECT_TRUE(hub->action(u"AOptions")->isEnabled());
     EXPECT_FALSE(hub->waitingActions().contains(u"AOptions"_s));
     hub->action(u"AOptions")->trigger();
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(MainWindowHub, TheBinderRefusesWrongBindingsLoudly)
+{
+    core::MainWindowBinder &binder = *main;
+    const QStringList waitingBefore = hub->waitingActions();
+    // A misspelt name, a name bound twice (the shell's own, or one a subsystem
+    // already took), an empty handler.
+    EXPECT_THROW(binder.bind(u"AOption", [] {}), core::BindError);
+    EXPECT_THROW(binder.bind(u"ACalc", [] {}), core::BindError);
+    binder.bind(u"AOptions", [] {});
+    EXPECT_THROW(binder.bind(u"AOptions", [] {}), core::BindError);
+    EXPECT_THROW(binder.bind(u"ANews", {}), core::BindError);
+    EXPECT_TRUE(hub->isWaiting(u"ANews")) << "a refused binding leaves the action waiting";
+    EXPECT_EQ(hub->waitingActions().size(), waitingBefore.size() - 1);
+
+    // Section pages: only 1 to 4, each once; the page takes its placeholder's place and title.
+    auto *page = new QWidget;
+    binder.setSectionPage(3, page);
+    EXPECT_EQ(main->PCTopic->widget(3), page);
+    EXPECT_EQ(main->PCTopic->tabText(3), u"Выборка по характеристикам"_s);
+    EXPECT_EQ(main->PCTopic->count(), 5);
+    EXPECT_EQ(main->PCTopic->currentIndex(), 0) << "the open page stays open";
+    EXPECT_THROW(binder.setSectionPage(3, new QWidget(main.get())), core::BindError);
+    for (int index : {0, 5, -1})
+        EXPECT_THROW(binder.setSectionPage(index, new QWidget(main.get())), core::BindError) << index;
+
+    // Hooks: each once; the frame calls the one set.
+    int saved = 0;
+    binder.setHook(core::MainHook::SaveTopicParams, [&saved] { ++saved; });
+    EXPECT_THROW(binder.setHook(core::MainHook::SaveTopicParams, [] {}), core::BindError);
+    EXPECT_THROW(binder.setHook(core::MainHook::VersionCheck, {}), core::BindError);
+    main->SaveTopicParamsExecute();
+    EXPECT_EQ(saved, 1);
+}
+
 TEST_F(MainWindowHub, AFailingActionShowsItsMessage)
 {
-    hub->bind(u"AOptions", [] { throw platform::Failure(u"Не удалось"_s); });
+    // Both kinds of failure reach the user; neither leaves the event loop.
+    main->bind(u"AOptions", [] { throw platform::Failure(u"Не удалось"_s); });
+    main->bind(u"ANews", [] { throw std::runtime_error("disk full"); });
     hub->action(u"AOptions")->trigger();
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Не удалось"_s});
+    hub->action(u"ANews")->trigger();
+    EXPECT_EQ(testsupport::responder().messageTexts(), (QStringList{u"Не удалось"_s, u"disk full"_s}));
 }
 
 TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
@@ -297,9 +342,10 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
     EXPECT_EQ(testsupport::responder().modals().at(0).className, u"TFCalc"_s);
-    EXPECT_EQ(FCalc, TFCalc::instance()) << "the calculator is kept";
+    TFCalc *calc = TFCalc::instance();
     hub->action(u"ACalc")->trigger();
-    EXPECT_EQ(testsupport::responder().modals().size(), 2);
+    ASSERT_EQ(testsupport::responder().modals().size(), 2);
+    EXPECT_EQ(TFCalc::instance(), calc) << "the calculator is kept";
 
     TFLogView log;
     main->LogView = &log;
@@ -310,18 +356,50 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
     main->LogView = nullptr;
 }
 
-TEST_F(MainWindowHub, LinksOpenTheirAddressesAndDocuments)
+TEST_F(MainWindowHub, LinksOpenTheirAddressesAndTheShippedDocuments)
 {
     QList<QUrl> opened;
     core::hub::setUrlOpener([&](const QUrl &url) { opened.append(url); });
     for (const char16_t *name : {u"AHomeSite", u"ASupport", u"AHelp", u"ALicense"})
         hub->action(QStringView(name))->trigger();
     core::hub::setUrlOpener({});
+    EXPECT_THAT(testsupport::responder().messages(), IsEmpty()) << testsupport::responder().describe().toStdString();
     ASSERT_EQ(opened.size(), 4);
     EXPECT_EQ(opened.at(0).scheme(), u"https"_s);
     EXPECT_EQ(opened.at(1).scheme(), u"https"_s);
-    EXPECT_TRUE(opened.at(2).toLocalFile().endsWith(u"/help.chm"_s));
-    EXPECT_TRUE(opened.at(3).toLocalFile().endsWith(u"/license.rtf"_s));
+    // The guide and the licence are shipped in the data folder, as HTML the desktop's viewer shows.
+    const QString dataDir = QDir(platform::Paths::dataDir()).absolutePath();
+    for (int i : {2, 3}) {
+        const QFileInfo file(opened.at(i).toLocalFile());
+        EXPECT_EQ(file.absolutePath(), dataDir);
+        EXPECT_TRUE(file.isFile()) << file.filePath().toStdString();
+        EXPECT_EQ(file.suffix(), u"html"_s);
+    }
+    QFile guide(opened.at(2).toLocalFile());
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    for (const QString &topic : {u"Vendclerk"_s, u"Реестр магазинов"_s, u"Параметры подключения"_s, u"Tables"_s})
+        EXPECT_TRUE(text.contains(topic)) << topic.toStdString();
+}
+
+TEST_F(MainWindowHub, AMissingDocumentIsNamedInsteadOfOpened)
+{
+    // A data folder without the documents: nothing is opened, the user is told which file is missing.
+    const QString empty = testsupport::freshDir(u"no-docs"_s);
+    platform::Paths::setDataDirOverride(empty);
+    const auto restore = qScopeGuard([] { platform::Paths::setDataDirOverride({}); });
+    QList<QUrl> opened;
+    core::hub::setUrlOpener([&](const QUrl &url) { opened.append(url); });
+    hub->action(u"AHelp")->trigger();
+    hub->action(u"ALicense")->trigger();
+    core::hub::setUrlOpener({});
+    EXPECT_TRUE(opened.isEmpty());
+    const QList<testsupport::RecordedMessage> messages = testsupport::responder().messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.at(0).kind, platform::MessageKind::Error);
+    EXPECT_EQ(messages.at(0).text, u"Не найден файл \"%1\". Переустановите программу."_s.arg(
+                                       QDir::toNativeSeparators(QDir(empty).filePath(u"help.html"_s))));
+    EXPECT_TRUE(messages.at(1).text.contains(u"license.html"_s));
 }
 
 class FlushBufTest : public dbtest::ShopDbTest
@@ -336,6 +414,7 @@ TEST_F(FlushBufTest, WalksTheTablesAndReportsInTheStatusBar)
     module.openStartupTables();
     TFMain main;
     core::MainActionHub *hub = core::installMainActions(&main);
+    core::bindShellActions(main);
     hub->action(u"FlushBuf")->trigger();
     EXPECT_EQ(main.statusPanel(5)->text(), u"Сброс буфера базы данных выполнен"_s);
     EXPECT_TRUE(hub->action(u"FlushBuf")->isEnabled());
@@ -357,6 +436,7 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
         TFMain main;
         main.ShopDir = shop;
         core::MainActionHub *hub = core::installMainActions(&main);
+        core::bindShellActions(main);
         main.AInitTreeExecute();
         const int sections = main.TVTopic->topLevelItemCount();
         module.table(u"info"_s).open();

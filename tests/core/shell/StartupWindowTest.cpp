@@ -7,6 +7,7 @@
 #include "core/shell/TimeZone.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shopdb/UnitDMMain.h"
+#include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
@@ -61,6 +62,7 @@ protected:
         qputenv("XDG_DATA_HOME", m_userHome.toLocal8Bit());
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<TFMain>();
+        core::bindShellActions(*main);
         enter = new TFEnter(main.get(), main.get());
         FEnter = enter;
         enter->TimerEnter->setInterval(0);
@@ -304,7 +306,7 @@ TEST_F(StartupTest, AChangedTimeZoneAsksWithBothZonesAndStoresTheCurrentOne)
         SetUp();
         responder().reset();
         int serverSetups = 0;
-        main->hooks.ServerSetup = [&serverSetups] { ++serverSetups; };
+        main->setHook(core::MainHook::ServerSetup, [&serverSetups] { ++serverSetups; });
         const QString shop = startuptest::makeShop(u"shop"_s);
         platform::IniFile(shop + u"/Shop.ini"_s).write(u"System"_s, u"ZoneGMT"_s, QString::number(current + 1));
         rememberShop(shop, u"Магазин"_s);
@@ -364,8 +366,9 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
 
     // Switch to shop B, which keeps no passwords, through the registry; the
     // open section page of shop A is saved first.
-    int pagesSaved = 0;
-    main->hooks.SaveTopicParams = [&pagesSaved] { ++pagesSaved; };
+    // Shared: the hook outlives this block when the window saves the page at its close.
+    auto pagesSaved = std::make_shared<int>(0);
+    main->setHook(core::MainHook::SaveTopicParams, [pagesSaved] { ++*pagesSaved; });
     main->PCTopic->setCurrentIndex(4);
     responder().onModal(waitUntilClosed);
     responder().onModal([](QDialog *dialog) {
@@ -378,8 +381,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
         registry->BSelect->click();
     });
     main->ReestrShops->trigger();
-    main->hooks.SaveTopicParams = {};
-    EXPECT_EQ(pagesSaved, 1);
+    EXPECT_EQ(*pagesSaved, 1);
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
     EXPECT_EQ(main->ShopDir, shopB);
     EXPECT_EQ(shopIni(shopA, u"System"_s, u"Status"_s), u"Logout"_s);

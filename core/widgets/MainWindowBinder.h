@@ -1,0 +1,73 @@
+#pragma once
+
+// The one way a subsystem plugs its windows into Vendbase's main window. The
+// main window implements it; each subsystem offers
+//     void bindMainWindow(core::MainWindowBinder &binder);
+// and vendbase/ calls them all once, before the window is shown. A subsystem
+// therefore never includes the main window's header, and the order desk can
+// link the same windows without the main window.
+//
+// Binding is checked at start: a name that is no action of the main window, a
+// name bound twice, a section page or a hook given twice all throw BindError,
+// so a typo or two subsystems claiming one action end the start, loudly,
+// instead of leaving a menu item dead.
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace core {
+
+// The points where the main window calls into the subsystems. An unset hook does nothing.
+enum class MainHook {
+    VerifySaveHTML,     // saves the section text page (page 1) when it is left
+    SaveSelectParams,   // saves the selection page (page 3)
+    SaveTopicParams,    // saves the section settings page (page 4)
+    TopicChange,        // reloads the open section page for the section now selected
+    ClearSectionText,   // empties the section text editor and its reference copy (start-up)
+    ServerSetup,        // the server settings window, opened by the start-up
+    ServerDBMakeBackup, // the server backup window, opened by the start-up
+    DBMakeBackup,       // the local backup window, opened by the start-up
+    ReminderCheck,      // the start-up's check of the backup reminder
+    VersionCheck,       // the start-up's check for a newer program
+};
+
+// The hook's name as written in code ("VerifySaveHTML"), for messages.
+QString mainHookName(MainHook hook);
+
+// A binding that cannot be right: the program's own fault, found at start.
+class BindError : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
+class MainWindowBinder
+{
+public:
+    virtual ~MainWindowBinder() = default;
+
+    // Gives the action `actionName` (e.g. "AOptions") its handler and enables
+    // it. A handler's failure (platform::Failure or std::exception) is shown to
+    // the user as an error message. Throws BindError for an unknown or an
+    // already bound name.
+    virtual void bind(QStringView actionName, std::function<void()> handler) = 0;
+
+    // Section pages 1 to 4: 1 the section text, 2 the section's adverts, 3 the
+    // selection by characteristics, 4 the section settings (page 0, the goods,
+    // is the frame's own). The main window takes ownership. Throws BindError
+    // for another index or a page given twice.
+    virtual void setSectionPage(int index, QWidget *page) = 0;
+
+    // Throws BindError for a hook given twice or an empty handler.
+    virtual void setHook(MainHook hook, std::function<void()> handler) = 0;
+
+    // The main window as a widget: the owner of the windows the handlers open.
+    virtual QWidget *ownerWindow() = 0;
+};
+
+} // namespace core

@@ -1,0 +1,123 @@
+// What the program binds into its main window, and what still waits for its window.
+#include "core/shell/ui/MainActions.h"
+#include "core/shell/ui/UnitMain.h"
+#include "vendbase/BindMainWindow.h"
+
+#include <QAction>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Waiting
+{
+    const char16_t *action;
+    const char16_t *window; // the window (or part) that brings the action
+};
+
+// The actions of the main window that no window binds yet. This list only
+// shrinks: the change that brings a window binds its actions and removes them
+// here; nothing is ever added.
+const Waiting kWaiting[] = {
+    {u"AServerSetup", u"TFServerSetup"},
+    {u"DataTransfer", u"TFDataTransfer"},
+    {u"APriceUpdate", u"TFPriceUpdate"},
+    {u"AGoodsImport", u"KX5 import"},
+    {u"AGoodsExport", u"KX5 export"},
+    {u"AGoodsExportKX6", u"KX6 export"},
+    {u"AImport", u"TFImport"},
+    {u"AExport", u"TFExportCSV"},
+    {u"AddTopic", u"TVTopic (section tree actions)"},
+    {u"AddSubTopic", u"TVTopic (section tree actions)"},
+    {u"EditTopic", u"TVTopic (section tree actions)"},
+    {u"DelTopic", u"TVTopic (section tree actions)"},
+    {u"UpTopic", u"TVTopic (section tree actions)"},
+    {u"DownTopic", u"TVTopic (section tree actions)"},
+    {u"ANewGoods", u"TFNewGoods"},
+    {u"AHitsGoods", u"TFHitsGoods"},
+    {u"AAdvert", u"TFAdvert"},
+    {u"SetAdvertToGoods", u"TFAddAdvert"},
+    {u"AGiftGoods", u"TFGiftGoods"},
+    {u"AAutoCalc", u"TFAutoCalc"},
+    {u"AConf", u"TFConf"},
+    {u"AGoodsVoice", u"TFGoodsVoice"},
+    {u"InfoManager", u"TFInfoManager"},
+    {u"SetInfoToGoods", u"TFSetInfo"},
+    {u"ParamManager", u"TFParamManager"},
+    {u"SetParamToGoods", u"TFSetParam"},
+    {u"DiscountManager", u"TFDiscManager"},
+    {u"SetDiscountToGoods", u"TFSetDiscount"},
+    {u"ACategory", u"TFCategory"},
+    {u"AddGoods", u"DBGoods (goods grid actions)"},
+    {u"EditGoods", u"DBGoods (goods grid actions)"},
+    {u"DelGoods", u"DBGoods (goods grid actions)"},
+    {u"CopyGoods", u"DBGoods (goods grid actions)"},
+    {u"CutGoods", u"DBGoods (goods grid actions)"},
+    {u"PasteGoods", u"DBGoods (goods grid actions)"},
+    {u"DoubGoods", u"DBGoods (goods grid actions)"},
+    {u"UpGoods", u"DBGoods (goods grid actions)"},
+    {u"DownGoods", u"DBGoods (goods grid actions)"},
+    {u"ASortAZ", u"DBGoods (goods grid actions)"},
+    {u"ASortZA", u"DBGoods (goods grid actions)"},
+    {u"ASort01", u"DBGoods (goods grid actions)"},
+    {u"ASort10", u"DBGoods (goods grid actions)"},
+    {u"AProvider", u"TFProvider"},
+    {u"AManager", u"TFManager"},
+    {u"ACurrency", u"TFCurrency"},
+    {u"AFilters", u"TFFilters"},
+    {u"ADiscountOrder", u"TFDiscountOrder"},
+    {u"APayment", u"TFPayment"},
+    {u"ADelivery", u"TFDelivery"},
+    {u"ACondition", u"TFCondition"},
+    {u"ATextBlock", u"TFTextBlock"},
+    {u"AOptions", u"TFOptions"},
+    {u"ATemplateEditor", u"TFTemplateEditor"},
+    {u"APlaceCode", u"TFPlaceCode"},
+    {u"AArchiveOrders", u"TFArchiveOrders"},
+    {u"AClient", u"TFClient"},
+    {u"AClientField", u"TFClientField"},
+    {u"AClientRules", u"TFClientRules"},
+    {u"ANews", u"TFNews"},
+    {u"AVoting", u"TFVoting"},
+    {u"AMessenger", u"TFMessenger"},
+    {u"AParnter", u"TFPartner"},
+    {u"APriceList", u"Excel price list"},
+    {u"AIconMaker", u"TFIconMaker"},
+    {u"ADescrMaker", u"TFDescrMaker"},
+    {u"ADBMakeBackup", u"TFMakeBackup"},
+    {u"ADBRestore", u"local restore command"},
+    {u"ATerminal", u"TFTerminal"},
+    {u"AServerDBMakeBackup", u"TFServerDBBackUp"},
+    {u"AServerDBRestore", u"TFServerDBRestore"},
+    {u"AReminder", u"TFReminder"},
+    {u"AVersionCheck", u"TFVersionCheck"},
+};
+
+TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)
+{
+    TFMain main;
+    ASSERT_NO_THROW(vendbase::bindMainWindow(main));
+    QStringList expected;
+    for (const Waiting &w : kWaiting)
+        expected.append(QString::fromUtf16(w.action));
+    const core::MainActionHub *hub = core::MainActionHub::of(&main);
+    ASSERT_NE(hub, nullptr);
+    // In table order, so a mismatch reads as a list of names.
+    EXPECT_EQ(hub->waitingActions(), expected);
+    for (const core::MainActionDef &def : core::mainActions())
+        EXPECT_EQ(hub->action(def.name)->isEnabled(), !expected.contains(def.name.toString()))
+            << def.name.toString().toStdString();
+}
+
+TEST(VendbaseBinding, BindingTwiceIsRefused)
+{
+    // Two pieces of the program claiming one action end the start instead of
+    // one silently replacing the other.
+    TFMain main;
+    vendbase::bindMainWindow(main);
+    EXPECT_THROW(vendbase::bindMainWindow(main), core::BindError);
+}
+
+} // namespace
