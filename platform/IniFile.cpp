@@ -21,14 +21,42 @@ const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 // milliseconds; waiting longer than this means something is wrong.
 constexpr int kLockWaitMs = 5000;
 
-// The file as lines without their line ends, plus what it takes to write it
-// back in the same shape.
+// One line of the file. A line read from the file keeps its bytes and its
+// line end, and is written back exactly as read until an edit replaces it: a
+// line in another encoding, or with another line end, is not ours to convert.
+struct Line
+{
+    QString text;
+    QByteArray raw; // the bytes read, without the line end
+    QByteArray eol; // the line end read; empty for a last line without one
+    bool fromFile = false;
+};
+
+Line newLine(const QString &text)
+{
+    return Line{text, {}, {}, false};
+}
+
+// The file as lines, plus what it takes to write new lines in the file's shape.
 struct Document
 {
-    QStringList lines;
+    QList<Line> lines;
     bool bom = false;
-    QString eol = u"\n"_s;
+    QByteArray eol = "\n";
+
+    const QString &text(qsizetype i) const { return lines.at(i).text; }
 };
+
+// Each line on its own: a settings file that is UTF-8 but for a comment
+// someone typed in another editor must not have every other value read as
+// Windows-1251. A line that is not valid UTF-8 comes from an old installation
+// and is Windows-1251.
+QString decodeLine(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? Win1251::decode(bytes) : text;
+}
 
 // The body of a section: the lines after its header up to the next header.
 struct Span
@@ -98,20 +126,28 @@ Document load(const QString &path, bool *ok = nullptr)
         doc.bom = true;
         bytes.remove(0, kBom.size());
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = Win1251::decode(bytes);
-
-    const qsizetype firstBreak = text.indexOf(u'\n');
-    if (firstBreak > 0 && text.at(firstBreak - 1) == u'\r')
-        doc.eol = u"\r\n"_s;
-    doc.lines = text.split(u'\n');
-    if (!doc.lines.isEmpty() && doc.lines.constLast().isEmpty())
-        doc.lines.removeLast();
-    for (QString &line : doc.lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    qsizetype begin = 0;
+    bool firstBreak = true;
+    while (begin < bytes.size()) {
+        const qsizetype newline = bytes.indexOf('\n', begin);
+        const qsizetype end = newline < 0 ? bytes.size() : newline;
+        Line line;
+        line.fromFile = true;
+        line.raw = bytes.mid(begin, end - begin);
+        if (newline >= 0)
+            line.eol = QByteArrayLiteral("\n");
+        if (line.raw.endsWith('\r')) {
+            line.raw.chop(1);
+            line.eol.prepend('\r');
+        }
+        // New lines take the file's first line end, as before.
+        if (newline >= 0 && firstBreak) {
+            doc.eol = line.eol;
+            firstBreak = false;
+        }
+        line.text = decodeLine(line.raw);
+        doc.lines.append(std::move(line));
+        begin = end + 1;
     }
     return doc;
 }
@@ -121,7 +157,7 @@ Span findSection(const Document &doc, const QString &section)
     Span span;
     QString name;
     for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-        if (!sectionHeader(doc.lines.at(i), &name))
+        if (!sectionHeader(doc.text(i), &name))
             continue;
         if (span.found()) {
             span.end = i;
@@ -141,7 +177,7 @@ qsizetype findKey(const Document &doc, const Span &span, const QString &key, qsi
 {
     QString name;
     for (qsizetype i = span.begin; i < span.end; ++i) {
-        if (entry(doc.lines.at(i), &name, equals) && sameName(name, key))
+        if (entry(doc.text(i), &name, equals) && sameName(name, key))
             return i;
     }
     return -1;
@@ -152,8 +188,10 @@ void save(const Document &doc, const QString &path, IniFile::Access access)
     QByteArray bytes;
     if (doc.bom)
         bytes += kBom;
-    for (const QString &line : doc.lines)
-        bytes += (line + doc.eol).toUtf8();
+    for (const Line &line : doc.lines) {
+        bytes += line.fromFile ? line.raw : line.text.toUtf8();
+        bytes += line.eol.isEmpty() ? doc.eol : line.eol;
+    }
 
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
@@ -215,7 +253,7 @@ QString IniFile::read(const QString &section, const QString &key, const QString 
         return defaultValue;
     qsizetype equals = 0;
     const qsizetype line = findKey(doc, span, key.trimmed(), &equals);
-    return line < 0 ? defaultValue : entryValue(doc.lines.at(line), equals);
+    return line < 0 ? defaultValue : entryValue(doc.text(line), equals);
 }
 
 void IniFile::write(const QString &section, const QString &key, const QString &value) const
@@ -230,24 +268,26 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
     change(m_path, m_access, [&](Document &doc) {
         const Span span = findSection(doc, name);
         if (!span.found()) {
-            doc.lines << u'[' + name + u']' << keyName + u'=' + text;
+            doc.lines << newLine(u'[' + name + u']') << newLine(keyName + u'=' + text);
             return true;
         }
         qsizetype equals = 0;
         const qsizetype line = findKey(doc, span, keyName, &equals);
         if (line >= 0) {
-            const QString updated = doc.lines.at(line).left(equals + 1) + text;
-            if (updated == doc.lines.at(line))
+            const QString updated = doc.text(line).left(equals + 1) + text;
+            if (updated == doc.text(line))
                 return false;
-            doc.lines[line] = updated;
+            // Only this line is written anew (as UTF-8); it keeps its line end.
+            doc.lines[line].text = updated;
+            doc.lines[line].fromFile = false;
             return true;
         }
         // After the last non-blank line of the section, so blank lines that
         // separate it from the next one stay where they are.
         qsizetype at = span.end;
-        while (at > span.begin && doc.lines.at(at - 1).trimmed().isEmpty())
+        while (at > span.begin && doc.text(at - 1).trimmed().isEmpty())
             --at;
-        doc.lines.insert(at, keyName + u'=' + text);
+        doc.lines.insert(at, newLine(keyName + u'=' + text));
         return true;
     });
 }
@@ -284,8 +324,8 @@ QStringList IniFile::sections() const
 {
     QStringList result;
     QString name;
-    for (const QString &line : load(m_path).lines) {
-        if (sectionHeader(line, &name) && !result.contains(name, Qt::CaseInsensitive))
+    for (const Line &line : load(m_path).lines) {
+        if (sectionHeader(line.text, &name) && !result.contains(name, Qt::CaseInsensitive))
             result << name;
     }
     return result;
@@ -298,7 +338,7 @@ QStringList IniFile::keys(const QString &section) const
     QStringList result;
     QString name;
     for (qsizetype i = span.begin; span.found() && i < span.end; ++i) {
-        if (entry(doc.lines.at(i), &name) && !result.contains(name, Qt::CaseInsensitive))
+        if (entry(doc.text(i), &name) && !result.contains(name, Qt::CaseInsensitive))
             result << name;
     }
     return result;
@@ -317,7 +357,7 @@ void IniFile::removeKey(const QString &section, const QString &key) const
         bool removed = false;
         QString current;
         for (qsizetype i = span.end - 1; i >= span.begin; --i) {
-            if (entry(doc.lines.at(i), &current) && sameName(current, keyName)) {
+            if (entry(doc.text(i), &current) && sameName(current, keyName)) {
                 doc.lines.removeAt(i);
                 removed = true;
             }
@@ -337,12 +377,12 @@ void IniFile::removeSectionsIf(const std::function<bool(const QString &)> &predi
     if (!QFile::exists(m_path))
         return;
     change(m_path, m_access, [&](Document &doc) {
-        QStringList kept;
+        QList<Line> kept;
         kept.reserve(doc.lines.size());
         bool dropping = false;
         QString name;
-        for (const QString &line : std::as_const(doc.lines)) {
-            if (sectionHeader(line, &name))
+        for (const Line &line : std::as_const(doc.lines)) {
+            if (sectionHeader(line.text, &name))
                 dropping = predicate(name);
             if (!dropping)
                 kept << line;

@@ -26,9 +26,12 @@ namespace platform {
 //   quoting, no escaping, inner and outer blanks kept. A line break cannot be
 //   stored (it would start a new entry); a written value has CR and LF turned
 //   into blanks.
-// - Files are written as UTF-8 and keep their BOM and CRLF line ends when they
-//   had them. A file that is not valid UTF-8 is read as Windows-1251 (a
-//   settings file brought over from an old installation).
+// - Each line is decoded on its own: a line that is valid UTF-8 is UTF-8,
+//   any other line is Windows-1251 (text brought over from an old
+//   installation or typed in another editor). A rewrite leaves every line it
+//   does not change byte for byte as it was, line end included; changed and
+//   new lines are written as UTF-8, new lines with the file's first line end
+//   (so a file keeps its BOM and CRLF line ends).
 // - A missing file reads as empty: reads give the default, removals do
 //   nothing. A write creates the file and its folder.
 // - A failed write throws platform::Failure. A section name with "]" or a line

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -16,9 +17,24 @@ QString &dataDirOverride()
     return dir;
 }
 
-QString made(const QString &path)
+constexpr QFileDevice::Permissions kOwnerDir =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Only the group's and others' bits matter here (Qt reports the owner's
+// twice, as owner and as "user").
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// A folder that is the programs' own from top to bottom: created private, and
+// closed again when found open (a folder made by an older run).
+QString ownFolder(const QString &path)
 {
-    QDir().mkpath(path);
+    makePrivateDir(path);
+    const QFileInfo info(path);
+    if (info.isDir() && (info.permissions() & kOthers))
+        QFile::setPermissions(path, kOwnerDir);
     return path;
 }
 
@@ -43,12 +59,12 @@ void setDataDirOverride(const QString &dir)
 QString userDir()
 {
     // Read each time: the location follows the environment, which tests move.
-    return made(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/korvex-shop"_s);
+    return ownFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/korvex-shop"_s);
 }
 
 QString userTempDir()
 {
-    return made(userDir() + u"/Temp"_s);
+    return ownFolder(userDir() + u"/Temp"_s);
 }
 
 QString programIniPath(const QString &programName)
@@ -69,9 +85,28 @@ QString runtimeDir()
         return system;
     // Lock files of other users must not be able to block ours, so the
     // stand-in folder is the owner's alone.
-    const QString own = made(userDir() + u"/runtime"_s);
-    QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return own;
+    return ownFolder(userDir() + u"/runtime"_s);
+}
+
+bool makePrivateDir(const QString &dir)
+{
+    const QString clean = QDir::cleanPath(QDir(dir).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    if (!QDir().mkpath(QFileInfo(clean).absolutePath()))
+        return false;
+    // Made with its mode in one step, so it is never open to others for a
+    // moment. Another program may have made it meanwhile: then it is there.
+    return QDir().mkdir(clean, kOwnerDir) || QFileInfo(clean).isDir();
+}
+
+bool makePrivateFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.exists())
+        return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile) || f.exists();
+    const QFileDevice::Permissions now = f.permissions();
+    return !(now & kOthers) || f.setPermissions(now & ~kOthers);
 }
 
 } // namespace platform::Paths

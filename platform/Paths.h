@@ -15,7 +15,9 @@ namespace platform {
 // - userDir(): the per-user writable folder shared by all four programs (their
 //   INI files, the shop registry, "Temp", the sample shop once copied, the
 //   per-user settings). It is "korvex-shop" under the XDG data home, so HOME or
-//   XDG_DATA_HOME move it. Created on first use.
+//   XDG_DATA_HOME move it. Created on first use, and kept the owner's alone
+//   (0700, also when an older run left it open to others): it holds the
+//   registry and the sample shop with its customers. Its "Temp" likewise.
 // - runtimeDir(): the user's runtime folder (XDG_RUNTIME_DIR) for lock files;
 //   when the system offers none, a private (0700) "runtime" folder in userDir().
 //
@@ -38,6 +40,20 @@ QString programIniPath(const QString &programName);
 QString userSettingsPath();
 
 QString runtimeDir();
+
+// Private files and folders. What a shop keeps (customers' and managers'
+// logins, e-mails, telephones) and what points at it must not be readable by
+// other local users, whatever the umask.
+//
+// Creates the folder with its missing parents; the folder itself, when this
+// call creates it, gets mode 0700 from the start. An existing folder is left
+// as it is: it may be one the user chose and shares. False when the folder
+// cannot be made.
+bool makePrivateDir(const QString &dir);
+// Takes the group's and others' permissions from an existing file; creates a
+// missing one empty with mode 0600 (its folder must exist). False when that
+// fails.
+bool makePrivateFile(const QString &file);
 
 } // namespace Paths
 } // namespace platform

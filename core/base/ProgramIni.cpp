@@ -11,14 +11,16 @@ using namespace Qt::StringLiterals;
 namespace core {
 namespace {
 
+// Both files are the owner's alone: Vendbase.ini says where the shops are,
+// Shop.ini holds the shop's addresses and logins.
 platform::IniFile programIni()
 {
-    return platform::IniFile(platform::Paths::programIniPath(u"Vendbase"_s));
+    return platform::IniFile(platform::Paths::programIniPath(u"Vendbase"_s), platform::IniFile::Access::Private);
 }
 
 platform::IniFile shopIni(const QString &shopDir)
 {
-    return platform::IniFile(QDir(shopDir).filePath(u"Shop.ini"_s));
+    return platform::IniFile(QDir(shopDir).filePath(u"Shop.ini"_s), platform::IniFile::Access::Private);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ namespace core {
 // Every call opens the file anew and has released it when it returns, so a
 // value written by one call is seen by the next, also by another program. A
 // missing file, section or key reads as the default; a write creates the file.
+// Both files are private: every write leaves them with mode 0600.
 // Note the argument order of the writes: section, value, key.
 //
 // The shop routines take the open shop's folder (the main window's ShopDir).

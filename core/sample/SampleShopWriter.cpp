@@ -171,6 +171,11 @@ void writeSampleShop(const QString &dataDir)
 
     writeDatabase(part);
     writeFiles(part);
+    // The shop routines make these two private, but the data folder is read by
+    // every user of the machine; each user's copy is made private again.
+    for (const QString &file : QStringList{db::shopDatabaseFile(part), part + u"/Shop.ini"_s})
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
     writeDefaults(data);
 
     QDir(target).removeRecursively();

@@ -3,6 +3,7 @@
 #include "core/sql/Sql.h"
 #include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +65,17 @@ QString shopDatabaseFile(const QString &shopDir)
     return QDir(shopDir).filePath(u"Tables/shop.db"_s);
 }
 
+void makeDatabaseFilePrivate(const QString &databaseFile)
+{
+    // Made before SQLite opens it, so the customers' data is never in a file
+    // that the umask left readable to everyone.
+    platform::Paths::makePrivateFile(databaseFile);
+    for (const QString &suffix : {u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+        if (QFileInfo::exists(databaseFile + suffix))
+            platform::Paths::makePrivateFile(databaseFile + suffix);
+    }
+}
+
 QSqlDatabase openShopDatabase(const QString &databaseFile, const QString &connectionName)
 {
     closeShopDatabase(connectionName);
@@ -76,6 +88,7 @@ QSqlDatabase openShopDatabase(const QString &databaseFile, const QString &connec
         try {
             if (!QFileInfo(databaseFile).absoluteDir().exists())
                 failOpen(databaseFile, u"нет папки базы данных."_s);
+            makeDatabaseFilePrivate(databaseFile);
             if (!db.open())
                 failOpen(databaseFile, db.lastError().databaseText().isEmpty()
                                            ? db.lastError().text()

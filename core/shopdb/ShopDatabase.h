@@ -15,8 +15,16 @@ namespace core::db {
 // The database file of the shop in shopDir: shopDir + "/Tables/shop.db".
 QString shopDatabaseFile(const QString &shopDir);
 
+// Makes a database file the owner's alone: a missing file is created empty
+// with mode 0600, an existing one and the journal, WAL and shared-memory files
+// found beside it lose the group's and others' permissions. SQLite gives the
+// journals it makes later the database file's mode. Best effort: a shop on a
+// file system without Unix modes still opens.
+void makeDatabaseFilePrivate(const QString &databaseFile);
+
 // Opens (creating when missing) the database file under the given Qt connection
 // name and prepares the connection for the shop's SQL:
+//  - the file private (makeDatabaseFilePrivate);
 //  - exclusive locking, taken at once: while the connection is open no other
 //    program or connection can read or write the file, and opening a shop that
 //    is already open fails with "База данных магазина уже открыта другой

@@ -1,6 +1,7 @@
 #include "core/shopdb/ShopFolder.h"
 
 #include "platform/Failure.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -112,7 +113,7 @@ void prepareShopFolder(const QString &shopDir, const QString &dataDir)
             copyFileIfMissing(source, shop.filePath(file.shopName));
     }
     for (const L folder : kMadeFolders) {
-        if (!shop.exists(folder) && !shop.mkdir(folder))
+        if (!platform::Paths::makePrivateDir(shop.filePath(folder)))
             throw platform::Failure(u"Не удается создать папку "_s + shop.filePath(folder));
     }
     // The whole folder comes only when the shop lacks it: a shop's own templates
@@ -141,7 +142,10 @@ QString provideSampleShop(const QString &dataDir, const QString &userDir)
     // start never leaves half a sample shop that would be taken as complete.
     const QString partial = target + u".part"_s;
     QDir(partial).removeRecursively();
-    if (!copyDirectory(source, partial) || !QDir().rename(partial, target)) {
+    // The sample has customers and orders like any shop: its folder is the
+    // owner's alone, as the shop folders the program makes are.
+    if (!platform::Paths::makePrivateDir(partial) || !copyDirectory(source, partial) ||
+        !QDir().rename(partial, target)) {
         QDir(partial).removeRecursively();
         throw platform::Failure(u"Не удается скопировать образец магазина в "_s + target);
     }

@@ -41,13 +41,14 @@ bool copyDirectory(const QString &source, const QString &target);
 // missing default files, the folders "Tables", "Files", "Temp" and "AgentTables",
 // the folders "XLReport", "Templates" and "FR" copied whole from the data folder
 // when the shop lacks them, and the missing default pictures in "Files". A
-// default the data folder does not hold is skipped. Throws platform::Failure when
+// default the data folder does not hold is skipped. The four folders made here
+// are made private (0700); existing folders keep their modes. Throws platform::Failure when
 // the shop folder does not exist or a folder cannot be created.
 void prepareShopFolder(const QString &shopDir, const QString &dataDir);
 
 // The sample shop for a first start: when the data folder holds "DBSample",
-// copies it into the per-user folder (unless a copy is already there) and returns
-// the copy's path; returns an empty text when the data folder has no sample.
+// copies it into the per-user folder (unless a copy is already there) as a
+// private (0700) folder and returns the copy's path; returns an empty text when the data folder has no sample.
 // Throws platform::Failure when the copy cannot be made.
 QString provideSampleShop(const QString &dataDir, const QString &userDir);
 

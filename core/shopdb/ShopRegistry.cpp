@@ -1,5 +1,6 @@
 #include "core/shopdb/ShopRegistry.h"
 
+#include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopFolder.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -52,7 +53,9 @@ ShopRegistry::ShopRegistry(const QString &file)
     : m_file(file)
     , m_connection(u"shop_reestr-"_s + QString::number(reinterpret_cast<quintptr>(this), 16))
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    platform::Paths::makePrivateDir(QFileInfo(file).absolutePath());
+    // The registry tells where every shop is: the owner's alone.
+    db::makeDatabaseFilePrivate(file);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(file);
     // The watch agent may read the file while we write: wait for its lock briefly

@@ -27,7 +27,8 @@ struct ShopEntry
 class ShopRegistry
 {
 public:
-    // Opens the registry file, creating it and the table when missing.
+    // Opens the registry file, creating it and the table when missing. The file
+    // is made private (see db::makeDatabaseFilePrivate), also when it exists.
     explicit ShopRegistry(const QString &file);
     ~ShopRegistry();
     ShopRegistry(const ShopRegistry &) = delete;

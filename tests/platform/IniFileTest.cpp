@@ -120,12 +120,46 @@ TEST_F(IniFileTest, NewKeysGoToTheEndOfTheirSectionAndNewSectionsToTheEnd)
     EXPECT_EQ(bytesOf(path), QByteArray("; settings\n[A]\nx=1\n; note\nz=3\n\n[B]\ny=2\n[C]\nw=4\n"));
 }
 
-TEST_F(IniFileTest, WindowsOneTwoFiveOneFileIsReadAndRewrittenAsUtf8)
+TEST_F(IniFileTest, OneWindows1251LineDoesNotTurnTheOtherValuesIntoMojibake)
 {
-    putBytes(path, "[A]\nName=\xCF\xF0\xE8\xE2\xE5\xF2\n");
-    EXPECT_EQ(ini.read(u"A"_s, u"Name"_s), u"Привет"_s);
-    ini.write(u"A"_s, u"Other"_s, u"ёж"_s);
-    EXPECT_EQ(bytesOf(path), QString::fromUtf8("[A]\nName=Привет\nOther=ёж\n").toUtf8());
+    // UTF-8 lines, one comment and one value typed in a Windows-1251 editor
+    // (that value also with a bare LF among CRLF lines), and a section and a
+    // key whose names are Windows-1251.
+    // (The narrow literals here are UTF-8: this source file is.)
+    const QByteArray original = "[Connect]\r\nShopName=Мой магазин\r\n"
+                                "; \xEA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9\r\n"
+                                "Owner=\xC8\xE2\xE0\xED\nCity=Москва\r\n"
+                                "[\xD0\xE0\xE7\xE4\xE5\xEB]\r\n\xCA\xEB\xFE\xF7=1\r\n";
+    putBytes(path, original);
+
+    struct Case
+    {
+        QString section, key, expected;
+    };
+    const Case cases[] = {
+        {u"Connect"_s, u"ShopName"_s, u"Мой магазин"_s},
+        {u"Connect"_s, u"Owner"_s, u"Иван"_s},
+        {u"Connect"_s, u"City"_s, u"Москва"_s},
+        {u"раздел"_s, u"КЛЮЧ"_s, u"1"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.read(c.section, c.key), c.expected) << c.key.toStdString();
+
+    // Only the changed line is written anew, as UTF-8 with its own line end;
+    // every other line keeps its bytes.
+    ini.write(u"Connect"_s, u"City"_s, u"Тверь"_s);
+    QByteArray expected = original;
+    expected.replace("City=Москва", "City=Тверь");
+    EXPECT_EQ(bytesOf(path), expected);
+
+    ini.write(u"Раздел"_s, u"Ключ"_s, u"2"_s);
+    ini.write(u"Connect"_s, u"Owner"_s, u"Пётр"_s);
+    expected.replace("\xCA\xEB\xFE\xF7=1", "Ключ=2");
+    expected.replace("Owner=\xC8\xE2\xE0\xED\n", "Owner=Пётр\n");
+    EXPECT_EQ(bytesOf(path), expected);
+    for (const Case &c : {Case{u"Connect"_s, u"ShopName"_s, u"Мой магазин"_s},
+                          Case{u"Connect"_s, u"Owner"_s, u"Пётр"_s}, Case{u"Раздел"_s, u"Ключ"_s, u"2"_s}})
+        EXPECT_EQ(ini.read(c.section, c.key), c.expected) << c.key.toStdString();
 }
 
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndFirstWriteCreatesFolderAndFile)

@@ -83,7 +83,7 @@ void TFReestrEdit::BOkClick()
     if (!path.isEmpty())
         path = core::stripTrailingSeparators(QDir::cleanPath(path));
     EPath->setText(path);
-    if (!path.isEmpty() && (QFileInfo(path).isDir() || QDir().mkpath(path))) {
+    if (!path.isEmpty() && (QFileInfo(path).isDir() || platform::Paths::makePrivateDir(path))) {
         accept();
         return;
     }
