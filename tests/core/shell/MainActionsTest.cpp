@@ -355,7 +355,7 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
     module.openStartupTables();
     {
         TFMain main;
-        main.ShopDir = shop;
+        main.Shop.folder = shop;
         core::MainActionHub *hub = core::installMainActions(&main);
         main.AInitTreeExecute();
         const int sections = main.TVTopic->topLevelItemCount();
