@@ -55,9 +55,13 @@ class ShopOpening
 public:
     ShopOpening(TDMMain &data, ShopOpeningUser &user, ShopOpeningSettings settings);
 
-    // Runs the opening. `shop` comes in with what the start-up knows of the
-    // shop open before (used when the registry is shown and left without a
-    // pick) and leaves with the shop that was chosen, whatever the outcome.
+    // Runs the opening. The shop to open is the one Vendbase.ini [Database]
+    // names (the sample shop on the very first start), or the registry's pick
+    // when that shop's folder is gone or the registry was asked for; the pick is
+    // written back to Vendbase.ini. `shop` receives the registry entry of the
+    // shop chosen (id, folder, name, password flag), whatever the outcome; the
+    // rest of it is the main window's to load. On Ended the data module holds
+    // no shop.
     ShopOpeningOutcome run(OpenShop &shop);
 
     // The texts the opening shows.

@@ -133,6 +133,9 @@ void TFEnter::StartEnterExecute()
             m_main->hooks.ClearSectionText();
     } catch (const platform::Failure &failure) {
         platform::Messages::error(this, failure.message());
+        Terminated = true;
+        reject();
+        return;
     }
     core::ShopOpening opening(*DMMain, *this,
                               {m_main->VersionText, platform::Paths::dataDir(), platform::Paths::userDir(),

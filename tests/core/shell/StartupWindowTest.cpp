@@ -12,6 +12,7 @@
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/MessageService.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -20,6 +21,7 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -155,6 +157,13 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(main->Shop.folder, sample);
     EXPECT_EQ(main->windowTitle(),
               u"Korvex Shop v5.4.0.%1 [Образец интернет-магазина]"_s.arg(vb::kBuildNumber));
+    // The application is titled the same, so a message without an owner window
+    // is captioned with it.
+    EXPECT_EQ(QApplication::applicationDisplayName(), main->windowTitle());
+    platform::Messages::information(nullptr, u"проверка"_s);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].caption, main->windowTitle());
+    responder().reset();
     EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), sample);
     EXPECT_EQ(shopIni(sample, u"System"_s, u"Status"_s), u"Login"_s);
     EXPECT_EQ(main->Shop.baseCurrencyName, u"руб."_s);
