@@ -69,9 +69,9 @@ QString ShopOpening::versionMismatchMessage(const QString &databaseVersion, cons
 
 QString ShopOpening::tableUnreadableMessage(const QString &file)
 {
-    return u"Не получается открыть таблицу \"%1\". \rВозможные причины:\r 1) путь к базе магазина, а следовательно "
-           u"и к таблице более 70 символов,\r 2) таблица повреждена,\r 3) таблица уже открыта другим приложением."_s
-        .arg(file);
+    return u"Не получается открыть таблицу \"%1\". \rВозможные причины:\r 1) путь к базе магазина, а "
+           u"следовательно и к таблице более 70 символов,\r 2) таблица повреждена,\r 3) таблица уже "
+           u"открыта другим приложением."_s.arg(file);
 }
 
 QString ShopOpening::abnormalEndQuestion()
@@ -84,15 +84,14 @@ QString ShopOpening::createEmptyDatabaseQuestion(const QString &file)
 {
     return u"Внимание! База данных магазина \"%1\" отсутствует или пуста, хотя магазин уже открывался!\r\r"
            u"Если база данных была перенесена или удалена по ошибке, ответьте \"Нет\" и восстановите её "
-           u"из резервной копии.\r\rСоздать новую пустую базу данных магазина?"_s
-        .arg(file);
+           u"из резервной копии.\r\rСоздать новую пустую базу данных магазина?"_s.arg(file);
 }
 
 QString ShopOpening::foreignDatabaseMessage(const QString &file)
 {
-    return u"Файл \"%1\" не является базой данных интернет-магазина: в нём есть таблицы, но нет ни одной таблицы "
-           u"магазина.\r\rУкажите в реестре магазинов каталог, в котором размещены данные магазина."_s
-        .arg(file);
+    return u"Файл \"%1\" не является базой данных интернет-магазина: в нём есть таблицы, но нет ни одной "
+           u"таблицы магазина.\r\rУкажите в реестре магазинов каталог, в котором размещены данные "
+           u"магазина."_s.arg(file);
 }
 
 QString ShopOpening::replaceFilesQuestion(const QString &folder, const QStringList &files)
@@ -101,15 +100,14 @@ QString ShopOpening::replaceFilesQuestion(const QString &folder, const QStringLi
     QStringList shown = files.mid(0, kShown);
     if (files.size() > kShown)
         shown.append(u"... (всего файлов: %1)"_s.arg(files.size()));
-    return u"В папке магазина \"%1\" есть файлы, которые отличаются от файлов новой версии программы:\r\r%2\r\r"
-           u"Заменить их файлами новой версии?"_s
-        .arg(folder, shown.join(u'\r'));
+    return u"В папке магазина \"%1\" есть файлы, которые отличаются от файлов новой версии "
+           u"программы:\r\r%2\r\rЗаменить их файлами новой версии?"_s.arg(folder, shown.join(u'\r'));
 }
 
 QString ShopOpening::upgradeFilesFailedMessage(const QStringList &files)
 {
-    return u"База данных магазина обновлена, но следующие файлы папки магазина обновить не удалось:\r\r%1"_s.arg(
-        files.join(u'\r'));
+    return u"База данных магазина обновлена, но следующие файлы папки магазина обновить не удалось:\r\r%1"_s
+        .arg(files.join(u'\r'));
 }
 
 ShopOpeningOutcome ShopOpening::run(OpenShop &shop)
@@ -154,7 +152,8 @@ bool ShopOpening::choose(OpenShop &shop)
     // sample shop at once: a newcomer sees a working shop, not an empty list.
     bool pickedSample = false;
     if (shop.folder.isEmpty() && !m_settings.showRegistry) {
-        if (const auto sample = registerSampleShop(*m_data.registry(), m_settings.dataDir, m_settings.userDir)) {
+        if (const auto sample =
+                registerSampleShop(*m_data.registry(), m_settings.dataDir, m_settings.userDir)) {
             shop.id = sample->id;
             shop.folder = sample->path;
             shop.name = sample->name;
@@ -199,8 +198,8 @@ bool ShopOpening::openDatabase(const OpenShop &shop)
             return false;
         return true;
     }
-    const bool anyShopTable = std::any_of(tables.begin(), tables.end(),
-                                          [](const QString &name) { return db::findShopTable(name) != nullptr; });
+    const bool anyShopTable = std::any_of(
+        tables.begin(), tables.end(), [](const QString &name) { return db::findShopTable(name) != nullptr; });
     if (!anyShopTable) {
         m_user.error(foreignDatabaseMessage(nativeFile(shop)));
         return false;
@@ -274,7 +273,8 @@ bool ShopOpening::upgrade(const OpenShop &shop)
         report = UpgradeDatabase532To540(m_data.Database(), shop.folder, m_settings.dataDir,
                                          [this](const QString &folder, const QStringList &files) {
                                              m_user.busy(false);
-                                             const bool yes = m_user.askWarning(replaceFilesQuestion(folder, files));
+                                             const bool yes =
+                                                 m_user.askWarning(replaceFilesQuestion(folder, files));
                                              m_user.busy(true);
                                              return yes;
                                          });

@@ -39,10 +39,10 @@ public:
 
 struct ShopOpeningSettings
 {
-    QString versionText;        // the program's version, "5.4.0"
-    QString dataDir;            // the read-only program folder (defaults, the sample shop)
-    QString userDir;            // the per-user folder (where the sample shop is copied)
-    bool showRegistry = false;  // the user asked for the registry (a shop switch)
+    QString versionText;       // the program's version, "5.4.0"
+    QString dataDir;           // the read-only program folder (defaults, the sample shop)
+    QString userDir;           // the per-user folder (where the sample shop is copied)
+    bool showRegistry = false; // the user asked for the registry (a shop switch)
 };
 
 enum class ShopOpeningOutcome {

@@ -1,8 +1,8 @@
 // The shop opening's branches without any window: the user's side is a script
 // of answers, and what the user would have been told is recorded.
+#include "core/shell/ShopOpening.h"
 #include "core/base/ProgramIni.h"
 #include "core/maintenance/Upgrade532.h"
-#include "core/shell/ShopOpening.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "platform/IniFile.h"
@@ -110,7 +110,8 @@ protected:
 
     static QString version(const QString &shopDir)
     {
-        return startuptest::queryShop(shopDir, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
+        return startuptest::queryShop(shopDir,
+                                      u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
             .toString();
     }
 
@@ -166,15 +167,18 @@ TEST_F(ShopOpeningTest, ADatabaseOfAnotherVersionEndsAndA532OneIsOfferedTheUpgra
          ShopOpeningOutcome::Ended,
          {u"! Предупреждение! База данных магазина (v5.3.1) не соответствует версии программы (v5.4.0)!"_s}},
         // Declined: the shop opens with its old database.
-        {u"5.3.2"_s, {false}, ShopOpeningOutcome::Opened, {kMismatch532, u"? "_s + core::upgradeQuestion(u"5.4.0"_s)}},
+        {u"5.3.2"_s,
+         {false},
+         ShopOpeningOutcome::Opened,
+         {kMismatch532, u"? "_s + core::upgradeQuestion(u"5.4.0"_s)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.version.toStdString());
         user = {};
         user.answers = c.answers;
         const QString dir = startuptest::makeShop(u"shop"_s);
-        startuptest::execOnShop(dir, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_version'"_s,
-                                {c.version});
+        startuptest::execOnShop(
+            dir, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_version'"_s, {c.version});
         startuptest::execOnShop(dir, u"DROP TABLE provider"_s);
         rememberShop(dir);
 
@@ -182,7 +186,8 @@ TEST_F(ShopOpeningTest, ADatabaseOfAnotherVersionEndsAndA532OneIsOfferedTheUpgra
         EXPECT_EQ(user.said, c.said);
         EXPECT_EQ(version(dir), c.version);
         // Tables are created only when the start-up goes on.
-        EXPECT_EQ(startuptest::queryShop(dir, u"SELECT count(*) FROM sqlite_master WHERE name = 'provider'"_s).toInt(),
+        EXPECT_EQ(startuptest::queryShop(dir, u"SELECT count(*) FROM sqlite_master WHERE name = 'provider'"_s)
+                      .toInt(),
                   c.outcome == ShopOpeningOutcome::Opened ? 1 : 0);
         EXPECT_EQ(status(dir) == u"Login"_s, c.outcome == ShopOpeningOutcome::Opened);
     }
@@ -218,7 +223,8 @@ TEST_F(ShopOpeningTest, AFailedUpgradeEndsTheStartUpAndLeavesTheDatabaseAsItWas)
     EXPECT_EQ(open(), ShopOpeningOutcome::Ended);
     ASSERT_EQ(user.said.size(), 3) << user.said.join(u'\n').toStdString();
     EXPECT_EQ(user.said[0], kMismatch532);
-    EXPECT_TRUE(user.said[2].startsWith(u"! "_s) && user.said[2].contains(u"area"_s)) << user.said[2].toStdString();
+    EXPECT_TRUE(user.said[2].startsWith(u"! "_s) && user.said[2].contains(u"area"_s))
+        << user.said[2].toStdString();
     old.reopen();
     EXPECT_EQ(maintenancetest::dump(old), before);
     EXPECT_NE(status(old.shopDir()), u"Login"_s);
@@ -250,7 +256,8 @@ TEST_F(ShopOpeningTest, TheUpgradeAsksBeforeReplacingTheShopsTemplatesAndReports
         u"? "_s + core::upgradeQuestion(u"5.4.0"_s),
         u"? "_s + ShopOpening::replaceFilesQuestion(u"FR"_s, {u"order.fr4"_s}),
         u"? "_s + ShopOpening::replaceFilesQuestion(u"Templates"_s, {u"index.htm"_s}),
-        u"! "_s + ShopOpening::upgradeFilesFailedMessage({u"Templates/blocked"_s, u"Templates/blocked/page.htm"_s}),
+        u"! "_s +
+            ShopOpening::upgradeFilesFailedMessage({u"Templates/blocked"_s, u"Templates/blocked/page.htm"_s}),
     };
     EXPECT_EQ(user.said, expected);
     EXPECT_EQ(testsupport::readFile(dir + u"/FR/order.fr4"_s), "shop's order");
@@ -284,7 +291,8 @@ TEST_F(ShopOpeningTest, ADamagedDatabaseFileIsNamedAfterTheTableCheckWasOffered)
         rememberShop(dir);
 
         EXPECT_EQ(open(), ShopOpeningOutcome::Ended);
-        EXPECT_EQ(user.said, c.asked + QStringList{u"! "_s + ShopOpening::tableUnreadableMessage(databaseFile(dir))});
+        EXPECT_EQ(user.said,
+                  c.asked + QStringList{u"! "_s + ShopOpening::tableUnreadableMessage(databaseFile(dir))});
         EXPECT_EQ(testsupport::readFile(dir + u"/Tables/shop.db"_s), noise);
     }
 }
@@ -339,7 +347,9 @@ TEST_F(ShopOpeningTest, AShopOpenedBeforeWhoseDatabaseIsGoneOrEmptyAsksAndAForei
             EXPECT_EQ(QFileInfo::exists(file), c.outcome == ShopOpeningOutcome::Opened);
         if (QFileInfo::exists(file) && QFileInfo(file).size() > 0) {
             const int shopTables =
-                startuptest::queryShop(dir, u"SELECT count(*) FROM sqlite_master WHERE name = 'shop_values'"_s).toInt();
+                startuptest::queryShop(dir,
+                                       u"SELECT count(*) FROM sqlite_master WHERE name = 'shop_values'"_s)
+                    .toInt();
             EXPECT_EQ(shopTables, c.outcome == ShopOpeningOutcome::Opened ? 1 : 0);
         }
     }
