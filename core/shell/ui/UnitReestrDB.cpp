@@ -222,8 +222,6 @@ void TFReestrDB::AChangeExecute()
 void TFReestrDB::ARemoveExecute()
 {
     const int id = selectedId();
-    m_reloading = true;
-    const auto done = qScopeGuard([this] { m_reloading = false; });
     if (id != 0 && platform::Messages::askYesNo(this, u"Удалить интернет-магазин из реестра?"_s)) {
         try {
             registry().remove(id);
