@@ -11,6 +11,8 @@
 #include "platform/SingleInstance.h"
 #include "vendbase/BindMainWindow.h"
 
+#include "Version.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -19,6 +21,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     platform::applyProgramLocale(app);
+    // Message boxes without an owner window are captioned with the application's
+    // name; until a shop is open (the start-up then adds the shop's name) that is
+    // the program's title, not the executable's file name.
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvex Shop v%1.%2")
+                                                .arg(QString::fromLatin1(vb::kVersionText))
+                                                .arg(vb::kBuildNumber));
 
     // A second start ends at once, without a message and without a window.
     platform::SingleInstance guard(QStringLiteral("KorvexShopMutex"));

@@ -1,6 +1,5 @@
 #include "core/maintenance/Upgrade532.h"
 
-#include "core/shopdb/ShopFolder.h"
 #include "core/sql/SchemaSql.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
@@ -8,10 +7,13 @@
 #include "platform/Failure.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -87,7 +89,83 @@ QString upgradeQuestion(const QString &versionText)
         .arg(versionText);
 }
 
-void UpgradeDatabase532To540(const QSqlDatabase &db, const QString &shopDir, const QString &dataDir)
+namespace {
+
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+// Copies through a temporary name, so a failed copy never leaves a truncated
+// file where the shop's own one was.
+bool copyReplacing(const QString &source, const QString &target)
+{
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    const QString part = target + u".part"_s;
+    QFile::remove(part);
+    if (!QFile::copy(source, part))
+        return false;
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        QFile::remove(part);
+        return false;
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+// Adds the data folder's files to the shop's folder, asking before any file
+// the shop has with another content is replaced. Returns the files that could
+// not be written, relative to the shop folder.
+QStringList copyFolderAsking(const QString &folder, const QDir &data, const QDir &shop,
+                             const ReplaceFilesQuestion &replace)
+{
+    const QDir from(data.filePath(folder));
+    const QDir to(shop.filePath(folder));
+    QStringList failed;
+    QStringList missing;
+    QStringList differing;
+    QDirIterator it(from.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString relative = from.relativeFilePath(it.filePath());
+        const QFileInfo target(to.filePath(relative));
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target.filePath()))
+                failed.append(folder + u'/' + relative);
+        } else if (!target.exists()) {
+            missing.append(relative);
+        } else if (!target.isFile() || !sameContent(it.filePath(), target.filePath())) {
+            differing.append(relative);
+        }
+    }
+    std::sort(differing.begin(), differing.end());
+    QStringList toCopy = missing;
+    if (!differing.isEmpty() && replace && replace(folder, differing))
+        toCopy += differing;
+    for (const QString &relative : std::as_const(toCopy)) {
+        if (!copyReplacing(from.filePath(relative), to.filePath(relative)))
+            failed.append(folder + u'/' + relative);
+    }
+    return failed;
+}
+
+} // namespace
+
+UpgradeFileReport UpgradeDatabase532To540(const QSqlDatabase &db, const QString &shopDir, const QString &dataDir,
+                                          const ReplaceFilesQuestion &replace)
 {
     {
         db::Transaction transaction(db);
@@ -101,24 +179,28 @@ void UpgradeDatabase532To540(const QSqlDatabase &db, const QString &shopDir, con
         transaction.commit();
     }
 
+    // The database is upgraded for good now: what fails from here on is
+    // reported, and the rest still runs.
+    UpgradeFileReport report;
     const QDir shop(shopDir);
     const QDir data(dataDir);
-    QFile::remove(shop.filePath(u"ImportConfig.xml"_s));
-    QFile::remove(shop.filePath(u"ArchiveOrders.ini"_s));
+    for (const QString &name : {u"ImportConfig.xml"_s, u"ArchiveOrders.ini"_s}) {
+        if (QFileInfo::exists(shop.filePath(name)) && !QFile::remove(shop.filePath(name)))
+            report.failed.append(name);
+    }
     for (const QString &folder : {u"FR"_s, u"Templates"_s}) {
         if (QFileInfo(data.filePath(folder)).isDir())
-            copyDirectory(data.filePath(folder), shop.filePath(folder));
+            report.failed += copyFolderAsking(folder, data, shop, replace);
     }
-    const QString css = data.filePath(u"Default.css"_s);
-    QFile source(css);
-    if (source.open(QIODevice::ReadOnly)) {
+    QFile source(data.filePath(u"Default.css"_s));
+    if (source.exists()) {
         // Written whole or not at all: the shop never keeps half a style sheet.
         QSaveFile target(shop.filePath(u"HTMLStyle.css"_s));
-        if (target.open(QIODevice::WriteOnly)) {
-            target.write(source.readAll());
-            target.commit();
-        }
+        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
+            target.write(source.readAll()) != source.size() || !target.commit())
+            report.failed.append(u"HTMLStyle.css"_s);
     }
+    return report;
 }
 
 } // namespace core

@@ -19,10 +19,15 @@ namespace {
 
 const QString kShopLocked = u"База данных магазина уже открыта другой программой."_s;
 
+QString openFailureText(const QString &databaseFile, const QString &reason)
+{
+    return u"Не удалось открыть базу данных магазина \"%1\": %2"_s.arg(QDir::toNativeSeparators(databaseFile),
+                                                                       reason);
+}
+
 [[noreturn]] void failOpen(const QString &databaseFile, const QString &reason)
 {
-    throw platform::Failure(u"Не удалось открыть базу данных магазина \"%1\": %2"_s.arg(
-        QDir::toNativeSeparators(databaseFile), reason));
+    throw platform::Failure(openFailureText(databaseFile, reason));
 }
 
 // Runs a statement through SQLite directly, for the steps whose exact result code
@@ -37,6 +42,8 @@ void execRaw(sqlite3 *handle, const char *sql, const QString &databaseFile)
         return;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw platform::Failure(kShopLocked);
+    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+        throw DamagedDatabase(openFailureText(databaseFile, text));
     failOpen(databaseFile, text);
 }
 

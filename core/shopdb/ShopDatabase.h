@@ -4,6 +4,7 @@
 // one program at a time, and its creation from the table definitions.
 
 #include "core/shopdb/ShopTables.h"
+#include "platform/Failure.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -11,6 +12,15 @@
 #include <QVariantList>
 
 namespace core::db {
+
+// Thrown by openShopDatabase when the file is there but is no database, or its
+// structure is damaged (as opposed to a shop held by another program): the
+// start-up then tells which file cannot be read.
+class DamagedDatabase : public platform::Failure
+{
+public:
+    using platform::Failure::Failure;
+};
 
 // The database file of the shop in shopDir: shopDir + "/Tables/shop.db".
 QString shopDatabaseFile(const QString &shopDir);
@@ -34,7 +44,7 @@ void makeDatabaseFilePrivate(const QString &databaseFile);
 //    (core/db/UnicodeSql.h).
 // A connection of that name left from before is closed and replaced. The file's
 // folder must exist. Throws platform::Failure on any error (the connection is
-// then removed again).
+// then removed again), DamagedDatabase when the file is no database.
 QSqlDatabase openShopDatabase(const QString &databaseFile, const QString &connectionName);
 
 // Closes the connection of that name and removes it; nothing when there is none.

@@ -65,7 +65,7 @@ MaintenanceContext maintenanceContext(TFMain &main)
     MaintenanceContext context;
     context.owner = &main;
     context.db = DMMain->Database();
-    context.shopDir = main.ShopDir;
+    context.shopDir = main.Shop.folder;
     context.log = main.findChild<TFLogWindow *>();
     QProgressBar *bar = main.ProgressBar;
     context.progress = [bar](int value, int maximum) {
@@ -149,7 +149,7 @@ void ACalcExecute(TFMain &)
 
 void AEditPriceTemplExecute(TFMain &main)
 {
-    open(QUrl::fromLocalFile(QDir(main.ShopDir).filePath(u"XLReport"_s)));
+    open(QUrl::fromLocalFile(QDir(main.Shop.folder).filePath(u"XLReport"_s)));
 }
 
 void AHomeSiteExecute(TFMain &)

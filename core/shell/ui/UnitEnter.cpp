@@ -1,23 +1,14 @@
 #include "core/shell/ui/UnitEnter.h"
 
-#include "core/shell/ui/MaintenanceCommands.h"
-#include "core/base/ProgramIni.h"
-#include "core/shopdb/ShopFolder.h"
-#include "core/shopdb/ShopRegistry.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitMain.h"
-#include "core/shopdb/ShopQueries.h"
 #include "core/shell/ui/UnitReestrDB.h"
-#include "core/shopdb/ShopDatabase.h"
-#include "core/sql/SchemaSql.h"
-#include "core/maintenance/TableCheck.h"
-#include "core/maintenance/Upgrade532.h"
 #include "platform/Failure.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Paths.h"
 
-#include <QFileInfo>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -133,26 +124,6 @@ void TFEnter::FormShow()
     TimerEnter->start();
 }
 
-void TFEnter::setToDo(const QString &text)
-{
-    LToDo->setText(text);
-    LToDo->repaint();
-}
-
-void TFEnter::terminate(const QString &message)
-{
-    if (!message.isEmpty())
-        platform::Messages::error(this, message);
-    Terminated = true;
-    reject();
-}
-
-QString TFEnter::versionMismatchMessage(const QString &databaseVersion, const QString &versionText)
-{
-    return u"Предупреждение! База данных магазина (v%1) не соответствует версии программы (v%2)!"_s.arg(
-        databaseVersion, versionText);
-}
-
 void TFEnter::StartEnterExecute()
 {
     TimerEnter->stop();
@@ -160,170 +131,77 @@ void TFEnter::StartEnterExecute()
     try {
         if (m_main->hooks.ClearSectionText)
             m_main->hooks.ClearSectionText();
-        GetTableDBExecute();
-        if (!openShop())
-            return;
     } catch (const platform::Failure &failure) {
-        terminate(failure.message());
+        platform::Messages::error(this, failure.message());
+        Terminated = true;
+        reject();
+        return;
+    }
+    core::ShopOpening opening(*DMMain, *this,
+                              {m_main->VersionText, platform::Paths::dataDir(), platform::Paths::userDir(),
+                               m_main->ShowRegistry});
+    const core::ShopOpeningOutcome outcome = opening.run(m_main->Shop);
+    busy(false);
+    if (outcome != core::ShopOpeningOutcome::Opened) {
+        Terminated = true;
+        reject();
         return;
     }
     accept();
 }
 
-void TFEnter::GetTableDBExecute()
+bool TFEnter::chooseShop(core::OpenShop &shop)
 {
-    DMMain->TableDB().close();
-    DMMain->TableDB().open();
+    if (!m_registry)
+        m_registry = new TFReestrDB(&shop, this);
+    m_registry->setShop(&shop);
+    return platform::Messages::runModal(m_registry) == QDialog::Accepted;
 }
 
-bool TFEnter::openShop()
+void TFEnter::shopChosen(const core::OpenShop &shop)
 {
-    TFMain &m = *m_main;
-    const QString database = u"Database"_s;
-    m.ShopId = core::ReadProgramIni(database, u"DBShopID"_s, u"0"_s).toInt();
-    m.ShopDir = core::ReadProgramIni(database, u"DBShopPath"_s);
-    m.ShopName = core::ReadProgramIni(database, u"DBShopName"_s);
-    m.SavePassword = core::ReadProgramIni(database, u"DBShopPassSave"_s, u"True"_s) == u"True"_s;
-
-    const auto folderMissing = [&m] { return m.ShopDir.isEmpty() || !QFileInfo(m.ShopDir).isDir(); };
-    // The very first start (no shop opened before, no shop kept) opens the
-    // sample shop at once: a newcomer sees a working shop, not an empty list.
-    bool pickedSample = false;
-    if (m.ShopDir.isEmpty() && !m.ShowRegistry) {
-        if (const auto sample = core::registerSampleShop(*DMMain->registry(), platform::Paths::dataDir(),
-                                                         platform::Paths::userDir())) {
-            m.ShopId = sample->id;
-            m.ShopDir = sample->path;
-            m.ShopName = sample->name;
-            m.SavePassword = sample->passSave;
-            pickedSample = true;
-        }
-    }
-    if (folderMissing() || m.ShowRegistry || pickedSample) {
-        if (!pickedSample) {
-            if (!m_registry)
-                m_registry = new TFReestrDB(&m, this);
-            platform::Messages::runModal(m_registry);
-        }
-        core::WriteProgramIni(database, QString::number(m.ShopId), u"DBShopID"_s);
-        core::WriteProgramIni(database, m.ShopDir, u"DBShopPath"_s);
-        core::WriteProgramIni(database, m.ShopName, u"DBShopName"_s);
-        core::WriteProgramIni(database, m.SavePassword ? u"True"_s : u"False"_s, u"DBShopPassSave"_s);
-        // Closed without a pick while the last shop's folder is gone: there is
-        // nothing to open, and the user chose not to pick.
-        if (folderMissing()) {
-            terminate(QString());
-            return false;
-        }
-    }
-
-    m.setWindowTitle(m.VersionTitle + u" ["_s + m.ShopName + u']');
-    loadConnection();
-    core::prepareShopFolder(m.ShopDir, platform::Paths::dataDir());
-
-    DMMain->openShop(m.ShopDir);
-    checkAbnormalEnd();
-
-    setToDo(u"Проверка целостности базы данных магазина..."_s);
-    if (!VerifyTablesExecute())
-        return false;
-    if (!checkVersion())
-        return false;
-    setToDo(u"Проверка наличия таблиц магазина..."_s);
-    CreateTablesExecute();
-    AOpenTabelsExecute();
-    core::WriteShopIni(m.ShopDir, u"System"_s, u"Login"_s, u"Status"_s);
-    return true;
-}
-
-void TFEnter::loadConnection()
-{
+    const QString caption = m_main->VersionTitle + u" ["_s + shop.name + u']';
+    m_main->setWindowTitle(caption);
+    // Message boxes without an owner take the application's name as caption.
+    QApplication::setApplicationDisplayName(caption);
     // Every field is set from the shop being opened: the shop left before must
     // not lend its password to this shop's server when this one keeps none.
     if (!m_main->ConnectParam)
         return;
-    m_main->ConnectParam->setShopContext({m_main->ShopId, m_main->ShopDir, m_main->SavePassword});
+    m_main->ConnectParam->setShopContext({shop.id, shop.folder, shop.savePassword});
     m_main->ConnectParam->LoadShopSettings();
 }
 
-void TFEnter::checkAbnormalEnd()
+void TFEnter::progress(const QString &text)
 {
-    const QString &shopDir = m_main->ShopDir;
-    if (core::ReadShopIni(shopDir, u"System"_s, u"Status"_s, u"NotSet"_s) == u"NotSet"_s)
-        core::WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
-    if (core::ReadShopIni(shopDir, u"System"_s, u"Status"_s, u"Login"_s) != u"Login"_s)
+    LToDo->setText(text);
+    LToDo->repaint();
+}
+
+bool TFEnter::askWarning(const QString &question)
+{
+    const bool wasBusy = m_busy;
+    busy(false);
+    const bool yes = platform::Messages::askWarningYesNo(this, question);
+    busy(wasBusy);
+    return yes;
+}
+
+void TFEnter::error(const QString &text)
+{
+    const bool wasBusy = m_busy;
+    busy(false);
+    platform::Messages::error(this, text);
+    busy(wasBusy);
+}
+
+void TFEnter::busy(bool on)
+{
+    if (on == m_busy)
         return;
-    if (!platform::Messages::askWarningYesNo(this, u"Внимание! Обнаружено некорректное завершение программы!\r\r"
-                                                   u"Выполнить проверку целостности таблиц базы данных?"_s))
-        return;
-    setToDo(u"Проверка целостности базы данных магазина..."_s);
-    core::StringListLog log;
-    try {
-        core::maintenance::checkShopTables(DMMain->Database(), log);
-    } catch (const platform::Failure &failure) {
-        // The check could not mend the tables; the opening goes on and the
-        // table check below decides whether the shop can be used.
-        platform::Messages::error(this, failure.message() + u"\n\n"_s + log.lines().join(u'\n'));
-    }
-}
-
-bool TFEnter::VerifyTablesExecute()
-{
-    const QSqlDatabase db = DMMain->Database();
-    const QString file = core::db::shopDatabaseFile(m_main->ShopDir);
-    QStringList tables;
-    try {
-        tables = core::db::existingTableNames(db);
-    } catch (const platform::Failure &) {
-        tables.clear();
-        tables.append(QString());
-    }
-    for (const QString &table : std::as_const(tables)) {
-        if (table.isEmpty() || !core::tableReadable(db, table)) {
-            terminate(u"Не получается открыть таблицу \"%1\". \rВозможные причины:\r 1) путь к базе магазина, а "
-                      u"следовательно и к таблице более 70 символов,\r 2) таблица повреждена,\r 3) таблица уже "
-                      u"открыта другим приложением."_s.arg(QFileInfo(file).absoluteFilePath()));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TFEnter::checkVersion()
-{
-    const QSqlDatabase db = DMMain->Database();
-    if (!core::db::tableExists(db, u"shop_values"_s))
-        return true;
-    const QString databaseVersion = core::readShopValue(db, u"main_version"_s);
-    const QString &version = m_main->VersionText;
-    if (databaseVersion == version)
-        return true;
-    platform::Messages::error(this, versionMismatchMessage(databaseVersion, version));
-    if (databaseVersion != core::kUpgradableVersion) {
-        terminate(QString());
-        return false;
-    }
-    AUpdate532to540Execute();
-    return true;
-}
-
-void TFEnter::AUpdate532to540Execute()
-{
-    try {
-        core::askAndUpgrade532To540(this, DMMain->Database(), m_main->ShopDir, platform::Paths::dataDir());
-    } catch (const platform::Failure &failure) {
-        // The upgrade keeps nothing when it fails: the shop opens as it was.
-        platform::Messages::error(this, failure.message());
-    }
-}
-
-void TFEnter::CreateTablesExecute()
-{
-    QSqlDatabase db = DMMain->Database();
-    core::db::createMissingTables(db);
-}
-
-void TFEnter::AOpenTabelsExecute()
-{
-    DMMain->openStartupTables();
+    m_busy = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shell/ShopOpening.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -10,17 +12,17 @@ class TFReestrDB;
 
 // The start-up window ("Загрузка Vendbase"): shown modally by every start-up
 // pass of the main window, it opens a shop. Its timer starts the work a second
-// after it is shown (at once, and invisibly, on a shop switch): it decides which
-// shop to open (the last one, or one picked in the shop registry), loads the
-// shop's connection settings, brings the shop folder up to the expected layout,
-// opens the shop's database, offers the table check after an abnormal end,
-// checks the tables and the database version, creates the missing tables, opens
-// the eleven start-up tables and marks the shop "Login". It then closes with OK.
+// after it is shown (at once, and invisibly, on a shop switch). The work is
+// core::ShopOpening's; this window is its face: it shows the step in progress,
+// asks the opening's questions in message boxes, shows the shop registry when a
+// shop must be picked, and loads the connection settings of the shop chosen.
+// It then closes with OK, the main window's Shop holding the shop's registry
+// entry.
 //
 // When the shop cannot be opened (another program holds it, a table cannot be
-// read, a database of another version) it shows why, sets Terminated and closes
-// with Cancel: the program ends.
-class TFEnter : public QDialog
+// read, a database of another version, a failed upgrade) the reason has been
+// shown; it sets Terminated and closes with Cancel: the program ends.
+class TFEnter : public QDialog, private core::ShopOpeningUser
 {
     Q_OBJECT
 public:
@@ -37,31 +39,21 @@ public:
 
     void FormShow();
     void StartEnterExecute();
-    void GetTableDBExecute();
-    // False when a table cannot be read (the message was shown).
-    bool VerifyTablesExecute();
-    void CreateTablesExecute();
-    void AOpenTabelsExecute();
-    // The upgrade of a "5.3.2" database: asks first; No leaves it as it is, a
-    // failed upgrade is shown and leaves it unchanged too.
-    void AUpdate532to540Execute();
-
-    // The error shown when the database's version is not the program's.
-    static QString versionMismatchMessage(const QString &databaseVersion, const QString &versionText);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool openShop();
-    void loadConnection();
-    void checkAbnormalEnd();
-    bool checkVersion();
-    void setToDo(const QString &text);
-    void terminate(const QString &message);
+    bool chooseShop(core::OpenShop &shop) override;
+    void shopChosen(const core::OpenShop &shop) override;
+    void progress(const QString &text) override;
+    bool askWarning(const QString &question) override;
+    void error(const QString &text) override;
+    void busy(bool on) override;
 
     TFMain *m_main;
     TFReestrDB *m_registry = nullptr;
+    bool m_busy = false;
 };
 
 // The program's start-up window; nullptr before it exists.

@@ -175,7 +175,7 @@ void TFMain::FormClose()
         core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
                               u"GoodsFastInfo"_s);
     });
-    step([this] { core::WriteShopIni(ShopDir, u"System"_s, u"Logout"_s, u"Status"_s); });
+    step([this] { core::WriteShopIni(Shop.folder, u"System"_s, u"Logout"_s, u"Status"_s); });
     step([this] { saveLayouts(); });
     ShopOpen = false;
     // The goods list reads the shop's database: it lets go before the shop closes.
@@ -259,7 +259,7 @@ void TFMain::ACloseTablesExecute()
 
 QString TFMain::layoutFile() const
 {
-    return QDir(ShopDir).filePath(u"FormDesign.ini"_s);
+    return QDir(Shop.folder).filePath(u"FormDesign.ini"_s);
 }
 
 void TFMain::registerGridLayout(const QString &name, QHeaderView *header)
@@ -269,7 +269,7 @@ void TFMain::registerGridLayout(const QString &name, QHeaderView *header)
 
 void TFMain::loadLayouts()
 {
-    if (ShopDir.isEmpty())
+    if (Shop.folder.isEmpty())
         return;
     const platform::IniFile ini(layoutFile());
     const int treeWidth = ini.read(kLayoutSection, u"PTree.Width"_s).toInt();
@@ -287,7 +287,7 @@ void TFMain::loadLayouts()
 
 void TFMain::saveLayouts()
 {
-    if (ShopDir.isEmpty())
+    if (Shop.folder.isEmpty())
         return;
     const platform::IniFile ini(layoutFile());
     ini.write(kLayoutSection, u"PTree.Width"_s, QString::number(m_splitter->sizes().value(0)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainWindowBinder.h"
 
 #include <QMainWindow>
@@ -26,7 +27,7 @@ class TFConnectParam;
 class TFLogView;
 
 // The main window of Vendbase: the frame every subsystem hangs on, and the
-// holder of the open shop's context, which every window reads from FMain.
+// holder of the open shop (Shop), which it hands to the windows it opens.
 //
 // Life cycle: FormShow() is the start-up sequence. It runs when the window is
 // first shown (queued, so the program's event loop is already running), again
@@ -47,14 +48,10 @@ public:
     explicit TFMain(QWidget *parent = nullptr);
     ~TFMain() override;
 
-    // --- the open shop, read by every window --------------------------------
-    int ShopId = 0;              // id in the shop registry
-    QString ShopDir;             // the shop folder, without trailing separator
-    QString ShopName;
-    bool SavePassword = false;   // the shop keeps its passwords in the secret store
+    // --- the open shop: handed to the windows and operations that need it ------
+    core::OpenShop Shop;
     QString VersionText;         // "5.4.0": the program and database version
     QString VersionTitle;        // "Korvex Shop v5.4.0.<build>"
-    QString BaseCurrencyName;    // shop_values "main_base_curr"
 
     // --- run flags ------------------------------------------------------------
     bool ShowRegistry = false;   // the next start-up pass shows the shop registry
@@ -66,15 +63,6 @@ public:
     int AdvertPreselectId = 0;
     bool MultiSelect = false;
     int GoodsBufferCount = 0;
-
-    // The section paths, "id=path" lines, built by ATopicNamesImplodeExecute.
-    QStringList TopicPaths;
-    // The section option lists ("code=caption" lines) of the shop folder's
-    // "PlacesAdvert.txt", "TemplSection.txt", "DirGoods.txt", "DirSelect.txt".
-    QStringList PlacesAdvertList;
-    QStringList TemplSectionList;
-    QStringList DirGoodsList;
-    QStringList DirSelectList;
 
     // True once the start-up window ended the program (a database of another
     // version, a table that cannot be opened): nothing more runs, and closing
@@ -153,7 +141,7 @@ public:
     // --- the catalogue's operations that the frame needs -------------------------
     void AInitTreeExecute();             // rebuilds TVTopic from `topic`, selects the first node
     void ALoadSectionOptionExecute();    // throws platform::Failure for a missing list file
-    void ATopicNamesImplodeExecute();    // rebuilds TopicPaths
+    void ATopicNamesImplodeExecute();    // rebuilds Shop.topicPaths
     void CBGoodsFastInfoClick();
     void VerifySaveHTMLExecute();
     void ASaveSelectParamsExecute();

@@ -84,14 +84,10 @@ void TFMain::FormShow()
     GoodsCardStartPage = 0;
     CropHintShown = false;
     // 5. The section option lists.
-    PlacesAdvertList.clear();
-    TemplSectionList.clear();
-    DirGoodsList.clear();
-    DirSelectList.clear();
+    Shop.clearLoaded();
     runStartupStep([this] { ALoadSectionOptionExecute(); });
     // 6. The base currency.
-    BaseCurrencyName.clear();
-    runStartupStep([this] { BaseCurrencyName = core::readShopValue(DMMain->Database(), u"main_base_curr"_s); });
+    runStartupStep([this] { Shop.baseCurrencyName = core::readShopValue(DMMain->Database(), u"main_base_curr"_s); });
     // 7. The status bar.
     statusPanel(1)->setFrameShadow(QFrame::Sunken);
     statusPanel(1)->setFrameShape(QFrame::Panel);
@@ -130,10 +126,10 @@ void TFMain::FormShow()
 void TFMain::checkTimeZone()
 {
     const int current = core::currentZoneHours();
-    const QString stored = core::ReadShopIni(ShopDir, u"System"_s, u"ZoneGMT"_s, QString::number(current));
+    const QString stored = core::ReadShopIni(Shop.folder, u"System"_s, u"ZoneGMT"_s, QString::number(current));
     const std::optional<int> previous = core::parseZone(stored);
     const auto writeCurrent = [&] {
-        core::WriteShopIni(ShopDir, u"System"_s, QString::number(current), u"ZoneGMT"_s);
+        core::WriteShopIni(Shop.folder, u"System"_s, QString::number(current), u"ZoneGMT"_s);
     };
     if (!previous) {
         // What cannot be read is replaced, so the message comes once.
@@ -173,7 +169,7 @@ void TFMain::ReestrShopsExecute()
         platform::Messages::error(this, failure.message());
     }
     try {
-        core::WriteShopIni(ShopDir, u"System"_s, u"Logout"_s, u"Status"_s);
+        core::WriteShopIni(Shop.folder, u"System"_s, u"Logout"_s, u"Status"_s);
         core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
                               u"GoodsFastInfo"_s);
         saveLayouts();

@@ -175,7 +175,7 @@ void TFMain::refreshGoods()
         return;
     }
     const QString headers[ColumnCount] = {u"Код"_s, u"Артикул"_s, u"Наименование"_s,
-                                          u"Цена, "_s + BaseCurrencyName, u"Наличие"_s, u"Ед. изм."_s};
+                                          u"Цена, "_s + Shop.baseCurrencyName, u"Наличие"_s, u"Ед. изм."_s};
     for (int c = 0; c < ColumnCount; ++c)
         m_goodsModel->setHeaderData(c, Qt::Horizontal, headers[c]);
     QHeaderView *header = DBGoods->horizontalHeader();
@@ -209,7 +209,7 @@ void TFMain::refreshGoodsInfo()
     }
     const int row = current.row();
     SelectedGoodsId = m_goodsModel->index(row, ColId).data().toInt();
-    const QDir files(QDir(ShopDir).filePath(u"Files"_s));
+    const QDir files(QDir(Shop.folder).filePath(u"Files"_s));
     QString picture = files.filePath(u"store%1.jpg"_s.arg(SelectedGoodsId));
     if (!QFileInfo::exists(picture))
         picture = files.filePath(u"store_default.jpg"_s);
@@ -221,7 +221,7 @@ void TFMain::refreshGoodsInfo()
                                                 Qt::SmoothTransformation));
     m_goodsCaption->setText(m_goodsModel->index(row, ColName).data().toString() + u"\n\nАртикул: "_s +
                             m_goodsModel->index(row, ColCode).data().toString() + u"\nЦена: "_s +
-                            m_goodsModel->index(row, ColPrice).data().toString() + u' ' + BaseCurrencyName);
+                            m_goodsModel->index(row, ColPrice).data().toString() + u' ' + Shop.baseCurrencyName);
 }
 
 void TFMain::CBGoodsFastInfoClick()
@@ -234,18 +234,18 @@ void TFMain::CBGoodsFastInfoClick()
 
 void TFMain::ALoadSectionOptionExecute()
 {
-    const QDir shop(ShopDir);
-    PlacesAdvertList = readNameValueList(shop.filePath(u"PlacesAdvert.txt"_s));
-    TemplSectionList = readNameValueList(shop.filePath(u"TemplSection.txt"_s));
-    DirGoodsList = readNameValueList(shop.filePath(u"DirGoods.txt"_s));
-    DirSelectList = readNameValueList(shop.filePath(u"DirSelect.txt"_s));
+    const QDir shop(Shop.folder);
+    Shop.placesAdvert = readNameValueList(shop.filePath(u"PlacesAdvert.txt"_s));
+    Shop.templSection = readNameValueList(shop.filePath(u"TemplSection.txt"_s));
+    Shop.dirGoods = readNameValueList(shop.filePath(u"DirGoods.txt"_s));
+    Shop.dirSelect = readNameValueList(shop.filePath(u"DirSelect.txt"_s));
 }
 
 void TFMain::ATopicNamesImplodeExecute()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TopicPaths = core::sectionPaths(core::loadSectionRows(DMMain->Database()));
+    Shop.topicPaths = core::sectionPaths(core::loadSectionRows(DMMain->Database()));
 }
 
 void TFMain::VerifySaveHTMLExecute()

@@ -4,7 +4,7 @@
 #include "core/shopdb/ShopRegistry.h"
 #include "core/channel/ConnectionSettings.h"
 #include "core/shopdb/UnitDMMain.h"
-#include "core/shell/ui/UnitMain.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/shell/ui/UnitReestrEdit.h"
 #include "platform/Failure.h"
 #include "platform/ui/MessageService.h"
@@ -34,9 +34,9 @@ core::ShopRegistry &registry()
 
 } // namespace
 
-TFReestrDB::TFReestrDB(TFMain *main, QWidget *parent)
+TFReestrDB::TFReestrDB(core::OpenShop *shop, QWidget *parent)
     : QDialog(parent)
-    , m_main(main)
+    , m_shop(shop)
 {
     setObjectName(u"FReestrDB"_s);
     setWindowTitle(u"Реестр интернет-магазинов"_s);
@@ -63,7 +63,13 @@ TFReestrDB::TFReestrDB(TFMain *main, QWidget *parent)
     layout->addLayout(row);
     resize(520, 300);
 
-    connect(DBLookupListBox, &QListWidget::itemClicked, this, [this] { AGetListShops(); });
+    DBLookupListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Whatever moves the current entry (a click, the arrow keys, Home/End, a
+    // typed letter) runs the check; reloading the list runs it once at its end.
+    connect(DBLookupListBox, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_reloading)
+            AGetListShops();
+    });
     connect(DBLookupListBox, &QListWidget::itemDoubleClicked, this, [this] {
         if (BSelect->isEnabled())
             BSelect->click();
@@ -86,7 +92,7 @@ void TFReestrDB::FormShow()
 {
     try {
         core::ShopRegistry &reg = registry();
-        int select = m_main->ShopId;
+        int select = m_shop ? m_shop->id : 0;
         if (reg.isEmpty()) {
             if (const auto sample =
                     core::registerSampleShop(reg, platform::Paths::dataDir(), platform::Paths::userDir()))
@@ -104,6 +110,8 @@ void TFReestrDB::FormShow()
 
 void TFReestrDB::reloadList(int selectId)
 {
+    m_reloading = true;
+    const auto done = qScopeGuard([this] { m_reloading = false; });
     DBLookupListBox->clear();
     const QList<core::ShopEntry> entries = registry().entries();
     for (const core::ShopEntry &entry : entries) {
@@ -135,11 +143,24 @@ void TFReestrDB::AGetListShops()
         return;
     }
     setButtons(true, true, true);
-    const std::optional<core::ShopEntry> entry = registry().find(id);
-    if (!entry || entry->path.isEmpty() || !QFileInfo(entry->path).isDir()) {
-        platform::Messages::error(this, u"Неверно задан путь к базе данных магазина!"_s);
+    checkFolder(id);
+}
+
+bool TFReestrDB::checkFolder(int id)
+{
+    std::optional<core::ShopEntry> entry;
+    try {
+        entry = registry().find(id);
+    } catch (const platform::Failure &failure) {
+        platform::Messages::error(this, failure.message());
         BSelect->setEnabled(false);
+        return false;
     }
+    if (entry && !entry->path.isEmpty() && QFileInfo(entry->path).isDir())
+        return true;
+    platform::Messages::error(this, u"Неверно задан путь к базе данных магазина!"_s);
+    BSelect->setEnabled(false);
+    return false;
 }
 
 TFReestrEdit *TFReestrDB::editor()
@@ -220,16 +241,17 @@ void TFReestrDB::ARemoveExecute()
 void TFReestrDB::ASelectExecute()
 {
     const int id = selectedId();
-    if (id == 0)
+    // Whatever enabled the button, a folder that is gone is never opened.
+    if (id == 0 || !checkFolder(id))
         return;
     try {
         const std::optional<core::ShopEntry> entry = registry().find(id);
-        if (!entry)
+        if (!entry || !m_shop)
             return;
-        m_main->ShopId = entry->id;
-        m_main->ShopDir = entry->path;
-        m_main->SavePassword = entry->passSave;
-        m_main->ShopName = entry->name;
+        m_shop->id = entry->id;
+        m_shop->folder = entry->path;
+        m_shop->savePassword = entry->passSave;
+        m_shop->name = entry->name;
     } catch (const platform::Failure &failure) {
         platform::Messages::error(this, failure.message());
         return;

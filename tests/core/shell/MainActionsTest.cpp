@@ -434,7 +434,7 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
     module.openStartupTables();
     {
         TFMain main;
-        main.ShopDir = shop;
+        main.Shop.folder = shop;
         core::MainActionHub *hub = core::installMainActions(&main);
         core::bindShellActions(main);
         main.AInitTreeExecute();

@@ -1,7 +1,7 @@
 // The shop registry dialog and its entry editor, driven offscreen.
 #include "core/shopdb/ShopRegistry.h"
 #include "core/shopdb/UnitDMMain.h"
-#include "core/shell/ui/UnitMain.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shell/ui/UnitReestrEdit.h"
 #include "core/channel/ConnectionSettings.h"
@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,9 @@ protected:
         // No sample shop unless a test brings one.
         platform::Paths::setDataDirOverride(testsupport::freshDir(u"data"_s));
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        main = std::make_unique<TFMain>();
-        main->VersionText = u"5.4.0"_s;
+        main = std::make_unique<QWidget>();
         data = std::make_unique<TDMMain>();
-        dialog = new TFReestrDB(main.get(), main.get());
+        dialog = new TFReestrDB(&shop, main.get());
     }
 
     void TearDown() override
@@ -65,11 +65,12 @@ protected:
     {
         const auto items = dialog->DBLookupListBox->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
+        // Moving the current entry runs the check by itself.
         dialog->DBLookupListBox->setCurrentItem(items[0]);
-        dialog->AGetListShops();
     }
 
-    std::unique_ptr<TFMain> main;
+    core::OpenShop shop;
+    std::unique_ptr<QWidget> main;
     std::unique_ptr<TDMMain> data;
     TFReestrDB *dialog = nullptr;
 
@@ -127,21 +128,53 @@ TEST_F(RegistryTest, OpeningCopiesTheEntryIntoTheMainWindow)
     select(u"Второй"_s);
     dialog->BSelect->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(main->ShopId, id);
-    EXPECT_EQ(main->ShopDir, folder);
-    EXPECT_EQ(main->ShopName, u"Второй"_s);
-    EXPECT_FALSE(main->SavePassword);
+    EXPECT_EQ(shop.id, id);
+    EXPECT_EQ(shop.folder, folder);
+    EXPECT_EQ(shop.name, u"Второй"_s);
+    EXPECT_FALSE(shop.savePassword);
 }
 
-TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpened)
+TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpenedHoweverItBecomesCurrent)
 {
-    addShop(u"Пропавший"_s, testsupport::freshDir(u"x"_s) + u"/gone"_s);
-    dialog->show();
-    select(u"Пропавший"_s);
-    EXPECT_EQ(responder().messageTexts(), QStringList{kWrongPath});
-    EXPECT_FALSE(dialog->BSelect->isEnabled());
-    EXPECT_TRUE(dialog->BChange->isEnabled());
-    EXPECT_TRUE(dialog->BRemove->isEnabled());
+    enum class Move { FirstShow, ArrowKey, MouseClick };
+    for (const Move move : {Move::FirstShow, Move::ArrowKey, Move::MouseClick}) {
+        SCOPED_TRACE(int(move));
+        TearDown();
+        SetUp();
+        responder().reset();
+        const QString kept = testsupport::freshDir(u"kept"_s);
+        addShop(u"Живой"_s, kept);
+        const int goneId = addShop(u"Пропавший"_s, testsupport::freshDir(u"x"_s) + u"/gone"_s);
+        shop = {};
+        shop.id = move == Move::FirstShow ? goneId : 0;
+        dialog->show();
+        QListWidget *list = dialog->DBLookupListBox;
+        if (move == Move::ArrowKey) {
+            select(u"Живой"_s);
+            EXPECT_TRUE(dialog->BSelect->isEnabled());
+            QTest::keyClick(list, Qt::Key_Down);
+        } else if (move == Move::MouseClick) {
+            const auto items = list->findItems(u"Пропавший"_s, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        }
+        ASSERT_EQ(dialog->selectedId(), goneId);
+        EXPECT_EQ(responder().messageTexts(), QStringList{kWrongPath});
+        EXPECT_FALSE(dialog->BSelect->isEnabled());
+        EXPECT_TRUE(dialog->BChange->isEnabled());
+        EXPECT_TRUE(dialog->BRemove->isEnabled());
+
+        // Enter does not open it, and neither does the action itself.
+        QTest::keyClick(list, Qt::Key_Return);
+        dialog->BSelect->setEnabled(true);
+        dialog->ASelectExecute();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(shop.id, move == Move::FirstShow ? goneId : 0);
+        EXPECT_TRUE(shop.folder.isEmpty());
+        EXPECT_EQ(responder().messageTexts().count(kWrongPath), 2);
+        EXPECT_FALSE(dialog->BSelect->isEnabled());
+    }
 }
 
 TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges)

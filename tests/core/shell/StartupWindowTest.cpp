@@ -13,6 +13,7 @@
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/MessageService.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -21,6 +22,7 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -153,13 +155,20 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(entries[0].path, sample);
     EXPECT_TRUE(entries[0].passSave);
 
-    EXPECT_EQ(main->ShopId, entries[0].id);
-    EXPECT_EQ(main->ShopDir, sample);
+    EXPECT_EQ(main->Shop.id, entries[0].id);
+    EXPECT_EQ(main->Shop.folder, sample);
     EXPECT_EQ(main->windowTitle(),
               u"Korvex Shop v5.4.0.%1 [Образец интернет-магазина]"_s.arg(vb::kBuildNumber));
+    // The application is titled the same, so a message without an owner window
+    // is captioned with it.
+    EXPECT_EQ(QApplication::applicationDisplayName(), main->windowTitle());
+    platform::Messages::information(nullptr, u"проверка"_s);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].caption, main->windowTitle());
+    responder().reset();
     EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), sample);
     EXPECT_EQ(shopIni(sample, u"System"_s, u"Status"_s), u"Login"_s);
-    EXPECT_EQ(main->BaseCurrencyName, u"руб."_s);
+    EXPECT_EQ(main->Shop.baseCurrencyName, u"руб."_s);
 
     // The sample's catalogue is in the tree, its first section selected with its goods.
     const QStringList top = topLevelNames(main->TVTopic);
@@ -179,7 +188,7 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(goods->currentRow(), 0);
     EXPECT_EQ(goods->selectedCount(), 0);
     EXPECT_EQ(main->PCTopic->currentIndex(), 0);
-    EXPECT_FALSE(main->PlacesAdvertList.isEmpty());
+    EXPECT_FALSE(main->Shop.placesAdvert.isEmpty());
 
     // The copy is a complete shop of this version.
     for (const QString &file : {u"HTMLStyle.css"_s, u"DirGoods.txt"_s, u"Files/store1.jpg"_s,
@@ -383,7 +392,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     main->ReestrShops->trigger();
     EXPECT_EQ(*pagesSaved, 1);
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
-    EXPECT_EQ(main->ShopDir, shopB);
+    EXPECT_EQ(main->Shop.folder, shopB);
     EXPECT_EQ(shopIni(shopA, u"System"_s, u"Status"_s), u"Logout"_s);
     EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), shopB);
     EXPECT_NE(connectParam->EURL->text(), u"http://a.example.com"_s);
