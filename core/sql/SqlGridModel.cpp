@@ -1,5 +1,6 @@
 #include "core/sql/SqlGridModel.h"
 
+#include "core/sql/RawStatement.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
@@ -20,76 +21,6 @@ constexpr int kBlockRows = 64;
 // Blocks kept at most; beyond that the cache starts afresh (a grid shows a few
 // blocks at a time, so only a long scroll pays for reading again).
 constexpr int kMaxBlocks = 512;
-
-// A prepared statement of the raw connection, finalized on every exit.
-class Statement
-{
-public:
-    Statement(sqlite3 *handle, const QString &sql) : m_handle(handle)
-    {
-        if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * 2), &m_stmt, nullptr) != SQLITE_OK)
-            fail(sql);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    sqlite3_stmt *get() const { return m_stmt; }
-
-    void bind(int index, const QVariant &value, const QString &sql)
-    {
-        int rc;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, index);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                rc = sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString text = value.toString();
-                rc = sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            fail(sql);
-    }
-
-    // True while there is a row; throws on an error.
-    bool step(const QString &sql)
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail(sql);
-        return false;
-    }
-
-    [[noreturn]] void fail(const QString &sql) const
-    {
-        throw platform::Failure(u"Ошибка базы данных магазина: %1\n%2"_s.arg(
-            QString::fromUtf8(sqlite3_errmsg(m_handle)), sql));
-    }
-
-private:
-    sqlite3 *m_handle;
-    sqlite3_stmt *m_stmt = nullptr;
-};
 
 QVariant columnValue(sqlite3_stmt *stmt, int column)
 {
@@ -222,7 +153,7 @@ void SqlGridModel::runKeys()
 {
     if (m_sql.isEmpty())
         return;
-    Statement statement(sqliteHandle(m_db), m_sql);
+    RawStatement statement(sqliteHandle(m_db), m_sql);
     for (qsizetype i = 0; i < m_values.size(); ++i)
         statement.bind(int(i + 1), m_values.at(i), m_sql);
     int keyColumn = -1;
@@ -252,7 +183,7 @@ void SqlGridModel::readBlock(int block) const
         marks.append(r == first ? u"?"_s : u",?"_s);
     const QString sql =
         u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s.arg(m_sql, quoteIdentifier(m_keyField), marks);
-    Statement statement(sqliteHandle(m_db), sql);
+    RawStatement statement(sqliteHandle(m_db), sql);
     int parameter = 1;
     for (const QVariant &value : m_values)
         statement.bind(parameter++, value, sql);
