@@ -67,6 +67,7 @@ public:
     const QList<TreeNode> &nodes() const { return m_nodes; }
     bool isEmpty() const { return m_nodes.isEmpty(); }
     int indexOf(qint64 id) const; // -1 when no node carries the id
+    // The node carrying the id (valid until the tree changes), or nullptr.
     const TreeNode *node(qint64 id) const;
     int parentIndex(int index) const;  // -1 for a top-level node
     int branchEnd(int index) const;    // one past the node's last descendant

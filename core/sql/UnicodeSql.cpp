@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -56,7 +57,7 @@ void lowerFunction(sqlite3_context *context, int, sqlite3_value **argv)
 
 // Decodes UTF-8 one code point at a time; a byte that does not start a valid
 // sequence is taken as it is, so any stored text can be matched.
-char32_t nextUtf8(const unsigned char *text, size_t size, size_t &i)
+inline char32_t nextUtf8(const unsigned char *text, size_t size, size_t &i)
 {
     const unsigned char c = text[i++];
     if (c < 0x80)
@@ -159,12 +160,12 @@ struct LikePattern
 
     // Wildcard matching with backtracking to the last '%' only: linear for the
     // usual patterns, never exponential.
-    bool matches(const std::u32string &text) const
+    bool matches(std::u32string_view text) const
     {
         if (neverMatches)
             return false;
         if (isContains)
-            return needle.empty() || text.find(needle) != std::u32string::npos;
+            return needle.empty() || text.find(needle) != std::u32string_view::npos;
         const size_t n = text.size();
         const size_t m = tokens.size();
         size_t s = 0, p = 0;
@@ -234,11 +235,14 @@ void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
     const auto *text = sqlite3_value_text(argv[1]);
     const size_t size = size_t(sqlite3_value_bytes(argv[1]));
-    thread_local std::u32string foldedText;
-    foldedText.clear();
+    // A text of n bytes holds at most n code points; the buffer only grows.
+    thread_local std::vector<char32_t> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    size_t length = 0;
     for (size_t i = 0; i < size;)
-        foldedText.push_back(folded(nextUtf8(text, size, i)));
-    sqlite3_result_int(context, cached->matches(foldedText) ? 1 : 0);
+        buffer[length++] = folded(nextUtf8(text, size, i));
+    sqlite3_result_int(context, cached->matches(std::u32string_view(buffer.data(), length)) ? 1 : 0);
     // SQLite keeps the parsed pattern for the next rows while the pattern
     // argument stays the same (it may also free it at once).
     if (parsed)
