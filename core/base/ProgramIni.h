@@ -14,7 +14,7 @@ namespace core {
 // Both files are private: every write leaves them with mode 0600.
 // Note the argument order of the writes: section, value, key.
 //
-// The shop routines take the open shop's folder (the main window's ShopDir).
+// The shop routines take the open shop's folder (OpenShop::folder).
 // With no shop open (an empty folder) a read gives the default and a write
 // throws platform::Failure("Магазин не открыт"): a setting of no shop must not
 // land in a file outside every shop folder.

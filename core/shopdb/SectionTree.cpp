@@ -1,5 +1,6 @@
 #include "core/shopdb/SectionTree.h"
 
+#include "core/shopdb/TreeTable.h"
 #include "platform/Failure.h"
 
 #include <QSqlError>
@@ -31,31 +32,11 @@ QList<SectionRow> loadSectionRows(QSqlDatabase db)
 
 QList<int> sectionParents(const QList<SectionRow> &rows)
 {
-    QList<int> parents(rows.size(), -1);
-    QList<int> depths(rows.size(), 0);
-    int previous = -1;
-    int previousLevel = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const int level = rows.at(i).level;
-        int parent = -1;
-        if (previous >= 0) {
-            if (level == previousLevel) {
-                parent = parents.at(previous);
-            } else if (level > previousLevel) {
-                parent = previous;
-            } else {
-                int node = previous;
-                while (depths.at(node) != level && parents.at(node) >= 0)
-                    node = parents.at(node);
-                parent = parents.at(node);
-            }
-        }
-        parents[i] = parent;
-        depths[i] = parent < 0 ? 0 : depths.at(parent) + 1;
-        previous = int(i);
-        previousLevel = level;
-    }
-    return parents;
+    QList<int> levels;
+    levels.reserve(rows.size());
+    for (const SectionRow &row : rows)
+        levels.append(row.level);
+    return treeParents(levels);
 }
 
 QStringList sectionPaths(const QList<SectionRow> &rows)

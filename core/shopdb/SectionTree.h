@@ -22,11 +22,8 @@ struct SectionRow
 QList<SectionRow> loadSectionRows(QSqlDatabase db);
 
 // The parent of each row in the nested tree, as an index into `rows` (-1 for a
-// top-level node). Rows are nested by level in order: a deeper row becomes a
-// child of the row before it (whatever the depth jump), a row of the same level
-// its sibling, and a shallower row climbs from the row before it to the ancestor
-// whose depth equals its level (or to the top). Depth here is the position in
-// the built tree, not the stored level, so inconsistent levels still nest.
+// top-level node): treeParents() of the rows' levels, the one loader of every
+// tree table.
 QList<int> sectionParents(const QList<SectionRow> &rows);
 
 // The section paths: one "id=path" line per row in order, the path being the

@@ -60,6 +60,10 @@ void prepareConnection(const QSqlDatabase &db, const QString &databaseFile)
     // database file that the backup archives.
     execRaw(handle, "PRAGMA journal_mode=DELETE", databaseFile);
     execRaw(handle, "PRAGMA foreign_keys=OFF", databaseFile);
+    // A page cache of up to 64 MB: exclusive mode keeps it valid between
+    // statements, so the scans of a large catalogue (a search, a grid's keys)
+    // read memory instead of asking the file system for every page again.
+    execRaw(handle, "PRAGMA cache_size=-65536", databaseFile);
     // Reading the schema proves the file is a database at all.
     execRaw(handle, "SELECT count(*) FROM sqlite_master", databaseFile);
     registerUnicodeFunctions(db);

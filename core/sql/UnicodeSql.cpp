@@ -8,7 +8,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -27,15 +30,6 @@ QStringView textArgument(sqlite3_value *value)
     if (!data)
         return QStringView(u"");
     return QStringView(static_cast<const char16_t *>(data), qsizetype(bytes / 2));
-}
-
-// Reads one code point at `i` and moves past it; a lone surrogate is taken as it is.
-char32_t nextCodePoint(QStringView text, qsizetype &i)
-{
-    const QChar c = text[i++];
-    if (c.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text[i++]);
-    return c.unicode();
 }
 
 void resultText(sqlite3_context *context, const QString &text)
@@ -61,6 +55,54 @@ void lowerFunction(sqlite3_context *context, int, sqlite3_value **argv)
         resultText(context, text.toString().toLower());
 }
 
+// Decodes UTF-8 one code point at a time; a byte that does not start a valid
+// sequence is taken as it is, so any stored text can be matched.
+inline char32_t nextUtf8(const unsigned char *text, size_t size, size_t &i)
+{
+    const unsigned char c = text[i++];
+    if (c < 0x80)
+        return c;
+    int extra;
+    char32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return c;
+    }
+    if (i + size_t(extra) > size)
+        return c;
+    for (int k = 0; k < extra; ++k) {
+        const unsigned char next = text[i + size_t(k)];
+        if ((next & 0xC0) != 0x80)
+            return c;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    i += size_t(extra);
+    return cp;
+}
+
+// Case folding of one code point; ASCII and the basic Cyrillic block, nearly
+// every letter of the shop's texts, without a table look-up.
+inline char32_t folded(char32_t c)
+{
+    if (c < 0x80)
+        return c >= U'A' && c <= U'Z' ? c + 32 : c;
+    if (c >= 0x410 && c <= 0x42F) // А..Я
+        return c + 0x20;
+    if (c >= 0x430 && c <= 0x45F) // а..я, ѐ..џ
+        return c;
+    if (c >= 0x400 && c <= 0x40F) // Ѐ..Џ (Ё among them)
+        return c + 0x50;
+    return QChar::toCaseFolded(c);
+}
+
 // A LIKE pattern broken into steps once and kept with the statement while the
 // pattern argument stays the same, so a search over many rows parses it once.
 struct LikePattern
@@ -75,22 +117,27 @@ struct LikePattern
     char32_t escape = 0;
     bool hasEscape = false;
     bool neverMatches = false; // the pattern ends in a lone escape character
+    // "%text%" (no other wildcard): a plain substring search, the search
+    // edits' pattern, much cheaper than the general matcher.
+    bool isContains = false;
+    std::u32string needle;
 
-    static std::unique_ptr<LikePattern> parse(QStringView pattern, bool hasEscape, char32_t escape)
+    static std::unique_ptr<LikePattern> parse(const unsigned char *pattern, size_t size, bool hasEscape,
+                                              char32_t escape)
     {
         auto parsed = std::make_unique<LikePattern>();
         parsed->hasEscape = hasEscape;
         parsed->escape = escape;
-        parsed->tokens.reserve(size_t(pattern.size()));
-        for (qsizetype i = 0; i < pattern.size();) {
-            char32_t c = nextCodePoint(pattern, i);
+        parsed->tokens.reserve(size);
+        for (size_t i = 0; i < size;) {
+            char32_t c = nextUtf8(pattern, size, i);
             if (hasEscape && c == escape) {
-                if (i >= pattern.size()) {
+                if (i >= size) {
                     parsed->neverMatches = true;
                     break;
                 }
-                c = nextCodePoint(pattern, i);
-                parsed->tokens.push_back({Step::Literal, QChar::toCaseFolded(c)});
+                c = nextUtf8(pattern, size, i);
+                parsed->tokens.push_back({Step::Literal, folded(c)});
             } else if (c == U'%') {
                 // Runs of '%' mean the same as one.
                 if (parsed->tokens.empty() || parsed->tokens.back().step != Step::Any)
@@ -98,18 +145,27 @@ struct LikePattern
             } else if (c == U'_') {
                 parsed->tokens.push_back({Step::One, 0});
             } else {
-                parsed->tokens.push_back({Step::Literal, QChar::toCaseFolded(c)});
+                parsed->tokens.push_back({Step::Literal, folded(c)});
             }
+        }
+        const auto &t = parsed->tokens;
+        if (!parsed->neverMatches && t.size() >= 2 && t.front().step == Step::Any && t.back().step == Step::Any &&
+            std::all_of(t.begin() + 1, t.end() - 1, [](const Token &k) { return k.step == Step::Literal; })) {
+            parsed->isContains = true;
+            for (size_t k = 1; k + 1 < t.size(); ++k)
+                parsed->needle.push_back(t[k].folded);
         }
         return parsed;
     }
 
     // Wildcard matching with backtracking to the last '%' only: linear for the
     // usual patterns, never exponential.
-    bool matches(const std::u32string &text) const
+    bool matches(std::u32string_view text) const
     {
         if (neverMatches)
             return false;
+        if (isContains)
+            return needle.empty() || text.find(needle) != std::u32string_view::npos;
         const size_t n = text.size();
         const size_t m = tokens.size();
         size_t s = 0, p = 0;
@@ -141,47 +197,56 @@ void deletePattern(void *pattern)
 }
 
 // like(pattern, text [, escape]): what "text LIKE pattern [ESCAPE escape]" calls.
+// It takes its arguments in UTF-8, the database's own encoding, so no row pays
+// for a conversion to UTF-16 before it is matched.
 void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     bool hasEscape = false;
     char32_t escape = 0;
     if (argc == 3) {
-        const QStringView escapeText = textArgument(argv[2]);
-        if (escapeText.isNull()) {
+        if (sqlite3_value_type(argv[2]) == SQLITE_NULL) {
             sqlite3_result_null(context);
             return;
         }
-        qsizetype i = 0;
-        if (!escapeText.isEmpty())
-            escape = nextCodePoint(escapeText, i);
-        if (escapeText.isEmpty() || i != escapeText.size()) {
+        const auto *escapeText = sqlite3_value_text(argv[2]);
+        const size_t escapeSize = size_t(sqlite3_value_bytes(argv[2]));
+        size_t i = 0;
+        if (escapeSize > 0)
+            escape = nextUtf8(escapeText, escapeSize, i);
+        if (escapeSize == 0 || i != escapeSize) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
         }
         hasEscape = true;
     }
-    const QStringView pattern = textArgument(argv[0]);
-    const QStringView text = textArgument(argv[1]);
-    if (pattern.isNull() || text.isNull()) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(context);
         return;
     }
 
-    thread_local std::u32string folded;
-    folded.clear();
-    for (qsizetype i = 0; i < text.size();)
-        folded.push_back(QChar::toCaseFolded(nextCodePoint(text, i)));
-
     const auto *cached = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0));
-    if (cached && cached->hasEscape == hasEscape && cached->escape == escape) {
-        sqlite3_result_int(context, cached->matches(folded) ? 1 : 0);
-        return;
+    std::unique_ptr<LikePattern> parsed;
+    if (!cached || cached->hasEscape != hasEscape || cached->escape != escape) {
+        const auto *pattern = sqlite3_value_text(argv[0]);
+        parsed = LikePattern::parse(pattern ? pattern : reinterpret_cast<const unsigned char *>(""),
+                                    size_t(sqlite3_value_bytes(argv[0])), hasEscape, escape);
+        cached = parsed.get();
     }
-    std::unique_ptr<LikePattern> parsed = LikePattern::parse(pattern, hasEscape, escape);
-    sqlite3_result_int(context, parsed->matches(folded) ? 1 : 0);
+
+    const auto *text = sqlite3_value_text(argv[1]);
+    const size_t size = size_t(sqlite3_value_bytes(argv[1]));
+    // A text of n bytes holds at most n code points; the buffer only grows.
+    thread_local std::vector<char32_t> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    size_t length = 0;
+    for (size_t i = 0; i < size;)
+        buffer[length++] = folded(nextUtf8(text, size, i));
+    sqlite3_result_int(context, cached->matches(std::u32string_view(buffer.data(), length)) ? 1 : 0);
     // SQLite keeps the parsed pattern for the next rows while the pattern
     // argument stays the same (it may also free it at once).
-    sqlite3_set_auxdata(context, 0, parsed.release(), deletePattern);
+    if (parsed)
+        sqlite3_set_auxdata(context, 0, parsed.release(), deletePattern);
 }
 
 int compareNoCaseRu(void *, int length1, const void *text1, int length2, const void *text2)
@@ -219,9 +284,10 @@ void registerUnicodeFunctions(const QSqlDatabase &db)
           h, "upper");
     check(sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr),
           h, "lower");
-    check(sqlite3_create_function_v2(h, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr),
+    const int utf8 = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    check(sqlite3_create_function_v2(h, "like", 2, utf8, nullptr, likeFunction, nullptr, nullptr, nullptr),
           h, "like");
-    check(sqlite3_create_function_v2(h, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr),
+    check(sqlite3_create_function_v2(h, "like", 3, utf8, nullptr, likeFunction, nullptr, nullptr, nullptr),
           h, "like");
     check(sqlite3_create_collation_v2(h, "NOCASE_RU", SQLITE_UTF16, nullptr, compareNoCaseRu, nullptr), h,
           "NOCASE_RU");

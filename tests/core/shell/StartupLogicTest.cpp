@@ -186,7 +186,8 @@ TEST(SectionTree, NestsRowsByLevelInOrder)
         {{0, 2, 2, 0}, {-1, 0, 0, -1}},
         // A shallower row climbs to the node of its own depth.
         {{0, 1, 2, 3, 1}, {-1, 0, 1, 2, 0}},
-        {{0, 2, 1}, {-1, 0, 0}},
+        // ...and climbs at least once, so this row is a second top-level node.
+        {{0, 2, 1}, {-1, 0, -1}},
         // The tree may start deeper than 0.
         {{1, 1, 2}, {-1, -1, 1}},
     };

@@ -116,6 +116,8 @@ TEST_F(UnicodeMatchingTest, LikeIgnoresCaseAndKeepsItsWildcards)
          {u"Ёлка"_s, u"ёлочка"_s, u"Ель"_s, u"елка"_s, u"Apple"_s, u"a%b"_s, u"axb"_s, u"Шкаф-КУПЕ 2"_s}},
         {u"a_b"_s, {u"a%b"_s, u"axb"_s}},
         {u"%купе%"_s, {u"Шкаф-КУПЕ 2"_s}},
+        {u"%ЁЛ%"_s, {u"Ёлка"_s, u"ёлочка"_s}},
+        {u"%%"_s, {u"Ёлка"_s, u"ёлочка"_s, u"Ель"_s, u"елка"_s, u"Apple"_s, u"a%b"_s, u"axb"_s, u"Шкаф-КУПЕ 2"_s}},
         {u"APPLE"_s, {u"Apple"_s}},
         {u"App"_s, {}},
         {u"%л%к%"_s, {u"Ёлка"_s, u"ёлочка"_s, u"елка"_s}},

@@ -1,0 +1,294 @@
+// The catalogue benchmark: the shared grid over the goods of a section, the
+// goods search and the goods picker's opening, on the large shop with two
+// sections added (10,000 goods and all 100,000), each figure beside the raw
+// cost of the same statement prepared, bound and stepped to its end with the
+// sqlite3 C API on the same connection, in the same run.
+//
+//   bench_catalog [--scale F] [--shop DIR]
+//
+// --scale F   the size of the generated shop relative to the large shop; default 1
+// --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
+//             generating one; it is copied, never changed
+#include "bench/ShopGenerator.h"
+#include "catalog/goods/GoodsQuery.h"
+#include "catalog/goods/GoodsSearch.h"
+#include "core/shopdb/SectionTree.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/RowKeySelection.h"
+#include "core/sql/Sql.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/sql/UnicodeSql.h"
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kVisibleRows = 40; // a grid's screenful
+
+// The median of kRuns runs, in milliseconds.
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[kRuns / 2];
+}
+
+// The statement stepped to its end through the C API, reading only column 0
+// (what any reader of the statement pays at least). Returns the rows.
+qint64 rawStep(sqlite3 *handle, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK)
+        throw platform::Failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        if (v.typeId() == QMetaType::QString) {
+            const QString text = v.toString();
+            sqlite3_bind_text16(stmt, int(i + 1), text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(stmt, int(i + 1), v.toLongLong());
+        }
+    }
+    qint64 rows = 0;
+    qint64 sink = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        sink += sqlite3_column_int64(stmt, 0);
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows + (sink == -1 ? 1 : 0);
+}
+
+// Reads every declared cell of rows [first, first + count), as a view painting them.
+void paint(const core::db::SqlGridModel &model, int first, int count)
+{
+    for (int r = first; r < first + count && r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const QModelIndex index = model.index(r, c);
+            model.data(index);
+            model.data(index, Qt::ForegroundRole);
+            model.data(index, Qt::BackgroundRole);
+            model.data(index, Qt::FontRole);
+        }
+    }
+}
+
+void line(const char *what, double ms, double rawMs, double target, double ratioTarget = 0)
+{
+    const double ratio = ms / std::max(rawMs, 1e-6);
+    const bool ok = ms <= target && (ratioTarget <= 0 || ratio <= ratioTarget);
+    std::printf("%-52s %9.1f %9.1f %7.2f %9.0f %s\n", what, ms, rawMs, ratio, target, ok ? "ok" : "OVER");
+}
+
+// Two sections at the end of the tree: one with the first 10,000 goods, one
+// with all of them, placed in id order.
+std::pair<qint64, qint64> addBigSections(const QSqlDatabase &db)
+{
+    QSqlQuery top = core::db::runSql(db, u"SELECT coalesce(max(id), 0), coalesce(max(absindex), -1) FROM topic"_s);
+    top.next();
+    const qint64 tenThousand = top.value(0).toLongLong() + 1;
+    const qint64 all = tenThousand + 1;
+    const int absIndex = top.value(1).toInt() + 1;
+    core::db::runSql(db, u"BEGIN"_s);
+    core::db::runSql(db,
+                     u"INSERT INTO topic (id, name, tindex, tlevel, absindex, istype, active) VALUES "
+                     "(?, 'Десять тысяч', 0, 0, ?, 0, 1), (?, 'Все товары', 0, 0, ?, 0, 1)"_s,
+                     {tenThousand, absIndex, all, absIndex + 1});
+    core::db::runSql(db,
+                     u"INSERT INTO topic_store (topic_id, store_id, pos) "
+                     "SELECT ?, id, 2000000 + id FROM store ORDER BY id LIMIT 10000"_s,
+                     {tenThousand});
+    core::db::runSql(db,
+                     u"INSERT INTO topic_store (topic_id, store_id, pos) SELECT ?, id, 3000000 + id FROM store"_s,
+                     {all});
+    core::db::runSql(db, u"COMMIT"_s);
+    return {tenThousand, all};
+}
+
+int run(const QString &workDir, const QString &sourceShop, double scale)
+{
+    const QString shopDir = workDir + u"/shop"_s;
+    if (sourceShop.isEmpty()) {
+        // Only the sections and goods matter here; the other tables stay small.
+        bench::ShopScale size = bench::ShopScale::scaled(scale);
+        size.characteristicValues = 1000;
+        size.parameterValues = 1000;
+        size.orders = 100;
+        size.basketLines = 100;
+        std::printf("Generating %d sections and %d goods...\n", size.sections, size.goods);
+        std::fflush(stdout);
+        bench::createGeneratedShop(shopDir, size);
+    } else {
+        QDir().mkpath(shopDir + u"/Tables"_s);
+        if (!QFile::copy(core::db::shopDatabaseFile(sourceShop), core::db::shopDatabaseFile(shopDir)))
+            throw platform::Failure(u"cannot copy the shop from "_s + sourceShop);
+    }
+    const QString connection = u"bench-catalog"_s;
+    bool over = false; // a figure beyond its target (the run still succeeds: timings vary with load)
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), connection);
+        const auto [tenThousand, all] = addBigSections(db);
+        sqlite3 *handle = core::db::sqliteHandle(db);
+        const QString goodsSql = catalog::goodsInSectionSql();
+        QSqlQuery count = core::db::runSql(db, u"SELECT count(*) FROM store"_s);
+        count.next();
+        QSqlQuery topics = core::db::runSql(db, u"SELECT count(*) FROM topic"_s);
+        topics.next();
+        std::printf("Shop: %lld goods, %lld sections\n\n", count.value(0).toLongLong(),
+                    topics.value(0).toLongLong());
+        std::printf("%-52s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
+
+        auto openGrid = [&](core::db::SqlGridModel &model, qint64 topic) {
+            model.setColumns(catalog::goodsColumns());
+            model.setCellStyler([](const core::db::SqlGridModel &m, int row, int) {
+                return catalog::goodsRowStyleOf(m, row);
+            });
+            model.setQuery(db, goodsSql, {topic}, u"id"_s);
+            paint(model, 0, kVisibleRows);
+        };
+        for (const auto &[topic, label, target] :
+             {std::tuple{tenThousand, "grid, 10,000 goods: open (first rows, count known)", 500.0},
+              std::tuple{all, "grid, 100,000 goods: open (first rows, count known)", 500.0}}) {
+            const double raw = medianMs([&] { rawStep(handle, goodsSql, {topic}); });
+            const double ms = medianMs([&] {
+                core::db::SqlGridModel model;
+                openGrid(model, topic);
+            });
+            line(label, ms, raw, target);
+            over |= ms > target;
+        }
+
+        core::db::SqlGridModel model;
+        openGrid(model, all);
+        const double rawAll = medianMs([&] { rawStep(handle, goodsSql, {all}); });
+        {
+            // End: the last screenful of a grid just opened (its blocks not read yet).
+            std::vector<double> times;
+            for (int run = 0; run < kRuns; ++run) {
+                model.reload();
+                QElapsedTimer clock;
+                clock.start();
+                paint(model, model.rowCount() - kVisibleRows, kVisibleRows);
+                times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
+            std::sort(times.begin(), times.end());
+            const double ms = times[kRuns / 2];
+            line("grid, 100,000 goods: End (last rows painted)", ms, rawAll, 300.0);
+            over |= ms > 300.0;
+        }
+        {
+            core::db::RowKeySelection selection;
+            qint64 keys = 0;
+            const double ms = medianMs([&] {
+                selection.clear();
+                selection.selectAll(model);
+                keys = selection.keysInGridOrder(model).size();
+            });
+            line("grid, 100,000 goods: Ctrl+A and the selected keys", ms, rawAll, 100.0);
+            std::printf("  (%lld keys)\n", static_cast<long long>(keys));
+            over |= ms > 100.0;
+        }
+
+        // Search: the goods' code and name, against a raw instr() scan of the same columns.
+        const QString rawSearch = u"SELECT id FROM store WHERE instr(code, ?1) OR instr(name, ?1)"_s;
+        for (const QString &text : {u"чайник"_s, u"ТВ-0123"_s, u"самовар"_s, u"Вт"_s}) {
+            qint64 hits = 0;
+            const double ms = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
+            const double raw = medianMs([&] { rawStep(handle, rawSearch, {text}); });
+            const QByteArray label = "search \"" + text.toUtf8() + "\" (" + QByteArray::number(hits) + " hits)";
+            line(label.constData(), ms, raw, 100.0, 2.5);
+            over |= ms > 100.0 || ms > 2.5 * raw;
+            if (text == u"чайник"_s) {
+                const QString pattern = u'%' + text + u'%';
+                const double scanMs = medianMs([&] {
+                    rawStep(handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
+                            {pattern});
+                });
+                std::printf("  of which the goods scan with the shop's LIKE: %.1f ms\n", scanMs);
+            }
+        }
+
+        // The picker opening: the section tree, then the first section's goods.
+        {
+            const QString topicSql = u"SELECT id, name, tlevel, absindex, istype, active FROM topic ORDER BY absindex"_s;
+            qint64 firstTopic = 0;
+            const double ms = medianMs([&] {
+                const QList<core::SectionRow> rows = core::loadSectionRows(db);
+                const QList<int> parents = core::sectionParents(rows);
+                Q_UNUSED(parents);
+                firstTopic = rows.isEmpty() ? 0 : rows.first().id;
+                core::db::SqlGridModel goods;
+                openGrid(goods, firstTopic);
+            });
+            const double raw = medianMs([&] {
+                rawStep(handle, topicSql, {});
+                rawStep(handle, goodsSql, {firstTopic});
+            });
+            line("goods picker opening (section tree, first section)", ms, raw, 200.0);
+            over |= ms > 200.0;
+        }
+    }
+    core::db::closeShopDatabase(connection);
+    std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"
+                "search raw: a case-sensitive instr() scan of store.code and store.name.\n");
+    std::printf("All targets met: %s\n", over ? "NO" : "yes");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The grid's colours and fonts need Qt Gui; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    double scale = 1.0;
+    QString shop;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--scale"_s && i + 1 < args.size()) {
+            scale = args[++i].toDouble();
+            if (scale <= 0) {
+                std::fprintf(stderr, "--scale needs a positive number\n");
+                return 2;
+            }
+        } else if (args[i] == u"--shop"_s && i + 1 < args.size()) {
+            shop = args[++i];
+        } else {
+            std::fprintf(stderr, "usage: bench_catalog [--scale F] [--shop DIR]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    try {
+        return run(work.path(), shop, scale);
+    } catch (const platform::Failure &failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}

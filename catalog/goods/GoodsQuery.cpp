@@ -1,0 +1,99 @@
+#include "catalog/goods/GoodsQuery.h"
+
+using namespace Qt::StringLiterals;
+using core::db::CellStyle;
+using core::db::GridColumn;
+
+namespace catalog {
+
+QString goodsInSectionSql()
+{
+    return u"SELECT store.id, store.code, store.name, store.price, store.status, store.in_xml,\n"
+           "store.active, store.how, store.kind, store.meas, store.disc_price, store.prov_price,\n"
+           "topic_store.pos,\n"
+           "curr1.name AS price_curr, curr2.name AS dprice_curr, curr3.name AS pprice_curr,\n"
+           "provider.name AS prov_name\n"
+           "FROM topic_store, store\n"
+           "LEFT JOIN currency AS curr1 ON curr1.id=store.price_curr_id\n"
+           "LEFT JOIN currency AS curr2 ON curr2.id=store.dprice_curr_id\n"
+           "LEFT JOIN currency AS curr3 ON curr3.id=store.pprice_curr_id\n"
+           "LEFT JOIN provider ON store.provider_id = provider.id\n"
+           "WHERE store.id=topic_store.store_id\n"
+           "AND topic_store.topic_id=:TOPIC\n"
+           "ORDER BY topic_store.pos"_s;
+}
+
+QHash<qint64, QString> goodsStatusCaptions()
+{
+    return {{0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+}
+
+QList<GridColumn> goodsColumns()
+{
+    auto column = [](const char16_t *field, const char16_t *title, int width, bool hidden = false,
+                     GridColumn::Kind kind = GridColumn::Kind::Text) {
+        GridColumn c;
+        c.field = QString::fromUtf16(field);
+        c.title = QString::fromUtf16(title);
+        c.width = width;
+        c.hidden = hidden;
+        c.kind = kind;
+        return c;
+    };
+    using K = GridColumn::Kind;
+    QList<GridColumn> columns = {
+        column(u"id", u"ID", 50, true),
+        column(u"code", u"Артикул", 80),
+        column(u"name", u"Наименование", 250),
+        column(u"price", u"Цена", 80, false, K::Money),
+        column(u"price_curr", u"Валюта", 50),
+        column(u"disc_price", u"Распродажа|Цена", 80, true, K::Money),
+        column(u"dprice_curr", u"Распродажа|Валюта", 50, true),
+        column(u"prov_price", u"Поставщик|Цена", 80, true, K::Money),
+        column(u"pprice_curr", u"Поставщик|Валюта", 50, true),
+        column(u"prov_name", u"Поставщик|Имя", 120, true),
+        column(u"status", u"Статус", 80, false, K::Lookup),
+        column(u"how", u"Кол-во", 50),
+        column(u"meas", u"Ед.Изм.", 50, true),
+        column(u"in_xml", u"XML", 30, false, K::CheckBox),
+        column(u"active", u"*", 20, false, K::CheckBox),
+    };
+    columns[10].lookup = goodsStatusCaptions();
+    columns[14].hint = u"Отображение"_s;
+    return columns;
+}
+
+CellStyle goodsRowStyle(int status, int kind, bool active, qint64 how)
+{
+    CellStyle style;
+    switch (status) {
+    case 1:
+        style.foreground = QColor(152, 0, 0);
+        break;
+    case 2:
+        style.foreground = QColor(152, 152, 0);
+        break;
+    case 3:
+        style.foreground = QColor(0, 152, 0);
+        break;
+    default:
+        break;
+    }
+    if (kind == 1)
+        style.background = QColor(244, 244, 231);
+    else if (kind == 2)
+        style.background = QColor(231, 244, 240);
+    if (!active)
+        style.foreground = QColor(190, 190, 190);
+    if (how == 0)
+        style.italic = true;
+    return style;
+}
+
+CellStyle goodsRowStyleOf(const core::db::SqlGridModel &model, int row)
+{
+    return goodsRowStyle(model.value(row, u"status"_s).toInt(), model.value(row, u"kind"_s).toInt(),
+                         model.value(row, u"active"_s).toInt() != 0, model.value(row, u"how"_s).toLongLong());
+}
+
+} // namespace catalog

@@ -1,0 +1,36 @@
+#pragma once
+
+// The goods of one section as the goods picker and the goods page list them:
+// the statement, its grid columns and the colours of a goods row.
+
+#include "core/sql/SqlGridModel.h"
+
+#include <QList>
+#include <QString>
+
+namespace catalog {
+
+// The goods placed in the section bound to :TOPIC, in the section's own order
+// (`topic_store.pos`), with the names of the price, sale-price and
+// supplier-price currencies and of the supplier. Key column `id`.
+QString goodsInSectionSql();
+
+// The grid columns of that statement, in order: ID (hidden), Артикул,
+// Наименование, Цена, Валюта, Распродажа|Цена and |Валюта, Поставщик|Цена,
+// |Валюта and |Имя (hidden), Статус, Кол-во, Ед.Изм. (hidden), XML, "*".
+QList<core::db::GridColumn> goodsColumns();
+
+// The captions of `status` 0..3.
+QHash<qint64, QString> goodsStatusCaptions();
+
+// The style of every cell of a goods row, the rules applied in this order so a
+// later one wins where they meet: font colour by `status` (1 dark red, 2 olive,
+// 3 green), background by `kind` (1 and 2 pale tints), an inactive goods greyed
+// (over the status colour), `how` 0 in italics.
+core::db::CellStyle goodsRowStyle(int status, int kind, bool active, qint64 how);
+
+// goodsRowStyle() read from a model over goodsInSectionSql(), for
+// SqlGridModel::setCellStyler.
+core::db::CellStyle goodsRowStyleOf(const core::db::SqlGridModel &model, int row);
+
+} // namespace catalog

@@ -1,0 +1,102 @@
+#include "catalog/goods/GoodsSearch.h"
+
+#include "core/sql/IntegerScan.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace catalog {
+
+QString normalizedSearchText(const QString &typed)
+{
+    QString text = typed;
+    text.replace(u'"', u'\'');
+    text.replace(u'%', u'*');
+    return text.left(255);
+}
+
+QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
+{
+    // A literal match: the LIKE wildcards and the escape character itself are
+    // escaped, so only the "%" around the text is a wildcard.
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped.append(u'\\');
+        escaped.append(c);
+    }
+    const QString pattern = u'%' + escaped + u'%';
+
+    // One pass over the goods with the shop's case-insensitive LIKE, then one
+    // pass over the placements keeping those of the goods found. `topic_store`
+    // has no index by goods, so letting SQL join the two costs a probe per
+    // placement on top of the same scans; a search that finds no goods skips
+    // the placements altogether.
+    QSet<qint64> goods;
+    core::db::scanIntegerRows(db,
+                              u"SELECT id FROM store WHERE code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"_s,
+                              {pattern, pattern}, 1, [&](const qint64 *row) { goods.insert(row[0]); });
+    if (goods.isEmpty())
+        return {};
+
+    // Sections in tree order: the loader keeps `absindex` order, ties by id.
+    QList<std::pair<qint64, qint64>> sections; // (absindex, id)
+    core::db::scanIntegerRows(db, u"SELECT absindex, id FROM topic"_s, {}, 2,
+                              [&](const qint64 *row) { sections.append({row[0], row[1]}); });
+    std::sort(sections.begin(), sections.end());
+    QHash<qint64, qint64> rankOf;
+    rankOf.reserve(sections.size());
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        rankOf.insert(sections.at(i).second, i);
+
+    struct Hit
+    {
+        qint64 rank; // tree position of the section; sections gone come last
+        qint64 topic;
+        qint64 pos;
+        qint64 store;
+    };
+    std::vector<Hit> hits;
+    const qint64 gone = sections.size();
+    core::db::scanIntegerRows(db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3,
+                              [&](const qint64 *row) {
+                                  if (goods.contains(row[1]))
+                                      hits.push_back({rankOf.value(row[0], gone), row[0], row[2], row[1]});
+                              });
+    // Ties fall back to ids so that every Enter sees the same order.
+    std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
+        return std::tie(a.rank, a.topic, a.pos, a.store) < std::tie(b.rank, b.topic, b.pos, b.store);
+    });
+    QList<GoodsMatch> matches;
+    matches.reserve(qsizetype(hits.size()));
+    for (const Hit &hit : hits)
+        matches.append({hit.topic, hit.store});
+    return matches;
+}
+
+GoodsSearch::Step GoodsSearch::next(const QSqlDatabase &db, const QString &typed)
+{
+    Step step;
+    step.text = normalizedSearchText(typed);
+    if (step.text != m_lastText) {
+        m_lastText = step.text;
+        m_next = 0;
+    }
+    const QList<GoodsMatch> matches = findGoods(db, step.text);
+    if (matches.isEmpty())
+        return step;
+    if (m_next >= matches.size())
+        m_next = 0;
+    step.match = matches.at(m_next);
+    m_next = m_next + 1 == matches.size() ? 0 : m_next + 1;
+    return step;
+}
+
+} // namespace catalog

@@ -1,0 +1,55 @@
+#pragma once
+
+// The code/name search of the goods picker and the goods page: Enter finds the
+// next placement of a goods whose code or name holds the text.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+namespace catalog {
+
+// What the search edit shows and searches for: every double quote becomes a
+// single quote, every "%" a "*", and the result is cut to 255 characters.
+QString normalizedSearchText(const QString &typed);
+
+// One placement of a matching goods.
+struct GoodsMatch
+{
+    qint64 topicId = 0;
+    qint64 storeId = 0;
+
+    friend bool operator==(const GoodsMatch &, const GoodsMatch &) = default;
+};
+
+// Every placement of the goods whose `code` or `name` contains `text`
+// literally ("_", "*", "\" are plain characters), case-insensitive for any
+// alphabet: in the tree order of the sections (placements in sections missing
+// from the tree last), then in each section's order. The text is bound, never
+// part of the statement. Throws platform::Failure on a database error.
+QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text);
+
+// The state of the search edit between Enters: which match comes next.
+class GoodsSearch
+{
+public:
+    struct Step
+    {
+        QString text;                    // the normalized text, to write back
+        std::optional<GoodsMatch> match; // none: "Ничего не найдено..."
+    };
+
+    // Enter: searches anew and gives the next match, starting again at the
+    // first after the last one, or when the text differs from the last search.
+    Step next(const QSqlDatabase &db, const QString &typed);
+    // The user changed the text: the next Enter starts at the first match.
+    void restart() { m_next = 0; }
+
+private:
+    QString m_lastText;
+    int m_next = 0;
+};
+
+} // namespace catalog

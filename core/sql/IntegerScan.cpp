@@ -1,0 +1,28 @@
+#include "core/sql/IntegerScan.h"
+
+#include "core/sql/RawStatement.h"
+#include "core/sql/UnicodeSql.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace core::db {
+
+void scanIntegerRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values, int columns,
+                     const std::function<void(const qint64 *values)> &row)
+{
+    RawStatement statement(sqliteHandle(db), sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        statement.bind(int(i + 1), values.at(i), sql);
+    if (sqlite3_column_count(statement.get()) < columns)
+        throw platform::Failure(u"В запросе меньше %1 полей:\n%2"_s.arg(columns).arg(sql));
+    std::vector<qint64> buffer(size_t(qMax(columns, 1)));
+    while (statement.step(sql)) {
+        for (int c = 0; c < columns; ++c)
+            buffer[size_t(c)] = sqlite3_column_int64(statement.get(), c);
+        row(buffer.data());
+    }
+}
+
+} // namespace core::db

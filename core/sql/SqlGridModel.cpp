@@ -1,0 +1,359 @@
+#include "core/sql/SqlGridModel.h"
+
+#include "core/sql/RawStatement.h"
+#include "core/sql/SchemaSql.h"
+#include "core/sql/UnicodeSql.h"
+#include "platform/Failure.h"
+
+#include <QFont>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace core::db {
+namespace {
+
+// Rows are read in blocks of this many: a screenful or two of a grid.
+constexpr int kBlockRows = 64;
+// Blocks kept at most; beyond that the cache starts afresh (a grid shows a few
+// blocks at a time, so only a long scroll pays for reading again).
+constexpr int kMaxBlocks = 512;
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_TEXT: {
+        const void *text = sqlite3_column_text16(stmt, column);
+        return QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(stmt, column) / 2);
+    }
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(stmt, column);
+        return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        return {};
+    }
+}
+
+QString withoutTrailingSemicolon(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(u';'))
+        sql = sql.chopped(1).trimmed();
+    return sql;
+}
+
+} // namespace
+
+QString GridColumn::subTitle() const
+{
+    const qsizetype bar = title.indexOf(u'|');
+    return bar < 0 ? title : title.mid(bar + 1);
+}
+
+QString GridColumn::groupTitle() const
+{
+    const qsizetype bar = title.indexOf(u'|');
+    return bar < 0 ? QString() : title.left(bar);
+}
+
+QString formatMoneyRu(double value)
+{
+    // The stored value is already rounded to cents; rounding the product takes
+    // 29.979999999999997 to 2998 cents.
+    const qint64 cents = std::llround(value * 100.0);
+    const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
+    const QString whole = QString::number(magnitude / 100);
+    QString text;
+    text.reserve(whole.size() + whole.size() / 3 + 4);
+    if (cents < 0)
+        text.append(u'-');
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            text.append(u' ');
+        text.append(whole.at(i));
+    }
+    const int fraction = int(magnitude % 100);
+    text.append(u',');
+    text.append(QChar(u'0' + fraction / 10));
+    text.append(QChar(u'0' + fraction % 10));
+    return text;
+}
+
+SqlGridModel::SqlGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+SqlGridModel::~SqlGridModel() = default;
+
+void SqlGridModel::setColumns(QList<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    endResetModel();
+}
+
+int SqlGridModel::columnOf(const QString &field) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void SqlGridModel::setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                            const QString &keyField)
+{
+    m_db = db;
+    m_sql = withoutTrailingSemicolon(sql);
+    m_values = values;
+    m_keyField = keyField;
+    reload();
+}
+
+void SqlGridModel::clear()
+{
+    beginResetModel();
+    m_active = false;
+    m_keys.clear();
+    m_rowOfKey.clear();
+    m_blocks.clear();
+    m_resultColumns.clear();
+    m_sql.clear();
+    endResetModel();
+}
+
+void SqlGridModel::reload()
+{
+    beginResetModel();
+    m_active = false;
+    m_keys.clear();
+    m_rowOfKey.clear();
+    m_blocks.clear();
+    m_resultColumns.clear();
+    m_blocksRead = 0;
+    try {
+        runKeys();
+        m_active = true;
+    } catch (...) {
+        m_keys.clear();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void SqlGridModel::runKeys()
+{
+    if (m_sql.isEmpty())
+        return;
+    RawStatement statement(sqliteHandle(m_db), m_sql);
+    for (qsizetype i = 0; i < m_values.size(); ++i)
+        statement.bind(int(i + 1), m_values.at(i), m_sql);
+    int keyColumn = -1;
+    const int count = sqlite3_column_count(statement.get());
+    for (int c = 0; c < count; ++c) {
+        const QString name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(statement.get(), c)));
+        if (name.compare(m_keyField, Qt::CaseInsensitive) == 0) {
+            keyColumn = c;
+            break;
+        }
+    }
+    if (keyColumn < 0)
+        throw platform::Failure(u"В запросе нет поля %1:\n%2"_s.arg(m_keyField, m_sql));
+    // Only the key is read: the other result columns stay inside SQLite.
+    while (statement.step(m_sql))
+        m_keys.append(sqlite3_column_int64(statement.get(), keyColumn));
+}
+
+void SqlGridModel::readBlock(int block) const
+{
+    const int first = block * kBlockRows;
+    const int last = qMin(first + kBlockRows, int(m_keys.size()));
+    // The same statement narrowed to the block's keys; SQLite pushes the key
+    // test into the statement, so a block costs a few index look-ups.
+    QString marks;
+    for (int r = first; r < last; ++r)
+        marks.append(r == first ? u"?"_s : u",?"_s);
+    const QString sql =
+        u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s.arg(m_sql, quoteIdentifier(m_keyField), marks);
+    RawStatement statement(sqliteHandle(m_db), sql);
+    int parameter = 1;
+    for (const QVariant &value : m_values)
+        statement.bind(parameter++, value, sql);
+    for (int r = first; r < last; ++r)
+        statement.bind(parameter++, m_keys.at(r), sql);
+
+    const int count = sqlite3_column_count(statement.get());
+    if (m_resultColumns.isEmpty()) {
+        for (int c = 0; c < count; ++c) {
+            const QString name =
+                QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(statement.get(), c)));
+            m_resultColumns.insert(name.toLower(), c);
+        }
+    }
+    const int keyColumn = m_resultColumns.value(m_keyField.toLower(), -1);
+    QHash<qint64, QVariantList> byKey;
+    byKey.reserve(last - first);
+    while (statement.step(sql)) {
+        QVariantList values;
+        values.reserve(count);
+        for (int c = 0; c < count; ++c)
+            values.append(columnValue(statement.get(), c));
+        byKey.insert(sqlite3_column_int64(statement.get(), keyColumn), std::move(values));
+    }
+    QList<QVariantList> rows;
+    rows.reserve(last - first);
+    for (int r = first; r < last; ++r)
+        rows.append(byKey.value(m_keys.at(r))); // a row deleted meanwhile reads empty
+    if (m_blocks.size() >= kMaxBlocks)
+        m_blocks.clear();
+    m_blocks.insert(block, std::move(rows));
+    ++m_blocksRead;
+}
+
+const QVariantList &SqlGridModel::row(int row) const
+{
+    const int block = row / kBlockRows;
+    auto it = m_blocks.constFind(block);
+    if (it == m_blocks.cend()) {
+        readBlock(block);
+        it = m_blocks.constFind(block);
+    }
+    return it->at(row % kBlockRows);
+}
+
+int SqlGridModel::findKey(qint64 key) const
+{
+    if (m_rowOfKey.isEmpty() && !m_keys.isEmpty()) {
+        m_rowOfKey.reserve(m_keys.size());
+        for (qsizetype r = 0; r < m_keys.size(); ++r)
+            m_rowOfKey.insert(m_keys.at(r), int(r));
+    }
+    return m_rowOfKey.value(key, -1);
+}
+
+QVariant SqlGridModel::value(int rowNumber, const QString &field) const
+{
+    if (rowNumber < 0 || rowNumber >= m_keys.size())
+        return {};
+    const QVariantList &values = row(rowNumber);
+    const int column = m_resultColumns.value(field.toLower(), -1);
+    return column >= 0 && column < values.size() ? values.at(column) : QVariant();
+}
+
+void SqlGridModel::setCellStyler(CellStyler styler)
+{
+    m_styler = std::move(styler);
+    if (!m_keys.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int SqlGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_keys.size());
+}
+
+int SqlGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString SqlGridModel::displayText(const GridColumn &column, const QVariant &value) const
+{
+    if (value.isNull())
+        return {};
+    switch (column.kind) {
+    case GridColumn::Kind::Money:
+        return formatMoneyRu(value.toDouble());
+    case GridColumn::Kind::Lookup: {
+        bool isNumber = false;
+        const qint64 key = value.toLongLong(&isNumber);
+        const auto caption = isNumber ? column.lookup.constFind(key) : column.lookup.cend();
+        return caption != column.lookup.cend() ? *caption : value.toString();
+    }
+    case GridColumn::Kind::CheckBox:
+        return {};
+    case GridColumn::Kind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+QVariant SqlGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == KeyRole)
+        return m_keys.at(index.row());
+    const GridColumn &column = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(column, value(index.row(), column.field));
+    case Qt::EditRole:
+        return value(index.row(), column.field);
+    case Qt::CheckStateRole:
+        if (column.kind != GridColumn::Kind::CheckBox)
+            return {};
+        return value(index.row(), column.field).toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (column.kind == GridColumn::Kind::Money)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole:
+    case Qt::FontRole: {
+        if (!m_styler)
+            return {};
+        const CellStyle style = m_styler(*this, index.row(), index.column());
+        if (role == Qt::ForegroundRole)
+            return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
+        if (role == Qt::BackgroundRole)
+            return style.background.isValid() ? QVariant(style.background) : QVariant();
+        if (!style.italic && !style.strikeOut)
+            return {};
+        QFont font;
+        font.setItalic(style.italic);
+        font.setStrikeOut(style.strikeOut);
+        return font;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant SqlGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &column = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.subTitle();
+    case Qt::ToolTipRole:
+        return column.hint.isEmpty() ? QVariant() : QVariant(column.hint);
+    case GroupTitleRole:
+        return column.groupTitle();
+    case WidthRole:
+        return column.width;
+    case FieldRole:
+        return column.field;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SqlGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace core::db

@@ -1,0 +1,140 @@
+#pragma once
+
+// The model behind every list grid: one SQL statement with bound values, its
+// columns declared once, rows read on demand.
+//
+// Opening runs the statement once, reading only its key column: from then on
+// the row count and every row's key are known (for the scroll bar, End, select
+// all and find by key) without reading the other columns. Cells are read in
+// blocks of rows when a view asks for them, by the keys of the block, through
+// the same statement. Order and filter are the statement's own (ORDER BY,
+// WHERE with bound values), so no proxy model sits between the grid and the
+// data. Keys are integers (the ids of the shop's tables) and unique within the
+// statement's rows.
+//
+// The model is read-only; check-box columns show a check state the user cannot
+// change. A view reads the column declarations for titles, widths and default
+// visibility, and the roles below for the rest.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace core::db {
+
+struct GridColumn
+{
+    enum class Kind : unsigned char {
+        Text,     // the stored value as text
+        Money,    // "###,###,###,##0.00" in the Russian form: "1 234 567,89"
+        Lookup,   // key -> caption; a key without caption shows as stored
+        CheckBox, // a read-only check box, ticked for a non-zero value
+    };
+
+    QString field;       // the statement's result column
+    QString title;       // "Group|Sub" gives a two-level title
+    int width = 80;      // pixels
+    bool hidden = false; // hidden by default (the user may show it)
+    bool fixed = false;  // cannot be hidden ("tag 1")
+    QString hint;
+    Kind kind = Kind::Text;
+    QHash<qint64, QString> lookup;
+
+    // "Sub" of "Group|Sub" (the whole title without a group), and "Group"
+    // (empty without one).
+    QString subTitle() const;
+    QString groupTitle() const;
+};
+
+// What a cell-style callback may change in one cell; invalid colours keep the
+// grid's own.
+struct CellStyle
+{
+    QColor foreground;
+    QColor background;
+    bool italic = false;
+    bool strikeOut = false;
+};
+
+// "###,###,###,##0.00" in the Russian form: groups of three separated by a
+// space, "," before two decimals ("1 234 567,89", "-0,50", "0,00").
+QString formatMoneyRu(double value);
+
+class SqlGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1, // the row's key (any column)
+        GroupTitleRole,             // header: the group part of a two-level title
+        WidthRole,                  // header: the declared width
+        FieldRole,                  // header: the column's field
+    };
+
+    // The cell style of (row, column); may read values through value().
+    using CellStyler = std::function<CellStyle(const SqlGridModel &, int row, int column)>;
+
+    explicit SqlGridModel(QObject *parent = nullptr);
+    ~SqlGridModel() override;
+
+    void setColumns(QList<GridColumn> columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    int columnOf(const QString &field) const; // -1 when not declared
+
+    // Runs `sql` with `values` bound in order to its parameters and reads the
+    // keys from its result column `keyField`. Throws platform::Failure on an
+    // SQL error (the model is then empty).
+    void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyField);
+    // Runs the same statement again (rows changed in the table).
+    void reload();
+    // No statement, no rows.
+    void clear();
+    bool isActive() const { return m_active; }
+
+    void setCellStyler(CellStyler styler);
+
+    qint64 key(int row) const { return m_keys.at(row); }
+    const QList<qint64> &keys() const { return m_keys; }
+    // The row of the key, -1 when the statement has no such row.
+    int findKey(qint64 key) const;
+    // A result column's stored value (any result column of the statement, not
+    // only declared ones). Reads the row's block when it is not at hand.
+    QVariant value(int row, const QString &field) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // How many blocks of rows were read since the statement ran (tests and
+    // benchmarks see that cells are read on demand).
+    int blocksRead() const { return m_blocksRead; }
+
+private:
+    const QVariantList &row(int row) const;
+    void readBlock(int block) const;
+    QString displayText(const GridColumn &column, const QVariant &value) const;
+    void runKeys();
+
+    QList<GridColumn> m_columns;
+    QSqlDatabase m_db;
+    QString m_sql;
+    QVariantList m_values;
+    QString m_keyField;
+    bool m_active = false;
+    QList<qint64> m_keys;
+    mutable QHash<qint64, int> m_rowOfKey; // built on the first findKey()
+    mutable QHash<int, QList<QVariantList>> m_blocks;
+    mutable QHash<QString, int> m_resultColumns; // field -> index in a cached row
+    mutable int m_blocksRead = 0;
+    CellStyler m_styler;
+};
+
+} // namespace core::db

@@ -1,0 +1,212 @@
+// The shared grid's SQL model: one statement, keys first, cells on demand,
+// declared columns, and the selection as keys in grid order.
+#include "tests/core/shopdb/ShopDbFixture.h"
+
+#include "core/sql/RowKeySelection.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/sql/Transaction.h"
+#include "platform/Failure.h"
+
+#include <QAbstractItemModelTester>
+#include <QFont>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using core::db::GridColumn;
+using core::db::SqlGridModel;
+
+namespace {
+
+class SqlGridModelTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        db = openNewShop();
+        ASSERT_TRUE(exec(db, u"DELETE FROM store"_s));
+        core::db::Transaction transaction(db);
+        // Goods 1..300: price i * 1000.5, status i % 5 (4 has no caption),
+        // active for odd ids; names sort opposite to ids.
+        for (int i = 1; i <= 300; ++i) {
+            ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, status, active) VALUES (?,?,?,?,?,?)"_s,
+                             {i, u"A-%1"_s.arg(i), u"Товар %1"_s.arg(1000 - i, 4, 10, QChar(u'0')), i * 1000.5,
+                              i % 5, i % 2}));
+        }
+        transaction.commit();
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+
+    static QList<GridColumn> goodsColumns()
+    {
+        auto column = [](const QString &field, const QString &title, GridColumn::Kind kind = GridColumn::Kind::Text) {
+            GridColumn c;
+            c.field = field;
+            c.title = title;
+            c.kind = kind;
+            return c;
+        };
+        GridColumn id = column(u"id"_s, u"ID"_s);
+        id.hidden = true;
+        GridColumn name = column(u"name"_s, u"Наименование"_s);
+        name.width = 200;
+        name.fixed = true;
+        const GridColumn price = column(u"price"_s, u"Поставщик|Цена"_s, GridColumn::Kind::Money);
+        GridColumn status = column(u"status"_s, u"Статус"_s, GridColumn::Kind::Lookup);
+        status.lookup = {{0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+        GridColumn active = column(u"active"_s, u"*"_s, GridColumn::Kind::CheckBox);
+        active.hint = u"Отображение"_s;
+        return {id, name, price, status, active};
+    }
+
+    static QString text(const SqlGridModel &model, int row, int column)
+    {
+        return model.data(model.index(row, column)).toString();
+    }
+
+    QSqlDatabase db;
+};
+
+} // namespace
+
+TEST(FormatMoneyRu, GroupsThousandsWithSpacesAndTwoDecimals)
+{
+    const struct
+    {
+        double value;
+        const char16_t *text;
+    } cases[] = {
+        {1234567.89, u"1 234 567,89"}, {0, u"0,00"},           {-0.5, u"-0,50"},
+        {100, u"100,00"},              {1000, u"1 000,00"},     {29.979999999999997, u"29,98"},
+        {-1234.5, u"-1 234,50"},       {999999999999.99, u"999 999 999 999,99"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(core::db::formatMoneyRu(c.value), QStringView(c.text)) << c.value;
+}
+
+TEST_F(SqlGridModelTest, PassesTheItemModelTester)
+{
+    SqlGridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setColumns(goodsColumns());
+    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id <= ? ORDER BY name"_s, {150},
+                   u"id"_s);
+    EXPECT_EQ(model.rowCount(), 150);
+    model.reload();
+    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id < 0"_s, {}, u"id"_s);
+    EXPECT_EQ(model.rowCount(), 0);
+    model.clear();
+    EXPECT_FALSE(model.isActive());
+}
+
+TEST_F(SqlGridModelTest, KnowsKeysAndCountFirstAndReadsCellsInBlocksOnDemand)
+{
+    SqlGridModel model;
+    model.setColumns(goodsColumns());
+    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE status <> :skip ORDER BY name"_s,
+                   {4}, u"id"_s);
+    // Status 4 left out by the bound value; order by name is the reverse of ids.
+    ASSERT_EQ(model.rowCount(), 240);
+    EXPECT_EQ(model.key(0), 300);
+    EXPECT_EQ(model.keys().last(), 1);
+    EXPECT_EQ(model.blocksRead(), 0);
+    EXPECT_EQ(model.findKey(1), 239);
+    EXPECT_EQ(model.findKey(4), -1);
+
+    // The last row (End) reads its block only.
+    EXPECT_EQ(text(model, 239, 1), u"Товар 0999"_s);
+    EXPECT_EQ(model.blocksRead(), 1);
+    EXPECT_EQ(model.data(model.index(239, 0), SqlGridModel::KeyRole).toLongLong(), 1);
+    EXPECT_EQ(model.value(0, u"price"_s).toDouble(), 300 * 1000.5);
+    EXPECT_EQ(model.blocksRead(), 2);
+}
+
+TEST_F(SqlGridModelTest, ShowsMoneyLookupsAndReadOnlyCheckBoxes)
+{
+    SqlGridModel model;
+    model.setColumns(goodsColumns());
+    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id IN (3, 4, 1234) ORDER BY id"_s,
+                   {}, u"id"_s);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(text(model, 0, 2), u"3 001,50"_s);
+    EXPECT_EQ(text(model, 0, 3), u"Под заказ"_s);
+    EXPECT_EQ(text(model, 1, 3), u"4"_s) << "a key without caption shows as stored";
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(1, 4), Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_EQ(text(model, 0, 4), QString());
+    EXPECT_FALSE(model.flags(model.index(0, 4)) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable));
+
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), u"Цена"_s);
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal, SqlGridModel::GroupTitleRole).toString(), u"Поставщик"_s);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, SqlGridModel::GroupTitleRole).toString(), QString());
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), u"Отображение"_s);
+    EXPECT_TRUE(model.columns().at(0).hidden);
+    EXPECT_TRUE(model.columns().at(1).fixed);
+}
+
+TEST_F(SqlGridModelTest, CellStylerReachesColourAndFontRoles)
+{
+    SqlGridModel model;
+    model.setColumns(goodsColumns());
+    model.setQuery(db, u"SELECT id, name, price, status, active FROM store ORDER BY id"_s, {}, u"id"_s);
+    model.setCellStyler([](const SqlGridModel &m, int row, int) {
+        core::db::CellStyle style;
+        if (m.value(row, u"active"_s).toInt() == 0) {
+            style.foreground = QColor(190, 190, 190);
+            style.italic = true;
+        }
+        return style;
+    });
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(190, 190, 190));
+    EXPECT_TRUE(model.data(model.index(1, 1), Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::FontRole).isValid());
+}
+
+TEST_F(SqlGridModelTest, ReloadSeesChangesAndARowGoneMeanwhileReadsEmpty)
+{
+    SqlGridModel model;
+    model.setColumns(goodsColumns());
+    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id <= 3 ORDER BY id"_s, {},
+                   u"id"_s);
+    ASSERT_TRUE(exec(db, u"DELETE FROM store WHERE id = 2"_s));
+    EXPECT_EQ(text(model, 1, 1), QString());
+    EXPECT_EQ(text(model, 2, 1), u"Товар 0997"_s);
+    model.reload();
+    EXPECT_EQ(model.keys(), (QList<qint64>{1, 3}));
+}
+
+TEST_F(SqlGridModelTest, RefusesAStatementWithoutItsKeyOrWithAnError)
+{
+    SqlGridModel model;
+    EXPECT_THROW(model.setQuery(db, u"SELECT name FROM store"_s, {}, u"id"_s), platform::Failure);
+    EXPECT_THROW(model.setQuery(db, u"SELECT id FROM no_such_table"_s, {}, u"id"_s), platform::Failure);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(SqlGridModelTest, SelectionReadsKeysInGridOrder)
+{
+    SqlGridModel model;
+    model.setColumns(goodsColumns());
+    model.setQuery(db, u"SELECT id, name FROM store WHERE id <= 5 ORDER BY name"_s, {}, u"id"_s);
+    // Grid order: 5, 4, 3, 2, 1. Rows clicked 3 then 1 read 1, 3.
+    core::db::RowKeySelection selection;
+    selection.toggle(model.key(3));
+    selection.toggle(model.key(1));
+    selection.select(42); // not a row of the grid
+    EXPECT_EQ(selection.rowsInGridOrder(model), (QList<int>{1, 3}));
+    EXPECT_EQ(selection.keysInGridOrder(model), (QList<qint64>{4, 2}));
+    selection.invert(model);
+    EXPECT_EQ(selection.keysInGridOrder(model), (QList<qint64>{5, 3, 1}));
+    selection.selectAll(model);
+    EXPECT_EQ(selection.count(), 5);
+    selection.toggle(3);
+    EXPECT_EQ(selection.keysInGridOrder(model), (QList<qint64>{5, 4, 2, 1}));
+    selection.clear();
+    EXPECT_TRUE(selection.keysInGridOrder(model).isEmpty());
+}
