@@ -14,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // for the HTML editing area
     QApplication app(argc, argv);
     platform::applyProgramLocale(app);
 
