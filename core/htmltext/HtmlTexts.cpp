@@ -18,8 +18,8 @@ bool isEmptyText(const QString &bodyHtml)
 QString styleSpan(const QString &styleEntry, const QString &selectedHtml)
 {
     const QString name = styleEntry.startsWith(u'.') ? styleEntry.mid(1) : styleEntry;
-    return QStringLiteral("<span class=\"") + name.toHtmlEscaped() + QStringLiteral("\">") + selectedHtml
-           + QStringLiteral("</span>");
+    return QStringLiteral("<span class=\"") + name.toHtmlEscaped() + QStringLiteral("\">") + selectedHtml +
+           QStringLiteral("</span>");
 }
 
 QString pictureTag(const QString &address)

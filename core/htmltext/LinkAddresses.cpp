@@ -27,9 +27,9 @@ QString goodsDescriptionLink(const GoodsLinkRow &row, bool absoluteLinks, const 
 {
     if (absoluteLinks)
         return shopAddress + QStringLiteral("/descr.php?id=") + QString::number(row.id);
-    return QStringLiteral("javascript: ShowApendix(") + QString::number(row.id) + QStringLiteral(", ") + row.xpos
-           + QStringLiteral(", ") + row.ypos + QStringLiteral(", ") + row.w + QStringLiteral(", ") + row.h
-           + u')';
+    return QStringLiteral("javascript: ShowApendix(") + QString::number(row.id) + QStringLiteral(", ") +
+           row.xpos + QStringLiteral(", ") + row.ypos + QStringLiteral(", ") + row.w + QStringLiteral(", ") +
+           row.h + u')';
 }
 
 } // namespace core::htmltext

@@ -56,7 +56,8 @@ QString copyUnderCounter(const QSqlDatabase &db, const QString &shopDir, const Q
     const QString target = QDir(filesFolder(shopDir)).filePath(pictureFileName(n, named));
     QFile::remove(target);
     if (!QFile::copy(source, target))
-        throw platform::Failure(QStringLiteral("Не удалось скопировать рисунок \"%1\" в \"%2\".").arg(source, target));
+        throw platform::Failure(
+            QStringLiteral("Не удалось скопировать рисунок \"%1\" в \"%2\".").arg(source, target));
     return target;
 }
 
@@ -156,7 +157,8 @@ QString pictureFileName(int n, const QString &name)
 QString copyPictureIn(const QSqlDatabase &db, const QString &shopDir, const QString &source)
 {
     if (!isPictureFile(source))
-        throw platform::Failure(QStringLiteral("Файл \"%1\" не является рисунком JPEG, GIF или PNG.").arg(source));
+        throw platform::Failure(
+            QStringLiteral("Файл \"%1\" не является рисунком JPEG, GIF или PNG.").arg(source));
     return copyUnderCounter(db, shopDir, QFileInfo(source).canonicalFilePath(), source);
 }
 

@@ -35,9 +35,9 @@ QString editingUrl(const QString &path);
 struct StoringStep
 {
     enum class Kind {
-        Keep,    // not a local picture, or a missing one: stored as it is
-        Store,   // a file in "Files": `value` is its stored address
-        CopyIn,  // an existing local file elsewhere: `value` is its path, to be copied in first
+        Keep,   // not a local picture, or a missing one: stored as it is
+        Store,  // a file in "Files": `value` is its stored address
+        CopyIn, // an existing local file elsewhere: `value` is its path, to be copied in first
     };
     Kind kind = Kind::Keep;
     QString value;

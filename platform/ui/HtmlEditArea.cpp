@@ -54,8 +54,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &, NavigationType type, bool isMainFrame) override
     {
-        return isMainFrame && ownLoad && type != NavigationTypeLinkClicked && type != NavigationTypeFormSubmitted
-               && type != NavigationTypeBackForward;
+        return isMainFrame && ownLoad && type != NavigationTypeLinkClicked &&
+               type != NavigationTypeFormSubmitted && type != NavigationTypeBackForward;
     }
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 };
@@ -145,8 +145,8 @@ HtmlEditArea::HtmlEditArea(QWidget *parent) : QWebEngineView(parent)
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n'
-                         + readResource(QStringLiteral(":/platform/ui/HtmlEditArea.js")));
+    script.setSourceCode(readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + u'\n' +
+                         readResource(QStringLiteral(":/platform/ui/HtmlEditArea.js")));
     page->scripts().insert(script);
 
     connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
@@ -185,8 +185,8 @@ void HtmlEditArea::waitForLoad()
 {
     if (!m_loaded && !m_loadFailed) {
         QEventLoop loop;
-        auto connection = connect(page(), &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit,
-                                  Qt::QueuedConnection);
+        auto connection =
+            connect(page(), &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         QTimer::singleShot(m_timeout, &loop, &QEventLoop::quit);
         m_waiting = true;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -205,8 +205,9 @@ QJsonValue HtmlEditArea::call(const char *operation, const QJsonArray &arguments
     waitForLoad();
 
     // The operation's name is ours; every text goes in as a JSON argument.
-    const QString script = QStringLiteral("vbArea.call(\"") + QLatin1String(operation) + QStringLiteral("\", ")
-                           + QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) + u')';
+    const QString script = QStringLiteral("vbArea.call(\"") + QLatin1String(operation) +
+                           QStringLiteral("\", ") +
+                           QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) + u')';
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
@@ -228,8 +229,8 @@ QJsonValue HtmlEditArea::call(const char *operation, const QJsonArray &arguments
         throw Failure(kTimeout);
     const QJsonObject reply = QJsonDocument::fromJson(answer->json.toUtf8()).object();
     if (!reply.value(QLatin1String("ok")).toBool())
-        throw Failure(QStringLiteral("Ошибка области редактирования HTML: ")
-                      + reply.value(QLatin1String("error")).toString(QStringLiteral("нет ответа")));
+        throw Failure(QStringLiteral("Ошибка области редактирования HTML: ") +
+                      reply.value(QLatin1String("error")).toString(QStringLiteral("нет ответа")));
     return reply.value(QLatin1String("value"));
 }
 
@@ -312,8 +313,8 @@ std::optional<HtmlEditArea::PictureAttributes> HtmlEditArea::selectedPicture()
         return std::nullopt;
     const QJsonObject o = value.toObject();
     auto text = [&o](const char *name) { return o.value(QLatin1String(name)).toString(); };
-    return PictureAttributes{text("border"), text("width"),  text("height"), text("hspace"),
-                             text("vspace"), text("alt"),    text("align")};
+    return PictureAttributes{text("border"), text("width"), text("height"), text("hspace"),
+                             text("vspace"), text("alt"),   text("align")};
 }
 
 bool HtmlEditArea::setSelectedPicture(const PictureAttributes &a)

@@ -36,9 +36,22 @@ class HtmlEditArea : public QWebEngineView
 public:
     // The editing commands, with the statuses reported by state().
     enum class Command {
-        Bold, Italic, Underline, OrderedList, UnorderedList,
-        JustifyLeft, JustifyCenter, JustifyRight, Outdent, Indent,
-        Cut, Copy, Paste, Hyperlink, FontName, FontSize,
+        Bold,
+        Italic,
+        Underline,
+        OrderedList,
+        UnorderedList,
+        JustifyLeft,
+        JustifyCenter,
+        JustifyRight,
+        Outdent,
+        Indent,
+        Cut,
+        Copy,
+        Paste,
+        Hyperlink,
+        FontName,
+        FontSize,
     };
     enum class SelectionType { None, Text, Control };
 

@@ -1,5 +1,5 @@
-#include "core/htmltext/EditorControls.h"
 #include "core/htmltext/HtmlTexts.h"
+#include "core/htmltext/EditorControls.h"
 #include "core/htmltext/LinkAddresses.h"
 
 #include <QStringEncoder>
@@ -58,7 +58,8 @@ TEST(HtmlTexts, LinkAddressForms)
         {sectionLink({12, 0, {}}, abs), u"http://shop.example/dir.php?id=12"_s},
         {goodsLink(goods15, abs), u"http://shop.example/goods.php?id=15"_s},
         {goodsLink(named, abs), u"http://shop.example/goods_tables.htm"_s},
-        {goodsDescriptionLink(goods15, true, u"http://shop.example"_s), u"http://shop.example/descr.php?id=15"_s},
+        {goodsDescriptionLink(goods15, true, u"http://shop.example"_s),
+         u"http://shop.example/descr.php?id=15"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.address, c.expected);
@@ -69,7 +70,8 @@ TEST(HtmlTexts, StyleSpanDropsTheDotAndEscapesTheClass)
     EXPECT_EQ(styleSpan(u".title"_s, u"<b>x</b>"_s), u"<span class=\"title\"><b>x</b></span>"_s);
     EXPECT_EQ(styleSpan(u".a\"><script>"_s, u"x"_s), u"<span class=\"a&quot;&gt;&lt;script&gt;\">x</span>"_s);
     EXPECT_EQ(pictureTag(u"file:///s/a\".jpg"_s), u"<img border=0 src=\"file:///s/a&quot;.jpg\">"_s);
-    EXPECT_EQ(classSelectors({u".title"_s, u"P.note"_s, u"td"_s, u".red"_s}), (QStringList{u".title"_s, u".red"_s}));
+    EXPECT_EQ(classSelectors({u".title"_s, u"P.note"_s, u"td"_s, u".red"_s}),
+              (QStringList{u".title"_s, u".red"_s}));
 }
 
 TEST(HtmlTexts, ImportDecodings)
@@ -101,7 +103,8 @@ TEST(EditorControls, AlignTable)
         QString value;
         int index;
     };
-    const Case cases[] = {{u"AbsMiddle"_s, 6}, {u"justify"_s, 0}, {u""_s, 0}, {u"LEFT"_s, 1}, {u"texttop"_s, 9}};
+    const Case cases[] = {
+        {u"AbsMiddle"_s, 6}, {u"justify"_s, 0}, {u""_s, 0}, {u"LEFT"_s, 1}, {u"texttop"_s, 9}};
     for (const Case &c : cases)
         EXPECT_EQ(alignIndex(c.value), c.index) << c.value.toStdString();
     EXPECT_EQ(alignKeyword(alignIndex(u"justify"_s)), QString());
@@ -116,7 +119,8 @@ TEST(EditorControls, ButtonStates)
         bool enabled;
         bool pressed;
     };
-    const Case cases[] = {{0, false, false}, {1, false, false}, {3, true, false}, {7, true, true}, {11, true, false}};
+    const Case cases[] = {
+        {0, false, false}, {1, false, false}, {3, true, false}, {7, true, true}, {11, true, false}};
     for (const Case &c : cases) {
         EXPECT_EQ(isCommandEnabled(c.status), c.enabled) << c.status;
         EXPECT_EQ(isCommandPressed(c.status), c.pressed) << c.status;

@@ -52,12 +52,14 @@ protected:
 
     void setCounter(int value)
     {
-        ASSERT_TRUE(dbtest::exec(db, u"UPDATE \"values\" SET key_value = ? WHERE key_name = 'descr_img_num'"_s,
+        ASSERT_TRUE(dbtest::exec(db,
+                                 u"UPDATE \"values\" SET key_value = ? WHERE key_name = 'descr_img_num'"_s,
                                  {QString::number(value)}));
     }
     int counter()
     {
-        return dbtest::scalar(db, u"SELECT key_value FROM \"values\" WHERE key_name = 'descr_img_num'"_s).toInt();
+        return dbtest::scalar(db, u"SELECT key_value FROM \"values\" WHERE key_name = 'descr_img_num'"_s)
+            .toInt();
     }
     static QString url(const QString &path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
@@ -81,7 +83,8 @@ TEST_F(PicturesTest, AddressesOnLoad)
         {u"files/descr_img7.jpg"_s, F::FilesFolder, img7},
         {u"FILES\\descr_img7.jpg"_s, F::FilesFolder, img7},
         {u"files/x.jpg"_s, F::FilesFolder, u"files/x.jpg"_s},
-        {u"http://example.com/files/descr_img7.jpg"_s, F::FilesFolder, u"http://example.com/files/descr_img7.jpg"_s},
+        {u"http://example.com/files/descr_img7.jpg"_s, F::FilesFolder,
+         u"http://example.com/files/descr_img7.jpg"_s},
         {u"files/../Files/descr_img7.jpg"_s, F::FilesFolder, u"files/../Files/descr_img7.jpg"_s},
         {u"descr_img7.jpg"_s, F::FilesFolder, u"descr_img7.jpg"_s},
         {u"files/фото #1.png"_s, F::FilesFolder, url(files + u"/фото #1.png"_s)},
@@ -163,14 +166,8 @@ TEST_F(PicturesTest, ImportFromAHostileFolderCopiesOnlyPicturesBelowIt)
     setCounter(10);
 
     const QStringList addresses{
-        u"a.jpg"_s,
-        u"../secret/id_rsa.jpg"_s,
-        folder + u"/a.jpg"_s,
-        u"x.php"_s,
-        u"text.jpg"_s,
-        u"link.jpg"_s,
-        u"http://example.com/w.jpg"_s,
-        u"sub\\b.png"_s,
+        u"a.jpg"_s,    u"../secret/id_rsa.jpg"_s,     folder + u"/a.jpg"_s, u"x.php"_s, u"text.jpg"_s,
+        u"link.jpg"_s, u"http://example.com/w.jpg"_s, u"sub\\b.png"_s,
     };
     const AddressRewrite imported = importedAddresses(db, shop, folder, addresses);
     QStringList expected = addresses;

@@ -1,5 +1,5 @@
-#include "platform/Failure.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "platform/Failure.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -42,8 +42,8 @@ QVariant runScript(HtmlEditArea &area, const QString &script)
 void select(HtmlEditArea &area, const QString &selector, bool asObject = false)
 {
     runScript(area, u"(function(){var n=document.querySelector('%1');var r=document.createRange();"
-                    "r.%2(n);var s=document.getSelection();s.removeAllRanges();s.addRange(r);})()"_s
-                        .arg(selector, asObject ? u"selectNode"_s : u"selectNodeContents"_s));
+                    "r.%2(n);var s=document.getSelection();s.removeAllRanges();s.addRange(r);})()"_s.arg(
+                        selector, asObject ? u"selectNode"_s : u"selectNodeContents"_s));
 }
 
 // Puts the caret inside the first text of the element.
@@ -51,8 +51,7 @@ void caretIn(HtmlEditArea &area, const QString &selector)
 {
     runScript(area, u"(function(){var n=document.querySelector('%1').firstChild;var r=document.createRange();"
                     "r.setStart(n,1);r.collapse(true);var s=document.getSelection();s.removeAllRanges();"
-                    "s.addRange(r);})()"_s
-                        .arg(selector));
+                    "s.addRange(r);})()"_s.arg(selector));
 }
 
 QString pictureFile(const QString &dir)
@@ -85,7 +84,9 @@ TEST(HtmlEditArea, TextComesBackUnchangedAndNothingInItRuns)
     area.setBodyHtml(text);
     // Wait until every picture has loaded or failed, so an onerror would have run.
     for (int i = 0; i < 100 && !runScript(area, u"Array.prototype.every.call(document.images,"
-                                                 "function(i){return i.complete;})"_s).toBool(); ++i) {
+                                                "function(i){return i.complete;})"_s)
+                                    .toBool();
+         ++i) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();
@@ -121,8 +122,9 @@ TEST(HtmlEditArea, LinksDoNotNavigate)
     const QString dir = testsupport::freshDir(u"area"_s);
     testsupport::writeFile(dir + u"/other.htm"_s, "<p>other</p>");
     HtmlEditArea area;
-    area.showText(u"<p><a href=\"other.htm\" target=\"_blank\">new window</a><a href=\"other.htm\">here</a></p>"_s,
-                  dir);
+    area.showText(
+        u"<p><a href=\"other.htm\" target=\"_blank\">new window</a><a href=\"other.htm\">here</a></p>"_s,
+        dir);
     // A refused navigation still reports its end (as a failed load): wait for that.
     QSignalSpy loads(area.page(), &QWebEnginePage::loadFinished);
     runScript(area, u"document.links[0].click(); document.links[1].click();"_s);
@@ -185,8 +187,9 @@ TEST(HtmlEditArea, BoldTextIsLatchedAndCommandsWriteElements)
 TEST(HtmlEditArea, SelectedPictureAttributesAreReadAndWritten)
 {
     HtmlEditArea area;
-    area.setBodyHtml(u"<p>a <img src=\"x.png\" border=\"2\" width=\"40\" height=\"30\" hspace=\"5\" vspace=\"6\" "
-                     "alt=\"Фото\" align=\"absMiddle\"> b</p>"_s);
+    area.setBodyHtml(
+        u"<p>a <img src=\"x.png\" border=\"2\" width=\"40\" height=\"30\" hspace=\"5\" vspace=\"6\" "
+        "alt=\"Фото\" align=\"absMiddle\"> b</p>"_s);
     EXPECT_FALSE(area.selectedPicture().has_value());
 
     select(area, u"img"_s, true);
@@ -204,8 +207,9 @@ TEST(HtmlEditArea, SelectedPictureAttributesAreReadAndWritten)
     EXPECT_EQ(picture->align, u"absMiddle"_s);
 
     EXPECT_TRUE(area.setSelectedPicture({u"0"_s, u"80"_s, u"60"_s, u"1"_s, u"2"_s, u"a\"b"_s, {}}));
-    EXPECT_EQ(area.bodyHtml(), u"<p>a <img src=\"x.png\" border=\"0\" width=\"80\" height=\"60\" hspace=\"1\" "
-                               "vspace=\"2\" alt=\"a&quot;b\"> b</p>"_s);
+    EXPECT_EQ(area.bodyHtml(),
+              u"<p>a <img src=\"x.png\" border=\"0\" width=\"80\" height=\"60\" hspace=\"1\" "
+              "vspace=\"2\" alt=\"a&quot;b\"> b</p>"_s);
 
     area.setPictureAddresses({u"files/y.png"_s});
     EXPECT_EQ(area.pictureAddresses(), QStringList{u"files/y.png"_s});
@@ -219,8 +223,9 @@ TEST(HtmlEditArea, SelectionIsReplacedAndSpansRemoved)
     select(area, u"b"_s, true);
     EXPECT_EQ(area.selectionHtml(), u"<b>two</b>"_s);
     area.replaceSelection(u"<span class=\"title\"><b>two</b></span><script>document.title='ran'</script>"_s);
-    EXPECT_EQ(area.bodyHtml(),
-              u"<p>one <span class=\"title\"><b>two</b></span><script>document.title='ran'</script> three</p>"_s);
+    EXPECT_EQ(
+        area.bodyHtml(),
+        u"<p>one <span class=\"title\"><b>two</b></span><script>document.title='ran'</script> three</p>"_s);
     EXPECT_NE(runScript(area, u"document.title"_s).toString(), u"ran"_s);
 
     // The caret in bold text inside the span: the bold stays, the span goes.
