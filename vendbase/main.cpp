@@ -19,6 +19,7 @@
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // for the HTML editing area
     QApplication app(argc, argv);
     platform::applyProgramLocale(app);
     // Message boxes without an owner window are captioned with the application's

@@ -42,6 +42,9 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
+    // The web engine shares its OpenGL contexts with the widgets; it must be
+    // told before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     // No test may ever wait on a real dialog: messages, file dialogs and modal

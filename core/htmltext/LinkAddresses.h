@@ -1,0 +1,44 @@
+#pragma once
+
+// The addresses of links to the shop's own pages (sections, goods and the goods
+// description window), in the storefront's address forms.
+
+#include <QString>
+
+namespace core::htmltext {
+
+// The beginning of a link: "." normally; the shop's web address exactly as typed
+// in the connection parameters when links must work outside the site.
+QString linkPrefix(bool absoluteLinks, const QString &shopAddress);
+
+// The values of a `topic` row that a section link needs.
+struct SectionLinkRow
+{
+    qint64 id = 0;
+    int istype = 0; // 3 is the front page
+    QString seoPsu;
+};
+
+// prefix + "/" for the front page, prefix + "/dir_" + seo_psu + ".htm" when the
+// section has a pseudo-name, else prefix + "/dir.php?id=" + id.
+QString sectionLink(const SectionLinkRow &row, const QString &prefix);
+
+// The values of a `store` row that goods links need; the window geometry as the
+// row's own column texts.
+struct GoodsLinkRow
+{
+    qint64 id = 0;
+    QString seoPsu;
+    QString xpos, ypos, w, h;
+};
+
+// prefix + "/goods_" + seo_psu + ".htm" when the goods have a pseudo-name, else
+// prefix + "/goods.php?id=" + id.
+QString goodsLink(const GoodsLinkRow &row, const QString &prefix);
+
+// The goods description window: "javascript: ShowApendix(id, xpos, ypos, w, h)"
+// on the site; shop address + "/descr.php?id=" + id for links that must work
+// outside it.
+QString goodsDescriptionLink(const GoodsLinkRow &row, bool absoluteLinks, const QString &shopAddress);
+
+} // namespace core::htmltext
