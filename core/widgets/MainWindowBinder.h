@@ -12,6 +12,8 @@
 // so a typo or two subsystems claiming one action end the start, loudly,
 // instead of leaving a menu item dead.
 
+#include "core/shopdb/OpenShop.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -68,6 +70,10 @@ public:
 
     // The main window as a widget: the owner of the windows the handlers open.
     virtual QWidget *ownerWindow() = 0;
+
+    // The shop open now. Handlers read it when they run: the start-up refills it
+    // at every shop switch, and it is empty while no shop is open.
+    virtual const OpenShop &openShop() const = 0;
 };
 
 } // namespace core

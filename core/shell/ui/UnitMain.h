@@ -103,6 +103,7 @@ public:
     void setSectionPage(int index, QWidget *page) override;
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
+    const core::OpenShop &openShop() const override { return Shop; }
 
     // The hooks as set through setHook, read by the frame (empty: not set).
     struct Hooks
