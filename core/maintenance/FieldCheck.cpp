@@ -4,6 +4,7 @@
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "core/maintenance/TableColumns.h"
 #include "platform/Failure.h"
 
@@ -83,15 +84,23 @@ QString repairSql(const db::TableDef &table, const QStringList &present)
 
 } // namespace
 
+bool isBackupTable(const QString &name)
+{
+    return name.compare(u"Backup"_s, Qt::CaseInsensitive) == 0;
+}
+
 int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
 {
     log.clear();
     log.add(u"== Error fields testing =="_s);
     const QStringList tables = db::existingTableNames(db);
+    db::Transaction transaction(db);
     int emptied = 0;
     for (int i = 0; i < tables.size(); ++i) {
         report(progress, i, int(tables.size()) - 1);
         const QString &name = tables.at(i);
+        if (isBackupTable(name))
+            continue;
         try {
             const db::TableDef *table = db::findShopTable(name);
             QString sql;
@@ -112,6 +121,7 @@ int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
             throw;
         }
     }
+    transaction.commit();
     return emptied;
 }
 
