@@ -190,36 +190,37 @@ StageTimes oursStartup(const QString &shopDir, StartupCounts &counts)
     data.openShop(shopDir);
     lap(Connect);
     {
-    QSqlDatabase db = data.Database();
-    const QStringList tables = core::db::existingTableNames(db);
-    for (const QString &table : tables) {
-        if (!core::tableReadable(db, table))
-            throw platform::Failure(u"table not readable: "_s + table);
+        QSqlDatabase db = data.Database();
+        const QStringList tables = core::db::existingTableNames(db);
+        for (const QString &table : tables) {
+            if (!core::tableReadable(db, table))
+                throw platform::Failure(u"table not readable: "_s + table);
+        }
+        counts.tables = int(tables.size());
+        lap(Check);
+        if (core::readShopValue(db, u"main_version"_s).isEmpty())
+            throw platform::Failure(u"no version in the generated shop"_s);
+        core::readShopValue(db, u"main_base_curr"_s);
+        lap(Version);
+        core::db::createMissingTables(db);
+        data.openStartupTables();
+        lap(Tables);
+        const int days = core::readShopValue(db, u"cron_archiv_order"_s).toInt();
+        counts.purged = core::purgeArchivedOrders(db, days, QDateTime::currentDateTime());
+        lap(Purge);
+        {
+            QTreeWidget tree;
+            const QList<core::SectionRow> rows = core::loadSectionRows(db);
+            core::fillSectionTree(&tree, rows);
+            tree.expandAll();
+            tree.setCurrentItem(tree.topLevelItem(0));
+            QSqlQueryModel goods;
+            goods.setQuery(core::selectSectionGoods(db, rows.isEmpty() ? 0 : rows.first().id));
+            counts.sections = int(rows.size());
+        }
+        lap(Tree);
     }
-    counts.tables = int(tables.size());
-    lap(Check);
-    if (core::readShopValue(db, u"main_version"_s).isEmpty())
-        throw platform::Failure(u"no version in the generated shop"_s);
-    core::readShopValue(db, u"main_base_curr"_s);
-    lap(Version);
-    core::db::createMissingTables(db);
-    data.openStartupTables();
-    lap(Tables);
-    const int days = core::readShopValue(db, u"cron_archiv_order"_s).toInt();
-    counts.purged = core::purgeArchivedOrders(db, days, QDateTime::currentDateTime());
-    lap(Purge);
-    {
-        QTreeWidget tree;
-        const QList<core::SectionRow> rows = core::loadSectionRows(db);
-        core::fillSectionTree(&tree, rows);
-        tree.expandAll();
-        tree.setCurrentItem(tree.topLevelItem(0));
-        QSqlQueryModel goods;
-        goods.setQuery(core::selectSectionGoods(db, rows.isEmpty() ? 0 : rows.first().id));
-        counts.sections = int(rows.size());
-    }
-    lap(Tree);
-    }
+    // The connection copy above is gone: the shop can close cleanly.
     data.closeShop();
     return times;
 }
@@ -297,7 +298,7 @@ StageTimes rawStartup(const QString &shopDir)
         bench::RawSqlite::Statement goods(
             db, "SELECT s.id, s.code, s.name, s.price, s.how, s.meas FROM topic_store ts "
                 "JOIN store s ON s.id = ts.store_id WHERE ts.topic_id = ? ORDER BY ts.pos");
-        goods.bindText(1, first);
+        goods.bind(1, QVariant(std::stoll(first)));
         for (int row = 0; row < 256 && goods.step(); ++row)
             goods.touchRow();
     }
