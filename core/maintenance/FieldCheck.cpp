@@ -82,12 +82,13 @@ QString repairSql(const db::TableDef &table, const QStringList &present)
            u" WHERE "_s + conditions.join(u" OR "_s);
 }
 
-} // namespace
-
+// Someone's copy kept beside the shop's tables, as the old table folders had.
 bool isBackupTable(const QString &name)
 {
     return name.compare(u"Backup"_s, Qt::CaseInsensitive) == 0;
 }
+
+} // namespace
 
 int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
 {

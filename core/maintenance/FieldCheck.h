@@ -27,7 +27,4 @@ namespace core::maintenance {
 // emptied.
 int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
 
-// True for the name of the table the field check leaves alone.
-bool isBackupTable(const QString &name);
-
 } // namespace core::maintenance
