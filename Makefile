@@ -26,11 +26,16 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	$(BUILD)/bin/bench_shop
-	$(BUILD)/bin/bench_maintenance
-	$(BUILD)/bin/bench_channel
+# Benchmarks measure the program as users run it: an optimised build of its own
+# (the everyday build keeps debug information and assertions).
+BENCH_BUILD ?= build-release
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) --target benchmarks -j $(JOBS)
+	$(BENCH_BUILD)/bin/bench_shop
+	$(BENCH_BUILD)/bin/bench_maintenance
+	$(BENCH_BUILD)/bin/bench_channel
 
 clean:
 	rm -rf $(BUILD)

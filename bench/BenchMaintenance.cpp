@@ -199,8 +199,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     if (!copyShop(seeded, ours) || !copyShop(seeded, raw) || !copyShop(seeded, whole))
         throw platform::Failure(u"cannot copy the seeded shop"_s);
 
-    // Ours: the cleanup statements and the position repair, each committed, as
-    // the upload and the data check run them.
+    // Ours: the cleanup statements and the position repair as the data check
+    // runs them, every statement and every table's repair committed on its own.
     double cleanupMs = 0, repairMs = 0;
     qint64 rowsAfter = 0;
     QStringList oursCounts;
@@ -209,15 +209,11 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         core::StringListLog log;
         QElapsedTimer clock;
         clock.start();
-        {
-            core::db::Transaction transaction(db);
-            runCleanupStatements(db, log, {});
-            repairMs = msSince(clock);
-            cleanupMs = repairMs;
-            repairAllPositions(db, log, {});
-            transaction.commit();
-        }
-        repairMs = msSince(clock) - cleanupMs;
+        runCleanupStatements(db, log, {});
+        cleanupMs = msSince(clock);
+        clock.restart();
+        repairAllPositions(db, log, {});
+        repairMs = msSince(clock);
         rowsAfter = totalRows(db);
         oursCounts = tableCounts(db);
     }
@@ -251,6 +247,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         QElapsedTimer clock;
         clock.start();
         {
+            // Measured inside a unit of work that is undone, so the whole check
+            // below starts from the same data.
             core::db::Transaction transaction(db);
             checkFields(db, log, {});
             fieldMs = msSince(clock);
@@ -264,14 +262,14 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const qint64 removed = rowsBefore - rowsAfter;
     std::printf("Seeded shop: %lld rows; the cleanup removes %lld (orphans and what hangs from them)\n",
                 static_cast<long long>(rowsBefore), static_cast<long long>(removed));
-    std::printf("%-44s %10s\n", "", "ms");
-    std::printf("%-44s %10.1f\n", "orphan cleanup, 48 statements", cleanupMs);
-    std::printf("%-44s %10.1f\n", "position repair, 21 tables (with commit)", repairMs);
-    std::printf("%-44s %10.1f\n", "  cleanup + repair", cleanupMs + repairMs);
-    std::printf("%-44s %10.1f\n", "raw: hand-written script in sqlite3 shell", rawMs);
-    std::printf("%-44s %10.2f\n", "ratio (ours / raw)", (cleanupMs + repairMs) / rawMs);
-    std::printf("%-44s %10.1f\n", "field check alone (every table read)", fieldMs);
-    std::printf("%-44s %10.1f\n", "whole data check (field+cleanup+repair)", wholeMs);
+    std::printf("%-52s %10s\n", "", "ms");
+    std::printf("%-52s %10.1f\n", "orphan cleanup, 48 statements, each committed", cleanupMs);
+    std::printf("%-52s %10.1f\n", "position repair, 21 tables, each committed", repairMs);
+    std::printf("%-52s %10.1f\n", "  cleanup + repair", cleanupMs + repairMs);
+    std::printf("%-52s %10.1f\n", "raw: hand-written script in sqlite3 shell (1 commit)", rawMs);
+    std::printf("%-52s %10.2f\n", "ratio (ours / raw)", (cleanupMs + repairMs) / rawMs);
+    std::printf("%-52s %10.1f\n", "field check alone (every table read)", fieldMs);
+    std::printf("%-52s %10.1f\n", "whole data check (field+cleanup+repair)", wholeMs);
     std::printf("rows/s removed by the cleanup: %.0f\n", removed / (cleanupMs / 1000.0));
     const bool same = oursCounts == rawCounts;
     std::printf("same result as the hand-written script: %s\n", same ? "yes" : "NO");

@@ -1,5 +1,6 @@
-// The shop benchmark: creating a new shop, generating a large one (against the
-// raw SQLite cost of the same rows) and opening it as the start-up does.
+// The shop benchmark: creating a new shop and opening a large one as the
+// start-up does, each against the raw SQLite cost of the same statements; and
+// generating the large shop (the benchmark's own writer, see its output).
 //
 //   bench_shop [--scale F] [--keep DIR]
 //
@@ -8,21 +9,32 @@
 // --keep DIR  generate into the shop folder DIR (its Tables/shop.db must not
 //             exist yet) and leave it there, for other benchmarks to copy
 #include "bench/BareInsert.h"
+#include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
+#include "core/shopdb/ArchivePurge.h"
+#include "core/shopdb/SectionTree.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopQueries.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/sql/SchemaSql.h"
-#include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
+#include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -42,11 +54,51 @@ QByteArray grouped(qint64 n)
     return digits;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string quoted(QAnyStringView name)
+{
+    return core::db::quoteIdentifier(name).toStdString();
+}
+
+// Raw: the same CREATE statements and default rows through the C API, in one
+// transaction, as the program's one commit does.
+void rawCreateShop(const QString &databaseFile)
+{
+    bench::RawSqlite db(databaseFile);
+    db.exec("BEGIN");
+    for (const core::db::TableDef &table : core::db::shopTables()) {
+        for (const QString &statement : core::db::createTableStatements(table))
+            db.exec(statement.toStdString());
+        const core::db::DefaultRows rows = core::db::defaultRows(table);
+        if (rows.rows.isEmpty())
+            continue;
+        std::string columns, placeholders;
+        for (const QString &column : rows.columns) {
+            columns += (columns.empty() ? "" : ", ") + quoted(column);
+            placeholders += placeholders.empty() ? "?" : ", ?";
+        }
+        bench::RawSqlite::Statement insert(
+            db, "INSERT INTO " + quoted(table.name) + " (" + columns + ") VALUES (" + placeholders + ")");
+        for (const QVariantList &row : rows.rows) {
+            for (qsizetype i = 0; i < row.size(); ++i)
+                insert.bind(int(i) + 1, row.at(i));
+            insert.step();
+            insert.reset();
+        }
+    }
+    db.exec("COMMIT");
+}
+
 // Creating the 73 tables and their default rows in a new database file.
 void benchCreateShop(const QString &workDir)
 {
-    constexpr int kRuns = 5;
-    std::vector<double> times;
+    constexpr int kRuns = 7;
+    std::vector<double> ours, raw;
     for (int run = 0; run < kRuns; ++run) {
         const QString dir = workDir + u"/new"_s + QString::number(run);
         QDir().mkpath(dir + u"/Tables"_s);
@@ -58,17 +110,24 @@ void benchCreateShop(const QString &workDir)
             core::db::createMissingTables(db);
         }
         core::db::closeShopDatabase(connection);
-        times.push_back(msSince(clock));
+        ours.push_back(msSince(clock));
+
+        clock.restart();
+        rawCreateShop(workDir + u"/raw-new"_s + QString::number(run) + u".db"_s);
+        raw.push_back(msSince(clock));
     }
-    std::sort(times.begin(), times.end());
-    std::printf(
-        "Create a new shop (%zu tables with their default rows): median %.1f ms, best %.1f ms (%d runs)\n\n",
-        core::db::shopTables().size(), times[kRuns / 2], times[0], kRuns);
+    const double oursMs = median(ours), rawMs = median(raw);
+    std::printf("Create a new shop (%zu tables with their default rows), median of %d runs:\n"
+                "  ours %.1f ms, raw SQLite (same statements and rows, C API, one commit) %.1f ms, ratio %.2f\n\n",
+                core::db::shopTables().size(), kRuns, oursMs, rawMs, oursMs / rawMs);
 }
 
 void benchGenerate(const QString &shopDir, const QString &workDir, const bench::ShopScale &scale)
 {
-    std::printf("Generate the large shop into %s\n", qPrintable(QDir::toNativeSeparators(shopDir)));
+    std::printf("Generate the large shop into %s\n"
+                "(the generator is this benchmark's own writer, not a path of the program: its ratio to\n"
+                " bare SQLite shows what building realistic rows costs the generator, not the program's speed)\n",
+                qPrintable(QDir::toNativeSeparators(shopDir)));
     std::fflush(stdout);
     const bench::GeneratedShop shop = bench::createGeneratedShop(shopDir, scale);
     const bench::BareRun bare = bench::bareInsert(workDir + u"/bare.sqlite"_s, shop.tables);
@@ -95,36 +154,203 @@ void benchGenerate(const QString &shopDir, const QString &workDir, const bench::
                 double(QFileInfo(core::db::shopDatabaseFile(shopDir)).size()) / 1048576.0);
 }
 
-// Opening the shop as the start-up does: the connection, then the eleven tables
-// that stay open, and a first read of each.
-void benchOpen(const QString &shopDir)
+// The stages of opening a shop, in the start-up's order.
+enum Stage { Connect, Check, Version, Tables, Purge, Tree, kStages };
+constexpr std::array<const char *, kStages> kStageNames = {
+    "connect (exclusive lock, schema read)",
+    "check: every table readable",
+    "version and base currency",
+    "create missing tables, open tables",
+    "purge old archived orders",
+    "section tree built, first section's goods",
+};
+using StageTimes = std::array<double, kStages>;
+
+// What the start-up reads, for the output.
+struct StartupCounts
 {
-    TDMMain data(nullptr, u"bench-open"_s);
+    int tables = 0;
+    int sections = 0;
+    int purged = 0;
+};
+
+// Ours: the start-up's own functions in its order (the start-up window's
+// opening of the shop, then the main window's purge and section tree), a rows
+// model over the first section's goods as the goods grid has.
+StageTimes oursStartup(const QString &shopDir, StartupCounts &counts)
+{
+    StageTimes times{};
     QElapsedTimer clock;
+    const auto lap = [&](Stage stage) {
+        times[stage] = msSince(clock);
+        clock.restart();
+    };
+    TDMMain data(nullptr, u"bench-startup"_s);
     clock.start();
     data.openShop(shopDir);
-    const double connected = msSince(clock);
-    data.openStartupTables();
-    const double opened = msSince(clock);
-    QByteArray counts;
-    for (const QString &name : TDMMain::startupTableNames()) {
-        QSqlQuery query =
-            core::db::runSql(data.Database(), u"SELECT count(*) FROM "_s + core::db::quoteIdentifier(name));
-        query.next();
-        counts += ' ' + name.toUtf8() + '=' + grouped(query.value(0).toLongLong());
+    lap(Connect);
+    {
+        QSqlDatabase db = data.Database();
+        const QStringList tables = core::db::existingTableNames(db);
+        for (const QString &table : tables) {
+            if (!core::tableReadable(db, table))
+                throw platform::Failure(u"table not readable: "_s + table);
+        }
+        counts.tables = int(tables.size());
+        lap(Check);
+        if (core::readShopValue(db, u"main_version"_s).isEmpty())
+            throw platform::Failure(u"no version in the generated shop"_s);
+        core::readShopValue(db, u"main_base_curr"_s);
+        lap(Version);
+        core::db::createMissingTables(db);
+        data.openStartupTables();
+        lap(Tables);
+        const int days = core::readShopValue(db, u"cron_archiv_order"_s).toInt();
+        counts.purged = core::purgeArchivedOrders(db, days, QDateTime::currentDateTime());
+        lap(Purge);
+        {
+            QTreeWidget tree;
+            const QList<core::SectionRow> rows = core::loadSectionRows(db);
+            core::fillSectionTree(&tree, rows);
+            tree.expandAll();
+            tree.setCurrentItem(tree.topLevelItem(0));
+            QSqlQueryModel goods;
+            goods.setQuery(core::selectSectionGoods(db, rows.isEmpty() ? 0 : rows.first().id));
+            counts.sections = int(rows.size());
+        }
+        lap(Tree);
     }
-    const double counted = msSince(clock);
+    // The connection copy above is gone: the shop can close cleanly.
     data.closeShop();
-    std::printf("Open the large shop: connection %.1f ms, eleven start-up tables open %.1f ms, "
-                "their rows counted %.1f ms (total)\n  %s\n",
-                connected, opened - connected, counted, counts.constData());
+    return times;
+}
+
+// Raw: the same statements through the C API, without Qt SQL, the table
+// handles or the tree's items.
+StageTimes rawStartup(const QString &shopDir)
+{
+    StageTimes times{};
+    QElapsedTimer clock;
+    const auto lap = [&](Stage stage) {
+        times[stage] = msSince(clock);
+        clock.restart();
+    };
+    clock.start();
+    bench::RawSqlite db(core::db::shopDatabaseFile(shopDir));
+    lap(Connect);
+    {
+        std::vector<std::string> tables;
+        bench::RawSqlite::Statement names(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                "ESCAPE '\\' ORDER BY name");
+        while (names.step())
+            tables.push_back(names.text(0));
+        for (const std::string &table : tables) {
+            bench::RawSqlite::Statement probe(db, "SELECT * FROM " + quoted(QString::fromStdString(table)) +
+                                                      " LIMIT 1");
+            probe.step();
+        }
+    }
+    lap(Check);
+    bench::RawSqlite::Statement value(db, "SELECT key_value FROM shop_values WHERE key_name = ?");
+    const auto readValue = [&](const char *key) {
+        value.bindText(1, key);
+        value.step();
+        const std::string text = value.text(0);
+        value.reset();
+        return text;
+    };
+    readValue("main_version");
+    readValue("main_base_curr");
+    lap(Version);
+    {
+        bench::RawSqlite::Statement names(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (names.step())
+            names.touchRow();
+    }
+    lap(Tables);
+    {
+        const int days = std::stoi(readValue("cron_archiv_order"));
+        const std::string limit =
+            QDateTime::currentDateTime().addDays(-days).toString(u"yyyy-MM-dd hh:mm:ss"_s).toStdString();
+        const std::string old = "(SELECT id FROM archive_order WHERE date_time IS NULL OR date_time < ?)";
+        db.exec("BEGIN");
+        for (const std::string &sql : {"DELETE FROM archive_basket WHERE order_id IN " + old,
+                                       "DELETE FROM archive_client_field WHERE order_id IN " + old,
+                                       std::string("DELETE FROM archive_order WHERE date_time IS NULL OR date_time < ?")}) {
+            bench::RawSqlite::Statement purge(db, sql);
+            purge.bindText(1, limit);
+            purge.step();
+        }
+        db.exec("COMMIT");
+    }
+    lap(Purge);
+    {
+        bench::RawSqlite::Statement sections(
+            db, "SELECT id, name, tlevel, absindex, istype, active FROM topic ORDER BY absindex");
+        std::string first;
+        while (sections.step()) {
+            if (first.empty())
+                first = sections.text(0);
+            sections.touchRow();
+        }
+        // The goods grid's model fetches its first 256 rows at once.
+        bench::RawSqlite::Statement goods(
+            db, "SELECT s.id, s.code, s.name, s.price, s.how, s.meas FROM topic_store ts "
+                "JOIN store s ON s.id = ts.store_id WHERE ts.topic_id = ? ORDER BY ts.pos");
+        goods.bind(1, QVariant(std::stoll(first)));
+        for (int row = 0; row < 256 && goods.step(); ++row)
+            goods.touchRow();
+    }
+    lap(Tree);
+    return times;
+}
+
+// Opening the large shop as the start-up does, against the raw cost of the
+// same reads: medians of several runs, ours and raw taking turns (the file is
+// in the system's cache for both after the first run).
+void benchStartup(const QString &shopDir)
+{
+    constexpr int kRuns = 5;
+    std::array<std::vector<double>, kStages> ours, raw;
+    std::vector<double> oursTotal, rawTotal;
+    StartupCounts counts;
+    for (int run = 0; run < kRuns; ++run) {
+        const StageTimes o = oursStartup(shopDir, counts);
+        const StageTimes r = rawStartup(shopDir);
+        double ot = 0, rt = 0;
+        for (int stage = 0; stage < kStages; ++stage) {
+            ours[stage].push_back(o[stage]);
+            raw[stage].push_back(r[stage]);
+            ot += o[stage];
+            rt += r[stage];
+        }
+        oursTotal.push_back(ot);
+        rawTotal.push_back(rt);
+    }
+    std::printf("Open the large shop as the start-up does (%d tables, %s sections, %d archived orders purged),\n"
+                "median of %d runs; raw: the same statements through the SQLite C API\n",
+                counts.tables, grouped(counts.sections).constData(), counts.purged, kRuns);
+    std::printf("  %-44s %10s %10s %7s\n", "stage", "ours ms", "raw ms", "ratio");
+    for (int stage = 0; stage < kStages; ++stage) {
+        const double o = median(ours[stage]), r = median(raw[stage]);
+        std::printf("  %-44s %10.2f %10.2f %7.2f\n", kStageNames[stage], o, r, o / std::max(r, 1e-6));
+    }
+    const double o = median(oursTotal), r = median(rawTotal);
+    std::printf("  %-44s %10.2f %10.2f %7.2f\n", "total", o, r, o / std::max(r, 1e-6));
+    const double tree = median(ours[Tree]);
+    std::printf("  section tree: %s sections/s (ours)\n\n",
+                grouped(qint64(double(counts.sections) / std::max(tree / 1000.0, 1e-9))).constData());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The section tree is a real tree widget; no screen is needed to build it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::ShopScale scale;
     QString keepDir;
     const QStringList args = app.arguments();
@@ -158,7 +384,7 @@ int main(int argc, char **argv)
         benchCreateShop(work.path());
         const QString shopDir = keepDir.isEmpty() ? work.path() + u"/large"_s : keepDir;
         benchGenerate(shopDir, work.path(), scale);
-        benchOpen(shopDir);
+        benchStartup(shopDir);
     } catch (const platform::Failure &failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

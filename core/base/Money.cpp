@@ -249,12 +249,14 @@ Money Money::roundedTo(int decimals) const
 
 Money Money::percentOf(Money sum) const
 {
-    // The raw product is sum x percent x 10^8; the share, sum x percent / 100,
-    // counted in cents is sum x percent, so one division by 10^8 lands on whole
-    // cents, rounded once from the exact value.
-    constexpr Wide kToCents = Wide(kScale) * kScale;
-    const Wide cents = divideRounded(Wide(sum.m_raw) * m_raw, kToCents);
-    return Money(checked(cents * 100));
+    // As every amount in memory: the product sum x percent keeps four decimals,
+    // the share (that product / 100) keeps four decimals, and the stored cents
+    // round that share once more; each time to the nearest, halves to even. So
+    // 0.03 % of 16.67 is 0.0050 in memory and 0.00 in a money column.
+    const Wide product = divideRounded(Wide(sum.m_raw) * m_raw, kScale);
+    const Wide share = divideRounded(product, 100);
+    const Wide cents = divideRounded(share, kScale / 100);
+    return Money(checked(cents * (kScale / 100)));
 }
 
 QString Money::toXmlText() const

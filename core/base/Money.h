@@ -18,13 +18,13 @@ namespace core {
 // при денежном вычислении"). Division by zero throws platform::Failure("Деление
 // на ноль"); callers that must show "0" instead (the calculator) catch it.
 //
-// Rounding is always to the nearest, halves to the even neighbour, and always
-// from the exact value (never rounded twice):
-//   - products and quotients keep four decimals;
+// Rounding is always to the nearest, halves to the even neighbour:
+//   - products and quotients keep four decimals, rounded from the exact value;
 //   - sums, differences and products by an integer are exact;
 //   - a money column of the shop database keeps two decimals (roundedToCents:
 //     19.99 x 1.5 = 29.985 is stored as 29.98), rates and multipliers four;
-//   - a percentage of a sum keeps two decimals (percentOf).
+//   - a percentage of a sum is worked out as amounts in memory are (product and
+//     quotient each to four decimals), then kept to two decimals (percentOf).
 class Money
 {
 public:
@@ -76,8 +76,10 @@ public:
     Money roundedTo(int decimals) const;
     Money roundedToCents() const { return roundedTo(2); }
 
-    // This many percent of the sum, rounded once to 0.01:
-    // Money::fromUnits(15).percentOf(sum) is 15 % of sum.
+    // This many percent of the sum as a two-decimal amount:
+    // Money::fromUnits(15).percentOf(sum) is 15 % of sum. The steps round as
+    // the shop's arithmetic does: sum x percent to four decimals, / 100 to four
+    // decimals, then to two (0.03 % of 16.67: 0.5001, 0.0050, 0.00).
     Money percentOf(Money sum) const;
 
     // "." separator, no group separators, leading "-", only the decimals needed:

@@ -4,6 +4,7 @@
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
 #include "core/maintenance/TableColumns.h"
 #include "platform/Failure.h"
 
@@ -81,6 +82,12 @@ QString repairSql(const db::TableDef &table, const QStringList &present)
            u" WHERE "_s + conditions.join(u" OR "_s);
 }
 
+// Someone's copy kept beside the shop's tables, as the old table folders had.
+bool isBackupTable(const QString &name)
+{
+    return name.compare(u"Backup"_s, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
@@ -88,10 +95,13 @@ int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
     log.clear();
     log.add(u"== Error fields testing =="_s);
     const QStringList tables = db::existingTableNames(db);
+    db::Transaction transaction(db);
     int emptied = 0;
     for (int i = 0; i < tables.size(); ++i) {
         report(progress, i, int(tables.size()) - 1);
         const QString &name = tables.at(i);
+        if (isBackupTable(name))
+            continue;
         try {
             const db::TableDef *table = db::findShopTable(name);
             QString sql;
@@ -112,6 +122,7 @@ int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
             throw;
         }
     }
+    transaction.commit();
     return emptied;
 }
 

@@ -16,10 +16,15 @@ namespace core::maintenance {
 // database in name order, "+ Testing table: " and its name. Tables of the shop's
 // definition are checked column by column (one statement per table that reads
 // every row and empties the unreadable values: NULL, or 0 / "" in a required
-// column); other tables are read to prove they can be. Runs inside the caller's
-// transaction. A table that cannot be read ends the check: the abort line and
-// the database's error text are logged and platform::Failure is thrown.
-// Returns the number of rows in which a value was emptied.
+// column); other tables are read to prove they can be. A table named "Backup"
+// (any letter case) is someone's copy kept beside the shop's tables: it is
+// neither read nor changed, and not logged.
+//
+// The check is one transaction (a savepoint inside the caller's). A table that
+// cannot be read ends it: the abort line and the database's error text are
+// logged, the values emptied in the tables before are restored, and
+// platform::Failure is thrown. Returns the number of rows in which a value was
+// emptied.
 int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
 
 } // namespace core::maintenance

@@ -143,7 +143,11 @@ void runCleanupStatements(const QSqlDatabase &db, LogSink &log, const Progress &
         const QString &sql = statements.at(i);
         log.add(u"+ SQL: "_s + sql);
         try {
+            // Each statement is kept as soon as it ran: a later statement that
+            // fails does not bring back the orphans the earlier ones removed.
+            db::Transaction transaction(db);
             db::runSql(db, sql);
+            transaction.commit();
         } catch (const platform::Failure &failure) {
             log.add(abortLine());
             log.add(failure.message());

@@ -26,10 +26,12 @@ namespace core::maintenance {
 // characteristic, delivery tariffs, ...), a row without an owner is an orphan.
 QStringList OrphanCleanupSql();
 
-// Runs the statements in order inside the caller's transaction. Clears the log,
-// writes "== Table data optimization ==" and one "+ SQL: " line per statement.
-// On a failing statement it adds the abort line and the database's error text and
-// throws platform::Failure naming the statement; the caller rolls back.
+// Runs the statements in order, each in a transaction of its own (a savepoint
+// when the caller has one open). Clears the log, writes "== Table data
+// optimization ==" and one "+ SQL: " line per statement. A failing statement is
+// undone, the abort line and the database's error text are logged, the
+// statements after it do not run, and platform::Failure naming the statement is
+// thrown; the statements before it stay done.
 void runCleanupStatements(const QSqlDatabase &db, LogSink &log, const Progress &progress);
 
 // The cleanup as a service of its own (upload, exports, imports): the statements

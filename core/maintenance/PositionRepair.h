@@ -14,10 +14,12 @@
 // cannot move rows reliably.
 namespace core::maintenance {
 
-// One table whose positions are repaired, with the counter that numbers it.
+// One table whose positions are repaired, with the counter that numbers it and
+// the key columns that identify a row (joined by ",").
 struct PositionTable
 {
     QLatin1String counter;
+    QLatin1String keys;
     QLatin1String table;
 };
 
@@ -35,15 +37,21 @@ std::span<const PositionTable> positionRepairList();
 // statement finds the repeats and one renumbers them; no row is visited
 // individually.
 //
-// Writes "+ SQL: " and the statement that finds the repeats. Runs inside the
-// caller's transaction; throws platform::Failure (after the abort line and the
-// error text in the log) when a statement fails or the counter row is missing.
+// Writes "+ SQL: SELECT <keys>, pos FROM <table> ORDER BY pos", the walk that
+// finds the repeats as the log has always named it. The table's renumbering and
+// its counter are one transaction (a savepoint inside the caller's): on failure
+// nothing of the table changes, the abort line and the error text go to the
+// log and platform::Failure is thrown (also when the counter row is missing).
 // Returns the number of renumbered rows.
-int RepairPositions(const QSqlDatabase &db, const QString &counter, const QString &table, LogSink &log);
+int RepairPositions(const QSqlDatabase &db, const QString &counter, const QString &keys, const QString &table,
+                    LogSink &log);
 
 // Clears the log, writes "== Autocorrect field "pos" in table records ==" and
 // repairs every table of the list in its order (tables missing from the database
-// are skipped). Runs inside the caller's transaction.
+// are skipped). A table whose repair fails keeps its positions and the next
+// table follows, so one damaged list does not hold back the others; after the
+// last table platform::Failure is thrown when any table failed (the log then
+// holds each failed table's abort line and error).
 void repairAllPositions(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
 
 } // namespace core::maintenance

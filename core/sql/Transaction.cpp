@@ -32,7 +32,12 @@ Transaction::~Transaction()
     // the (now empty) unit of work. Errors cannot be reported from here.
     QSqlQuery query(m_db);
     query.exec(kRollback);
-    query.exec(kRelease);
+    // After a damaged page was met, SQLite refuses to end the transaction by
+    // releasing the savepoint, and every later statement would fail too; only
+    // a full rollback frees the connection (an outer unit of work could not
+    // have been kept after such an error anyway).
+    if (!query.exec(kRelease))
+        query.exec(u"ROLLBACK"_s);
 }
 
 void Transaction::commit()

@@ -114,8 +114,9 @@ bool AOptimizeDescrImagesExecute(const MaintenanceContext &context)
 
 void AOptimizeDataRunExecute(const MaintenanceContext &context)
 {
-    if (!AOptimizeDataExecute(context) || !AOptimizeFilesExecute(context) ||
-        !AOptimizeDescrImagesExecute(context))
+    // A failed data check has shown its log; the file cleanups do not depend on it.
+    const bool checked = AOptimizeDataExecute(context);
+    if (!AOptimizeFilesExecute(context) || !AOptimizeDescrImagesExecute(context) || !checked)
         return;
     platform::Messages::information(context.owner, u"Оптимизация данных завершена!"_s);
 }
@@ -128,7 +129,8 @@ bool ARepeatTablesExecute(const MaintenanceContext &context)
 
 void AUnionImgExecute(const MaintenanceContext &context, const QString &startFolder)
 {
-    if (!AOptimizeDataExecute(context) || !AOptimizeFilesExecute(context))
+    AOptimizeDataExecute(context); // a failure has shown its log; the collection goes on
+    if (!AOptimizeFilesExecute(context))
         return;
     const QString target = platform::Messages::existingFolder(
         context.owner, u"Собрать исходные изображения вместе"_s, startFolder);

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyRounding,
                                          RoundCase{"0.45", 1, "0.4"}, RoundCase{"0.55", 1, "0.6"},
                                          RoundCase{"1.2345", 4, "1.2345"}, RoundCase{"1.2345", 3, "1.234"}));
 
-TEST(Money, PercentOfRoundsOnceToCents)
+TEST(Money, PercentOfRoundsToFourDecimalsThenToCents)
 {
     struct Case
     {
@@ -162,7 +162,9 @@ TEST(Money, PercentOfRoundsOnceToCents)
         {"5", "0.3", "0.02"},     // 0.015: up to the even 2
         {"5", "0.5", "0.02"},     // 0.025: down to the even 2
         {"5", "-0.3", "-0.02"},
-        {"0.5001", "1", "0.01"},  // 0.005001 lies above the half: rounded from the exact value
+        {"0.03", "16.67", "0"},   // 0.005001: 0.0050 in memory, then down to the even 0
+        {"1.4951", "1", "0.02"},  // 0.014951: 0.0150 in memory, then up to the even 2
+        {"0.5001", "-1", "0"},
         {"12.5", "0.1", "0.01"},  // 0.0125
         {"100", "1234.5678", "1234.57"},
     };

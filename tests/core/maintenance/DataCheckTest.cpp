@@ -1,13 +1,17 @@
-// The data check: field check, cleanup and position repair as one unit of work,
-// and the table check.
+// The data check: field check, cleanup and position repair, each step kept on
+// its own, and the table check.
 #include "core/maintenance/DataCheck.h"
 #include "core/maintenance/FieldCheck.h"
+#include "core/maintenance/OrphanCleanup.h"
 #include "core/maintenance/TableCheck.h"
 #include "platform/Failure.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using core::maintenance::checkFields;
@@ -51,29 +55,29 @@ TEST(FieldCheckTest, EmptiesValuesThatCannotBeReadAsTheirKindAndKeepsTheRows)
     EXPECT_EQ(log.lines().mid(1), tables);
 }
 
-TEST(FieldCheckTest, TableThatCannotBeReadAbortsAtThatTable)
+// Points a table at another table's index pages, as a damaged file does:
+// reading it fails.
+QStringList damageTable(const QString &table)
 {
-    TestShop shop(u"fields-broken"_s);
-    // Point the table at another table's index pages, as a damaged file does:
-    // reading it fails.
-    shop.execAll({u"INSERT INTO voting (id, name) VALUES (1, 'v')"_s,
-                  u"INSERT INTO info_value (info_id, id, name) VALUES (1, 1, 'a')"_s,
-                  u"INSERT INTO store (id, name, price) VALUES (1, 'g1', 'x')"_s,
-                  u"PRAGMA writable_schema = ON"_s,
-                  u"UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master"
-                  u" WHERE name = 'info_value_key') WHERE name = 'voting'"_s,
-                  u"PRAGMA writable_schema = OFF"_s});
+    return {u"PRAGMA writable_schema = ON"_s,
+            u"UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master"
+            u" WHERE name = 'info_value_key') WHERE name = '"_s + table + u"'"_s,
+            u"PRAGMA writable_schema = OFF"_s};
+}
+
+TEST(FieldCheckTest, TableNamedBackupIsNeitherReadNorLogged)
+{
+    TestShop shop(u"fields-backup"_s);
+    shop.execAll(QStringList{u"CREATE TABLE Backup (id INTEGER, pos INTEGER)"_s,
+                             u"INSERT INTO Backup VALUES (1, 'x')"_s,
+                             u"INSERT INTO voting (id, name, start_date) VALUES (1, 'v', 'never')"_s} +
+                 damageTable(u"Backup"_s));
     shop.reopen();
     StringListLog log;
-    // Through the data check: its one transaction undoes the tables fixed before.
-    EXPECT_THROW(runDataCheck(shop.db(), log), platform::Failure);
-    ASSERT_GE(log.lines().size(), 3);
-    EXPECT_EQ(log.lines().at(log.lines().size() - 3), u"+ Testing table: voting"_s);
-    EXPECT_EQ(log.lines().at(log.lines().size() - 2), kAbort);
-    // Nothing was changed in the tables checked before it, and the cleanup did
-    // not run (goods 1 stands in no section).
-    EXPECT_EQ(shop.rows(u"SELECT price FROM store"_s), (QStringList{u"x"_s}));
-    EXPECT_EQ(log.lines().first(), u"== Error fields testing =="_s);
+    ASSERT_NO_THROW(checkFields(shop.db(), log));
+    EXPECT_FALSE(log.lines().join(u'\n').contains(u"Backup"_s)) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.lines().last(), u"+ Testing table: voting"_s);
+    EXPECT_EQ(shop.rows(u"SELECT start_date FROM voting"_s), (QStringList{u"NULL"_s}));
 }
 
 class DataCheckTest : public ::testing::Test
@@ -99,22 +103,81 @@ TEST_F(DataCheckTest, RemovesOrphansRepairsPositionsAndEmptiesBadFields)
     EXPECT_EQ(log.lines().first(), u"== Autocorrect field \"pos\" in table records =="_s);
 }
 
-TEST_F(DataCheckTest, FailureInALaterStepUndoesTheEarlierStepsAndLogsTheStep)
+// Overwrites the first page of a table's data in the closed database file, as a
+// damaged disk does: reading that table fails, every other table stays sound.
+void damageTablePage(TestShop &shop, const QString &table)
 {
-    shop.execAll({
-        u"INSERT INTO store (id, name, price) VALUES (1, 'g1', 'x')"_s,
-        u"INSERT INTO category (id, name, pos) VALUES (1, 'a', 1), (2, 'b', 1)"_s,
-        // The position repair of `category` cannot take its counter.
-        u"DELETE FROM \"values\" WHERE key_name = 'category_pos'"_s,
-    });
-    EXPECT_THROW(runDataCheck(shop.db(), log), platform::Failure);
-    // The goods without a section and its unreadable price are still there.
-    EXPECT_EQ(shop.rows(u"SELECT id, price FROM store"_s), (QStringList{u"1|x"_s}));
-    EXPECT_EQ(shop.rows(u"SELECT id, pos FROM category ORDER BY id"_s), (QStringList{u"1|1"_s, u"2|1"_s}));
-    ASSERT_GE(log.lines().size(), 3);
-    EXPECT_EQ(log.lines().first(), u"== Autocorrect field \"pos\" in table records =="_s);
-    EXPECT_TRUE(log.lines().at(log.lines().size() - 3).contains(u"\"category\""_s));
-    EXPECT_EQ(log.lines().at(log.lines().size() - 2), kAbort);
+    const qint64 page = shop.scalar(u"SELECT rootpage FROM sqlite_master WHERE name = ?"_s, {table}).toLongLong();
+    const qint64 pageSize = shop.scalar(u"PRAGMA page_size"_s).toLongLong();
+    ASSERT_GT(page, 1);
+    shop.close();
+    QFile file(shop.databaseFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((page - 1) * pageSize));
+    file.write(QByteArray(64, '\xff'));
+    file.close();
+    shop.reopen();
+}
+
+// A step that fails ends as that step ends and is undone; the other steps and
+// the statements or tables before the failing one keep their work. The log
+// then shows the failed step, and the check reports the failure at the end.
+TEST_F(DataCheckTest, FailingStepEndsAloneAndTheOtherStepsStillRun)
+{
+    struct Case
+    {
+        const char *why;
+        std::function<void(TestShop &)> damage;
+        QString heading;       // the failed step's first log line
+        QString failingLine;   // the line before the abort line
+        bool fieldEmptied;     // the field check kept its work
+        bool lateOrphanGone;   // cleanup statement 47 ran
+        bool categoryRepaired; // the repair of `category` kept its work
+    };
+    const QString fields = u"== Error fields testing =="_s;
+    const QString cleanup = u"== Table data optimization =="_s;
+    const QString repair = u"== Autocorrect field \"pos\" in table records =="_s;
+    const Case cases[] = {
+        {"a table the field check cannot read", [](TestShop &s) { damageTablePage(s, u"text_block"_s); },
+         fields, u"+ Testing table: text_block"_s, false, true, true},
+        {"a cleanup statement that fails", [](TestShop &s) { s.exec(u"DROP TABLE conf_topic"_s); }, cleanup,
+         u"+ SQL: "_s + core::maintenance::OrphanCleanupSql().at(42), true, false, true},
+        {"one table's position repair that fails",
+         [](TestShop &s) { s.exec(u"DELETE FROM \"values\" WHERE key_name = 'category_pos'"_s); }, repair,
+         u"+ SQL: SELECT id, pos FROM category ORDER BY pos"_s, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TestShop shop(u"datacheck-failing"_s);
+        shop.execAll({
+            u"INSERT INTO topic (id, name) VALUES (100, 's')"_s,
+            u"INSERT INTO store (id, name, price) VALUES (1, 'g', 'x')"_s,
+            u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (100, 1, 1), (199, 1, 2)"_s,
+            u"INSERT INTO text_block (id, name) VALUES (1, 't')"_s,
+            u"INSERT INTO archive_order (id) VALUES (5001)"_s,
+            u"INSERT INTO category (id, name, pos) VALUES (1, 'a', 1), (2, 'b', 1)"_s,
+            u"INSERT INTO provider (id, name, pos) VALUES (1, 'p', 3), (2, 'q', 3)"_s,
+        });
+        c.damage(shop);
+        StringListLog log;
+
+        EXPECT_THROW(runDataCheck(shop.db(), log), platform::Failure);
+        EXPECT_EQ(shop.count(u"store WHERE price IS NULL"_s), c.fieldEmptied ? 1 : 0);
+        // Statement 1 always ran; 47 did unless the cleanup stopped before it.
+        EXPECT_EQ(shop.count(u"topic_store WHERE topic_id = 199"_s), 0);
+        EXPECT_EQ(shop.count(u"archive_order WHERE id = 5001"_s), c.lateOrphanGone ? 0 : 1);
+        EXPECT_EQ(shop.count(u"(SELECT DISTINCT pos FROM category)"_s), c.categoryRepaired ? 2 : 1);
+        // A table after the failing one in the repair list is still repaired.
+        EXPECT_EQ(shop.count(u"(SELECT DISTINCT pos FROM provider)"_s), 2);
+        // The log shows the failed step only, with the abort line where it failed.
+        const QStringList &lines = log.lines();
+        ASSERT_GE(lines.size(), 4) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.first(), c.heading);
+        EXPECT_EQ(lines.count(kAbort), 1) << lines.join(u'\n').toStdString();
+        const qsizetype failing = lines.indexOf(c.failingLine);
+        ASSERT_GE(failing, 0);
+        EXPECT_EQ(lines.value(failing + 1), kAbort);
+    }
 }
 
 TEST_F(DataCheckTest, TableCheckOnASoundShopLogsItsStatements)

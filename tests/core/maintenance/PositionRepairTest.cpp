@@ -43,7 +43,7 @@ TEST_F(PositionRepairTest, RepeatsAfterTheFirstTakeTheNextCounterValues)
 {
     categories({3, 5, 5, 5, 8});
     setCounter(u"category_pos"_s, 8);
-    EXPECT_EQ(RepairPositions(shop.db(), u"category_pos"_s, u"category"_s, log), 2);
+    EXPECT_EQ(RepairPositions(shop.db(), u"category_pos"_s, u"id"_s, u"category"_s, log), 2);
     EXPECT_EQ(positions(), (QStringList{u"c1|3"_s, u"c2|5"_s, u"c3|9"_s, u"c4|10"_s, u"c5|8"_s}));
     EXPECT_EQ(counter(u"category_pos"_s).toInt(), 10);
 }
@@ -54,7 +54,7 @@ TEST_F(PositionRepairTest, CounterBehindTheHighestPositionNeverHandsOutATakenOne
     // a clash with the next row added to the list.
     categories({3, 5, 5, 5, 8});
     setCounter(u"category_pos"_s, 4);
-    RepairPositions(shop.db(), u"category_pos"_s, u"category"_s, log);
+    RepairPositions(shop.db(), u"category_pos"_s, u"id"_s, u"category"_s, log);
     EXPECT_EQ(positions(), (QStringList{u"c1|3"_s, u"c2|5"_s, u"c3|9"_s, u"c4|10"_s, u"c5|8"_s}));
     EXPECT_EQ(counter(u"category_pos"_s).toInt(), 10);
     EXPECT_EQ(shop.count(u"(SELECT pos FROM category GROUP BY pos HAVING count(*) > 1)"_s), 0);
@@ -64,7 +64,7 @@ TEST_F(PositionRepairTest, EmptyAndZeroPositionsAtTheHeadAreAllRenumbered)
 {
     categories({0, QVariant(), 4, 0});
     setCounter(u"category_pos"_s, QVariant()); // an empty counter reads as 0
-    EXPECT_EQ(RepairPositions(shop.db(), u"category_pos"_s, u"category"_s, log), 3);
+    EXPECT_EQ(RepairPositions(shop.db(), u"category_pos"_s, u"id"_s, u"category"_s, log), 3);
     // Walk order: the empty position first, then the zeros as stored.
     EXPECT_EQ(positions(), (QStringList{u"c1|6"_s, u"c2|5"_s, u"c3|4"_s, u"c4|7"_s}));
     EXPECT_EQ(counter(u"category_pos"_s).toInt(), 7);
@@ -74,7 +74,7 @@ TEST_F(PositionRepairTest, NothingRepeatedChangesNothing)
 {
     categories({7, 2, 9});
     setCounter(u"category_pos"_s, 3);
-    EXPECT_EQ(RepairPositions(shop.db(), u"category_pos"_s, u"category"_s, log), 0);
+    EXPECT_EQ(RepairPositions(shop.db(), u"category_pos"_s, u"id"_s, u"category"_s, log), 0);
     EXPECT_EQ(positions(), (QStringList{u"c1|7"_s, u"c2|2"_s, u"c3|9"_s}));
     EXPECT_EQ(counter(u"category_pos"_s).toInt(), 3);
 }
@@ -83,10 +83,9 @@ TEST_F(PositionRepairTest, MissingCounterFailsAndLogsTheAbort)
 {
     categories({1, 1});
     shop.exec(u"DELETE FROM \"values\" WHERE key_name = 'category_pos'"_s);
-    EXPECT_THROW(RepairPositions(shop.db(), u"category_pos"_s, u"category"_s, log), platform::Failure);
+    EXPECT_THROW(RepairPositions(shop.db(), u"category_pos"_s, u"id"_s, u"category"_s, log), platform::Failure);
     ASSERT_GE(log.lines().size(), 2);
-    EXPECT_TRUE(log.lines().first().startsWith(u"+ SQL: UPDATE \"category\""_s))
-        << log.lines().first().toStdString();
+    EXPECT_EQ(log.lines().first(), u"+ SQL: SELECT id, pos FROM category ORDER BY pos"_s);
     EXPECT_EQ(log.lines().at(1), u"!!!!!!! Error here. Operation Aborted !!!!!!!!!!!!!!"_s);
     EXPECT_EQ(positions(), (QStringList{u"c1|1"_s, u"c2|1"_s}));
 }
@@ -132,6 +131,9 @@ TEST_F(PositionRepairTest, WholeListLeavesNoRepeatsInAnyTable)
     repairAllPositions(shop.db(), log);
     EXPECT_EQ(log.lines().first(), u"== Autocorrect field \"pos\" in table records =="_s);
     EXPECT_EQ(log.lines().size(), 22);
+    // The walk as the log names it: key columns as listed, then the position.
+    EXPECT_EQ(log.lines().at(1), u"+ SQL: SELECT topic_id,store_id, pos FROM topic_store ORDER BY pos"_s);
+    EXPECT_EQ(log.lines().at(6), u"+ SQL: SELECT id,client_field_id, pos FROM client_field_set ORDER BY pos"_s);
     for (const auto &entry : positionRepairList()) {
         const QString table = u"\""_s + QString(entry.table) + u'"';
         EXPECT_EQ(shop.count(u"(SELECT pos FROM "_s + table + u" GROUP BY pos HAVING count(*) > 1)"_s), 0)

@@ -214,18 +214,20 @@ TEST_F(CommandsTest, DataOptimisationOnASeededShopShowsOnlyTheCompletion)
     EXPECT_EQ(progress.last().second, -1); // the bar is hidden at the end
 }
 
-TEST_F(CommandsTest, FailingDataCheckShowsTheLogAndStops)
+TEST_F(CommandsTest, FailingDataCheckShowsTheLogAndNoCompletion)
 {
     shop.exec(u"DROP TABLE conf_topic"_s); // statement 43 cannot run
+    QString shown;
+    responder().onModal([&](QDialog *) { shown = log.text(); });
     core::AOptimizeDataRunExecute(context);
     ASSERT_EQ(responder().modals().size(), 1);
     EXPECT_EQ(responder().modals().first().className, u"TFLogWindow"_s);
-    EXPECT_TRUE(log.text().contains(u"+ SQL: DELETE FROM conf_topic"_s)) << log.text().toStdString();
-    EXPECT_TRUE(log.text().contains(kAbort));
+    EXPECT_TRUE(shown.contains(u"+ SQL: DELETE FROM conf_topic"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(kAbort));
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
-    // Nothing was changed: not the data, not the files.
-    EXPECT_EQ(shop.count(u"store"_s), 2);
-    EXPECT_TRUE(shop.fileExists(u"Files/store2.jpg"_s));
+    // The statements before the failing one and the file cleanups did their work.
+    EXPECT_EQ(shop.count(u"store"_s), 1);
+    EXPECT_FALSE(shop.fileExists(u"Files/store2.jpg"_s));
 }
 
 TEST_F(CommandsTest, TableCheckShowsNothingOnASoundShop)

@@ -6,12 +6,10 @@
 #include "core/shopdb/ShopTables.h"
 #include "platform/Failure.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <gmock/gmock.h>
 
-#include <iostream>
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
@@ -40,16 +38,9 @@ QMap<QString, int> allRowCounts(const QSqlDatabase &db)
 
 TEST_F(CreateTablesTest, NewShopGetsEveryTableAndOnlyTheDefaultRows)
 {
+    // How long creation takes is measured by bench_shop, not here.
     QSqlDatabase db = open(emptyShop());
-    QElapsedTimer timer;
-    timer.start();
     const core::db::CreateResult result = core::db::createMissingTables(db);
-    const qint64 elapsed = timer.elapsed();
-    std::cout << "[ INFO     ] creating the 73 tables with their default rows took " << elapsed << " ms\n";
-    RecordProperty("create_ms", int(elapsed));
-    // One commit for the whole run: milliseconds, where a disk sync per table
-    // took about a second.
-    EXPECT_LT(elapsed, 1000);
 
     EXPECT_EQ(result.created, allTableNames());
     const QMap<QString, int> withRows = {{u"values"_s, 26},
