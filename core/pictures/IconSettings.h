@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/pictures/IconColors.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <span>
+#include <vector>
+
+namespace core::pictures {
+
+// The settings a picture is formed with, as one value: what the single-picture
+// maker last used (handed to the batch makers) and what each kind of picture
+// keeps as its defaults in Shop.ini.
+struct IconSettings
+{
+    int width = 150;  // IconWidth
+    int height = 120; // IconHeight
+    int x = 0;        // IconX, used when not centring
+    int y = 0;
+    bool center = true;
+    QString frameFile;
+    ColorRef transColor = 0x00000000;
+    ColorRef backColor = 0x00ffffff;
+    int margin = 0;   // BorderWidth
+    int quality = 80; // CompressJPEG
+    bool autoPreview = true;
+
+    friend bool operator==(const IconSettings &, const IconSettings &) = default;
+};
+
+// The Shop.ini section of a kind: "IconAuto_" + kind.
+QString kindSection(const QString &kind);
+
+// The kind's defaults from Shop.ini. A missing key, or a number that does not
+// parse, takes its own default (see IconSettings); "IconCenter" and
+// "AutoPreview" are checked only by "True". x and y are not kept there (0).
+IconSettings readKindDefaults(const QString &shopDir, const QString &kind);
+// Writes them back: numbers in decimal, flags as "True"/"False". Throws
+// platform::Failure when Shop.ini cannot be written.
+void writeKindDefaults(const QString &shopDir, const QString &kind, const IconSettings &settings);
+
+// One row of `icons`: one picture and the settings it was formed with.
+struct IconRow
+{
+    QString code;
+    QString kind; // name_table
+    qint64 elemId = 0;
+    QString baseUrl;
+    int baseX = 0, baseY = 0, baseW = 0, baseH = 0;
+    int iconX = 0, iconY = 0, iconW = 0, iconH = 0;
+    bool center = true;
+    QString borderUrl;
+    ColorRef colorTrans = 0;
+    ColorRef colorBack = 0x00ffffff;
+    int borderWidth = 0;
+};
+
+// Inserts the row or replaces the one with the same code. Throws platform::Failure.
+void saveIconRow(const QSqlDatabase &db, const IconRow &row);
+
+// The kinds a batch run offers, in the order of its list, with their labels.
+struct IconKind
+{
+    const char16_t *kind;
+    const char16_t *label;
+    bool goods; // pictures of goods: a run can be limited to a section's goods
+};
+std::span<const IconKind> batchKinds();
+
+// Rows and unformed rows (base_w empty or not above 0) of each offered kind, in
+// the list's order, from one statement. Throws platform::Failure.
+struct KindCount
+{
+    QString kind;
+    int total = 0;
+    int unformed = 0;
+};
+std::vector<KindCount> countKinds(const QSqlDatabase &db);
+
+// The list entry: label + " (" + total + "/" + unformed + ")".
+QString kindEntryText(const IconKind &kind, const KindCount &count);
+
+} // namespace core::pictures
