@@ -1,6 +1,7 @@
 // Forming one picture: bands of background, frames with their colour key, the
 // failures and what stays on disk after them.
 #include "core/pictures/IconImage.h"
+#include "platform/Paths.h"
 #include "tests/core/pictures/PictureFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -202,6 +203,31 @@ TEST_F(IconImageTest, FailuresAfterReadingAreReasonsAndKeepTheOldFile)
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     // No half-written file is left beside it.
     EXPECT_EQ(QDir(dir + u"/Files"_s).entryList(QDir::Files), QStringList{u"store1.jpg"_s});
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedFrames, EachIsABitmapWhoseBlackInsideShowsThePicture)
+{
+    const QDir masks(platform::Paths::dataDir() + u"/IconMask"_s);
+    const QStringList frames = masks.entryList({u"*.bmp"_s}, QDir::Files);
+    ASSERT_GE(frames.size(), 3);
+    const QString source = testsupport::freshDir(u"frames"_s) + u"/photo.jpg"_s;
+    picturetest::writeJpeg(source, QSize(800, 600), QColor(kRed));
+    for (const QString &name : frames) {
+        IconRequest r;
+        r.sourceFile = source;
+        r.frameFile = masks.filePath(name);
+        r.transColor = 0; // the default transparent colour
+        const IconResult result = formIcon(r);
+        ASSERT_TRUE(result.ok()) << name.toStdString();
+        const QSize box = result.picture.size();
+        EXPECT_EQ(box, QImageReader(r.frameFile).size()) << name.toStdString();
+        EXPECT_TRUE(near(result.picture.pixel(box.width() / 2, box.height() / 2), kRed)) << name.toStdString();
+        EXPECT_NE(result.picture.pixel(0, 0), qRgb(0, 0, 0)) << name.toStdString();
+    }
 }
 
 } // namespace
