@@ -27,11 +27,10 @@ QImage frameWithKey(const QImage &frame, ColorRef transColor)
     return keyed;
 }
 
-// The rectangle of the source, 1:1; where it leaves the source, the background.
+// The rectangle of the source, 1:1, where it leaves the source: the background
+// fills what has no source.
 QImage cutOut(const QImage &source, const QRect &crop, const QColor &back)
 {
-    if (QRect(QPoint(0, 0), source.size()).contains(crop))
-        return source.copy(crop);
     QImage piece(crop.size(), QImage::Format_RGB32);
     if (piece.isNull())
         return piece;
@@ -106,8 +105,14 @@ IconResult formIcon(const IconRequest &request, const QImage &source)
     const IconGeometry &g = result.geometry;
     const QColor back = colorFromRef(request.backColor);
 
-    const QImage piece = cutOut(source, g.crop, back);
-    const QImage scaled = piece.isNull() ? QImage() : resamplePicture(piece, g.fitted);
+    QImage scaled;
+    if (source.rect().contains(g.crop)) {
+        scaled = resamplePicture(source, g.crop, g.fitted);
+    } else {
+        const QImage piece = cutOut(source, g.crop, back);
+        if (!piece.isNull())
+            scaled = resamplePicture(piece, g.fitted);
+    }
     QImage picture(g.box, QImage::Format_RGB32);
     if (scaled.isNull() || picture.isNull()) {
         result.failure = IconFailure::TooLarge;

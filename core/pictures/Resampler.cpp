@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <mutex>
+#include <vector>
 
 namespace core::pictures {
 
@@ -24,32 +25,54 @@ void quietenScalerLog()
 
 QImage resamplePicture(const QImage &source, const QSize &size)
 {
-    if (source.isNull() || size.width() < 1 || size.height() < 1)
+    return resamplePicture(source, source.rect(), size);
+}
+
+QImage resamplePicture(const QImage &source, const QRect &area, const QSize &size)
+{
+    if (source.isNull() || size.width() < 1 || size.height() < 1 || area.isEmpty() ||
+        !source.rect().contains(area))
         return {};
     quietenScalerLog();
 
-    // Format_RGB32 lies in memory as B, G, R, 0xff on little-endian machines,
-    // which is the scaler's BGRA; both buffers are the QImages' own.
+    // Format_RGB32 lies in memory as B, G, R, 0xff on little-endian machines:
+    // the scaler reads the QImage's own buffer as BGR0 (the fourth byte as
+    // padding, not as an alpha plane to filter). It writes three planes of R, G
+    // and B, which keeps the whole path in RGB (no round trip through YUV) and
+    // takes half the time of writing packed pixels; the planes are then
+    // interleaved into the picture.
     const QImage input = source.format() == QImage::Format_RGB32 ? source
                                                                   : source.convertToFormat(QImage::Format_RGB32);
     QImage output(size, QImage::Format_RGB32);
     if (output.isNull())
         return {};
+    const qsizetype planeSize = qsizetype(size.width()) * size.height();
+    std::vector<uint8_t> planes(size_t(planeSize) * 3);
 
     const bool small = size.width() < 10 || size.height() < 10;
     const int flags = (small ? SWS_AREA : SWS_LANCZOS) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
-    SwsContext *context = sws_getContext(input.width(), input.height(), AV_PIX_FMT_BGRA, size.width(),
-                                         size.height(), AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
+    SwsContext *context = sws_getContext(area.width(), area.height(), AV_PIX_FMT_BGR0, size.width(),
+                                         size.height(), AV_PIX_FMT_GBRP, flags, nullptr, nullptr, nullptr);
     if (!context)
         return {};
-    const uint8_t *sourceRows[4] = {input.constBits(), nullptr, nullptr, nullptr};
+    const uint8_t *origin = input.constScanLine(area.y()) + qsizetype(area.x()) * 4;
+    const uint8_t *sourceRows[4] = {origin, nullptr, nullptr, nullptr};
     const int sourceStrides[4] = {int(input.bytesPerLine()), 0, 0, 0};
-    uint8_t *targetRows[4] = {output.bits(), nullptr, nullptr, nullptr};
-    const int targetStrides[4] = {int(output.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(context, sourceRows, sourceStrides, 0, input.height(), targetRows, targetStrides);
+    uint8_t *green = planes.data();
+    uint8_t *blue = green + planeSize;
+    uint8_t *red = blue + planeSize;
+    uint8_t *targetRows[4] = {green, blue, red, nullptr};
+    const int targetStrides[4] = {size.width(), size.width(), size.width(), 0};
+    const int rows = sws_scale(context, sourceRows, sourceStrides, 0, area.height(), targetRows, targetStrides);
     sws_freeContext(context);
     if (rows != size.height())
         return {};
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(output.scanLine(y));
+        const qsizetype at = qsizetype(y) * size.width();
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb(red[at + x], green[at + x], blue[at + x]);
+    }
     return output;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 namespace core::pictures {
@@ -11,5 +12,8 @@ namespace core::pictures {
 // side uses an area average, where Lanczos's ringing would dominate the few
 // pixels left. A null picture comes back when the scaler cannot be set up.
 QImage resamplePicture(const QImage &source, const QSize &size);
+// The same for a rectangle lying inside the source, read in place: a photo of
+// 12 megapixels is not copied just to cut a piece out of it.
+QImage resamplePicture(const QImage &source, const QRect &area, const QSize &size);
 
 } // namespace core::pictures

@@ -71,6 +71,21 @@ TEST(Resampler, ReducesARampToItsLocalAverages)
     }
 }
 
+TEST(Resampler, ReadsARectangleInPlace)
+{
+    // Red left half, blue right half: the right half alone stays blue to its edge.
+    QImage source(200, 100, QImage::Format_RGB32);
+    source.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            source.setPixel(x, y, qRgb(0, 0, 255));
+    const QImage out = resamplePicture(source, QRect(100, 20, 100, 60), QSize(50, 30));
+    ASSERT_EQ(out.size(), QSize(50, 30));
+    EXPECT_TRUE(near(out.pixel(0, 0), qRgb(0, 0, 255), 1));
+    EXPECT_TRUE(near(out.pixel(49, 29), qRgb(0, 0, 255), 1));
+    EXPECT_TRUE(resamplePicture(source, QRect(150, 0, 100, 100), QSize(10, 10)).isNull());
+}
+
 TEST(Resampler, RefusesAnEmptyPictureOrSize)
 {
     EXPECT_TRUE(resamplePicture(QImage(), QSize(10, 10)).isNull());
