@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,19 @@ double msSince(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
 }
+
+// Processor time of this process: on a shared, busy machine the wall clock
+// also counts other programs' turns, so both are printed.
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+struct Cost
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
 
 // A photo-like picture: smooth colour fields with fine texture, so the JPEG
 // decoder has as much to do as on a real photo (a flat picture decodes faster).
@@ -107,6 +121,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
     const auto rawPass = [&] {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = cpuMs();
         for (int i = 0; i < rows; ++i) {
             QImageReader reader(rowSources.at(i), "jpeg");
             const QImage decoded = reader.read();
@@ -121,7 +136,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
             if (!writer.write(small))
                 throw platform::Failure(u"cannot encode the raw file"_s);
         }
-        return msSince(clock);
+        return Cost{msSince(clock), cpuMs() - cpuStart};
     };
 
     // Ours: the batch run, as the window drives it, one step per picture.
@@ -129,9 +144,10 @@ int run(const QString &workDir, double scale, int goods, int photos)
     options.shopDir = shopDir;
     options.kind = u"store"_s;
     options.onlyNew = true;
-    const double rawBeforeMs = rawPass();
+    const Cost rawBefore = rawPass();
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = cpuMs();
     int formed = 0;
     {
         core::pictures::IconBatch batch(db, options);
@@ -139,14 +155,21 @@ int run(const QString &workDir, double scale, int goods, int photos)
             formed += batch.step().formed ? 1 : 0;
     }
     const double oursMs = msSince(clock);
+    const double oursCpuMs = cpuMs() - cpuStart;
     if (formed != rows)
         throw platform::Failure(u"formed %1 of %2 pictures"_s.arg(formed).arg(rows));
-    const double rawMs = (rawBeforeMs + rawPass()) / 2;
+    const Cost rawAfter = rawPass();
+    const double rawMs = (rawBefore.wallMs + rawAfter.wallMs) / 2;
+    const double rawCpuMs = (rawBefore.cpuMs + rawAfter.cpuMs) / 2;
 
-    std::printf("%-48s %10s %12s\n", "", "ms", "pictures/s");
-    std::printf("%-48s %10.1f %12.1f\n", "batch run (form, write, store the rows)", oursMs, rows / (oursMs / 1000));
-    std::printf("%-48s %10.1f %12.1f\n", "raw: Qt decode + same-size JPEG encode", rawMs, rows / (rawMs / 1000));
-    std::printf("%-48s %10.2f  (target at most 1.5)\n", "ratio (ours / raw)", oursMs / rawMs);
+    std::printf("%d pictures from %d sources\n", rows, photos);
+    std::printf("%-44s %10s %10s %12s\n", "", "wall ms", "cpu ms", "pictures/s");
+    std::printf("%-44s %10.1f %10.1f %12.1f\n", "batch run (form, write, store the rows)", oursMs, oursCpuMs,
+                rows / (oursMs / 1000));
+    std::printf("%-44s %10.1f %10.1f %12.1f\n", "raw: Qt decode + same-size JPEG encode", rawMs, rawCpuMs,
+                rows / (rawMs / 1000));
+    std::printf("%-44s %10.2f %10.2f  (target at most 1.5)\n", "ratio (ours / raw)", oursMs / rawMs,
+                oursCpuMs / rawCpuMs);
     return 0;
 }
 

@@ -21,6 +21,23 @@ void quietenScalerLog()
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
+// A batch forms thousands of pictures of the same sizes; building the scaler's
+// filters costs about a millisecond, so the last context is kept and reused
+// while the sizes and filter stay the same.
+struct CachedContext
+{
+    SwsContext *context = nullptr;
+    ~CachedContext() { sws_freeContext(context); }
+};
+
+SwsContext *scalerFor(const QSize &from, const QSize &to, int flags)
+{
+    thread_local CachedContext cache;
+    cache.context = sws_getCachedContext(cache.context, from.width(), from.height(), AV_PIX_FMT_BGR0, to.width(),
+                                         to.height(), AV_PIX_FMT_GBRP, flags, nullptr, nullptr, nullptr);
+    return cache.context;
+}
+
 } // namespace
 
 QImage resamplePicture(const QImage &source, const QSize &size)
@@ -51,8 +68,7 @@ QImage resamplePicture(const QImage &source, const QRect &area, const QSize &siz
 
     const bool small = size.width() < 10 || size.height() < 10;
     const int flags = (small ? SWS_AREA : SWS_LANCZOS) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
-    SwsContext *context = sws_getContext(area.width(), area.height(), AV_PIX_FMT_BGR0, size.width(),
-                                         size.height(), AV_PIX_FMT_GBRP, flags, nullptr, nullptr, nullptr);
+    SwsContext *context = scalerFor(area.size(), size, flags);
     if (!context)
         return {};
     const uint8_t *origin = input.constScanLine(area.y()) + qsizetype(area.x()) * 4;
@@ -64,7 +80,6 @@ QImage resamplePicture(const QImage &source, const QRect &area, const QSize &siz
     uint8_t *targetRows[4] = {green, blue, red, nullptr};
     const int targetStrides[4] = {size.width(), size.width(), size.width(), 0};
     const int rows = sws_scale(context, sourceRows, sourceStrides, 0, area.height(), targetRows, targetStrides);
-    sws_freeContext(context);
     if (rows != size.height())
         return {};
     for (int y = 0; y < size.height(); ++y) {
