@@ -89,4 +89,27 @@ IconGeometry iconGeometry(const IconGeometryInput &in)
     return out;
 }
 
+double sourceViewScale(const QSize &source, const QSize &view)
+{
+    const double s = std::max(double(source.width()) / view.width(), double(source.height()) / view.height());
+    return s > 1 ? s : 1.0;
+}
+
+QSize sourceViewSize(const QSize &source, double scale)
+{
+    return QSize(roundEven(source.width() / scale), roundEven(source.height() / scale));
+}
+
+QSize scaledByPercent(const QSize &size, int percent)
+{
+    return QSize(roundEven(percent * double(size.width()) / 100), roundEven(percent * double(size.height()) / 100));
+}
+
+QRect storedSelection(const QRect &stored, const QSize &source)
+{
+    if (stored.width() <= 0 || stored.height() <= 0)
+        return QRect(QPoint(0, 0), source);
+    return stored;
+}
+
 } // namespace core::pictures

@@ -43,4 +43,18 @@ IconGeometry iconGeometry(const IconGeometryInput &in);
 // Rounds half to even, as every rounding of the picture maker does.
 int roundEven(double value);
 
+// The single-picture maker's source view shows the photo within `view`: the
+// scale s (source pixels per view pixel) is the larger of the two quotients,
+// or 1 when the photo fits as it is.
+double sourceViewScale(const QSize &source, const QSize &view = QSize(473, 314));
+// The photo's size in the view at that scale.
+QSize sourceViewSize(const QSize &source, double scale);
+
+// A size scaled by a percentage ("70%" of 640 x 480 is 448 x 336).
+QSize scaledByPercent(const QSize &size, int percent);
+
+// The rectangle a stored row selects: a width or height not above 0 (a row
+// written without a rectangle) selects the whole picture.
+QRect storedSelection(const QRect &stored, const QSize &source);
+
 } // namespace core::pictures

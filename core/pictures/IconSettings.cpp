@@ -85,6 +85,55 @@ void saveIconRow(const QSqlDatabase &db, const IconRow &r)
                 r.iconH, r.center ? 1 : 0, r.borderUrl, qint64(r.colorTrans), qint64(r.colorBack), r.borderWidth});
 }
 
+namespace {
+
+constexpr auto k_rowColumns = "code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, icon_x, icon_y, "
+                              "icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width";
+
+std::optional<IconRow> firstRow(QSqlQuery &query)
+{
+    if (!query.next())
+        return std::nullopt;
+    IconRow r;
+    int i = 0;
+    r.code = query.value(i++).toString();
+    r.kind = query.value(i++).toString();
+    r.elemId = query.value(i++).toLongLong();
+    r.baseUrl = query.value(i++).toString();
+    r.baseX = query.value(i++).toInt();
+    r.baseY = query.value(i++).toInt();
+    r.baseW = query.value(i++).toInt();
+    r.baseH = query.value(i++).toInt();
+    r.iconX = query.value(i++).toInt();
+    r.iconY = query.value(i++).toInt();
+    r.iconW = query.value(i++).toInt();
+    r.iconH = query.value(i++).toInt();
+    r.center = query.value(i++).toInt() != 0;
+    r.borderUrl = query.value(i++).toString();
+    r.colorTrans = ColorRef(query.value(i++).toLongLong());
+    r.colorBack = ColorRef(query.value(i++).toLongLong());
+    r.borderWidth = query.value(i++).toInt();
+    return r;
+}
+
+} // namespace
+
+std::optional<IconRow> loadIconRow(const QSqlDatabase &db, const QString &code)
+{
+    QSqlQuery query = db::runSql(
+        db, u"SELECT "_s + QLatin1String(k_rowColumns) + u" FROM icons WHERE code = ?"_s, {code});
+    return firstRow(query);
+}
+
+std::optional<IconRow> firstRowOfKind(const QSqlDatabase &db, const QString &kind)
+{
+    QSqlQuery query = db::runSql(db,
+                                 u"SELECT "_s + QLatin1String(k_rowColumns) +
+                                     u" FROM icons WHERE name_table = ? ORDER BY elem_id, code LIMIT 1"_s,
+                                 {kind});
+    return firstRow(query);
+}
+
 std::span<const IconKind> batchKinds()
 {
     return k_kinds;

@@ -2,9 +2,12 @@
 
 #include "core/pictures/IconColors.h"
 
+#include <QHash>
+#include <QRect>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -59,6 +62,31 @@ struct IconRow
 
 // Inserts the row or replaces the one with the same code. Throws platform::Failure.
 void saveIconRow(const QSqlDatabase &db, const IconRow &row);
+// The row of the code, if there is one. Throws platform::Failure.
+std::optional<IconRow> loadIconRow(const QSqlDatabase &db, const QString &code);
+// The first row of a kind in order of owner (the batch window takes its
+// settings from it). Throws platform::Failure.
+std::optional<IconRow> firstRowOfKind(const QSqlDatabase &db, const QString &kind);
+
+// The rectangles chosen for source files during one program run, by path: the
+// first one saved for a path is the one kept.
+class RememberedRectangles
+{
+public:
+    void remember(const QString &path, const QRect &rectangle)
+    {
+        if (!m_byPath.contains(path))
+            m_byPath.insert(path, rectangle);
+    }
+    std::optional<QRect> find(const QString &path) const
+    {
+        const auto it = m_byPath.constFind(path);
+        return it == m_byPath.constEnd() ? std::nullopt : std::optional<QRect>(*it);
+    }
+
+private:
+    QHash<QString, QRect> m_byPath;
+};
 
 // The kinds a batch run offers, in the order of its list, with their labels.
 struct IconKind

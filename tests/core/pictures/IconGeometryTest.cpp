@@ -119,3 +119,30 @@ TEST(RoundEven, TakesHalvesToTheEvenNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SourceView, ScalesLargePhotosDownAndLeavesSmallOnesAsTheyAre)
+{
+    const double s = sourceViewScale(QSize(946, 314));
+    EXPECT_EQ(s, 2.0);
+    EXPECT_EQ(sourceViewSize(QSize(946, 314), s), QSize(473, 157));
+    EXPECT_EQ(QPoint(roundEven(100 * s), roundEven(50 * s)), QPoint(200, 100));
+    EXPECT_EQ(sourceViewScale(QSize(400, 300)), 1.0);
+    EXPECT_EQ(sourceViewSize(QSize(400, 300), 1.0), QSize(400, 300));
+    EXPECT_EQ(sourceViewScale(QSize(473, 628)), 2.0);
+}
+
+TEST(SourceView, PercentagesAndStoredRectangles)
+{
+    EXPECT_EQ(scaledByPercent(QSize(640, 480), 70), QSize(448, 336));
+    EXPECT_EQ(scaledByPercent(QSize(640, 480), 150), QSize(960, 720));
+    EXPECT_EQ(scaledByPercent(QSize(5, 3), 50), QSize(2, 2)); // 2.5 and 1.5 round to even
+    const QSize source(800, 600);
+    EXPECT_EQ(storedSelection(QRect(10, 20, 0, 0), source), QRect(0, 0, 800, 600));
+    EXPECT_EQ(storedSelection(QRect(10, 20, 300, 0), source), QRect(0, 0, 800, 600));
+    EXPECT_EQ(storedSelection(QRect(10, 20, 0, 200), source), QRect(0, 0, 800, 600));
+    EXPECT_EQ(storedSelection(QRect(10, 20, 300, 200), source), QRect(10, 20, 300, 200));
+}
+
+} // namespace

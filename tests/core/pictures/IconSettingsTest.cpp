@@ -117,6 +117,35 @@ TEST(IconRows, SaveInsertsThenReplacesTheRowOfTheCode)
     saveIconRow(shop.db(), row);
     EXPECT_EQ(shop.rows(u"SELECT code, elem_id, base_url, base_w, icon_h, color_back FROM icons"_s),
               QStringList{u"store5|5|/photos/5b.jpg|800|120|1193046"_s});
+    const auto loaded = loadIconRow(shop.db(), u"store5"_s);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->baseUrl, row.baseUrl);
+    EXPECT_EQ(loaded->colorBack, row.colorBack);
+    EXPECT_EQ(QSize(loaded->iconW, loaded->iconH), QSize(150, 120));
+    EXPECT_FALSE(loadIconRow(shop.db(), u"store6"_s).has_value());
+}
+
+TEST(IconRows, TheFirstRowOfAKindIsTheLowestOwner)
+{
+    TestShop shop(u"first"_s);
+    shop.execAll({u"INSERT INTO icons (code, name_table, elem_id, icon_w) VALUES ('topic9', 'topic', 9, 90), "
+                  "('topic3', 'topic', 3, 30), ('store1', 'store', 1, 10)"_s});
+    const auto first = firstRowOfKind(shop.db(), u"topic"_s);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->code, u"topic3"_s);
+    EXPECT_EQ(first->iconW, 30);
+    EXPECT_FALSE(firstRowOfKind(shop.db(), u"info_value"_s).has_value());
+}
+
+TEST(RememberedRectangles, TheFirstRectangleSavedForAPathIsKept)
+{
+    RememberedRectangles remembered;
+    EXPECT_FALSE(remembered.find(u"/p/a.jpg"_s).has_value());
+    remembered.remember(u"/p/a.jpg"_s, QRect(1, 2, 30, 40));
+    remembered.remember(u"/p/a.jpg"_s, QRect(5, 6, 70, 80));
+    remembered.remember(u"/p/b.jpg"_s, QRect(0, 0, 10, 10));
+    EXPECT_EQ(remembered.find(u"/p/a.jpg"_s), QRect(1, 2, 30, 40));
+    EXPECT_EQ(remembered.find(u"/p/b.jpg"_s), QRect(0, 0, 10, 10));
 }
 
 } // namespace
