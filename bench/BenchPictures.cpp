@@ -27,8 +27,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +76,8 @@ int run(const QString &workDir, double scale, int goods, int photos)
 {
     const QString shopDir = workDir + u"/shop"_s;
     std::printf("Generating the shop (scale %.3g)...\n", scale);
-    const bench::GeneratedShop generated = bench::createGeneratedShop(shopDir, bench::ShopScale::scaled(scale));
+    const bench::GeneratedShop generated =
+        bench::createGeneratedShop(shopDir, bench::ShopScale::scaled(scale));
     std::printf("  %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
     QDir().mkpath(shopDir + u"/Files"_s);
 
@@ -103,10 +104,11 @@ int run(const QString &workDir, double scale, int goods, int photos)
             goodsIds << ids.value(0).toLongLong();
         for (qsizetype i = 0; i < goodsIds.size(); ++i) {
             const QString source = sources.at(i % sources.size());
-            core::db::runSql(db,
-                             u"INSERT INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, "
-                             "base_h, border_width, color_back) VALUES (?, 'store', ?, ?, 0, 0, 0, 0, 0, 16777215)"_s,
-                             {QString(u"store"_s + QString::number(goodsIds[i])), goodsIds[i], source});
+            core::db::runSql(
+                db,
+                u"INSERT INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, "
+                "base_h, border_width, color_back) VALUES (?, 'store', ?, ?, 0, 0, 0, 0, 0, 16777215)"_s,
+                {QString(u"store"_s + QString::number(goodsIds[i])), goodsIds[i], source});
             rowSources << source;
         }
         transaction.commit();

@@ -27,8 +27,8 @@ bool isGoodsKind(const QString &kind)
 // is refused rather than written elsewhere.
 bool isPlainFileName(const QString &code)
 {
-    return !code.isEmpty() && code != u"."_s && code != u".."_s && !code.contains(u'/') && !code.contains(u'\\') &&
-           !code.contains(QChar(0));
+    return !code.isEmpty() && code != u"."_s && code != u".."_s && !code.contains(u'/') &&
+           !code.contains(u'\\') && !code.contains(QChar(0));
 }
 
 LogLine line(LogLine::Tone tone, const QString &text)
@@ -38,7 +38,8 @@ LogLine line(LogLine::Tone tone, const QString &text)
 
 } // namespace
 
-IconBatch::IconBatch(const QSqlDatabase &db, IconBatchOptions options) : m_db(db), m_options(std::move(options))
+IconBatch::IconBatch(const QSqlDatabase &db, IconBatchOptions options)
+    : m_db(db), m_options(std::move(options))
 {
     selectRows();
     if (m_rows.empty())
@@ -178,9 +179,11 @@ IconStep IconBatch::step()
     } else {
         result = formIcon(request);
         QString writeError;
-        if (result.ok() && !writeIconFile(result.picture, destFile, m_options.settings.quality, &writeError)) {
+        if (result.ok() &&
+            !writeIconFile(result.picture, destFile, m_options.settings.quality, &writeError)) {
             result.failure = IconFailure::WriteFailed;
-            reasonText = u"Ошибка при записи файла "_s + QDir::toNativeSeparators(destFile) + u": "_s + writeError;
+            reasonText =
+                u"Ошибка при записи файла "_s + QDir::toNativeSeparators(destFile) + u": "_s + writeError;
             endsRun = true;
         }
     }
@@ -189,13 +192,14 @@ IconStep IconBatch::step()
         if (result.ok()) {
             const IconGeometry &g = result.geometry;
             beginGroup();
-            db::runSql(m_db,
-                       u"UPDATE icons SET base_w = ?, base_h = ?, icon_h = ?, icon_w = ?, icon_x = ?, icon_y = ?, "
-                       "pos_center = ?, border_url = ?, color_trans = ?, color_back = ?, border_width = ? "
-                       "WHERE code = ?"_s,
-                       {g.crop.width(), g.crop.height(), g.box.height(), g.box.width(), g.position.x(),
-                        g.position.y(), m_options.settings.center ? 1 : 0, m_options.settings.frameFile,
-                        qint64(m_options.settings.transColor), qint64(back), margin, row.code});
+            db::runSql(
+                m_db,
+                u"UPDATE icons SET base_w = ?, base_h = ?, icon_h = ?, icon_w = ?, icon_x = ?, icon_y = ?, "
+                "pos_center = ?, border_url = ?, color_trans = ?, color_back = ?, border_width = ? "
+                "WHERE code = ?"_s,
+                {g.crop.width(), g.crop.height(), g.box.height(), g.box.width(), g.position.x(),
+                 g.position.y(), m_options.settings.center ? 1 : 0, m_options.settings.frameFile,
+                 qint64(m_options.settings.transColor), qint64(back), margin, row.code});
             step.formed = true;
             step.picture = result.picture;
             step.lines << line(LogLine::Tone::Black,

@@ -102,7 +102,8 @@ QSize sourceViewSize(const QSize &source, double scale)
 
 QSize scaledByPercent(const QSize &size, int percent)
 {
-    return QSize(roundEven(percent * double(size.width()) / 100), roundEven(percent * double(size.height()) / 100));
+    return QSize(roundEven(percent * double(size.width()) / 100),
+                 roundEven(percent * double(size.height()) / 100));
 }
 
 QRect storedSelection(const QRect &stored, const QSize &source)

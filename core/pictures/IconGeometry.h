@@ -14,14 +14,14 @@ namespace core::pictures {
 // even, so the same settings always give the same pixels.
 struct IconGeometryInput
 {
-    QSize source;            // size of the whole source picture
-    QRect crop;              // rectangle asked for, in source pixels
-    QSize box;               // box asked for (IconW x IconH)
-    QPoint position;         // IconX, IconY: used when not centring
+    QSize source;               // size of the whole source picture
+    QRect crop;                 // rectangle asked for, in source pixels
+    QSize box;                  // box asked for (IconW x IconH)
+    QPoint position;            // IconX, IconY: used when not centring
     std::optional<QSize> frame; // size of the frame bitmap when one is used
     bool center = true;
-    bool adjust = false;          // shrink the box to the rectangle's proportions
-    bool keepSourceSize = false;  // the box is the whole source's size, no frame
+    bool adjust = false;         // shrink the box to the rectangle's proportions
+    bool keepSourceSize = false; // the box is the whole source's size, no frame
     int margin = 0;
     // The batch routine extends a width or height under 2 to the source's edge.
     // The interactive preview cuts the rectangle as given, and a frame there only

@@ -157,8 +157,8 @@ bool writeIconFile(const QImage &picture, const QString &destFile, int quality, 
 
 bool MakeIconImage(const QString &SourceFile, const QString &DestFile, const QString &FrameFile, bool Center,
                    bool Adjust, bool KeepSourceSize, int Margin, int Quality, ColorRef BackColor,
-                   ColorRef TransColor, const int &CropX, const int &CropY, int &CropW, int &CropH, int &IconX,
-                   int &IconY, int &IconW, int &IconH, QImage *Image, IconFailure *failure)
+                   ColorRef TransColor, const int &CropX, const int &CropY, int &CropW, int &CropH,
+                   int &IconX, int &IconY, int &IconW, int &IconH, QImage *Image, IconFailure *failure)
 {
     IconRequest request;
     request.sourceFile = SourceFile;

@@ -66,7 +66,8 @@ bool writeIconFile(const QImage &picture, const QString &destFile, int quality, 
 // `failure` (may be null) says why.
 bool MakeIconImage(const QString &SourceFile, const QString &DestFile, const QString &FrameFile, bool Center,
                    bool Adjust, bool KeepSourceSize, int Margin, int Quality, ColorRef BackColor,
-                   ColorRef TransColor, const int &CropX, const int &CropY, int &CropW, int &CropH, int &IconX,
-                   int &IconY, int &IconW, int &IconH, QImage *Image, IconFailure *failure = nullptr);
+                   ColorRef TransColor, const int &CropX, const int &CropY, int &CropW, int &CropH,
+                   int &IconX, int &IconY, int &IconW, int &IconH, QImage *Image,
+                   IconFailure *failure = nullptr);
 
 } // namespace core::pictures

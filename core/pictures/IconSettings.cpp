@@ -2,8 +2,10 @@
 
 #include "core/base/ProgramIni.h"
 #include "core/sql/Sql.h"
+#include "platform/Paths.h"
 
 #include <QHash>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +35,27 @@ QString kindSection(const QString &kind)
     return u"IconAuto_"_s + kind;
 }
 
+QString readBasePath(const QString &shopDir)
+{
+    return ReadShopIni(shopDir, u"IconAuto"_s, u"BasePath"_s,
+                       QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QString readBackPath(const QString &shopDir)
+{
+    return ReadShopIni(shopDir, u"IconAuto"_s, u"BackPath"_s, platform::Paths::dataDir() + u"/IconMask"_s);
+}
+
+void writeBasePath(const QString &shopDir, const QString &folder)
+{
+    WriteShopIni(shopDir, u"IconAuto"_s, folder, u"BasePath"_s);
+}
+
+void writeBackPath(const QString &shopDir, const QString &folder)
+{
+    WriteShopIni(shopDir, u"IconAuto"_s, folder, u"BackPath"_s);
+}
+
 IconSettings readKindDefaults(const QString &shopDir, const QString &kind)
 {
     const QString section = kindSection(kind);
@@ -56,7 +79,9 @@ IconSettings readKindDefaults(const QString &shopDir, const QString &kind)
 void writeKindDefaults(const QString &shopDir, const QString &kind, const IconSettings &s)
 {
     const QString section = kindSection(kind);
-    const auto write = [&](const QString &key, const QString &value) { WriteShopIni(shopDir, section, value, key); };
+    const auto write = [&](const QString &key, const QString &value) {
+        WriteShopIni(shopDir, section, value, key);
+    };
     write(u"IconHeight"_s, QString::number(s.height));
     write(u"IconWidth"_s, QString::number(s.width));
     write(u"BorderImage"_s, s.frameFile);
@@ -70,25 +95,27 @@ void writeKindDefaults(const QString &shopDir, const QString &kind, const IconSe
 
 void saveIconRow(const QSqlDatabase &db, const IconRow &r)
 {
-    db::runSql(db,
-               u"INSERT INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, "
-               "icon_x, icon_y, icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-               "ON CONFLICT (code) DO UPDATE SET name_table = excluded.name_table, elem_id = excluded.elem_id, "
-               "base_url = excluded.base_url, base_x = excluded.base_x, base_y = excluded.base_y, "
-               "base_w = excluded.base_w, base_h = excluded.base_h, icon_x = excluded.icon_x, "
-               "icon_y = excluded.icon_y, icon_w = excluded.icon_w, icon_h = excluded.icon_h, "
-               "pos_center = excluded.pos_center, border_url = excluded.border_url, "
-               "color_trans = excluded.color_trans, color_back = excluded.color_back, "
-               "border_width = excluded.border_width"_s,
-               {r.code, r.kind, r.elemId, r.baseUrl, r.baseX, r.baseY, r.baseW, r.baseH, r.iconX, r.iconY, r.iconW,
-                r.iconH, r.center ? 1 : 0, r.borderUrl, qint64(r.colorTrans), qint64(r.colorBack), r.borderWidth});
+    db::runSql(
+        db,
+        u"INSERT INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, "
+        "icon_x, icon_y, icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT (code) DO UPDATE SET name_table = excluded.name_table, elem_id = excluded.elem_id, "
+        "base_url = excluded.base_url, base_x = excluded.base_x, base_y = excluded.base_y, "
+        "base_w = excluded.base_w, base_h = excluded.base_h, icon_x = excluded.icon_x, "
+        "icon_y = excluded.icon_y, icon_w = excluded.icon_w, icon_h = excluded.icon_h, "
+        "pos_center = excluded.pos_center, border_url = excluded.border_url, "
+        "color_trans = excluded.color_trans, color_back = excluded.color_back, "
+        "border_width = excluded.border_width"_s,
+        {r.code, r.kind, r.elemId, r.baseUrl, r.baseX, r.baseY, r.baseW, r.baseH, r.iconX, r.iconY, r.iconW,
+         r.iconH, r.center ? 1 : 0, r.borderUrl, qint64(r.colorTrans), qint64(r.colorBack), r.borderWidth});
 }
 
 namespace {
 
-constexpr auto k_rowColumns = "code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, icon_x, icon_y, "
-                              "icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width";
+constexpr auto k_rowColumns =
+    "code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, icon_x, icon_y, "
+    "icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width";
 
 std::optional<IconRow> firstRow(QSqlQuery &query)
 {
@@ -120,8 +147,8 @@ std::optional<IconRow> firstRow(QSqlQuery &query)
 
 std::optional<IconRow> loadIconRow(const QSqlDatabase &db, const QString &code)
 {
-    QSqlQuery query = db::runSql(
-        db, u"SELECT "_s + QLatin1String(k_rowColumns) + u" FROM icons WHERE code = ?"_s, {code});
+    QSqlQuery query =
+        db::runSql(db, u"SELECT "_s + QLatin1String(k_rowColumns) + u" FROM icons WHERE code = ?"_s, {code});
     return firstRow(query);
 }
 
@@ -143,7 +170,8 @@ std::vector<KindCount> countKinds(const QSqlDatabase &db)
 {
     QHash<QString, KindCount> found;
     QSqlQuery query = db::runSql(
-        db, u"SELECT name_table, COUNT(*), SUM(CASE WHEN base_w > 0 THEN 0 ELSE 1 END) FROM icons GROUP BY name_table"_s);
+        db,
+        u"SELECT name_table, COUNT(*), SUM(CASE WHEN base_w > 0 THEN 0 ELSE 1 END) FROM icons GROUP BY name_table"_s);
     while (query.next())
         found.insert(query.value(0).toString(),
                      KindCount{query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()});

@@ -44,6 +44,16 @@ IconSettings readKindDefaults(const QString &shopDir, const QString &kind);
 // platform::Failure when Shop.ini cannot be written.
 void writeKindDefaults(const QString &shopDir, const QString &kind, const IconSettings &settings);
 
+// The folders the file dialogs of the picture maker open in, from section
+// "IconAuto" of Shop.ini ("BasePath" for photos, "BackPath" for frames). Their
+// defaults: the user's pictures folder (the program folder is read-only here)
+// and the data folder's "IconMask", which holds the frames we ship.
+QString readBasePath(const QString &shopDir);
+QString readBackPath(const QString &shopDir);
+// Throw platform::Failure when Shop.ini cannot be written.
+void writeBasePath(const QString &shopDir, const QString &folder);
+void writeBackPath(const QString &shopDir, const QString &folder);
+
 // One row of `icons`: one picture and the settings it was formed with.
 struct IconRow
 {

@@ -33,8 +33,9 @@ struct CachedContext
 SwsContext *scalerFor(const QSize &from, const QSize &to, int flags)
 {
     thread_local CachedContext cache;
-    cache.context = sws_getCachedContext(cache.context, from.width(), from.height(), AV_PIX_FMT_BGR0, to.width(),
-                                         to.height(), AV_PIX_FMT_GBRP, flags, nullptr, nullptr, nullptr);
+    cache.context =
+        sws_getCachedContext(cache.context, from.width(), from.height(), AV_PIX_FMT_BGR0, to.width(),
+                             to.height(), AV_PIX_FMT_GBRP, flags, nullptr, nullptr, nullptr);
     return cache.context;
 }
 
@@ -58,8 +59,8 @@ QImage resamplePicture(const QImage &source, const QRect &area, const QSize &siz
     // and B, which keeps the whole path in RGB (no round trip through YUV) and
     // takes half the time of writing packed pixels; the planes are then
     // interleaved into the picture.
-    const QImage input = source.format() == QImage::Format_RGB32 ? source
-                                                                  : source.convertToFormat(QImage::Format_RGB32);
+    const QImage input =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     QImage output(size, QImage::Format_RGB32);
     if (output.isNull())
         return {};
@@ -67,7 +68,8 @@ QImage resamplePicture(const QImage &source, const QRect &area, const QSize &siz
     std::vector<uint8_t> planes(size_t(planeSize) * 3);
 
     const bool small = size.width() < 10 || size.height() < 10;
-    const int flags = (small ? SWS_AREA : SWS_LANCZOS) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+    const int flags =
+        (small ? SWS_AREA : SWS_LANCZOS) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
     SwsContext *context = scalerFor(area.size(), size, flags);
     if (!context)
         return {};
@@ -79,7 +81,8 @@ QImage resamplePicture(const QImage &source, const QRect &area, const QSize &siz
     uint8_t *red = blue + planeSize;
     uint8_t *targetRows[4] = {green, blue, red, nullptr};
     const int targetStrides[4] = {size.width(), size.width(), size.width(), 0};
-    const int rows = sws_scale(context, sourceRows, sourceStrides, 0, area.height(), targetRows, targetStrides);
+    const int rows =
+        sws_scale(context, sourceRows, sourceStrides, 0, area.height(), targetRows, targetStrides);
     if (rows != size.height())
         return {};
     for (int y = 0; y < size.height(); ++y) {

@@ -96,11 +96,12 @@ TEST_F(IconBatchTest, FormsEachPictureLogsTheExactLinesAndStoresTheValuesUsed)
     const Run run = runAll(o);
     EXPECT_EQ(run.total, 1);
     EXPECT_EQ(run.formed, QStringList{u"store15"_s});
-    EXPECT_EQ(run.lines, (QList<LogLine>{
-                             {Tone::Black, u"Иконка [store15]  успешно отформатирована из файла: "_s + source},
-                             {Tone::Black, QString(100, u'-')},
-                             {Tone::Black, QString()},
-                         }));
+    EXPECT_EQ(run.lines,
+              (QList<LogLine>{
+                  {Tone::Black, u"Иконка [store15]  успешно отформатирована из файла: "_s + source},
+                  {Tone::Black, QString(100, u'-')},
+                  {Tone::Black, QString()},
+              }));
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store15.jpg"_s, "jpeg").size(), QSize(150, 120));
     // 150 - 14 = 136 wide, 102 high, centred at (7, 9).
     EXPECT_EQ(shop.rows(u"SELECT base_w, base_h, icon_w, icon_h, icon_x, icon_y, pos_center, border_width, "
@@ -111,7 +112,8 @@ TEST_F(IconBatchTest, FormsEachPictureLogsTheExactLinesAndStoresTheValuesUsed)
 
 TEST_F(IconBatchTest, FailuresLogTheirOwnReasonAndTheRemovalTakesOnlyMissingSources)
 {
-    shop.exec(u"INSERT INTO store (id, code, name) VALUES (1, 'A-1', 'Шапка'), (2, 'A-2', 'Шарф'), (3, 'A-3', 'Плед')"_s);
+    shop.exec(
+        u"INSERT INTO store (id, code, name) VALUES (1, 'A-1', 'Шапка'), (2, 'A-2', 'Шарф'), (3, 'A-3', 'Плед')"_s);
     const QString broken = photos + u"/broken.jpg"_s;
     testsupport::writeFile(broken, "not a picture");
     const QString narrow = photo(u"narrow.jpg"_s);
@@ -227,8 +229,10 @@ TEST_F(IconBatchTest, AnUnwritableDestinationMidRunIsLoggedAndEndsTheRun)
     const IconStep failed = batch.step();
     EXPECT_FALSE(failed.formed);
     ASSERT_GE(failed.lines.size(), 2);
-    EXPECT_TRUE(failed.lines[0].text.startsWith(u"Ошибка при записи файла"_s)) << failed.lines[0].text.toStdString();
-    EXPECT_EQ(failed.lines[1], (LogLine{Tone::Red, u"Иконка [store2]  не отформатирована из файла: "_s + source}));
+    EXPECT_TRUE(failed.lines[0].text.startsWith(u"Ошибка при записи файла"_s))
+        << failed.lines[0].text.toStdString();
+    EXPECT_EQ(failed.lines[1],
+              (LogLine{Tone::Red, u"Иконка [store2]  не отформатирована из файла: "_s + source}));
     EXPECT_TRUE(batch.finished());
     EXPECT_TRUE(batch.failed());
     EXPECT_EQ(batch.done(), 2);

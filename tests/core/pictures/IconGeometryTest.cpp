@@ -32,18 +32,21 @@ IconGeometryInput whole800x600(int margin = 0, bool center = true)
 std::vector<GeometryCase> cases()
 {
     std::vector<GeometryCase> all;
-    all.push_back({"MarginZeroCentred", whole800x600(), true, QRect(0, 0, 800, 600), {150, 120}, {150, 112}, {0, 4}});
+    all.push_back(
+        {"MarginZeroCentred", whole800x600(), true, QRect(0, 0, 800, 600), {150, 120}, {150, 112}, {0, 4}});
     {
         auto in = whole800x600();
         in.adjust = true;
         all.push_back({"Adjust", in, true, QRect(0, 0, 800, 600), {150, 112}, {149, 112}, {0, 0}});
     }
-    all.push_back({"MarginFive", whole800x600(5), true, QRect(0, 0, 800, 600), {150, 120}, {140, 105}, {5, 8}});
+    all.push_back(
+        {"MarginFive", whole800x600(5), true, QRect(0, 0, 800, 600), {150, 120}, {140, 105}, {5, 8}});
     {
         auto in = whole800x600();
         in.crop = QRect(100, 50, 0, 0);
         in.keepSourceSize = true;
-        all.push_back({"KeepSourceSize", in, true, QRect(100, 50, 700, 550), {800, 600}, {764, 600}, {18, 0}});
+        all.push_back(
+            {"KeepSourceSize", in, true, QRect(100, 50, 700, 550), {800, 600}, {764, 600}, {18, 0}});
     }
     {
         auto in = whole800x600();
@@ -53,7 +56,8 @@ std::vector<GeometryCase> cases()
     {
         auto in = whole800x600();
         in.crop = QRect(300, 0, 0, 0);
-        all.push_back({"CropXExtendsToEdge", in, true, QRect(300, 0, 500, 600), {150, 120}, {100, 120}, {25, 0}});
+        all.push_back(
+            {"CropXExtendsToEdge", in, true, QRect(300, 0, 500, 600), {150, 120}, {100, 120}, {25, 0}});
     }
     {
         auto in = whole800x600();
@@ -65,18 +69,21 @@ std::vector<GeometryCase> cases()
         in.frame = QSize(200, 100);
         all.push_back({"FrameFixesBox", in, true, QRect(0, 0, 800, 600), {200, 100}, {133, 100}, {34, 0}});
         in.keepSourceSize = true;
-        all.push_back({"FrameIgnoredKeepingSize", in, true, QRect(0, 0, 800, 600), {800, 600}, {800, 600}, {0, 0}});
+        all.push_back(
+            {"FrameIgnoredKeepingSize", in, true, QRect(0, 0, 800, 600), {800, 600}, {800, 600}, {0, 0}});
     }
     {
         auto in = whole800x600();
         in.box = QSize(1, 1);
         all.push_back({"TinyBox", in, true, QRect(0, 0, 800, 600), {2, 2}, {2, 2}, {0, 0}});
     }
-    all.push_back({"HugeMargin", whole800x600(100), true, QRect(0, 0, 800, 600), {150, 120}, {2, 2}, {74, 59}});
+    all.push_back(
+        {"HugeMargin", whole800x600(100), true, QRect(0, 0, 800, 600), {150, 120}, {2, 2}, {74, 59}});
     {
         auto in = whole800x600(0, false);
         in.position = QPoint(-20, -7);
-        all.push_back({"NegativePositionKept", in, true, QRect(0, 0, 800, 600), {150, 120}, {150, 112}, {-20, -7}});
+        all.push_back(
+            {"NegativePositionKept", in, true, QRect(0, 0, 800, 600), {150, 120}, {150, 112}, {-20, -7}});
     }
     {
         // The preview cuts the rectangle as given; a frame sets the box while the
@@ -91,7 +98,8 @@ std::vector<GeometryCase> cases()
 }
 
 class IconGeometryCases : public ::testing::TestWithParam<GeometryCase>
-{};
+{
+};
 
 TEST_P(IconGeometryCases, GivesTheExpectedRectangleBoxFitAndPosition)
 {

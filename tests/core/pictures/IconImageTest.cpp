@@ -139,10 +139,12 @@ TEST_F(IconImageTest, SourcesAreReadAsStoredJpegOnly)
     QBuffer plain;
     plain.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&plain, "JPEG"));
-    const QByteArray exif = QByteArray::fromHex("ffe10022457869660000"      // APP1, 34 bytes, "Exif\0\0"
-                                                "49492a0008000000"          // little-endian TIFF, IFD at 8
-                                                "0100" "12010300010000000600" "0000" // Orientation = 6
-                                                "00000000");                 // no next IFD
+    const QByteArray exif = QByteArray::fromHex("ffe10022457869660000" // APP1, 34 bytes, "Exif\0\0"
+                                                "49492a0008000000"     // little-endian TIFF, IFD at 8
+                                                "0100"
+                                                "12010300010000000600"
+                                                "0000"       // Orientation = 6
+                                                "00000000"); // no next IFD
     const QString turned = dir + u"/turned.jpg"_s;
     testsupport::writeFile(turned, plain.data().left(2) + exif + plain.data().mid(2));
     QImageReader probe(turned);
@@ -157,8 +159,8 @@ TEST_F(IconImageTest, WrapperReturnsTheValuesAndWritesTheFile)
     QDir().mkpath(dir + u"/Files"_s);
     int cropW = 0, cropH = 0, iconX = 3, iconY = 3, iconW = 150, iconH = 120;
     QImage shown;
-    ASSERT_TRUE(MakeIconImage(source, dest, QString(), true, false, false, 0, 80, 0x00ffffff, 0, 300, 0, cropW,
-                              cropH, iconX, iconY, iconW, iconH, &shown));
+    ASSERT_TRUE(MakeIconImage(source, dest, QString(), true, false, false, 0, 80, 0x00ffffff, 0, 300, 0,
+                              cropW, cropH, iconX, iconY, iconW, iconH, &shown));
     EXPECT_EQ(cropW, 500);
     EXPECT_EQ(cropH, 600);
     EXPECT_EQ(QPoint(iconX, iconY), QPoint(25, 0));
@@ -171,8 +173,8 @@ TEST_F(IconImageTest, WrapperReturnsTheValuesAndWritesTheFile)
     shown = QImage();
     cropW = 0;
     IconFailure failure = IconFailure::None;
-    EXPECT_FALSE(MakeIconImage(source, dest, QString(), true, false, false, 0, 80, 0x00ffffff, 0, 799, 0, cropW,
-                               cropH, iconX, iconY, iconW, iconH, &shown, &failure));
+    EXPECT_FALSE(MakeIconImage(source, dest, QString(), true, false, false, 0, 80, 0x00ffffff, 0, 799, 0,
+                               cropW, cropH, iconX, iconY, iconW, iconH, &shown, &failure));
     EXPECT_EQ(failure, IconFailure::RectangleTooSmall);
     EXPECT_EQ(cropW, 1);
     EXPECT_TRUE(shown.isNull());
@@ -189,8 +191,8 @@ TEST_F(IconImageTest, FailuresAfterReadingAreReasonsAndKeepTheOldFile)
     testsupport::writeFile(badFrame, QByteArrayLiteral("not a bitmap"));
     int cropW = 0, cropH = 0, iconX = 0, iconY = 0, iconW = 150, iconH = 120;
     IconFailure failure = IconFailure::None;
-    EXPECT_FALSE(MakeIconImage(source, dest, badFrame, true, false, false, 0, 80, 0x00ffffff, 0, 0, 0, cropW, cropH,
-                               iconX, iconY, iconW, iconH, nullptr, &failure));
+    EXPECT_FALSE(MakeIconImage(source, dest, badFrame, true, false, false, 0, 80, 0x00ffffff, 0, 0, 0, cropW,
+                               cropH, iconX, iconY, iconW, iconH, nullptr, &failure));
     EXPECT_EQ(failure, IconFailure::FrameUnreadable);
     EXPECT_EQ(testsupport::readFile(dest), QByteArrayLiteral("old picture"));
 
@@ -225,7 +227,8 @@ TEST(ShippedFrames, EachIsABitmapWhoseBlackInsideShowsThePicture)
         ASSERT_TRUE(result.ok()) << name.toStdString();
         const QSize box = result.picture.size();
         EXPECT_EQ(box, QImageReader(r.frameFile).size()) << name.toStdString();
-        EXPECT_TRUE(near(result.picture.pixel(box.width() / 2, box.height() / 2), kRed)) << name.toStdString();
+        EXPECT_TRUE(near(result.picture.pixel(box.width() / 2, box.height() / 2), kRed))
+            << name.toStdString();
         EXPECT_NE(result.picture.pixel(0, 0), qRgb(0, 0, 0)) << name.toStdString();
     }
 }

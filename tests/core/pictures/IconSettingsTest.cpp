@@ -4,6 +4,8 @@
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -28,12 +30,22 @@ TEST(IconColors, ReadIniNumbersInBothFormsAndFallBackOnGarbage)
         const char16_t *text;
         int expected;
     } cases[] = {
-        {u"$00FFFFFF", 16777215}, {u"$ff", 255},   {u"16777215", 16777215}, {u" 80 ", 80},
-        {u"-5", -5},              {u"abc", 7},     {u"", 7},                {u"$", 7},
-        {u"$GG", 7},              {u"12.5", 7},    {u"$-1", 7},             {u"99999999999", 7},
+        {u"$00FFFFFF", 16777215},
+        {u"$ff", 255},
+        {u"16777215", 16777215},
+        {u" 80 ", 80},
+        {u"-5", -5},
+        {u"abc", 7},
+        {u"", 7},
+        {u"$", 7},
+        {u"$GG", 7},
+        {u"12.5", 7},
+        {u"$-1", 7},
+        {u"99999999999", 7},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(iniInt(QString::fromUtf16(c.text), 7), c.expected) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(iniInt(QString::fromUtf16(c.text), 7), c.expected)
+            << QString::fromUtf16(c.text).toStdString();
     EXPECT_EQ(iniColor(u"$00FFFFFF"_s, 0), 0x00ffffffu);
     EXPECT_EQ(iniColor(u"white"_s, 0x00123456), 0x00123456u);
 }
@@ -72,19 +84,35 @@ TEST(KindDefaults, AnUnparsableNumberTakesItsKeysDefault)
     EXPECT_FALSE(s.center);
 }
 
+TEST(IconFolders, StartAtThePicturesFolderAndTheShippedFramesThenFollowTheChoice)
+{
+    const QString shopDir = testsupport::freshDir(u"folders"_s);
+    EXPECT_EQ(readBasePath(shopDir), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    EXPECT_TRUE(QFileInfo(readBackPath(shopDir)).isDir()) << readBackPath(shopDir).toStdString();
+    EXPECT_TRUE(readBackPath(shopDir).endsWith(u"/IconMask"_s));
+    writeBasePath(shopDir, u"/photos/shop"_s);
+    writeBackPath(shopDir, u"/frames"_s);
+    EXPECT_EQ(readBasePath(shopDir), u"/photos/shop"_s);
+    EXPECT_EQ(readBackPath(shopDir), u"/frames"_s);
+}
+
 TEST(KindCounts, CountAllAndUnformedRowsPerKindInListOrder)
 {
     TestShop shop(u"counts"_s);
     for (int i = 1; i <= 120; ++i) {
         // 15 unformed: 5 each with base_w 0, negative and empty.
-        const QVariant width = i <= 5 ? QVariant(0) : i <= 10 ? QVariant(-3) : i <= 15 ? QVariant() : QVariant(640);
+        const QVariant width = i <= 5    ? QVariant(0)
+                               : i <= 10 ? QVariant(-3)
+                               : i <= 15 ? QVariant()
+                                         : QVariant(640);
         shop.exec(u"INSERT INTO icons (code, name_table, elem_id, base_w) VALUES (?, 'store', ?, ?)"_s,
                   {QString(u"store"_s + QString::number(i)), i, width});
     }
     for (int i = 1; i <= 8; ++i)
         shop.exec(u"INSERT INTO icons (code, name_table, elem_id, base_w) VALUES (?, 'topic', ?, 0)"_s,
                   {QString(u"topic"_s + QString::number(i)), i});
-    shop.exec(u"INSERT INTO icons (code, name_table, elem_id, base_w) VALUES ('conf_unit1', 'conf_unit', 1, 0)"_s);
+    shop.exec(
+        u"INSERT INTO icons (code, name_table, elem_id, base_w) VALUES ('conf_unit1', 'conf_unit', 1, 0)"_s);
 
     const auto counts = countKinds(shop.db());
     const auto kinds = batchKinds();
@@ -92,11 +120,12 @@ TEST(KindCounts, CountAllAndUnformedRowsPerKindInListOrder)
     QStringList entries;
     for (size_t i = 0; i < counts.size(); ++i)
         entries << kindEntryText(kinds[i], counts[i]);
-    EXPECT_EQ(entries, (QStringList{u"Иконка товара (120/15)"_s, u"Иконка раздела (8/8)"_s,
-                                    u"Иконка значения характеристики (0/0)"_s, u"Иконка значения параметра (0/0)"_s,
-                                    u"Большое изображение в описании товара (0/0)"_s,
-                                    u"Маленькое изображение в описании товара (0/0)"_s,
-                                    u"Увеличенное изображение в описании товара (0/0)"_s}));
+    EXPECT_EQ(entries,
+              (QStringList{u"Иконка товара (120/15)"_s, u"Иконка раздела (8/8)"_s,
+                           u"Иконка значения характеристики (0/0)"_s, u"Иконка значения параметра (0/0)"_s,
+                           u"Большое изображение в описании товара (0/0)"_s,
+                           u"Маленькое изображение в описании товара (0/0)"_s,
+                           u"Увеличенное изображение в описании товара (0/0)"_s}));
 }
 
 TEST(IconRows, SaveInsertsThenReplacesTheRowOfTheCode)

@@ -17,7 +17,8 @@ struct SizeCase
 };
 
 class ResamplerSizes : public ::testing::TestWithParam<SizeCase>
-{};
+{
+};
 
 TEST_P(ResamplerSizes, KeepsFlatColoursFlatAndInTheirChannels)
 {
