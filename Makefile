@@ -36,6 +36,8 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_shop
 	$(BENCH_BUILD)/bin/bench_maintenance
 	$(BENCH_BUILD)/bin/bench_channel
+	$(BENCH_BUILD)/bin/bench_catalog
+	$(BENCH_BUILD)/bin/bench_pictures
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)
