@@ -9,6 +9,7 @@
 // --scale F   the size of the generated shop relative to the large shop; default 1
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
+#include "bench/BenchCommandLine.h"
 #include "bench/ShopGenerator.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
@@ -263,32 +264,9 @@ int main(int argc, char **argv)
     // The grid's colours and fonts need Qt Gui; no window is shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    double scale = 1.0;
-    QString shop;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--scale"_s && i + 1 < args.size()) {
-            scale = args[++i].toDouble();
-            if (scale <= 0) {
-                std::fprintf(stderr, "--scale needs a positive number\n");
-                return 2;
-            }
-        } else if (args[i] == u"--shop"_s && i + 1 < args.size()) {
-            shop = args[++i];
-        } else {
-            std::fprintf(stderr, "usage: bench_catalog [--scale F] [--shop DIR]\n");
-            return 2;
-        }
-    }
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        return run(work.path(), shop, scale);
-    } catch (const platform::Failure &failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 1;
-    }
+    const auto options = bench::parseScaleAndShop(app.arguments(), "bench_catalog");
+    if (!options)
+        return 2;
+    return bench::runInTemporaryFolder(
+        [&](const QString &folder) { return run(folder, options->shop, options->scale); });
 }

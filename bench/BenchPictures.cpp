@@ -8,6 +8,7 @@
 // --scale F   size of the generated shop relative to the large shop; default 1
 // --goods N   goods given a picture row; default 3000
 // --photos N  distinct generated source photos; default 300
+#include "bench/BenchCommandLine.h"
 #include "bench/ShopGenerator.h"
 #include "core/pictures/IconBatch.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -205,15 +206,5 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        return run(work.path(), scale, goods, photos);
-    } catch (const platform::Failure &failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 1;
-    }
+    return bench::runInTemporaryFolder([&](const QString &folder) { return run(folder, scale, goods, photos); });
 }
