@@ -49,6 +49,13 @@ bool readable(const QSqlDatabase &db)
 void attach(const QSqlDatabase &db, const QString &file)
 {
     core::db::runSql(db, u"ATTACH DATABASE ? AS \"snap\""_s, {file});
+    // Every acknowledged packet is one commit: a write-ahead log without a sync
+    // per commit keeps that cheap and the file consistent after a power cut (the
+    // last commits may be lost; their packets are then sent again, or the next
+    // run is told to reload in full).
+    QSqlQuery pragma(db);
+    pragma.exec(u"PRAGMA \"snap\".journal_mode = WAL"_s);
+    pragma.exec(u"PRAGMA \"snap\".synchronous = NORMAL"_s);
 }
 
 // The CREATE text of a table or index as SQLite keeps it; empty when there is none.
@@ -124,14 +131,15 @@ class StatementCache
 {
 public:
     explicit StatementCache(sqlite3 *db) : m_db(db) {}
-    detail::Statement &get(const QString &sql)
+    template <typename MakeSql> detail::Statement &get(const QString &shape, const MakeSql &makeSql)
     {
-        auto found = m_statements.find(sql);
+        auto found = m_statements.find(shape);
         if (found == m_statements.end()) {
+            const QString sql = makeSql();
             detail::Statement statement(m_db, sql);
             if (!statement.isValid())
                 throw platform::Failure(statement.error() + u"\n"_s + sql);
-            found = m_statements.emplace(sql, std::move(statement)).first;
+            found = m_statements.emplace(shape, std::move(statement)).first;
         }
         return found->second;
     }
@@ -191,6 +199,7 @@ AttachResult attachSnapshots(const QSqlDatabase &db, const QString &shopDir)
     // every table is sent whole.
     detachSnapshots(db);
     QFile::remove(file + u"-journal"_s);
+    QFile::remove(file + u"-wal"_s);
     if (!QFile::remove(file))
         throw platform::Failure(u"Не удалось удалить повреждённый файл %1"_s.arg(QDir::toNativeSeparators(file)));
     attach(db, file);
@@ -248,31 +257,43 @@ void applyAcknowledgedPacket(const QSqlDatabase &db, const QByteArray &dataXml)
         const TableDef &table = tableOf(node);
         const std::string_view operation = node.attribute("Operation").value();
         if (operation == "Clear") {
-            statements.get(u"DELETE FROM "_s + qualified(table)).run(QString(table.name));
+            statements.get(QString(table.name) + u'C', [&table]() -> QString { return u"DELETE FROM "_s + qualified(table); })
+                .run(QString(table.name));
         } else if (operation == "Insert" || operation == "Update") {
             std::vector<std::pair<int, QString>> values;
             for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
                 if (child.type() == pugi::node_element)
                     values.emplace_back(columnOf(table, child.name()), QString::fromUtf8(child.text().get()));
             }
-            QString sql;
-            if (operation == "Insert") {
-                QString columns, marks;
-                for (const auto &[column, text] : values) {
-                    columns += (columns.isEmpty() ? u""_s : u","_s) + quoteIdentifier(table.columns[size_t(column)].name);
-                    marks += marks.isEmpty() ? u"?"_s : u",?"_s;
+            if (operation == "Update" && values.empty())
+                continue;
+            // Rows of a packet repeat a few shapes: the statement is looked up by
+            // its shape and its text made only the first time.
+            QString shape = QString(table.name) + (operation == "Insert" ? u'I' : u'U');
+            for (const auto &[column, text] : values)
+                shape += u',' + QString::number(column);
+            const auto makeSql = [&]() -> QString {
+                QString sql;
+                if (operation == "Insert") {
+                    QString columns, marks;
+                    for (const auto &[column, text] : values) {
+                        columns += (columns.isEmpty() ? u""_s : u","_s) +
+                                   quoteIdentifier(table.columns[size_t(column)].name);
+                        marks += marks.isEmpty() ? u"?"_s : u",?"_s;
+                    }
+                    sql = u"INSERT OR REPLACE INTO "_s + qualified(table) + u" ("_s + columns + u") VALUES ("_s +
+                          marks + u')';
+                } else {
+                    QString assignments;
+                    for (const auto &[column, text] : values)
+                        assignments += (assignments.isEmpty() ? u""_s : u", "_s) +
+                                       quoteIdentifier(table.columns[size_t(column)].name) + u" = ?"_s;
+                    sql = u"UPDATE "_s + qualified(table) + u" SET "_s + assignments + u" WHERE "_s +
+                          keyCondition(table);
                 }
-                sql = u"INSERT OR REPLACE INTO "_s + qualified(table) + u" ("_s + columns + u") VALUES ("_s + marks + u')';
-            } else {
-                if (values.empty())
-                    continue;
-                QString assignments;
-                for (const auto &[column, text] : values)
-                    assignments += (assignments.isEmpty() ? u""_s : u", "_s) +
-                                   quoteIdentifier(table.columns[size_t(column)].name) + u" = ?"_s;
-                sql = u"UPDATE "_s + qualified(table) + u" SET "_s + assignments + u" WHERE "_s + keyCondition(table);
-            }
-            detail::Statement &statement = statements.get(sql);
+                return sql;
+            };
+            detail::Statement &statement = statements.get(shape, makeSql);
             int index = 1;
             for (const auto &[column, text] : values)
                 statement.bindText(index++, text);
@@ -282,8 +303,9 @@ void applyAcknowledgedPacket(const QSqlDatabase &db, const QByteArray &dataXml)
             }
             statement.run(QString(table.name));
         } else if (operation == "Delete") {
-            detail::Statement &statement =
-                statements.get(u"DELETE FROM "_s + qualified(table) + u" WHERE "_s + keyCondition(table));
+            detail::Statement &statement = statements.get(QString(table.name) + u'D', [&table]() -> QString {
+                return u"DELETE FROM "_s + qualified(table) + u" WHERE "_s + keyCondition(table);
+            });
             int index = 1;
             for (const QString &part : keyParts(table, node))
                 statement.bindText(index++, part);
