@@ -133,11 +133,11 @@ QList<ServerFile> FilePlan::serverListWhenAllSent() const
     return serverListAfter(all);
 }
 
-QByteArray FilePlan::removalText() const
+QString FilePlan::removalText() const
 {
-    QByteArray text;
+    QString text;
     for (const QString &name : removals)
-        text += name.toUtf8() + ';';
+        text += name + u';';
     return text;
 }
 

@@ -88,8 +88,8 @@ struct FilePlan
     QList<ServerFile> serverListAfter(const QSet<int> &sentPackages) const;
     QList<ServerFile> serverListWhenAllSent() const;
 
-    // "a.jpg;b.jpg;": the removal list as sent.
-    QByteArray removalText() const;
+    // "a.jpg;b.jpg;": the removal list as sent (the channel encodes and zips it).
+    QString removalText() const;
 
     struct Entry
     {

@@ -79,6 +79,7 @@ TEST(FilePlanner, WhatIsSentRemovedAndKept)
         const FilePlan plan = planFiles(c.server, c.local, c.packSize, c.remove);
         EXPECT_EQ(plan.packages, c.packages);
         EXPECT_EQ(plan.removals, c.removals);
+        EXPECT_EQ(plan.removalText(), c.removals.isEmpty() ? QString() : c.removals.join(u';') + u';');
         EXPECT_EQ(serverLines(plan.serverListWhenAllSent()), c.listAfter);
     }
 }
