@@ -351,6 +351,11 @@ ColumnKindResolver columnKindsOf(std::initializer_list<const TableDef *> tables,
     };
 }
 
+QString xmlValueText(const QVariant &value, std::optional<ColumnKind> kind)
+{
+    return value.isNull() ? nullText(kind) : valueText(value, kind).value_or(QString());
+}
+
 void FieldsToXmlAttributes(const QSqlRecord &row, const TableDef &def, pugi::xml_node element)
 {
     writeAttributes(

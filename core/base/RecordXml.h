@@ -12,6 +12,8 @@
 
 class QSqlDatabase;
 class QSqlRecord;
+class QString;
+class QVariant;
 
 namespace pugi {
 class xml_node;
@@ -46,6 +48,12 @@ columnKindsOf(std::initializer_list<const db::TableDef *> tables,
 // is no date) gives the empty text, and the next field follows.
 // Fields that are no column of `def` are written as text.
 void FieldsToXmlAttributes(const QSqlRecord &row, const db::TableDef &def, pugi::xml_node element);
+
+// The text that FieldsToXmlAttributes writes for one value of a column of that
+// kind (nothing: a computed column, written as text), the rules above for null
+// and unreadable values included. Code that sends or compares rows as the
+// storefront sees them uses it directly.
+QString xmlValueText(const QVariant &value, std::optional<db::ColumnKind> kind);
 void FieldsToXmlAttributes(const QSqlRecord &row, const ColumnKindResolver &kindOf, pugi::xml_node element);
 
 // Appends one row to the table per child element of `element`, in document
