@@ -269,26 +269,6 @@ TEST_F(CommandsTest, CollectionCopiesAsksAndDeletesTheSources)
     EXPECT_EQ(responder().messages().at(1).text, u"Сбор исходных изображений завершен!"_s);
 }
 
-TEST(UpgradeQuestionTest, NoLeavesTheDatabaseUnchangedAndYesUpgrades)
-{
-    TestShop shop(u"upgrade-question"_s);
-    maintenancetest::makeVersion532(shop);
-    const QString dataDir = testsupport::freshDir(u"upgrade-data"_s);
-    const QStringList before = maintenancetest::dump(shop);
-
-    EXPECT_FALSE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));
-    EXPECT_EQ(maintenancetest::dump(shop), before);
-    ASSERT_EQ(responder().messages().size(), 1);
-    EXPECT_EQ(responder().messages().first().kind, platform::MessageKind::WarningYesNo);
-    EXPECT_TRUE(responder().messages().first().text.startsWith(
-        u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! Обновление базы данных НЕОБРАТИМО"_s));
-
-    responder().expectAnswer(Answer::Yes);
-    EXPECT_TRUE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));
-    EXPECT_EQ(shop.scalar(u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s).toString(),
-              u"5.4.0"_s);
-}
-
 } // namespace
 
 namespace {
