@@ -26,6 +26,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 using maintenancetest::TestShop;
 using platform::Answer;
@@ -228,6 +230,23 @@ TEST_F(CommandsTest, FailingDataCheckShowsTheLogAndNoCompletion)
     // The statements before the failing one and the file cleanups did their work.
     EXPECT_EQ(shop.count(u"store"_s), 1);
     EXPECT_FALSE(shop.fileExists(u"Files/store2.jpg"_s));
+}
+
+TEST_F(CommandsTest, AFailureNoJobExpectsEndsTheStepInTheLogToo)
+{
+    // A library's exception (here out of the progress bar) is not the job's
+    // own failure: it still ends the step with the abort line and its text.
+    context.progress = [](int, int maximum) {
+        if (maximum >= 0)
+            throw std::runtime_error("disk full");
+    };
+    QString shown;
+    responder().onModal([&](QDialog *) { shown = log.text(); });
+    EXPECT_FALSE(core::ARepeatTablesExecute(context));
+    ASSERT_EQ(responder().modals().size(), 1);
+    EXPECT_EQ(responder().modals().first().className, u"TFLogWindow"_s);
+    EXPECT_TRUE(shown.endsWith(kAbort + u"\ndisk full"_s)) << shown.toStdString();
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
 
 TEST_F(CommandsTest, TableCheckShowsNothingOnASoundShop)
