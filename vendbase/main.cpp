@@ -3,7 +3,6 @@
 #include "core/widgets/UnitCalc.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shopdb/UnitDMMain.h"
-#include "core/shell/ui/UnitEnter.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/UnitLogWindow.h"
 #include "core/shell/ui/UnitMain.h"
@@ -37,8 +36,7 @@ int main(int argc, char **argv)
     // The order of creation: main window, start-up window, connection
     // parameters, request log, data module, calculator, operation log.
     TFMain mainWindow;
-    TFEnter enter(&mainWindow, &mainWindow);
-    FEnter = &enter;
+    mainWindow.enterWindow();
     TFConnectParam connectParam(&mainWindow);
     mainWindow.ConnectParam = &connectParam;
     TFLogView logView;
@@ -57,7 +55,5 @@ int main(int argc, char **argv)
     }
 
     mainWindow.show();
-    const int code = app.exec();
-    FEnter = nullptr;
-    return code;
+    return app.exec();
 }

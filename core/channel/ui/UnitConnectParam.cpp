@@ -1,11 +1,11 @@
 #include "core/channel/ui/UnitConnectParam.h"
 
-#include "platform/Failure.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,20 +42,14 @@ TFConnectParam::TFConnectParam(QWidget *parent) : QDialog(parent)
     authForm->addRow(u"Логин"_s, EPLogin);
     authForm->addRow(u"Пароль"_s, EPPass);
 
-    BSave = new QPushButton(u"Сохранить"_s, this);
-    BSave->setDefault(true);
-    BClose = new QPushButton(u"Отмена"_s, this);
-    BClose->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BSave);
-    buttons->addWidget(BClose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(main);
-    layout->addWidget(proxyGroup);
-    layout->addWidget(authGroup);
-    layout->addLayout(buttons);
+    auto *skeleton = new platform::DialogSkeleton(this);
+    skeleton->body()->addLayout(main);
+    skeleton->body()->addWidget(proxyGroup);
+    skeleton->body()->addWidget(authGroup);
+    BSave = skeleton->addButton(u"Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);
+    // Not the skeleton's Cancel: "Отмена" and Esc put the shown texts back
+    // first, which closing by the title bar does not (keyPressEvent).
+    BClose = skeleton->addButton(u"Отмена"_s, platform::ButtonRole::Plain, u"BClose"_s);
 
     connect(BSave, &QPushButton::clicked, this, &TFConnectParam::BSaveClick);
     connect(BClose, &QPushButton::clicked, this, &TFConnectParam::BCloseClick);
@@ -117,12 +111,8 @@ void TFConnectParam::BSaveClick()
     EURL->setText(core::channel::normalisedShopUrl(EURL->text()));
     const ConnectionSettings s = settings();
     bool secretsKept = true;
-    try {
-        secretsKept = core::channel::ShopConnectionStore(m_shop).save(s);
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
+    if (!platform::guarded(this, [&] { secretsKept = core::channel::ShopConnectionStore(m_shop).save(s); }))
         return;
-    }
     emit proxySettingsChanged(s);
     if (!secretsKept)
         platform::Messages::error(

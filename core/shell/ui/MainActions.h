@@ -16,7 +16,7 @@
 // installMainActions(main) builds all of it on the main window (once; a second
 // call returns the hub built before). Every QAction is a child of the main
 // window whose objectName is the action's name, so any window reaches it with
-// MainActionHub::of(FMain)->action(u"AGoodsExport").
+// MainActionHub::of(mainWindow)->action(u"AGoodsExport").
 //
 // Conventions of the windows opened from here: created on first use and kept
 // (platform/ui/KeptWindow.h), shown modally; a list window opened from the main

@@ -5,7 +5,6 @@
 #include "core/maintenance/FileOptimisation.h"
 #include "core/maintenance/SourcePictures.h"
 #include "core/maintenance/TableCheck.h"
-#include "core/maintenance/Upgrade532.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -13,6 +12,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+
+#include <exception>
 
 #include <memory>
 
@@ -78,6 +79,12 @@ template <typename Job> bool runLogged(const MaintenanceContext &context, Job jo
         try {
             job(*log, progressOf(context));
         } catch (const platform::Failure &) {
+            ok = false; // the job has written its failure into the log
+        } catch (const std::exception &error) {
+            // A failure no job expects (one of a library's) ends the step the
+            // same way: the log says where it stopped and why.
+            log->add(abortLine());
+            log->add(platform::failureText(error));
             ok = false;
         }
         hideProgress(context);
@@ -155,16 +162,6 @@ void AUnionImgExecute(const MaintenanceContext &context, const QString &startFol
     }
     hideProgress(context);
     platform::Messages::information(context.owner, u"Сбор исходных изображений завершен!"_s);
-}
-
-bool askAndUpgrade532To540(QWidget *owner, const QSqlDatabase &db, const QString &shopDir,
-                           const QString &dataDir)
-{
-    if (!platform::Messages::askWarningYesNo(owner, upgradeQuestion(QLatin1String(kUpgradedVersion))))
-        return false;
-    BusyCursor busy;
-    UpgradeDatabase532To540(db, shopDir, dataDir);
-    return true;
 }
 
 } // namespace core

@@ -59,13 +59,4 @@ bool ARepeatTablesExecute(const MaintenanceContext &context);
 // opens.
 void AUnionImgExecute(const MaintenanceContext &context, const QString &startFolder);
 
-// The start-up's upgrade of a "5.3.2" database after the user's consent: asks
-// upgradeQuestion() (Yes/No with the warning icon);
-// No returns false and changes nothing; Yes runs core::UpgradeDatabase532To540
-// under the busy cursor and returns true. A failed upgrade throws
-// platform::Failure naming the failing statement, the database unchanged; the
-// start-up shows it and ends the program.
-bool askAndUpgrade532To540(QWidget *owner, const QSqlDatabase &db, const QString &shopDir,
-                           const QString &dataDir);
-
 } // namespace core

@@ -4,7 +4,8 @@
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
-#include "platform/Failure.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Paths.h"
 
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-TFEnter *FEnter = nullptr;
 
 QPixmap vendbaseLogo(int size)
 {
@@ -108,8 +107,7 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
 void TFEnter::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    platform::centreOnOwner(this);
     FormShow();
 }
 
@@ -128,11 +126,7 @@ void TFEnter::StartEnterExecute()
 {
     TimerEnter->stop();
     Terminated = false;
-    try {
-        if (m_main->hooks.ClearSectionText)
-            m_main->hooks.ClearSectionText();
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
+    if (!platform::guarded(this, [this] { m_main->runHook(core::MainHook::ClearSectionText); })) {
         Terminated = true;
         reject();
         return;
@@ -152,10 +146,9 @@ void TFEnter::StartEnterExecute()
 
 bool TFEnter::chooseShop(core::OpenShop &shop)
 {
-    if (!m_registry)
-        m_registry = new TFReestrDB(&shop, this);
-    m_registry->setShop(&shop);
-    return platform::Messages::runModal(m_registry) == QDialog::Accepted;
+    TFReestrDB *registry = m_registry.get([&] { return new TFReestrDB(&shop, this); });
+    registry->setShop(&shop);
+    return platform::Messages::runModal(registry) == QDialog::Accepted;
 }
 
 void TFEnter::shopChosen(const core::OpenShop &shop)

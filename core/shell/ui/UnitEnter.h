@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shell/ShopOpening.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QDialog>
 
@@ -10,8 +11,9 @@ class QTimer;
 class TFMain;
 class TFReestrDB;
 
-// The start-up window ("Загрузка Vendbase"): shown modally by every start-up
-// pass of the main window, it opens a shop. Its timer starts the work a second
+// The start-up window ("Загрузка Vendbase"), made and kept by the main window
+// (TFMain::enterWindow()): shown modally by every start-up pass of the main
+// window, it opens a shop. Its timer starts the work a second
 // after it is shown (at once, and invisibly, on a shop switch). The work is
 // core::ShopOpening's; this window is its face: it shows the step in progress,
 // asks the opening's questions in message boxes, shows the shop registry when a
@@ -52,12 +54,9 @@ private:
     void busy(bool on) override;
 
     TFMain *m_main;
-    TFReestrDB *m_registry = nullptr;
+    platform::KeptWindow<TFReestrDB> m_registry;
     bool m_busy = false;
 };
-
-// The program's start-up window; nullptr before it exists.
-extern TFEnter *FEnter;
 
 class QPixmap;
 // The program's emblem: a shopping bag on a rounded square, `size` pixels.

@@ -29,8 +29,6 @@
 
 using namespace Qt::StringLiterals;
 
-TFMain *FMain = nullptr;
-
 namespace {
 
 constexpr int kPanelWidths[] = {200, 150, 150, 150, 200, 50};
@@ -41,8 +39,6 @@ const QString kLayoutSection = u"TFMain"_s;
 TFMain::TFMain(QWidget *parent)
     : QMainWindow(parent)
 {
-    if (!FMain)
-        FMain = this;
     setObjectName(u"FMain"_s);
     setWindowIcon(QIcon(vendbaseLogo(64)));
     // The programs' scratch folder "Temp" exists from the start.
@@ -59,11 +55,7 @@ TFMain::TFMain(QWidget *parent)
     Timer->start();
 }
 
-TFMain::~TFMain()
-{
-    if (FMain == this)
-        FMain = nullptr;
-}
+TFMain::~TFMain() = default;
 
 void TFMain::buildWindow()
 {
@@ -216,27 +208,29 @@ void TFMain::setSectionPage(int index, QWidget *page)
 
 void TFMain::setHook(core::MainHook hook, std::function<void()> handler)
 {
-    std::function<void()> *slot = nullptr;
-    switch (hook) {
-    case core::MainHook::VerifySaveHTML: slot = &m_hooks.VerifySaveHTML; break;
-    case core::MainHook::SaveSelectParams: slot = &m_hooks.SaveSelectParams; break;
-    case core::MainHook::SaveTopicParams: slot = &m_hooks.SaveTopicParams; break;
-    case core::MainHook::TopicChange: slot = &m_hooks.TopicChange; break;
-    case core::MainHook::ClearSectionText: slot = &m_hooks.ClearSectionText; break;
-    case core::MainHook::ServerSetup: slot = &m_hooks.ServerSetup; break;
-    case core::MainHook::ServerDBMakeBackup: slot = &m_hooks.ServerDBMakeBackup; break;
-    case core::MainHook::DBMakeBackup: slot = &m_hooks.DBMakeBackup; break;
-    case core::MainHook::ReminderCheck: slot = &m_hooks.ReminderCheck; break;
-    case core::MainHook::VersionCheck: slot = &m_hooks.VersionCheck; break;
-    }
+    // A hook added to core::MainHook after the last one counted here is refused
+    // loudly at start, not dropped.
+    const auto index = std::size_t(hook);
     const std::string name = core::mainHookName(hook).toStdString();
-    if (!slot)
+    if (index >= m_hooks.size())
         throw core::BindError("the main window has no such hook");
     if (!handler)
         throw core::BindError("the hook " + name + " is given no handler");
-    if (*slot)
+    if (m_hooks[index])
         throw core::BindError("the hook " + name + " is given twice");
-    *slot = std::move(handler);
+    m_hooks[index] = std::move(handler);
+}
+
+void TFMain::runHook(core::MainHook hook) const
+{
+    const auto index = std::size_t(hook);
+    if (index < m_hooks.size() && m_hooks[index])
+        m_hooks[index]();
+}
+
+TFEnter *TFMain::enterWindow()
+{
+    return m_enter.get([this] { return new TFEnter(this, this); });
 }
 
 void TFMain::SaveOpenSectionPage()

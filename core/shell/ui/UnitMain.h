@@ -2,10 +2,12 @@
 
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -24,6 +26,7 @@ class QAction;
 class QHeaderView;
 class QSqlQueryModel;
 class TFConnectParam;
+class TFEnter;
 class TFLogView;
 
 // The main window of Vendbase: the frame every subsystem hangs on, and the
@@ -105,28 +108,13 @@ public:
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return Shop; }
 
-    // The hooks as set through setHook, read by the frame (empty: not set).
-    struct Hooks
-    {
-        // Saving the open section page (pages 1, 3 and 4) and reloading it.
-        std::function<void()> VerifySaveHTML;
-        std::function<void()> SaveSelectParams;
-        std::function<void()> SaveTopicParams;
-        std::function<void()> TopicChange;
-        // Empties the section text editor and its reference copy (start-up window).
-        std::function<void()> ClearSectionText;
-        // Windows opened by the start-up: server settings, server backup, local backup.
-        std::function<void()> ServerSetup;
-        std::function<void()> ServerDBMakeBackup;
-        std::function<void()> DBMakeBackup;
-        // The start-up checks of the backup reminder and of the program update.
-        std::function<void()> ReminderCheck;
-        std::function<void()> VersionCheck;
-    };
-private:
-    Hooks m_hooks;
-public:
-    const Hooks &hooks = m_hooks;
+    // Runs the hook as set through setHook; an unset hook does nothing.
+    void runHook(core::MainHook hook) const;
+
+    // The start-up window, made on first use and kept (a child of this window).
+    // The program makes it at start; a main window that never made one (tests
+    // of other parts) opens no shop when shown.
+    TFEnter *enterWindow();
 
     // --- the start-up sequence and the close -----------------------------------
     void FormShow();
@@ -175,7 +163,6 @@ private:
     void buildStatusBar();
     QWidget *buildGoodsPage();
     void placeProgressBar();
-    void reportStartupFailure(const QString &message);
     void runStartupStep(const std::function<void()> &step);
     void checkTimeZone();
     void purgeArchive();
@@ -194,7 +181,7 @@ private:
     bool m_firstShowDone = false;
     bool m_inStartup = false;
     bool m_closed = false;
+    // Indexed by core::MainHook.
+    std::array<std::function<void()>, std::size_t(core::MainHook::VersionCheck) + 1> m_hooks;
+    platform::KeptWindow<TFEnter> m_enter;
 };
-
-// The program's main window (the first one created); nullptr before it exists.
-extern TFMain *FMain;

@@ -10,6 +10,7 @@
 #include "core/shell/ui/UnitMain.h"
 #include "core/shopdb/ShopQueries.h"
 #include "platform/Failure.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include "Version.h"
@@ -24,33 +25,21 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include <exception>
-
 using namespace Qt::StringLiterals;
-
-void TFMain::reportStartupFailure(const QString &message)
-{
-    platform::Messages::error(this, message);
-}
 
 void TFMain::runStartupStep(const std::function<void()> &step)
 {
     // A step that fails is reported and the sequence goes on: the shop is open
     // and the window must still get its tree and its status bar.
-    try {
-        step();
-    } catch (const platform::Failure &failure) {
-        reportStartupFailure(failure.message());
-    } catch (const std::exception &error) {
-        reportStartupFailure(QString::fromLocal8Bit(error.what()));
-    }
+    platform::guarded(this, step);
 }
 
 void TFMain::FormShow()
 {
     // Without the start-up window (a window built on its own, as in tests of
     // other parts) there is no shop to open.
-    if (m_inStartup || Terminated || !FEnter)
+    TFEnter *enter = m_enter.existing();
+    if (m_inStartup || Terminated || !enter)
         return;
     m_inStartup = true;
     const auto done = qScopeGuard([this] { m_inStartup = false; });
@@ -58,15 +47,15 @@ void TFMain::FormShow()
     // 1. The version.
     VersionText = QString::fromLatin1(vb::kVersionText);
     VersionTitle = u"Korvex Shop v"_s + VersionText + u'.' + QString::number(vb::kBuildNumber);
-    FEnter->LVersion->setText(VersionText);
-    FEnter->LEdition->setText(QString::number(vb::kBuildNumber));
+    enter->LVersion->setText(VersionText);
+    enter->LEdition->setText(QString::number(vb::kBuildNumber));
 
     // 2. The start-up window opens a shop. The goods list lets go of the old
     // shop's database first: opening a shop closes the one before.
     ShopOpen = false;
     m_goodsModel->clear();
-    platform::Messages::runModal(FEnter);
-    if (FEnter->Terminated) {
+    platform::Messages::runModal(enter);
+    if (enter->Terminated) {
         Terminated = true;
         if (DMMain)
             DMMain->closeShop();
@@ -103,14 +92,8 @@ void TFMain::FormShow()
     // 10. The orders archive.
     runStartupStep([this] { purgeArchive(); });
     // 11, 12. The backup reminder and the update check.
-    runStartupStep([this] {
-        if (hooks.ReminderCheck)
-            hooks.ReminderCheck();
-    });
-    runStartupStep([this] {
-        if (hooks.VersionCheck)
-            hooks.VersionCheck();
-    });
+    runStartupStep([this] { runHook(core::MainHook::ReminderCheck); });
+    runStartupStep([this] { runHook(core::MainHook::VersionCheck); });
     // 13. The section tree.
     runStartupStep([this] { AInitTreeExecute(); });
     // 14. The goods quick-info.
@@ -163,19 +146,13 @@ void TFMain::purgeArchive()
 void TFMain::ReestrShopsExecute()
 {
     // The section page being left is saved before the shop it belongs to closes.
-    try {
-        SaveOpenSectionPage();
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
-    }
-    try {
+    platform::guarded(this, [this] { SaveOpenSectionPage(); });
+    platform::guarded(this, [this] {
         core::WriteShopIni(Shop.folder, u"System"_s, u"Logout"_s, u"Status"_s);
         core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
                               u"GoodsFastInfo"_s);
         saveLayouts();
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
-    }
+    });
     ShowRegistry = true;
     FormShow();
 }
@@ -184,20 +161,17 @@ void TFMain::ReestrShopsExecute()
 
 void TFMain::AServerSetupExecute()
 {
-    if (hooks.ServerSetup)
-        hooks.ServerSetup();
+    runHook(core::MainHook::ServerSetup);
 }
 
 void TFMain::AServerDBMakeBackupExecute()
 {
-    if (hooks.ServerDBMakeBackup)
-        hooks.ServerDBMakeBackup();
+    runHook(core::MainHook::ServerDBMakeBackup);
 }
 
 void TFMain::ADBMakeBackupExecute()
 {
-    if (hooks.DBMakeBackup)
-        hooks.DBMakeBackup();
+    runHook(core::MainHook::DBMakeBackup);
 }
 
 void TFMain::ALogViewExecute()

@@ -155,8 +155,7 @@ void TFMain::TVTopicChange()
     SelectedTopicId = topicIdOf(TVTopic->currentItem());
     if (PCTopic->currentIndex() == 0)
         refreshGoods();
-    if (hooks.TopicChange)
-        hooks.TopicChange();
+    runHook(core::MainHook::TopicChange);
 }
 
 void TFMain::refreshGoods()
@@ -250,18 +249,15 @@ void TFMain::ATopicNamesImplodeExecute()
 
 void TFMain::VerifySaveHTMLExecute()
 {
-    if (hooks.VerifySaveHTML)
-        hooks.VerifySaveHTML();
+    runHook(core::MainHook::VerifySaveHTML);
 }
 
 void TFMain::ASaveSelectParamsExecute()
 {
-    if (hooks.SaveSelectParams)
-        hooks.SaveSelectParams();
+    runHook(core::MainHook::SaveSelectParams);
 }
 
 void TFMain::SaveTopicParamsExecute()
 {
-    if (hooks.SaveTopicParams)
-        hooks.SaveTopicParams();
+    runHook(core::MainHook::SaveTopicParams);
 }

@@ -7,6 +7,8 @@
 #include "core/shopdb/OpenShop.h"
 #include "core/shell/ui/UnitReestrEdit.h"
 #include "platform/Failure.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -14,7 +16,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,25 +43,14 @@ TFReestrDB::TFReestrDB(core::OpenShop *shop, QWidget *parent)
     setWindowTitle(u"Реестр интернет-магазинов"_s);
 
     DBLookupListBox = new QListWidget(this);
-    BCreate = new QPushButton(u"&Добавить..."_s, this);
-    BChange = new QPushButton(u"&Изменить..."_s, this);
-    BRemove = new QPushButton(u"&Удалить"_s, this);
-    BSelect = new QPushButton(u"&Открыть"_s, this);
-    for (QPushButton *b : {BCreate, BChange, BRemove, BSelect})
-        b->setAutoDefault(false);
-    BSelect->setDefault(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(u"Перечень доступных интернет-магазинов"_s, this));
-    auto *row = new QHBoxLayout;
-    row->addWidget(DBLookupListBox, 1);
-    auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {BCreate, BChange, BRemove})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(BSelect);
-    row->addLayout(buttons);
-    layout->addLayout(row);
+    auto *skeleton = new platform::DialogSkeleton(this);
+    skeleton->body()->addWidget(new QLabel(u"Перечень доступных интернет-магазинов"_s, this));
+    skeleton->body()->addWidget(DBLookupListBox, 1);
+    // Editing the list on the left; opening the chosen shop (Enter) on the right.
+    BCreate = skeleton->addButton(u"&Добавить..."_s, platform::ButtonRole::Leading, u"BCreate"_s);
+    BChange = skeleton->addButton(u"&Изменить..."_s, platform::ButtonRole::Leading, u"BChange"_s);
+    BRemove = skeleton->addButton(u"&Удалить"_s, platform::ButtonRole::Leading, u"BRemove"_s);
+    BSelect = skeleton->addButton(u"&Открыть"_s, platform::ButtonRole::Default, u"BSelect"_s);
     resize(520, 300);
 
     DBLookupListBox->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,14 +73,12 @@ TFReestrDB::TFReestrDB(core::OpenShop *shop, QWidget *parent)
 void TFReestrDB::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
     FormShow();
 }
 
 void TFReestrDB::FormShow()
 {
-    try {
+    platform::guarded(this, [this] {
         core::ShopRegistry &reg = registry();
         int select = m_shop ? m_shop->id : 0;
         if (reg.isEmpty()) {
@@ -102,9 +90,7 @@ void TFReestrDB::FormShow()
                                                   u"первый магазин, нажмите на кнопку \"Добавить\"."_s);
         }
         reloadList(select);
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
-    }
+    });
     AGetListShops();
 }
 
@@ -149,10 +135,7 @@ void TFReestrDB::AGetListShops()
 bool TFReestrDB::checkFolder(int id)
 {
     std::optional<core::ShopEntry> entry;
-    try {
-        entry = registry().find(id);
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
+    if (!platform::guarded(this, [&] { entry = registry().find(id); })) {
         BSelect->setEnabled(false);
         return false;
     }
@@ -165,9 +148,7 @@ bool TFReestrDB::checkFolder(int id)
 
 TFReestrEdit *TFReestrDB::editor()
 {
-    if (!m_editor)
-        m_editor = new TFReestrEdit(this);
-    return m_editor;
+    return m_editor.get([this] { return new TFReestrEdit(this); });
 }
 
 QString TFReestrDB::proposedShopFolder()
@@ -186,13 +167,11 @@ void TFReestrDB::ACreateExecute()
     edit->CBPassSave->setChecked(true);
     edit->CheckExistingDatabase = true;
     int select = selectedId();
-    try {
+    platform::guarded(this, [&] {
         if (platform::Messages::runModal(edit) == QDialog::Accepted)
             select = registry().add({0, edit->EName->text(), edit->EPath->text(), edit->CBPassSave->isChecked()});
         reloadList(select);
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
-    }
+    });
     AGetListShops();
 }
 
@@ -201,10 +180,14 @@ void TFReestrDB::AChangeExecute()
     const int id = selectedId();
     if (id == 0)
         return;
-    try {
+    // An entry gone meanwhile leaves the list as it is, without the folder check.
+    bool gone = false;
+    platform::guarded(this, [&] {
         const std::optional<core::ShopEntry> entry = registry().find(id);
-        if (!entry)
+        if (!entry) {
+            gone = true;
             return;
+        }
         TFReestrEdit *edit = editor();
         edit->EName->setText(entry->name);
         edit->EPath->setText(entry->path);
@@ -213,25 +196,22 @@ void TFReestrDB::AChangeExecute()
         if (platform::Messages::runModal(edit) == QDialog::Accepted)
             registry().update({id, edit->EName->text(), edit->EPath->text(), edit->CBPassSave->isChecked()});
         reloadList(id);
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
-    }
-    AGetListShops();
+    });
+    if (!gone)
+        AGetListShops();
 }
 
 void TFReestrDB::ARemoveExecute()
 {
     const int id = selectedId();
     if (id != 0 && platform::Messages::askYesNo(this, u"Удалить интернет-магазин из реестра?"_s)) {
-        try {
+        platform::guarded(this, [this, id] {
             registry().remove(id);
             // The id is never given again, so the passwords kept under it would
             // only linger: they go with the entry.
             core::channel::ShopConnectionStore({id, {}, false}).forgetSecrets();
             reloadList(0);
-        } catch (const platform::Failure &failure) {
-            platform::Messages::error(this, failure.message());
-        }
+        });
     }
     DBLookupListBox->clearSelection();
     DBLookupListBox->setCurrentItem(nullptr);
@@ -244,7 +224,8 @@ void TFReestrDB::ASelectExecute()
     // Whatever enabled the button, a folder that is gone is never opened.
     if (id == 0 || !checkFolder(id))
         return;
-    try {
+    bool picked = false;
+    platform::guarded(this, [&] {
         const std::optional<core::ShopEntry> entry = registry().find(id);
         if (!entry || !m_shop)
             return;
@@ -252,11 +233,10 @@ void TFReestrDB::ASelectExecute()
         m_shop->folder = entry->path;
         m_shop->savePassword = entry->passSave;
         m_shop->name = entry->name;
-    } catch (const platform::Failure &failure) {
-        platform::Messages::error(this, failure.message());
-        return;
-    }
-    accept();
+        picked = true;
+    });
+    if (picked)
+        accept();
 }
 
 void TFReestrDB::reject()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/KeptWindow.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -59,5 +61,5 @@ private:
 
     core::OpenShop *m_shop;
     bool m_reloading = false; // the list is being rebuilt: no check per row
-    TFReestrEdit *m_editor = nullptr;
+    platform::KeptWindow<TFReestrEdit> m_editor;
 };

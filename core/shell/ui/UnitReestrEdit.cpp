@@ -1,6 +1,7 @@
 #include "core/shell/ui/UnitReestrEdit.h"
 
 #include "core/shopdb/ShopFolder.h"
+#include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Paths.h"
 
@@ -28,12 +29,9 @@ TFReestrEdit::TFReestrEdit(QWidget *parent)
     BBrowse = new QPushButton(u"&Обзор..."_s, this);
     BBrowse->setAutoDefault(false);
     CBPassSave = new QCheckBox(u"Хранить логины и пароли в системном реестре Windows"_s, this);
-    BOk = new QPushButton(u"&ОК"_s, this);
-    BOk->setDefault(true);
-    BCancel = new QPushButton(u"&Отмена"_s, this);
-    BCancel->setAutoDefault(false);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *skeleton = new platform::DialogSkeleton(this);
+    QVBoxLayout *layout = skeleton->body();
     layout->addWidget(new QLabel(u"Название магазина"_s, this));
     layout->addWidget(EName);
     layout->addWidget(new QLabel(u"Каталог размещения данных магазина"_s, this));
@@ -42,18 +40,14 @@ TFReestrEdit::TFReestrEdit(QWidget *parent)
     pathRow->addWidget(BBrowse);
     layout->addLayout(pathRow);
     layout->addWidget(CBPassSave);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
-    layout->addLayout(buttons);
+    BOk = skeleton->addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton->addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     setMinimumWidth(460);
     setFixedHeight(sizeHint().height());
 
     connect(EPath, &QLineEdit::textEdited, this, [this] { CheckExistingDatabase = true; });
     connect(BBrowse, &QPushButton::clicked, this, &TFReestrEdit::BBrowseClick);
     connect(BOk, &QPushButton::clicked, this, &TFReestrEdit::BOkClick);
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFReestrEdit::BBrowseClick()

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 using maintenancetest::TestShop;
 using platform::Answer;
@@ -230,6 +232,23 @@ TEST_F(CommandsTest, FailingDataCheckShowsTheLogAndNoCompletion)
     EXPECT_FALSE(shop.fileExists(u"Files/store2.jpg"_s));
 }
 
+TEST_F(CommandsTest, AFailureNoJobExpectsEndsTheStepInTheLogToo)
+{
+    // A library's exception (here out of the progress bar) is not the job's
+    // own failure: it still ends the step with the abort line and its text.
+    context.progress = [](int, int maximum) {
+        if (maximum >= 0)
+            throw std::runtime_error("disk full");
+    };
+    QString shown;
+    responder().onModal([&](QDialog *) { shown = log.text(); });
+    EXPECT_FALSE(core::ARepeatTablesExecute(context));
+    ASSERT_EQ(responder().modals().size(), 1);
+    EXPECT_EQ(responder().modals().first().className, u"TFLogWindow"_s);
+    EXPECT_TRUE(shown.endsWith(kAbort + u"\ndisk full"_s)) << shown.toStdString();
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+}
+
 TEST_F(CommandsTest, TableCheckShowsNothingOnASoundShop)
 {
     EXPECT_TRUE(core::ARepeatTablesExecute(context));
@@ -267,26 +286,6 @@ TEST_F(CommandsTest, CollectionCopiesAsksAndDeletesTheSources)
     EXPECT_EQ(responder().messages().at(0).text, u"Исходные изображения были скопированы в указанное место. "
                                                  u"Удалить их из предыдущего месторасположения?"_s);
     EXPECT_EQ(responder().messages().at(1).text, u"Сбор исходных изображений завершен!"_s);
-}
-
-TEST(UpgradeQuestionTest, NoLeavesTheDatabaseUnchangedAndYesUpgrades)
-{
-    TestShop shop(u"upgrade-question"_s);
-    maintenancetest::makeVersion532(shop);
-    const QString dataDir = testsupport::freshDir(u"upgrade-data"_s);
-    const QStringList before = maintenancetest::dump(shop);
-
-    EXPECT_FALSE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));
-    EXPECT_EQ(maintenancetest::dump(shop), before);
-    ASSERT_EQ(responder().messages().size(), 1);
-    EXPECT_EQ(responder().messages().first().kind, platform::MessageKind::WarningYesNo);
-    EXPECT_TRUE(responder().messages().first().text.startsWith(
-        u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! Обновление базы данных НЕОБРАТИМО"_s));
-
-    responder().expectAnswer(Answer::Yes);
-    EXPECT_TRUE(core::askAndUpgrade532To540(nullptr, shop.db(), shop.shopDir(), dataDir));
-    EXPECT_EQ(shop.scalar(u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s).toString(),
-              u"5.4.0"_s);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
+#include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/shell/StartupFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -65,8 +66,7 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<TFMain>();
         core::bindShellActions(*main);
-        enter = new TFEnter(main.get(), main.get());
-        FEnter = enter;
+        enter = main->enterWindow();
         enter->TimerEnter->setInterval(0);
         connectParam = new TFConnectParam(main.get());
         main->ConnectParam = connectParam;
@@ -78,7 +78,6 @@ protected:
         if (main && !main->Terminated)
             main->close();
         data.reset();
-        FEnter = nullptr;
         main.reset();
         platform::Paths::setDataDirOverride(QString());
         platform::setSecretStore(nullptr);
@@ -240,26 +239,36 @@ TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)
     EXPECT_NE(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
 }
 
-TEST_F(StartupTest, DecliningTheUpgradeOpensTheOldDatabaseUnchanged)
+TEST_F(StartupTest, AnOldDatabaseIsUpgradedOnlyWhenTheUserSaysYes)
 {
-    const QString shop = startuptest::makeShop(u"shop"_s);
-    startuptest::execOnShop(shop, u"UPDATE shop_values SET key_value = '5.3.2' WHERE key_name = 'main_version'"_s);
-    rememberShop(shop, u"Старый"_s);
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        TearDown();
+        SetUp();
+        responder().reset();
+        maintenancetest::TestShop old(u"old"_s);
+        maintenancetest::makeVersion532(old);
+        old.close();
+        rememberShop(old.shopDir(), u"Старый"_s);
 
-    responder().expectAnswer(Answer::No);
-    startUp();
-    ASSERT_FALSE(main->Terminated) << responder().describe().toStdString();
-    const QStringList texts = responder().messageTexts();
-    ASSERT_EQ(texts.size(), 2) << responder().describe().toStdString();
-    EXPECT_EQ(texts[0], u"Предупреждение! База данных магазина (v5.3.2) не соответствует версии программы "
-                        u"(v5.4.0)!"_s);
-    EXPECT_EQ(texts[1], u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! Обновление базы "
-                        u"данных НЕОБРАТИМО, поэтому сделайте резервную копию базы данных!\r\rОбновить базу "
-                        u"данных?"_s);
-    main->close();
-    EXPECT_EQ(startuptest::queryShop(shop, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
-                  .toString(),
-              u"5.3.2"_s);
+        responder().expectAnswer(answer);
+        startUp();
+        ASSERT_FALSE(main->Terminated) << responder().describe().toStdString();
+        const auto messages = responder().messages();
+        ASSERT_EQ(messages.size(), 2) << responder().describe().toStdString();
+        EXPECT_EQ(messages[0].text, u"Предупреждение! База данных магазина (v5.3.2) не соответствует версии "
+                                    u"программы (v5.4.0)!"_s);
+        EXPECT_EQ(messages[1].kind, MessageKind::WarningYesNo);
+        EXPECT_EQ(messages[1].text, u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! "
+                                    u"Обновление базы данных НЕОБРАТИМО, поэтому сделайте резервную копию базы "
+                                    u"данных!\r\rОбновить базу данных?"_s);
+        main->close();
+        EXPECT_EQ(startuptest::queryShop(old.shopDir(),
+                                         u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
+                      .toString(),
+                  answer == Answer::Yes ? u"5.4.0"_s : u"5.3.2"_s);
+        data->closeShop();
+    }
 }
 
 TEST_F(StartupTest, LoginLeftByAKilledRunOffersTheTableCheck)
