@@ -159,6 +159,24 @@ protected:
     HtmlEditorPane *pane() const { return editor->Pane; }
     HtmlEditArea *area() const { return editor->Pane->DHTMLSD; }
 
+    // A selection made as the user would, with the buttons brought up to date
+    // at once (the page reports it a moment later).
+    void selectIn(const QString &selector)
+    {
+        select(area(), selector);
+        pane()->refreshState();
+    }
+    void caretAt(const QString &selector)
+    {
+        caretIn(area(), selector);
+        pane()->refreshState();
+    }
+    void selectRange(const QString &script)
+    {
+        runScript(area(), script);
+        pane()->refreshState();
+    }
+
     // Runs the editor on `text` with `work` done inside it; the result of Edit.
     bool edit(QString &text, const std::function<void()> &work, bool absoluteLinks = false)
     {
@@ -248,7 +266,7 @@ TEST_F(HtmlEditorTest, InsertedPictureIsCopiedUnderTheCounterAndStaysAfterCancel
     QString text = u"<p>a</p>"_s;
     responder().queueFileName(outside + u"/Photo.JPG"_s);
     ASSERT_TRUE(edit(text, [&] {
-        caretIn(area(), u"p"_s);
+        caretAt(u"p"_s);
         pane()->SetImage->trigger();
         editor->BOk->click();
     }));
@@ -339,7 +357,7 @@ TEST_F(HtmlEditorTest, StylesAreSetAndUnsetKeepingTheBold)
             styles.append(pane()->CBStyle->itemText(i));
         EXPECT_EQ(styles, (QStringList{u".title"_s, u".price"_s}));
 
-        caretIn(area(), u"b"_s);
+        caretAt(u"b"_s);
         pane()->AUnsetStyle->trigger();
         EXPECT_EQ(area()->bodyHtml(), u"<p>one <b>two</b> three</p>"_s);
 
@@ -347,7 +365,7 @@ TEST_F(HtmlEditorTest, StylesAreSetAndUnsetKeepingTheBold)
         pane()->CBStyle->setCurrentIndex(1);
         pane()->ASetStyle->trigger();
         EXPECT_EQ(area()->bodyHtml(), u"<p>one <b>two</b> three</p>"_s);
-        select(area(), u"b"_s);
+        selectIn(u"b"_s);
         pane()->ASetStyle->trigger();
         EXPECT_EQ(area()->bodyHtml(), u"<p>one <b><span class=\"price\">two</span></b> three</p>"_s);
     });
@@ -368,14 +386,14 @@ TEST_F(HtmlEditorTest, LinksNeedSelectedTextAndAChosenRow)
 
     edit(text, [&] {
         // No goods picker registered: the goods links stay disabled.
-        select(area(), u"i"_s);
+        selectIn(u"i"_s);
         pane()->refreshState();
         EXPECT_TRUE(pane()->SetLinkTopic->isEnabled());
         EXPECT_FALSE(pane()->SetLinkGoods->isEnabled());
         core::htmleditor::registerGoodsPicker(&goods);
 
         // The caret inside a link: no picker opens, nothing changes.
-        caretIn(area(), u"a"_s);
+        caretAt(u"a"_s);
         pane()->refreshState();
         EXPECT_TRUE(pane()->button(pane()->SetLink)->isChecked());
         pane()->SetLinkGoods->trigger();
@@ -384,7 +402,7 @@ TEST_F(HtmlEditorTest, LinksNeedSelectedTextAndAChosenRow)
         EXPECT_EQ(responder().modals().size(), 1) << "only the editor itself";
 
         // Pickers cancelled: nothing changes.
-        select(area(), u"i"_s);
+        selectIn(u"i"_s);
         pane()->SetLinkGoods->trigger();
         EXPECT_EQ(goods.calls, 1);
         responder().onModal([](QDialog *dialog) { dialog->reject(); });
@@ -394,16 +412,15 @@ TEST_F(HtmlEditorTest, LinksNeedSelectedTextAndAChosenRow)
         // Chosen: goods, its description window and a section.
         goods.answer = 15;
         pane()->SetLinkGoods->trigger();
-        select(area(), u"u"_s);
+        selectIn(u"u"_s);
         pane()->SetLinkGoodsDescr->trigger();
-        caretIn(area(), u"p"_s);
-        select(area(), u"a"_s); // over a link: refused before any picker
+        caretAt(u"p"_s);
+        selectIn(u"a"_s); // over a link: refused before any picker
         pane()->SetLinkGoods->trigger();
         EXPECT_EQ(goods.calls, 3);
-        runScript(area(),
-                  u"(function(){var r=document.createRange();var t=document.querySelector('p').firstChild;"
-                  "r.setStart(t,0);r.setEnd(t,3);var s=document.getSelection();s.removeAllRanges();"
-                  "s.addRange(r);})()"_s);
+        selectRange(u"(function(){var r=document.createRange();var t=document.querySelector('p').firstChild;"
+                    "r.setStart(t,0);r.setEnd(t,3);var s=document.getSelection();s.removeAllRanges();"
+                    "s.addRange(r);})()"_s);
         responder().onModal([](QDialog *dialog) {
             auto *picker = static_cast<TFTopicSelect *>(dialog);
             picker->TVTopic->setCurrentItem(picker->TVTopic->topLevelItem(0));
@@ -416,6 +433,35 @@ TEST_F(HtmlEditorTest, LinksNeedSelectedTextAndAChosenRow)
                   "<u><a href=\"javascript: ShowApendix(15, 10, 20, 500, 400)\">more</a></u></p>"_s);
         editor->BClose->click();
     });
+}
+
+// A link typed by hand: the small dialog starts from "http://"; cancelled, or
+// with no text selected, nothing changes.
+TEST_F(HtmlEditorTest, SetLinkAsksForTheAddress)
+{
+    QString text = u"<p><i>x</i> <u>y</u></p>"_s;
+    QString caption, offered;
+    ASSERT_TRUE(edit(text, [&] {
+        selectIn(u"i"_s);
+        responder().onModal([&](QDialog *dialog) {
+            auto *ask = static_cast<core::htmleditor::LinkAddressDialog *>(dialog);
+            caption = ask->windowTitle();
+            offered = ask->EAddress->text();
+            ask->EAddress->setText(u"http://a.example/?q=1&r=\"2\""_s);
+            ask->BOk->click();
+        });
+        pane()->SetLink->trigger();
+        selectIn(u"u"_s);
+        responder().onModal([](QDialog *dialog) { dialog->reject(); });
+        pane()->SetLink->trigger();
+        caretAt(u"u"_s);
+        pane()->SetLink->trigger(); // a caret only: not asked
+        editor->BOk->click();
+    }));
+    EXPECT_EQ(caption, u"Ссылка"_s);
+    EXPECT_EQ(offered, u"http://"_s);
+    EXPECT_EQ(text, u"<p><i><a href=\"http://a.example/?q=1&amp;r=&quot;2&quot;\">x</a></i> <u>y</u></p>"_s);
+    EXPECT_EQ(responder().modals().size(), 3) << responder().describe().toStdString();
 }
 
 // With AbsoluteLinks the links begin with the shop's stored address; the flag
@@ -433,9 +479,9 @@ TEST_F(HtmlEditorTest, AbsoluteLinksHoldForOneShowing)
         text,
         [&] {
             EXPECT_TRUE(pane()->absoluteLinks());
-            select(area(), u"i"_s);
+            selectIn(u"i"_s);
             pane()->SetLinkGoods->trigger();
-            select(area(), u"u"_s);
+            selectIn(u"u"_s);
             pane()->SetLinkGoodsDescr->trigger();
             editor->BOk->click();
         },
@@ -447,7 +493,7 @@ TEST_F(HtmlEditorTest, AbsoluteLinksHoldForOneShowing)
     text = u"<p><i>a</i></p>"_s;
     ASSERT_TRUE(edit(text, [&] {
         EXPECT_FALSE(pane()->absoluteLinks());
-        select(area(), u"i"_s);
+        selectIn(u"i"_s);
         pane()->SetLinkGoods->trigger();
         editor->BOk->click();
     }));
@@ -491,8 +537,8 @@ TEST_F(HtmlEditorTest, PicturePropertiesAreReadAndWrittenBack)
         u"<p>a <img src=\"files/descr_img7.jpg\" border=\"x\" width=\"6\" height=\"4\" align=\"justify\"></p>"_s;
     int border = -1, align = -1;
     ASSERT_TRUE(edit(text, [&] {
-        runScript(area(), u"(function(){var r=document.createRange();r.selectNode(document.images[0]);"
-                          "var s=document.getSelection();s.removeAllRanges();s.addRange(r);})()"_s);
+        selectRange(u"(function(){var r=document.createRange();r.selectNode(document.images[0]);"
+                    "var s=document.getSelection();s.removeAllRanges();s.addRange(r);})()"_s);
         pane()->refreshState();
         EXPECT_TRUE(pane()->PropImg->isEnabled());
         EXPECT_FALSE(pane()->SetTabRight->isEnabled());
