@@ -4,6 +4,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QFormLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ LinkAddressDialog::LinkAddressDialog(QWidget *parent) : QDialog(parent)
     BOk = skeleton->addButton(u"ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
     BCancel = skeleton->addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QString askLinkAddress(QWidget *owner)

@@ -6,6 +6,7 @@
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/HtmlEditArea.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
@@ -56,14 +57,21 @@ void TFEditor::setShop(const QString &shopDir, const QSqlDatabase &database)
 {
     m_shopDir = shopDir;
     m_database = database;
-    m_ownShop = true;
+    m_ownShop = !shopDir.isEmpty();
 }
 
 void TFEditor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    platform::guarded(this, [&] { LoadHtml(); });
     Accepted = false;
+    // A text that could not be loaded is not edited: the dialog closes at
+    // once, so no stale document can be stored over the caller's text.
+    if (!platform::guarded(this, [&] { LoadHtml(); })) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    // The user types into the text at once.
+    Pane->DHTMLSD->setFocus();
 }
 
 void TFEditor::LoadHtml()

@@ -46,7 +46,7 @@ public:
     bool AbsoluteLinks = false;
 
     // The shop to use; the open shop of the data module unless set (tests and
-    // programs without it set their own).
+    // programs without it set their own; an empty folder goes back to it).
     void setShop(const QString &shopDir, const QSqlDatabase &database);
 
     void LoadHtml();

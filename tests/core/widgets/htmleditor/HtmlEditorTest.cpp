@@ -21,8 +21,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -562,6 +565,46 @@ TEST_F(HtmlEditorTest, PicturePropertiesAreReadAndWrittenBack)
         text,
         u"<p>a <img src=\"files/descr_img7.jpg\" border=\"2\" width=\"60\" height=\"40\" align=\"absmiddle\" "
         "hspace=\"0\" vspace=\"0\" alt=\"Фото &quot;1&quot;\"></p>"_s);
+}
+
+// The parts a host switches on: the description editor's text block stores
+// bare picture names, has the source tab and the context menu, and no import
+// or description link. The source tab shows the body and is applied on saving.
+TEST_F(HtmlEditorTest, PaneForADescriptionTextBlock)
+{
+    core::htmleditor::PaneOptions options;
+    options.storedForm = core::htmltext::StoredForm::BareName;
+    options.descriptionLink = false;
+    options.import = false;
+    options.contextMenu = true;
+    options.sourceTab = true;
+    HtmlEditorPane pane(options);
+    pane.setShop(shop, db);
+    EXPECT_EQ(pane.ImportHTML, nullptr);
+    EXPECT_EQ(pane.SetLinkGoodsDescr, nullptr);
+    ASSERT_NE(pane.PMDHTML, nullptr);
+    EXPECT_EQ(pane.PMDHTML->actions().size(), 7); // three commands, a separator, three sub-menus
+
+    pane.loadText(u"<p>x <img src=\"descr_img7.jpg\"></p>"_s);
+    const QString shown = core::htmltext::editingUrl(files + u"/descr_img7.jpg"_s);
+    pane.PCDesc->setCurrentIndex(1);
+    EXPECT_EQ(pane.MHTML->toPlainText(), u"<p>x <img src=\"%1\"></p>"_s.arg(shown));
+    pane.MHTML->setPlainText(u"<p>y <img src=\"%1\"></p>"_s.arg(shown));
+    EXPECT_EQ(pane.storedText(), u"<p>y <img src=\"descr_img7.jpg\"></p>"_s);
+    EXPECT_EQ(pane.PCDesc->currentIndex(), 0);
+    EXPECT_EQ(pane.DHTMLSD->bodyHtml(), u"<p>y <img src=\"%1\"></p>"_s.arg(shown));
+}
+
+// Without an open shop the dialog does not edit: it says so and closes,
+// leaving the caller's text.
+TEST_F(HtmlEditorTest, NoShopClosesTheDialogWithTheTextKept)
+{
+    editor->setShop({}, {});
+    QString text = u"<p>kept</p>"_s;
+    EXPECT_FALSE(edit(text, [&] { EXPECT_TRUE(waitFor([&] { return !editor->isVisible(); })); }));
+    EXPECT_EQ(text, u"<p>kept</p>"_s);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].text, u"Магазин не открыт."_s);
 }
 
 // The preview window keeps the place and size its caller gives, and tells
