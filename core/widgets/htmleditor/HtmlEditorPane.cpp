@@ -103,27 +103,27 @@ void HtmlEditorPane::runGuarded(const std::function<void()> &work)
     platform::guarded(this, work);
 }
 
-QAction *HtmlEditorPane::makeAction(const QString &name, const QString &caption, int icon,
+QAction *HtmlEditorPane::makeAction(const QString &name, const QString &caption, EditorIcon icon,
                                     void (HtmlEditorPane::*work)())
 {
-    auto *action = new QAction(editorIcon(EditorIcon(icon)), caption, this);
+    auto *action = new QAction(editorIcon(icon), caption, this);
     action->setObjectName(name);
     action->setToolTip(caption);
     connect(action, &QAction::triggered, this, [this, work] { runGuarded([&] { (this->*work)(); }); });
     return action;
 }
 
-QAction *HtmlEditorPane::makeCommand(const QString &name, const QString &caption, int icon, int command,
-                                     bool toggle)
+QAction *HtmlEditorPane::makeCommand(const QString &name, const QString &caption, EditorIcon icon,
+                                     Command command, bool toggle)
 {
-    auto *action = new QAction(editorIcon(EditorIcon(icon)), caption, this);
+    auto *action = new QAction(editorIcon(icon), caption, this);
     action->setObjectName(name);
     action->setToolTip(caption);
     action->setCheckable(toggle);
-    action->setProperty(kCommandProperty, command);
+    action->setProperty(kCommandProperty, int(command));
     connect(action, &QAction::triggered, this, [this, command] {
         runGuarded([&] {
-            DHTMLSD->execute(Command(command));
+            DHTMLSD->execute(command);
             // The button shows the command's state, not the click's toggle.
             refreshState();
         });
@@ -134,52 +134,47 @@ QAction *HtmlEditorPane::makeCommand(const QString &name, const QString &caption
 void HtmlEditorPane::buildActions()
 {
     using I = EditorIcon;
-    AClearAll =
-        makeAction(u"AClearAll"_s, u"Очистить"_s, int(I::ClearAll), &HtmlEditorPane::AClearAllExecute);
+    AClearAll = makeAction(u"AClearAll"_s, u"Очистить"_s, I::ClearAll, &HtmlEditorPane::AClearAllExecute);
     if (m_options.import)
-        ImportHTML = makeAction(u"ImportHTML"_s, u"Импортировать текст из файла"_s, int(I::Import),
+        ImportHTML = makeAction(u"ImportHTML"_s, u"Импортировать текст из файла"_s, I::Import,
                                 &HtmlEditorPane::ImportHTMLExecute);
-    SetCopy = makeCommand(u"SetCopy"_s, u"Копировать"_s, int(I::Copy), int(Command::Copy), false);
-    SetCut = makeCommand(u"SetCut"_s, u"Вырезать"_s, int(I::Cut), int(Command::Cut), false);
-    SetPaste = makeCommand(u"SetPaste"_s, u"Вставить"_s, int(I::Paste), int(Command::Paste), false);
-    SetBold = makeCommand(u"SetBold"_s, u"Полужирный"_s, int(I::Bold), int(Command::Bold), true);
-    SetItalic = makeCommand(u"SetItalic"_s, u"Курсив"_s, int(I::Italic), int(Command::Italic), true);
-    SetUnder =
-        makeCommand(u"SetUnder"_s, u"Подчеркнутый"_s, int(I::Underline), int(Command::Underline), true);
-    SetNumber = makeCommand(u"SetNumber"_s, u"Нумерованный список"_s, int(I::NumberedList),
-                            int(Command::OrderedList), true);
-    SetMarker = makeCommand(u"SetMarker"_s, u"Маркированный список"_s, int(I::BulletedList),
-                            int(Command::UnorderedList), true);
-    SetLeft = makeCommand(u"SetLeft"_s, u"Выравнивание по левому краю"_s, int(I::AlignLeft),
-                          int(Command::JustifyLeft), true);
-    SetCenter = makeCommand(u"SetCenter"_s, u"Выравнивание по центру"_s, int(I::AlignCenter),
-                            int(Command::JustifyCenter), true);
-    SetRight = makeCommand(u"SetRight"_s, u"Выравнивание по правому краю"_s, int(I::AlignRight),
-                           int(Command::JustifyRight), true);
-    SetTabLeft =
-        makeCommand(u"SetTabLeft"_s, u"Уменьшить отступ"_s, int(I::Outdent), int(Command::Outdent), false);
-    SetTabRight =
-        makeCommand(u"SetTabRight"_s, u"Увеличить отступ"_s, int(I::Indent), int(Command::Indent), false);
+    SetCopy = makeCommand(u"SetCopy"_s, u"Копировать"_s, I::Copy, Command::Copy, false);
+    SetCut = makeCommand(u"SetCut"_s, u"Вырезать"_s, I::Cut, Command::Cut, false);
+    SetPaste = makeCommand(u"SetPaste"_s, u"Вставить"_s, I::Paste, Command::Paste, false);
+    SetBold = makeCommand(u"SetBold"_s, u"Полужирный"_s, I::Bold, Command::Bold, true);
+    SetItalic = makeCommand(u"SetItalic"_s, u"Курсив"_s, I::Italic, Command::Italic, true);
+    SetUnder = makeCommand(u"SetUnder"_s, u"Подчеркнутый"_s, I::Underline, Command::Underline, true);
+    SetNumber =
+        makeCommand(u"SetNumber"_s, u"Нумерованный список"_s, I::NumberedList, Command::OrderedList, true);
+    SetMarker =
+        makeCommand(u"SetMarker"_s, u"Маркированный список"_s, I::BulletedList, Command::UnorderedList, true);
+    SetLeft =
+        makeCommand(u"SetLeft"_s, u"Выравнивание по левому краю"_s, I::AlignLeft, Command::JustifyLeft, true);
+    SetCenter = makeCommand(u"SetCenter"_s, u"Выравнивание по центру"_s, I::AlignCenter,
+                            Command::JustifyCenter, true);
+    SetRight = makeCommand(u"SetRight"_s, u"Выравнивание по правому краю"_s, I::AlignRight,
+                           Command::JustifyRight, true);
+    SetTabLeft = makeCommand(u"SetTabLeft"_s, u"Уменьшить отступ"_s, I::Outdent, Command::Outdent, false);
+    SetTabRight = makeCommand(u"SetTabRight"_s, u"Увеличить отступ"_s, I::Indent, Command::Indent, false);
 
-    SetImage =
-        makeAction(u"SetImage"_s, u"Вставить рисунок"_s, int(I::Picture), &HtmlEditorPane::SetImageExecute);
-    PropImg = makeAction(u"PropImg"_s, u"Свойства рисунка"_s, int(I::PictureProperties),
+    SetImage = makeAction(u"SetImage"_s, u"Вставить рисунок"_s, I::Picture, &HtmlEditorPane::SetImageExecute);
+    PropImg = makeAction(u"PropImg"_s, u"Свойства рисунка"_s, I::PictureProperties,
                          &HtmlEditorPane::PropImgExecute);
     PropImg->setEnabled(false);
-    SetLinkGoods = makeAction(u"SetLinkGoods"_s, u"Назначить ссылку на товар"_s, int(I::LinkGoods),
+    SetLinkGoods = makeAction(u"SetLinkGoods"_s, u"Назначить ссылку на товар"_s, I::LinkGoods,
                               &HtmlEditorPane::SetLinkGoodsExecute);
     if (m_options.descriptionLink)
         SetLinkGoodsDescr =
             makeAction(u"SetLinkGoodsDescr"_s, u"Назначить ссылку на расширенное описание товара"_s,
-                       int(I::LinkGoodsDescription), &HtmlEditorPane::SetLinkGoodsDescrExecute);
-    SetLinkTopic = makeAction(u"SetLinkTopic"_s, u"Назначить ссылку на раздел"_s, int(I::LinkSection),
+                       I::LinkGoodsDescription, &HtmlEditorPane::SetLinkGoodsDescrExecute);
+    SetLinkTopic = makeAction(u"SetLinkTopic"_s, u"Назначить ссылку на раздел"_s, I::LinkSection,
                               &HtmlEditorPane::SetLinkTopicExecute);
-    SetLink = makeAction(u"SetLink"_s, u"Ссылка"_s, int(I::Link), &HtmlEditorPane::SetLinkExecute);
+    SetLink = makeAction(u"SetLink"_s, u"Ссылка"_s, I::Link, &HtmlEditorPane::SetLinkExecute);
     SetLink->setCheckable(true);
-    ASetStyle = makeAction(u"ASetStyle"_s, u"Установить стиль"_s, int(I::SetStyle),
-                           &HtmlEditorPane::ASetStyleExecute);
-    AUnsetStyle = makeAction(u"AUnsetStyle"_s, u"Сбросить стиль"_s, int(I::UnsetStyle),
-                             &HtmlEditorPane::AUnsetStyleExecute);
+    ASetStyle =
+        makeAction(u"ASetStyle"_s, u"Установить стиль"_s, I::SetStyle, &HtmlEditorPane::ASetStyleExecute);
+    AUnsetStyle =
+        makeAction(u"AUnsetStyle"_s, u"Сбросить стиль"_s, I::UnsetStyle, &HtmlEditorPane::AUnsetStyleExecute);
     // Links wait for a selection; goods links also for the catalogue's picker.
     for (QAction *link : {SetLinkGoods, SetLinkGoodsDescr, SetLinkTopic, SetLink}) {
         if (link)
@@ -217,7 +212,6 @@ void HtmlEditorPane::buildToolBars()
                       u"Helvetica"_s, u"Verdana"_s, u"Tahoma"_s});
     CBFont->setMinimumContentsLength(14);
     CBFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CBFont->setToolTip(u"Шрифт"_s);
     auto applyFont = [this] {
         runGuarded([&] {
             const QString name = CBFont->currentText();
@@ -233,7 +227,6 @@ void HtmlEditorPane::buildToolBars()
     for (int size = 1; size <= 7; ++size)
         CBSize->addItem(QString::number(size));
     CBSize->setCurrentIndex(2);
-    CBSize->setToolTip(u"Размер шрифта"_s);
     connect(CBSize, &QComboBox::activated, this,
             [this](int index) { runGuarded([&] { DHTMLSD->setFontSize(index + 1); }); });
     ToolBar1->addWidget(CBSize);
@@ -264,7 +257,6 @@ void HtmlEditorPane::buildToolBars()
 
     CBColor = new platform::ColorBox(this);
     CBColor->setObjectName(u"CBColor"_s);
-    CBColor->setToolTip(u"Цвет текста"_s);
     connect(CBColor, &platform::ColorBox::colorChosen, this,
             [this](const QColor &color) { runGuarded([&] { DHTMLSD->setForeColor(color); }); });
     ToolBar2->addWidget(CBColor);

@@ -17,6 +17,8 @@
 // leaves the document as far as it got.
 
 #include "core/htmltext/Pictures.h"
+#include "core/widgets/htmleditor/EditorIcons.h"
+#include "platform/ui/HtmlEditArea.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -34,7 +36,6 @@ class QToolButton;
 
 namespace platform {
 class ColorBox;
-class HtmlEditArea;
 } // namespace platform
 
 namespace core::htmleditor {
@@ -144,9 +145,10 @@ private:
     void buildActions();
     void buildToolBars();
     void buildContextMenu();
-    QAction *makeAction(const QString &name, const QString &caption, int icon,
+    QAction *makeAction(const QString &name, const QString &caption, EditorIcon icon,
                         void (HtmlEditorPane::*work)());
-    QAction *makeCommand(const QString &name, const QString &caption, int icon, int command, bool toggle);
+    QAction *makeCommand(const QString &name, const QString &caption, EditorIcon icon,
+                         platform::HtmlEditArea::Command command, bool toggle);
     void runGuarded(const std::function<void()> &work);
     QSqlDatabase database() const;
     void rewriteAddresses(const htmltext::AddressRewrite &rewrite, const QStringList &before);

@@ -220,6 +220,12 @@ TEST_F(HtmlEditorTest, StoredTextComesBackUnchangedAndNothingInItRuns)
     bool ran = true;
     ASSERT_TRUE(edit(text, [&] {
         whileEditing = area()->pictureAddresses();
+        // Every picture loaded or failed, so an onerror would have run by now.
+        EXPECT_TRUE(waitFor([&] {
+            return runScript(area(),
+                             u"Array.prototype.every.call(document.images,function(i){return i.complete;})"_s)
+                .toBool();
+        }));
         ran = runScript(area(), u"document.body.hasAttribute('data-ran')"_s).toBool();
         editor->BOk->click();
     }));
