@@ -1,5 +1,7 @@
 #include "core/htmltext/LinkAddresses.h"
 
+#include "core/sql/Sql.h"
+
 namespace core::htmltext {
 
 QString linkPrefix(bool absoluteLinks, const QString &shopAddress)
@@ -14,6 +16,27 @@ QString sectionLink(const SectionLinkRow &row, const QString &prefix)
     if (!row.seoPsu.isEmpty())
         return prefix + QStringLiteral("/dir_") + row.seoPsu + QStringLiteral(".htm");
     return prefix + QStringLiteral("/dir.php?id=") + QString::number(row.id);
+}
+
+std::optional<SectionLinkRow> readSectionLinkRow(const QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery query =
+        core::db::runSql(db, QStringLiteral("SELECT istype, seo_psu FROM topic WHERE id = ?"), {id});
+    if (!query.next())
+        return std::nullopt;
+    return SectionLinkRow{id, query.value(0).toInt(), query.value(1).toString()};
+}
+
+std::optional<GoodsLinkRow> readGoodsLinkRow(const QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery query = core::db::runSql(
+        db, QStringLiteral("SELECT seo_psu, xpos, ypos, w, h FROM store WHERE id = ?"), {id});
+    if (!query.next())
+        return std::nullopt;
+    // The geometry as the row's own texts: a value never set reads as "0", as
+    // the storefront expects a number there.
+    auto number = [&query](int column) { return QString::number(query.value(column).toInt()); };
+    return GoodsLinkRow{id, query.value(0).toString(), number(1), number(2), number(3), number(4)};
 }
 
 QString goodsLink(const GoodsLinkRow &row, const QString &prefix)

@@ -3,7 +3,10 @@
 // The addresses of links to the shop's own pages (sections, goods and the goods
 // description window), in the storefront's address forms.
 
+#include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 namespace core::htmltext {
 
@@ -31,6 +34,11 @@ struct GoodsLinkRow
     QString seoPsu;
     QString xpos, ypos, w, h;
 };
+
+// The link values of the `topic` and `store` rows of that id, in one query
+// each; nothing when there is no such row. Database errors throw platform::Failure.
+std::optional<SectionLinkRow> readSectionLinkRow(const QSqlDatabase &db, qint64 id);
+std::optional<GoodsLinkRow> readGoodsLinkRow(const QSqlDatabase &db, qint64 id);
 
 // prefix + "/goods_" + seo_psu + ".htm" when the goods have a pseudo-name, else
 // prefix + "/goods.php?id=" + id.

@@ -7,10 +7,11 @@ include(${FACTS})
 
 set(faults "")
 
-# ui libraries: a folder named ui, and core/widgets (shop-aware windows).
+# ui libraries: a folder named ui, and core/widgets with its own targets
+# (shop-aware windows; the HTML editor is one apart because of the web engine).
 function(vb_is_ui target out)
   set(dir "${VB_DIR_${target}}")
-  if(dir MATCHES "(^|/)ui$" OR dir STREQUAL "core/widgets")
+  if(dir MATCHES "(^|/)ui$" OR dir MATCHES "^core/widgets(/|$)")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)

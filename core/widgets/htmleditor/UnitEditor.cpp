@@ -1,0 +1,104 @@
+#include "core/widgets/htmleditor/UnitEditor.h"
+
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/ListWindow.h"
+#include "core/widgets/htmleditor/HtmlEditorPane.h"
+#include "platform/Failure.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFEditor::TFEditor(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"FEditor"_s);
+    setWindowTitle(u"HTML-редактор"_s);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    resize(700, 500);
+
+    core::htmleditor::PaneOptions options;
+    Pane = new core::htmleditor::HtmlEditorPane(options, this);
+    auto *skeleton = new platform::DialogSkeleton(this);
+    skeleton->body()->addWidget(Pane, 1);
+    // Enter belongs to the text being edited, so no button takes it.
+    BOk = skeleton->addButton(u"Готово"_s, platform::ButtonRole::Plain, u"BOk"_s);
+    BClose = skeleton->addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    layout()->setContentsMargins(3, 3, 3, 3);
+    connect(BOk, &QPushButton::clicked, this, [this] { platform::guarded(this, [&] { BOkClick(); }); });
+}
+
+TFEditor::~TFEditor() = default;
+
+TFEditor *TFEditor::instance()
+{
+    static platform::KeptWindow<TFEditor> kept;
+    return kept.get([] { return new TFEditor(core::listWindowHost()); });
+}
+
+bool TFEditor::Edit(QString &text, bool absoluteLinks)
+{
+    TFEditor *editor = instance();
+    editor->HtmlText = text;
+    editor->AbsoluteLinks = absoluteLinks;
+    platform::Messages::runModal(editor);
+    if (!editor->Accepted)
+        return false;
+    text = editor->HtmlText;
+    return true;
+}
+
+void TFEditor::setShop(const QString &shopDir, const QSqlDatabase &database)
+{
+    m_shopDir = shopDir;
+    m_database = database;
+    m_ownShop = !shopDir.isEmpty();
+}
+
+void TFEditor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Accepted = false;
+    // A text that could not be loaded is not edited: the dialog closes at
+    // once, so no stale document can be stored over the caller's text.
+    if (!platform::guarded(this, [&] { LoadHtml(); })) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    // The user types into the text at once.
+    Pane->DHTMLSD->setFocus();
+}
+
+void TFEditor::LoadHtml()
+{
+    if (m_ownShop) {
+        Pane->setShop(m_shopDir, m_database);
+    } else {
+        if (!DMMain || !DMMain->isShopOpen())
+            throw platform::Failure(u"Магазин не открыт."_s);
+        Pane->setShop(DMMain->shopDir(), DMMain->Database());
+    }
+    Pane->setAbsoluteLinks(AbsoluteLinks);
+    Pane->loadText(HtmlText);
+}
+
+void TFEditor::BOkClick()
+{
+    // Accepted only once the text could be read: a failure keeps the dialog
+    // open, with the caller's text untouched.
+    HtmlText = Pane->storedText();
+    Accepted = true;
+    accept();
+}
+
+void TFEditor::done(int result)
+{
+    AbsoluteLinks = false;
+    Pane->setAbsoluteLinks(false);
+    QDialog::done(result);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// "HTML-редактор": the one WYSIWYG dialog in which every HTML text kept in a
+// table column is edited (the memo buttons "Редактировать в HTML-редакоре").
+// It shows an HtmlEditorPane with every part but the context menu and the
+// source tab. One instance (TFEditor::instance(), FEditor) made on first use
+// and kept.
+//
+// Callers use Edit(): it sets HtmlText (and AbsoluteLinks for texts whose
+// links must work outside the site), runs the dialog and, when the user
+// pressed "Готово", gives back the text to store. Pictures copied into the
+// shop's "Files" meanwhile stay there whichever way the dialog closes.
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <QString>
+
+class QPushButton;
+
+namespace core::htmleditor {
+class HtmlEditorPane;
+}
+
+class TFEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFEditor(QWidget *parent = nullptr);
+    ~TFEditor() override;
+
+    static TFEditor *instance();
+
+    // The memo buttons' call: edits `text` in the dialog and replaces it with
+    // the edited text when the user pressed "Готово" (true then); otherwise
+    // leaves it as it was. `absoluteLinks` holds for this showing only.
+    static bool Edit(QString &text, bool absoluteLinks = false);
+
+    // The text to edit, set before the dialog is shown; the text to store once
+    // "Готово" was pressed. Unicode throughout: the upload escapes what the
+    // storefront's code page cannot hold.
+    QString HtmlText;
+    // False from the load until "Готово".
+    bool Accepted = false;
+    // Links to sections, goods and descriptions begin with the shop's address;
+    // back to false whenever the dialog closes.
+    bool AbsoluteLinks = false;
+
+    // The shop to use; the open shop of the data module unless set (tests and
+    // programs without it set their own; an empty folder goes back to it).
+    void setShop(const QString &shopDir, const QSqlDatabase &database);
+
+    void LoadHtml();
+    void BOkClick();
+
+    core::htmleditor::HtmlEditorPane *Pane;
+    QPushButton *BOk;
+    QPushButton *BClose;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_shopDir;
+    QSqlDatabase m_database;
+    bool m_ownShop = false;
+};

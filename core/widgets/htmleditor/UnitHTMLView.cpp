@@ -1,0 +1,63 @@
+#include "core/widgets/htmleditor/UnitHTMLView.h"
+
+#include "core/widgets/ListWindow.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/KeptWindow.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFHTMLView::TFHTMLView(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"FHTMLView"_s);
+    setWindowTitle(u"Просмотр описания"_s);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    resize(696, 480);
+
+    WebBrowser = new platform::HtmlEditArea(this);
+    WebBrowser->setObjectName(u"WebBrowser"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(WebBrowser);
+    // QDialog closes on Esc by itself; the page has no other keys of ours.
+}
+
+TFHTMLView::~TFHTMLView() = default;
+
+TFHTMLView *TFHTMLView::instance()
+{
+    static platform::KeptWindow<TFHTMLView> kept;
+    return kept.get([] { return new TFHTMLView(core::listWindowHost()); });
+}
+
+void TFHTMLView::ShowFile(const QString &path)
+{
+    WebBrowser->showFile(path);
+}
+
+void TFHTMLView::ShowText(const QString &html, const QString &baseFolder)
+{
+    WebBrowser->showText(html, baseFolder);
+}
+
+void TFHTMLView::setViewGeometry(const QRect &rect)
+{
+    move(rect.topLeft());
+    resize(rect.size());
+    m_placed = true;
+}
+
+QRect TFHTMLView::viewGeometry() const
+{
+    return {pos(), size()};
+}
+
+void TFHTMLView::showEvent(QShowEvent *event)
+{
+    if (!m_placed)
+        platform::centreOnOwner(this);
+    m_placed = true;
+    QDialog::showEvent(event);
+}

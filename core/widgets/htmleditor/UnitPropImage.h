@@ -1,0 +1,42 @@
+#pragma once
+
+// "Свойства рисунка": the properties of one picture of an HTML text (align,
+// border, spaces, size and alternative text). One instance, made on first use
+// (TFPropImage::instance()) and kept; the HTML editors fill it from the
+// selected picture, run it with platform::Messages::runModal and, on
+// QDialog::Accepted, write the fields back. Enter presses "&Готово", Esc
+// "&Отмена".
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class TFPropImage : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFPropImage(QWidget *parent = nullptr);
+    ~TFPropImage() override;
+
+    static TFPropImage *instance();
+
+    // Selects the entry of an align value compared without regard to case; an
+    // empty value or one not in the list ("justify") selects "По умолчанию".
+    void SetAlign(const QString &value);
+    // The keyword of the selected entry; the empty text for "По умолчанию".
+    QString GetAlign() const;
+
+    QComboBox *CBAlign;
+    QSpinBox *SEBorder;
+    QSpinBox *SEHSpace;
+    QSpinBox *SEVSpace;
+    QSpinBox *SEWidth;
+    QSpinBox *SEHeight;
+    QLineEdit *EAlt;
+    QPushButton *BOk;
+    QPushButton *BClose;
+};
