@@ -435,7 +435,8 @@ void TFIconAuto::FormActivate()
         CBTrans->setColor(colorFromRef(row->colorTrans));
         CBBack->setColor(colorFromRef(row->colorBack));
         SEBorderWidth->setValue(row->borderWidth);
-        if (LoadBaseImage()) {
+        // A row written without a photo (a shop's own sample pictures) has nothing to load.
+        if (!row->baseUrl.isEmpty() && LoadBaseImage()) {
             // A row written without a rectangle selects the whole picture.
             if (row->baseW <= 0 || row->baseH <= 0)
                 SelectAll();

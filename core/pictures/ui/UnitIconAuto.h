@@ -62,7 +62,7 @@ public:
     core::pictures::IconSettings settings() const;
 
     // The picture drawn last (null when nothing could be drawn).
-    const QImage &result() const { return m_result; }
+    const QImage &picture() const { return m_result; }
 
     // Controls, by the names the program's texts use.
     QLineEdit *EBase = nullptr;

@@ -249,6 +249,13 @@ TEST_F(IconAutoTest, TheFirstRectangleSavedForAPhotoComesBackForTheNextPicture)
     shop.exec(u"UPDATE icons SET base_w = 0, base_h = 0 WHERE code = 'store8'"_s);
     open(u"store8"_s, 8);
     EXPECT_EQ(fields(), QRect(0, 0, 800, 600)) << "a row without a rectangle selects the whole photo";
+
+    shop.exec(u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h) VALUES ('store3', 'store', 3, 240, 240)"_s);
+    responder().reset();
+    open(u"store3"_s, 3);
+    EXPECT_TRUE(responder().messages().isEmpty()) << "a row without a photo opens quietly";
+    EXPECT_FALSE(dialog->BSave->isEnabled());
+    EXPECT_EQ(dialog->SEWidth->value(), 240);
 }
 
 TEST_F(IconAutoTest, DoneRefusesWhenNothingWasDrawnFromTheCurrentSource)
