@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -352,6 +353,9 @@ void TFIconAuto::connectControls()
 void TFIconAuto::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Only a showing starts afresh; a window brought back from the task bar keeps its state.
+    if (event->spontaneous())
+        return;
     platform::guarded(this, [this] { FormActivate(); });
 }
 

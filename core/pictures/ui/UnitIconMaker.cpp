@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -41,6 +43,7 @@ using namespace core::pictures;
 namespace {
 
 const QString k_noPictures = u"Нет иконок заданной категории!"_s;
+constexpr qint64 k_logMilliseconds = 100;
 
 QColor toneColor(LogLine::Tone tone)
 {
@@ -275,6 +278,9 @@ void TFIconMaker::connectControls()
 void TFIconMaker::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Only a showing starts afresh; a window brought back from the task bar keeps its state.
+    if (event->spontaneous())
+        return;
     platform::guarded(this, [this] { FormShow(); });
 }
 
@@ -508,9 +514,20 @@ void TFIconMaker::BDoClick()
         IconBatch batch(database(), options);
         m_batch = &batch;
         PBDo->setRange(0, std::max(1, batch.total()));
+        // The log takes its lines in groups of about a tenth of a second: laying
+        // out and repainting it after every picture would cost more than forming
+        // the pictures once it holds tens of thousands of lines.
+        QList<LogLine> pending;
+        QElapsedTimer sinceLog;
+        sinceLog.start();
         while (!batch.finished()) {
             const IconStep step = batch.step();
-            appendLog(step.lines);
+            pending << step.lines;
+            if (batch.finished() || sinceLog.elapsed() >= k_logMilliseconds) {
+                appendLog(pending);
+                pending.clear();
+                sinceLog.restart();
+            }
             if (!step.picture.isNull())
                 IIcon->setPixmap(QPixmap::fromImage(step.picture));
             PBDo->setValue(batch.done());
