@@ -1,5 +1,7 @@
 // The batch picture maker driven offscreen on a real shop.
+#include "core/pictures/ui/PictureWindows.h"
 #include "core/pictures/ui/UnitIconAuto.h"
+#include "core/widgets/MainWindowBinder.h"
 #include "core/pictures/ui/UnitIconMaker.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/ui/ColorBox.h"
@@ -278,6 +280,35 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store5.jpg"_s, "jpeg").size(), QSize(200, 120));
     EXPECT_TRUE(responder().scriptUsed());
     delete maker;
+}
+
+// Stands for the main window: records what is bound.
+class RecordingBinder : public core::MainWindowBinder
+{
+public:
+    void bind(QStringView actionName, std::function<void()> handler) override
+    {
+        handlers.insert(actionName.toString(), std::move(handler));
+    }
+    void setSectionPage(int, QWidget *) override { ADD_FAILURE() << "no section page expected"; }
+    void setHook(core::MainHook, std::function<void()>) override { ADD_FAILURE() << "no hook expected"; }
+    QWidget *ownerWindow() override { return &owner; }
+    const core::OpenShop &openShop() const override { return shop; }
+
+    QHash<QString, std::function<void()>> handlers;
+    QWidget owner;
+    core::OpenShop shop;
+};
+
+TEST(PictureWindows, TheBatchMakerOpensModallyFromItsAction)
+{
+    RecordingBinder binder;
+    core::pictures::bindMainWindow(binder);
+    ASSERT_EQ(binder.handlers.keys(), QStringList{u"AIconMaker"_s});
+    binder.handlers.value(u"AIconMaker"_s)();
+    ASSERT_EQ(responder().modals().size(), 1);
+    EXPECT_EQ(responder().modals()[0].className, u"TFIconMaker"_s);
+    EXPECT_EQ(responder().modals()[0].caption, u"Переформатирование иконок"_s);
 }
 
 } // namespace
