@@ -9,6 +9,7 @@
 
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
+#include "core/pictures/ui/PictureWindows.h"
 
 namespace vendbase {
 
@@ -16,6 +17,8 @@ void bindMainWindow(TFMain &main)
 {
     // The shell's own actions: the frame's windows and tools.
     core::bindShellActions(main);
+    // The picture makers, used by the shell, the catalogue and maintenance alike.
+    core::pictures::bindMainWindow(main);
 }
 
 } // namespace vendbase

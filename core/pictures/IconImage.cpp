@@ -45,6 +45,8 @@ QImage cutOut(const QImage &source, const QRect &crop, const QColor &back)
 
 QImage readSourcePicture(const QString &path)
 {
+    if (path.isEmpty()) // a row without a photo: nothing to read, and nothing for Qt to warn about
+        return QImage();
     QImageReader reader(path, "jpeg");
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(false);

@@ -84,7 +84,6 @@ const Waiting kWaiting[] = {
     {u"AMessenger", u"TFMessenger"},
     {u"AParnter", u"TFPartner"},
     {u"APriceList", u"Excel price list"},
-    {u"AIconMaker", u"TFIconMaker"},
     {u"ADescrMaker", u"TFDescrMaker"},
     {u"ADBMakeBackup", u"TFMakeBackup"},
     {u"ADBRestore", u"local restore command"},

@@ -1,0 +1,154 @@
+#pragma once
+
+// "Формирователь изображений" (TFIconAuto): forms one picture of the shop from
+// a photo with a live preview at 1:1, drives core/pictures (formIcon,
+// writeIconFile, the kind's Shop.ini defaults, the `icons` row).
+//
+// Caller protocol: set NameTable, IconCode and ElemId (and, outside the
+// program's open shop, setShop), run it with platform::Messages::runModal; on
+// QDialog::Accepted the picture "Files/" + IconCode + ".jpg" and its `icons`
+// row are written, and settings() holds what it was formed with (the batch
+// makers take them over). One instance, TFIconAuto::instance(), kept.
+//
+// The photo is decoded once per choice; every redraw works from that decoded
+// picture.
+
+#include "core/pictures/IconImage.h"
+#include "core/pictures/IconSettings.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QSqlDatabase>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+
+namespace platform {
+class ColorBox;
+}
+
+namespace core::pictures {
+class IconSourceView;
+class TopEdgeSpinBox;
+} // namespace core::pictures
+
+class TFIconAuto : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFIconAuto(QWidget *parent = nullptr);
+    ~TFIconAuto() override;
+
+    // The one instance, made on first use with the program's main window as parent.
+    static TFIconAuto *instance();
+
+    // Set by the caller before each showing.
+    QString NameTable; // kind of picture: icons.name_table, and "IconAuto_" + kind in Shop.ini
+    QString IconCode;  // icons.code, also the file name without ".jpg"
+    qint64 ElemId = 0; // icons.elem_id: the owner of the picture
+
+    // The shop to work on; the data module's open shop when not set.
+    void setShop(const QSqlDatabase &db, const QString &shopDir);
+
+    // The settings of the last showing, as one value (box, position, centring,
+    // frame, colours, margin, quality, automatic redraw).
+    core::pictures::IconSettings settings() const;
+
+    // The picture drawn last (null when nothing could be drawn).
+    const QImage &picture() const { return m_result; }
+
+    // Controls, by the names the program's texts use.
+    QLineEdit *EBase = nullptr;
+    QToolButton *BBOpenBase = nullptr;
+    QWidget *PEdit = nullptr;
+    core::pictures::IconSourceView *IBase = nullptr;
+    QScrollArea *FIconView = nullptr;
+    QLabel *IIcon = nullptr;
+    QSpinBox *SEX = nullptr;
+    core::pictures::TopEdgeSpinBox *SEY = nullptr;
+    QSpinBox *SEH = nullptr;
+    QSpinBox *SEW = nullptr;
+    QPushButton *BSelectCrop = nullptr;
+    QPushButton *BSelectAll = nullptr;
+    QComboBox *CBLow = nullptr;
+    QPushButton *BTransNormal = nullptr;
+    QComboBox *CBBig = nullptr;
+    QPushButton *BToWidth = nullptr;
+    QPushButton *BToHeight = nullptr;
+    QLineEdit *EBack = nullptr;
+    QToolButton *BBOpenBack = nullptr;
+    QToolButton *BBBackDel = nullptr;
+    platform::ColorBox *CBTrans = nullptr;
+    QSpinBox *SEIconX = nullptr;
+    core::pictures::TopEdgeSpinBox *SEIconY = nullptr;
+    QSpinBox *SEHeight = nullptr;
+    QSpinBox *SEWidth = nullptr;
+    QCheckBox *CBCenter = nullptr;
+    QSpinBox *SECompressJPEG = nullptr;
+    QSpinBox *SEBorderWidth = nullptr;
+    platform::ColorBox *CBBack = nullptr;
+    QPushButton *BCreate = nullptr;
+    QCheckBox *CBAutoPreview = nullptr;
+    QPushButton *BSave = nullptr;
+    QPushButton *BExit = nullptr;
+
+    // Handlers, by their names in the program's texts.
+    void FormActivate();
+    void BBOpenBaseClick();
+    void EBaseEnter();
+    bool LoadBaseImage();
+    void SelectCrop();
+    void SelectAll();
+    void SelectionChange();
+    void CreateIcon();
+    void SaveIcon();
+    void BBOpenBackClick();
+    void BBBackDelClick();
+    void BTransNormalClick();
+    void CBLowChange(int index);
+    void CBBigChange(int index);
+    void BToWidthClick();
+    void BToHeightClick();
+
+    // Whether the rectangle hint was shown in this program run.
+    static bool CropHintShown;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    QWidget *buildSourceGroup();
+    QWidget *buildParameters();
+    void redraw();
+    void rectangleSizeChanged();
+    void clearScaleLists();
+    void resultSizeTyped();
+    void sourceChosen(const QString &path);
+    void applyRectangle(const QRect &rectangle);
+    QSqlDatabase database() const;
+    QString shopDir() const;
+    QRect rectangle() const;
+
+    QSqlDatabase m_db;
+    QString m_shopDir;
+    bool m_ownShop = false;
+
+    QImage m_source;       // the photo as decoded for the view (any readable format)
+    bool m_sourceIsJpeg = false; // it was read as JPEG, so a picture can be formed from it
+    QString m_sourcePath;  // the path it was loaded from
+    QImage m_result;
+    QString m_resultSource; // the path the result was drawn from
+    core::pictures::IconFailure m_failure = core::pictures::IconFailure::None; // why nothing was drawn
+    core::pictures::RememberedRectangles m_remembered; // kept for the program run, as the window is
+    bool m_busy = false;
+};

@@ -1,0 +1,297 @@
+// The single-picture maker driven offscreen on a real shop.
+#include "core/base/ProgramIni.h"
+#include "core/pictures/ui/IconSourceView.h"
+#include "core/pictures/ui/SpinFields.h"
+#include "core/pictures/ui/UnitIconAuto.h"
+#include "platform/Paths.h"
+#include "platform/ui/ColorBox.h"
+#include "tests/core/maintenance/MaintenanceFixture.h"
+#include "tests/core/pictures/PictureFixtures.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using core::pictures::IconSourceView;
+using maintenancetest::TestShop;
+using testsupport::responder;
+
+namespace {
+
+class IconAutoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        photos = testsupport::freshDir(u"photos"_s);
+        QDir().mkpath(shop.filesDir());
+        TFIconAuto::CropHintShown = false;
+        dialog = std::make_unique<TFIconAuto>();
+        dialog->setShop(shop.db(), shop.shopDir());
+        open(u"store7"_s, 7);
+    }
+
+    void open(const QString &code, qint64 owner)
+    {
+        dialog->hide();
+        dialog->NameTable = u"store"_s;
+        dialog->IconCode = code;
+        dialog->ElemId = owner;
+        dialog->show();
+    }
+
+    QString photo(const QString &name, QSize size, const QColor &color = Qt::red)
+    {
+        const QString path = photos + u'/' + name;
+        picturetest::writeJpeg(path, size, color);
+        return path;
+    }
+
+    // Chooses the photo through the source file dialog.
+    void choose(const QString &path)
+    {
+        responder().queueFileName(path);
+        dialog->BBOpenBase->click();
+    }
+
+    QRect fields() const
+    {
+        return QRect(dialog->SEX->value(), dialog->SEY->value(), dialog->SEW->value(), dialog->SEH->value());
+    }
+
+    void setFields(const QRect &r)
+    {
+        dialog->SEX->setValue(r.x());
+        dialog->SEY->setValue(r.y());
+        dialog->SEW->setValue(r.width());
+        dialog->SEH->setValue(r.height());
+    }
+
+    void moveMouse(const QPoint &at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), dialog->IBase->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog->IBase, &move);
+    }
+
+    QString shopIni(const QString &key) const
+    {
+        return core::ReadShopIni(shop.shopDir(), u"IconAuto_store"_s, key, u"<none>"_s);
+    }
+
+    TestShop shop{u"iconauto"_s};
+    QString photos;
+    std::unique_ptr<TFIconAuto> dialog;
+};
+
+TEST_F(IconAutoTest, FirstUseTakesTheDefaultsAndSavingWritesFileRowAndDecimalDefaults)
+{
+    EXPECT_FALSE(dialog->PEdit->isVisible());
+    EXPECT_FALSE(dialog->BSave->isEnabled());
+    EXPECT_EQ(dialog->SEWidth->value(), 150);
+    EXPECT_EQ(dialog->SEHeight->value(), 120);
+    EXPECT_TRUE(dialog->CBCenter->isChecked());
+    EXPECT_FALSE(dialog->SEIconX->isEnabled());
+    EXPECT_EQ(dialog->CBBack->color(), QColor(Qt::white));
+    EXPECT_EQ(dialog->CBTrans->color(), QColor(Qt::black));
+    EXPECT_EQ(dialog->SEBorderWidth->value(), 0);
+    EXPECT_EQ(dialog->SECompressJPEG->value(), 80);
+    EXPECT_TRUE(dialog->CBAutoPreview->isChecked());
+
+    const QString source = photo(u"15.jpg"_s, QSize(800, 600));
+    choose(source);
+    ASSERT_EQ(responder().fileDialogs().size(), 1);
+    EXPECT_EQ(responder().fileDialogs()[0].request.directory,
+              QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    EXPECT_TRUE(dialog->PEdit->isVisible());
+    EXPECT_EQ(fields(), QRect(0, 0, 800, 600)) << "a new photo is taken whole";
+    EXPECT_EQ(dialog->picture().size(), QSize(150, 120)) << "drawn at once: automatic redraw is on";
+    EXPECT_EQ(dialog->SEIconY->value(), 4);
+
+    dialog->BSave->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+    EXPECT_EQ(QImageReader(shop.filesDir() + u"/store7.jpg"_s, "jpeg").size(), QSize(150, 120));
+    EXPECT_EQ(shop.rows(u"SELECT code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, icon_w, icon_h, "
+                        "icon_x, icon_y, pos_center, border_url, color_trans, color_back, border_width FROM icons"_s),
+              QStringList{u"store7|store|7|"_s + source + u"|0|0|800|600|150|120|0|4|1||0|16777215|0"_s});
+    EXPECT_EQ(shopIni(u"BackColor"_s), u"16777215"_s);
+    EXPECT_EQ(shopIni(u"TransColor"_s), u"0"_s);
+    EXPECT_EQ(shopIni(u"IconCenter"_s), u"True"_s);
+    EXPECT_EQ(shopIni(u"AutoPreview"_s), u"True"_s);
+    EXPECT_EQ(shopIni(u"IconWidth"_s), u"150"_s);
+    EXPECT_EQ(shopIni(u"CompressJPEG"_s), u"80"_s);
+    EXPECT_EQ(core::ReadShopIni(shop.shopDir(), u"IconAuto"_s, u"BasePath"_s), photos);
+}
+
+TEST_F(IconAutoTest, LargePhotoIsShownAtHalfAndTheMousePicksInSourcePixels)
+{
+    choose(photo(u"wide.jpg"_s, QSize(946, 314)));
+    EXPECT_DOUBLE_EQ(dialog->IBase->scale(), 2.0);
+    EXPECT_EQ(dialog->IBase->size(), QSize(473, 157));
+
+    dialog->BSelectCrop->click();
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Для вырезки фрагмента, укажите его верхний левый, а затем нижний правый угол.\n"
+                          "Выбор позиции - щелчек левой кнопкой мыши."_s});
+    EXPECT_EQ(dialog->IBase->state(), IconSourceView::PickingCorner);
+    EXPECT_EQ(dialog->IBase->cursor().shape(), Qt::CrossCursor);
+    moveMouse(QPoint(100, 50));
+    EXPECT_EQ(dialog->SEX->value(), 200);
+    EXPECT_EQ(dialog->SEY->value(), 100);
+    EXPECT_TRUE(dialog->IBase->guidesShown());
+
+    QTest::mouseClick(dialog->IBase, Qt::LeftButton, {}, QPoint(100, 50));
+    EXPECT_EQ(dialog->IBase->state(), IconSourceView::PickingSize);
+    EXPECT_EQ(dialog->IBase->cursor().shape(), Qt::SizeFDiagCursor);
+    EXPECT_FALSE(dialog->IBase->guidesShown());
+    moveMouse(QPoint(160, 90));
+    moveMouse(QPoint(90, 120)); // left of the corner: only the height follows
+    EXPECT_EQ(dialog->SEW->value(), 120);
+    EXPECT_EQ(dialog->SEH->value(), 140);
+
+    QTest::mouseClick(dialog->IBase, Qt::LeftButton, {}, QPoint(90, 120));
+    EXPECT_EQ(dialog->IBase->state(), IconSourceView::Idle);
+    EXPECT_EQ(dialog->IBase->selection(), QRect(100, 50, 60, 70));
+    EXPECT_EQ(fields(), QRect(200, 100, 120, 140));
+    EXPECT_EQ(dialog->picture().size(), QSize(150, 120)) << "the end of the picking redraws";
+
+    dialog->BSelectCrop->click();
+    EXPECT_EQ(responder().messages().size(), 1) << "the hint is shown once per run";
+}
+
+TEST_F(IconAutoTest, RectangleFieldsKeepInsideThePhotoAndSizeTheResult)
+{
+    choose(photo(u"small.jpg"_s, QSize(400, 300)));
+    EXPECT_DOUBLE_EQ(dialog->IBase->scale(), 1.0);
+    EXPECT_EQ(dialog->IBase->size(), QSize(400, 300));
+    dialog->SEH->setValue(100);
+    dialog->SEY->setValue(250);
+    EXPECT_EQ(dialog->SEH->value(), 50);
+    dialog->SEY->stepUp();
+    EXPECT_EQ(dialog->SEY->value(), 249) << "the up arrow moves the top edge up";
+    dialog->CBCenter->setChecked(false);
+    EXPECT_TRUE(dialog->SEIconY->isEnabled());
+    dialog->SEIconY->setValue(5);
+    dialog->SEIconY->stepUp();
+    EXPECT_EQ(dialog->SEIconY->value(), 4);
+    EXPECT_EQ(dialog->SEBorderWidth->maximum(), 24) << "a margin never takes more than half the rectangle";
+
+    choose(photo(u"vga.jpg"_s, QSize(640, 480)));
+    dialog->CBLow->setCurrentIndex(2);
+    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(448, 336));
+    EXPECT_EQ(dialog->picture().size(), QSize(448, 336));
+    dialog->CBBig->setCurrentIndex(4);
+    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(960, 720));
+    EXPECT_EQ(dialog->CBLow->currentIndex(), -1);
+    dialog->SEWidth->setValue(300);
+    dialog->BToWidth->click();
+    EXPECT_EQ(dialog->SEHeight->value(), 225);
+    EXPECT_EQ(dialog->CBBig->currentIndex(), -1);
+    dialog->BTransNormal->click();
+    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(640, 480));
+}
+
+TEST_F(IconAutoTest, FrameSetsTheResultsSize)
+{
+    QImage frame(160, 130, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    const QString frameFile = photos + u"/frame.bmp"_s;
+    picturetest::writeBmp(frameFile, frame);
+    choose(photo(u"a.jpg"_s, QSize(800, 600)));
+    responder().queueFileName(frameFile);
+    dialog->BBOpenBack->click();
+    EXPECT_EQ(responder().fileDialogs().last().request.directory, platform::Paths::dataDir() + u"/IconMask"_s);
+    EXPECT_EQ(dialog->EBack->text(), frameFile);
+    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(160, 130));
+    EXPECT_EQ(dialog->picture().size(), QSize(160, 130));
+    EXPECT_EQ(core::ReadShopIni(shop.shopDir(), u"IconAuto"_s, u"BackPath"_s), photos);
+    dialog->BBBackDel->click();
+    EXPECT_TRUE(dialog->EBack->text().isEmpty());
+}
+
+TEST_F(IconAutoTest, TheFirstRectangleSavedForAPhotoComesBackForTheNextPicture)
+{
+    const QString source = photo(u"shared.jpg"_s, QSize(800, 600));
+    choose(source);
+    setFields(QRect(10, 20, 300, 200));
+    dialog->BSave->click();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+
+    open(u"store8"_s, 8);
+    choose(source);
+    EXPECT_EQ(fields(), QRect(10, 20, 300, 200));
+    setFields(QRect(50, 50, 100, 100));
+    dialog->BSave->click();
+
+    open(u"store9"_s, 9);
+    choose(source);
+    EXPECT_EQ(fields(), QRect(10, 20, 300, 200)) << "the first rectangle is the one kept";
+
+    open(u"store8"_s, 8); // a stored picture opens with its own photo and rectangle
+    EXPECT_EQ(dialog->EBase->text(), source);
+    EXPECT_EQ(fields(), QRect(50, 50, 100, 100));
+
+    shop.exec(u"UPDATE icons SET base_w = 0, base_h = 0 WHERE code = 'store8'"_s);
+    open(u"store8"_s, 8);
+    EXPECT_EQ(fields(), QRect(0, 0, 800, 600)) << "a row without a rectangle selects the whole photo";
+
+    shop.exec(u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h) VALUES ('store3', 'store', 3, 240, 240)"_s);
+    responder().reset();
+    open(u"store3"_s, 3);
+    EXPECT_TRUE(responder().messages().isEmpty()) << "a row without a photo opens quietly";
+    EXPECT_FALSE(dialog->BSave->isEnabled());
+    EXPECT_EQ(dialog->SEWidth->value(), 240);
+}
+
+TEST_F(IconAutoTest, DoneRefusesWhenNothingWasDrawnFromTheCurrentSource)
+{
+    const QString png = photos + u"/png.jpg"_s;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(png, "PNG"));
+    const QString good = photo(u"good.jpg"_s, QSize(80, 60));
+    const QString other = photo(u"other.jpg"_s, QSize(80, 60));
+
+    struct Case
+    {
+        const char *what;
+        QString chosen; // through the file dialog
+        QString typed;  // then typed into the source field without Enter
+        QString named;  // the path the refusal names
+    };
+    const Case cases[] = {
+        {"a PNG named .jpg shows but gives no picture", png, {}, png},
+        {"another photo typed after drawing", good, other, other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        responder().reset();
+        open(u"store7"_s, 7);
+        choose(c.chosen);
+        EXPECT_TRUE(dialog->BSave->isEnabled());
+        if (!c.typed.isEmpty())
+            dialog->EBase->setText(c.typed);
+        dialog->BSave->click();
+        EXPECT_EQ(responder().messageTexts(), QStringList{u"Файл \""_s + c.named + u"\" не найден, либо поврежден!"_s});
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(shop.filesDir() + u"/store7.jpg"_s));
+        EXPECT_EQ(shop.count(u"icons"_s), 0);
+    }
+}
+
+} // namespace
