@@ -8,6 +8,7 @@
 #include "core/shell/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
+#include "platform/ui/MessageService.h"
 #include "vendbase/BindMainWindow.h"
 
 #include "Version.h"
@@ -21,12 +22,12 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // for the HTML editing area
     QApplication app(argc, argv);
     platform::applyProgramLocale(app);
-    // Message boxes without an owner window are captioned with the application's
-    // name; until a shop is open (the start-up then adds the shop's name) that is
-    // the program's title, not the executable's file name.
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvex Shop v%1.%2")
-                                                .arg(QString::fromLatin1(vb::kVersionText))
-                                                .arg(vb::kBuildNumber));
+    // Message boxes without an owner window are captioned with the program's
+    // title, not the executable's file name, until a shop is open (the start-up
+    // then adds the shop's name).
+    platform::Messages::setProgramCaption(QStringLiteral("Korvex Shop v%1.%2")
+                                              .arg(QString::fromLatin1(vb::kVersionText))
+                                              .arg(vb::kBuildNumber));
 
     // A second start ends at once, without a message and without a window.
     platform::SingleInstance guard(QStringLiteral("KorvexShopMutex"));

@@ -211,11 +211,29 @@ MessageResponder *responder()
     return g_responder;
 }
 
+namespace {
+QString &programCaptionText()
+{
+    static QString caption;
+    return caption;
+}
+} // namespace
+
+void setProgramCaption(const QString &caption)
+{
+    programCaptionText() = caption;
+}
+
+QString programCaption()
+{
+    return programCaptionText().isEmpty() ? QApplication::applicationName() : programCaptionText();
+}
+
 QString captionFor(const QWidget *owner)
 {
     if (owner)
         return owner->window()->windowTitle();
-    return QApplication::applicationDisplayName();
+    return programCaption();
 }
 
 QString qtFilter(const QString &filter)

@@ -111,6 +111,12 @@ MessageResponder *responder();
 // The caption a message box of this owner gets when none is given.
 QString captionFor(const QWidget *owner);
 
+// The caption of messages shown without an owner window: the program's main
+// window keeps it equal to its own caption. Qt's application display name is
+// not used for this, because on X11 Qt appends it to every window's title.
+void setProgramCaption(const QString &caption);
+QString programCaption();
+
 // A filter in the pipe form turned into Qt's form; a Qt filter comes back unchanged.
 QString qtFilter(const QString &filter);
 

@@ -155,8 +155,8 @@ void TFEnter::shopChosen(const core::OpenShop &shop)
 {
     const QString caption = m_main->VersionTitle + u" ["_s + shop.name + u']';
     m_main->setWindowTitle(caption);
-    // Message boxes without an owner take the application's name as caption.
-    QApplication::setApplicationDisplayName(caption);
+    // Message boxes without an owner take the main window's caption.
+    platform::Messages::setProgramCaption(caption);
     // Every field is set from the shop being opened: the shop left before must
     // not lend its password to this shop's server when this one keeps none.
     if (!m_main->ConnectParam)

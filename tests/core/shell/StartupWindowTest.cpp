@@ -158,9 +158,10 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(main->Shop.folder, sample);
     EXPECT_EQ(main->windowTitle(),
               u"Korvex Shop v5.4.0.%1 [Образец интернет-магазина]"_s.arg(vb::kBuildNumber));
-    // The application is titled the same, so a message without an owner window
-    // is captioned with it.
-    EXPECT_EQ(QApplication::applicationDisplayName(), main->windowTitle());
+    // A message without an owner window is captioned the same, and no other
+    // window's title gets the main window's caption appended by Qt.
+    EXPECT_TRUE(QApplication::applicationDisplayName().isEmpty()
+                || QApplication::applicationDisplayName() == QApplication::applicationName());
     platform::Messages::information(nullptr, u"проверка"_s);
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].caption, main->windowTitle());

@@ -81,9 +81,9 @@ TEST(MessageService, RecordsKindCaptionTextAndOwner)
          },
          MessageKind::YesNo, u"Журнал Интернет-соединений"_s, u"Сервер не отвечает. Повторить запрос?"_s,
          w.button},
-        // Without an owner the application's name is the caption.
+        // Without an owner the program's caption is the caption.
         {[&] { Messages::error(nullptr, u"Нет окна"_s); }, MessageKind::Error,
-         QApplication::applicationDisplayName(), u"Нет окна"_s, nullptr},
+         Messages::programCaption(), u"Нет окна"_s, nullptr},
     };
     for (const Case &c : cases) {
         responder().reset();
