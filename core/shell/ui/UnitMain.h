@@ -104,6 +104,8 @@ public:
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return Shop; }
+    TFLogView *requestLog() override { return LogView; }
+    QMenu *serverMenu() override { return PMServer; }
 
     // The hooks as set through setHook, read by the frame (empty: not set).
     struct Hooks
