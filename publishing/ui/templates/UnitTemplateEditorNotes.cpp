@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QIcon>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
@@ -25,9 +26,12 @@ namespace {
 
 constexpr qreal kIndentStep = 10;
 
-QAction *formatAction(QToolBar *bar, const QString &name, const QString &text, const QString &tip, bool checkable)
+// The desktop theme's picture when it has one, else a short sign.
+QAction *formatAction(QToolBar *bar, const QString &name, const QString &text, const QString &tip, bool checkable,
+                      const QString &themeIcon = {})
 {
-    QAction *a = bar->addAction(text);
+    const QIcon icon = themeIcon.isEmpty() ? QIcon() : QIcon::fromTheme(themeIcon);
+    QAction *a = icon.isNull() ? bar->addAction(text) : bar->addAction(icon, text);
     a->setObjectName(name);
     a->setToolTip(tip);
     a->setCheckable(checkable);
@@ -54,11 +58,11 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
     save->setObjectName(u"ASaveNote"_s);
     connect(save, &QAction::triggered, this, &TFTemplateEditor::SaveNote);
     TBNotes->addSeparator();
-    connect(formatAction(TBNotes, u"ACopyNote"_s, u"Копировать"_s, u"Копировать"_s, false), &QAction::triggered,
+    connect(formatAction(TBNotes, u"ACopyNote"_s, u"Коп."_s, u"Копировать"_s, false, u"edit-copy"_s), &QAction::triggered,
             RENotes, &QTextEdit::copy);
-    connect(formatAction(TBNotes, u"ACutNote"_s, u"Вырезать"_s, u"Вырезать"_s, false), &QAction::triggered,
+    connect(formatAction(TBNotes, u"ACutNote"_s, u"Выр."_s, u"Вырезать"_s, false, u"edit-cut"_s), &QAction::triggered,
             RENotes, &QTextEdit::cut);
-    connect(formatAction(TBNotes, u"APasteNote"_s, u"Вставить"_s, u"Вставить"_s, false), &QAction::triggered,
+    connect(formatAction(TBNotes, u"APasteNote"_s, u"Вст."_s, u"Вставить"_s, false, u"edit-paste"_s), &QAction::triggered,
             RENotes, &QTextEdit::paste);
     TBNotes->addSeparator();
 
@@ -74,6 +78,7 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
     });
     m_color = new platform::ColorBox(TBNotes);
     m_color->setObjectName(u"CBColor"_s);
+    m_color->setMaximumWidth(150);
     TBNotes->addWidget(m_color);
     connect(m_color, &platform::ColorBox::colorChosen, this, [this](const QColor &color) {
         QTextCharFormat format;
@@ -82,9 +87,9 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
     });
     TBNotes->addSeparator();
 
-    m_bold = formatAction(TBNotes, u"ABold"_s, u"Ж"_s, u"Полужирный"_s, true);
-    m_italic = formatAction(TBNotes, u"AItalic"_s, u"К"_s, u"Курсив"_s, true);
-    m_underline = formatAction(TBNotes, u"AUnderline"_s, u"Ч"_s, u"Подчеркнутый"_s, true);
+    m_bold = formatAction(TBNotes, u"ABold"_s, u"Ж"_s, u"Полужирный"_s, true, u"format-text-bold"_s);
+    m_italic = formatAction(TBNotes, u"AItalic"_s, u"К"_s, u"Курсив"_s, true, u"format-text-italic"_s);
+    m_underline = formatAction(TBNotes, u"AUnderline"_s, u"Ч"_s, u"Подчеркнутый"_s, true, u"format-text-underline"_s);
     QFont boldFont = font();
     boldFont.setBold(true);
     m_bold->setFont(boldFont);
@@ -112,9 +117,9 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
     TBNotes->addSeparator();
 
     auto *alignment = new QActionGroup(this);
-    m_left = formatAction(TBNotes, u"ALeft"_s, u"≡←"_s, u"По левому краю"_s, true);
-    m_centre = formatAction(TBNotes, u"ACenter"_s, u"≡"_s, u"По центру"_s, true);
-    m_right = formatAction(TBNotes, u"ARight"_s, u"→≡"_s, u"По правому краю"_s, true);
+    m_left = formatAction(TBNotes, u"ALeft"_s, u"◧"_s, u"По левому краю"_s, true, u"format-justify-left"_s);
+    m_centre = formatAction(TBNotes, u"ACenter"_s, u"◫"_s, u"По центру"_s, true, u"format-justify-center"_s);
+    m_right = formatAction(TBNotes, u"ARight"_s, u"◨"_s, u"По правому краю"_s, true, u"format-justify-right"_s);
     for (QAction *a : {m_left, m_centre, m_right})
         alignment->addAction(a);
     connect(m_left, &QAction::triggered, this, [this] { RENotes->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
@@ -122,7 +127,7 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
     connect(m_right, &QAction::triggered, this, [this] { RENotes->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
     TBNotes->addSeparator();
 
-    m_bullet = formatAction(TBNotes, u"ABullet"_s, u"•"_s, u"Маркированный список"_s, true);
+    m_bullet = formatAction(TBNotes, u"ABullet"_s, u"•"_s, u"Маркированный список"_s, true, u"format-list-unordered"_s);
     connect(m_bullet, &QAction::triggered, this, [this](bool on) {
         QTextCursor cursor = RENotes->textCursor();
         if (on) {
@@ -140,9 +145,9 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
         format.setLeftMargin(std::max<qreal>(0, format.leftMargin() + by));
         cursor.setBlockFormat(format);
     };
-    connect(formatAction(TBNotes, u"AIndent"_s, u"⇥"_s, u"Увеличить отступ"_s, false), &QAction::triggered, this,
+    connect(formatAction(TBNotes, u"AIndent"_s, u"⇥"_s, u"Увеличить отступ"_s, false, u"format-indent-more"_s), &QAction::triggered, this,
             [indent] { indent(kIndentStep); });
-    connect(formatAction(TBNotes, u"AOutdent"_s, u"⇤"_s, u"Уменьшить отступ"_s, false), &QAction::triggered, this,
+    connect(formatAction(TBNotes, u"AOutdent"_s, u"⇤"_s, u"Уменьшить отступ"_s, false, u"format-indent-less"_s), &QAction::triggered, this,
             [indent] { indent(-kIndentStep); });
 
     connect(RENotes, &QTextEdit::currentCharFormatChanged, this, &TFTemplateEditor::notesFormatChanged);
@@ -162,7 +167,8 @@ void TFTemplateEditor::ToggleNotesEditing()
 
 void TFTemplateEditor::notesFormatChanged(const QTextCharFormat &format)
 {
-    const int size = qRound(format.fontPointSize() > 0 ? format.fontPointSize() : RENotes->font().pointSizeF());
+    const int size = qRound(format.fontPointSize() > 0 ? format.fontPointSize()
+                                                       : RENotes->document()->defaultFont().pointSizeF());
     m_fontSize->setCurrentIndex(m_fontSize->findData(size));
     m_bold->setChecked(format.fontWeight() >= QFont::Bold);
     m_italic->setChecked(format.fontItalic());
