@@ -113,12 +113,10 @@ void TFServerSetup::buildWindow()
     BTest = button(database, u"Проверка настроек"_s, u"BTest"_s);
     BInstall = button(database, u"Инсталляция таблиц"_s, u"BInstall"_s);
     BRepair = button(database, u"Починить таблицы"_s, u"BRepair"_s);
-    auto *tableButtons = new QHBoxLayout;
-    tableButtons->addWidget(BTest);
-    tableButtons->addWidget(BInstall);
-    tableButtons->addWidget(BRepair);
-    dbGrid->addLayout(tableButtons, 10, 0, 1, 2);
-    dbGrid->setRowStretch(11, 1);
+    dbGrid->setRowStretch(10, 1);
+    dbGrid->addWidget(BTest, 11, 0, 1, 2);
+    dbGrid->addWidget(BInstall, 12, 0, 1, 2);
+    dbGrid->addWidget(BRepair, 13, 0, 1, 2);
 
     // Middle: the shop on the server.
     auto *shop = new QGroupBox(PMain);
@@ -141,12 +139,12 @@ void TFServerSetup::buildWindow()
     CBLockShop->setObjectName(u"CBLockShop"_s);
     addLabelled(shopGrid, 0, 0, u"Управление с IP-адресов (через пробел)"_s, ipRow, 2);
     addLabelled(shopGrid, 1, 0, u"Путь к магазину на сервере"_s, ECWD, 2);
-    addLabelled(shopGrid, 2, 0, u"Часовой пояс от абсолютного GMT"_s, EGMT);
-    addLabelled(shopGrid, 2, 1, u"Кодировка символов в магазине"_s, ECharset);
-    addLabelled(shopGrid, 3, 0, u"Локальные установки PHP"_s, ELocale, 2);
-    addLabelled(shopGrid, 4, 0, u"SMTP-сервер для отправки писем через сокет"_s, EMailServer, 2);
-    shopGrid->addWidget(CBLockShop, 10, 0, 1, 2);
-    shopGrid->setRowStretch(11, 1);
+    addLabelled(shopGrid, 2, 0, u"Часовой пояс от абсолютного GMT"_s, EGMT, 2);
+    addLabelled(shopGrid, 3, 0, u"Кодировка символов в магазине"_s, ECharset, 2);
+    addLabelled(shopGrid, 4, 0, u"Локальные установки PHP"_s, ELocale, 2);
+    addLabelled(shopGrid, 5, 0, u"SMTP-сервер для отправки писем через сокет"_s, EMailServer, 2);
+    shopGrid->setRowStretch(12, 1);
+    shopGrid->addWidget(CBLockShop, 13, 0, 1, 2);
 
     // Right: templates and passwords.
     auto *other = new QGroupBox(PMain);
@@ -161,6 +159,7 @@ void TFServerSetup::buildWindow()
     addLabelled(otherGrid, 0, 0, u"Имя директории с шаблонами"_s, ETemplates, 2);
     otherGrid->addWidget(BDownload, 2, 0);
     otherGrid->addWidget(BUpload, 2, 1);
+    otherGrid->setRowMinimumHeight(3, 8);
     addLabelled(otherGrid, 2, 0, u"Пароль для Korvex Agent"_s, EAgentPass, 2);
     addLabelled(otherGrid, 3, 0, u"Пароль для Korvex Spider"_s, ESpiderPass, 2);
     addLabelled(otherGrid, 4, 0, u"Новый пароль"_s, EPassword, 2);

@@ -193,6 +193,10 @@ void TFTemplateEditor::RefreshActions()
 
 void TFTemplateEditor::AGetTreeExecute()
 {
+    // The actions are disabled while a request waits, but a double click or a
+    // key handled during the wait may still arrive here.
+    if (m_busy)
+        return;
     if (!request(u"GET_TREE_LIST"_s, {})) {
         RefreshActions();
         return;
@@ -237,6 +241,8 @@ void TFTemplateEditor::TVTemplChange()
 
 void TFTemplateEditor::AGetFileExecute()
 {
+    if (m_busy)
+        return;
     const QTreeWidgetItem *item = TVTempl->currentItem();
     if (!item || item->data(0, kFolderRole).toBool())
         return;
@@ -304,6 +310,8 @@ bool TFTemplateEditor::savePage(int index)
 
 void TFTemplateEditor::ASaveFileExecute()
 {
+    if (m_busy)
+        return;
     if (PCTempl->count() > 0)
         savePage(PCTempl->currentIndex());
     RefreshActions();
@@ -335,6 +343,8 @@ bool TFTemplateEditor::closePage(int index)
 
 void TFTemplateEditor::ACloseFileExecute()
 {
+    if (m_busy)
+        return;
     if (PCTempl->count() > 0)
         closePage(PCTempl->currentIndex());
     RefreshActions();
@@ -353,6 +363,8 @@ void TFTemplateEditor::PCTemplChange()
 
 void TFTemplateEditor::done(int result)
 {
+    if (m_busy)
+        return; // Esc while a file is being saved: the pages cannot be closed yet
     if (m_log->isVisible())
         m_log->hide();
     while (PCTempl->count() > 0) {

@@ -5,6 +5,7 @@
 
 #include "publishing/ui/server/UnitServerSetup.h"
 
+#include "core/channel/RequestChannel.h"
 #include "platform/Zip.h"
 
 #include <QCheckBox>
@@ -84,9 +85,14 @@ protected:
 TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
 {
     view->showBeside();
+    window = std::make_unique<TFServerSetup>(nullptr, view.get(), menu.get());
+    TFServerSetup &w = *window;
+    w.show(); // takes the channel, which shows the dialogue page
     view->PCLog->setCurrentWidget(view->MMonitor);
-    TFServerSetup &w = open();
-    ASSERT_TRUE(w.loaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.loaded(); }, 10000));
+    EXPECT_TRUE(view->MMonitor->toPlainText().contains(core::channel::kSecretAnswerMarker))
+        << view->MMonitor->toPlainText().toStdString();
+    EXPECT_TRUE(view->MLog->toPlainText().contains(core::channel::kSecretAnswerMarker));
     EXPECT_EQ(w.EUserPass->text(), u"db-pass"_s);
     EXPECT_EQ(w.EAgentPass->text(), u"agent-pass"_s);
     for (QLineEdit *box : {w.EUserPass, w.EAgentPass, w.ESpiderPass, w.EPassword, w.EPassword2})
