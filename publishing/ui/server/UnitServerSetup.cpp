@@ -129,7 +129,7 @@ void TFServerSetup::buildWindow()
     ipLayout->addWidget(EEnterIP, 1);
     ipLayout->addWidget(BMyIP);
     ECWD = lineEdit(shop, u"ECWD"_s);
-    EGMT = new TGmtEdit(shop);
+    EGMT = new GmtHoursBox(shop);
     EGMT->setObjectName(u"EGMT"_s);
     EGMT->setRange(INT_MIN, INT_MAX);
     ELocale = lineEdit(shop, u"ELocale"_s);

@@ -31,7 +31,7 @@ struct ServerSettings;
 }
 
 // The time zone box: whole hours without bounds; its up arrow lowers the value.
-class TGmtEdit : public QSpinBox
+class GmtHoursBox : public QSpinBox
 {
     Q_OBJECT
 public:
@@ -74,7 +74,7 @@ public:
     QLineEdit *EDBName;
     QLineEdit *EDBNick;
     QComboBox *CBDBType;
-    TGmtEdit *EGMT;
+    GmtHoursBox *EGMT;
     QLineEdit *ELocale;
     QLineEdit *EMailServer;
     QLineEdit *ECharset;

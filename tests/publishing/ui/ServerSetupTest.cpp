@@ -152,8 +152,9 @@ TEST_F(ServerSetup, TheReplysFlagsAreReadExactly)
         {"unknown DB_TYPE", {{u"DB_TYPE"_s, u"PostgreSQL"_s}, {u"SHOP_GMT"_s, u"-4"_s}}, {}, [this](TFServerSetup &w) {
              EXPECT_EQ(w.CBDBType->currentText(), u"MySQL 3.x"_s);
              EXPECT_EQ(w.EGMT->value(), -4);
+             w.EGMT->stepUp(); // the time zone's arrows count the other way
              QTest::mouseClick(w.BSave, Qt::LeftButton);
-             EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s).contains("<DB_TYPE>MySQL 3.x</DB_TYPE><SHOP_GMT>-4</SHOP_GMT>"));
+             EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s).contains("<DB_TYPE>MySQL 3.x</DB_TYPE><SHOP_GMT>-5</SHOP_GMT>"));
          }},
         {"NEWCWD TRUE", {{u"NEWCWD"_s, u"TRUE"_s}}, {corrected}, [this](TFServerSetup &w) {
              EXPECT_TRUE(w.mustSave());
@@ -339,6 +340,25 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     view->Values = u"/news/item.htm"_s;
     view->ADoQueryExecute();
     EXPECT_EQ(view->Answer, u"<p>news</p>"_s);
+
+    // An archive with an entry that would leave the folder is refused whole.
+    const QString hostile = folder.path() + u"/hostile.zip"_s;
+    QFile bad(hostile);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(platform::Zip::zipToMemory(
+        {{u"fine.htm"_s, QByteArray("ok"), {}}, {u"../evil.htm"_s, QByteArray("x"), {}}}));
+    bad.close();
+    responder().reset();
+    responder().queueFileName(hostile);
+    QTest::mouseClick(w.BUpload, Qt::LeftButton);
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка при выполнении скрипта: Unsafe entry: ../evil.htm"_s});
+    view->ScriptPath = u"/admin/templ.php"_s;
+    view->Silent = true;
+    view->Command = u"GET_TEMPL_FILE"_s;
+    view->Values = u"/fine.htm"_s;
+    view->ADoQueryExecute();
+    EXPECT_EQ(view->ErrorCode, u"PHPError"_s) << "nothing of it was unpacked";
+    view->Silent = false;
 
     // A cancelled file dialog sends nothing.
     responder().reset();
