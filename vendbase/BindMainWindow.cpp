@@ -10,6 +10,7 @@
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/pictures/ui/PictureWindows.h"
+#include "publishing/ui/ServerWindows.h"
 
 namespace vendbase {
 
@@ -19,6 +20,8 @@ void bindMainWindow(TFMain &main)
     core::bindShellActions(main);
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
+    // Publishing and server administration.
+    publishing::bindServerWindows(main);
 }
 
 } // namespace vendbase

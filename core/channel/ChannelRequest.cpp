@@ -47,9 +47,9 @@ MultipartBody buildRequestBody(const RequestFields &fields, const ConnectionSett
                              encode(QDir::toNativeSeparators(QFileInfo(fields.dataFile).absoluteFilePath())), type,
                              fields.dataFile);
     }
-    if (!fields.stringData.isEmpty()) {
-        const QByteArray zipped =
-            platform::Zip::zipToMemory({platform::Zip::Entry{u"SomeData.xml"_s, encode(fields.stringData), {}}});
+    if (!fields.stringBytes.isEmpty() || !fields.stringData.isEmpty()) {
+        const QByteArray data = fields.stringBytes.isEmpty() ? encode(fields.stringData) : fields.stringBytes;
+        const QByteArray zipped = platform::Zip::zipToMemory({platform::Zip::Entry{u"SomeData.xml"_s, data, {}}});
         body.addFile("string_file", encode(stringFilePath(policy)), type, zipped);
     }
     return body;
@@ -69,7 +69,7 @@ QString requestLogLine(const QTime &time, const RequestFields &fields)
         line += u" + Values: ["_s + fields.values + u']';
     if (!fields.dataFile.isEmpty())
         line += u" + File: ["_s + QFileInfo(fields.dataFile).fileName() + u']';
-    if (!fields.stringData.isEmpty())
+    if (!fields.stringData.isEmpty() || !fields.stringBytes.isEmpty())
         line += u" + String data zipped to file"_s;
     return line;
 }

@@ -19,6 +19,10 @@ struct RequestFields
     QString dataFile;     // path of a file sent as "data_file", left out when empty
     QString dataFileType; // content type of both file parts
     QString stringData;   // text sent zipped as "SomeData.xml" in "string_file"
+    // Bytes sent zipped as "SomeData.xml" as they stand, in place of
+    // stringData: a file that came from the server goes back byte for byte,
+    // whatever code page its bytes are in.
+    QByteArray stringBytes;
     bool showValues = true;
 };
 

@@ -4,6 +4,7 @@
 #include "core/channel/ReplyClassifier.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "platform/Win1251.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -164,7 +165,8 @@ Reply RequestChannel::attempt(const Request &request)
             QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + result.reason + "\r\n";
             for (const auto &[name, value] : result.headers)
                 head += name + ": " + value + "\r\n";
-            emit traffic(false, head + "\r\n" + result.body);
+            emit traffic(false, head + "\r\n"
+                                    + (request.secretAnswer ? platform::Win1251::encode(kSecretAnswerMarker.toString()) : result.body));
         }
         switch (result.failure) {
         case HttpTransport::Failure::None:
@@ -193,6 +195,10 @@ Reply RequestChannel::attempt(const Request &request)
                 reply = fileNotSavedReply(error, u"ZIP_FILE"_s);
         }
     }
+
+    // Only a successful reply holds the secrets; a failure's text is the server's complaint.
+    if (request.secretAnswer && reply.errorCode.isEmpty())
+        reply.logText = kSecretAnswerMarker.toString();
 
     finished = true;
     emit attemptFinished();

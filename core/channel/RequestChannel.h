@@ -25,7 +25,13 @@ struct Request
     RequestFields fields; // command, values, files, content type, whether values are logged
     QString saveFileName; // proposed when a "ZIP_FILE" reply is saved
     bool silent = false;  // a failure shows nothing and offers no repeat
+    // The reply carries secrets (passwords): a successful reply shows only
+    // kSecretAnswerMarker in its answer line and in the raw traffic.
+    bool secretAnswer = false;
 };
+
+// What the request log shows in place of a secret reply.
+inline constexpr QStringView kSecretAnswerMarker = u"RETURN_VALUE [ответ не показан: в нем пароли]";
 
 // What a request came to.
 struct Reply

@@ -20,7 +20,9 @@
 #include <functional>
 #include <stdexcept>
 
+class QMenu;
 class QWidget;
+class TFLogView;
 
 namespace core {
 
@@ -70,6 +72,13 @@ public:
 
     // The main window as a widget: the owner of the windows the handlers open.
     virtual QWidget *ownerWindow() = 0;
+
+    // The request log, which owns the program's request channel, for the
+    // windows that talk to the storefront; nullptr where there is none.
+    virtual TFLogView *requestLog() { return nullptr; }
+    // The server menu (item 0 the request log, item 1 the connection
+    // parameters): the drop-down of every exchange window's server button.
+    virtual QMenu *serverMenu() { return nullptr; }
 
     // The shop open now. Handlers read it when they run: the start-up refills it
     // at every shop switch, and it is empty while no shop is open.

@@ -11,6 +11,8 @@ const Handler *Commands::find(const std::string &command) const
 void registerAllCommands(Commands &commands)
 {
     registerBasicCommands(commands);
+    registerServerCommands(commands);
+    registerTemplateCommands(commands);
 }
 
 } // namespace standin

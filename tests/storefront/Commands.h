@@ -38,6 +38,10 @@ struct State
     std::map<std::string, std::string> values;
 };
 
+// The value of State::values that, once a command sets it, is the "code"
+// every request must carry in place of the one the stand-in started with.
+inline constexpr const char *kCodeKey = "code";
+
 using Handler = std::function<Reply(const Call &, State &)>;
 
 // The commands the stand-in knows, by command name. A handler may look at
@@ -58,5 +62,7 @@ void registerAllCommands(Commands &commands);
 
 // The groups.
 void registerBasicCommands(Commands &commands);
+void registerServerCommands(Commands &commands);
+void registerTemplateCommands(Commands &commands);
 
 } // namespace standin

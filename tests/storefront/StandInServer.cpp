@@ -242,7 +242,8 @@ void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &
 Reply StandInServer::decide(const Call &call, const std::string &code)
 {
     std::lock_guard guard(m_lock);
-    if (code != toWin1251(m_options.password))
+    const auto changed = m_state.values.find(kCodeKey);
+    if (code != (changed != m_state.values.end() ? changed->second : toWin1251(m_options.password)))
         return Reply{"WRONG_PASSWORD"};
     if (!m_queue.empty()) {
         Reply reply = m_queue.front();

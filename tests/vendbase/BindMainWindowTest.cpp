@@ -21,7 +21,6 @@ struct Waiting
 // shrinks: the change that brings a window binds its actions and removes them
 // here; nothing is ever added.
 const Waiting kWaiting[] = {
-    {u"AServerSetup", u"TFServerSetup"},
     {u"DataTransfer", u"TFDataTransfer"},
     {u"APriceUpdate", u"TFPriceUpdate"},
     {u"AGoodsImport", u"KX5 import"},
@@ -73,7 +72,6 @@ const Waiting kWaiting[] = {
     {u"ACondition", u"TFCondition"},
     {u"ATextBlock", u"TFTextBlock"},
     {u"AOptions", u"TFOptions"},
-    {u"ATemplateEditor", u"TFTemplateEditor"},
     {u"APlaceCode", u"TFPlaceCode"},
     {u"AArchiveOrders", u"TFArchiveOrders"},
     {u"AClient", u"TFClient"},

@@ -225,7 +225,9 @@ void TFLogView::clearRequestFields()
     Values.clear();
     Command.clear();
     StringData.clear();
+    StringBytes.clear();
     SaveFileName.clear();
+    SecretAnswer = false;
 }
 
 void TFLogView::ADoQueryExecute()
@@ -234,7 +236,8 @@ void TFLogView::ADoQueryExecute()
     // if something handled during the wait touches the public fields.
     Request request;
     request.scriptPath = ScriptPath;
-    request.fields = RequestFields{Command, Values, DataFile, DataFileType, StringData, ShowValues};
+    request.fields = RequestFields{Command, Values, DataFile, DataFileType, StringData, StringBytes, ShowValues};
+    request.secretAnswer = SecretAnswer;
     request.saveFileName = SaveFileName;
     request.silent = Silent;
     if (!m_channel->isBusy())

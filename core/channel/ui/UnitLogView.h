@@ -52,7 +52,7 @@ class RequestChannel;
 // lookup, HTTP status, a body that could not be built) ends its answer line.
 // A reply past the memory limit ends with "ReplyTooLarge", a "ZIP_FILE" archive
 // that could not be stored with "FileNotSaved". Afterwards Command, Values,
-// DataFile, StringData and SaveFileName are empty; ScriptPath, DataFileType,
+// DataFile, StringData, StringBytes, SaveFileName and SecretAnswer are empty; ScriptPath, DataFileType,
 // ShowValues, Silent and StatusButton stay.
 //
 // The window may be shown beside any window, also beside a modal one that is
@@ -73,9 +73,13 @@ public:
     QString DataFile;     // a file sent as "data_file", left out when empty
     QString DataFileType; // content type of both file parts ("application/msword")
     QString StringData;   // text sent zipped as "SomeData.xml" in "string_file"
+    QByteArray StringBytes; // bytes sent zipped as they stand, in place of StringData
     QString SaveFileName; // name proposed when a "ZIP_FILE" reply is saved
     bool Silent = false;  // failures show nothing and offer no repeat
     bool ShowValues = true; // Values appear in the request log
+    // The next reply holds passwords: its answer line and raw traffic show
+    // only a marker. Cleared after each request, like Values.
+    bool SecretAnswer = false;
     QPointer<QAbstractButton> StatusButton; // the caller's server button, shows busy/idle
 
     // Outcome of the last request.

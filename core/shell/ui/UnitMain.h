@@ -107,6 +107,8 @@ public:
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return Shop; }
+    TFLogView *requestLog() override { return LogView; }
+    QMenu *serverMenu() override { return PMServer; }
 
     // Runs the hook as set through setHook; an unset hook does nothing.
     void runHook(core::MainHook hook) const;

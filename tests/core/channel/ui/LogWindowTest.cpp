@@ -2,6 +2,8 @@
 // a modal window; the small programs' policies; transport security and proxy.
 #include "ChannelFixture.h"
 
+#include "core/channel/RequestChannel.h"
+
 #include <QDialog>
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -67,6 +69,41 @@ TEST_F(LogWindow, ValuesKeptOutOfTheLogAreMaskedInTheMonitorToo)
     view->ADoQueryExecute();
     EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"hunter2"_s));
     EXPECT_EQ(standIn().requests().value(0).part("values")->content, QByteArray("admin_pass=hunter2"));
+}
+
+TEST_F(LogWindow, ASecretReplyShowsOnlyAMarkerInTheLogAndTheMonitor)
+{
+    view->showBeside();
+    view->PCLog->setCurrentWidget(view->MMonitor);
+    standIn().queue({ScriptedReply::raw("RETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>"),
+                     ScriptedReply::raw("RETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>")});
+    view->SecretAnswer = true;
+    view->Command = u"GET"_s;
+    view->ADoQueryExecute();
+    ASSERT_EQ(view->ErrorCode, QString());
+    EXPECT_TRUE(view->Answer.contains(u"db-Secret-7"_s)) << "the caller still gets the reply";
+    EXPECT_FALSE(view->MLog->toPlainText().contains(u"db-Secret-7"_s));
+    EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"db-Secret-7"_s));
+    EXPECT_TRUE(view->MLog->toPlainText().contains(core::channel::kSecretAnswerMarker));
+    EXPECT_TRUE(view->MMonitor->toPlainText().contains(core::channel::kSecretAnswerMarker));
+    EXPECT_FALSE(view->SecretAnswer) << "cleared after the request";
+
+    view->Command = u"GET"_s;
+    view->ADoQueryExecute();
+    EXPECT_TRUE(view->MLog->toPlainText().contains(u"db-Secret-7"_s)) << "the next reply is logged again";
+}
+
+TEST_F(LogWindow, StringBytesGoZippedExactlyAsGiven)
+{
+    const QByteArray bytes("<p>\x98\xd0\x9f\xcf</p>");
+    standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    view->Command = u"SAVE"_s;
+    view->StringBytes = bytes;
+    view->ADoQueryExecute();
+    ASSERT_EQ(view->ErrorCode, QString());
+    EXPECT_EQ(standIn().requests().value(0).someData.value_or(QByteArray()), bytes);
+    EXPECT_TRUE(channeltest::logLines(*view).value(0).endsWith(u"String data zipped to file"_s));
+    EXPECT_TRUE(view->StringBytes.isEmpty());
 }
 
 TEST_F(LogWindow, CredentialsTypedIntoTheAddressStayOutOfTheMonitor)

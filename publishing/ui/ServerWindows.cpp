@@ -1,0 +1,44 @@
+#include "publishing/ui/ServerWindows.h"
+
+#include "core/widgets/MainWindowBinder.h"
+#include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+#include "publishing/ui/server/UnitServerSetup.h"
+#include "publishing/ui/templates/UnitTemplateEditor.h"
+
+using namespace Qt::StringLiterals;
+
+namespace publishing {
+
+namespace {
+
+TFLogView *requestLogOf(core::MainWindowBinder &binder)
+{
+    TFLogView *log = binder.requestLog();
+    if (!log)
+        throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
+    return log;
+}
+
+} // namespace
+
+void bindServerWindows(core::MainWindowBinder &binder)
+{
+    const auto serverSetup = [&binder] {
+        static platform::KeptWindow<TFServerSetup> kept;
+        TFLogView *log = requestLogOf(binder);
+        platform::Messages::runModal(
+            kept.get([&] { return new TFServerSetup(binder.ownerWindow(), log, binder.serverMenu()); }));
+    };
+    binder.bind(u"AServerSetup", serverSetup);
+    binder.setHook(core::MainHook::ServerSetup, serverSetup);
+    binder.bind(u"ATemplateEditor", [&binder] {
+        static platform::KeptWindow<TFTemplateEditor> kept;
+        TFLogView *log = requestLogOf(binder);
+        platform::Messages::runModal(
+            kept.get([&] { return new TFTemplateEditor(binder.ownerWindow(), log, binder.serverMenu()); }));
+    });
+}
+
+} // namespace publishing
