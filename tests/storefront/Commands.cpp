@@ -11,6 +11,7 @@ const Handler *Commands::find(const std::string &command) const
 void registerAllCommands(Commands &commands)
 {
     registerBasicCommands(commands);
+    registerUploadCommands(commands);
 }
 
 } // namespace standin

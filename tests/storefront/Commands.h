@@ -4,11 +4,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace standin {
+
+struct StoreState; // StoreModel.h
 
 // What a storefront script answers: the body, and how it is delivered.
 struct Reply
@@ -36,6 +39,7 @@ struct Call
 struct State
 {
     std::map<std::string, std::string> values;
+    std::shared_ptr<StoreState> store; // the storefront's data, made on first use
 };
 
 using Handler = std::function<Reply(const Call &, State &)>;
@@ -58,5 +62,6 @@ void registerAllCommands(Commands &commands);
 
 // The groups.
 void registerBasicCommands(Commands &commands);
+void registerUploadCommands(Commands &commands);
 
 } // namespace standin
