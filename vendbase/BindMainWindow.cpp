@@ -9,6 +9,7 @@
 
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
+#include "publishing/ui/PublishingWindows.h"
 
 namespace vendbase {
 
@@ -16,6 +17,9 @@ void bindMainWindow(TFMain &main)
 {
     // The shell's own actions: the frame's windows and tools.
     core::bindShellActions(main);
+    publishing::bindMainWindow(main, {.requestLog = main.LogView,
+                                      .saveOpenSectionPage = [&main] { main.SaveOpenSectionPage(); },
+                                      .serverMenu = main.PMServer});
 }
 
 } // namespace vendbase

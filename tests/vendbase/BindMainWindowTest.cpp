@@ -22,7 +22,6 @@ struct Waiting
 // here; nothing is ever added.
 const Waiting kWaiting[] = {
     {u"AServerSetup", u"TFServerSetup"},
-    {u"DataTransfer", u"TFDataTransfer"},
     {u"APriceUpdate", u"TFPriceUpdate"},
     {u"AGoodsImport", u"KX5 import"},
     {u"AGoodsExport", u"KX5 export"},
