@@ -239,6 +239,8 @@ void UploadPlan::tick()
         setImage(m_step, RowImage::Running);
 
     const int step = m_step;
+    // Each step's gauge starts empty, also while its first request is waiting.
+    emit progress(0, 1);
     try {
         runStep(step);
     } catch (const DamagedTable &damaged) {

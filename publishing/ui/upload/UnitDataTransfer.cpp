@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -77,7 +76,9 @@ QIcon rowIcon(RowImage image)
     return cache.value(key);
 }
 
-QString longTime(const QTime &time) { return QLocale().toString(time, QLocale::LongFormat); }
+// Hours, minutes and seconds: the long time form without its time zone, which
+// means nothing for a duration and little for a start time on this machine.
+QString longTime(const QTime &time) { return time.toString(u"HH:mm:ss"_s); }
 
 } // namespace
 
