@@ -186,7 +186,11 @@ StoreResult Store::doInstructions(const std::string &packetZip)
         return phpError("Data.xml starts with a declaration or a byte order mark");
     QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError() || text.contains(QChar(0xFFFD)))
+    // 0x98 is no character of the code page; a decoder may still pass it on
+    // as a C1 control, which no Windows-1251 text holds.
+    const bool c1 = std::any_of(text.cbegin(), text.cend(),
+                                [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
+    if (decoder.hasError() || c1 || text.contains(QChar(0xFFFD)))
         return phpError("Data.xml is not Windows-1251 text");
     const QByteArray utf8 = text.toUtf8();
     pugi::xml_document doc;
