@@ -65,6 +65,7 @@ protected:
         hold(command, call);
         detachSnapshots(m_db);
         m_db.close();
+        m_db = QSqlDatabase();
         QProcess child;
         child.start(QCoreApplication::applicationDirPath() + u"/upload_runner"_s,
                     {m_shop, standIn().baseUrl(), u"secret"_s, QString::number(int(loadType)), u"100"_s});

@@ -221,3 +221,38 @@ TEST_F(UploadPlanTest, FailedSecondPackageKeepsItsFilesForTheNextRun)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ServerLockTest, UnlocksOnEveryWayOutOnlyAfterASuccessfulLock)
+{
+    struct Case
+    {
+        const char *name;
+        bool lockSucceeds;
+        bool throwInside;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"normal end", true, false, {u"LOCK_SHOP"_s, u"UNLOCK_SHOP"_s}},
+        {"exception", true, true, {u"LOCK_SHOP"_s, u"UNLOCK_SHOP"_s}},
+        {"lock refused", false, false, {u"LOCK_SHOP"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList sent;
+        auto send = [&](const Request &r) {
+            sent << r.fields.command;
+            return r.fields.command == u"LOCK_SHOP"_s && !c.lockSucceeds ? failure(u"ShopIsLock"_s, {}) : Reply{};
+        };
+        try {
+            publishing::ServerLock lock(send, u"/admin/backup.php"_s);
+            if (lock.lock() && c.throwInside)
+                throw std::runtime_error("step failed");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_EQ(sent, c.expected);
+    }
+}
+
+} // namespace
