@@ -227,6 +227,8 @@ void TFDataTransfer::setShop(const core::OpenShop &shop, const QSqlDatabase &db)
     m_db = db;
     delete m_plan;
     m_plan = new UploadPlan(db, shop.folder, [this](const core::channel::Request &request) {
+        if (!m_log)
+            return core::channel::Reply{QString(core::channel::kNoAnswer), {}, {}, u"no request channel"_s};
         return m_log->channel().send(request);
     }, this);
     connect(m_plan, &UploadPlan::rowImageChanged, this, [this](int index, RowImage image) {

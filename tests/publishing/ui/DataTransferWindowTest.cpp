@@ -130,6 +130,28 @@ TEST_F(DataTransferWindow, SuccessClosesTheWindowAndKeepsUpdateMode)
     EXPECT_EQ(QDir(m_shop.folder + u"/Temp"_s).entryList(QDir::Files), QStringList());
 }
 
+TEST_F(DataTransferWindow, TrackBarSetsTheSizesOnlyWhileNoSizeHasTheFocus)
+{
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->TBLine->setFocus();
+    m_window->TBLine->setValue(4);
+    EXPECT_EQ(m_window->SESize->value(), 512);
+    EXPECT_EQ(m_window->SEDoRec->value(), 1500);
+    // Typing a size moves the bar, and the bar leaves the typed value alone.
+    m_window->SESize->setFocus();
+    m_window->SESize->setValue(448);
+    EXPECT_EQ(m_window->TBLine->value(), 4);
+    m_window->SEDoRec->setFocus();
+    m_window->TBLine->setValue(1);
+    EXPECT_EQ(m_window->SESize->value(), 448);
+    EXPECT_EQ(m_window->SEDoRec->value(), 1500);
+    // Written back when the window closes.
+    m_window->close();
+    EXPECT_EQ(core::ReadShopIni(m_shop.folder, u"DataTransfer"_s, u"PackSize"_s), u"448"_s);
+}
+
 TEST_F(DataTransferWindow, AbortDuringStepFiveFinishesThePacketsAndStaysOpen)
 {
     m_window->show();
