@@ -10,7 +10,7 @@
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/pictures/ui/PictureWindows.h"
-#include "publishing/ui/ServerWindows.h"
+#include "publishing/ui/PublishingWindows.h"
 
 namespace vendbase {
 
@@ -21,7 +21,7 @@ void bindMainWindow(TFMain &main)
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
     // Publishing and server administration.
-    publishing::bindServerWindows(main);
+    publishing::bindMainWindow(main);
 }
 
 } // namespace vendbase

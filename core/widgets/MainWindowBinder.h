@@ -79,6 +79,9 @@ public:
     // The server menu (item 0 the request log, item 1 the connection
     // parameters): the drop-down of every exchange window's server button.
     virtual QMenu *serverMenu() { return nullptr; }
+    // Saves the section page that is open (text, selection, settings), as a
+    // window that reads or sends the catalogue does before it opens.
+    virtual void saveOpenSectionPage() {}
 
     // The shop open now. Handlers read it when they run: the start-up refills it
     // at every shop switch, and it is empty while no shop is open.

@@ -219,9 +219,11 @@ QString filePackageName(int number)
     return u"Files"_s + QString::number(number) + u".zip"_s;
 }
 
-QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, const QString &tempDir)
+QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, const QString &tempDir,
+                              const std::function<void(int filesDone)> &progress)
 {
     QStringList written;
+    int filesDone = 0;
     const QDir files(filesDir);
     for (qsizetype n = 0; n < plan.packages.size(); ++n) {
         const QString path = tempDir + u'/' + filePackageName(int(n) + 1);
@@ -230,6 +232,9 @@ QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, con
             writer.addFile(name, files.filePath(name));
         writer.finish();
         written << path;
+        filesDone += int(plan.packages[n].size());
+        if (progress)
+            progress(filesDone);
     }
     return written;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -118,7 +119,9 @@ QString filePackageName(int number);
 
 // Writes the plan's packages into tempDir from filesDir: deflate, files at the
 // top level, each entry with its file's own time. Returns the paths written.
-QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, const QString &tempDir);
+// `progress` is told the files packed so far (of all packages) after each package.
+QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, const QString &tempDir,
+                              const std::function<void(int filesDone)> &progress = {});
 
 struct FilePackage
 {

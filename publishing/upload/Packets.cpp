@@ -1,36 +1,82 @@
 #include "publishing/upload/Packets.h"
 
 #include "platform/Failure.h"
-#include "platform/Xml.h"
+#include "platform/Win1251.h"
 #include "platform/Zip.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
-#include <pugixml.hpp>
-
 #include <algorithm>
-#include <string>
 
 using namespace Qt::StringLiterals;
 
 namespace publishing::upload {
 
+// The document is written as text, in the form the XML library gives raw
+// (no declaration, no indentation, "<x/>" for an empty element, its escapes),
+// and encoded to Windows-1251 once per packet: building a node tree for a
+// million values and printing it again cost three times the reading.
 struct PacketWriter::Document
 {
-    pugi::xml_document doc;
-    pugi::xml_node root;
-    std::string utf8; // reused buffer for names and texts
+    QString text;
+    bool hasChildren = false;
 };
 
 namespace {
 
-const char *utf8Of(std::string &buffer, QStringView text)
+void appendEscaped(QString &out, QStringView text, bool attribute)
 {
-    buffer.clear();
-    const QByteArray bytes = text.toUtf8();
-    buffer.assign(bytes.constData(), size_t(bytes.size()));
-    return buffer.c_str();
+    const QChar *begin = text.data();
+    const QChar *end = begin + text.size();
+    const QChar *plain = begin;
+    for (const QChar *p = begin; p != end; ++p) {
+        const char16_t c = p->unicode();
+        if (c > u'>')
+            continue;
+        const char *escape = nullptr;
+        char numeric[8];
+        switch (c) {
+        case u'&': escape = "&amp;"; break;
+        case u'<': escape = "&lt;"; break;
+        case u'>':
+            // Only element text escapes it.
+            if (!attribute)
+                escape = "&gt;";
+            break;
+        case u'"':
+            if (attribute)
+                escape = "&quot;";
+            break;
+        default:
+            // Control characters as numeric references; tab, line feed and
+            // carriage return stay as they are in element text.
+            if (c < 32 && (attribute || (c != u'\t' && c != u'\n' && c != u'\r'))) {
+                numeric[0] = '&';
+                numeric[1] = '#';
+                numeric[2] = char('0' + c / 10);
+                numeric[3] = char('0' + c % 10);
+                numeric[4] = ';';
+                numeric[5] = 0;
+                escape = numeric;
+            }
+            break;
+        }
+        if (!escape)
+            continue;
+        out.append(QStringView(plain, p));
+        out.append(QLatin1StringView(escape));
+        plain = p + 1;
+    }
+    out.append(QStringView(plain, end));
+}
+
+void startDocument(QString &text, const QString &version)
+{
+    text.clear();
+    text += u"<KORVEXSHOP Version=\""_s;
+    appendEscaped(text, version, true);
+    text += u"\">"_s;
 }
 
 QLatin1String operationName(Operation operation)
@@ -73,31 +119,49 @@ QString keyNames(const core::db::TableDef &table)
 PacketWriter::PacketWriter(int doRecord, Sink sink, const QString &version)
     : m_doRecord(doRecord), m_sink(std::move(sink)), m_version(version), m_doc(std::make_unique<Document>())
 {
-    m_doc->root = m_doc->doc.append_child("KORVEXSHOP");
-    m_doc->root.append_attribute("Version").set_value(utf8Of(m_doc->utf8, m_version));
+    startDocument(m_doc->text, m_version);
 }
 
 PacketWriter::~PacketWriter() = default;
 
 void PacketWriter::writeDo(const QString &tableName, QLatin1String operation, const Instruction *instruction)
 {
-    pugi::xml_node node = m_doc->root.append_child("DO");
-    node.append_attribute("TableName").set_value(utf8Of(m_doc->utf8, tableName));
-    node.append_attribute("Operation").set_value(operation.data(), size_t(operation.size()));
-    if (!instruction)
-        return;
-    const core::db::TableDef &table = *instruction->table;
-    if (instruction->operation == Operation::Update || instruction->operation == Operation::Delete) {
-        node.append_attribute("KeyNames").set_value(utf8Of(m_doc->utf8, keyNames(table)));
-        node.append_attribute("KeyValues").set_value(utf8Of(m_doc->utf8, instruction->keyValues));
+    QString &text = m_doc->text;
+    m_doc->hasChildren = true;
+    text += u"<DO TableName=\""_s;
+    appendEscaped(text, tableName, true);
+    text += u"\" Operation=\""_s;
+    text += operation;
+    text += u'"';
+    if (instruction &&
+        (instruction->operation == Operation::Update || instruction->operation == Operation::Delete)) {
+        text += u" KeyNames=\""_s;
+        appendEscaped(text, keyNames(*instruction->table), true);
+        text += u"\" KeyValues=\""_s;
+        appendEscaped(text, instruction->keyValues, true);
+        text += u'"';
     }
+    if (!instruction || instruction->values.empty()) {
+        text += u"/>"_s;
+        return;
+    }
+    text += u'>';
+    const core::db::TableDef &table = *instruction->table;
     for (const ColumnText &value : instruction->values) {
         const QLatin1String name = table.columns[size_t(value.column)].name;
-        m_doc->utf8.assign(name.data(), size_t(name.size()));
-        pugi::xml_node child = node.append_child(m_doc->utf8.c_str());
-        if (!value.text.isEmpty())
-            child.append_child(pugi::node_pcdata).set_value(utf8Of(m_doc->utf8, value.text));
+        text += u'<';
+        text += name;
+        if (value.text.isEmpty()) {
+            text += u"/>"_s;
+            continue;
+        }
+        text += u'>';
+        appendEscaped(text, value.text, false);
+        text += u"</"_s;
+        text += name;
+        text += u'>';
     }
+    text += u"</DO>"_s;
 }
 
 void PacketWriter::add(const Instruction &instruction)
@@ -131,17 +195,17 @@ void PacketWriter::flush()
         m_pending = nullptr;
     }
     ++m_number;
-    const QByteArray bytes = platform::Xml::toBytes(m_doc->doc, platform::Xml::Encoding::Windows1251);
-    m_doc->doc.reset();
-    m_doc->root = m_doc->doc.append_child("KORVEXSHOP");
-    m_doc->root.append_attribute("Version").set_value(utf8Of(m_doc->utf8, m_version));
+    m_doc->text += u"</KORVEXSHOP>"_s;
+    const QByteArray bytes = platform::Win1251::encode(m_doc->text);
+    startDocument(m_doc->text, m_version);
+    m_doc->hasChildren = false;
     if (m_sink)
         m_sink(m_number, bytes);
 }
 
 void PacketWriter::finish()
 {
-    if (m_rowsInRun > 0 && m_doc->root.first_child())
+    if (m_rowsInRun > 0 && m_doc->hasChildren)
         flush();
 }
 

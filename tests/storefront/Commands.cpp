@@ -13,6 +13,7 @@ void registerAllCommands(Commands &commands)
     registerBasicCommands(commands);
     registerServerCommands(commands);
     registerTemplateCommands(commands);
+    registerUploadCommands(commands);
 }
 
 } // namespace standin

@@ -4,11 +4,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace standin {
+
+struct StoreState; // StoreModel.h
 
 // What a storefront script answers: the body, and how it is delivered.
 struct Reply
@@ -36,6 +39,7 @@ struct Call
 struct State
 {
     std::map<std::string, std::string> values;
+    std::shared_ptr<StoreState> store; // the storefront's data, made on first use
 };
 
 // The value of State::values that, once a command sets it, is the "code"
@@ -64,5 +68,6 @@ void registerAllCommands(Commands &commands);
 void registerBasicCommands(Commands &commands);
 void registerServerCommands(Commands &commands);
 void registerTemplateCommands(Commands &commands);
+void registerUploadCommands(Commands &commands);
 
 } // namespace standin

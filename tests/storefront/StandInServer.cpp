@@ -1,6 +1,7 @@
 #include "StandInServer.h"
 
 #include "SelfSigned.h"
+#include "StoreControl.h"
 #include "ZipMemory.h"
 
 #include <QByteArray>
@@ -302,6 +303,9 @@ void StandInServer::handleControl(const httplib::Request &req, httplib::Response
         for (const QJsonValue &value : doc.array())
             m_queue.push_back(replyFromJson(value.toObject()));
         res.set_content(std::to_string(m_queue.size()), "text/plain");
+    } else if (what.rfind("store/", 0) == 0) {
+        if (!handleStoreControl(what.substr(6), req, res, m_state))
+            res.status = 404;
     } else if (what == "requests" && req.method == "GET") {
         res.set_content(QJsonDocument(m_records).toJson(QJsonDocument::Compact).toStdString(),
                         "application/json");

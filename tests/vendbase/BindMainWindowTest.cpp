@@ -21,7 +21,6 @@ struct Waiting
 // shrinks: the change that brings a window binds its actions and removes them
 // here; nothing is ever added.
 const Waiting kWaiting[] = {
-    {u"DataTransfer", u"TFDataTransfer"},
     {u"APriceUpdate", u"TFPriceUpdate"},
     {u"AGoodsImport", u"KX5 import"},
     {u"AGoodsExport", u"KX5 export"},

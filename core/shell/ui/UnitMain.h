@@ -109,6 +109,7 @@ public:
     const core::OpenShop &openShop() const override { return Shop; }
     TFLogView *requestLog() override { return LogView; }
     QMenu *serverMenu() override { return PMServer; }
+    void saveOpenSectionPage() override { SaveOpenSectionPage(); }
 
     // Runs the hook as set through setHook; an unset hook does nothing.
     void runHook(core::MainHook hook) const;

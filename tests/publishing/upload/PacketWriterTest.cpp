@@ -1,6 +1,7 @@
 #include "publishing/upload/Packets.h"
 
 #include "core/shopdb/ShopTables.h"
+#include "platform/Xml.h"
 #include "platform/Zip.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -168,3 +169,61 @@ TEST(PacketFiles, NamesZipAndNumericOrder)
     EXPECT_EQ(entries[0].name, u"Data.xml"_s);
     EXPECT_EQ(readPacketFile(dir + u"/Data0000001.zip"_s), QByteArray("<KORVEXSHOP/>"));
 }
+
+namespace {
+
+// The packet text is written by hand; it must stay exactly what the XML
+// library prints raw, escapes of every ASCII character included.
+TEST(PacketWriterText, MatchesTheXmlLibrarysRawOutput)
+{
+    QString tricky;
+    for (char16_t c = 1; c < 128; ++c)
+        tricky += QChar(c);
+    tricky += u"Ёж €5 ✓ 😀 '\"&<>"_s;
+
+    const core::db::TableDef *discounts = table("discount_order");
+    const Instruction instructions[] = {
+        {Operation::Clear, discounts, {}, {}},
+        {Operation::Insert, discounts, {}, {{0, u"1"_s}, {1, tricky}, {2, QString()}, {3, u"12.5"_s}, {4, u"0"_s}}},
+        {Operation::Update, discounts, tricky, {{1, tricky}}},
+        {Operation::Delete, discounts, u"a;b\"<&>\t\n"_s, {}},
+    };
+    const QList<QByteArray> packets = writePackets(instructions, 1125, u"5.4.0"_s);
+    ASSERT_EQ(packets.size(), 1);
+
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("KORVEXSHOP");
+    root.append_attribute("Version").set_value("5.4.0");
+    auto node = [&](const char *operation) {
+        pugi::xml_node n = root.append_child("DO");
+        n.append_attribute("TableName").set_value("discount_order");
+        n.append_attribute("Operation").set_value(operation);
+        return n;
+    };
+    const QByteArray utf8 = tricky.toUtf8();
+    node("Clear");
+    pugi::xml_node insert = node("Insert");
+    for (auto [name, value] : {std::pair{"id", "1"}, {"name", utf8.constData()}, {"descr", ""}, {"from_sum", "12.5"},
+                               {"proc", "0"}}) {
+        pugi::xml_node child = insert.append_child(name);
+        if (*value)
+            child.append_child(pugi::node_pcdata).set_value(value);
+    }
+    node("LoadData");
+    pugi::xml_node update = node("Update");
+    update.append_attribute("KeyNames").set_value("id");
+    update.append_attribute("KeyValues").set_value(utf8.constData());
+    update.append_child("name").append_child(pugi::node_pcdata).set_value(utf8.constData());
+    pugi::xml_node remove = node("Delete");
+    remove.append_attribute("KeyNames").set_value("id");
+    remove.append_attribute("KeyValues").set_value("a;b\"<&>\t\n");
+    const QByteArray expected = platform::Xml::toBytes(doc, platform::Xml::Encoding::Windows1251);
+    qsizetype at = 0;
+    while (at < packets[0].size() && at < expected.size() && packets[0][at] == expected[at])
+        ++at;
+    EXPECT_EQ(packets[0], expected) << "first difference at " << at << ": ours \""
+                                    << packets[0].mid(at, 40).toStdString() << "\", the library's \""
+                                    << expected.mid(at, 40).toStdString() << '"';
+}
+
+} // namespace

@@ -97,8 +97,11 @@ public:
     QList<RecordedRequest> requests() const;
     void reset();
 
-private:
+    // A control request ("GET"/"POST", "store/tables", JSON body); the reply's
+    // body, empty when it failed.
     QByteArray control(const char *method, const QByteArray &what, const QByteArray &body = {}) const;
+
+private:
 
     StandInOptions m_options;
     QProcess m_process;

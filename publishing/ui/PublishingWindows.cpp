@@ -1,0 +1,55 @@
+#include "publishing/ui/PublishingWindows.h"
+
+#include "core/sql/Sql.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+#include "publishing/ui/ServerWindows.h"
+#include "publishing/ui/upload/UnitDataTransfer.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace publishing {
+
+namespace {
+
+// Whether the section whose page settings the storefront's search page uses
+// exists: the upload sends them, and the storefront needs them.
+bool searchPageSectionExists(const QSqlDatabase &db)
+{
+    QSqlQuery setting = core::db::runSql(
+        db, u"SELECT key_value FROM shop_values WHERE key_name = 'dir_find_page_id'"_s);
+    if (!setting.next())
+        return false;
+    bool ok = false;
+    const int id = setting.value(0).toString().trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    return core::db::runSql(db, u"SELECT 1 FROM topic WHERE id = ?"_s, {id}).next();
+}
+
+} // namespace
+
+void bindMainWindow(core::MainWindowBinder &binder)
+{
+    bindServerWindows(binder);
+    binder.bind(u"DataTransfer", [&binder] {
+        binder.saveOpenSectionPage();
+        QWidget *owner = binder.ownerWindow();
+        const QSqlDatabase db = DMMain->Database();
+        if (!searchPageSectionExists(db)) {
+            platform::Messages::warning(owner, u"Не установлены параметры для страницы поиска!"_s);
+            return;
+        }
+        static platform::KeptWindow<TFDataTransfer> kept;
+        TFDataTransfer *window =
+            kept.get([&] { return new TFDataTransfer(owner, binder.requestLog(), binder.serverMenu()); });
+        window->setShop(binder.openShop(), db);
+        platform::Messages::runModal(window);
+    });
+}
+
+} // namespace publishing

@@ -1,0 +1,431 @@
+#include "publishing/ui/upload/UnitDataTransfer.h"
+
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace publishing::upload;
+
+namespace {
+
+const QString kCaption = u"Отправка данных"_s;
+
+// The plan's row pictures: waiting, running, aborted, done.
+QIcon rowIcon(RowImage image)
+{
+    static QHash<int, QIcon> cache;
+    const int key = int(image);
+    if (cache.contains(key))
+        return cache.value(key);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (image) {
+    case RowImage::Waiting:
+        p.setPen(QPen(QColor(150, 150, 150), 1.5));
+        p.setBrush(QColor(235, 235, 235));
+        p.drawEllipse(QRectF(3, 3, 10, 10));
+        break;
+    case RowImage::Running: {
+        QPainterPath arrow;
+        arrow.moveTo(4, 2.5);
+        arrow.lineTo(13.5, 8);
+        arrow.lineTo(4, 13.5);
+        arrow.closeSubpath();
+        p.setPen(QPen(QColor(170, 100, 0), 1));
+        p.setBrush(QColor(255, 170, 0));
+        p.drawPath(arrow);
+        break;
+    }
+    case RowImage::Aborted:
+        p.setPen(QPen(QColor(200, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case RowImage::Done:
+        p.setPen(QPen(QColor(0, 150, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+        break;
+    }
+    p.end();
+    cache.insert(key, QIcon(pixmap));
+    return cache.value(key);
+}
+
+// Hours, minutes and seconds: the long time form without its time zone, which
+// means nothing for a duration and little for a start time on this machine.
+QString longTime(const QTime &time) { return time.toString(u"HH:mm:ss"_s); }
+
+} // namespace
+
+TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *serverMenu)
+    : QDialog(owner), m_log(requestLog)
+{
+    setObjectName(u"FDataTransfer"_s);
+    setWindowTitle(kCaption);
+    platform::DialogSkeleton skeleton(this);
+
+    // Options on the left.
+    auto *options = new QVBoxLayout;
+    RGLoadType = new QGroupBox(u"Вариант обновления структуры"_s, this);
+    RBFull = new QRadioButton(u"Полный"_s, RGLoadType);
+    RBUpdate = new QRadioButton(u"Обновление"_s, RGLoadType);
+    auto *loadTypes = new QVBoxLayout(RGLoadType);
+    loadTypes->addWidget(RBFull);
+    loadTypes->addWidget(RBUpdate);
+    options->addWidget(RGLoadType);
+
+    auto *numbers = new QGridLayout;
+    SEDoRec = new QSpinBox(this);
+    SEDoRec->setObjectName(u"SEDoRec"_s);
+    SEDoRec->setRange(kDoRecordMin, kDoRecordMax);
+    SESize = new QSpinBox(this);
+    SESize->setObjectName(u"SESize"_s);
+    SESize->setRange(kPackSizeMin, kPackSizeMax);
+    for (QSpinBox *spin : {SEDoRec, SESize}) {
+        // A value typed beyond the range goes to the nearest limit.
+        spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        spin->setKeyboardTracking(false);
+        spin->setMinimumWidth(90);
+    }
+    auto *doRecLabel = new QLabel(u"Разовое число инструкций для СУБД"_s, this);
+    doRecLabel->setBuddy(SEDoRec);
+    auto *sizeLabel = new QLabel(u"Группировка файлов в пакеты (Kбайт)"_s, this);
+    sizeLabel->setBuddy(SESize);
+    numbers->addWidget(doRecLabel, 0, 0);
+    numbers->addWidget(SEDoRec, 0, 1);
+    numbers->addWidget(sizeLabel, 1, 0);
+    numbers->addWidget(SESize, 1, 1);
+    options->addLayout(numbers);
+
+    auto *lineBox = new QGroupBox(u"Тип соединения с сервером"_s, this);
+    TBLine = new QSlider(Qt::Horizontal, lineBox);
+    TBLine->setObjectName(u"TBLine"_s);
+    TBLine->setRange(kTrackMin, kTrackMax);
+    TBLine->setPageStep(1);
+    TBLine->setTickPosition(QSlider::TicksBelow);
+    TBLine->setTickInterval(1);
+    auto *lineLayout = new QVBoxLayout(lineBox);
+    lineLayout->addWidget(TBLine);
+    auto *lineLabels = new QHBoxLayout;
+    const QStringList names = {u"Модем"_s, u"ISDN"_s, u"DSL/Cable"_s, u"T1/LAN"_s};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto *label = new QLabel(names[i], lineBox);
+        label->setAlignment(i == 0 ? Qt::AlignLeft : i == names.size() - 1 ? Qt::AlignRight : Qt::AlignHCenter);
+        lineLabels->addWidget(label, 1);
+    }
+    lineLayout->addLayout(lineLabels);
+    options->addWidget(lineBox);
+
+    CBFilesRemove = new QCheckBox(u"Удалять на сервере несуществующие файлы"_s, this);
+    CBPriceListUpdate = new QCheckBox(u"Предварительно обновить прайс-лист с сервера"_s, this);
+    CBAutoPriceList = new QCheckBox(u"Сформировать прайс-лист заново"_s, this);
+    // The price update and the price list come with their own windows; until
+    // then these two steps cannot be chosen.
+    CBPriceListUpdate->setEnabled(false);
+    CBAutoPriceList->setEnabled(false);
+    options->addWidget(CBFilesRemove);
+    options->addWidget(CBPriceListUpdate);
+    options->addWidget(CBAutoPriceList);
+    options->addStretch(1);
+
+    // The plan on the right.
+    auto *planSide = new QVBoxLayout;
+    planSide->addWidget(new QLabel(u"Этапы обновления данных"_s, this));
+    TVPlan = new QTreeWidget(this);
+    TVPlan->setObjectName(u"TVPlan"_s);
+    TVPlan->setHeaderHidden(true);
+    TVPlan->setRootIsDecorated(false);
+    TVPlan->setItemsExpandable(false);
+    TVPlan->setSelectionMode(QAbstractItemView::NoSelection);
+    TVPlan->setFocusPolicy(Qt::NoFocus);
+    TVPlan->setIndentation(18);
+    QTreeWidgetItem *header = nullptr;
+    for (int i = 0; i < kPlanRows; ++i) {
+        const bool child = header && (i == 2 || i == 3 || i == 5 || i == 6 || i == 8 || i == 9);
+        auto *item = child ? new QTreeWidgetItem(header) : new QTreeWidgetItem(TVPlan);
+        item->setText(0, planRowCaption(i));
+        item->setIcon(0, rowIcon(RowImage::Waiting));
+        item->setData(0, Qt::UserRole, i);
+        if (isHeaderRow(i))
+            header = item;
+    }
+    TVPlan->expandAll();
+    TVPlan->setMinimumWidth(330);
+    planSide->addWidget(TVPlan, 1);
+    LTimeBegin = new QLabel(this);
+    LTimeTotal = new QLabel(this);
+    planSide->addWidget(LTimeBegin);
+    planSide->addWidget(LTimeTotal);
+    planSide->addWidget(new QLabel(u"Выполнение текущего этапа"_s, this));
+    PBDo = new QProgressBar(this);
+    PBDo->setObjectName(u"PBDo"_s);
+    PBDo->setTextVisible(false);
+    planSide->addWidget(PBDo);
+
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(options);
+    columns->addSpacing(8);
+    columns->addLayout(planSide, 1);
+    skeleton.body()->addLayout(columns, 1);
+
+    BServer = skeleton.addButton(u"Работа с сервером"_s, platform::ButtonRole::Leading, u"BServer"_s);
+    BServer->setIcon(TFLogView::indicatorIcon(8));
+    BGoAll = skeleton.addButton(u"Запуск"_s, platform::ButtonRole::Default, u"BGoAll"_s);
+    BAbortAll = skeleton.addButton(u"Прервать"_s, platform::ButtonRole::Plain, u"BAbortAll"_s);
+    BClose = skeleton.addButton(u"Закрыть"_s, platform::ButtonRole::Plain, u"BClose"_s);
+    connect(BGoAll, &QPushButton::clicked, this, &TFDataTransfer::GoAllExecute);
+    connect(BAbortAll, &QPushButton::clicked, this, &TFDataTransfer::AbortAllExecute);
+    connect(BClose, &QPushButton::clicked, this, &TFDataTransfer::reject);
+    // A click shows or hides the request log, as the server menu's first item does.
+    connect(BServer, &QPushButton::clicked, this, [this] {
+        if (m_log)
+            m_log->ALogViewExecute();
+    });
+    if (serverMenu) {
+        BServer->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(BServer, &QWidget::customContextMenuRequested, this,
+                [this, serverMenu](const QPoint &at) { serverMenu->exec(BServer->mapToGlobal(at)); });
+    }
+
+    connect(TBLine, &QSlider::valueChanged, this, &TFDataTransfer::TBLineChange);
+    connect(SESize, &QSpinBox::valueChanged, this, &TFDataTransfer::SESizeChange);
+    resize(760, 440);
+}
+
+TFDataTransfer::~TFDataTransfer() = default;
+
+void TFDataTransfer::setShop(const core::OpenShop &shop, const QSqlDatabase &db)
+{
+    if (isRunning())
+        return;
+    m_shop = shop;
+    m_db = db;
+    delete m_plan;
+    m_plan = new UploadPlan(db, shop.folder, [this](const core::channel::Request &request) {
+        if (!m_log)
+            return core::channel::Reply{QString(core::channel::kNoAnswer), {}, {}, u"no request channel"_s};
+        return m_log->channel().send(request);
+    }, this);
+    connect(m_plan, &UploadPlan::rowImageChanged, this, [this](int index, RowImage image) {
+        if (QTreeWidgetItem *item = row(index))
+            item->setIcon(0, rowIcon(image));
+    });
+    connect(m_plan, &UploadPlan::progress, this, [this](qint64 done, qint64 total) {
+        // The bar counts in int: big totals are scaled down together.
+        int shift = 0;
+        while ((total >> shift) > std::numeric_limits<int>::max() / 2)
+            ++shift;
+        PBDo->setRange(0, int(std::max<qint64>(total >> shift, 1)));
+        PBDo->setValue(int(std::max<qint64>(0, done) >> shift));
+    });
+    connect(m_plan, &UploadPlan::elapsedChanged, this, &TFDataTransfer::InfoTimer);
+    connect(m_plan, &UploadPlan::message, this, &TFDataTransfer::showMessage);
+    connect(m_plan, &UploadPlan::loadTypeChanged, this, &TFDataTransfer::setLoadType);
+    connect(m_plan, &UploadPlan::busyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    connect(m_plan, &UploadPlan::finished, this, &TFDataTransfer::planFinished);
+}
+
+bool TFDataTransfer::isRunning() const { return m_plan && m_plan->isRunning(); }
+
+QTreeWidgetItem *TFDataTransfer::row(int index) const
+{
+    for (QTreeWidgetItemIterator it(TVPlan); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toInt() == index)
+            return *it;
+    }
+    return nullptr;
+}
+
+void TFDataTransfer::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFDataTransfer::FormShow()
+{
+    if (isRunning())
+        return;
+    if (m_plan)
+        m_plan->reset();
+    TVPlan->expandAll();
+    LTimeBegin->setText(u"Начало обновления: 00:00"_s);
+    LTimeTotal->setText(u"Продолжительность обновления: 00:00"_s);
+    PBDo->setRange(0, 100);
+    PBDo->setValue(0);
+    setIdle(true);
+    if (m_log) {
+        m_log->StatusButton = BServer;
+        m_log->AInitiateExecute();
+        m_log->ScriptPath = QString::fromLatin1(UploadPlan::kScriptPath);
+    }
+    // The package size takes the focus while the options are set, so that the
+    // track bar, following it, does not overwrite them.
+    SESize->setFocus();
+    showOptions(readUploadOptions(m_shop.folder));
+    RBFull->isChecked() ? RBFull->setFocus() : RBUpdate->setFocus();
+}
+
+void TFDataTransfer::showOptions(const UploadOptions &options)
+{
+    setLoadType(options.loadType);
+    SEDoRec->setValue(options.doRecord);
+    SESize->setValue(options.packSize);
+    CBFilesRemove->setChecked(options.filesRemove);
+    CBPriceListUpdate->setChecked(options.priceListUpdate);
+    CBAutoPriceList->setChecked(options.autoPriceList);
+    SESizeChange();
+}
+
+UploadOptions TFDataTransfer::optionsShown() const
+{
+    UploadOptions options;
+    options.loadType = RBUpdate->isChecked() ? LoadType::Update : LoadType::Full;
+    options.doRecord = SEDoRec->value();
+    options.packSize = SESize->value();
+    options.filesRemove = CBFilesRemove->isChecked();
+    options.priceListUpdate = CBPriceListUpdate->isChecked();
+    options.autoPriceList = CBAutoPriceList->isChecked();
+    return options;
+}
+
+void TFDataTransfer::setLoadType(LoadType loadType)
+{
+    (loadType == LoadType::Update ? RBUpdate : RBFull)->setChecked(true);
+}
+
+void TFDataTransfer::TBLineChange()
+{
+    if (m_syncing || SEDoRec->hasFocus() || SESize->hasFocus())
+        return;
+    const int position = TBLine->value();
+    m_syncing = true;
+    SESize->setValue(packSizeForTrack(position));
+    SEDoRec->setValue(doRecordForTrack(position));
+    m_syncing = false;
+}
+
+void TFDataTransfer::SESizeChange()
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    TBLine->setValue(trackForPackSize(SESize->value()));
+    m_syncing = false;
+}
+
+void TFDataTransfer::setIdle(bool idle)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{BClose, BGoAll, RGLoadType, TBLine, SEDoRec, SESize})
+        w->setEnabled(idle);
+    BAbortAll->setEnabled(!idle);
+}
+
+void TFDataTransfer::GoAllExecute()
+{
+    if (!m_plan || isRunning() || !BGoAll->isEnabled())
+        return;
+    setIdle(false);
+    const QDateTime start = QDateTime::currentDateTime();
+    LTimeBegin->setText(u"Начало обновления: %1"_s.arg(longTime(start.time())));
+    LTimeTotal->setText(u"Продолжительность обновления: 00:00"_s);
+    m_plan->start(optionsShown());
+}
+
+void TFDataTransfer::AbortAllExecute()
+{
+    if (!m_plan)
+        return;
+    m_plan->abort();
+    BAbortAll->setEnabled(false);
+}
+
+void TFDataTransfer::InfoTimer()
+{
+    if (!m_plan || !m_plan->startTime().isValid())
+        return;
+    const qint64 ms = m_plan->startTime().msecsTo(QDateTime::currentDateTime());
+    LTimeTotal->setText(u"Продолжительность обновления: %1"_s.arg(longTime(QTime(0, 0).addMSecs(int(ms)))));
+    LTimeTotal->repaint();
+}
+
+void TFDataTransfer::showMessage(MessageKind kind, const QString &text)
+{
+    switch (kind) {
+    case MessageKind::Information: platform::Messages::information(this, text, kCaption); break;
+    case MessageKind::Warning: platform::Messages::warning(this, text, kCaption); break;
+    case MessageKind::Error: platform::Messages::error(this, text, kCaption); break;
+    }
+}
+
+void TFDataTransfer::planFinished(bool aborted)
+{
+    setIdle(true);
+    InfoTimer();
+    if (!aborted) {
+        setLoadType(LoadType::Update);
+        accept();
+    }
+}
+
+void TFDataTransfer::FormClose()
+{
+    if (!m_shop.folder.isEmpty())
+        writeUploadOptions(m_shop.folder, optionsShown());
+    if (m_log && m_log->isVisible())
+        m_log->hide();
+}
+
+void TFDataTransfer::closeEvent(QCloseEvent *event)
+{
+    // A run uses the window to its end: closing it meanwhile is refused.
+    if (isRunning()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFDataTransfer::reject()
+{
+    if (isRunning() || !BClose->isEnabled())
+        return;
+    QDialog::reject();
+}
+
+void TFDataTransfer::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The upload window "Отправка данных": its options, the plan of eleven rows
+// and the buttons that start and abort a run. It shows and drives
+// publishing::upload::UploadPlan (publishing/upload/UploadPlan.h), which does
+// the work.
+
+#include "core/shopdb/OpenShop.h"
+#include "publishing/upload/UploadPlan.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFLogView;
+
+class TFDataTransfer : public QDialog
+{
+    Q_OBJECT
+public:
+    // `requestLog` owns the program's request channel; `serverMenu` (may be
+    // null) drops down from the server button.
+    TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *serverMenu = nullptr);
+    ~TFDataTransfer() override;
+
+    // Before each showing: the shop and its database.
+    void setShop(const core::OpenShop &shop, const QSqlDatabase &db);
+
+    void FormShow();
+    void GoAllExecute();
+    void AbortAllExecute();
+    void FormClose();
+
+    publishing::upload::UploadPlan *plan() const { return m_plan; }
+    bool isRunning() const;
+
+    // Components.
+    QGroupBox *RGLoadType;
+    QRadioButton *RBFull;
+    QRadioButton *RBUpdate;
+    QSpinBox *SEDoRec;
+    QSpinBox *SESize;
+    QSlider *TBLine;
+    QCheckBox *CBFilesRemove;
+    QCheckBox *CBPriceListUpdate;
+    QCheckBox *CBAutoPriceList;
+    QTreeWidget *TVPlan;
+    QLabel *LTimeBegin;
+    QLabel *LTimeTotal;
+    QProgressBar *PBDo;
+    QPushButton *BServer;
+    QPushButton *BGoAll;
+    QPushButton *BAbortAll;
+    QPushButton *BClose;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    void done(int result) override;
+
+private:
+    publishing::upload::UploadOptions optionsShown() const;
+    void showOptions(const publishing::upload::UploadOptions &options);
+    void setLoadType(publishing::upload::LoadType loadType);
+    void setIdle(bool idle);
+    void InfoTimer();
+    void TBLineChange();
+    void SESizeChange();
+    void showMessage(publishing::upload::MessageKind kind, const QString &text);
+    void planFinished(bool aborted);
+    QTreeWidgetItem *row(int index) const;
+
+    QPointer<TFLogView> m_log;
+    core::OpenShop m_shop;
+    QSqlDatabase m_db;
+    publishing::upload::UploadPlan *m_plan = nullptr;
+    bool m_syncing = false; // the track bar follows PackSize without feeding back
+};

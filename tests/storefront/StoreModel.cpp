@@ -1,0 +1,503 @@
+#include "StoreModel.h"
+
+#include "core/shopdb/ShopTables.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringDecoder>
+
+#include <pugixml.hpp>
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+std::string quoted(const std::string &identifier)
+{
+    std::string out = "\"";
+    for (char c : identifier) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+std::string latin(QLatin1String text) { return std::string(text.data(), std::size_t(text.size())); }
+
+std::vector<std::string> split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : text) {
+        if (c == separator) {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+std::string lowerAscii(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// The stamp a storefront reports: the file's time as local wall-clock seconds.
+long long wallClock(time_t t)
+{
+    std::tm local{};
+    localtime_r(&t, &local);
+    return static_cast<long long>(timegm(&local));
+}
+
+time_t fromWallClock(long long stamp)
+{
+    const time_t t = static_cast<time_t>(stamp);
+    std::tm wall{};
+    gmtime_r(&t, &wall);
+    wall.tm_isdst = -1;
+    return mktime(&wall);
+}
+
+StoreResult phpError(const std::string &message) { return {false, "PHP_ERROR " + message}; }
+
+struct Statement
+{
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// The entries of an archive in memory, with their times; nothing when it is
+// no readable archive.
+struct ZipEntry
+{
+    std::string name;
+    time_t mtime = 0;
+    std::string data;
+};
+
+bool readArchive(const std::string &bytes, std::vector<ZipEntry> &entries)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (!source)
+        return false;
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) {
+        zip_source_free(source);
+        return false;
+    }
+    bool ok = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && ok; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0) {
+            ok = false;
+            break;
+        }
+        ZipEntry entry;
+        entry.name = st.name ? st.name : "";
+        entry.mtime = st.mtime;
+        entry.data.resize(std::size_t(st.size));
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file || zip_fread(file, entry.data.data(), st.size) != zip_int64_t(st.size))
+            ok = false;
+        if (file)
+            zip_fclose(file);
+        entries.push_back(std::move(entry));
+    }
+    zip_discard(archive);
+    return ok;
+}
+
+} // namespace
+
+bool safeSiteName(const std::string &name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+Store::Store()
+{
+    sqlite3_open(":memory:", &m_db);
+    for (const core::db::TableDef &table : core::db::shopTables()) {
+        std::string sql = "CREATE TABLE " + quoted(latin(table.name)) + " (";
+        bool first = true;
+        for (const core::db::ColumnDef &column : table.columns) {
+            sql += (first ? "" : ", ") + quoted(latin(column.name)) + (column.isIntegral() ? " INTEGER" : " TEXT");
+            first = false;
+        }
+        if (table.hasKey()) {
+            sql += ", PRIMARY KEY (";
+            for (std::size_t i = 0; i < table.primaryKey.size(); ++i)
+                sql += (i ? ", " : "") + quoted(latin(table.primaryKey[i]));
+            sql += ")";
+        }
+        exec(sql + ")");
+    }
+    m_site = QDir(m_dir.path()).filePath(QStringLiteral("site")).toStdString();
+    QDir().mkpath(QString::fromStdString(m_site));
+}
+
+Store::~Store()
+{
+    for (auto &[sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    sqlite3_close(m_db);
+}
+
+bool Store::exec(const std::string &sql, std::string *error)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error)
+        *error = message ? message : "error";
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+StoreResult Store::doInstructions(const std::string &packetZip)
+{
+    std::vector<ZipEntry> entries;
+    if (!readArchive(packetZip, entries) || entries.size() != 1 || entries[0].name != "Data.xml")
+        return phpError("the packet is no archive holding Data.xml alone");
+    const std::string &bytes = entries[0].data;
+    if (bytes.rfind("<?xml", 0) == 0 || bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        return phpError("Data.xml starts with a declaration or a byte order mark");
+    QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+    // 0x98 is no character of the code page; a decoder may still pass it on
+    // as a C1 control, which no Windows-1251 text holds.
+    const bool c1 = std::any_of(text.cbegin(), text.cend(),
+                                [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
+    if (decoder.hasError() || c1 || text.contains(QChar(0xFFFD)))
+        return phpError("Data.xml is not Windows-1251 text");
+    const QByteArray utf8 = text.toUtf8();
+    pugi::xml_document doc;
+    if (!doc.load_buffer(utf8.constData(), std::size_t(utf8.size())))
+        return phpError("Data.xml is not well-formed");
+    const pugi::xml_node root = doc.document_element();
+    if (std::string(root.name()) != "KORVEXSHOP" || !root.attribute("Version"))
+        return phpError("Data.xml has no KORVEXSHOP root with its Version");
+
+    exec("BEGIN");
+    auto fail = [this](StoreResult result) {
+        exec("ROLLBACK");
+        return result;
+    };
+    std::string pending; // table of the unclosed run of inserts
+    for (pugi::xml_node node : root.children()) {
+        if (node.type() != pugi::node_element || std::string(node.name()) != "DO")
+            return fail(phpError("unexpected node in the packet"));
+        const std::string tableName = node.attribute("TableName").value();
+        const std::string operation = node.attribute("Operation").value();
+        const core::db::TableDef *table = core::db::findShopTable(QString::fromStdString(tableName));
+        if (!table)
+            return fail(phpError("Unknown table: " + tableName));
+        const std::string qtable = quoted(tableName);
+
+        if (operation == "DropIndx" || operation == "CreateIndx")
+            continue;
+        if (operation == "LoadData") {
+            if (pending != tableName)
+                return fail(phpError("LoadData for " + tableName + " closes no run of inserts"));
+            pending.clear();
+            continue;
+        }
+        if (!pending.empty() && !(operation == "Insert" && pending == tableName))
+            return fail(phpError("the inserts of " + pending + " were not closed by LoadData"));
+
+        // The columns named by the children, checked against the table.
+        std::vector<std::pair<std::string, std::string>> values;
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element)
+                return fail(phpError("unexpected text in an instruction"));
+            const std::string column = child.name();
+            if (table->columnIndex(QString::fromStdString(column)) < 0)
+                return fail(phpError("Unknown column: " + tableName + "." + column));
+            values.emplace_back(column, child.text().get());
+        }
+
+        std::vector<std::string> keyValues;
+        if (operation == "Update" || operation == "Delete") {
+            std::string names;
+            for (std::size_t i = 0; i < table->primaryKey.size(); ++i)
+                names += (i ? ";" : "") + latin(table->primaryKey[i]);
+            if (!table->hasKey() || names != node.attribute("KeyNames").value())
+                return fail(phpError("KeyNames do not name the key of " + tableName));
+            keyValues = table->primaryKey.size() == 1 ? std::vector<std::string>{node.attribute("KeyValues").value()}
+                                                      : split(node.attribute("KeyValues").value(), ';');
+            if (keyValues.size() != table->primaryKey.size())
+                return fail(phpError("KeyValues do not match KeyNames"));
+        }
+
+        std::string sql;
+        std::vector<std::string> binds;
+        if (operation == "Clear") {
+            sql = "DELETE FROM " + qtable;
+        } else if (operation == "Insert") {
+            pending = tableName;
+            std::string columns, marks;
+            for (const auto &[column, value] : values) {
+                columns += (columns.empty() ? "" : ", ") + quoted(column);
+                marks += marks.empty() ? "?" : ", ?";
+                binds.push_back(value);
+            }
+            sql = "INSERT INTO " + qtable + " (" + columns + ") VALUES (" + marks + ")";
+        } else if (operation == "Update" || operation == "Delete") {
+            if (operation == "Update") {
+                if (values.empty())
+                    return fail(phpError("Update of " + tableName + " changes nothing"));
+                std::string sets;
+                for (const auto &[column, value] : values) {
+                    sets += (sets.empty() ? "" : ", ") + quoted(column) + " = ?";
+                    binds.push_back(value);
+                }
+                sql = "UPDATE " + qtable + " SET " + sets;
+            } else {
+                sql = "DELETE FROM " + qtable;
+            }
+            for (std::size_t i = 0; i < keyValues.size(); ++i) {
+                sql += (i ? " AND " : " WHERE ") + quoted(latin(table->primaryKey[i])) + " = ?";
+                binds.push_back(keyValues[i]);
+            }
+        } else {
+            return fail(phpError("Unknown operation: " + operation));
+        }
+
+        sqlite3_stmt *&stmt = m_statements[sql];
+        if (!stmt && sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            return fail({false, std::string("SQL_ERROR ") + sqlite3_errmsg(m_db)});
+        for (std::size_t i = 0; i < binds.size(); ++i)
+            sqlite3_bind_text(stmt, int(i) + 1, binds[i].data(), int(binds[i].size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc == SQLITE_CONSTRAINT) {
+            std::string key;
+            for (const QLatin1String &column : table->primaryKey) {
+                for (const auto &[name, value] : values) {
+                    if (name == latin(column))
+                        key += (key.empty() ? "" : "-") + value;
+                }
+            }
+            return fail({false, "SQL_ERROR Duplicate entry '" + key + "' for key 'PRIMARY'"});
+        }
+        if (rc != SQLITE_DONE)
+            return fail({false, std::string("SQL_ERROR ") + sqlite3_errmsg(m_db)});
+    }
+    if (!pending.empty())
+        return fail(phpError("the inserts of " + pending + " were not closed by LoadData"));
+    std::string error;
+    if (!exec("COMMIT", &error))
+        return fail({false, "SQL_ERROR " + error});
+    ++packetsApplied;
+    return {};
+}
+
+StoreResult Store::unpackFiles(const std::string &packageZip)
+{
+    std::vector<ZipEntry> entries;
+    if (!readArchive(packageZip, entries))
+        return phpError("the package is no readable archive");
+    for (const ZipEntry &entry : entries) {
+        if (!safeSiteName(entry.name))
+            return phpError("unsafe entry name: " + entry.name);
+    }
+    for (const ZipEntry &entry : entries) {
+        const std::string path = m_site + "/" + entry.name;
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(entry.data.data(), std::streamsize(entry.data.size()));
+            if (!out)
+                return phpError("cannot write " + entry.name);
+        }
+        utimbuf times{entry.mtime, entry.mtime};
+        ::utime(path.c_str(), &times);
+    }
+    return {true, "QUERY_EXECUTE"};
+}
+
+StoreResult Store::killFiles(const std::string &list)
+{
+    std::vector<std::string> names;
+    for (const std::string &name : split(list, ';')) {
+        if (name.empty())
+            continue;
+        QStringDecoder decoder("windows-1251");
+        const std::string utf8 = QString(decoder.decode(QByteArray::fromStdString(name))).toStdString();
+        if (!safeSiteName(utf8))
+            return phpError("unsafe file name: " + utf8);
+        names.push_back(utf8);
+    }
+    for (const std::string &name : names)
+        std::remove((m_site + "/" + name).c_str());
+    return {true, "QUERY_EXECUTE"};
+}
+
+StoreResult Store::dirFiles(const std::string &values, std::string &lines)
+{
+    const std::vector<std::string> parts = split(values, ';');
+    long first = 0, count = 0;
+    try {
+        if (parts.size() != 2)
+            throw std::invalid_argument("values");
+        std::size_t used = 0;
+        first = std::stol(parts[0], &used);
+        if (used != parts[0].size())
+            throw std::invalid_argument("first");
+        count = std::stol(parts[1], &used);
+        if (used != parts[1].size())
+            throw std::invalid_argument("count");
+    } catch (const std::exception &) {
+        return phpError("GET_DIR_FILES wants first;count");
+    }
+    if (first < 1 || count < 1)
+        return phpError("GET_DIR_FILES wants first;count");
+    const std::vector<StoreFile> all = files(false);
+    lines.clear();
+    QStringEncoder encoder("windows-1251");
+    for (long i = first - 1; i < long(all.size()) && i < first - 1 + count; ++i) {
+        lines += QByteArray(encoder.encode(QString::fromStdString(all[std::size_t(i)].name))).toStdString() + "=" +
+                 std::to_string(all[std::size_t(i)].stamp) + "\r\n";
+    }
+    return {true, {}};
+}
+
+std::map<std::string, StoreTable> Store::dumpTables() const
+{
+    std::map<std::string, StoreTable> tables;
+    for (const core::db::TableDef &def : core::db::shopTables()) {
+        StoreTable table;
+        std::string columns, order;
+        for (const core::db::ColumnDef &column : def.columns) {
+            table.columns.push_back(latin(column.name));
+            columns += (columns.empty() ? "" : ", ") + quoted(latin(column.name));
+        }
+        for (const QLatin1String &key : def.primaryKey)
+            order += (order.empty() ? "" : ", ") + quoted(latin(key));
+        const std::string sql = "SELECT " + columns + " FROM " + quoted(latin(def.name)) +
+                                (order.empty() ? "" : " ORDER BY " + order);
+        Statement st;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK)
+            continue;
+        while (sqlite3_step(st.stmt) == SQLITE_ROW) {
+            std::vector<StoreTable::Value> row;
+            for (int i = 0; i < int(table.columns.size()); ++i) {
+                StoreTable::Value value;
+                value.null = sqlite3_column_type(st.stmt, i) == SQLITE_NULL;
+                if (const unsigned char *text = sqlite3_column_text(st.stmt, i))
+                    value.text.assign(reinterpret_cast<const char *>(text), std::size_t(sqlite3_column_bytes(st.stmt, i)));
+                row.push_back(std::move(value));
+            }
+            table.rows.push_back(std::move(row));
+        }
+        if (!table.rows.empty())
+            tables[latin(def.name)] = std::move(table);
+    }
+    return tables;
+}
+
+std::vector<StoreFile> Store::files(bool withContent) const
+{
+    std::vector<StoreFile> result;
+    const QDir dir(QString::fromStdString(m_site));
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        StoreFile file;
+        file.name = name.toStdString();
+        const std::string path = m_site + "/" + file.name;
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0)
+            continue;
+        file.stamp = wallClock(st.st_mtime);
+        if (withContent) {
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream data;
+            data << in.rdbuf();
+            file.content = data.str();
+        }
+        result.push_back(std::move(file));
+    }
+    std::sort(result.begin(), result.end(),
+              [](const StoreFile &a, const StoreFile &b) { return lowerAscii(a.name) < lowerAscii(b.name); });
+    return result;
+}
+
+bool Store::seedTable(const std::string &tableName, const StoreTable &rows, std::string &error)
+{
+    const core::db::TableDef *table = core::db::findShopTable(QString::fromStdString(tableName));
+    if (!table) {
+        error = "Unknown table: " + tableName;
+        return false;
+    }
+    exec("BEGIN");
+    exec("DELETE FROM " + quoted(tableName));
+    std::string columns, marks;
+    for (const std::string &column : rows.columns) {
+        columns += (columns.empty() ? "" : ", ") + quoted(column);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    Statement st;
+    const std::string sql = "INSERT INTO " + quoted(tableName) + " (" + columns + ") VALUES (" + marks + ")";
+    if (!rows.rows.empty() && sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(m_db);
+        exec("ROLLBACK");
+        return false;
+    }
+    for (const auto &row : rows.rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row[i].null)
+                sqlite3_bind_null(st.stmt, int(i) + 1);
+            else
+                sqlite3_bind_text(st.stmt, int(i) + 1, row[i].text.data(), int(row[i].text.size()), SQLITE_STATIC);
+        }
+        const int rc = sqlite3_step(st.stmt);
+        sqlite3_reset(st.stmt);
+        if (rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(m_db);
+            exec("ROLLBACK");
+            return false;
+        }
+    }
+    exec("COMMIT");
+    return true;
+}
+
+bool Store::seedFile(const StoreFile &file, std::string &error)
+{
+    if (!safeSiteName(file.name)) {
+        error = "unsafe file name: " + file.name;
+        return false;
+    }
+    const std::string path = m_site + "/" + file.name;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(file.content.data(), std::streamsize(file.content.size()));
+    }
+    const time_t t = fromWallClock(file.stamp);
+    utimbuf times{t, t};
+    ::utime(path.c_str(), &times);
+    return true;
+}
+
+} // namespace standin

@@ -1,0 +1,119 @@
+#pragma once
+
+// The storefront's own data as far as the tests can see it: a database with the
+// shop's tables (columns and keys from the shop's table definitions), the site
+// folder the storefront serves files from, and the shop lock. The upload's
+// commands change it, control requests seed and dump it; the price, terminal and
+// backup commands read and write the same store.
+//
+// Packets are read here with code of our own (pugixml over the Windows-1251
+// text), never with the program's packet code, so a fault in one cannot hide
+// behind the same fault in the other. The store is strict where a storefront
+// would fail: an XML declaration, a byte that is no Windows-1251 character, an
+// unknown operation, table or column, an "Insert" run left unclosed.
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace standin {
+
+struct StoreFile
+{
+    std::string name;
+    long long stamp = 0; // local wall-clock seconds of the file's last write
+    std::string content;
+};
+
+// A table's rows as texts, in key order; a missing value is std::nullopt's
+// stand-in, the flag below.
+struct StoreTable
+{
+    std::vector<std::string> columns;
+    struct Value
+    {
+        bool null = false;
+        std::string text;
+    };
+    std::vector<std::vector<Value>> rows;
+};
+
+// What a command came to: a storefront reply body.
+struct StoreResult
+{
+    bool ok = true;
+    std::string reply; // "QUERY_EXECUTE", "PHP_ERROR ...", "SQL_ERROR ..."
+};
+
+class Store
+{
+public:
+    Store();
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    // "DO_INSTRUCTIONS": the packet archive's "Data.xml", carried out in one
+    // transaction (all or nothing).
+    StoreResult doInstructions(const std::string &packetZip);
+    // "UNPACK_FILES": every entry into the site folder with the entry's time;
+    // an archive with an unsafe entry name is refused whole.
+    StoreResult unpackFiles(const std::string &packageZip);
+    // "KILL_FILES": "a.jpg;b.jpg;" in Windows-1251.
+    StoreResult killFiles(const std::string &list);
+    // "GET_DIR_FILES": "first;count" (first from 1); the lines "name=stamp".
+    StoreResult dirFiles(const std::string &values, std::string &lines);
+
+    bool locked = false;
+    int packetsApplied = 0;
+
+    // Control: every table with rows (or the named one), and the files.
+    std::map<std::string, StoreTable> dumpTables() const;
+    std::vector<StoreFile> files(bool withContent) const;
+    // Replaces the rows of the table; false with `error` set when refused.
+    bool seedTable(const std::string &table, const StoreTable &rows, std::string &error);
+    bool seedFile(const StoreFile &file, std::string &error);
+
+    const std::string &siteFolder() const { return m_site; }
+
+private:
+    bool exec(const std::string &sql, std::string *error = nullptr);
+
+    sqlite3 *m_db = nullptr;
+    std::map<std::string, struct sqlite3_stmt *> m_statements; // prepared once per statement text
+    QTemporaryDir m_dir;
+    std::string m_site;
+};
+
+// The storefront's state kept between requests (in the stand-in's State):
+// the store, how often each command ran, and the replies held back.
+struct StoreState
+{
+    Store store;
+    std::map<std::string, int> calls;
+    // From its `fromCall`-th run on (counting from 1), a command's reply waits
+    // `delayMs` after the command has done its work: a client killed meanwhile
+    // never learns that the storefront carried the request out. "*" holds
+    // every command of the store.
+    struct Hold
+    {
+        std::string command;
+        int fromCall = 1;
+        int delayMs = 0;
+    };
+    std::vector<Hold> holds;
+};
+
+struct State;
+StoreState &storeState(State &state);
+
+// A name that stays inside the site folder: no separators, drive, "." or "..".
+bool safeSiteName(const std::string &name);
+
+} // namespace standin
