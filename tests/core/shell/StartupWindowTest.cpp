@@ -10,6 +10,7 @@
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
+#include "core/widgets/DataGrid.h"
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "platform/ui/GridSelection.h"
