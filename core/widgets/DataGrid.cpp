@@ -180,6 +180,13 @@ void DataGrid::applyDeclaredColumns()
     refit();
 }
 
+void DataGrid::setSingleChoice()
+{
+    removeEventFilter(m_selection);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
 void DataGrid::refreshLayout()
 {
     fixHeights();

@@ -71,6 +71,10 @@ public:
     db::SqlGridModel *gridModel() const { return m_model; }
     platform::GridSelection *selection() const { return m_selection; }
 
+    // A single-choice grid (a value chooser): one row, the current one, is
+    // selected, and the multi-select keys are off, so Esc reaches the window.
+    void setSingleChoice();
+
     // Columns share the view's width in proportion to their widths.
     void setFitToWidth(bool on);
     bool fitToWidth() const { return m_fit; }
