@@ -129,7 +129,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     fixHeights();
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (m_fitting || logical >= m_baseWidths.size())
+        // Hiding a column sizes it 0; its width stays what it was.
+        if (m_fitting || logical >= m_baseWidths.size() || size == 0)
             return;
         m_baseWidths[logical] = size;
     });
@@ -185,6 +186,13 @@ void DataGrid::setSingleChoice()
     removeEventFilter(m_selection);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+int DataGrid::columnBaseWidth(int logical) const
+{
+    if (logical >= 0 && logical < m_baseWidths.size() && m_baseWidths.at(logical) > 0)
+        return m_baseWidths.at(logical);
+    return m_header->sectionSize(logical);
 }
 
 void DataGrid::refreshLayout()

@@ -132,6 +132,9 @@ public:
 
     // Applies the declared widths and default visibility of the model's columns.
     void applyDeclaredColumns();
+    // A column's width as the layout keeps it: also for a hidden column, and
+    // with fit to width the width before fitting.
+    int columnBaseWidth(int logical) const;
     // After columns were moved, resized, shown or hidden from outside: the
     // title height and the fit to width follow.
     void refreshLayout();

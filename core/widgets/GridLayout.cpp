@@ -87,7 +87,7 @@ QList<ColumnLayout> columnLayoutOf(const DataGrid &grid)
         const int logical = header->logicalIndex(v);
         if (logical < 0 || logical >= model->columns().size())
             continue;
-        layout.append({model->columns().at(logical).field, header->sectionSize(logical),
+        layout.append({model->columns().at(logical).field, grid.columnBaseWidth(logical),
                        !header->isSectionHidden(logical)});
     }
     return layout;
