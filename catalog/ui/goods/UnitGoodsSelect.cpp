@@ -288,6 +288,9 @@ void TFGoodsSelect::done(int result)
     layout.saveGrid(u"DBGoods"_s, *DBGoods);
     PHow->hide();
     QDialog::done(result);
-    // The goods query lets go of the shop until the next opening.
+    // The goods query lets go of the shop until the next opening; what the
+    // caller reads stays as it was.
+    const QSignalBlocker block(DBGoods);
     m_goods->clear();
+    m_db = QSqlDatabase();
 }

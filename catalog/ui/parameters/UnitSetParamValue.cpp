@@ -237,5 +237,7 @@ void TFSetParamValue::done(int result)
         setBaseColumns(true);
     layout.saveGrid(u"DBParamValues"_s, *DBParamValues);
     QDialog::done(result);
+    // The queries let go of the shop until the next opening.
     m_values->clear();
+    m_db = QSqlDatabase();
 }
