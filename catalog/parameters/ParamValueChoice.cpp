@@ -55,13 +55,13 @@ QList<GridColumn> paramValueColumns(bool baseParameter)
     using K = GridColumn::Kind;
     QList<GridColumn> columns = {
         {.field = u"name"_s, .title = u"Значения по умолчанию|Наименование"_s, .width = 180},
-        {.field = u"proc"_s, .title = u"Значения по умолчанию|+процент"_s, .width = 70, .kind = K::Money},
+        {.field = u"proc"_s, .title = u"Значения по умолчанию|+процент"_s, .width = 80, .kind = K::Money},
         {.field = u"suma"_s, .title = u"Значения по умолчанию|+сумма"_s, .width = 70, .kind = K::Money},
         {.field = u"price"_s,
          .title = baseParameter ? u"Персональные значения|Цена"_s : u"Персональные значения|+сумма"_s,
          .width = 80,
          .kind = K::Money},
-        {.field = u"status"_s, .title = u"Персональные значения|Статус"_s, .width = 90, .kind = K::Lookup},
+        {.field = u"status"_s, .title = u"Персональные значения|Статус"_s, .width = 110, .kind = K::Lookup},
         {.field = u"code"_s, .title = u"Персональные значения|Артикул"_s, .width = 90, .hidden = !baseParameter},
     };
     columns[4].lookup = personalStatusCaptions();

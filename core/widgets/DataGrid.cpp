@@ -4,7 +4,9 @@
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QDrag>
+#include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +20,35 @@ namespace {
 const QString kModifiersMimeType = u"application/x-vendbase-grid-modifiers"_s;
 
 } // namespace
+
+// A read-only check box sits in the middle of its cell, as list grids show them.
+class CheckBoxCentring : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+        QStyleOptionViewItem box = cell;
+        box.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
+        box.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, indicator.size(), option.rect);
+        box.state = box.state & ~QStyle::State_HasFocus;
+        box.state |= check.value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+    }
+};
 
 // --- header ----------------------------------------------------------------------
 
@@ -119,6 +150,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     m_header = new DataGridHeader(this);
     setHorizontalHeader(m_header);
     m_selection = new platform::GridSelection(this);
+    setItemDelegate(new CheckBoxCentring(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(false);
     setWordWrap(false);

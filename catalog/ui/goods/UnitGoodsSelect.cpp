@@ -36,7 +36,7 @@ TFGoodsSelect::TFGoodsSelect(QWidget *parent) : QDialog(parent)
 {
     setObjectName(kWindow);
     setWindowTitle(u"Выбор товаров"_s);
-    resize(900, 560);
+    resize(980, 560);
 
     platform::DialogSkeleton skeleton(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -58,7 +58,7 @@ TFGoodsSelect::TFGoodsSelect(QWidget *parent) : QDialog(parent)
     DBGoods = new core::DataGrid(right);
     DBGoods->setObjectName(u"DBGoods"_s);
     DBGoods->setGridModel(m_goods);
-    DBGoods->horizontalHeader()->setStretchLastSection(false);
+    DBGoods->setFitToWidth(true);
     ESearch = new QLineEdit(right);
     ESearch->setObjectName(u"ESearch"_s);
     ESearch->setPlaceholderText(u"Поиск товара"_s);

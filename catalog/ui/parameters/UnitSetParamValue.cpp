@@ -83,6 +83,7 @@ TFSetParamValue::TFSetParamValue(QWidget *parent) : QDialog(parent)
     DBParamValues->setObjectName(u"DBParamValues"_s);
     DBParamValues->setGridModel(m_values);
     DBParamValues->setSingleChoice();
+    DBParamValues->setFitToWidth(true);
     m_splitter->addWidget(titled(u"Параметры"_s, TVParam, m_splitter));
     m_splitter->addWidget(titled(u"Набор значений"_s, DBParamValues, m_splitter));
     m_splitter->setStretchFactor(0, 0);
