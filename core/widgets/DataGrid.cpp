@@ -417,17 +417,23 @@ void DataGrid::startDrag(Qt::DropActions supportedActions)
     const QList<qint64> keys = selectedOrCurrentKeys();
     if (keys.isEmpty())
         return;
+    QMimeData *mime = rowsMimeData(keys, m_pressModifiers);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const Qt::DropAction preferred = (m_pressModifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    drag->exec(supportedActions | Qt::CopyAction | Qt::MoveAction, preferred);
+}
+
+QMimeData *DataGrid::rowsMimeData(const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)
+{
     QStringList lines;
     lines.reserve(keys.size());
     for (const qint64 key : keys)
         lines.append(QString::number(key));
     auto *mime = new QMimeData;
     mime->setData(kRowsMimeType, lines.join(u'\n').toLatin1());
-    mime->setData(kModifiersMimeType, QByteArray::number(int(m_pressModifiers.toInt())));
-    auto *drag = new QDrag(this);
-    drag->setMimeData(mime);
-    const Qt::DropAction preferred = (m_pressModifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
-    drag->exec(supportedActions | Qt::CopyAction | Qt::MoveAction, preferred);
+    mime->setData(kModifiersMimeType, QByteArray::number(int(modifiers.toInt())));
+    return mime;
 }
 
 QList<qint64> DataGrid::draggedKeys(const QMimeData *mime)

@@ -126,6 +126,8 @@ public:
     // The modifiers held when the drag's mouse button went down (for a drop
     // target reading a drag that came from this grid).
     Qt::KeyboardModifiers dragModifiers() const { return m_pressModifiers; }
+    // What a drag of rows carries: their keys and the modifiers of the press.
+    static QMimeData *rowsMimeData(const QList<qint64> &keys, Qt::KeyboardModifiers modifiers);
     // The keys a drag carries, and the modifiers stored in it.
     static QList<qint64> draggedKeys(const QMimeData *mime);
     static Qt::KeyboardModifiers draggedModifiers(const QMimeData *mime);

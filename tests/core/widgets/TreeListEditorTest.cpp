@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include "core/shopdb/ShopTables.h"
+#include "core/widgets/DataGrid.h"
 #include "core/widgets/TreeListEditor.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ protected:
         }
     }
 
-    void open()
+    void open(std::function<void(core::TreeEditorSetup &)> extra = {})
     {
         core::TreeEditorSetup setup;
         setup.table = core::db::findShopTable(u"param");
@@ -66,6 +67,8 @@ protected:
             dirName->setText(scalar(db, u"SELECT dir_name FROM param WHERE id=?"_s, {id}).toString());
         };
         setup.panelValues = [this](qint64) { return QVariantMap{{u"dir_name"_s, dirName->text()}}; };
+        if (extra)
+            extra(setup);
         editor = std::make_unique<core::TreeListEditor>(setup, db);
         editor->setWindowTitle(u"Параметры"_s);
         dirName = new QLineEdit(editor->panel());
@@ -100,11 +103,16 @@ protected:
 
     void drop(const QString &dragged, const QString &target, int x)
     {
+        QMimeData mime;
+        mime.setData(core::TreeEditorView::kNodeMimeType, QByteArray::number(core::TreeEditorView::idOf(item(dragged))));
+        dropData(mime, target, x);
+    }
+
+    void dropData(const QMimeData &mime, const QString &target, int x)
+    {
         QTreeWidgetItem *on = item(target);
         ASSERT_NE(on, nullptr);
         const QRect rect = editor->TVTree->visualItemRect(on);
-        QMimeData mime;
-        mime.setData(core::TreeEditorView::kNodeMimeType, QByteArray::number(core::TreeEditorView::idOf(item(dragged))));
         const QPoint at(x < 0 ? rect.left() + 3 : x, rect.center().y()); // -1: on the caption
         // A drop comes after the drag entered and moved over the tree.
         QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -221,3 +229,27 @@ TEST_F(TreeListEditorTest, DeleteAsksAndRemovesTheNodeWithItsSubNodes)
     EXPECT_EQ(editor->CurrentId, 4);
 }
 
+
+TEST_F(TreeListEditorTest, RowsOfTheValuesListDroppedOnANodeGoToTheWindowWithThePressModifiers)
+{
+    rows({{1, u"A"_s, 0}, {2, u"B"_s, 0}});
+    qint64 node = 0;
+    QList<qint64> keys;
+    Qt::KeyboardModifiers modifiers;
+    QList<qint64> reloads;
+    open([&](core::TreeEditorSetup &setup) {
+        setup.reloadValues = [&](qint64 id) { reloads.append(id); };
+        setup.valuesDropped = [&](qint64 id, const QList<qint64> &dropped, Qt::KeyboardModifiers held) {
+            node = id;
+            keys = dropped;
+            modifiers = held;
+        };
+    });
+    EXPECT_EQ(reloads.value(0), 1) << "the values follow the current node";
+    const std::unique_ptr<QMimeData> mime(core::DataGrid::rowsMimeData({31, 7}, Qt::ControlModifier));
+    dropData(*mime, u"B"_s, -1);
+    EXPECT_EQ(node, 2);
+    EXPECT_THAT(keys, testing::ElementsAre(31, 7));
+    EXPECT_EQ(modifiers, Qt::ControlModifier);
+    EXPECT_THAT(stored(), testing::ElementsAre(u"A:0:"_s, u"B:0:"_s)) << "the tree itself does not change";
+}
