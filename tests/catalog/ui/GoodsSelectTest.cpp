@@ -7,7 +7,9 @@
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -226,4 +228,20 @@ TEST_F(GoodsSelectTest, AMatchInTheShownSectionKeepsTheSelectionForOk)
     dialog->BOk->click();
     EXPECT_EQ(dialog->SelectedIds, u"12/15/"_s);
     EXPECT_EQ(dialog->FocusedGoodsId, 15);
+}
+
+TEST_F(GoodsSelectTest, ADoubleClickOnARowPressesOk)
+{
+    fill();
+    show();
+    const QRect cell = dialog->DBGoods->visualRect(dialog->DBGoods->model()->index(1, 1));
+    // A click, then the double click as the window system sends it.
+    QTest::mouseClick(dialog->DBGoods->viewport(), Qt::LeftButton, {}, cell.center());
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
+                            dialog->DBGoods->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(dialog->DBGoods->viewport(), &doubleClick);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->FocusedGoodsId, 12);
 }
