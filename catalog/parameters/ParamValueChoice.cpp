@@ -46,7 +46,10 @@ QString paramValuesSql()
 
 QHash<qint64, QString> personalStatusCaptions()
 {
-    return {{0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s},
+    return {{0, u"На складе"_s},
+            {1, u"Отсутствует"_s},
+            {2, u"Ожидается"_s},
+            {3, u"Под заказ"_s},
             {4, u"Исключен"_s}};
 }
 
@@ -62,7 +65,10 @@ QList<GridColumn> paramValueColumns(bool baseParameter)
          .width = 80,
          .kind = K::Money},
         {.field = u"status"_s, .title = u"Персональные значения|Статус"_s, .width = 110, .kind = K::Lookup},
-        {.field = u"code"_s, .title = u"Персональные значения|Артикул"_s, .width = 90, .hidden = !baseParameter},
+        {.field = u"code"_s,
+         .title = u"Персональные значения|Артикул"_s,
+         .width = 90,
+         .hidden = !baseParameter},
     };
     columns[4].lookup = personalStatusCaptions();
     return columns;
@@ -103,7 +109,8 @@ CellStyle paramValueCellStyle(bool personal, int status, const QString &field)
 CellStyle paramValueCellStyleOf(const core::db::SqlGridModel &model, int row, int column)
 {
     const bool personal = model.value(row, u"store_id"_s).toLongLong() > 0;
-    return paramValueCellStyle(personal, model.value(row, u"status"_s).toInt(), model.columns().at(column).field);
+    return paramValueCellStyle(personal, model.value(row, u"status"_s).toInt(),
+                               model.columns().at(column).field);
 }
 
 } // namespace catalog

@@ -37,7 +37,7 @@ struct GoodsPick
     QString focusedGoodsName;  // read only when focusedGoodsId is not 0
     QString selectedIds;       // "12/7/40/": each selected id followed by "/", in grid order
     int selectedCount = 0;
-    int quantity = 1;          // the quantity panel's value
+    int quantity = 1; // the quantity panel's value
 };
 
 // Runs the goods picker "Выбор товаров" modally.
@@ -50,7 +50,7 @@ struct ParamValuePick
     qint64 paramValueId = 0; // the chosen value; 0 when none was taken
     bool hasPersonalValue = false;
     bool isBaseParam = false;
-    int personalHow = 0;     // the personal row's `how`, or the caller's figure unchanged
+    int personalHow = 0; // the personal row's `how`, or the caller's figure unchanged
 };
 
 // Runs "Выбор параметра и его значения" for one goods; personalHow is the

@@ -6,11 +6,11 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +62,9 @@ DataGridHeader::DataGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, pa
 
 QString DataGridHeader::groupOf(int logicalIndex) const
 {
-    return model() ? model()->headerData(logicalIndex, Qt::Horizontal, db::SqlGridModel::GroupTitleRole).toString()
+    return model() ? model()
+                         ->headerData(logicalIndex, Qt::Horizontal, db::SqlGridModel::GroupTitleRole)
+                         .toString()
                    : QString();
 }
 
@@ -123,7 +125,8 @@ void DataGridHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     // paints it whole, so a partial repaint shows the same cell.
     const auto [first, last] = groupSpan(visualIndex(logicalIndex));
     const int left = sectionViewportPosition(this->logicalIndex(first));
-    const int right = sectionViewportPosition(this->logicalIndex(last)) + sectionSize(this->logicalIndex(last));
+    const int right =
+        sectionViewportPosition(this->logicalIndex(last)) + sectionSize(this->logicalIndex(last));
     painter->save();
     painter->setClipRect(rect);
     option.rect = QRect(left, rect.top(), right - left, half);
@@ -420,7 +423,8 @@ void DataGrid::startDrag(Qt::DropActions supportedActions)
     QMimeData *mime = rowsMimeData(keys, m_pressModifiers);
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
-    const Qt::DropAction preferred = (m_pressModifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    const Qt::DropAction preferred =
+        (m_pressModifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     drag->exec(supportedActions | Qt::CopyAction | Qt::MoveAction, preferred);
 }
 

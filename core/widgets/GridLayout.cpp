@@ -40,7 +40,8 @@ QList<ColumnLayout> parseColumnLayout(const QString &text)
     return columns;
 }
 
-QList<ColumnLayout> mergeColumnLayout(const QList<db::GridColumn> &declared, const QList<ColumnLayout> &stored)
+QList<ColumnLayout> mergeColumnLayout(const QList<db::GridColumn> &declared,
+                                      const QList<ColumnLayout> &stored)
 {
     QHash<QString, int> declaredIndex;
     for (qsizetype i = 0; i < declared.size(); ++i)
@@ -125,7 +126,8 @@ void WindowLayout::saveGrid(const QString &gridName, const DataGrid &grid) const
 {
     if (m_file.isEmpty() || !grid.gridModel() || grid.gridModel()->columnCount() == 0)
         return;
-    platform::IniFile(m_file).write(m_section, gridName + u".Columns"_s, columnLayoutText(columnLayoutOf(grid)));
+    platform::IniFile(m_file).write(m_section, gridName + u".Columns"_s,
+                                    columnLayoutText(columnLayoutOf(grid)));
 }
 
 void WindowLayout::loadGrid(const QString &gridName, DataGrid &grid) const
@@ -133,8 +135,9 @@ void WindowLayout::loadGrid(const QString &gridName, DataGrid &grid) const
     if (!grid.gridModel())
         return;
     const QList<ColumnLayout> stored =
-        m_file.isEmpty() ? QList<ColumnLayout>()
-                         : parseColumnLayout(platform::IniFile(m_file).read(m_section, gridName + u".Columns"_s));
+        m_file.isEmpty()
+            ? QList<ColumnLayout>()
+            : parseColumnLayout(platform::IniFile(m_file).read(m_section, gridName + u".Columns"_s));
     grid.applyDeclaredColumns();
     applyColumnLayout(grid, mergeColumnLayout(grid.gridModel()->columns(), stored));
 }

@@ -41,7 +41,8 @@ QList<ColumnLayout> parseColumnLayout(const QString &text);
 // was not stored goes right behind the declared column before it (first when
 // there is none), with its declared width and visibility. A column that cannot
 // be hidden stays visible.
-QList<ColumnLayout> mergeColumnLayout(const QList<db::GridColumn> &declared, const QList<ColumnLayout> &stored);
+QList<ColumnLayout> mergeColumnLayout(const QList<db::GridColumn> &declared,
+                                      const QList<ColumnLayout> &stored);
 
 // The grid's columns as shown now, and applying a layout to it.
 QList<ColumnLayout> columnLayoutOf(const DataGrid &grid);

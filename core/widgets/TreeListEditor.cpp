@@ -240,7 +240,9 @@ TreeListEditor::TreeListEditor(TreeEditorSetup setup, const QSqlDatabase &db, QW
         if (!m_building)
             onRenamed(item);
     });
-    TVTree->acceptsNode = [this](qint64 dragged, qint64 target) { return m_table->acceptsDrop(dragged, target); };
+    TVTree->acceptsNode = [this](qint64 dragged, qint64 target) {
+        return m_table->acceptsDrop(dragged, target);
+    };
     TVTree->acceptsRows = bool(m_setup.valuesDropped);
     connect(TVTree, &TreeEditorView::nodeDropped, this, &TreeListEditor::onDropped);
     connect(TVTree, &TreeEditorView::rowsDropped, this,
@@ -385,7 +387,8 @@ void TreeListEditor::reloadAfterFailure(qint64 selectId)
     showSelected();
 }
 
-void TreeListEditor::runChange(const std::function<void()> &change, const std::function<qint64()> &selectAfter)
+void TreeListEditor::runChange(const std::function<void()> &change,
+                               const std::function<qint64()> &selectAfter)
 {
     TVTree->finishEdit();
     const qint64 before = CurrentId;
@@ -404,16 +407,18 @@ void TreeListEditor::AddNode()
 {
     qint64 added = 0;
     const qint64 selected = TreeEditorView::idOf(TVTree->currentItem());
-    runChange([&] { added = m_table->add(selected, TreeAdd::Sibling, m_setup.newNodeCaption, m_setup.defaults); },
-              [&] { return added; });
+    runChange(
+        [&] { added = m_table->add(selected, TreeAdd::Sibling, m_setup.newNodeCaption, m_setup.defaults); },
+        [&] { return added; });
 }
 
 void TreeListEditor::AddSubNode()
 {
     qint64 added = 0;
     const qint64 selected = TreeEditorView::idOf(TVTree->currentItem());
-    runChange([&] { added = m_table->add(selected, TreeAdd::Child, m_setup.newNodeCaption, m_setup.defaults); },
-              [&] { return added; });
+    runChange(
+        [&] { added = m_table->add(selected, TreeAdd::Child, m_setup.newNodeCaption, m_setup.defaults); },
+        [&] { return added; });
 }
 
 void TreeListEditor::EditNode()

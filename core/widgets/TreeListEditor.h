@@ -53,7 +53,8 @@ struct TreeEditorSetup
     // (0: none) after a selection change and a delete; rows dragged from it
     // onto a node, with the modifiers held when the drag began.
     std::function<void(qint64 nodeId)> reloadValues;
-    std::function<void(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)> valuesDropped;
+    std::function<void(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)>
+        valuesDropped;
 };
 
 // The tree control of the editor: drags its own nodes and measures where a

@@ -4,6 +4,7 @@
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
+#include "core/widgets/ListWindow.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -67,6 +68,8 @@ TFSetParamValue::TFSetParamValue(QWidget *parent) : QDialog(parent)
 {
     setObjectName(kWindow);
     setWindowTitle(u"Выбор параметра и его значения"_s);
+    // Opened from the main window, it gives the shared tables back on closing.
+    new core::TagConvention(this, {});
     resize(820, 480);
 
     platform::DialogSkeleton skeleton(this);

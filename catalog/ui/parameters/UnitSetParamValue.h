@@ -28,12 +28,12 @@ public:
 
     void setShop(const QSqlDatabase &db, const QString &shopFolder);
 
-    qint64 GoodsId = 0;         // in
-    int PersonalHow = 0;        // in and out: the personal row's `how` of the chosen value
-    qint64 ParamId = 0;         // out: 0 for a folder or nothing
-    qint64 ParamValueId = 0;    // out: 0 until "Выбрать" takes a value
-    int HasPersonalValue = 0;   // out: 1 when the chosen value has a personal row
-    bool IsBaseParam = false;   // out: `phis_type` below 1
+    qint64 GoodsId = 0;       // in
+    int PersonalHow = 0;      // in and out: the personal row's `how` of the chosen value
+    qint64 ParamId = 0;       // out: 0 for a folder or nothing
+    qint64 ParamValueId = 0;  // out: 0 until "Выбрать" takes a value
+    int HasPersonalValue = 0; // out: 1 when the chosen value has a personal row
+    bool IsBaseParam = false; // out: `phis_type` below 1
 
     // Tree pictures: 0 a folder, 2 a parameter, 3 a parameter of the goods.
     static constexpr int kPictureRole = Qt::UserRole + 1;

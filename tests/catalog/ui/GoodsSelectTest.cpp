@@ -53,19 +53,24 @@ protected:
             {1, u"Чайники"_s, 0}, {2, u"Посуда"_s, 0}, {3, u"Кружки"_s, 1}};
         int index = 0;
         for (const auto &[id, name, level] : sections)
-            ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex, active) VALUES (?,?,?,?,0,1)"_s,
-                             {id, name, index++, level}));
+            ASSERT_TRUE(exec(
+                db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex, active) VALUES (?,?,?,?,0,1)"_s,
+                {id, name, index++, level}));
         const std::tuple<int, QString, QString> goods[] = {{11, u"KT-1"_s, u"Электрический Чайник"_s},
                                                            {12, u"KT-2"_s, u"Чайник заварочный"_s},
                                                            {13, u"P-1"_s, u"Тарелка 50%"_s},
                                                            {14, u"P-2"_s, u"Кружка"_s},
                                                            {15, u"T-1"_s, u"Термос"_s}};
         for (const auto &[id, code, name] : goods)
-            ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, status, active, how) VALUES (?,?,?,1,0,1,1)"_s,
-                             {id, code, name}));
-        const std::tuple<int, int, int> places[] = {{1, 11, 1}, {1, 12, 2}, {1, 15, 3}, {2, 13, 4}, {2, 14, 5}, {3, 12, 6}};
+            ASSERT_TRUE(exec(
+                db,
+                u"INSERT INTO store (id, code, name, price, status, active, how) VALUES (?,?,?,1,0,1,1)"_s,
+                {id, code, name}));
+        const std::tuple<int, int, int> places[] = {{1, 11, 1}, {1, 12, 2}, {1, 15, 3},
+                                                    {2, 13, 4}, {2, 14, 5}, {3, 12, 6}};
         for (const auto &[topic, store, pos] : places)
-            ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"_s, {topic, store, pos}));
+            ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"_s,
+                             {topic, store, pos}));
     }
 
     void show()
@@ -238,8 +243,8 @@ TEST_F(GoodsSelectTest, ADoubleClickOnARowPressesOk)
     // A click, then the double click as the window system sends it.
     QTest::mouseClick(dialog->DBGoods->viewport(), Qt::LeftButton, {}, cell.center());
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
-                            dialog->DBGoods->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::LeftButton,
-                            Qt::NoModifier);
+                            dialog->DBGoods->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dialog->DBGoods->viewport(), &doubleClick);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());

@@ -37,7 +37,7 @@ protected:
         // Одежда / Размер / Размер обуви (base, assigned three levels down),
         // Упаковка (modifier, assigned), Гравировка (not assigned), Пустой (assigned, no values).
         const std::tuple<int, QString, int, int, int> params[] = {
-            {1, u"Одежда"_s, 0, 1, 0}, {2, u"Размер"_s, 1, 1, 0}, {3, u"Размер обуви"_s, 2, 0, 0},
+            {1, u"Одежда"_s, 0, 1, 0},   {2, u"Размер"_s, 1, 1, 0},     {3, u"Размер обуви"_s, 2, 0, 0},
             {4, u"Упаковка"_s, 0, 0, 1}, {5, u"Гравировка"_s, 0, 0, 0}, {6, u"Пустой"_s, 0, 0, 0}};
         int index = 0;
         for (const auto &[id, name, level, folder, type] : params)
@@ -45,16 +45,20 @@ protected:
                              u"INSERT INTO param (id, name, tlevel, tindex, absindex, isfolder, phis_type) "
                              u"VALUES (?,?,?,0,?,?,?)"_s,
                              {id, name, level, index++, folder, type}));
-        const std::tuple<int, int, QString, int> values[] = {
-            {31, 3, u"38"_s, 1}, {32, 3, u"39"_s, 2}, {33, 3, u"40"_s, 3}, {41, 4, u"Подарочная"_s, 1},
-            {51, 5, u"Имя"_s, 1}};
+        const std::tuple<int, int, QString, int> values[] = {{31, 3, u"38"_s, 1},
+                                                             {32, 3, u"39"_s, 2},
+                                                             {33, 3, u"40"_s, 3},
+                                                             {41, 4, u"Подарочная"_s, 1},
+                                                             {51, 5, u"Имя"_s, 1}};
         for (const auto &[id, param, name, pos] : values)
-            ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, proc, suma, pos) VALUES (?,?,?,1,2,?)"_s,
-                             {id, param, name, pos}));
+            ASSERT_TRUE(exec(
+                db, u"INSERT INTO param_value (id, param_id, name, proc, suma, pos) VALUES (?,?,?,1,2,?)"_s,
+                {id, param, name, pos}));
         for (const int param : {3, 4, 6})
             ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (100, ?)"_s, {param}));
-        ASSERT_TRUE(exec(db, u"INSERT INTO store_add (store_id, param_value_id, price, code, status, how) "
-                             u"VALUES (100, 32, 10, 'S39', 4, 7), (100, 41, 5, '', 0, 3), (200, 31, 1, 'X', 0, 1)"_s));
+        ASSERT_TRUE(exec(
+            db, u"INSERT INTO store_add (store_id, param_value_id, price, code, status, how) "
+                u"VALUES (100, 32, 10, 'S39', 4, 7), (100, 41, 5, '', 0, 3), (200, 31, 1, 'X', 0, 1)"_s));
     }
     void TearDown() override
     {
@@ -78,7 +82,10 @@ protected:
         return dialog->TVParam->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
     }
 
-    int picture(const QString &name) const { return node(name)->data(0, TFSetParamValue::kPictureRole).toInt(); }
+    int picture(const QString &name) const
+    {
+        return node(name)->data(0, TFSetParamValue::kPictureRole).toInt();
+    }
 
     bool columnShown(const QString &field) const
     {
@@ -96,7 +103,8 @@ protected:
 TEST_F(SetParamValueTest, AGoodsWithoutParametersMarksNoneAndNothingCanBeChosen)
 {
     show(300);
-    for (const auto &[name, expected] : {std::pair{u"Одежда"_s, 0}, {u"Размер обуви"_s, 2}, {u"Упаковка"_s, 2}}) {
+    for (const auto &[name, expected] :
+         {std::pair{u"Одежда"_s, 0}, {u"Размер обуви"_s, 2}, {u"Упаковка"_s, 2}}) {
         EXPECT_EQ(picture(name), expected) << name.toStdString();
         dialog->TVParam->setCurrentItem(node(name));
         EXPECT_FALSE(dialog->BOk->isEnabled()) << name.toStdString();
@@ -159,7 +167,8 @@ TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)
             auto *chooser = qobject_cast<TFSetParamValue *>(shown);
             ASSERT_NE(chooser, nullptr);
             chooser->TVParam->setCurrentItem(
-                chooser->TVParam->findItems(u"Размер обуви"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+                chooser->TVParam->findItems(u"Размер обуви"_s, Qt::MatchExactly | Qt::MatchRecursive)
+                    .value(0));
             chooser->DBParamValues->selection()->setCurrentRow(c.row);
             QTest::keyClick(chooser->DBParamValues, Qt::Key_Return); // presses "Выбрать"
         });
@@ -194,9 +203,11 @@ TEST(ParamValueStyle, PersonalRowsAreGreyedStruckAndColouredByStatus)
         {true, 4, u"status", QColor(200, 200, 200), QColor(240, 240, 240), false},
     };
     for (const auto &c : cases) {
-        const core::db::CellStyle style = paramValueCellStyle(c.personal, c.status, QString::fromUtf16(c.field));
+        const core::db::CellStyle style =
+            paramValueCellStyle(c.personal, c.status, QString::fromUtf16(c.field));
         EXPECT_EQ(style.foreground, c.foreground) << c.status;
         EXPECT_EQ(style.background, c.background) << c.status;
-        EXPECT_EQ(style.strikeOut, c.strikeOut) << c.status << ' ' << QString::fromUtf16(c.field).toStdString();
+        EXPECT_EQ(style.strikeOut, c.strikeOut)
+            << c.status << ' ' << QString::fromUtf16(c.field).toStdString();
     }
 }

@@ -56,14 +56,15 @@ protected:
                              {i * 10, u"C%1"_s.arg(i), u"Товар %1"_s.arg(i), i * 1.5, i}));
         transaction.commit();
         model = new core::db::SqlGridModel;
-        model->setColumns({{.field = u"code"_s, .title = u"Артикул"_s, .width = 70},
-                           {.field = u"name"_s, .title = u"Наименование"_s, .width = 150, .fixed = true},
-                           {.field = u"price"_s, .title = u"Цена|Розница"_s, .width = 80,
-                            .kind = Column::Kind::Money},
-                           {.field = u"how"_s, .title = u"Цена|Кол-во"_s, .width = 60, .hidden = true}});
+        model->setColumns(
+            {{.field = u"code"_s, .title = u"Артикул"_s, .width = 70},
+             {.field = u"name"_s, .title = u"Наименование"_s, .width = 150, .fixed = true},
+             {.field = u"price"_s, .title = u"Цена|Розница"_s, .width = 80, .kind = Column::Kind::Money},
+             {.field = u"how"_s, .title = u"Цена|Кол-во"_s, .width = 60, .hidden = true}});
         grid = std::make_unique<core::DataGrid>();
         grid->setGridModel(model);
-        model->setQuery(db, u"SELECT id, code, name, price, how FROM store ORDER BY code DESC"_s, {}, u"id"_s);
+        model->setQuery(db, u"SELECT id, code, name, price, how FROM store ORDER BY code DESC"_s, {},
+                        u"id"_s);
         grid->resize(500, 300);
         grid->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
@@ -180,14 +181,16 @@ TEST(GridLayoutMerge, AGoneColumnIsSkippedAndANewOneTakesItsDeclaredPlace)
     columns[4].hidden = true;
     columns[0].fixed = true;
     const QList<ColumnLayout> stored = {
-        {u"c"_s, 111, true}, {u"gone"_s, 90, true}, {u"a"_s, 80, false}, {u"b"_s, 70, false}, {u"c"_s, 1, false},
+        {u"c"_s, 111, true}, {u"gone"_s, 90, true}, {u"a"_s, 80, false},
+        {u"b"_s, 70, false}, {u"c"_s, 1, false},
     };
-    EXPECT_THAT(core::mergeColumnLayout(columns, stored),
-                ElementsAre(ColumnLayout{u"c"_s, 111, true},   // stored order and width; stored twice: first counts
-                            ColumnLayout{u"d"_s, 50, false},   // never stored: declared, behind "c"
-                            ColumnLayout{u"a"_s, 80, true},    // cannot be hidden
-                            ColumnLayout{u"b"_s, 70, false},   // hidden by the user
-                            ColumnLayout{u"new"_s, 50, true})); // behind "b", declared before it
+    EXPECT_THAT(
+        core::mergeColumnLayout(columns, stored),
+        ElementsAre(ColumnLayout{u"c"_s, 111, true},    // stored order and width; stored twice: first counts
+                    ColumnLayout{u"d"_s, 50, false},    // never stored: declared, behind "c"
+                    ColumnLayout{u"a"_s, 80, true},     // cannot be hidden
+                    ColumnLayout{u"b"_s, 70, false},    // hidden by the user
+                    ColumnLayout{u"new"_s, 50, true})); // behind "b", declared before it
     // Nothing stored, or an old unreadable value: the declared layout.
     for (const QString &text : {QString(), u"AAAA/wAAAAAAAAAB"_s, u"a:x:1;b:10:7"_s}) {
         const QList<ColumnLayout> fresh = core::mergeColumnLayout(columns, core::parseColumnLayout(text));
@@ -201,13 +204,14 @@ TEST(GridLayoutMerge, AGoneColumnIsSkippedAndANewOneTakesItsDeclaredPlace)
 TEST_F(DataGridTest, ALayoutIsKeptByFieldInTheShopsFormDesignFile)
 {
     QHeaderView *header = grid->horizontalHeader();
-    header->moveSection(2, 0);  // price first
+    header->moveSection(2, 0); // price first
     header->resizeSection(1, 222);
     header->setSectionHidden(0, true);
     const core::WindowLayout layout(shop, u"TFTest"_s);
     layout.saveGrid(u"DBGrid"_s, *grid);
-    EXPECT_EQ(platform::IniFile(QDir(shop).filePath(u"FormDesign.ini"_s)).read(u"TFTest"_s, u"DBGrid.Columns"_s),
-              u"price:80:1;code:70:0;name:222:1;how:60:0"_s);
+    EXPECT_EQ(
+        platform::IniFile(QDir(shop).filePath(u"FormDesign.ini"_s)).read(u"TFTest"_s, u"DBGrid.Columns"_s),
+        u"price:80:1;code:70:0;name:222:1;how:60:0"_s);
 
     // A later version drops "code" and adds "meas" after "name".
     model->setColumns({{.field = u"name"_s, .title = u"Наименование"_s, .width = 150},

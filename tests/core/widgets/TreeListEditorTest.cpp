@@ -87,7 +87,8 @@ protected:
             const QString name = scalar(db, u"SELECT name FROM param WHERE id=?"_s, {id}).toString();
             const int level = scalar(db, u"SELECT tlevel FROM param WHERE id=?"_s, {id}).toInt();
             const QString parent =
-                scalar(db, u"SELECT p.name FROM param c LEFT JOIN param p ON p.id=c.tindex WHERE c.id=?"_s, {id})
+                scalar(db, u"SELECT p.name FROM param c LEFT JOIN param p ON p.id=c.tindex WHERE c.id=?"_s,
+                       {id})
                     .toString();
             EXPECT_EQ(scalar(db, u"SELECT absindex FROM param WHERE id=?"_s, {id}).toInt(), expectedIndex++);
             lines.append(u"%1:%2:%3"_s.arg(name).arg(level).arg(parent));
@@ -97,14 +98,16 @@ protected:
 
     QTreeWidgetItem *item(const QString &name) const
     {
-        const QList<QTreeWidgetItem *> found = editor->TVTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem *> found =
+            editor->TVTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         return found.value(0);
     }
 
     void drop(const QString &dragged, const QString &target, int x)
     {
         QMimeData mime;
-        mime.setData(core::TreeEditorView::kNodeMimeType, QByteArray::number(core::TreeEditorView::idOf(item(dragged))));
+        mime.setData(core::TreeEditorView::kNodeMimeType,
+                     QByteArray::number(core::TreeEditorView::idOf(item(dragged))));
         dropData(mime, target, x);
     }
 
@@ -142,7 +145,8 @@ TEST_F(TreeListEditorTest, AnEmptyTableHidesThePanelAndAddMakesATopLevelFolderNa
     editor->AAddSub->trigger();
     const qint64 first = editor->CurrentId;
     ASSERT_GT(first, 0);
-    EXPECT_EQ(scalar(db, u"SELECT name FROM param WHERE id=?"_s, {first}).toString(), u"Новый параметр %1"_s.arg(first));
+    EXPECT_EQ(scalar(db, u"SELECT name FROM param WHERE id=?"_s, {first}).toString(),
+              u"Новый параметр %1"_s.arg(first));
     EXPECT_TRUE(editor->panel()->isVisible());
     EXPECT_TRUE(editor->ADel->isEnabled());
     editor->AAdd->trigger();
@@ -228,7 +232,6 @@ TEST_F(TreeListEditorTest, DeleteAsksAndRemovesTheNodeWithItsSubNodes)
     EXPECT_EQ(question.caption, u"Параметры"_s);
     EXPECT_EQ(editor->CurrentId, 4);
 }
-
 
 TEST_F(TreeListEditorTest, RowsOfTheValuesListDroppedOnANodeGoToTheWindowWithThePressModifiers)
 {
