@@ -13,6 +13,9 @@
 #include "bench/ShopGenerator.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
+#include "catalog/ui/goods/UnitGoodsSelect.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/RowKeySelection.h"
@@ -24,7 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -210,6 +213,23 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             std::printf("  (%lld keys)\n", static_cast<long long>(keys));
             over |= ms > 100.0;
         }
+        {
+            // The same on the grid window itself: its selection and its keys.
+            auto *viewModel = new core::db::SqlGridModel;
+            core::DataGrid grid;
+            grid.setGridModel(viewModel);
+            openGrid(*viewModel, all);
+            grid.resize(800, 600);
+            qint64 keys = 0;
+            const double ms = medianMs([&] {
+                grid.selection()->clearSelection();
+                grid.selection()->selectAll();
+                keys = grid.selectedKeys().size();
+            });
+            line("grid view, 100,000 goods: Ctrl+A and the keys", ms, rawAll, 100.0);
+            std::printf("  (%lld keys)\n", static_cast<long long>(keys));
+            over |= ms > 100.0;
+        }
 
         // Search: the goods' code and name, against a raw instr() scan of the same columns.
         const QString rawSearch = u"SELECT id FROM store WHERE instr(code, ?1) OR instr(name, ?1)"_s;
@@ -248,6 +268,18 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             });
             line("goods picker opening (section tree, first section)", ms, raw, 200.0);
             over |= ms > 200.0;
+
+            // The picker window itself: its tree of every section and the grid.
+            TFGoodsSelect picker;
+            picker.setShop(db, QString());
+            const double windowMs = medianMs([&] {
+                picker.StartTopicId = int(firstTopic);
+                picker.setShop(db, QString());
+                picker.show();
+                picker.reject();
+            });
+            line("goods picker window opening", windowMs, raw, 200.0);
+            over |= windowMs > 200.0;
         }
     }
     core::db::closeShopDatabase(connection);
@@ -261,9 +293,9 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
 
 int main(int argc, char **argv)
 {
-    // The grid's colours and fonts need Qt Gui; no window is shown.
+    // The grid and the picker are measured as windows, offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const auto options = bench::parseScaleAndShop(app.arguments(), "bench_catalog");
     if (!options)
         return 2;

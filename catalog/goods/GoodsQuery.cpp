@@ -46,17 +46,17 @@ QList<GridColumn> goodsColumns()
         column(u"code", u"Артикул", 80),
         column(u"name", u"Наименование", 250),
         column(u"price", u"Цена", 80, false, K::Money),
-        column(u"price_curr", u"Валюта", 50),
+        column(u"price_curr", u"Валюта", 60),
         column(u"disc_price", u"Распродажа|Цена", 80, true, K::Money),
         column(u"dprice_curr", u"Распродажа|Валюта", 50, true),
         column(u"prov_price", u"Поставщик|Цена", 80, true, K::Money),
         column(u"pprice_curr", u"Поставщик|Валюта", 50, true),
         column(u"prov_name", u"Поставщик|Имя", 120, true),
-        column(u"status", u"Статус", 80, false, K::Lookup),
-        column(u"how", u"Кол-во", 50),
+        column(u"status", u"Статус", 90, false, K::Lookup),
+        column(u"how", u"Кол-во", 60),
         column(u"meas", u"Ед.Изм.", 50, true),
-        column(u"in_xml", u"XML", 30, false, K::CheckBox),
-        column(u"active", u"*", 20, false, K::CheckBox),
+        column(u"in_xml", u"XML", 40, false, K::CheckBox),
+        column(u"active", u"*", 24, false, K::CheckBox),
     };
     columns[10].lookup = goodsStatusCaptions();
     columns[14].hint = u"Отображение"_s;

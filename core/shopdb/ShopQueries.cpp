@@ -21,11 +21,16 @@ bool tableReadable(const QSqlDatabase &db, const QString &table)
     return probe.exec(u"SELECT * FROM %1 LIMIT 1"_s.arg(db::quoteIdentifier(table)));
 }
 
+QString sectionGoodsSql()
+{
+    return u"SELECT s.id, s.code, s.name, s.price, s.how, s.meas FROM topic_store ts "
+           u"JOIN store s ON s.id = ts.store_id WHERE ts.topic_id = ? ORDER BY ts.pos"_s;
+}
+
 QSqlQuery selectSectionGoods(const QSqlDatabase &db, int topicId)
 {
     QSqlQuery q(db);
-    const QString sql = u"SELECT s.id, s.code, s.name, s.price, s.how, s.meas FROM topic_store ts "
-                        u"JOIN store s ON s.id = ts.store_id WHERE ts.topic_id = ? ORDER BY ts.pos"_s;
+    const QString sql = sectionGoodsSql();
     if (!q.prepare(sql))
         db::throwSqlError(q.lastError(), sql);
     q.addBindValue(topicId);

@@ -20,6 +20,8 @@ bool tableReadable(const QSqlDatabase &db, const QString &table);
 // id, code, name, price, how (stock) and meas, in this order. The query is
 // executed and fetches its rows on demand. Throws platform::Failure on an SQL
 // error.
+// The statement of selectSectionGoods, the section id bound to its one parameter.
+QString sectionGoodsSql();
 QSqlQuery selectSectionGoods(const QSqlDatabase &db, int topicId);
 
 } // namespace core

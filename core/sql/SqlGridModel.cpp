@@ -126,6 +126,8 @@ void SqlGridModel::clear()
     m_blocks.clear();
     m_resultColumns.clear();
     m_sql.clear();
+    m_values.clear();
+    m_db = QSqlDatabase(); // a cleared grid holds no connection
     endResetModel();
 }
 

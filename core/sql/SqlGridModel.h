@@ -93,7 +93,7 @@ public:
     void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyField);
     // Runs the same statement again (rows changed in the table).
     void reload();
-    // No statement, no rows.
+    // No statement, no rows, no connection held.
     void clear();
     bool isActive() const { return m_active; }
 

@@ -3,7 +3,9 @@
 // Moving the selected rows of an ordered list's grid one place up or down
 // (Ctrl+Up / Ctrl+Down and the move buttons of every ordered list).
 //
-// The grid shows a query (a QSqlQueryModel) ordered by the position column.
+// The grid shows a query ordered by the position column: the shared grid's
+// model (core::DataGrid, whose statement's key is the key field) or a
+// QSqlQueryModel.
 // With fewer than two rows nothing happens. With no row selected the current
 // row is taken. The positions are traded as core::planOrderedMove says and
 // written in one transaction (core::writePositions); then the query is
@@ -26,7 +28,7 @@ namespace core {
 
 struct OrderedGrid
 {
-    platform::GridSelection *grid = nullptr; // over a QSqlQueryModel
+    platform::GridSelection *grid = nullptr; // over a SqlGridModel or a QSqlQueryModel
     QSqlDatabase database;
     const db::TableDef *table = nullptr; // the table that holds the rows
     QString keyField;      // a column of the grid's query that tells its rows apart

@@ -105,6 +105,12 @@ QList<int> GridSelection::selectedRows() const
     return rows;
 }
 
+bool GridSelection::hasSelection() const
+{
+    QItemSelectionModel *sm = m_view->selectionModel();
+    return sm && sm->hasSelection();
+}
+
 int GridSelection::selectedCount() const
 {
     return int(selectedRows().size());
@@ -328,8 +334,10 @@ GridSelection::Action GridSelection::actionFor(const QKeyEvent *event) const
 
     if ((ctrl && key == Qt::Key_A) || (keypad && key == Qt::Key_Plus))
         return Action::SelectAll;
+    // Esc clears a selection; with nothing selected it is left to the window,
+    // so a dialog with a multi-select grid still closes on Esc.
     if (key == Qt::Key_Escape)
-        return Action::Clear;
+        return hasSelection() ? Action::Clear : Action::None;
     if ((ctrl && key == Qt::Key_Q) || (keypad && key == Qt::Key_Minus))
         return Action::Clear;
     if ((ctrl && key == Qt::Key_I) || (keypad && key == Qt::Key_Asterisk))

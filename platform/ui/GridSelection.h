@@ -8,7 +8,9 @@
 // while the view has the focus (Ctrl, Alt or Shift may be held with the keys
 // that do not name them):
 //   Ctrl+A, keypad "+"          select every row; the current row stays
-//   Esc, Ctrl+Q, keypad "-"     clear the selection
+//   Esc                         clear the selection; with no row selected the
+//                               key is left to the window (a dialog closes)
+//   Ctrl+Q, keypad "-"          clear the selection
 //   Ctrl+I, keypad "*"          invert the selection of every row, then go to
 //                               the first selected row (the first row if none)
 //   Space                       toggle the current row
@@ -76,6 +78,7 @@ public:
     // The selected rows in grid order.
     QList<int> selectedRows() const;
     int selectedCount() const;
+    bool hasSelection() const;
     // The selected rows, or the current row alone when none is selected (empty
     // when there is no current row either).
     QList<int> selectedOrCurrentRows() const;

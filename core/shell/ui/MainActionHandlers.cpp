@@ -4,6 +4,7 @@
 #include "core/shell/ui/MaintenanceCommands.h"
 #include "core/widgets/UnitAbout.h"
 #include "core/widgets/UnitCalc.h"
+#include "core/widgets/DataGrid.h"
 #include "core/widgets/UnitFormDesign.h"
 #include "core/widgets/UnitLogWindow.h"
 #include "core/shopdb/UnitDMMain.h"
@@ -181,7 +182,7 @@ void AAboutExecute(TFMain &main)
 void AFormDesignGoodsExecute(TFMain &main)
 {
     if (main.DBGoods)
-        TFFormDesign::editHeaderColumns(&main, main.DBGoods->horizontalHeader());
+        main.DBGoods->editColumns();
 }
 
 void AOptimizeDataRunExecute(TFMain &main)
@@ -201,8 +202,8 @@ void ARepeatTablesExecute(TFMain &main)
     FlushBufExecute(main);
     // The check needs the database to itself: the goods list lets go of its
     // query and every table is closed while it runs.
-    if (auto *goods = main.DBGoods ? qobject_cast<QSqlQueryModel *>(main.DBGoods->model()) : nullptr)
-        goods->clear();
+    if (main.DBGoods && main.DBGoods->gridModel())
+        main.DBGoods->gridModel()->clear();
     DMMain->closeSharedTables();
     for (const QString &name : TDMMain::startupTableNames())
         DMMain->table(name).close();

@@ -1,4 +1,5 @@
 #include "core/shell/ui/MainActions.h"
+#include "core/widgets/DataGrid.h"
 
 #include "core/widgets/ListWindow.h"
 #include "core/shell/ui/UnitMain.h"
@@ -268,30 +269,19 @@ void runGroupOperation(TFMain &main, const std::function<void()> &dialog)
 {
     // The goods are remembered by id: the section page is reloaded after the
     // dialog, and the rows may come back in other places.
-    QList<QVariant> ids;
-    platform::GridSelection *grid = platform::GridSelection::of(main.DBGoods);
-    auto *model = main.DBGoods ? qobject_cast<QSqlQueryModel *>(main.DBGoods->model()) : nullptr;
-    const int idColumn = model ? model->record().indexOf(u"id"_s) : -1;
-    int selected = 0;
-    if (grid && idColumn >= 0) {
-        const QList<int> rows = grid->selectedRows();
-        selected = int(rows.size());
-        for (int row : rows) {
-            const QVariant id = model->index(row, idColumn).data(Qt::EditRole);
-            if (id.toLongLong() > 0)
-                ids.append(id);
-        }
-    }
-    main.MultiSelect = selected > 1;
+    core::DataGrid *grid = main.DBGoods;
+    QList<qint64> ids;
+    if (grid)
+        ids = grid->selectedKeys();
+    main.MultiSelect = ids.size() > 1;
     main.SaveOpenSectionPage();
     dialog();
     main.TVTopicChange();
-    if (grid && idColumn >= 0) {
-        grid->clearSelection();
-        const QList<int> rows = grid->findRows(idColumn, ids, Qt::EditRole);
-        grid->setSelectedRows(rows);
-        if (!rows.isEmpty())
-            grid->setCurrentRow(rows.last());
+    if (grid) {
+        grid->selectKeys(ids);
+        const QList<qint64> found = grid->selectedKeys();
+        if (!found.isEmpty())
+            grid->setCurrentKey(found.last());
     }
 }
 

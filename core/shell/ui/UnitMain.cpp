@@ -7,6 +7,8 @@
 #include "core/base/ProgramIni.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitEnter.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridLayout.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/Paths.h"
@@ -251,45 +253,31 @@ void TFMain::ACloseTablesExecute()
 
 // --- grid layouts ----------------------------------------------------------------
 
-QString TFMain::layoutFile() const
+void TFMain::registerGridLayout(const QString &name, core::DataGrid *grid)
 {
-    return QDir(Shop.folder).filePath(u"FormDesign.ini"_s);
-}
-
-void TFMain::registerGridLayout(const QString &name, QHeaderView *header)
-{
-    m_gridLayouts.append({name, header});
+    m_gridLayouts.append({name, grid});
 }
 
 void TFMain::loadLayouts()
 {
     if (Shop.folder.isEmpty())
         return;
-    const platform::IniFile ini(layoutFile());
-    const int treeWidth = ini.read(kLayoutSection, u"PTree.Width"_s).toInt();
+    const core::WindowLayout layout(Shop.folder, kLayoutSection);
+    const int treeWidth = layout.readWidth(u"PTree.Width"_s);
     if (treeWidth > 0) {
         const int total = qMax(m_splitter->width(), treeWidth + 200);
         m_splitter->setSizes({treeWidth, total - treeWidth});
     }
-    for (const auto &[name, header] : std::as_const(m_gridLayouts)) {
-        const QByteArray state = QByteArray::fromBase64(ini.read(kLayoutSection, name + u".Columns"_s).toLatin1());
-        header->setProperty("vbPendingLayout", state);
-        if (!state.isEmpty() && header->count() > 0)
-            header->restoreState(state);
-    }
+    for (const auto &[name, grid] : std::as_const(m_gridLayouts))
+        layout.loadGrid(name, *grid);
 }
 
 void TFMain::saveLayouts()
 {
     if (Shop.folder.isEmpty())
         return;
-    const platform::IniFile ini(layoutFile());
-    ini.write(kLayoutSection, u"PTree.Width"_s, QString::number(m_splitter->sizes().value(0)));
-    for (const auto &[name, header] : std::as_const(m_gridLayouts)) {
-        // A grid that shows no columns now keeps the layout it was given.
-        const QByteArray state =
-            header->count() > 0 ? header->saveState() : header->property("vbPendingLayout").toByteArray();
-        if (!state.isEmpty())
-            ini.write(kLayoutSection, name + u".Columns"_s, QString::fromLatin1(state.toBase64()));
-    }
+    const core::WindowLayout layout(Shop.folder, kLayoutSection);
+    layout.writeWidth(u"PTree.Width"_s, m_splitter->sizes().value(0));
+    for (const auto &[name, grid] : std::as_const(m_gridLayouts))
+        layout.saveGrid(name, *grid);
 }

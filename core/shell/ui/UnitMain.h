@@ -10,6 +10,13 @@
 #include <array>
 #include <functional>
 
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,14 +24,11 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QTabWidget;
-class QTableView;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class QAction;
-class QHeaderView;
-class QSqlQueryModel;
 class TFConnectParam;
 class TFEnter;
 class TFLogView;
@@ -78,7 +82,7 @@ public:
     QTreeWidget *TVTopic = nullptr;
     QTabWidget *PCTopic = nullptr;       // 0 goods, 1 text, 2 adverts, 3 selection, 4 settings
     QWidget *PTree = nullptr;            // the section tree panel
-    QTableView *DBGoods = nullptr;
+    core::DataGrid *DBGoods = nullptr;
     QWidget *PGoodsInfo = nullptr;       // the goods quick-info panel
     QLineEdit *ESearch = nullptr;
     QCheckBox *CBGoodsFastInfo = nullptr;
@@ -153,7 +157,7 @@ public:
 
     // --- grid layouts in the shop's "FormDesign.ini" -------------------------------
     // A grid whose columns (order, visibility, width) are kept per shop under `name`.
-    void registerGridLayout(const QString &name, QHeaderView *header);
+    void registerGridLayout(const QString &name, core::DataGrid *grid);
     void loadLayouts();
     void saveLayouts();
 
@@ -172,14 +176,13 @@ private:
     void startReminderAndUpdateChecks();
     void refreshGoods();
     void refreshGoodsInfo();
-    QString layoutFile() const;
 
     QSplitter *m_splitter = nullptr;
     QList<QLabel *> m_panels;
-    QSqlQueryModel *m_goodsModel = nullptr;
+    core::db::SqlGridModel *m_goodsModel = nullptr;
     QLabel *m_goodsPicture = nullptr;
     QLabel *m_goodsCaption = nullptr;
-    QList<QPair<QString, QHeaderView *>> m_gridLayouts;
+    QList<QPair<QString, core::DataGrid *>> m_gridLayouts;
     QList<int> m_boundPages;
     bool m_firstShowDone = false;
     bool m_inStartup = false;

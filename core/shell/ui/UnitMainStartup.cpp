@@ -8,6 +8,7 @@
 #include "core/shell/ui/UnitEnter.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shell/ui/UnitMain.h"
+#include "core/widgets/DataGrid.h"
 #include "core/shopdb/ShopQueries.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"

@@ -3,6 +3,8 @@
 #include "core/base/Money.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/widgets/SectionTreeView.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridLayout.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shopdb/ShopQueries.h"
@@ -21,9 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQueryModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,27 +31,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum GoodsColumn { ColId, ColCode, ColName, ColPrice, ColStock, ColMeas, ColumnCount };
-
-// The goods of one section in placement order, the price shown as money.
-class GoodsModel : public QSqlQueryModel
+// The goods grid's columns; the price title carries the shop's base currency.
+QList<core::db::GridColumn> mainGoodsColumns(const QString &baseCurrency)
 {
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (index.column() == ColPrice && role == Qt::DisplayRole) {
-            const QVariant raw = QSqlQueryModel::data(index, Qt::DisplayRole);
-            if (raw.isNull())
-                return QString();
-            return core::Money::fromStorage(raw.toDouble(), 2).toLocaleText();
-        }
-        if ((index.column() == ColPrice || index.column() == ColStock) && role == Qt::TextAlignmentRole)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return QSqlQueryModel::data(index, role);
-    }
-};
+    using Kind = core::db::GridColumn::Kind;
+    return {
+        {.field = u"id"_s, .title = u"Код"_s, .width = 60},
+        {.field = u"code"_s, .title = u"Артикул"_s, .width = 90},
+        {.field = u"name"_s, .title = u"Наименование"_s, .width = 420, .fixed = true},
+        {.field = u"price"_s, .title = u"Цена, "_s + baseCurrency, .width = 110, .kind = Kind::Money},
+        {.field = u"how"_s, .title = u"Наличие"_s, .width = 80},
+        {.field = u"meas"_s, .title = u"Ед. изм."_s, .width = 80},
+    };
+}
 
 QStringList readNameValueList(const QString &path)
 {
@@ -87,20 +79,14 @@ QWidget *TFMain::buildGoodsPage()
     toolRow->addStretch(1);
     layout->addLayout(toolRow);
 
-    m_goodsModel = new GoodsModel(this);
-    DBGoods = new QTableView(page);
+    m_goodsModel = new core::db::SqlGridModel(this);
+    m_goodsModel->setColumns(mainGoodsColumns(Shop.baseCurrencyName));
+    DBGoods = new core::DataGrid(page);
     DBGoods->setObjectName(u"DBGoods"_s);
-    DBGoods->setModel(m_goodsModel);
-    // The keyboard of multi-select grids; it selects whole rows, several at a time.
-    new platform::GridSelection(DBGoods);
-    DBGoods->setAlternatingRowColors(true);
-    DBGoods->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGoods->verticalHeader()->hide();
-    DBGoods->verticalHeader()->setDefaultSectionSize(DBGoods->fontMetrics().height() + 8);
+    DBGoods->setGridModel(m_goodsModel);
     DBGoods->horizontalHeader()->setStretchLastSection(true);
-    DBGoods->horizontalHeader()->setHighlightSections(false);
     layout->addWidget(DBGoods, 1);
-    registerGridLayout(u"DBGoods"_s, DBGoods->horizontalHeader());
+    registerGridLayout(u"DBGoods"_s, DBGoods);
 
     PGoodsInfo = new QWidget(page);
     PGoodsInfo->setObjectName(u"PGoodsInfo"_s);
@@ -123,8 +109,7 @@ QWidget *TFMain::buildGoodsPage()
     CBGoodsFastInfo->setChecked(true);
     layout->addWidget(CBGoodsFastInfo);
     connect(CBGoodsFastInfo, &QCheckBox::clicked, this, &TFMain::CBGoodsFastInfoClick);
-    connect(DBGoods->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { refreshGoodsInfo(); });
+    connect(DBGoods, &core::DataGrid::currentRowChanged, this, [this] { refreshGoodsInfo(); });
     return page;
 }
 
@@ -165,35 +150,26 @@ void TFMain::refreshGoods()
         refreshGoodsInfo();
         return;
     }
+    // The price title follows the open shop's base currency; the user's
+    // column layout is kept over the change.
+    const QString priceTitle = u"Цена, "_s + Shop.baseCurrencyName;
+    if (m_goodsModel->columns().value(m_goodsModel->columnOf(u"price"_s)).title != priceTitle) {
+        const QList<core::ColumnLayout> layout = core::columnLayoutOf(*DBGoods);
+        m_goodsModel->setColumns(mainGoodsColumns(Shop.baseCurrencyName));
+        core::applyColumnLayout(*DBGoods, layout);
+    }
     // Called from the tree's and the pages' signals: the failure is shown here.
     if (!platform::guarded(this, [this] {
-            m_goodsModel->setQuery(core::selectSectionGoods(DMMain->Database(), SelectedTopicId));
+            m_goodsModel->setQuery(DMMain->Database(), core::sectionGoodsSql(), {SelectedTopicId}, u"id"_s);
         })) {
         m_goodsModel->clear();
         refreshGoodsInfo();
         return;
     }
-    const QString headers[ColumnCount] = {u"Код"_s, u"Артикул"_s, u"Наименование"_s,
-                                          u"Цена, "_s + Shop.baseCurrencyName, u"Наличие"_s, u"Ед. изм."_s};
-    for (int c = 0; c < ColumnCount; ++c)
-        m_goodsModel->setHeaderData(c, Qt::Horizontal, headers[c]);
-    QHeaderView *header = DBGoods->horizontalHeader();
-    const QByteArray pending = header->property("vbPendingLayout").toByteArray();
-    if (!pending.isEmpty()) {
-        header->restoreState(pending);
-        header->setProperty("vbPendingLayout", QByteArray());
-    } else if (!header->property("vbSized").toBool() && m_goodsModel->columnCount() > 0) {
-        header->resizeSection(ColId, 60);
-        header->resizeSection(ColCode, 90);
-        header->resizeSection(ColName, 420);
-        header->resizeSection(ColPrice, 110);
-        header->resizeSection(ColStock, 80);
-        header->setProperty("vbSized", true);
-    }
     // The first goods becomes current without being selected: the group
     // operations take the selected rows, and nobody picked this one.
     if (m_goodsModel->rowCount() > 0)
-        platform::GridSelection::of(DBGoods)->setCurrentRow(0);
+        DBGoods->selection()->setCurrentRow(0);
     refreshGoodsInfo();
 }
 
@@ -207,7 +183,7 @@ void TFMain::refreshGoodsInfo()
         return;
     }
     const int row = current.row();
-    SelectedGoodsId = m_goodsModel->index(row, ColId).data().toInt();
+    SelectedGoodsId = int(m_goodsModel->key(row));
     const QDir files(QDir(Shop.folder).filePath(u"Files"_s));
     QString picture = files.filePath(u"store%1.jpg"_s.arg(SelectedGoodsId));
     if (!QFileInfo::exists(picture))
@@ -218,9 +194,11 @@ void TFMain::refreshGoodsInfo()
     else
         m_goodsPicture->setPixmap(pixmap.scaled(m_goodsPicture->size() - QSize(8, 8), Qt::KeepAspectRatio,
                                                 Qt::SmoothTransformation));
-    m_goodsCaption->setText(m_goodsModel->index(row, ColName).data().toString() + u"\n\nАртикул: "_s +
-                            m_goodsModel->index(row, ColCode).data().toString() + u"\nЦена: "_s +
-                            m_goodsModel->index(row, ColPrice).data().toString() + u' ' + Shop.baseCurrencyName);
+    const auto text = [&](const QString &field) {
+        return m_goodsModel->index(row, m_goodsModel->columnOf(field)).data().toString();
+    };
+    m_goodsCaption->setText(text(u"name"_s) + u"\n\nАртикул: "_s + text(u"code"_s) + u"\nЦена: "_s +
+                            text(u"price"_s) + u' ' + Shop.baseCurrencyName);
 }
 
 void TFMain::CBGoodsFastInfoClick()

@@ -6,6 +6,7 @@
 #include "core/shell/ui/MainActions.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitMain.h"
+#include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/MessageService.h"
 #include "tests/core/shopdb/ShopDbFixture.h"

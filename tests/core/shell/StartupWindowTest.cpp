@@ -10,6 +10,7 @@
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
+#include "core/widgets/DataGrid.h"
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "platform/ui/GridSelection.h"
@@ -24,6 +25,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -210,10 +212,17 @@ TEST_F(StartupTest, ClosingWritesLogoutGoodsFastInfoAndTheLayouts)
     EXPECT_TRUE(main->CBGoodsFastInfo->isChecked());
 
     main->CBGoodsFastInfo->click();
+    // The goods grid's columns are kept by field: a moved and a hidden column.
+    QHeaderView *header = main->DBGoods->horizontalHeader();
+    header->moveSection(header->visualIndex(2), 0);
+    header->setSectionHidden(0, true);
     main->close();
     EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Logout"_s);
     EXPECT_EQ(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s), u"False"_s);
-    EXPECT_FALSE(platform::IniFile(shop + u"/FormDesign.ini"_s).read(u"TFMain"_s, u"PTree.Width"_s).isEmpty());
+    const platform::IniFile layouts(shop + u"/FormDesign.ini"_s);
+    EXPECT_FALSE(layouts.read(u"TFMain"_s, u"PTree.Width"_s).isEmpty());
+    EXPECT_TRUE(layouts.read(u"TFMain"_s, u"DBGoods.Columns"_s).startsWith(u"name:420:1;id:60:0;code:90:1;"_s))
+        << layouts.read(u"TFMain"_s, u"DBGoods.Columns"_s).toStdString();
 }
 
 TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)

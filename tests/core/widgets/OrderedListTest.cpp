@@ -1,5 +1,6 @@
 // Moving the selected rows of ordered lists: the resulting orders, the write in
 // one transaction, and the move on a real grid over the shop database.
+#include "core/widgets/DataGrid.h"
 #include "core/widgets/GridMoves.h"
 #include "core/shopdb/OrderedList.h"
 #include "core/shopdb/ShopTables.h"
@@ -164,14 +165,14 @@ TEST_F(OrderedListDb, RowsKeyedByAnotherTablesIdAreFoundByPosition)
 
 TEST_F(OrderedListDb, GridMoveReselectsTheMovedRowsByKey)
 {
-    QSqlQueryModel model;
-    const auto reopen = [&] {
-        model.setQuery(u"SELECT id, name, pos FROM info_value WHERE info_id = 1 ORDER BY pos"_s, db);
-    };
-    reopen();
-    QTableView view;
-    view.setModel(&model);
-    auto *grid = new platform::GridSelection(&view);
+    // The shared grid over its SQL model, as every ordered list now has.
+    auto *model = new core::db::SqlGridModel;
+    model->setColumns({{.field = u"name"_s, .title = u"Имя"_s}});
+    model->setQuery(db, u"SELECT id, name, pos FROM info_value WHERE info_id = ? ORDER BY pos"_s, {1}, u"id"_s);
+    const auto reopen = [&] { model->reload(); };
+    core::DataGrid view;
+    view.setGridModel(model);
+    platform::GridSelection *grid = view.selection();
     grid->setMoveKeys(true);
     const core::OrderedGrid list{grid, db, table, u"id"_s, u"pos"_s, reopen};
     QObject::connect(grid, &platform::GridSelection::moveUpRequested, [&] { core::MoveSelectedUp(list); });

@@ -211,22 +211,45 @@ TEST_F(GridSelectionTest, ListEditorKeysBecomeRequestsOnlyWhenSwitchedOn)
     EXPECT_EQ(grid->currentRow(), 1) << "the move keys do not move the cursor themselves";
 }
 
-TEST_F(GridSelectionTest, EscapeInAGridClearsTheSelectionInsteadOfClosingTheDialog)
+// Esc clears a selection and only then stays in the grid; with nothing
+// selected it reaches the dialog, which closes. Ctrl+Q and keypad "-" clear and
+// never close.
+TEST_F(GridSelectionTest, EscapeClearsASelectionOrClosesTheDialog)
 {
-    QDialog dialog;
-    auto *layout = new QVBoxLayout(&dialog);
-    QStandardItemModel items(3, 1);
-    auto *table = new QTableView(&dialog);
-    table->setModel(&items);
-    layout->addWidget(table);
-    auto *helper = new GridSelection(table);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    table->setFocus();
-    helper->selectAll();
-    QTest::keyClick(table, Qt::Key_Escape);
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(helper->selectedCount(), 0);
+    struct Case
+    {
+        bool selected;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool dialogOpen;
+    };
+    const Case cases[] = {
+        {true, Qt::Key_Escape, {}, true},
+        {false, Qt::Key_Escape, {}, false},
+        {true, Qt::Key_Q, Qt::ControlModifier, true},
+        {false, Qt::Key_Q, Qt::ControlModifier, true},
+        {true, Qt::Key_Minus, Qt::KeypadModifier, true},
+        {false, Qt::Key_Minus, Qt::KeypadModifier, true},
+    };
+    for (const Case &c : cases) {
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        QStandardItemModel items(3, 1);
+        auto *table = new QTableView(&dialog);
+        table->setModel(&items);
+        layout->addWidget(table);
+        auto *helper = new GridSelection(table);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        table->setFocus();
+        helper->setCurrentRow(1);
+        if (c.selected)
+            helper->selectAll();
+        QTest::keyClick(table, c.key, c.modifiers);
+        EXPECT_EQ(dialog.isVisible(), c.dialogOpen) << c.selected << ' ' << c.key;
+        EXPECT_EQ(helper->selectedCount(), 0) << c.selected << ' ' << c.key;
+        EXPECT_EQ(helper->currentRow(), 1);
+    }
 }
 
 // A hundred thousand rows of nothing.

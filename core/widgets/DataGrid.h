@@ -1,0 +1,173 @@
+#pragma once
+
+// The shared list grid: a table view over a core::db::SqlGridModel, used by
+// every list window (goods, picker, values, orders...).
+//
+// It lives here rather than in platform/ui because it is made for that model
+// (row keys, column fields, group titles, declared widths), which is SQL and
+// shop code that platform/ui must not know.
+//
+// What it gives every list:
+// - two-level titles: a column titled "Group|Sub" shows "Sub" under a group
+//   cell that spans the neighbouring columns (in display order) of the same
+//   group; a grid without groups has one title row;
+// - fixed row height, whole rows selected, no editing; check-box columns show a
+//   check the user cannot change; cell colours and fonts from the model's styler;
+// - fit to width (optional): the visible columns share the view's width in
+//   proportion to their widths;
+// - the multi-select keys of platform::GridSelection; the selection is a set of
+//   rows apart from the current row, read as keys in grid order; a reload of the
+//   model clears it;
+// - currentRowChanged, which a walk over the rows can hold back, and a display
+//   freeze for such walks;
+// - dragging the selected rows (or the current one) with the modifiers held
+//   when the mouse was pressed, so a Ctrl-drag stays a copy whatever the keys
+//   are at the drop;
+// - layouts by field name (see GridLayout.h) and the column dialog.
+
+#include "core/sql/SqlGridModel.h"
+
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTableView>
+
+namespace platform {
+class GridSelection;
+}
+
+namespace core {
+
+// The header that paints two-level titles.
+class DataGridHeader : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit DataGridHeader(QWidget *parent = nullptr);
+
+    // True when some visible column has a group title.
+    bool hasGroups() const;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+    QString groupOf(int logicalIndex) const;
+    // The visual range [first, last] of visible sections sharing the group of `visual`.
+    std::pair<int, int> groupSpan(int visual) const;
+};
+
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    // The MIME type of dragged rows: the keys as decimal text, one a line.
+    static inline const QString kRowsMimeType = QStringLiteral("application/x-vendbase-grid-rows");
+
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    // The grid takes the model (a child of the grid when it has no parent).
+    void setGridModel(db::SqlGridModel *model);
+    db::SqlGridModel *gridModel() const { return m_model; }
+    platform::GridSelection *selection() const { return m_selection; }
+
+    // A single-choice grid (a value chooser): one row, the current one, is
+    // selected, and the multi-select keys are off, so Esc reaches the window.
+    void setSingleChoice();
+
+    // Columns share the view's width in proportion to their widths.
+    void setFitToWidth(bool on);
+    bool fitToWidth() const { return m_fit; }
+
+    // -1 without a current row.
+    int currentRow() const;
+    qint64 currentKey() const; // 0 without a current row
+    // Makes the row with `key` current (selection untouched); false when absent.
+    bool setCurrentKey(qint64 key);
+
+    // The selected rows' keys in grid order (rows clicked 3 then 1 read 1, 3).
+    QList<qint64> selectedKeys() const;
+    int selectedCount() const;
+    // The selected keys, or the current row's key alone when none is selected.
+    QList<qint64> selectedOrCurrentKeys() const;
+    // Selects exactly the rows with these keys (keys not in the grid are left out).
+    void selectKeys(const QList<qint64> &keys);
+
+    // While one of these lives, currentRowChanged is not sent; when the last
+    // one ends and the current row differs from the one before, it is sent once.
+    class HoldCurrent
+    {
+    public:
+        explicit HoldCurrent(DataGrid *grid);
+        ~HoldCurrent();
+        HoldCurrent(const HoldCurrent &) = delete;
+        HoldCurrent &operator=(const HoldCurrent &) = delete;
+
+    private:
+        DataGrid *m_grid;
+    };
+    // While one of these lives, the grid is not repainted.
+    class Freeze
+    {
+    public:
+        explicit Freeze(DataGrid *grid);
+        ~Freeze();
+        Freeze(const Freeze &) = delete;
+        Freeze &operator=(const Freeze &) = delete;
+
+    private:
+        DataGrid *m_grid;
+    };
+
+    // Shows the column dialog over the grid's columns (order as shown, "fixed"
+    // columns locked). True on "Готово".
+    bool editColumns();
+
+    // The modifiers held when the drag's mouse button went down (for a drop
+    // target reading a drag that came from this grid).
+    Qt::KeyboardModifiers dragModifiers() const { return m_pressModifiers; }
+    // What a drag of rows carries: their keys and the modifiers of the press.
+    static QMimeData *rowsMimeData(const QList<qint64> &keys, Qt::KeyboardModifiers modifiers);
+    // The keys a drag carries, and the modifiers stored in it.
+    static QList<qint64> draggedKeys(const QMimeData *mime);
+    static Qt::KeyboardModifiers draggedModifiers(const QMimeData *mime);
+
+    // Applies the declared widths and default visibility of the model's columns.
+    void applyDeclaredColumns();
+    // A column's width as the layout keeps it: also for a hidden column, and
+    // with fit to width the width before fitting.
+    int columnBaseWidth(int logical) const;
+    // After columns were moved, resized, shown or hidden from outside: the
+    // title height and the fit to width follow.
+    void refreshLayout();
+
+signals:
+    // The current row changed (-1: none), unless held back.
+    void currentRowChanged(int row);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void onCurrentChanged();
+    void refit();
+    void fixHeights();
+
+    db::SqlGridModel *m_model = nullptr;
+    platform::GridSelection *m_selection = nullptr;
+    DataGridHeader *m_header = nullptr;
+    bool m_fit = false;
+    bool m_fitting = false;
+    QList<int> m_baseWidths; // per logical column, the widths fit-to-width scales
+    int m_hold = 0;
+    qint64 m_keyBeforeHold = 0;
+    int m_rowBeforeHold = -1;
+    bool m_pendingCurrent = false;
+    int m_freeze = 0;
+    Qt::KeyboardModifiers m_pressModifiers;
+    int m_ctrlPressedSelectedRow = -1; // a Ctrl-press on a selected row, re-selected if it drags
+};
+
+} // namespace core

@@ -1,0 +1,225 @@
+// The shared grid over the SQL model: selection by keys in grid order, the
+// held-back current-row signal, the column dialog, and layouts kept by field.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "core/sql/Transaction.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridLayout.h"
+#include "core/widgets/UnitFormDesign.h"
+#include "platform/IniFile.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+// Readable failure output.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using core::ColumnLayout;
+using Column = core::db::GridColumn;
+using testing::ElementsAre;
+
+namespace {
+
+QList<Column> declared(const QStringList &fields)
+{
+    QList<Column> columns;
+    for (const QString &field : fields)
+        columns.append({.field = field, .title = u"Группа|"_s + field, .width = 50});
+    return columns;
+}
+
+class DataGridTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        shop = newShop();
+        db = open(shop);
+        ASSERT_TRUE(exec(db, u"DELETE FROM store"_s));
+        core::db::Transaction transaction(db);
+        // Ids 10, 20, ... 60 listed by code in reverse: row 0 is id 60.
+        for (int i = 1; i <= 6; ++i)
+            ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, how) VALUES (?,?,?,?,?)"_s,
+                             {i * 10, u"C%1"_s.arg(i), u"Товар %1"_s.arg(i), i * 1.5, i}));
+        transaction.commit();
+        model = new core::db::SqlGridModel;
+        model->setColumns(
+            {{.field = u"code"_s, .title = u"Артикул"_s, .width = 70},
+             {.field = u"name"_s, .title = u"Наименование"_s, .width = 150, .fixed = true},
+             {.field = u"price"_s, .title = u"Цена|Розница"_s, .width = 80, .kind = Column::Kind::Money},
+             {.field = u"how"_s, .title = u"Цена|Кол-во"_s, .width = 60, .hidden = true}});
+        grid = std::make_unique<core::DataGrid>();
+        grid->setGridModel(model);
+        model->setQuery(db, u"SELECT id, code, name, price, how FROM store ORDER BY code DESC"_s, {},
+                        u"id"_s);
+        grid->resize(500, 300);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QRect rect = grid->visualRect(model->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    QString shop;
+    QSqlDatabase db;
+    core::db::SqlGridModel *model = nullptr;
+    std::unique_ptr<core::DataGrid> grid;
+};
+
+} // namespace
+
+TEST_F(DataGridTest, RowsClickedThreeThenOneReadInGridOrderApartFromTheCurrentRow)
+{
+    clickRow(3);
+    clickRow(1, Qt::ControlModifier);
+    EXPECT_THAT(grid->selectedKeys(), ElementsAre(50, 30)) << "row 1 first, then row 3";
+    EXPECT_EQ(grid->currentKey(), 50) << "the current row is the one clicked last";
+    // Moving the cursor with the keys leaves the selection alone.
+    grid->setFocus();
+    QTest::keyClick(grid.get(), Qt::Key_End);
+    EXPECT_EQ(grid->currentKey(), 10);
+    EXPECT_THAT(grid->selectedKeys(), ElementsAre(50, 30));
+    EXPECT_THAT(grid->selectedOrCurrentKeys(), ElementsAre(50, 30));
+    // A reload clears the selection; with none, the current row stands in.
+    model->reload();
+    EXPECT_TRUE(grid->selectedKeys().isEmpty());
+    grid->setCurrentKey(20);
+    EXPECT_THAT(grid->selectedOrCurrentKeys(), ElementsAre(20));
+    grid->selectKeys({10, 999, 60});
+    EXPECT_THAT(grid->selectedKeys(), ElementsAre(60, 10));
+}
+
+TEST_F(DataGridTest, AWalkHoldsBackTheCurrentRowSignalAndSendsItOnceAtTheEnd)
+{
+    grid->setCurrentKey(60);
+    QSignalSpy changed(grid.get(), &core::DataGrid::currentRowChanged);
+    {
+        core::DataGrid::HoldCurrent hold(grid.get());
+        core::DataGrid::Freeze freeze(grid.get());
+        EXPECT_FALSE(grid->updatesEnabled());
+        for (const qint64 key : {50, 40, 30})
+            grid->setCurrentKey(key);
+        EXPECT_EQ(changed.count(), 0);
+    }
+    EXPECT_TRUE(grid->updatesEnabled());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 3);
+    {
+        // A walk that comes back to where it began sends nothing.
+        core::DataGrid::HoldCurrent hold(grid.get());
+        grid->setCurrentKey(10);
+        grid->setCurrentKey(30);
+    }
+    EXPECT_EQ(changed.count(), 1);
+    grid->setCurrentKey(20);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(DataGridTest, GroupedTitlesMakeATwoRowHeaderAndRowsKeepOneHeight)
+{
+    const int grouped = grid->horizontalHeader()->height();
+    grid->horizontalHeader()->setSectionHidden(2, true);
+    grid->refreshLayout();
+    EXPECT_EQ(grid->horizontalHeader()->height() * 2, grouped) << "no visible group: one title row";
+    EXPECT_EQ(grid->rowHeight(0), grid->rowHeight(5));
+    EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+TEST_F(DataGridTest, FitToWidthSharesTheWidthInProportion)
+{
+    grid->setFitToWidth(true);
+    const int available = grid->viewport()->width();
+    QHeaderView *header = grid->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), available);
+    EXPECT_NEAR(double(header->sectionSize(1)) / header->sectionSize(0), 150.0 / 70.0, 0.1);
+}
+
+TEST_F(DataGridTest, TheColumnDialogCannotHideAFixedColumn)
+{
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *form = qobject_cast<TFFormDesign *>(dialog);
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < form->CLBFields->count(); ++i)
+            form->CLBFields->item(i)->setCheckState(Qt::Unchecked);
+        // The grouped column is listed with its whole title.
+        EXPECT_EQ(form->CLBFields->item(3)->text(), u"Цена|Кол-во"_s);
+        form->BOk->click();
+    });
+    EXPECT_TRUE(grid->editColumns());
+    QHeaderView *header = grid->horizontalHeader();
+    EXPECT_TRUE(header->isSectionHidden(0));
+    EXPECT_FALSE(header->isSectionHidden(1)) << "Наименование cannot be hidden";
+    EXPECT_TRUE(header->isSectionHidden(2));
+    EXPECT_TRUE(header->isSectionHidden(3));
+}
+
+TEST(GridLayoutMerge, AGoneColumnIsSkippedAndANewOneTakesItsDeclaredPlace)
+{
+    QList<Column> columns = declared({u"a"_s, u"b"_s, u"new"_s, u"c"_s, u"d"_s});
+    columns[4].hidden = true;
+    columns[0].fixed = true;
+    const QList<ColumnLayout> stored = {
+        {u"c"_s, 111, true}, {u"gone"_s, 90, true}, {u"a"_s, 80, false},
+        {u"b"_s, 70, false}, {u"c"_s, 1, false},
+    };
+    EXPECT_THAT(
+        core::mergeColumnLayout(columns, stored),
+        ElementsAre(ColumnLayout{u"c"_s, 111, true},    // stored order and width; stored twice: first counts
+                    ColumnLayout{u"d"_s, 50, false},    // never stored: declared, behind "c"
+                    ColumnLayout{u"a"_s, 80, true},     // cannot be hidden
+                    ColumnLayout{u"b"_s, 70, false},    // hidden by the user
+                    ColumnLayout{u"new"_s, 50, true})); // behind "b", declared before it
+    // Nothing stored, or an old unreadable value: the declared layout.
+    for (const QString &text : {QString(), u"AAAA/wAAAAAAAAAB"_s, u"a:x:1;b:10:7"_s}) {
+        const QList<ColumnLayout> fresh = core::mergeColumnLayout(columns, core::parseColumnLayout(text));
+        ASSERT_EQ(fresh.size(), 5) << text.toStdString();
+        EXPECT_EQ(fresh.at(4), (ColumnLayout{u"d"_s, 50, false})) << text.toStdString();
+        EXPECT_EQ(fresh.at(2), (ColumnLayout{u"new"_s, 50, true})) << text.toStdString();
+    }
+    EXPECT_EQ(core::parseColumnLayout(core::columnLayoutText(stored)), stored);
+}
+
+TEST_F(DataGridTest, ALayoutIsKeptByFieldInTheShopsFormDesignFile)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    header->moveSection(2, 0); // price first
+    header->resizeSection(1, 222);
+    header->setSectionHidden(0, true);
+    const core::WindowLayout layout(shop, u"TFTest"_s);
+    layout.saveGrid(u"DBGrid"_s, *grid);
+    EXPECT_EQ(
+        platform::IniFile(QDir(shop).filePath(u"FormDesign.ini"_s)).read(u"TFTest"_s, u"DBGrid.Columns"_s),
+        u"price:80:1;code:70:0;name:222:1;how:60:0"_s);
+
+    // A later version drops "code" and adds "meas" after "name".
+    model->setColumns({{.field = u"name"_s, .title = u"Наименование"_s, .width = 150},
+                       {.field = u"meas"_s, .title = u"Ед.Изм."_s, .width = 40},
+                       {.field = u"price"_s, .title = u"Цена|Розница"_s, .width = 80},
+                       {.field = u"how"_s, .title = u"Цена|Кол-во"_s, .width = 60, .hidden = true}});
+    layout.loadGrid(u"DBGrid"_s, *grid);
+    EXPECT_THAT(core::columnLayoutOf(*grid),
+                ElementsAre(ColumnLayout{u"price"_s, 80, true}, ColumnLayout{u"name"_s, 222, true},
+                            ColumnLayout{u"meas"_s, 40, true}, ColumnLayout{u"how"_s, 60, false}));
+}
