@@ -9,6 +9,7 @@
 
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
+#include "publishing/ui/PriceWindows.h"
 
 namespace vendbase {
 
@@ -16,6 +17,7 @@ void bindMainWindow(TFMain &main)
 {
     // The shell's own actions: the frame's windows and tools.
     core::bindShellActions(main);
+    publishing::bindPriceWindows(main);
 }
 
 } // namespace vendbase

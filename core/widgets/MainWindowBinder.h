@@ -20,7 +20,9 @@
 #include <functional>
 #include <stdexcept>
 
+class QMenu;
 class QWidget;
+class TFLogView;
 
 namespace core {
 
@@ -74,6 +76,22 @@ public:
     // The shop open now. Handlers read it when they run: the start-up refills it
     // at every shop switch, and it is empty while no shop is open.
     virtual const OpenShop &openShop() const = 0;
+
+    // The program's request log, which owns the request channel: the windows
+    // that talk to the storefront take the channel through it. And the server
+    // menu that their "Работа с сервером" button drops down.
+    virtual TFLogView *requestLog() = 0;
+    virtual QMenu *serverMenu() = 0;
+
+    // Reloads the section option lists of the open shop from its folder
+    // (throws platform::Failure for a missing list), and the open section page
+    // of the selected section, after a window changed what they show.
+    virtual void reloadSectionOptions() = 0;
+    virtual void reloadSectionPage() = 0;
+
+    // The main window's progress bar: a position of `maximum`; a negative
+    // maximum hides the bar.
+    virtual void showProgress(int value, int maximum) = 0;
 };
 
 } // namespace core

@@ -23,7 +23,6 @@ struct Waiting
 const Waiting kWaiting[] = {
     {u"AServerSetup", u"TFServerSetup"},
     {u"DataTransfer", u"TFDataTransfer"},
-    {u"APriceUpdate", u"TFPriceUpdate"},
     {u"AGoodsImport", u"KX5 import"},
     {u"AGoodsExport", u"KX5 export"},
     {u"AGoodsExportKX6", u"KX6 export"},
@@ -74,7 +73,6 @@ const Waiting kWaiting[] = {
     {u"ATextBlock", u"TFTextBlock"},
     {u"AOptions", u"TFOptions"},
     {u"ATemplateEditor", u"TFTemplateEditor"},
-    {u"APlaceCode", u"TFPlaceCode"},
     {u"AArchiveOrders", u"TFArchiveOrders"},
     {u"AClient", u"TFClient"},
     {u"AClientField", u"TFClientField"},
@@ -83,7 +81,6 @@ const Waiting kWaiting[] = {
     {u"AVoting", u"TFVoting"},
     {u"AMessenger", u"TFMessenger"},
     {u"AParnter", u"TFPartner"},
-    {u"APriceList", u"Excel price list"},
     {u"AIconMaker", u"TFIconMaker"},
     {u"ADescrMaker", u"TFDescrMaker"},
     {u"ADBMakeBackup", u"TFMakeBackup"},

@@ -104,6 +104,11 @@ public:
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return Shop; }
+    TFLogView *requestLog() override { return LogView; }
+    QMenu *serverMenu() override { return PMServer; }
+    void reloadSectionOptions() override { ALoadSectionOptionExecute(); }
+    void reloadSectionPage() override { TVTopicChange(); }
+    void showProgress(int value, int maximum) override;
 
     // The hooks as set through setHook, read by the frame (empty: not set).
     struct Hooks

@@ -1,0 +1,65 @@
+#pragma once
+
+// TFPriceUpdate, "Обновление прайс-листа с сервера": the options of the price
+// update and its run; drives publishing::prices::PriceUpdate over the program's
+// request channel.
+
+#include "core/shopdb/OpenShop.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class TFLogView;
+
+class TFPriceUpdate : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFPriceUpdate(QWidget *owner);
+
+    // What a showing works with: the open shop, the request log that owns the
+    // channel, the server menu, and whether the main window opened it (then
+    // Tag is 1 and closing closes the shared tables again).
+    void prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu, bool openedFromMainWindow);
+
+    int Tag = 0;
+
+    // The nine options, in the order of Shop.ini [PriceUpdate]'s keys.
+    QCheckBox *CBHow;
+    QCheckBox *CBStatus;
+    QCheckBox *CBActive;
+    QCheckBox *CBXML;
+    QCheckBox *CBProvPrice;
+    QCheckBox *CBPrice;
+    QCheckBox *CBDiscPrice;
+    QCheckBox *CBPartProc;
+    QCheckBox *CBCurrency;
+    QProgressBar *ProgressBar;
+    QToolButton *BServer;
+    QPushButton *BOk;
+    QPushButton *BCancel;
+
+    void FormShow();
+    void BOkClick();
+    void FormClose();
+
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCheckBox *option(int index) const;
+    void setIdle(bool idle);
+
+    core::OpenShop m_shop;
+    QPointer<TFLogView> m_log;
+    QPointer<QMenu> m_serverMenu;
+    bool m_fromMain = false;
+};
