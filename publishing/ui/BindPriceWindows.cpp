@@ -9,7 +9,6 @@
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "publishing/ui/templates/UnitPlaceCode.h"
 
-#include <QApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -25,11 +24,7 @@ platform::KeptWindow<TFPriceUpdate> &priceUpdateWindow()
 
 void APriceUpdateExecute(core::MainWindowBinder &binder)
 {
-    QWidget *owner = binder.ownerWindow();
-    // The window closes the shared tables again only when the main window,
-    // active on the screen, opened it.
-    const bool fromMain = QApplication::activeWindow() == nullptr || QApplication::activeWindow() == owner;
-    runPriceUpdate(owner, binder.openShop(), binder.requestLog(), binder.serverMenu(), fromMain);
+    runPriceUpdate(binder.ownerWindow(), binder.openShop(), binder.requestLog(), binder.serverMenu());
     binder.reloadSectionPage();
 }
 
@@ -63,11 +58,10 @@ void APlaceCodeExecute(core::MainWindowBinder &binder)
 
 } // namespace
 
-int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu,
-                   bool openedFromMainWindow)
+int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
 {
     TFPriceUpdate *window = priceUpdateWindow().get([&] { return new TFPriceUpdate(owner); });
-    window->prepare(shop, log, serverMenu, openedFromMainWindow);
+    window->prepare(shop, log, serverMenu);
     return platform::Messages::runModal(window);
 }
 

@@ -23,11 +23,10 @@ void bindPriceWindows(core::MainWindowBinder &binder);
 
 // Shows the price update window "Обновление прайс-листа с сервера" modally and
 // returns its result (QDialog::Accepted after a complete update). The window
-// takes the program's request log `log` (and its `serverMenu`); opened from
-// the main window it closes the shared tables again when it closes, opened
-// from the upload it leaves them open.
-int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu,
-                   bool openedFromMainWindow);
+// takes the program's request log `log` (and its `serverMenu`); opened while
+// the main window is active it closes the shared tables again when it closes,
+// opened from the upload window it leaves them open.
+int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu);
 
 // Where a price list build shows itself: the owner of its messages and the
 // progress bar (position of maximum; a negative maximum hides it).

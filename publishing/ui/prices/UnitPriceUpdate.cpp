@@ -2,6 +2,7 @@
 
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -79,14 +80,15 @@ TFPriceUpdate::TFPriceUpdate(QWidget *owner) : QDialog(owner)
     BOk = skeleton.addButton(u"ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
     BCancel = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(BOk, &QPushButton::clicked, this, &TFPriceUpdate::BOkClick);
+
+    Tag = new core::TagConvention(this, {u"store_add"_s});
 }
 
-void TFPriceUpdate::prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu, bool openedFromMainWindow)
+void TFPriceUpdate::prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
 {
     m_shop = shop;
     m_log = log;
     m_serverMenu = serverMenu;
-    m_fromMain = openedFromMainWindow;
     BServer->setMenu(serverMenu);
 }
 
@@ -106,11 +108,6 @@ void TFPriceUpdate::showEvent(QShowEvent *event)
 
 void TFPriceUpdate::FormShow()
 {
-    Tag = m_fromMain ? 1 : 0;
-    platform::guarded(this, [this] {
-        if (DMMain)
-            DMMain->table(u"store_add").open();
-    });
     const PriceUpdateOptions options = PriceUpdateOptions::load(m_shop.folder);
     for (int i = 0; i < 9; ++i)
         option(i)->setChecked(options.byIndex(i));
@@ -194,11 +191,7 @@ void TFPriceUpdate::done(int result)
 
 void TFPriceUpdate::FormClose()
 {
+    // The shared tables are given back by the Tag convention when the window hides.
     if (m_log && m_log->isVisible())
         m_log->hide();
-    if (Tag == 1) {
-        if (DMMain)
-            DMMain->closeSharedTables();
-        Tag = 0;
-    }
 }

@@ -16,6 +16,10 @@ class QPushButton;
 class QToolButton;
 class TFLogView;
 
+namespace core {
+class TagConvention;
+}
+
 class TFPriceUpdate : public QDialog
 {
     Q_OBJECT
@@ -23,11 +27,13 @@ public:
     explicit TFPriceUpdate(QWidget *owner);
 
     // What a showing works with: the open shop, the request log that owns the
-    // channel, the server menu, and whether the main window opened it (then
-    // Tag is 1 and closing closes the shared tables again).
-    void prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu, bool openedFromMainWindow);
+    // channel and the server menu.
+    void prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu);
 
-    int Tag = 0;
+    // The Tag convention (core/widgets/ListWindow.h) with "store_add": shown
+    // while the main window was active, closing gives the shared tables back;
+    // opened from the upload window, they stay open for it.
+    core::TagConvention *Tag;
 
     // The nine options, in the order of Shop.ini [PriceUpdate]'s keys.
     QCheckBox *CBHow;
@@ -61,5 +67,4 @@ private:
     core::OpenShop m_shop;
     QPointer<TFLogView> m_log;
     QPointer<QMenu> m_serverMenu;
-    bool m_fromMain = false;
 };

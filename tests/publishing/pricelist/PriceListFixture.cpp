@@ -80,10 +80,8 @@ QStringList Sheet::row(int r) const
     return values;
 }
 
-void PriceListShopTest::SetUp()
+void fillShop(const QSqlDatabase &db, const QString &shopDir)
 {
-    shopDir = newShop();
-    db = open(shopDir);
     ASSERT_TRUE(core::copyDirectory(QDir(platform::Paths::dataDir()).filePath(u"XLReport"_s),
                                     QDir(shopDir).filePath(u"XLReport"_s)));
     const char *statements[] = {
@@ -116,6 +114,13 @@ void PriceListShopTest::SetUp()
     };
     for (const char *sql : statements)
         ASSERT_TRUE(dbtest::exec(db, QString::fromUtf8(sql)));
+}
+
+void PriceListShopTest::SetUp()
+{
+    shopDir = newShop();
+    db = open(shopDir);
+    fillShop(db, shopDir);
 }
 
 void PriceListShopTest::TearDown()

@@ -31,6 +31,10 @@ struct Sheet
 Sheet readWorkbook(const QString &path);
 Sheet readWorkbookBytes(const QByteArray &xlsx);
 
+// Fills a new shop (its database open as `db`) with the small catalogue and
+// copies the data folder's layouts into its "XLReport".
+void fillShop(const QSqlDatabase &db, const QString &shopDir);
+
 class PriceListShopTest : public dbtest::ShopDbTest
 {
 protected:
