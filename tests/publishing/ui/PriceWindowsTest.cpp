@@ -4,8 +4,7 @@
 // from the upload, and the list editor.
 #include "core/channel/ui/UnitLogView.h"
 #include "core/base/ProgramIni.h"
-#include "core/shell/ui/MainActions.h"
-#include "core/shell/ui/UnitMain.h"
+#include "core/widgets/MainWindowBinder.h"
 #include "core/shopdb/ShopFolder.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
@@ -22,7 +21,6 @@
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
@@ -33,6 +31,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -339,28 +339,53 @@ TEST_F(PlaceCodeTest, CodesKeepTheirLimitsAndNeverHoldEquals)
     }
 }
 
-TEST(PlaceCodeBinding, ClosingReloadsTheOptionListsAndTheSectionPage)
+// What the main window offers the subsystems, recording the reloads asked of it.
+class RecordingBinder : public core::MainWindowBinder
 {
-    const QString folder = testsupport::freshDir(u"placecode-main"_s);
-    core::prepareShopFolder(folder, platform::Paths::dataDir());
-    TFMain main;
-    main.Shop.folder = folder;
-    publishing::bindPriceWindows(main);
-    int pageReloads = 0;
-    main.setHook(core::MainHook::TopicChange, [&] { ++pageReloads; });
-    testsupport::responder().onModal([](QDialog *dialog) {
+public:
+    void bind(QStringView name, std::function<void()> handler) override { handlers[name.toString()] = handler; }
+    void setSectionPage(int, QWidget *) override {}
+    void setHook(core::MainHook, std::function<void()>) override {}
+    QWidget *ownerWindow() override { return &owner; }
+    const core::OpenShop &openShop() const override { return shop; }
+    TFLogView *requestLog() override { return nullptr; }
+    QMenu *serverMenu() override { return nullptr; }
+    void reloadSectionOptions() override
+    {
+        calls << u"options"_s;
+        lastPlacesAdvert = publishing::templates::readPlaceList(QDir(shop.folder).filePath(u"PlacesAdvert.txt"_s));
+    }
+    void reloadSectionPage() override { calls << u"page"_s; }
+    void showProgress(int, int) override {}
+
+    QWidget owner;
+    core::OpenShop shop;
+    std::map<QString, std::function<void()>> handlers;
+    QStringList calls;
+    QStringList lastPlacesAdvert;
+};
+
+TEST(PlaceCodeBinding, ClosingReloadsTheOptionListsAndThenTheSectionPage)
+{
+    RecordingBinder binder;
+    binder.shop.folder = testsupport::freshDir(u"placecode-main"_s);
+    core::prepareShopFolder(binder.shop.folder, platform::Paths::dataDir());
+    publishing::bindPriceWindows(binder);
+    EXPECT_EQ(binder.handlers.size(), 3u);
+    testsupport::responder().onModal([&binder](QDialog *dialog) {
         auto *window = qobject_cast<TFPlaceCode *>(dialog);
         ASSERT_NE(window, nullptr);
         window->Places.items->button(1)->click(); // "Рекламных групп"
         window->Places.code->setText(u"top"_s);
         window->Places.caption->setText(u"Верх"_s);
         QTest::mouseClick(window->Places.add, Qt::LeftButton);
+        EXPECT_TRUE(binder.calls.isEmpty());
         QTest::mouseClick(window->BClose, Qt::LeftButton);
     });
-    core::MainActionHub::of(&main)->action(u"APlaceCode")->trigger();
-    ASSERT_FALSE(main.Shop.placesAdvert.isEmpty());
-    EXPECT_EQ(main.Shop.placesAdvert.last(), u"top=Верх"_s);
-    EXPECT_EQ(pageReloads, 1);
+    binder.handlers.at(u"APlaceCode"_s)();
+    EXPECT_EQ(binder.calls, (QStringList{u"options"_s, u"page"_s}));
+    ASSERT_FALSE(binder.lastPlacesAdvert.isEmpty());
+    EXPECT_EQ(binder.lastPlacesAdvert.last(), u"top=Верх"_s);
 }
 
 } // namespace
