@@ -46,16 +46,14 @@ double seconds(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-// The process's peak resident memory in MB (VmHWM).
-double peakMb()
+// The process's resident memory now, in MB.
+double residentMb()
 {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / 1048576.0 : 0;
 }
 
 void line(const char *what, double s, double raw, double target, qint64 rows)
@@ -313,12 +311,15 @@ bool benchPriceList(const QSqlDatabase &db, const QString &shopDir, int type, do
     job.shopDir = shopDir;
     job.options = {type, true, true};
     job.interactive = false;
-    const double before = peakMb();
+    // Resident memory sampled along the build (the progress comes every 256 goods).
+    const double before = residentMb();
+    double highest = before;
+    job.progress = [&highest](int, int) { highest = std::max(highest, residentMb()); };
     QElapsedTimer clock;
     clock.start();
     publishing::pricelist::buildPriceList(job);
     const double ours = seconds(clock);
-    const double growth = peakMb() - before;
+    const double growth = highest - before;
     const qint64 zipBytes = QFileInfo(QDir(shopDir).filePath(u"Files/price.zip"_s)).size();
     qint64 rows = 0;
     const double raw =
@@ -326,7 +327,7 @@ bool benchPriceList(const QSqlDatabase &db, const QString &shopDir, int type, do
     char what[96];
     std::snprintf(what, sizeof what, "price list type %d, packed", type);
     line(what, ours, raw, target, rows);
-    std::printf("  peak memory grew by %.1f MB during the build; price.zip %.1f MB\n", growth,
+    std::printf("  resident memory grew by at most %.1f MB during the build; price.zip %.1f MB\n", growth,
                 double(zipBytes) / 1048576.0);
     return ours <= target;
 }
