@@ -151,6 +151,17 @@ Layout readLayout(const QString &path, const QStringList &allowedSources)
     return parseLayout(QString::fromUtf8(file.readAll()), QFileInfo(path).fileName(), allowedSources);
 }
 
+bool titleShown(const QString &text, const QHash<QString, QString> &parameters)
+{
+    auto it = parameterPattern().globalMatch(text);
+    if (!it.hasNext())
+        return true;
+    while (it.hasNext())
+        if (!parameters.value(it.next().captured(1)).isEmpty())
+            return true;
+    return false;
+}
+
 QString withParameters(QString text, const QHash<QString, QString> &parameters)
 {
     for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it)

@@ -11,7 +11,8 @@
 //     column  <field> <caption> <width> [<format>] a goods column, left to right
 //     detail  <source> <field> <column field>      a detail line under each goods
 // Texts may hold the parameters {ShopName}, {ShopCurr}, {ShopURL}, {ShopEmail},
-// {ShopOrg}, {ShopPhone}, {ShopICQ} and {ShopDateTime}. A column with a number
+// {ShopOrg}, {ShopPhone}, {ShopICQ} and {ShopDateTime}; a title line whose
+// parameters are all empty in the shop is left out. A column with a number
 // format ("0.00") is written as number cells; it must be a numeric field. A
 // detail line writes the source's field ("Info" or "Param") in the column of
 // the named goods field, one line per detail row, right after its goods row.
@@ -60,6 +61,10 @@ const QStringList &layoutParameters();
 // naming the file and the line for a missing file or a bad line.
 Layout readLayout(const QString &path, const QStringList &allowedSources);
 Layout parseLayout(const QString &text, const QString &fileName, const QStringList &allowedSources);
+
+// False for a text with parameters that are all empty: such a title line is
+// left out of the sheet. A text without parameters is always shown.
+bool titleShown(const QString &text, const QHash<QString, QString> &parameters);
 
 // The text with every {Parameter} replaced.
 QString withParameters(QString text, const QHash<QString, QString> &parameters);

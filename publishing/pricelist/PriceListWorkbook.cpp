@@ -257,11 +257,17 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
             return;
         book.check(worksheet_write_string(sheet, row, col, text.left(kMaxCellText).toUtf8().constData(), format));
     };
-    for (int t = 0; t < layout.titles.size(); ++t) {
-        writeText(0, withParameters(layout.titles[t], parameters), t == 0 ? firstTitleFormat : titleFormat);
+    bool anyTitle = false;
+    for (const QString &title : layout.titles) {
+        // "Телефон: " without a telephone says nothing: a line whose parameters
+        // are all empty in this shop is left out.
+        if (!titleShown(title, parameters))
+            continue;
+        writeText(0, withParameters(title, parameters), anyTitle ? titleFormat : firstTitleFormat);
+        anyTitle = true;
         ++row;
     }
-    if (!layout.titles.isEmpty())
+    if (anyTitle)
         ++row; // a blank line between the titles and the table
     for (int c = 0; c < layout.columns.size(); ++c)
         book.check(worksheet_write_string(sheet, row, lxw_col_t(c),
