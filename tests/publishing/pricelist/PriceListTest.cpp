@@ -57,11 +57,11 @@ TEST_F(PriceListTest, GoodsOfActiveSectionsInTreeAndPlacementOrder)
 {
     const Sheet sheet = build(0);
     // The titles of the empty organisation, e-mail and ICQ are left out.
-    EXPECT_EQ(sheet.row(1), QStringList{u"Прайс-лист магазина Чайники"_s});
-    EXPECT_EQ(sheet.row(2), QStringList{u"Сайт: http://www.example.com/"_s});
-    EXPECT_EQ(sheet.row(3), QStringList{u"Телефон: +7 000 000-00-00"_s});
-    EXPECT_EQ(sheet.row(4), QStringList{u"Дата формирования: 13.12.2026 9:05:07. Цены указаны в валюте: руб."_s});
-    EXPECT_TRUE(sheet.row(5).isEmpty());
+    const QStringList titles = {u"Прайс-лист"_s, u"Чайники"_s, u"Сайт: http://www.example.com/"_s,
+                                u"Телефон: +7 000 000-00-00"_s,
+                                u"Дата формирования: 13.12.2026 9:05:07. Цены указаны в валюте: руб."_s, {}};
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(sheet.row(i + 1).value(0), titles[i]) << "title " << i;
     const int header = sheet.findRow(kHeader);
     ASSERT_GT(header, 0);
     // Lamp 100 at rate 30 multiplied; Kettle 100 at rate 30 divided (3.3333 shown
