@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -94,7 +95,7 @@ struct Pages
 };
 
 // What a storefront holding this shop with every price changed would answer.
-Pages makePages(const QSqlDatabase &db)
+Pages makePages(const QSqlDatabase &db, int variant)
 {
     Pages pages;
     QSqlQuery currencies = core::db::runSql(db, u"SELECT id FROM currency"_s);
@@ -126,18 +127,18 @@ Pages makePages(const QSqlDatabase &db)
         }
         pages.rows += total;
     };
-    paged(u"SELECT id FROM store ORDER BY id"_s, pages.goods, [](const QSqlQuery &q) -> QByteArray {
+    paged(u"SELECT id FROM store ORDER BY id"_s, pages.goods, [variant](const QSqlQuery &q) -> QByteArray {
         const qint64 id = q.value(0).toLongLong();
-        return "<ROW id=\"" + QByteArray::number(id) + "\" how=\"" + QByteArray::number(id % 50) +
+        return "<ROW id=\"" + QByteArray::number(id) + "\" how=\"" + QByteArray::number(id % 50 + variant) +
                "\" active=\"1\" status=\"" + QByteArray::number(id % 4) +
                "\" part_proc=\"2.5\" prov_price_base=\"123.45\" price_base=\"" + QByteArray::number(id % 1000) +
                ".99\" disc_price_base=\"0\" price_curr_id=\"1\" pprice_curr_id=\"1\" dprice_curr_id=\"1\" "
                "in_xml=\"1\"/>";
     });
     paged(u"SELECT store_id, param_value_id FROM store_add ORDER BY store_id, param_value_id"_s, pages.paramValues,
-          [](const QSqlQuery &q) -> QByteArray {
+          [variant](const QSqlQuery &q) -> QByteArray {
               return "<ROW store_id=\"" + q.value(0).toByteArray() + "\" param_value_id=\"" + q.value(1).toByteArray() +
-                     "\" how=\"7\" status=\"1\" price_base=\"55.5\" price_curr_id=\"1\"/>";
+                     "\" how=\"" + QByteArray::number(7 + variant) + "\" status=\"1\" price_base=\"55.5\" price_curr_id=\"1\"/>";
           });
     return pages;
 }
@@ -179,7 +180,10 @@ double rawUpdate(sqlite3 *db, const Pages &pages)
 
 double benchPriceUpdate(const QSqlDatabase &db)
 {
-    const Pages pages = makePages(db);
+    // The raw side goes first, on its own values, so that each side changes
+    // every row and neither finds the other's pages already written.
+    const double raw = rawUpdate(handleOf(db), makePages(db, 1));
+    const Pages pages = makePages(db, 2);
     testsupport::StandInOptions options;
     options.record = false;
     testsupport::StandIn standIn(options);
@@ -206,7 +210,11 @@ double benchPriceUpdate(const QSqlDatabase &db)
         settings.password = u"secret"_s;
         return settings;
     });
-    publishing::prices::PriceUpdate update(db, {}, [&channel](const QString &values) -> std::optional<QByteArray> {
+    double requestSeconds = 0;
+    publishing::prices::PriceUpdate update(db, {}, [&](const QString &values) -> std::optional<QByteArray> {
+        QElapsedTimer requestClock;
+        requestClock.start();
+        const auto addTime = qScopeGuard([&] { requestSeconds += seconds(requestClock); });
         core::channel::Request request;
         request.scriptPath = u"/admin/update.php"_s;
         request.fields.command = u"GET_PRICE_LIST"_s;
@@ -222,10 +230,11 @@ double benchPriceUpdate(const QSqlDatabase &db)
     if (!update.run())
         throw platform::Failure(u"The price update failed."_s);
     const double ours = seconds(clock);
-    const double raw = rawUpdate(handleOf(db), pages);
     char what[96];
     std::snprintf(what, sizeof what, "price update (%zu + %zu pages)", pages.goods.size(), pages.paramValues.size());
     line(what, ours, raw, 10.0, pages.rows);
+    std::printf("  of which %.2f s in the requests (stand-in and loopback), %.2f s reading and writing\n",
+                requestSeconds, ours - requestSeconds);
     return ours;
 }
 

@@ -7,10 +7,13 @@
 #include "platform/Failure.h"
 #include "platform/Xml.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlDriver>
 #include <QStringList>
 #include <QVariant>
+
+#include <sqlite3.h>
+
+#include <charconv>
 
 #include <vector>
 
@@ -55,9 +58,16 @@ std::optional<int> integerOf(const pugi::xml_node &node, const char *name)
     const pugi::xml_attribute attr = node.attribute(name);
     if (!attr)
         return std::nullopt;
-    bool ok = false;
-    const int value = QString::fromUtf8(attr.value()).trimmed().toInt(&ok, 10);
-    if (!ok)
+    std::string_view text = attr.value();
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
         badReply(u"значение %1=\"%2\" не является целым числом."_s.arg(QLatin1StringView(name),
                                                                           QString::fromUtf8(attr.value())));
     return value;
@@ -85,10 +95,23 @@ std::optional<int> flagOf(const pugi::xml_node &node, const char *name)
     return std::string_view(attr.value()) == "1" ? 1 : 0;
 }
 
-template <class T>
-QVariant bound(const std::optional<T> &value)
+// A value bound to the update: absent (NULL, the column keeps its value), an
+// integer or a decimal already rounded to the column's scale.
+struct Value
 {
-    return value ? QVariant::fromValue(*value) : QVariant();
+    enum Kind : unsigned char { Absent, Integer, Real } kind = Absent;
+    qint64 integer = 0;
+    double real = 0;
+};
+
+Value bound(const std::optional<int> &value)
+{
+    return value ? Value{Value::Integer, *value, 0} : Value{};
+}
+
+Value bound(const std::optional<double> &value)
+{
+    return value ? Value{Value::Real, 0, *value} : Value{};
 }
 
 // One column written by an update: the reply's attribute and how it is read.
@@ -100,7 +123,7 @@ struct Column
     Kind kind;
 };
 
-std::optional<QVariant> readColumn(const pugi::xml_node &row, const Column &column)
+Value readColumn(const pugi::xml_node &row, const Column &column)
 {
     switch (column.kind) {
     case Kind::Integer: return bound(integerOf(row, column.attribute));
@@ -108,7 +131,7 @@ std::optional<QVariant> readColumn(const pugi::xml_node &row, const Column &colu
     case Kind::Money2: return bound(decimalOf(row, column.attribute, 2));
     case Kind::Rate4: return bound(decimalOf(row, column.attribute, 4));
     }
-    return QVariant();
+    return {};
 }
 
 // The checked columns of one table, with its key columns: one prepared UPDATE
@@ -187,7 +210,7 @@ struct Page
 {
     std::optional<int> total;
     std::optional<int> trans;
-    std::vector<QVariantList> rows;
+    std::vector<std::vector<Value>> rows;
 };
 
 Page readPage(const QByteArray &bytes, const Target &target)
@@ -200,15 +223,15 @@ Page readPage(const QByteArray &bytes, const Target &target)
     for (pugi::xml_node row = table.first_child(); row; row = row.next_sibling()) {
         if (row.type() != pugi::node_element)
             continue;
-        QVariantList values;
-        values.reserve(qsizetype(target.columns.size() + target.keys.size()));
+        std::vector<Value> values;
+        values.reserve(target.columns.size() + target.keys.size());
         for (const Column &c : target.columns)
-            values << *readColumn(row, c);
+            values.push_back(readColumn(row, c));
         bool keyed = true;
         for (const Column &k : target.keys) {
             const std::optional<int> key = integerOf(row, k.attribute);
             keyed = keyed && key.has_value();
-            values << (key ? QVariant(*key) : QVariant());
+            values.push_back(bound(key));
         }
         // A row without its key names no local row: skipped, as a row whose
         // key has no local row is.
@@ -218,25 +241,44 @@ Page readPage(const QByteArray &bytes, const Target &target)
     return page;
 }
 
-// Writes one page in one transaction.
+// Writes one page in one transaction. A hundred thousand goods make as many
+// updates: they go through the connection's own SQLite handle, as the upload's
+// bulk statements do, since Qt's per-value binding would cost several times
+// the update itself.
 void applyPage(const QSqlDatabase &db, const Target &target, const Page &page,
                const std::function<void(int done)> &rowDone)
 {
     if (page.rows.empty())
         return;
     core::db::Transaction transaction(db);
-    QSqlQuery update(db);
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
     const QString sql = target.updateSql();
-    if (!update.prepare(sql))
-        core::db::throwSqlError(update.lastError(), sql);
+    sqlite3_stmt *stmt = nullptr;
+    auto fail = [&] {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        throw platform::Failure(message + u"\n"_s + sql);
+    };
+    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK)
+        fail();
     int done = 0;
-    for (const QVariantList &values : page.rows) {
-        for (qsizetype i = 0; i < values.size(); ++i)
-            update.bindValue(int(i), values[i]);
-        core::db::execPrepared(update);
+    for (const std::vector<Value> &values : page.rows) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const Value &v = values[i];
+            const int slot = int(i) + 1;
+            const int rc = v.kind == Value::Integer ? sqlite3_bind_int64(stmt, slot, v.integer)
+                           : v.kind == Value::Real  ? sqlite3_bind_double(stmt, slot, v.real)
+                                                    : sqlite3_bind_null(stmt, slot);
+            if (rc != SQLITE_OK)
+                fail();
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            fail();
+        sqlite3_reset(stmt);
         if (rowDone)
             rowDone(++done);
     }
+    sqlite3_finalize(stmt);
     transaction.commit();
 }
 
