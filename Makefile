@@ -39,6 +39,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_catalog
 	$(BENCH_BUILD)/bin/bench_pictures
 	$(BENCH_BUILD)/bin/bench_upload
+	$(BENCH_BUILD)/bin/bench_prices
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

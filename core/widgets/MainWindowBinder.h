@@ -86,6 +86,16 @@ public:
     // The shop open now. Handlers read it when they run: the start-up refills it
     // at every shop switch, and it is empty while no shop is open.
     virtual const OpenShop &openShop() const = 0;
+
+    // Reloads the section option lists of the open shop from its folder
+    // (throws platform::Failure for a missing list), and the open section page
+    // of the selected section, after a window changed what they show.
+    virtual void reloadSectionOptions() {}
+    virtual void reloadSectionPage() {}
+
+    // The main window's progress bar: a position of `maximum`; a negative
+    // maximum hides the bar.
+    virtual void showProgress(int value, int maximum) { (void)value, (void)maximum; }
 };
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
+#include "publishing/ui/PriceWindows.h"
 #include "publishing/ui/ServerWindows.h"
 #include "publishing/ui/upload/UnitDataTransfer.h"
 
@@ -36,6 +37,7 @@ bool searchPageSectionExists(const QSqlDatabase &db)
 void bindMainWindow(core::MainWindowBinder &binder)
 {
     bindServerWindows(binder);
+    bindPriceWindows(binder);
     binder.bind(u"DataTransfer", [&binder] {
         binder.saveOpenSectionPage();
         QWidget *owner = binder.ownerWindow();

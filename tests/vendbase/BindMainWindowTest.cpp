@@ -21,7 +21,6 @@ struct Waiting
 // shrinks: the change that brings a window binds its actions and removes them
 // here; nothing is ever added.
 const Waiting kWaiting[] = {
-    {u"APriceUpdate", u"TFPriceUpdate"},
     {u"AGoodsImport", u"KX5 import"},
     {u"AGoodsExport", u"KX5 export"},
     {u"AGoodsExportKX6", u"KX6 export"},
@@ -71,7 +70,6 @@ const Waiting kWaiting[] = {
     {u"ACondition", u"TFCondition"},
     {u"ATextBlock", u"TFTextBlock"},
     {u"AOptions", u"TFOptions"},
-    {u"APlaceCode", u"TFPlaceCode"},
     {u"AArchiveOrders", u"TFArchiveOrders"},
     {u"AClient", u"TFClient"},
     {u"AClientField", u"TFClientField"},
@@ -80,7 +78,6 @@ const Waiting kWaiting[] = {
     {u"AVoting", u"TFVoting"},
     {u"AMessenger", u"TFMessenger"},
     {u"AParnter", u"TFPartner"},
-    {u"APriceList", u"Excel price list"},
     {u"ADescrMaker", u"TFDescrMaker"},
     {u"ADBMakeBackup", u"TFMakeBackup"},
     {u"ADBRestore", u"local restore command"},

@@ -245,6 +245,19 @@ void TFMain::SaveOpenSectionPage()
     }
 }
 
+void TFMain::showProgress(int value, int maximum)
+{
+    if (!ProgressBar)
+        return;
+    if (maximum < 0) {
+        ProgressBar->hide();
+        return;
+    }
+    ProgressBar->setRange(0, maximum);
+    ProgressBar->setValue(value);
+    ProgressBar->show();
+}
+
 void TFMain::ACloseTablesExecute()
 {
     if (DMMain)

@@ -114,6 +114,9 @@ public:
     TFLogView *requestLog() override { return LogView; }
     QMenu *serverMenu() override { return PMServer; }
     void saveOpenSectionPage() override { SaveOpenSectionPage(); }
+    void reloadSectionOptions() override { ALoadSectionOptionExecute(); }
+    void reloadSectionPage() override { TVTopicChange(); }
+    void showProgress(int value, int maximum) override;
 
     // Runs the hook as set through setHook; an unset hook does nothing.
     void runHook(core::MainHook hook) const;

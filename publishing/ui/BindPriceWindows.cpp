@@ -1,0 +1,75 @@
+// The main window's actions of the price windows.
+#include "publishing/ui/PriceWindows.h"
+
+#include "core/widgets/MainWindowBinder.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+#include "publishing/pricelist/PriceListTexts.h"
+#include "publishing/ui/pricelist/UnitPriceList.h"
+#include "publishing/ui/prices/UnitPriceUpdate.h"
+#include "publishing/ui/templates/UnitPlaceCode.h"
+
+
+using namespace Qt::StringLiterals;
+
+namespace publishing {
+
+namespace {
+
+platform::KeptWindow<TFPriceUpdate> &priceUpdateWindow()
+{
+    static platform::KeptWindow<TFPriceUpdate> kept;
+    return kept;
+}
+
+void APriceUpdateExecute(core::MainWindowBinder &binder)
+{
+    runPriceUpdate(binder.ownerWindow(), binder.openShop(), binder.requestLog(), binder.serverMenu());
+    binder.reloadSectionPage();
+}
+
+void APriceListExecute(core::MainWindowBinder &binder)
+{
+    static platform::KeptWindow<TFPriceList> kept;
+    TFPriceList *dialog = kept.get([&] { return new TFPriceList(binder.ownerWindow()); });
+    const QString folder = binder.openShop().folder;
+    dialog->setOptions(pricelist::PriceListOptions::load(folder));
+    if (platform::Messages::runModal(dialog) != QDialog::Accepted)
+        return;
+    dialog->options().save(folder);
+    PriceListContext context;
+    context.owner = binder.ownerWindow();
+    context.shopDir = folder;
+    context.progress = [&binder](int value, int maximum) { binder.showProgress(value, maximum); };
+    BuildPriceList(context, true);
+}
+
+void APlaceCodeExecute(core::MainWindowBinder &binder)
+{
+    static platform::KeptWindow<TFPlaceCode> kept;
+    TFPlaceCode *window = kept.get([&] { return new TFPlaceCode(binder.ownerWindow()); });
+    window->setShopFolder(binder.openShop().folder);
+    window->setOnClosed([&binder] {
+        binder.reloadSectionOptions();
+        binder.reloadSectionPage();
+    });
+    platform::Messages::runModal(window);
+}
+
+} // namespace
+
+int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
+{
+    TFPriceUpdate *window = priceUpdateWindow().get([&] { return new TFPriceUpdate(owner); });
+    window->prepare(shop, log, serverMenu);
+    return platform::Messages::runModal(window);
+}
+
+void bindPriceWindows(core::MainWindowBinder &binder)
+{
+    binder.bind(u"APriceUpdate", [&binder] { APriceUpdateExecute(binder); });
+    binder.bind(u"APriceList", [&binder] { APriceListExecute(binder); });
+    binder.bind(u"APlaceCode", [&binder] { APlaceCodeExecute(binder); });
+}
+
+} // namespace publishing

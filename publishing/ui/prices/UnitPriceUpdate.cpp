@@ -1,0 +1,197 @@
+#include "publishing/ui/prices/UnitPriceUpdate.h"
+
+#include "core/channel/ui/UnitLogView.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/ListWindow.h"
+#include "platform/Failure.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "publishing/prices/PriceUpdate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using publishing::prices::PriceUpdate;
+using publishing::prices::PriceUpdateOptions;
+
+namespace {
+const QString kScript = u"/admin/update.php"_s;
+}
+
+TFPriceUpdate::TFPriceUpdate(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(u"FPriceUpdate"_s);
+    setWindowTitle(u"Обновление прайс-листа с сервера"_s);
+    platform::DialogSkeleton skeleton(this);
+
+    auto *group = new QGroupBox(u"Обновляемые поля"_s, this);
+    auto *grid = new QGridLayout(group);
+    const std::pair<QCheckBox **, QString> boxes[] = {
+        {&CBHow, u"Количество"_s},          {&CBStatus, u"Статус товара"_s},
+        {&CBActive, u"Состояние товара"_s}, {&CBXML, u"XML-статус"_s},
+        {&CBProvPrice, u"Цена поставщика"_s}, {&CBPrice, u"Цена базовая"_s},
+        {&CBDiscPrice, u"Цена распродажи"_s}, {&CBPartProc, u"Партнерский процент"_s},
+        {&CBCurrency, u"Курсы валют (множитель)"_s},
+    };
+    const QString names[] = {u"CBHow"_s,     u"CBStatus"_s,    u"CBActive"_s,   u"CBXML"_s,     u"CBProvPrice"_s,
+                             u"CBPrice"_s,   u"CBDiscPrice"_s, u"CBPartProc"_s, u"CBCurrency"_s};
+    int i = 0;
+    for (const auto &[box, caption] : boxes) {
+        *box = new QCheckBox(caption, group);
+        (*box)->setObjectName(names[i]);
+        // Two columns: goods fields on the left, prices and rates on the right.
+        grid->addWidget(*box, i < 4 ? i : i - 4, i < 4 ? 0 : 1);
+        ++i;
+    }
+    skeleton.body()->addWidget(group);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(u"ProgressBar"_s);
+    ProgressBar->setTextVisible(false);
+    // The bar keeps its place while hidden, so the window does not jump.
+    QSizePolicy keep = ProgressBar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ProgressBar->setSizePolicy(keep);
+    skeleton.body()->addWidget(ProgressBar);
+
+    BServer = new QToolButton(this);
+    BServer->setObjectName(u"BServer"_s);
+    BServer->setText(u"Работа с сервером"_s);
+    BServer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    BServer->setIcon(TFLogView::indicatorIcon(8));
+    BServer->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(BServer, &QToolButton::clicked, this, [this] {
+        if (m_serverMenu && !m_serverMenu->actions().isEmpty())
+            m_serverMenu->actions().first()->trigger();
+    });
+    skeleton.buttonRow()->insertWidget(0, BServer);
+
+    BOk = skeleton.addButton(u"ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    connect(BOk, &QPushButton::clicked, this, &TFPriceUpdate::BOkClick);
+
+    Tag = new core::TagConvention(this, {u"store_add"_s});
+}
+
+void TFPriceUpdate::prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
+{
+    m_shop = shop;
+    m_log = log;
+    m_serverMenu = serverMenu;
+    BServer->setMenu(serverMenu);
+}
+
+QCheckBox *TFPriceUpdate::option(int index) const
+{
+    QCheckBox *const boxes[] = {CBHow,   CBStatus,    CBActive,   CBXML,     CBProvPrice,
+                                CBPrice, CBDiscPrice, CBPartProc, CBCurrency};
+    return boxes[index];
+}
+
+void TFPriceUpdate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFPriceUpdate::FormShow()
+{
+    const PriceUpdateOptions options = PriceUpdateOptions::load(m_shop.folder);
+    for (int i = 0; i < 9; ++i)
+        option(i)->setChecked(options.byIndex(i));
+    if (m_log) {
+        m_log->StatusButton = BServer;
+        m_log->AInitiateExecute();
+        m_log->ScriptPath = kScript;
+    }
+    ProgressBar->hide();
+    setIdle(true);
+}
+
+void TFPriceUpdate::setIdle(bool idle)
+{
+    BOk->setEnabled(idle);
+    BCancel->setEnabled(idle);
+    if (idle)
+        ProgressBar->hide();
+}
+
+void TFPriceUpdate::BOkClick()
+{
+    if (!BOk->isEnabled())
+        return;
+    PriceUpdateOptions options;
+    for (int i = 0; i < 9; ++i)
+        options.byIndex(i) = option(i)->isChecked();
+    bool finished = false;
+    platform::guarded(this, [&] {
+        options.save(m_shop.folder);
+        if (!m_log)
+            throw platform::Failure(u"Журнал Интернет-соединений недоступен."_s);
+        if (!DMMain || !DMMain->isShopOpen())
+            throw platform::Failure(u"Магазин не открыт."_s);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setIdle(false);
+        const auto restore = qScopeGuard([this] {
+            QApplication::restoreOverrideCursor();
+            setIdle(true);
+        });
+        TFLogView *log = m_log;
+        PriceUpdate update(DMMain->Database(), options, [log](const QString &values) -> std::optional<QByteArray> {
+            log->Command = u"GET_PRICE_LIST"_s;
+            log->Values = values;
+            log->ADoQueryExecute();
+            if (!log->ErrorCode.isEmpty())
+                return std::nullopt;
+            return log->AnswerBytes;
+        });
+        int rows = 0;
+        update.setProgress([this, &rows](int position, int maximum) {
+            ProgressBar->setRange(0, qMax(maximum, 1));
+            ProgressBar->setValue(qMin(position, qMax(maximum, 1)));
+            ProgressBar->show();
+            // Events are let through now and then, not after every one of
+            // a hundred thousand rows.
+            if (++rows % 64 == 0)
+                QCoreApplication::processEvents();
+        });
+        finished = update.run();
+    });
+    if (!finished)
+        return; // the window stays open, its buttons enabled
+    platform::Messages::information(this, u"Обновление данных с сервера успешно завершено!"_s);
+    accept();
+}
+
+void TFPriceUpdate::reject()
+{
+    // Esc works only while "Отмена" does: never in the middle of an update.
+    if (!BCancel->isEnabled())
+        return;
+    QDialog::reject();
+}
+
+void TFPriceUpdate::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFPriceUpdate::FormClose()
+{
+    // The shared tables are given back by the Tag convention when the window hides.
+    if (m_log && m_log->isVisible())
+        m_log->hide();
+}

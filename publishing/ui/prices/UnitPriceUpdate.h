@@ -1,0 +1,70 @@
+#pragma once
+
+// TFPriceUpdate, "Обновление прайс-листа с сервера": the options of the price
+// update and its run; drives publishing::prices::PriceUpdate over the program's
+// request channel.
+
+#include "core/shopdb/OpenShop.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class TFLogView;
+
+namespace core {
+class TagConvention;
+}
+
+class TFPriceUpdate : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFPriceUpdate(QWidget *owner);
+
+    // What a showing works with: the open shop, the request log that owns the
+    // channel and the server menu.
+    void prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu);
+
+    // The Tag convention (core/widgets/ListWindow.h) with "store_add": shown
+    // while the main window was active, closing gives the shared tables back;
+    // opened from the upload window, they stay open for it.
+    core::TagConvention *Tag;
+
+    // The nine options, in the order of Shop.ini [PriceUpdate]'s keys.
+    QCheckBox *CBHow;
+    QCheckBox *CBStatus;
+    QCheckBox *CBActive;
+    QCheckBox *CBXML;
+    QCheckBox *CBProvPrice;
+    QCheckBox *CBPrice;
+    QCheckBox *CBDiscPrice;
+    QCheckBox *CBPartProc;
+    QCheckBox *CBCurrency;
+    QProgressBar *ProgressBar;
+    QToolButton *BServer;
+    QPushButton *BOk;
+    QPushButton *BCancel;
+
+    void FormShow();
+    void BOkClick();
+    void FormClose();
+
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCheckBox *option(int index) const;
+    void setIdle(bool idle);
+
+    core::OpenShop m_shop;
+    QPointer<TFLogView> m_log;
+    QPointer<QMenu> m_serverMenu;
+};
