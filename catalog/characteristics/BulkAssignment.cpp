@@ -69,9 +69,11 @@ void findFirstRows(const QSqlDatabase &db, qint64 infoId, qint64 from, qint64 to
     runSql(db, u"CREATE TEMP TABLE IF NOT EXISTS vb_first_rows (store_id INTEGER PRIMARY KEY, value_id INTEGER, "
                u"rid INTEGER)"_s);
     runSql(db, u"DELETE FROM temp.vb_first_rows"_s);
-    // min() hands the other bare columns of the row it picked.
+    // min() hands the other bare columns of the row it picked. The goods drive
+    // the join (CROSS JOIN keeps that order): each is one lookup in the key of
+    // `store_info`, where a scan of the whole table per chunk would be quadratic.
     runSql(db, u"INSERT INTO temp.vb_first_rows (store_id, value_id, rid) SELECT s.store_id, min(s.value_id), "
-               u"s.rowid FROM temp.vb_bulk_goods g JOIN store_info s ON s.store_id = g.id AND s.info_id = ? "
+               u"s.rowid FROM temp.vb_bulk_goods g CROSS JOIN store_info s ON s.store_id = g.id AND s.info_id = ? "
                u"WHERE g.seq BETWEEN ? AND ? GROUP BY s.store_id"_s,
            {infoId, from, to});
 }
