@@ -64,9 +64,9 @@ qint64 scalarOf(const QSqlDatabase &db, const QString &sql)
 
 struct Seeded
 {
-    qint64 big = 0;    // the characteristic of 20,000 values
-    qint64 target = 0; // the one with the namesakes of the cut values
-    QList<qint64> cut; // the 1,000 values cut from `big`
+    qint64 big = 0;      // the characteristic of 20,000 values
+    qint64 target = 0;   // the one with the namesakes of the cut values
+    QList<qint64> cut;   // the 1,000 values cut from `big`
     qint64 assigned = 0; // the value given to the whole shop
     qint64 goods = 0;
 };
@@ -81,8 +81,9 @@ Seeded seed(const QSqlDatabase &db)
     const qint64 absindex = scalarOf(db, u"SELECT coalesce(max(absindex), -1) + 1 FROM info"_s);
     s.big = firstInfo;
     s.target = firstInfo + 1;
-    core::db::runSql(db, u"INSERT INTO info (id, tindex, tlevel, absindex, name, isfolder) VALUES "
-                         u"(?, 0, 0, ?, 'Bench values', 0), (?, 0, 0, ?, 'Bench target', 0)"_s,
+    core::db::runSql(db,
+                     u"INSERT INTO info (id, tindex, tlevel, absindex, name, isfolder) VALUES "
+                     u"(?, 0, 0, ?, 'Bench values', 0), (?, 0, 0, ?, 'Bench target', 0)"_s,
                      {s.big, absindex, s.target, absindex + 1});
 
     QStringList names;
@@ -164,8 +165,9 @@ Seeded seed(const QSqlDatabase &db)
 QString fingerprint(const QSqlDatabase &db)
 {
     return QString::number(scalarOf(db, u"SELECT count(*) FROM store_info"_s)) + u'/' +
-           QString::number(scalarOf(db, u"SELECT total(store_id * 7 + info_id * 13 + value_id * 31) FROM store_info"_s),
-                           'f', 0) +
+           QString::number(
+               scalarOf(db, u"SELECT total(store_id * 7 + info_id * 13 + value_id * 31) FROM store_info"_s),
+               'f', 0) +
            u'/' + QString::number(scalarOf(db, u"SELECT count(*) FROM info_value"_s)) + u'/' +
            QString::number(scalarOf(db, u"SELECT total(id * pos + info_id) FROM info_value"_s), 'f', 0);
 }
@@ -181,12 +183,15 @@ QString idList(const QList<qint64> &ids)
 // The hand-written scripts, as a DBA would type them for the sqlite3 shell.
 QString pasteScript(const Seeded &s)
 {
-    return u"CREATE TEMP TABLE m AS SELECT v.id AS old_id, (SELECT t.id FROM info_value t WHERE t.info_id = %1 "
+    return u"CREATE TEMP TABLE m AS SELECT v.id AS old_id, (SELECT t.id FROM info_value t WHERE t.info_id = "
+           u"%1 "
            u"AND t.name = v.name ORDER BY t.pos LIMIT 1) AS new_id FROM info_value v WHERE v.id IN (%2);\n"
-           u"DELETE FROM store_info WHERE rowid IN (SELECT s.rowid FROM store_info s JOIN m ON s.value_id = m.old_id "
+           u"DELETE FROM store_info WHERE rowid IN (SELECT s.rowid FROM store_info s JOIN m ON s.value_id = "
+           u"m.old_id "
            u"WHERE EXISTS (SELECT 1 FROM store_info k WHERE k.store_id = s.store_id AND k.info_id = %1 "
            u"AND k.value_id = m.new_id));\n"
-           u"UPDATE store_info SET info_id = %1, value_id = m.new_id FROM m WHERE store_info.value_id = m.old_id;\n"
+           u"UPDATE store_info SET info_id = %1, value_id = m.new_id FROM m WHERE store_info.value_id = "
+           u"m.old_id;\n"
            u"DELETE FROM info_value WHERE id IN (SELECT old_id FROM m);\n"_s.arg(s.target)
                .arg(idList(s.cut));
 }
@@ -194,9 +199,12 @@ QString pasteScript(const Seeded &s)
 QString mergeScript(const Seeded &s)
 {
     return u"CREATE TEMP TABLE m AS SELECT * FROM (SELECT id AS old_id, first_value(id) OVER (PARTITION BY "
-           u"upper(name) ORDER BY pos) AS new_id FROM info_value WHERE info_id = %1) WHERE old_id <> new_id;\n"
-           u"DELETE FROM store_info WHERE rowid IN (SELECT s.rowid FROM store_info s JOIN m ON s.value_id = m.old_id "
-           u"WHERE EXISTS (SELECT 1 FROM store_info k WHERE k.store_id = s.store_id AND k.info_id = s.info_id "
+           u"upper(name) ORDER BY pos) AS new_id FROM info_value WHERE info_id = %1) WHERE old_id <> "
+           u"new_id;\n"
+           u"DELETE FROM store_info WHERE rowid IN (SELECT s.rowid FROM store_info s JOIN m ON s.value_id = "
+           u"m.old_id "
+           u"WHERE EXISTS (SELECT 1 FROM store_info k WHERE k.store_id = s.store_id AND k.info_id = "
+           u"s.info_id "
            u"AND k.value_id = m.new_id));\n"
            u"UPDATE store_info SET value_id = m.new_id FROM m WHERE store_info.value_id = m.old_id;\n"
            u"DELETE FROM info_value WHERE id IN (SELECT old_id FROM m);\n"_s.arg(s.big);
@@ -208,12 +216,13 @@ QString sortScript(const Seeded &s, bool descending)
     const QString isNumber = u"(name GLOB '[0-9]*' AND name NOT GLOB '*[^0-9.]*')"_s;
     return u"CREATE TEMP TABLE n (k INTEGER PRIMARY KEY, id INTEGER);\n"
            u"CREATE TEMP TABLE o (k INTEGER PRIMARY KEY, pos INTEGER);\n"
-           u"INSERT INTO n (id) SELECT id FROM info_value WHERE info_id = %1 ORDER BY CASE WHEN %3 THEN 0 ELSE 1 "
+           u"INSERT INTO n (id) SELECT id FROM info_value WHERE info_id = %1 ORDER BY CASE WHEN %3 THEN 0 "
+           u"ELSE 1 "
            u"END, CASE WHEN %3 THEN CAST(name AS REAL) END%2, name COLLATE NOCASE%2, pos;\n"
            u"INSERT INTO o (pos) SELECT pos FROM info_value WHERE info_id = %1 ORDER BY pos;\n"
            u"UPDATE info_value SET pos = o.pos FROM n JOIN o USING (k) WHERE n.id = info_value.id "
            u"AND info_value.pos <> o.pos;\n"_s.arg(s.big)
-        .arg(dir, isNumber);
+               .arg(dir, isNumber);
 }
 
 QString firstRowsScript(const Seeded &s)
@@ -225,7 +234,8 @@ QString firstRowsScript(const Seeded &s)
 QString assignScript(const Seeded &s)
 {
     return firstRowsScript(s) +
-           u"DELETE FROM store_info WHERE rowid IN (SELECT rid FROM f WHERE value_id <> %2 AND EXISTS (SELECT 1 "
+           u"DELETE FROM store_info WHERE rowid IN (SELECT rid FROM f WHERE value_id <> %2 AND EXISTS "
+           u"(SELECT 1 "
            u"FROM store_info k WHERE k.store_id = f.store_id AND k.info_id = %1 AND k.value_id = %2));\n"
            u"UPDATE store_info SET value_id = %2 WHERE rowid IN (SELECT rid FROM f WHERE value_id <> %2);\n"
            u"INSERT INTO store_info (store_id, info_id, value_id) SELECT id, %1, %2 FROM store "
@@ -279,7 +289,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     if (source.isEmpty()) {
         source = workDir + u"/generated"_s;
         std::printf("Generating the shop (scale %.3g)...\n", scale);
-        const bench::GeneratedShop generated = bench::createGeneratedShop(source, bench::ShopScale::scaled(scale));
+        const bench::GeneratedShop generated =
+            bench::createGeneratedShop(source, bench::ShopScale::scaled(scale));
         std::printf("  %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
     }
     const QString ours = workDir + u"/ours"_s;
@@ -291,7 +302,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const Seeded s = seed(db);
     const qint64 storeInfoRows = scalarOf(db, u"SELECT count(*) FROM store_info"_s);
     std::printf("Seeded: %lld goods, %lld store_info rows, %d values (%d variants), %d cut onto namesakes\n",
-                static_cast<long long>(s.goods), static_cast<long long>(storeInfoRows), kValues, kVariants, kCut);
+                static_cast<long long>(s.goods), static_cast<long long>(storeInfoRows), kValues, kVariants,
+                kCut);
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);
     if (!copyShop(ours, raw))
@@ -307,17 +319,20 @@ int run(const QString &workDir, const QString &givenShop, double scale)
          [&] { unused = catalog::unusedInfoValues(db, s.big).size(); }, unusedScript(s)},
         {"paste 1,000 cut values onto namesakes", storeInfoRows, 2,
          [&] { catalog::pasteInfoValues(db, buffer, s.target); }, pasteScript(s)},
-        {"merge case variants", storeInfoRows, 2, [&] { merged = catalog::mergeDuplicateInfoValues(db, s.big); },
-         mergeScript(s)},
-        {"sort ascending", kValues, 3, [&] { catalog::sortInfoValues(db, s.big, false); }, sortScript(s, false)},
-        {"sort descending", kValues, 3, [&] { catalog::sortInfoValues(db, s.big, true); }, sortScript(s, true)},
+        {"merge case variants", storeInfoRows, 2,
+         [&] { merged = catalog::mergeDuplicateInfoValues(db, s.big); }, mergeScript(s)},
+        {"sort ascending", kValues, 3, [&] { catalog::sortInfoValues(db, s.big, false); },
+         sortScript(s, false)},
+        {"sort descending", kValues, 3, [&] { catalog::sortInfoValues(db, s.big, true); },
+         sortScript(s, true)},
         {"assign to the whole shop", s.goods, 2,
          [&] { catalog::assignCharacteristic(db, wholeShop, s.big, s.assigned); }, assignScript(s)},
         {"reset for the whole shop", s.goods, 2, [&] { catalog::resetCharacteristic(db, wholeShop, s.big); },
          resetScript(s)},
     };
 
-    std::printf("%-40s %9s %10s %10s %12s %7s %6s\n", "", "rows", "ours ms", "raw ms", "rows/s", "ratio", "same");
+    std::printf("%-40s %9s %10s %10s %12s %7s %6s\n", "", "rows", "ours ms", "raw ms", "rows/s", "ratio",
+                "same");
     bool allSame = true;
     bool allWithin = true;
     for (const Step &step : steps) {
@@ -342,14 +357,14 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         const double ratio = oursMs / rawMs;
         allSame = allSame && same;
         allWithin = allWithin && ratio <= step.target;
-        std::printf("%-40s %9lld %10.1f %10.1f %12.0f %7.2f %6s%s\n", step.name, static_cast<long long>(step.rows),
-                    oursMs, rawMs, double(step.rows) / (oursMs / 1000.0), ratio, same ? "yes" : "NO",
-                    ratio <= step.target ? "" : "  (over target)");
+        std::printf("%-40s %9lld %10.1f %10.1f %12.0f %7.2f %6s%s\n", step.name,
+                    static_cast<long long>(step.rows), oursMs, rawMs, double(step.rows) / (oursMs / 1000.0),
+                    ratio, same ? "yes" : "NO", ratio <= step.target ? "" : "  (over target)");
         if (!same)
             std::printf("  ours %s\n  raw  %s\n", qPrintable(oursPrint), qPrintable(rawPrint));
     }
-    std::printf("unused values marked: %lld; duplicates merged: %d (expected %d)\n", static_cast<long long>(unused),
-                merged, kVariants);
+    std::printf("unused values marked: %lld; duplicates merged: %d (expected %d)\n",
+                static_cast<long long>(unused), merged, kVariants);
     std::printf("targets (ratio at most 2, sorts 3): %s\n", allWithin ? "met" : "NOT met");
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);

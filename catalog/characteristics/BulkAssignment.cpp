@@ -21,7 +21,9 @@ using core::db::runSql;
 // and returns the number of goods.
 qint64 gatherGoods(const QSqlDatabase &db, const BulkGoods &goods)
 {
-    runSql(db, u"CREATE TEMP TABLE IF NOT EXISTS vb_bulk_goods (seq INTEGER PRIMARY KEY, id INTEGER NOT NULL UNIQUE)"_s);
+    runSql(
+        db,
+        u"CREATE TEMP TABLE IF NOT EXISTS vb_bulk_goods (seq INTEGER PRIMARY KEY, id INTEGER NOT NULL UNIQUE)"_s);
     runSql(db, u"DELETE FROM temp.vb_bulk_goods"_s);
     switch (goods.scope) {
     case GoodsScope::Selected: {
@@ -47,10 +49,12 @@ qint64 gatherGoods(const QSqlDatabase &db, const BulkGoods &goods)
         QSqlQuery end = runSql(db, u"SELECT min(absindex) FROM topic WHERE absindex > ? AND tlevel <= ?"_s,
                                {start, level});
         end.next();
-        const qint64 stop = end.value(0).isNull() ? std::numeric_limits<qint64>::max() : end.value(0).toLongLong();
-        runSql(db, u"INSERT OR IGNORE INTO temp.vb_bulk_goods (id) SELECT ts.store_id FROM topic t "
-                   u"JOIN topic_store ts ON ts.topic_id = t.id WHERE t.absindex >= ? AND t.absindex < ? "
-                   u"ORDER BY t.absindex, ts.pos"_s,
+        const qint64 stop =
+            end.value(0).isNull() ? std::numeric_limits<qint64>::max() : end.value(0).toLongLong();
+        runSql(db,
+               u"INSERT OR IGNORE INTO temp.vb_bulk_goods (id) SELECT ts.store_id FROM topic t "
+               u"JOIN topic_store ts ON ts.topic_id = t.id WHERE t.absindex >= ? AND t.absindex < ? "
+               u"ORDER BY t.absindex, ts.pos"_s,
                {start, stop});
         break;
     }
@@ -66,19 +70,22 @@ qint64 gatherGoods(const QSqlDatabase &db, const BulkGoods &goods)
 // The first row (lowest value) of the characteristic of each goods of the chunk.
 void findFirstRows(const QSqlDatabase &db, qint64 infoId, qint64 from, qint64 to)
 {
-    runSql(db, u"CREATE TEMP TABLE IF NOT EXISTS vb_first_rows (store_id INTEGER PRIMARY KEY, value_id INTEGER, "
-               u"rid INTEGER)"_s);
+    runSql(db,
+           u"CREATE TEMP TABLE IF NOT EXISTS vb_first_rows (store_id INTEGER PRIMARY KEY, value_id INTEGER, "
+           u"rid INTEGER)"_s);
     runSql(db, u"DELETE FROM temp.vb_first_rows"_s);
     // min() hands the other bare columns of the row it picked. The goods drive
     // the join (CROSS JOIN keeps that order): each is one lookup in the key of
     // `store_info`, where a scan of the whole table per chunk would be quadratic.
-    runSql(db, u"INSERT INTO temp.vb_first_rows (store_id, value_id, rid) SELECT s.store_id, min(s.value_id), "
-               u"s.rowid FROM temp.vb_bulk_goods g CROSS JOIN store_info s ON s.store_id = g.id AND s.info_id = ? "
-               u"WHERE g.seq BETWEEN ? AND ? GROUP BY s.store_id"_s,
-           {infoId, from, to});
+    runSql(
+        db,
+        u"INSERT INTO temp.vb_first_rows (store_id, value_id, rid) SELECT s.store_id, min(s.value_id), "
+        u"s.rowid FROM temp.vb_bulk_goods g CROSS JOIN store_info s ON s.store_id = g.id AND s.info_id = ? "
+        u"WHERE g.seq BETWEEN ? AND ? GROUP BY s.store_id"_s,
+        {infoId, from, to});
 }
 
-template<typename Chunk>
+template <typename Chunk>
 qint64 runChunks(const QSqlDatabase &db, const BulkGoods &goods, const BulkProgress &progress, Chunk &&chunk)
 {
     core::db::Transaction transaction(db);
@@ -104,16 +111,19 @@ qint64 assignCharacteristic(const QSqlDatabase &db, const BulkGoods &goods, qint
         findFirstRows(db, infoId, from, to);
         // The goods already holds the value further on: the first row would
         // repeat it, so it goes.
-        runSql(db, u"DELETE FROM store_info WHERE rowid IN (SELECT f.rid FROM temp.vb_first_rows f "
-                   u"WHERE f.value_id <> ? AND EXISTS (SELECT 1 FROM store_info k WHERE k.store_id = f.store_id "
-                   u"AND k.info_id = ? AND k.value_id = ?))"_s,
+        runSql(db,
+               u"DELETE FROM store_info WHERE rowid IN (SELECT f.rid FROM temp.vb_first_rows f "
+               u"WHERE f.value_id <> ? AND EXISTS (SELECT 1 FROM store_info k WHERE k.store_id = f.store_id "
+               u"AND k.info_id = ? AND k.value_id = ?))"_s,
                {valueId, infoId, valueId});
-        runSql(db, u"UPDATE store_info SET value_id = ? WHERE rowid IN (SELECT rid FROM temp.vb_first_rows "
-                   u"WHERE value_id <> ?)"_s,
+        runSql(db,
+               u"UPDATE store_info SET value_id = ? WHERE rowid IN (SELECT rid FROM temp.vb_first_rows "
+               u"WHERE value_id <> ?)"_s,
                {valueId, valueId});
-        runSql(db, u"INSERT INTO store_info (store_id, info_id, value_id) SELECT g.id, ?, ? "
-                   u"FROM temp.vb_bulk_goods g WHERE g.seq BETWEEN ? AND ? "
-                   u"AND g.id NOT IN (SELECT store_id FROM temp.vb_first_rows)"_s,
+        runSql(db,
+               u"INSERT INTO store_info (store_id, info_id, value_id) SELECT g.id, ?, ? "
+               u"FROM temp.vb_bulk_goods g WHERE g.seq BETWEEN ? AND ? "
+               u"AND g.id NOT IN (SELECT store_id FROM temp.vb_first_rows)"_s,
                {infoId, valueId, from, to});
     });
 }

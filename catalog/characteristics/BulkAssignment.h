@@ -48,9 +48,9 @@ qint64 resetCharacteristic(const QSqlDatabase &db, const BulkGoods &goods, qint6
                            const BulkProgress &progress = {});
 
 // The texts of the bulk window.
-QString bulkScopeMissingWarning();  // "Необходимо указать к каким товарам надо установить характеристику!"
-QString bulkAssignDoneMessage();    // "Назначение характеристики выполнено!"
-QString bulkResetQuestion();        // "Действительно выполнить сброс выбранной характеристики?"
-QString bulkResetDoneMessage();     // "Сброс характеристики выполнен!"
+QString bulkScopeMissingWarning(); // "Необходимо указать к каким товарам надо установить характеристику!"
+QString bulkAssignDoneMessage();   // "Назначение характеристики выполнено!"
+QString bulkResetQuestion(); // "Действительно выполнить сброс выбранной характеристики?"
+QString bulkResetDoneMessage(); // "Сброс характеристики выполнен!"
 
 } // namespace catalog

@@ -54,8 +54,9 @@ void finishNewInfoValue(const QSqlDatabase &db, qint64 valueId, qint64 infoId, c
 {
     core::db::Transaction transaction(db);
     const int pos = core::db::nextCounter(db, u"info_value_pos"_s);
-    QSqlQuery query = core::db::runSql(db, u"UPDATE info_value SET info_id = ?, name = ?, pos = ? WHERE id = ?"_s,
-                                       {infoId, name.left(kNameWidth), pos, valueId});
+    QSqlQuery query =
+        core::db::runSql(db, u"UPDATE info_value SET info_id = ?, name = ?, pos = ? WHERE id = ?"_s,
+                         {infoId, name.left(kNameWidth), pos, valueId});
     if (query.numRowsAffected() != 1)
         throw platform::Failure(u"The new value is no longer in the table."_s);
     transaction.commit();
@@ -138,10 +139,11 @@ QList<qint64> unusedInfoValues(const QSqlDatabase &db, qint64 infoId)
 {
     // NOT IN reads the goods' values once into a lookup; NOT EXISTS would scan
     // them once per value, as `store_info` has no index by value.
-    QSqlQuery query = core::db::runSql(
-        db, u"SELECT id FROM info_value WHERE info_id = ? AND id NOT IN "
-            u"(SELECT value_id FROM store_info WHERE value_id IS NOT NULL) ORDER BY pos, id"_s,
-        {infoId});
+    QSqlQuery query =
+        core::db::runSql(db,
+                         u"SELECT id FROM info_value WHERE info_id = ? AND id NOT IN "
+                         u"(SELECT value_id FROM store_info WHERE value_id IS NOT NULL) ORDER BY pos, id"_s,
+                         {infoId});
     query.setForwardOnly(true);
     QList<qint64> ids;
     while (query.next())

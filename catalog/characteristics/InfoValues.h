@@ -48,7 +48,7 @@ void renameInfoValue(const QSqlDatabase &db, qint64 valueId, const QString &name
 // paste or until the manager is shown again.
 struct ValueCutBuffer
 {
-    QList<qint64> ids;      // in selection order
+    QList<qint64> ids; // in selection order
     qint64 sourceInfoId = -1;
 
     int count() const { return int(ids.size()); }

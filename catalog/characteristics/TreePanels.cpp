@@ -1,5 +1,7 @@
 #include "catalog/characteristics/TreePanels.h"
 
+#include "core/shopdb/TreeTable.h"
+
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -48,14 +50,26 @@ QString deleteInfoQuestion()
     return u"Удалить характеристику с ее значениями?"_s;
 }
 
+InfoPick pickCharacteristic(const core::TreeNode *node, const QString &previousName)
+{
+    if (!node)
+        return {};
+    if (node->folder)
+        return {0, previousName};
+    return {node->id, node->name};
+}
+
+QString deleteIconQuestion(bool parameter)
+{
+    return parameter ? u"Действительно удалить иконку к значению параметра?"_s
+                     : u"Действительно удалить иконку к значению характеристики?"_s;
+}
+
 QVariantMap newParamDefaults(const QList<CodedEntry> &designs)
 {
-    return {{u"get_type"_s, 0},
-            {u"dir_name"_s, designs.isEmpty() ? QString() : designs.first().code},
-            {u"col_num"_s, 1},
-            {u"xpos"_s, 10},
-            {u"ypos"_s, 10},
-            {u"w"_s, 400},
+    return {{u"get_type"_s, 0}, {u"dir_name"_s, designs.isEmpty() ? QString() : designs.first().code},
+            {u"col_num"_s, 1},  {u"xpos"_s, 10},
+            {u"ypos"_s, 10},    {u"w"_s, 400},
             {u"h"_s, 300}};
 }
 

@@ -44,8 +44,8 @@ const QString kFieldColumns = u"name, descr, proc, suma, tax, suma_curr_id"_s;
 
 QVariantList fieldValues(const ParamValueFields &f)
 {
-    return {f.name.left(kNameWidth), f.descr, f.proc.toStorage(2), f.suma.toStorage(2), f.tax.toStorage(2),
-            f.sumaCurrId};
+    return {f.name.left(kNameWidth), f.descr,     f.proc.toStorage(2), f.suma.toStorage(2),
+            f.tax.toStorage(2),      f.sumaCurrId};
 }
 
 QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
@@ -60,9 +60,10 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 
 QList<ParamValue> loadParamValues(const QSqlDatabase &db, qint64 paramId)
 {
-    QSqlQuery query = core::db::runSql(
-        db, u"SELECT id, pos, "_s + kFieldColumns + u" FROM param_value WHERE param_id = ? ORDER BY pos, id"_s,
-        {paramId});
+    QSqlQuery query = core::db::runSql(db,
+                                       u"SELECT id, pos, "_s + kFieldColumns +
+                                           u" FROM param_value WHERE param_id = ? ORDER BY pos, id"_s,
+                                       {paramId});
     query.setForwardOnly(true);
     QList<ParamValue> values;
     while (query.next())
@@ -89,19 +90,22 @@ void writeParamValue(const QSqlDatabase &db, qint64 valueId, const ParamValueFie
 {
     QVariantList values = fieldValues(fields);
     values.append(valueId);
-    core::db::runSql(db, u"UPDATE param_value SET name = ?, descr = ?, proc = ?, suma = ?, tax = ?, "
-                         u"suma_curr_id = ? WHERE id = ?"_s,
+    core::db::runSql(db,
+                     u"UPDATE param_value SET name = ?, descr = ?, proc = ?, suma = ?, tax = ?, "
+                     u"suma_curr_id = ? WHERE id = ?"_s,
                      values);
 }
 
-void finishNewParamValue(const QSqlDatabase &db, qint64 valueId, qint64 paramId, const ParamValueFields &fields)
+void finishNewParamValue(const QSqlDatabase &db, qint64 valueId, qint64 paramId,
+                         const ParamValueFields &fields)
 {
     core::db::Transaction transaction(db);
     const int pos = core::db::nextCounter(db, u"param_value_pos"_s);
     QVariantList values = fieldValues(fields);
     values.append({paramId, pos, valueId});
-    QSqlQuery query = core::db::runSql(db, u"UPDATE param_value SET name = ?, descr = ?, proc = ?, suma = ?, "
-                                           u"tax = ?, suma_curr_id = ?, param_id = ?, pos = ? WHERE id = ?"_s,
+    QSqlQuery query = core::db::runSql(db,
+                                       u"UPDATE param_value SET name = ?, descr = ?, proc = ?, suma = ?, "
+                                       u"tax = ?, suma_curr_id = ?, param_id = ?, pos = ? WHERE id = ?"_s,
                                        values);
     if (query.numRowsAffected() != 1)
         throw platform::Failure(u"The new value is no longer in the table."_s);
@@ -160,8 +164,9 @@ QList<qint64> pasteParamValues(const QSqlDatabase &db, const QString &shopDir, c
                 else
                     iconValues.append(record.value(c));
             }
-            core::db::runSql(db, u"INSERT OR REPLACE INTO icons ("_s + columns.join(u", "_s) + u") VALUES ("_s +
-                                     marks.join(u", "_s) + u')',
+            core::db::runSql(db,
+                             u"INSERT OR REPLACE INTO icons ("_s + columns.join(u", "_s) + u") VALUES ("_s +
+                                 marks.join(u", "_s) + u')',
                              iconValues);
         }
         transaction.commit();

@@ -50,7 +50,8 @@ void writeParamValue(const QSqlDatabase &db, qint64 valueId, const ParamValueFie
 
 // Completes a value begun with beginNewValue(ValueTable::Param): it joins the
 // parameter with the fields and the next position of "param_value_pos".
-void finishNewParamValue(const QSqlDatabase &db, qint64 valueId, qint64 paramId, const ParamValueFields &fields);
+void finishNewParamValue(const QSqlDatabase &db, qint64 valueId, qint64 paramId,
+                         const ParamValueFields &fields);
 
 // The copied values; kept until the next copy or until the manager is shown
 // again (pasting keeps it).

@@ -39,15 +39,18 @@ protected:
     QString rowsOf(qint64 goods)
     {
         QStringList rows;
-        for (const QVariant &v : column(db, u"SELECT info_id || ':' || value_id FROM store_info WHERE store_id = ? "
-                                            u"ORDER BY info_id, value_id"_s,
-                                        {goods}))
+        for (const QVariant &v :
+             column(db,
+                    u"SELECT info_id || ':' || value_id FROM store_info WHERE store_id = ? "
+                    u"ORDER BY info_id, value_id"_s,
+                    {goods}))
             rows.append(v.toString());
         return rows.join(u' ');
     }
     void section(qint64 id, int absIndex, int level)
     {
-        ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex) VALUES (?, 's', ?, ?, 0)"_s,
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO topic (id, name, absindex, tlevel, tindex) VALUES (?, 's', ?, ?, 0)"_s,
                          {id, absIndex, level}));
     }
     void place(qint64 topic, qint64 goods)
@@ -62,20 +65,22 @@ protected:
 // Goods 1..5 start with the rows of `before`; V of C is given to all of them.
 TEST_F(BulkAssignmentTest, AssignChangesTheFirstRowOrAddsOneAndNeverRepeatsARow)
 {
-    holds(1, C, W);                    // W is replaced
-    /* goods 2 has nothing of C */     // a row is added
-    holds(3, C, W);                    // holds V further on: W would repeat it and goes
+    holds(1, C, W);                // W is replaced
+    /* goods 2 has nothing of C */ // a row is added
+    holds(3, C, W);                // holds V further on: W would repeat it and goes
     holds(3, C, V);
-    holds(4, C, W);                    // first row changes, the further one stays
+    holds(4, C, W); // first row changes, the further one stays
     holds(4, C, X);
-    holds(5, C, V);                    // already first: unchanged
+    holds(5, C, V); // already first: unchanged
     holds(5, C, X);
     for (qint64 goods = 1; goods <= 5; ++goods)
-        holds(goods, D, Y);            // another characteristic is never touched
+        holds(goods, D, Y); // another characteristic is never touched
 
     QList<std::pair<qint64, qint64>> steps;
     const qint64 handled = assignCharacteristic(db, {GoodsScope::Selected, {1, 2, 3, 4, 5, 3}}, C, V,
-                                                [&](qint64 done, qint64 total) { steps.append({done, total}); });
+                                                [&](qint64 done, qint64 total) {
+                                                    steps.append({done, total});
+                                                });
     EXPECT_EQ(handled, 5); // goods 3 selected twice is handled once
     EXPECT_EQ(steps.last(), std::make_pair(qint64(5), qint64(5)));
     EXPECT_EQ(rowsOf(1), u"1:20 2:40"_s);
@@ -93,8 +98,8 @@ TEST_F(BulkAssignmentTest, ResetOfTheWholeShopTakesOneRowFromEveryGoodsThatHasOn
     holds(2, C, X);
     holds(3, D, Y);
     std::vector<qint64> done;
-    const qint64 handled =
-        resetCharacteristic(db, {GoodsScope::WholeShop, {}, 0}, C, [&](qint64 d, qint64) { done.push_back(d); });
+    const qint64 handled = resetCharacteristic(db, {GoodsScope::WholeShop, {}, 0}, C,
+                                               [&](qint64 d, qint64) { done.push_back(d); });
     EXPECT_EQ(handled, 8);
     EXPECT_EQ(done.front(), 0);
     EXPECT_EQ(done.back(), 8);
@@ -135,8 +140,9 @@ TEST_F(BulkAssignmentTest, AFailureMidwayLeavesEveryGoodsAsItWas)
 {
     holds(1, C, W); // changed by the first statement of the run
     // The insert for goods 2 fails after goods 1 was already changed.
-    ASSERT_TRUE(exec(db, u"CREATE TEMP TRIGGER refuse_goods_2 BEFORE INSERT ON store_info WHEN NEW.store_id = 2 "
-                         u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    ASSERT_TRUE(exec(db,
+                     u"CREATE TEMP TRIGGER refuse_goods_2 BEFORE INSERT ON store_info WHEN NEW.store_id = 2 "
+                     u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
     EXPECT_ANY_THROW(assignCharacteristic(db, {GoodsScope::Selected, {1, 2}}, C, V));
     EXPECT_EQ(rowsOf(1), u"1:10"_s);
     EXPECT_EQ(rowsOf(2), QString());

@@ -38,7 +38,8 @@ protected:
 
     qint64 value(qint64 info, const QString &name, qint64 pos)
     {
-        EXPECT_TRUE(exec(db, u"INSERT INTO info_value (info_id, name, pos) VALUES (?,?,?)"_s, {info, name, pos}));
+        EXPECT_TRUE(
+            exec(db, u"INSERT INTO info_value (info_id, name, pos) VALUES (?,?,?)"_s, {info, name, pos}));
         return scalar(db, u"SELECT max(id) FROM info_value"_s).toLongLong();
     }
     void holds(qint64 goods, qint64 info, qint64 valueId)
@@ -50,9 +51,11 @@ protected:
     QStringList rowsOf(qint64 goods)
     {
         QStringList rows;
-        for (const QVariant &v : column(db, u"SELECT info_id || ':' || value_id FROM store_info WHERE store_id = ? "
-                                            u"ORDER BY info_id, value_id"_s,
-                                        {goods}))
+        for (const QVariant &v :
+             column(db,
+                    u"SELECT info_id || ':' || value_id FROM store_info WHERE store_id = ? "
+                    u"ORDER BY info_id, value_id"_s,
+                    {goods}))
             rows.append(v.toString());
         return rows;
     }
@@ -84,8 +87,8 @@ TEST_F(InfoValuesTest, NamesakesCompareWithoutCaseOverUnicode)
         qint64 except;
         bool found;
     } cases[] = {
-        {u"red"_s, 0, true},       {u"RED"_s, 0, true},     {u"КРАСНЫЙ"_s, 0, true}, {u"красный"_s, 0, true},
-        {u"Red"_s, red, false},    {u"синий"_s, 0, false},  {u"Re"_s, 0, false},
+        {u"red"_s, 0, true},    {u"RED"_s, 0, true},    {u"КРАСНЫЙ"_s, 0, true}, {u"красный"_s, 0, true},
+        {u"Red"_s, red, false}, {u"синий"_s, 0, false}, {u"Re"_s, 0, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(hasInfoNamesake(db, 1, c.name, c.except), c.found) << c.name.toStdString();
@@ -105,7 +108,8 @@ TEST_F(InfoValuesTest, CancelledNewValueLeavesNoRowAndItsIdIsNotReused)
 
     discardNewValue(db, shop, ValueTable::Info, cancelled);
     EXPECT_EQ(rowCount(db, u"info_value"_s), 1);
-    EXPECT_EQ(scalar(db, u"SELECT count(*) FROM icons WHERE code = ?"_s, {valueIconCode(ValueTable::Info, cancelled)})
+    EXPECT_EQ(scalar(db, u"SELECT count(*) FROM icons WHERE code = ?"_s,
+                     {valueIconCode(ValueTable::Info, cancelled)})
                   .toInt(),
               0);
     EXPECT_FALSE(QFile::exists(iconFile));
@@ -130,7 +134,8 @@ TEST_F(InfoValuesTest, SortPermutesTheExistingPositionsAndCreatesNothing)
         {{u"10"_s, u"9"_s, u"b"_s, u"A"_s, u"2.5"_s}, true, {u"10"_s, u"9"_s, u"2.5"_s, u"b"_s, u"A"_s}},
         // Only plain decimals of at most 6+4 digits are numbers; SQLite's CAST
         // would have read "abc" and "1e3" as numbers.
-        {{u"б"_s, u"1e3"_s, u"-1"_s, u"1234567"_s, u"0.5"_s}, false,
+        {{u"б"_s, u"1e3"_s, u"-1"_s, u"1234567"_s, u"0.5"_s},
+         false,
          {u"-1"_s, u"0.5"_s, u"1234567"_s, u"1e3"_s, u"б"_s}},
         {{u"Б"_s, u"а"_s, u"В"_s, u"-2"_s}, true, {u"-2"_s, u"В"_s, u"Б"_s, u"а"_s}},
     };
@@ -205,7 +210,7 @@ TEST_F(InfoValuesTest, MergeKeepsLowestPositionAndRepointsGoodsOnce)
 
 TEST_F(InfoValuesTest, PasteMovesValuesAndMergesExactNamesakes)
 {
-    const qint64 exact = value(1, u"Red"_s, 1);   // B has "Red": merged
+    const qint64 exact = value(1, u"Red"_s, 1);    // B has "Red": merged
     const qint64 variant = value(1, u"blue"_s, 2); // B has "Blue": moved, case counts
     const qint64 fresh = value(1, u"Green"_s, 3);
     const qint64 gone = value(1, u"Gone"_s, 4);
@@ -231,7 +236,8 @@ TEST_F(InfoValuesTest, PasteMovesValuesAndMergesExactNamesakes)
     EXPECT_EQ(buffer.sourceInfoId, -1);
     EXPECT_TRUE(loadInfoValues(db, 1).isEmpty());
     EXPECT_THAT(names(2), ElementsAre(u"blue"_s, u"Green"_s, u"Red"_s, u"Blue"_s)); // moved keep their pos
-    EXPECT_EQ(scalar(db, u"SELECT count(*) FROM info_value WHERE id IN (?, ?)"_s, {variant, fresh}).toInt(), 2);
+    EXPECT_EQ(scalar(db, u"SELECT count(*) FROM info_value WHERE id IN (?, ?)"_s, {variant, fresh}).toInt(),
+              2);
     EXPECT_THAT(rowsOf(1), ElementsAre(row(2, bRed)));
     EXPECT_THAT(rowsOf(2), ElementsAre(row(2, bRed)));
     QStringList three{row(2, variant), row(2, fresh)};

@@ -29,7 +29,8 @@ TEST_F(TreePanelsTest, NewNodesAreFoldersWithTheirDefaults)
 
     core::TreeTable info(db, *core::db::findShopTable(u"info"));
     info.load();
-    const qint64 infoId = info.add(0, core::TreeAdd::Sibling, QString::fromUtf16(kNewInfoCaption), newInfoDefaults());
+    const qint64 infoId =
+        info.add(0, core::TreeAdd::Sibling, QString::fromUtf16(kNewInfoCaption), newInfoDefaults());
     const QVariantMap infoRow = info.readFields(infoId, infoPanelColumns() << u"name"_s);
     EXPECT_EQ(infoRow[u"name"_s].toString(), u"Новая характеристика %1"_s.arg(infoId));
     EXPECT_EQ(infoRow[u"isfolder"_s].toInt(), 1);
@@ -74,6 +75,23 @@ TEST(TreePanels, CodeListsAndTypedNumbers)
     } cases[] = {{u"400"_s, 400}, {u" 12 "_s, 12}, {u"abc"_s, 0}, {u""_s, 0}, {u"1,5"_s, 0}, {u"-3"_s, -3}};
     for (const auto &c : cases)
         EXPECT_EQ(wholeNumberOrZero(c.typed), c.stored) << c.typed.toStdString();
+}
+
+TEST(TreePanels, PickerGivesZeroForAFolderOrNoNode)
+{
+    const core::TreeNode folder{5, u"Цвета"_s, true, 0};
+    const core::TreeNode item{6, u"Цвет"_s, false, 1};
+    const struct
+    {
+        const core::TreeNode *node;
+        qint64 id;
+        QString name;
+    } cases[] = {{&item, 6, u"Цвет"_s}, {&folder, 0, u"прежний"_s}, {nullptr, 0, QString()}};
+    for (const auto &c : cases) {
+        const InfoPick pick = pickCharacteristic(c.node, u"прежний"_s);
+        EXPECT_EQ(pick.selectedId, c.id);
+        EXPECT_EQ(pick.selectedName, c.name);
+    }
 }
 
 } // namespace

@@ -32,8 +32,9 @@ protected:
     }
     qint64 value(qint64 param, const QString &name, double proc, double suma, qint64 pos)
     {
-        EXPECT_TRUE(exec(db, u"INSERT INTO param_value (param_id, name, proc, suma, tax, pos) VALUES (?,?,?,?,0,?)"_s,
-                         {param, name, proc, suma, pos}));
+        EXPECT_TRUE(
+            exec(db, u"INSERT INTO param_value (param_id, name, proc, suma, tax, pos) VALUES (?,?,?,?,0,?)"_s,
+                 {param, name, proc, suma, pos}));
         return scalar(db, u"SELECT max(id) FROM param_value"_s).toLongLong();
     }
     QStringList names(qint64 param)
@@ -50,8 +51,8 @@ protected:
 
 TEST_F(ParamValuesTest, AddingKeepsNamesakesAndCancellingLeavesNoRow)
 {
-    ParamValueFields fields{u"S"_s, u"<b>малый</b>"_s, *Money::parseLocale(u"5"), *Money::parseLocale(u"1,5"),
-                            Money(), 0};
+    ParamValueFields fields{
+        u"S"_s, u"<b>малый</b>"_s, *Money::parseLocale(u"5"), *Money::parseLocale(u"1,5"), Money(), 0};
     for (int i = 0; i < 2; ++i)
         finishNewParamValue(db, beginNewValue(db, ValueTable::Param), 7, fields);
     const qint64 cancelled = beginNewValue(db, ValueTable::Param);
@@ -69,10 +70,12 @@ TEST_F(ParamValuesTest, PasteCopiesAmountsCurrencyAndIconWhenItsFileIsThere)
 {
     const qint64 withFile = value(1, u"XL"_s, 3, 100, 50);
     const qint64 fileMissing = value(1, u"XXL"_s, 0, 0, 51);
-    ASSERT_TRUE(exec(db, u"UPDATE param_value SET suma_curr_id = 3, tax = 2.5, descr = 'd' WHERE id = ?"_s, {withFile}));
+    ASSERT_TRUE(exec(db, u"UPDATE param_value SET suma_curr_id = 3, tax = 2.5, descr = 'd' WHERE id = ?"_s,
+                     {withFile}));
     for (qint64 id : {withFile, fileMissing})
-        ASSERT_TRUE(exec(db, u"INSERT INTO icons (code, name_table, elem_id, icon_w, base_url) "
-                             u"VALUES (?, 'param_value', ?, 64, 'photo.jpg')"_s,
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO icons (code, name_table, elem_id, icon_w, base_url) "
+                         u"VALUES (?, 'param_value', ?, 64, 'photo.jpg')"_s,
                          {valueIconCode(ValueTable::Param, id), id}));
     {
         QFile file(valueIconFile(shop, ValueTable::Param, withFile));
@@ -94,9 +97,10 @@ TEST_F(ParamValuesTest, PasteCopiesAmountsCurrencyAndIconWhenItsFileIsThere)
     EXPECT_EQ(copy.fields.descr, u"d"_s);
 
     const QString code = valueIconCode(ValueTable::Param, pasted[0]);
-    EXPECT_EQ(scalar(db, u"SELECT elem_id || '/' || icon_w || '/' || base_url FROM icons WHERE code = ?"_s, {code})
-                  .toString(),
-              u"%1/64/photo.jpg"_s.arg(pasted[0]));
+    EXPECT_EQ(
+        scalar(db, u"SELECT elem_id || '/' || icon_w || '/' || base_url FROM icons WHERE code = ?"_s, {code})
+            .toString(),
+        u"%1/64/photo.jpg"_s.arg(pasted[0]));
     QFile copied(valueIconFile(shop, ValueTable::Param, pasted[0]));
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), "jpeg");
