@@ -260,4 +260,28 @@ TEST_F(InfoValuesTest, PasteOfTwoCutNamesakesMergesTheSecondIntoTheFirst)
     EXPECT_THAT(rowsOf(7), ElementsAre(row(2, first)));
 }
 
+TEST_F(InfoValuesTest, AFailedPasteOrMergeLeavesTheShopAsItWas)
+{
+    const qint64 red = value(1, u"Red"_s, 1);
+    const qint64 variant = value(1, u"RED"_s, 2);
+    const qint64 bRed = value(2, u"Red"_s, 3);
+    holds(1, 1, red);
+    holds(2, 1, variant);
+    // Re-pointing the goods' rows is the last step of both; it fails.
+    ASSERT_TRUE(exec(db, u"CREATE TEMP TRIGGER refuse BEFORE UPDATE ON store_info "
+                         u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    const QVariantList values =
+        column(db, u"SELECT id || name || info_id || pos FROM info_value ORDER BY id"_s);
+
+    ValueCutBuffer buffer{{variant}, 1};
+    EXPECT_ANY_THROW(pasteInfoValues(db, buffer, 2));
+    EXPECT_EQ(buffer.count(), 1); // still there to try again
+    EXPECT_ANY_THROW(mergeDuplicateInfoValues(db, 1));
+
+    EXPECT_EQ(column(db, u"SELECT id || name || info_id || pos FROM info_value ORDER BY id"_s), values);
+    EXPECT_THAT(rowsOf(1), ElementsAre(row(1, red)));
+    EXPECT_THAT(rowsOf(2), ElementsAre(row(1, variant)));
+    Q_UNUSED(bRed);
+}
+
 } // namespace

@@ -115,6 +115,22 @@ TEST_F(ParamValuesTest, PasteCopiesAmountsCurrencyAndIconWhenItsFileIsThere)
     EXPECT_EQ(names(1), QStringList({u"XL"_s, u"XXL"_s, u"XL"_s}));
 }
 
+TEST_F(ParamValuesTest, AFailedPasteAddsNoValueAndLeavesNoCopiedFile)
+{
+    const qint64 source = value(1, u"XL"_s, 3, 100, 50);
+    ASSERT_TRUE(exec(db, u"INSERT INTO icons (code, name_table, elem_id) VALUES (?, 'param_value', ?)"_s,
+                     {valueIconCode(ValueTable::Param, source), source}));
+    QFile(valueIconFile(shop, ValueTable::Param, source)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(exec(
+        db,
+        u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON icons BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+
+    EXPECT_ANY_THROW(pasteParamValues(db, shop, {{source}}, 2));
+    EXPECT_EQ(rowCount(db, u"param_value"_s), 1);
+    EXPECT_EQ(QDir(shop + u"/Files"_s).entryList(QDir::Files),
+              QStringList{u"param_value%1.jpg"_s.arg(source)});
+}
+
 TEST_F(ParamValuesTest, SortsByNameOrByPercentageThenSum)
 {
     const struct
