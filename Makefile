@@ -40,6 +40,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_pictures
 	$(BENCH_BUILD)/bin/bench_upload
 	$(BENCH_BUILD)/bin/bench_prices
+	$(BENCH_BUILD)/bin/bench_characteristics
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)
