@@ -39,7 +39,8 @@ AdvertPlacement placementOf(const QSqlQuery &query)
 std::optional<AdvertPlacement> readPlacement(const QSqlDatabase &db, qint64 topicId, qint64 advId)
 {
     QSqlQuery query = core::db::runSql(
-        db, u"SELECT %1 FROM topic_adv WHERE topic_id=? AND adv_id=?"_s.arg(placementColumns), {topicId, advId});
+        db, u"SELECT %1 FROM topic_adv WHERE topic_id=? AND adv_id=?"_s.arg(placementColumns),
+        {topicId, advId});
     if (!query.next())
         return std::nullopt;
     return placementOf(query);
@@ -48,10 +49,10 @@ std::optional<AdvertPlacement> readPlacement(const QSqlDatabase &db, qint64 topi
 void insertPlacement(const QSqlDatabase &db, qint64 topicId, const AdvertPlacement &p)
 {
     const int pos = core::db::nextCounter(db, u"topic_adv_pos"_s);
-    core::db::runSql(db,
-                     u"INSERT INTO topic_adv (topic_id, %1) VALUES (?,?,?,?,?,?,?,?,?,?)"_s.arg(placementColumns),
-                     {topicId, p.advId, p.newName, p.placeCode, p.placeType, p.dirName, p.colNum, p.compare,
-                      p.oneTime, pos});
+    core::db::runSql(
+        db, u"INSERT INTO topic_adv (topic_id, %1) VALUES (?,?,?,?,?,?,?,?,?,?)"_s.arg(placementColumns),
+        {topicId, p.advId, p.newName, p.placeCode, p.placeType, p.dirName, p.colNum, p.compare, p.oneTime,
+         pos});
 }
 
 } // namespace
@@ -149,7 +150,8 @@ bool movePlacement(const QSqlDatabase &db, qint64 topicId, qint64 advId, core::M
     }
     if (current < 0)
         return false;
-    const core::OrderedMove move = core::planOrderedMove(int(placements.size()), {current}, current, direction);
+    const core::OrderedMove move =
+        core::planOrderedMove(int(placements.size()), {current}, current, direction);
     const QList<core::PositionChange> changes = core::positionChanges(move, positions);
     if (changes.isEmpty())
         return false;
@@ -193,11 +195,12 @@ bool copyPlacements(const QSqlDatabase &db, const AdvertDrag &drag, qint64 targe
         if (!source)
             continue;
         if (readPlacement(db, targetTopicId, advId)) {
-            core::db::runSql(db,
-                             u"UPDATE topic_adv SET place_code=?, place_type=?, dir_name=?, col_num=?, iscompare=? "
-                             "WHERE topic_id=? AND adv_id=?"_s,
-                             {source->placeCode, source->placeType, source->dirName, source->colNum,
-                              source->compare, targetTopicId, advId});
+            core::db::runSql(
+                db,
+                u"UPDATE topic_adv SET place_code=?, place_type=?, dir_name=?, col_num=?, iscompare=? "
+                "WHERE topic_id=? AND adv_id=?"_s,
+                {source->placeCode, source->placeType, source->dirName, source->colNum, source->compare,
+                 targetTopicId, advId});
         } else {
             insertPlacement(db, targetTopicId, *source);
         }

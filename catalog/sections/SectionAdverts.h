@@ -17,11 +17,11 @@ namespace catalog {
 struct AdvertPlacement
 {
     qint64 advId = 0;
-    QString newName;   // new_name
-    QString placeCode; // place_code
-    int placeType = 0; // place_type
-    QString dirName;   // dir_name
-    int colNum = 1;    // col_num
+    QString newName;      // new_name
+    QString placeCode;    // place_code
+    int placeType = 0;    // place_type
+    QString dirName;      // dir_name
+    int colNum = 1;       // col_num
     bool compare = false; // iscompare
     bool oneTime = false; // one_time
     qint64 pos = 0;
@@ -71,8 +71,8 @@ bool placementTypeEditable(int sectionPicture);
 // The placements being dragged from the page onto the tree.
 struct AdvertDrag
 {
-    qint64 topicId = 0;     // the section they come from
-    QList<qint64> advIds;   // the dragged groups in selection order
+    qint64 topicId = 0;   // the section they come from
+    QList<qint64> advIds; // the dragged groups in selection order
 
     bool isEmpty() const { return advIds.isEmpty(); }
 };

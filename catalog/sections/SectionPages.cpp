@@ -1,6 +1,15 @@
 #include "catalog/sections/SectionPages.h"
 
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
 namespace catalog {
+
+QString sectionTextPath(const QString &shopFolder, qint64 topicId)
+{
+    return QDir(shopFolder).filePath(u"Files/topic%1.htm"_s.arg(topicId));
+}
 
 int sectionPicture(int kind, bool active)
 {

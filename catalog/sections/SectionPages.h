@@ -4,7 +4,7 @@
 // each kind shows, and the rule that saves the open page of the section still
 // selected before the selection or the page changes.
 
-#include <QtGlobal>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -29,6 +29,9 @@ bool isPageVisible(int picture, SectionPage page);
 // The page that opens for a section: `open` when that section shows it, else the
 // first page it shows (the settings page is shown for every kind).
 SectionPage pageFor(int picture, SectionPage open);
+
+// The section's text: "topic" + id + ".htm" in the shop's "Files" folder.
+QString sectionTextPath(const QString &shopFolder, qint64 topicId);
 
 // Keeps `SelectedTopicId` and the open page, and runs the pages' load and save
 // in the right order. A tree view reports a new current item only after it has

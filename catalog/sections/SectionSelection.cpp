@@ -52,8 +52,9 @@ SelectionBlock loadSelectionBlock(const QSqlDatabase &db, qint64 topicId, const 
 void saveSelectionBlock(const QSqlDatabase &db, qint64 topicId, const SelectionBlock &block,
                         const core::OpenShop &shop)
 {
-    core::db::runSql(db, u"UPDATE topic SET select_name=?, select_dir_name=?, select_place_type=? WHERE id=?"_s,
-                     {block.name, optionCodeToStore(shop.dirSelect, block.dirIndex), block.placeType, topicId});
+    core::db::runSql(
+        db, u"UPDATE topic SET select_name=?, select_dir_name=?, select_place_type=? WHERE id=?"_s,
+        {block.name, optionCodeToStore(shop.dirSelect, block.dirIndex), block.placeType, topicId});
 }
 
 QStringList listTypeCaptions()
@@ -66,7 +67,8 @@ QList<CharacteristicNode> readCharacteristics(const QSqlDatabase &db, qint64 top
     QList<CharacteristicNode> nodes;
     QSqlQuery query = core::db::runSql(
         db,
-        u"SELECT info.id, info.name, info.tlevel, info.isfolder, topic_filter.info_id, topic_filter.values_col, "
+        u"SELECT info.id, info.name, info.tlevel, info.isfolder, topic_filter.info_id, "
+        u"topic_filter.values_col, "
         "topic_filter.list_type\n"
         "FROM info LEFT JOIN topic_filter ON topic_filter.info_id=info.id AND topic_filter.topic_id=?\n"
         "ORDER BY info.absindex"_s,
@@ -103,7 +105,8 @@ CharacteristicControls characteristicControls(const CharacteristicNode *node)
 bool offerCharacteristic(const QSqlDatabase &db, qint64 topicId, qint64 infoId)
 {
     QSqlQuery insert = core::db::runSql(
-        db, u"INSERT OR IGNORE INTO topic_filter (topic_id, info_id, values_col) VALUES (?,?,1)"_s, {topicId, infoId});
+        db, u"INSERT OR IGNORE INTO topic_filter (topic_id, info_id, values_col) VALUES (?,?,1)"_s,
+        {topicId, infoId});
     return insert.numRowsAffected() > 0;
 }
 
@@ -114,11 +117,12 @@ bool withdrawCharacteristic(const QSqlDatabase &db, qint64 topicId, qint64 infoI
     return remove.numRowsAffected() > 0;
 }
 
-bool storeCharacteristicView(const QSqlDatabase &db, qint64 topicId, qint64 infoId, int valuesCol, int listType)
+bool storeCharacteristicView(const QSqlDatabase &db, qint64 topicId, qint64 infoId, int valuesCol,
+                             int listType)
 {
-    QSqlQuery update =
-        core::db::runSql(db, u"UPDATE topic_filter SET values_col=?, list_type=? WHERE topic_id=? AND info_id=?"_s,
-                         {valuesCol, listType, topicId, infoId});
+    QSqlQuery update = core::db::runSql(
+        db, u"UPDATE topic_filter SET values_col=?, list_type=? WHERE topic_id=? AND info_id=?"_s,
+        {valuesCol, listType, topicId, infoId});
     return update.numRowsAffected() > 0;
 }
 

@@ -19,9 +19,9 @@ namespace catalog {
 
 struct SelectionBlock
 {
-    QString name;       // select_name
-    int dirIndex = -1;  // entry of DirSelect.txt, -1 none
-    int placeType = 0;  // select_place_type: 0 before the goods, 1 after
+    QString name;      // select_name
+    int dirIndex = -1; // entry of DirSelect.txt, -1 none
+    int placeType = 0; // select_place_type: 0 before the goods, 1 after
 };
 SelectionBlock loadSelectionBlock(const QSqlDatabase &db, qint64 topicId, const core::OpenShop &shop);
 // The design set is stored as the chosen entry's code (the first entry's when
@@ -53,7 +53,7 @@ QList<CharacteristicNode> readCharacteristics(const QSqlDatabase &db, qint64 top
 struct CharacteristicControls
 {
     bool set = false, unset = false;
-    bool listType = false;  // CBListType and its label
+    bool listType = false; // CBListType and its label
     bool valuesCol = false; // SEValuesCol and its label: only for the stored view "Таблица значений"
 
     friend bool operator==(const CharacteristicControls &, const CharacteristicControls &) = default;
@@ -67,7 +67,8 @@ bool offerCharacteristic(const QSqlDatabase &db, qint64 topicId, qint64 infoId);
 bool withdrawCharacteristic(const QSqlDatabase &db, qint64 topicId, qint64 infoId);
 // Stores the view and column count of an offered characteristic; a
 // characteristic that is not offered is not written (false).
-bool storeCharacteristicView(const QSqlDatabase &db, qint64 topicId, qint64 infoId, int valuesCol, int listType);
+bool storeCharacteristicView(const QSqlDatabase &db, qint64 topicId, qint64 infoId, int valuesCol,
+                             int listType);
 
 // One section in tree order, marked when the block selects from it.
 struct AreaNode

@@ -7,6 +7,8 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -20,11 +22,13 @@ namespace {
 const QStringList &rowColumns()
 {
     static const QStringList columns = {
-        u"active"_s,      u"istype"_s,         u"sub_sec_type"_s,  u"div_before"_s,    u"title"_s,
-        u"descr"_s,       u"keywords"_s,       u"link"_s,          u"link_title"_s,    u"seo_psu"_s,
-        u"full_descr"_s,  u"template_name"_s,  u"templates_goods"_s, u"in_cat_left"_s, u"in_cat_center"_s,
-        u"in_cat_menu"_s, u"in_cat_down"_s,    u"in_xml"_s,        u"main_goods_col"_s, u"step_goods"_s,
-        u"new_goods_col"_s, u"new_goods_how"_s, u"hit_goods_col"_s, u"hit_goods_how"_s, u"order_by_voice"_s,
+        u"active"_s,          u"istype"_s,        u"sub_sec_type"_s,   u"div_before"_s,
+        u"title"_s,           u"descr"_s,         u"keywords"_s,       u"link"_s,
+        u"link_title"_s,      u"seo_psu"_s,       u"full_descr"_s,     u"template_name"_s,
+        u"templates_goods"_s, u"in_cat_left"_s,   u"in_cat_center"_s,  u"in_cat_menu"_s,
+        u"in_cat_down"_s,     u"in_xml"_s,        u"main_goods_col"_s, u"step_goods"_s,
+        u"new_goods_col"_s,   u"new_goods_how"_s, u"hit_goods_col"_s,  u"hit_goods_how"_s,
+        u"order_by_voice"_s,
     };
     return columns;
 }
@@ -47,7 +51,8 @@ QString flagColumn(SectionFlag flag)
 }
 
 // One UPDATE of `column` for the ids, in one transaction.
-void writeForIds(const QSqlDatabase &db, const QString &column, const QVariant &value, const QList<qint64> &ids)
+void writeForIds(const QSqlDatabase &db, const QString &column, const QVariant &value,
+                 const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return;
@@ -89,7 +94,8 @@ QString priceListLinkInformation()
 
 bool otherFrontPage(const QSqlDatabase &db, qint64 topicId)
 {
-    QSqlQuery query = core::db::runSql(db, u"SELECT 1 FROM topic WHERE istype=3 AND id<>? LIMIT 1"_s, {topicId});
+    QSqlQuery query =
+        core::db::runSql(db, u"SELECT 1 FROM topic WHERE istype=3 AND id<>? LIMIT 1"_s, {topicId});
     return query.next();
 }
 
@@ -97,7 +103,8 @@ LoadedSettings loadSectionSettings(const QSqlDatabase &db, qint64 topicId, const
 {
     LoadedSettings loaded;
     SectionSettings &s = loaded.settings;
-    QSqlQuery row = core::db::runSql(db, u"SELECT %1 FROM topic WHERE id=?"_s.arg(rowColumns().join(u',')), {topicId});
+    QSqlQuery row =
+        core::db::runSql(db, u"SELECT %1 FROM topic WHERE id=?"_s.arg(rowColumns().join(u',')), {topicId});
     if (row.next()) {
         loaded.found = true;
         int c = 0;
@@ -169,13 +176,32 @@ SaveResult saveSectionSettings(const QSqlDatabase &db, qint64 topicId, const Sec
         }
     }
 
-    const QVariantList values = {
-        s.active, s.kind, s.subSecType, s.divBefore, s.title, s.descr, s.keywords, s.link, s.linkTitle, seoPsu,
-        s.fullDescr, optionCodeToStore(shop.templSection, s.templateIndex),
-        optionCodeToStore(shop.dirGoods, s.templatesGoodsIndex), s.inCatLeft, s.inCatCenter, s.inCatMenu,
-        s.inCatDown, s.inXml, s.display.mainGoodsCol, s.display.stepGoods, s.display.newGoodsCol,
-        s.display.newGoodsHow, s.display.hitGoodsCol, s.display.hitGoodsHow, s.display.orderByVoice,
-        topicId};
+    const QVariantList values = {s.active,
+                                 s.kind,
+                                 s.subSecType,
+                                 s.divBefore,
+                                 s.title,
+                                 s.descr,
+                                 s.keywords,
+                                 s.link,
+                                 s.linkTitle,
+                                 seoPsu,
+                                 s.fullDescr,
+                                 optionCodeToStore(shop.templSection, s.templateIndex),
+                                 optionCodeToStore(shop.dirGoods, s.templatesGoodsIndex),
+                                 s.inCatLeft,
+                                 s.inCatCenter,
+                                 s.inCatMenu,
+                                 s.inCatDown,
+                                 s.inXml,
+                                 s.display.mainGoodsCol,
+                                 s.display.stepGoods,
+                                 s.display.newGoodsCol,
+                                 s.display.newGoodsHow,
+                                 s.display.hitGoodsCol,
+                                 s.display.hitGoodsHow,
+                                 s.display.orderByVoice,
+                                 topicId};
     QStringList sets;
     for (const QString &column : rowColumns())
         sets.append(column + u"=?"_s);
@@ -185,7 +211,8 @@ SaveResult saveSectionSettings(const QSqlDatabase &db, qint64 topicId, const Sec
         QSqlQuery update =
             core::db::runSql(db, u"UPDATE topic_code SET code=? WHERE topic_id=?"_s, {s.topicCode, topicId});
         if (update.numRowsAffected() == 0)
-            core::db::runSql(db, u"INSERT INTO topic_code (topic_id, code) VALUES (?,?)"_s, {topicId, s.topicCode});
+            core::db::runSql(db, u"INSERT INTO topic_code (topic_id, code) VALUES (?,?)"_s,
+                             {topicId, s.topicCode});
     }
 
     if (s.kind == int(SectionKind::FrontPage)) {
@@ -222,12 +249,12 @@ QList<qint64> cascadeFlag(const QSqlDatabase &db, const SectionStructure &struct
 
 int setDisplayForKind(const QSqlDatabase &db, int kind, const SectionDisplay &d)
 {
-    QSqlQuery update = core::db::runSql(
-        db,
-        u"UPDATE topic SET main_goods_col=?, step_goods=?, new_goods_col=?, new_goods_how=?, hit_goods_col=?, "
-        "hit_goods_how=?, order_by_voice=? WHERE istype=?"_s,
-        {d.mainGoodsCol, d.stepGoods, d.newGoodsCol, d.newGoodsHow, d.hitGoodsCol, d.hitGoodsHow, d.orderByVoice,
-         kind});
+    QSqlQuery update = core::db::runSql(db,
+                                        u"UPDATE topic SET main_goods_col=?, step_goods=?, new_goods_col=?, "
+                                        u"new_goods_how=?, hit_goods_col=?, "
+                                        "hit_goods_how=?, order_by_voice=? WHERE istype=?"_s,
+                                        {d.mainGoodsCol, d.stepGoods, d.newGoodsCol, d.newGoodsHow,
+                                         d.hitGoodsCol, d.hitGoodsHow, d.orderByVoice, kind});
     return update.numRowsAffected();
 }
 
@@ -285,6 +312,30 @@ int standardLinkIndex(const QString &link)
             return int(i);
     }
     return -1;
+}
+
+QString sectionIconCode(qint64 topicId)
+{
+    return u"topic"_s + QString::number(topicId);
+}
+
+QString sectionIconPath(const QString &shopFolder, qint64 topicId)
+{
+    return QDir(shopFolder).filePath(u"Files/"_s + sectionIconCode(topicId) + u".jpg"_s);
+}
+
+QSize iconPreviewSize(const QSize &picture)
+{
+    const QSize box(93, 93);
+    if (picture.width() <= box.width() && picture.height() <= box.height())
+        return picture;
+    return picture.scaled(box, Qt::KeepAspectRatio);
+}
+
+void deleteSectionIcon(const QSqlDatabase &db, const QString &shopFolder, qint64 topicId)
+{
+    QFile::remove(sectionIconPath(shopFolder, topicId));
+    core::db::runSql(db, u"DELETE FROM icons WHERE code=?"_s, {sectionIconCode(topicId)});
 }
 
 } // namespace catalog

@@ -5,6 +5,7 @@
 // that enable its controls by kind, its link group, and the settings that are
 // written at once (the state and flag cascades, "Для всех разделов").
 
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -47,11 +48,11 @@ struct SectionSettings
     int subSecType = 0;
     bool divBefore = false;
     QString title, descr, keywords, link, linkTitle, seoPsu, fullDescr;
-    int templateIndex = -1;      // entry of TemplSection.txt, -1 none
+    int templateIndex = -1;       // entry of TemplSection.txt, -1 none
     int templatesGoodsIndex = -1; // entry of DirGoods.txt, -1 none
     bool inCatLeft = false, inCatCenter = false, inCatMenu = false, inCatDown = false, inXml = false;
     SectionDisplay display;
-    QString topicCode;            // topic_code.code
+    QString topicCode;             // topic_code.code
     FrontPageSettings frontPage{}; // read whatever the kind; written for the front page only
 };
 
@@ -108,18 +109,18 @@ int setDisplayForKind(const QSqlDatabase &db, int kind, const SectionDisplay &di
 // Which controls of the page are usable for a kind and tree depth.
 struct SettingsControls
 {
-    bool stateEnabled = true;       // RGActive
-    bool subSecTypeEnabled = true;  // RGSubSecType
-    bool divBeforeEnabled = true;   // CBDivBefore
-    bool linkEnabled = false;       // the link group's radio buttons, list and edit
-    bool frontPageTab = false;      // TSFirstPage shown
-    bool displayTab = true;         // TSTopic shown
-    bool seoTab = true;             // "Теги SEO" shown
-    bool goodsLayoutEnabled = true; // SEStepGoods, SEMainGoodsCol, SENewGoodsCol, SENewGoodsHow
-    bool templateEnabled = true;    // CBTemplateName
+    bool stateEnabled = true;          // RGActive
+    bool subSecTypeEnabled = true;     // RGSubSecType
+    bool divBeforeEnabled = true;      // CBDivBefore
+    bool linkEnabled = false;          // the link group's radio buttons, list and edit
+    bool frontPageTab = false;         // TSFirstPage shown
+    bool displayTab = true;            // TSTopic shown
+    bool seoTab = true;                // "Теги SEO" shown
+    bool goodsLayoutEnabled = true;    // SEStepGoods, SEMainGoodsCol, SENewGoodsCol, SENewGoodsHow
+    bool templateEnabled = true;       // CBTemplateName
     bool templatesGoodsEnabled = true; // CBTemplatesGoods
     bool catalogueFlagsEnabled = true; // CBCatLeft, CBCatCenter, CBCatDown, CBInXML
-    bool menuFlagEnabled = true;    // CBCatMenu: depth 0 and 1 only
+    bool menuFlagEnabled = true;       // CBCatMenu: depth 0 and 1 only
 
     friend bool operator==(const SettingsControls &, const SettingsControls &) = default;
 };
@@ -137,5 +138,16 @@ int standardLinkIndex(const QString &link);
 // The entry of the Excel price list, whose choice is followed by an information.
 inline constexpr int PriceListLinkIndex = 7;
 QString priceListLinkInformation();
+
+// The section picture: "topic" + id, the code of its `icons` row and, with
+// ".jpg", its file in the shop's "Files" folder.
+QString sectionIconCode(qint64 topicId);
+QString sectionIconPath(const QString &shopFolder, qint64 topicId);
+// The preview of a picture: its own size up to 93 x 93, larger ones scaled into
+// that box with their proportions kept.
+QSize iconPreviewSize(const QSize &picture);
+// "Удалить" on the picture (after the question): the file (a failure to delete
+// it is ignored, as the picture is then shown again) and its `icons` row.
+void deleteSectionIcon(const QSqlDatabase &db, const QString &shopFolder, qint64 topicId);
 
 } // namespace catalog

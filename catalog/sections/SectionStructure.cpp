@@ -20,20 +20,30 @@ const core::db::TableDef &topicTable()
 QVariantMap topLevelSectionDefaults()
 {
     return {
-        {u"active"_s, true},         {u"istype"_s, 0},          {u"template_name"_s, u"main.htm"_s},
-        {u"templates_goods"_s, u"dir"_s}, {u"main_goods_col"_s, 1}, {u"new_goods_col"_s, 1},
-        {u"hit_goods_col"_s, 1},     {u"hit_goods_how"_s, 1},   {u"step_goods"_s, 10},
-        {u"in_cat_left"_s, true},    {u"in_cat_center"_s, true}, {u"in_cat_menu"_s, true},
-        {u"in_cat_down"_s, true},    {u"in_xml"_s, true},       {u"div_before"_s, false},
+        {u"active"_s, true},
+        {u"istype"_s, 0},
+        {u"template_name"_s, u"main.htm"_s},
+        {u"templates_goods"_s, u"dir"_s},
+        {u"main_goods_col"_s, 1},
+        {u"new_goods_col"_s, 1},
+        {u"hit_goods_col"_s, 1},
+        {u"hit_goods_how"_s, 1},
+        {u"step_goods"_s, 10},
+        {u"in_cat_left"_s, true},
+        {u"in_cat_center"_s, true},
+        {u"in_cat_menu"_s, true},
+        {u"in_cat_down"_s, true},
+        {u"in_xml"_s, true},
+        {u"div_before"_s, false},
     };
 }
 
 QStringList inheritedSectionColumns()
 {
-    return {u"active"_s,        u"istype"_s,        u"template_name"_s, u"templates_goods"_s,
+    return {u"active"_s,         u"istype"_s,        u"template_name"_s, u"templates_goods"_s,
             u"main_goods_col"_s, u"new_goods_col"_s, u"hit_goods_col"_s, u"hit_goods_how"_s,
-            u"step_goods"_s,    u"in_cat_left"_s,   u"in_cat_center"_s, u"in_cat_menu"_s,
-            u"in_cat_down"_s,   u"in_xml"_s,        u"order_by_voice"_s};
+            u"step_goods"_s,     u"in_cat_left"_s,   u"in_cat_center"_s, u"in_cat_menu"_s,
+            u"in_cat_down"_s,    u"in_xml"_s,        u"order_by_voice"_s};
 }
 
 SectionStructure::SectionStructure(const QSqlDatabase &db) : m_db(db), m_tree(db, topicTable()) {}
@@ -61,7 +71,9 @@ void SectionStructure::setShown(qint64 id, int kind, bool active)
 qint64 SectionStructure::add(qint64 selectedId, core::TreeAdd where)
 {
     const bool known = m_tree.indexOf(selectedId) >= 0;
-    const qint64 parent = !known ? 0 : where == core::TreeAdd::Child ? selectedId : m_tree.parentId(selectedId);
+    const qint64 parent = !known                          ? 0
+                          : where == core::TreeAdd::Child ? selectedId
+                                                          : m_tree.parentId(selectedId);
     QVariantMap values;
     if (parent == 0) {
         values = topLevelSectionDefaults();
@@ -81,6 +93,18 @@ void SectionStructure::remove(qint64 id)
     m_tree.removeBranch(id);
     for (qint64 gone : branch)
         m_shown.remove(gone);
+}
+
+SectionTreeActions sectionTreeActions(const SectionStructure &structure, qint64 selectedId)
+{
+    SectionTreeActions actions;
+    actions.remove = !structure.nodes().isEmpty();
+    if (structure.tree().indexOf(selectedId) < 0)
+        return actions;
+    actions.up = structure.tree().hasPreviousSibling(selectedId);
+    actions.down = structure.tree().hasNextSibling(selectedId);
+    actions.pages = true;
+    return actions;
 }
 
 QList<qint64> SectionStructure::descendants(qint64 id) const

@@ -46,7 +46,10 @@ public:
     void remove(qint64 id);
     bool moveUp(qint64 id) { return m_tree.moveUp(id); }
     bool moveDown(qint64 id) { return m_tree.moveDown(id); }
-    bool acceptsDrop(qint64 draggedId, qint64 targetId) const { return m_tree.acceptsDrop(draggedId, targetId); }
+    bool acceptsDrop(qint64 draggedId, qint64 targetId) const
+    {
+        return m_tree.acceptsDrop(draggedId, targetId);
+    }
     bool drop(qint64 draggedId, qint64 targetId, core::TreeDropKind kind)
     {
         return m_tree.drop(draggedId, targetId, kind);
@@ -66,6 +69,17 @@ private:
     core::TreeTable m_tree;
     QHash<qint64, Shown> m_shown;
 };
+
+// The tree actions and the page control for the selected section (0: none).
+struct SectionTreeActions
+{
+    bool remove = false; // DelTopic: the tree has a node
+    bool up = false, down = false;
+    bool pages = false; // the page control, the goods tool bar and the branch export
+
+    friend bool operator==(const SectionTreeActions &, const SectionTreeActions &) = default;
+};
+SectionTreeActions sectionTreeActions(const SectionStructure &structure, qint64 selectedId);
 
 // The settings a new top-level section starts with.
 QVariantMap topLevelSectionDefaults();

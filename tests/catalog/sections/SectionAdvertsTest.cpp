@@ -20,7 +20,8 @@ protected:
     {
         db = openNewShop();
         for (int id : {1, 2, 3})
-            ASSERT_TRUE(exec(db, u"INSERT INTO advert (id, name) VALUES (?, ?)"_s, {id, u"Группа %1"_s.arg(id)}));
+            ASSERT_TRUE(
+                exec(db, u"INSERT INTO advert (id, name) VALUES (?, ?)"_s, {id, u"Группа %1"_s.arg(id)}));
         ASSERT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id) VALUES (1, 10), (1, 11)"_s));
     }
     void TearDown() override
@@ -58,9 +59,11 @@ TEST_F(SectionAdvertsTest, AddRemoveAndTheList)
     EXPECT_TRUE(catalog::addPlacement(db, 2, placement(2, u"Вторая"_s)));
     EXPECT_TRUE(catalog::addPlacement(db, 2, placement(3, u"Третья"_s)));
     // The same group twice: the first placement stays as it was, no position taken.
-    const int counter = scalar(db, u"SELECT key_value FROM \"values\" WHERE key_name='topic_adv_pos'"_s).toInt();
+    const int counter =
+        scalar(db, u"SELECT key_value FROM \"values\" WHERE key_name='topic_adv_pos'"_s).toInt();
     EXPECT_FALSE(catalog::addPlacement(db, 2, placement(1, u"Снова"_s)));
-    EXPECT_EQ(scalar(db, u"SELECT key_value FROM \"values\" WHERE key_name='topic_adv_pos'"_s).toInt(), counter);
+    EXPECT_EQ(scalar(db, u"SELECT key_value FROM \"values\" WHERE key_name='topic_adv_pos'"_s).toInt(),
+              counter);
     const QList<AdvertPlacement> list = catalog::readPlacements(db, 2);
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list.at(0).newName, u"Первая"_s);

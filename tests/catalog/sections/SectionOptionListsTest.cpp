@@ -26,7 +26,7 @@ TEST(SectionOptionListsTest, CodesCaptionsAndMatching)
         int index;
     };
     const Case cases[] = {
-        {u"dir"_s, 0},      {u"DIR"_s, 0},  {u"вИТРИНА"_s, 1}, {u"ВИТРИНА"_s, 1},
+        {u"dir"_s, 0},       {u"DIR"_s, 0},      {u"вИТРИНА"_s, 1}, {u"ВИТРИНА"_s, 1},
         {u"Витрина "_s, -1}, {u"unknown"_s, -1}, {QString(), -1},
     };
     for (const Case &c : cases)

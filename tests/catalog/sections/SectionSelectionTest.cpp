@@ -22,9 +22,11 @@ protected:
         shopDir = newShop();
         db = open(shopDir);
         // A folder (1) with two characteristics (2, 3), a characteristic at the top (4).
-        const std::array<std::array<int, 4>, 4> info = {{{1, 0, 0, 1}, {2, 1, 1, 0}, {3, 2, 1, 0}, {4, 3, 0, 0}}};
+        const std::array<std::array<int, 4>, 4> info = {
+            {{1, 0, 0, 1}, {2, 1, 1, 0}, {3, 2, 1, 0}, {4, 3, 0, 0}}};
         for (const auto &[id, abs, level, folder] : info)
-            ASSERT_TRUE(exec(db, u"INSERT INTO info (id, name, absindex, tlevel, isfolder) VALUES (?,?,?,?,?)"_s,
+            ASSERT_TRUE(exec(db,
+                             u"INSERT INTO info (id, name, absindex, tlevel, isfolder) VALUES (?,?,?,?,?)"_s,
                              {id, u"Х%1"_s.arg(id), abs, level, folder}));
         shop.dirSelect = {u"sel=Выборка"_s, u"Wide=Широкая"_s};
     }

@@ -8,6 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QDir>
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 
@@ -39,7 +42,7 @@ protected:
 TEST_F(SectionSettingsTest, SaveAndLoadAgain)
 {
     catalog::SectionSettings s = load(2);
-    EXPECT_EQ(s.templateIndex, 0);      // "main.htm"
+    EXPECT_EQ(s.templateIndex, 0);       // "main.htm"
     EXPECT_EQ(s.templatesGoodsIndex, 0); // "dir"
     s.title = u"Заголовок"_s;
     s.keywords = u"слова"_s;
@@ -88,9 +91,9 @@ TEST_F(SectionSettingsTest, PseudoStaticCodeIsUniqueIgnoringCase)
         QString refused;
     };
     const Case cases[] = {
-        {3, u"кАТАЛОГ"_s, u"кАТАЛОГ"_s}, // other case, Cyrillic
-        {2, u"КАТАЛОГ"_s, QString()},    // its own code again
-        {6, u"DUP"_s, u"DUP"_s},         // held twice already
+        {3, u"кАТАЛОГ"_s, u"кАТАЛОГ"_s},   // other case, Cyrillic
+        {2, u"КАТАЛОГ"_s, QString()},      // its own code again
+        {6, u"DUP"_s, u"DUP"_s},           // held twice already
         {3, u"x' OR '1'='1"_s, QString()}, // bound, not pasted
         {3, u"новый"_s, QString()},
     };
@@ -106,9 +109,10 @@ TEST_F(SectionSettingsTest, PseudoStaticCodeIsUniqueIgnoringCase)
 
 TEST_F(SectionSettingsTest, FrontPageKeysOnlyForTheFrontPage)
 {
-    const QString keysSql = u"SELECT key_value FROM shop_values WHERE key_name LIKE 'index_%' AND key_name IN "
-                            "('index_disc_col','index_disc_how','index_hit_col','index_hit_how','index_gift_col',"
-                            "'index_new_col','index_new_how') ORDER BY key_name"_s;
+    const QString keysSql =
+        u"SELECT key_value FROM shop_values WHERE key_name LIKE 'index_%' AND key_name IN "
+        "('index_disc_col','index_disc_how','index_hit_col','index_hit_how','index_gift_col',"
+        "'index_new_col','index_new_how') ORDER BY key_name"_s;
     const QVariantList before = column(db, keysSql);
     catalog::SectionSettings goods = load(2);
     EXPECT_EQ(goods.frontPage, (catalog::FrontPageSettings{2, 6, 1, 2, 2, 1, 4}));
@@ -185,15 +189,44 @@ TEST(SectionSettingsRulesTest, ControlsByKindAndDepth)
     EXPECT_FALSE(front.linkEnabled);
 }
 
+TEST_F(SectionSettingsTest, PictureDeletedWithItsRow)
+{
+    const QString shopDir = newShop();
+    const QSqlDatabase other = open(shopDir, u"icons"_s);
+    ASSERT_TRUE(QDir(shopDir).mkpath(u"Files"_s));
+    QFile file(catalog::sectionIconPath(shopDir, 5));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(exec(other, u"INSERT INTO icons (code, name_table, elem_id) VALUES ('topic5', 'topic', 5), "
+                            "('topic55', 'topic', 55)"_s));
+    catalog::deleteSectionIcon(other, shopDir, 5);
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(column(other, u"SELECT code FROM icons"_s), QVariantList{u"topic55"_s});
+    catalog::deleteSectionIcon(other, shopDir, 5); // nothing left: no failure
+}
+
+TEST(SectionSettingsRulesTest, IconPreviewFitsInto93)
+{
+    const std::pair<QSize, QSize> cases[] = {
+        {{50, 40}, {50, 40}},
+        {{93, 93}, {93, 93}},
+        {{186, 93}, {93, 46}},
+        {{100, 300}, {31, 93}},
+    };
+    for (const auto &[picture, shown] : cases)
+        EXPECT_EQ(catalog::iconPreviewSize(picture), shown) << picture.width() << "x" << picture.height();
+}
+
 TEST(SectionSettingsRulesTest, StandardLinkMatchesExactly)
 {
     const std::pair<QString, int> cases[] = {
-        {u"./map.php"_s, 4}, {u"./MAP.php"_s, -1}, {u"./files/price.zip"_s, 7}, {u"./"_s, 0},
-        {u"./map.php "_s, -1}, {QString(), -1},
+        {u"./map.php"_s, 4}, {u"./MAP.php"_s, -1},  {u"./files/price.zip"_s, 7},
+        {u"./"_s, 0},        {u"./map.php "_s, -1}, {QString(), -1},
     };
     for (const auto &[link, index] : cases)
         EXPECT_EQ(catalog::standardLinkIndex(link), index) << link.toStdString();
-    EXPECT_EQ(catalog::standardLinks().at(catalog::PriceListLinkIndex).caption, u"Прайс-лист магазина в Excel"_s);
+    EXPECT_EQ(catalog::standardLinks().at(catalog::PriceListLinkIndex).caption,
+              u"Прайс-лист магазина в Excel"_s);
 }
 
 } // namespace

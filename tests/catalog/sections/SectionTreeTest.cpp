@@ -84,6 +84,9 @@ TEST_F(SectionTreeTest, RandomEditsKeepTableAndTreeTogether)
     catalog::SectionStructure structure(db);
     structure.load();
     std::mt19937 random(20261213);
+    // How often each kind of change really changed the tree: a run that never
+    // moves or deletes would prove nothing.
+    int ups = 0, downs = 0, drops = 0, deletes = 0;
     for (int step = 0; step < 200; ++step) {
         const QList<core::TreeNode> &nodes = structure.nodes();
         const qint64 selected = nodes.isEmpty() ? 0 : nodes.at(random() % nodes.size()).id;
@@ -99,11 +102,13 @@ TEST_F(SectionTreeTest, RandomEditsKeepTableAndTreeTogether)
         case 2: {
             const bool possible = structure.tree().hasPreviousSibling(selected);
             EXPECT_EQ(structure.moveUp(selected), possible);
+            ups += possible;
             break;
         }
         case 3: {
             const bool possible = structure.tree().hasNextSibling(selected);
             EXPECT_EQ(structure.moveDown(selected), possible);
+            downs += possible;
             break;
         }
         case 4: {
@@ -111,6 +116,7 @@ TEST_F(SectionTreeTest, RandomEditsKeepTableAndTreeTogether)
             const auto kind = random() % 2 ? core::TreeDropKind::LastChild : core::TreeDropKind::Before;
             const bool accepted = structure.acceptsDrop(selected, target);
             const bool moved = structure.drop(selected, target, kind);
+            drops += moved;
             if (moved) {
                 EXPECT_TRUE(accepted);
                 EXPECT_NE(selected, target);
@@ -130,6 +136,7 @@ TEST_F(SectionTreeTest, RandomEditsKeepTableAndTreeTogether)
                 const QList<qint64> branch = structure.tree().branchIds(selected);
                 const int before = rowCount(db, u"topic"_s);
                 structure.remove(selected);
+                deletes += !branch.isEmpty();
                 EXPECT_EQ(rowCount(db, u"topic"_s), before - branch.size());
             }
             break;
@@ -138,6 +145,11 @@ TEST_F(SectionTreeTest, RandomEditsKeepTableAndTreeTogether)
         if (HasFailure())
             return;
     }
+    EXPECT_GT(ups, 5);
+    EXPECT_GT(downs, 5);
+    EXPECT_GT(drops, 5);
+    EXPECT_GT(deletes, 5);
+    EXPECT_GT(structure.nodes().size(), 20);
 }
 
 TEST_F(SectionTreeTest, UpAndDownStayAmongSiblings)
@@ -149,6 +161,11 @@ TEST_F(SectionTreeTest, UpAndDownStayAmongSiblings)
     const qint64 a1 = structure.add(a, TreeAdd::Child);
     const qint64 b = structure.add(a, TreeAdd::Sibling);
     const qint64 c = structure.add(b, TreeAdd::Sibling);
+    using Actions = catalog::SectionTreeActions;
+    EXPECT_EQ(catalog::sectionTreeActions(structure, a), (Actions{true, false, true, true}));
+    EXPECT_EQ(catalog::sectionTreeActions(structure, b), (Actions{true, true, true, true}));
+    EXPECT_EQ(catalog::sectionTreeActions(structure, c), (Actions{true, true, false, true}));
+    EXPECT_EQ(catalog::sectionTreeActions(structure, 0), (Actions{true, false, false, false}));
     EXPECT_FALSE(structure.moveUp(a));
     EXPECT_FALSE(structure.moveDown(c));
     EXPECT_FALSE(structure.moveUp(a1)); // the only child: no sibling to pass
@@ -171,29 +188,41 @@ TEST_F(SectionTreeTest, NewSectionsTakeDefaultsAtTopAndTheParentsSettingsBelow)
     catalog::SectionStructure structure(db);
     structure.load();
     EXPECT_TRUE(structure.nodes().isEmpty());
+    EXPECT_EQ(catalog::sectionTreeActions(structure, 0), catalog::SectionTreeActions{});
 
     // Empty table: a top-level goods section with the defaults.
     const qint64 top = structure.add(0, TreeAdd::Sibling);
     QVariantMap values = row(top);
     EXPECT_EQ(values.value(u"name"_s).toString(), u"Новый раздел %1"_s.arg(top));
-    for (const auto &[column, expected] : std::initializer_list<std::pair<QString, QVariant>>{
-             {u"active"_s, 1}, {u"istype"_s, 0}, {u"template_name"_s, u"main.htm"_s},
-             {u"templates_goods"_s, u"dir"_s}, {u"main_goods_col"_s, 1}, {u"new_goods_col"_s, 1},
-             {u"hit_goods_col"_s, 1}, {u"hit_goods_how"_s, 1}, {u"step_goods"_s, 10}, {u"in_cat_left"_s, 1},
-             {u"in_cat_center"_s, 1}, {u"in_cat_menu"_s, 1}, {u"in_cat_down"_s, 1}, {u"in_xml"_s, 1},
-             {u"div_before"_s, 0}})
+    for (const auto &[column, expected] :
+         std::initializer_list<std::pair<QString, QVariant>>{{u"active"_s, 1},
+                                                             {u"istype"_s, 0},
+                                                             {u"template_name"_s, u"main.htm"_s},
+                                                             {u"templates_goods"_s, u"dir"_s},
+                                                             {u"main_goods_col"_s, 1},
+                                                             {u"new_goods_col"_s, 1},
+                                                             {u"hit_goods_col"_s, 1},
+                                                             {u"hit_goods_how"_s, 1},
+                                                             {u"step_goods"_s, 10},
+                                                             {u"in_cat_left"_s, 1},
+                                                             {u"in_cat_center"_s, 1},
+                                                             {u"in_cat_menu"_s, 1},
+                                                             {u"in_cat_down"_s, 1},
+                                                             {u"in_xml"_s, 1},
+                                                             {u"div_before"_s, 0}})
         EXPECT_EQ(values.value(column).toString(), expected.toString()) << column.toStdString();
     EXPECT_TRUE(values.value(u"order_by_voice"_s).isNull());
     EXPECT_TRUE(values.value(u"new_goods_how"_s).isNull());
     EXPECT_EQ(structure.picture(top), 0);
 
     // A front page whose settings differ from the defaults everywhere.
-    ASSERT_TRUE(exec(db,
-                     u"UPDATE topic SET istype=3, active=0, template_name='first.htm', templates_goods='x', "
-                     "main_goods_col=4, new_goods_col=5, hit_goods_col=6, hit_goods_how=7, step_goods=8, "
-                     "in_cat_left=0, in_cat_center=0, in_cat_menu=0, in_cat_down=0, in_xml=0, order_by_voice=1, "
-                     "div_before=1, new_goods_how=9, title='t' WHERE id=?"_s,
-                     {top}));
+    ASSERT_TRUE(
+        exec(db,
+             u"UPDATE topic SET istype=3, active=0, template_name='first.htm', templates_goods='x', "
+             "main_goods_col=4, new_goods_col=5, hit_goods_col=6, hit_goods_how=7, step_goods=8, "
+             "in_cat_left=0, in_cat_center=0, in_cat_menu=0, in_cat_down=0, in_xml=0, order_by_voice=1, "
+             "div_before=1, new_goods_how=9, title='t' WHERE id=?"_s,
+             {top}));
     structure.load();
     const qint64 child = structure.add(top, TreeAdd::Child);
     const qint64 nextToChild = structure.add(child, TreeAdd::Sibling);
@@ -241,8 +270,8 @@ TEST_F(SectionTreeTest, DropOnItselfStillRewritesThePositions)
 {
     // Positions an older writer left with gaps and a wrong parent.
     clearSections();
-    for (const auto &[id, abs, level, parent] : {std::array<int, 4>{1, 10, 0, 0}, std::array<int, 4>{2, 20, 1, 9},
-                                                 std::array<int, 4>{3, 30, 0, 0}})
+    for (const auto &[id, abs, level, parent] :
+         {std::array<int, 4>{1, 10, 0, 0}, std::array<int, 4>{2, 20, 1, 9}, std::array<int, 4>{3, 30, 0, 0}})
         ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex) VALUES (?,'x',?,?,?)"_s,
                          {id, abs, level, parent}));
     catalog::SectionStructure structure(db);
@@ -256,10 +285,10 @@ TEST(SectionPagesTest, TabsByPicture)
 {
     using Row = std::array<bool, 5>;
     const std::pair<int, Row> cases[] = {
-        {0, {true, true, true, true, true}},   {1, {true, true, true, true, true}},
-        {2, {false, true, true, true, true}},  {3, {false, true, true, true, true}},
+        {0, {true, true, true, true, true}},     {1, {true, true, true, true, true}},
+        {2, {false, true, true, true, true}},    {3, {false, true, true, true, true}},
         {4, {false, false, false, false, true}}, {5, {false, false, false, false, true}},
-        {6, {false, true, true, false, true}}, {7, {false, true, true, false, true}},
+        {6, {false, true, true, false, true}},   {7, {false, true, true, false, true}},
     };
     for (const auto &[picture, shown] : cases) {
         EXPECT_EQ(catalog::visiblePages(picture), shown) << picture;
