@@ -41,14 +41,32 @@ QString label(const QString &path)
     return path.isEmpty() ? QString() : u" «"_s + QDir::toNativeSeparators(path) + u'»';
 }
 
-void reportProgress(zip_t *, double done, void *state)
-{
-    const auto *progress = static_cast<const Progress *>(state);
-    if (*progress)
-        (*progress)(qBound(0, int(done * 100.0), 100));
-}
-
 } // namespace
+
+void Writer::reportProgress(zip *, double done, void *state)
+{
+    // libzip reports a fraction in which every entry has the same share; it is
+    // turned into one that follows the bytes, so a large file does not stand
+    // the bar still while small ones would have moved it.
+    auto *writer = static_cast<Writer *>(state);
+    if (!writer->m_progress)
+        return;
+    const auto count = qint64(writer->m_weights.size());
+    double fraction = done;
+    if (count > 0 && !writer->m_before.empty()) {
+        const double scaled = qBound(0.0, done, 1.0) * double(count);
+        const qint64 index = qMin(count - 1, qint64(scaled));
+        const double inner = scaled - double(index);
+        const double total = double(writer->m_before.back() + writer->m_weights.back());
+        fraction = total > 0 ? (double(writer->m_before[index]) + inner * double(writer->m_weights[index])) / total
+                             : done;
+    }
+    const int percent = qBound(0, int(fraction * 100.0), 100);
+    if (percent == writer->m_lastPercent)
+        return;
+    writer->m_lastPercent = percent;
+    writer->m_progress(percent);
+}
 
 Writer::Writer()
 {
@@ -108,6 +126,7 @@ void Writer::addData(const QString &name, const QByteArray &data, const QDateTim
         fail(u"Не удалось добавить в архив файл "_s + name, errorText(zip_get_error(m_zip)));
     }
     zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kNormalLevel);
+    m_weights.push_back(1 + data.size());
     if (modified.isValid())
         zip_file_set_mtime(m_zip, zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
     ++m_entries;
@@ -129,6 +148,7 @@ void Writer::addFile(const QString &name, const QString &filePath)
         fail(u"Не удалось добавить в архив файл "_s + name, errorText(zip_get_error(m_zip)));
     }
     zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kNormalLevel);
+    m_weights.push_back(1 + QFileInfo(filePath).size());
     ++m_entries;
 }
 
@@ -141,6 +161,7 @@ void Writer::addFolder(const QString &name)
         folder.append('/');
     if (zip_dir_add(m_zip, folder.constData(), ZIP_FL_ENC_UTF_8) < 0)
         fail(u"Не удалось добавить в архив папку "_s + name, errorText(zip_get_error(m_zip)));
+    m_weights.push_back(1);
     ++m_entries;
 }
 
@@ -178,8 +199,8 @@ void Writer::setProgress(Progress progress)
 {
     m_progress = std::move(progress);
     if (m_zip)
-        zip_register_progress_callback_with_state(m_zip, 0.01, m_progress ? reportProgress : nullptr, nullptr,
-                                                  &m_progress);
+        zip_register_progress_callback_with_state(m_zip, 0.0001, m_progress ? reportProgress : nullptr, nullptr,
+                                                  this);
 }
 
 QByteArray Writer::finish()
@@ -197,6 +218,10 @@ QByteArray Writer::finish()
         return {};
     }
 
+    m_before.assign(m_weights.size(), 0);
+    for (std::size_t i = 1; i < m_weights.size(); ++i)
+        m_before[i] = m_before[i - 1] + m_weights[i - 1];
+    m_lastPercent = -1;
     if (zip_close(m_zip) < 0) {
         const QString detail = errorText(zip_get_error(m_zip));
         zip_discard(m_zip);

@@ -85,6 +85,8 @@ public:
     void addTree(const QString &baseDir, const QString &relativeFolder, bool recursive,
                  const std::function<bool(const QString &name)> &accept = {});
 
+    // The percentage reported follows the bytes of the entries, not their
+    // count, so the bar moves while a large entry is compressed.
     void setProgress(Progress progress);
 
     // Writes the archive. Returns its bytes for an archive in memory, an empty
@@ -99,6 +101,10 @@ private:
     std::vector<QByteArray> m_data; // entry data must live until finish()
     Progress m_progress;
     int m_entries = 0;
+    std::vector<qint64> m_weights; // per entry: its bytes, for the progress
+    std::vector<qint64> m_before;  // per entry: the bytes of the entries before it
+    int m_lastPercent = -1;
+    static void reportProgress(zip *archive, double done, void *state);
 };
 
 // Reads an archive in memory or on disk.

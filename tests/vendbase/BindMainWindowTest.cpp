@@ -72,7 +72,6 @@ const Waiting kWaiting[] = {
     {u"ADelivery", u"TFDelivery"},
     {u"ACondition", u"TFCondition"},
     {u"ATextBlock", u"TFTextBlock"},
-    {u"AOptions", u"TFOptions"},
     {u"ATemplateEditor", u"TFTemplateEditor"},
     {u"APlaceCode", u"TFPlaceCode"},
     {u"AArchiveOrders", u"TFArchiveOrders"},
@@ -86,13 +85,9 @@ const Waiting kWaiting[] = {
     {u"APriceList", u"Excel price list"},
     {u"AIconMaker", u"TFIconMaker"},
     {u"ADescrMaker", u"TFDescrMaker"},
-    {u"ADBMakeBackup", u"TFMakeBackup"},
-    {u"ADBRestore", u"local restore command"},
     {u"ATerminal", u"TFTerminal"},
     {u"AServerDBMakeBackup", u"TFServerDBBackUp"},
     {u"AServerDBRestore", u"TFServerDBRestore"},
-    {u"AReminder", u"TFReminder"},
-    {u"AVersionCheck", u"TFVersionCheck"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)

@@ -1,0 +1,225 @@
+#include "core/maintenance/ShopRestore.h"
+
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace core::maintenance {
+
+namespace {
+
+std::atomic<bool> g_exchangeDisabled{false};
+
+// The folders whose own files the restore replaces; their sub-folders stay.
+bool replacedByRestore(const QString &relative)
+{
+    const qsizetype slash = relative.indexOf(u'/');
+    if (slash < 0 || relative.indexOf(u'/', slash + 1) >= 0)
+        return false;
+    const QString folder = relative.left(slash);
+    return folder == u"Tables"_s || folder == u"Files"_s || folder == u"Temp"_s;
+}
+
+void removeFolder(const QString &path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+}
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw platform::Failure(message);
+}
+
+// Opens the restored database on a connection of its own and checks what the
+// start-up will need of it.
+void checkDatabase(const QString &file, const RestoreCheck &check)
+{
+    if (!QFileInfo(file).isFile())
+        refuse(badRestoreArchiveMessage());
+    const QString connection = u"restore-check-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString version;
+    bool usable = false;
+    try {
+        QSqlDatabase db = db::openShopDatabase(file, connection);
+        {
+            QSqlQuery quick = db::runSql(db, u"PRAGMA quick_check"_s);
+            usable = quick.next() && quick.value(0).toString() == u"ok"_s;
+            if (usable && db::tableExists(db, u"shop_values"_s)) {
+                QSqlQuery q = db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s);
+                version = q.next() ? q.value(0).toString() : QString();
+            } else {
+                usable = false;
+            }
+        }
+        db::closeShopDatabase(connection);
+    } catch (const platform::Failure &) {
+        db::closeShopDatabase(connection);
+        usable = false;
+    }
+    if (!usable)
+        refuse(badRestoreArchiveMessage());
+    if (version != check.versionText && !check.acceptedVersions.contains(version))
+        refuse(check.versionMessage ? check.versionMessage(version) : badRestoreArchiveMessage());
+}
+
+// Adds the shop's files that the restore keeps, where the archive has none.
+void addKeptFiles(const QString &shopDir, const QString &staging)
+{
+    const QDir shop(shopDir);
+    QDirIterator it(shopDir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = shop.relativeFilePath(info.filePath());
+        const QString target = staging + u'/' + relative;
+        if (info.isDir() && !info.isSymLink()) {
+            if (!QDir().mkpath(target))
+                throw platform::Failure(u"Не удалось создать папку "_s + QDir::toNativeSeparators(target));
+            continue;
+        }
+        if (replacedByRestore(relative) || QFileInfo(target).exists() || QFileInfo(target).isSymLink())
+            continue;
+        QDir().mkpath(QFileInfo(target).path());
+        if (info.isSymLink()) {
+            if (!QFile::link(info.symLinkTarget(), target))
+                throw platform::Failure(u"Не удалось скопировать файл "_s + QDir::toNativeSeparators(info.filePath()));
+            continue;
+        }
+        // A hard link costs neither time nor space; another disk gets a copy.
+        if (::link(QFile::encodeName(info.filePath()).constData(), QFile::encodeName(target).constData()) == 0)
+            continue;
+        if (!QFile::copy(info.filePath(), target))
+            throw platform::Failure(u"Не удалось скопировать файл "_s + QDir::toNativeSeparators(info.filePath()));
+    }
+}
+
+bool exchangeAtomically(const QString &a, const QString &b)
+{
+    if (g_exchangeDisabled)
+        return false;
+#ifdef SYS_renameat2
+    return ::syscall(SYS_renameat2, AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
+                     QFile::encodeName(b).constData(), RENAME_EXCHANGE)
+           == 0;
+#else
+    return false;
+#endif
+}
+
+bool renamePath(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+QString badRestoreArchiveMessage()
+{
+    return u"Архив неверного формата или не может быть прочитан!"_s;
+}
+
+QString restoreStagingFolder(const QString &shopDir)
+{
+    return QDir::cleanPath(shopDir) + u".restore"_s;
+}
+
+QString restoreOldFolder(const QString &shopDir)
+{
+    return QDir::cleanPath(shopDir) + u".restore-old"_s;
+}
+
+QString stageShopRestore(const QString &archivePath, const QString &shopDir, const RestoreCheck &check,
+                         const platform::Zip::Progress &progress)
+{
+    const QString staging = restoreStagingFolder(shopDir);
+    removeFolder(staging); // left by a restore that did not finish
+    try {
+        try {
+            // The reader checks every name before writing and reads every entry.
+            platform::Zip::Reader::fromFile(archivePath).extractTo(staging, [&progress](int percent) {
+                if (progress)
+                    progress(percent * 80 / 100);
+            });
+        } catch (const platform::Failure &) {
+            refuse(badRestoreArchiveMessage());
+        }
+        checkDatabase(db::shopDatabaseFile(staging), check);
+        if (progress)
+            progress(90);
+        addKeptFiles(shopDir, staging);
+        if (progress)
+            progress(100);
+    } catch (...) {
+        removeFolder(staging);
+        throw;
+    }
+    return staging;
+}
+
+void setAtomicExchangeDisabled(bool disabled)
+{
+    g_exchangeDisabled = disabled;
+}
+
+void exchangeShopFolder(const QString &shopDir, const QString &stagingFolder)
+{
+    const QString shop = QDir::cleanPath(shopDir);
+    if (exchangeAtomically(stagingFolder, shop)) {
+        // The staging path now holds the old shop.
+        removeFolder(stagingFolder);
+        return;
+    }
+    // Two renames: a crash between them leaves the shop folder missing and the
+    // old one beside it, which the next opening puts back.
+    const QString old = restoreOldFolder(shop);
+    removeFolder(old);
+    if (!renamePath(shop, old))
+        throw platform::Failure(u"Не удалось заменить папку магазина "_s + QDir::toNativeSeparators(shop) + u": "_s
+                                + QString::fromLocal8Bit(strerror(errno)));
+    if (!renamePath(stagingFolder, shop)) {
+        const QString detail = QString::fromLocal8Bit(strerror(errno));
+        renamePath(old, shop);
+        throw platform::Failure(u"Не удалось заменить папку магазина "_s + QDir::toNativeSeparators(shop) + u": "_s
+                                + detail);
+    }
+    removeFolder(old);
+}
+
+void recoverInterruptedRestore(const QString &shopDir)
+{
+    if (shopDir.isEmpty())
+        return;
+    const QString shop = QDir::cleanPath(shopDir);
+    const QString old = restoreOldFolder(shop);
+    if (QFileInfo(old).isDir()) {
+        if (!QFileInfo::exists(shop))
+            renamePath(old, shop); // the restore stopped between its two renames
+        else
+            removeFolder(old); // the restore finished but for the clean-up
+    }
+    removeFolder(restoreStagingFolder(shop));
+}
+
+} // namespace core::maintenance
