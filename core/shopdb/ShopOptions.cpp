@@ -120,23 +120,19 @@ void writeShopOptions(const QSqlDatabase &db, const ShopOptionValues &values)
     if (!invalid.isEmpty())
         throw platform::Failure(invalid);
     db::Transaction transaction(db);
-    QSqlQuery update(db);
-    update.prepare(u"UPDATE shop_values SET key_value = ? WHERE key_name = ?"_s);
-    QSqlQuery insert(db);
-    insert.prepare(u"INSERT INTO shop_values (key_name, key_value) VALUES (?, ?)"_s);
+    // A key the shop lacks is added, so the edit is not lost; a value that is
+    // already there (an empty text for an empty field too) is left alone.
+    QSqlQuery upsert(db);
+    upsert.prepare(u"INSERT INTO shop_values (key_name, key_value) VALUES (?, ?) "
+                   u"ON CONFLICT (key_name) DO UPDATE SET key_value = excluded.key_value "
+                   u"WHERE ifnull(shop_values.key_value, '') <> ifnull(excluded.key_value, '')"_s);
     for (const ShopOptionDef &def : shopOptionTable()) {
         const auto value = values.constFind(def.key);
         if (value == values.constEnd())
             continue;
-        update.addBindValue(*value);
-        update.addBindValue(def.key);
-        db::execPrepared(update);
-        if (update.numRowsAffected() > 0)
-            continue;
-        // A key the shop lacks is added, so the edit is not lost.
-        insert.addBindValue(def.key);
-        insert.addBindValue(*value);
-        db::execPrepared(insert);
+        upsert.addBindValue(def.key);
+        upsert.addBindValue(*value);
+        db::execPrepared(upsert);
     }
     transaction.commit();
 }
