@@ -61,10 +61,11 @@ void checkDatabase(const QString &file, const RestoreCheck &check)
     QString version;
     bool usable = false;
     try {
-        QSqlDatabase db = db::openShopDatabase(file, connection);
         {
+            QSqlDatabase db = db::openShopDatabase(file, connection);
             QSqlQuery quick = db::runSql(db, u"PRAGMA quick_check"_s);
             usable = quick.next() && quick.value(0).toString() == u"ok"_s;
+            quick.finish();
             if (usable && db::tableExists(db, u"shop_values"_s)) {
                 QSqlQuery q = db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s);
                 version = q.next() ? q.value(0).toString() : QString();

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -124,11 +125,15 @@ void ADBRestoreExecute(TFMain &main)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
 
+    // The goods list lets go of the database entirely: a cleared model still
+    // holds a result of the connection's driver, which closing removes.
     if (auto *goods = main.DBGoods ? qobject_cast<QSqlQueryModel *>(main.DBGoods->model()) : nullptr)
-        goods->clear();
+        goods->setQuery(QSqlQuery());
     DMMain->closeShop();
     QString failure;
     try {
+        // Closed properly: should the swap fail, the shop opens again without the repair question.
+        WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
         maintenance::exchangeShopFolder(shopDir, staging);
         // The restored shop was closed properly: the start-up asks no repair question.
         WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);

@@ -47,7 +47,7 @@ TFMakeBackup::~TFMakeBackup() = default;
 void TFMakeBackup::setShop(const core::OpenShop &shop, const QSqlDatabase &db)
 {
     m_shop = shop;
-    m_db = db;
+    m_connection = db.connectionName();
 }
 
 void TFMakeBackup::BSaveClick()
@@ -77,7 +77,7 @@ void TFMakeBackup::BSaveClick()
         });
         const auto kind = RGType[1]->isChecked() ? core::maintenance::BackupKind::TablesOnly
                                                  : core::maintenance::BackupKind::WithFiles;
-        core::maintenance::makeShopBackup(m_db, m_shop.folder, file, kind, [this](int percent) {
+        core::maintenance::makeShopBackup(QSqlDatabase::database(m_connection, false), m_shop.folder, file, kind, [this](int percent) {
             PBDo->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

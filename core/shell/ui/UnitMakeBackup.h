@@ -38,6 +38,6 @@ public:
 
 private:
     core::OpenShop m_shop;
-    QSqlDatabase m_db;
+    QString m_connection; // the connection's name: a copy of it would outlive a closed shop
     std::function<QDate()> m_today;
 };
