@@ -38,6 +38,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_channel
 	$(BENCH_BUILD)/bin/bench_catalog
 	$(BENCH_BUILD)/bin/bench_pictures
+	$(BENCH_BUILD)/bin/bench_backup
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

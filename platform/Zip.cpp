@@ -49,24 +49,97 @@ void Writer::reportProgress(zip *, double done, void *state)
     // turned into one that follows the bytes, so a large file does not stand
     // the bar still while small ones would have moved it.
     auto *writer = static_cast<Writer *>(state);
-    if (!writer->m_progress)
-        return;
     const auto count = qint64(writer->m_weights.size());
-    double fraction = done;
-    if (count > 0 && !writer->m_before.empty()) {
-        const double scaled = qBound(0.0, done, 1.0) * double(count);
-        const qint64 index = qMin(count - 1, qint64(scaled));
-        const double inner = scaled - double(index);
-        const double total = double(writer->m_before.back() + writer->m_weights.back());
-        fraction = total > 0 ? (double(writer->m_before[index]) + inner * double(writer->m_weights[index])) / total
-                             : done;
-    }
-    const int percent = qBound(0, int(fraction * 100.0), 100);
-    if (percent == writer->m_lastPercent)
+    if (count == 0 || writer->m_before.empty()) {
+        writer->reportFraction(done);
         return;
-    writer->m_lastPercent = percent;
-    writer->m_progress(percent);
+    }
+    const double scaled = qBound(0.0, done, 1.0) * double(count);
+    const qint64 index = qMin(count - 1, qint64(scaled));
+    const double inner = scaled - double(index);
+    const double total = double(writer->m_before.back() + writer->m_weights.back());
+    writer->reportFraction(total > 0 ? (double(writer->m_before[index]) + inner * double(writer->m_weights[index])) / total
+                                     : done);
 }
+
+void Writer::reportFraction(double fraction)
+{
+    if (!m_progress)
+        return;
+    // Only forward: the bytes read and libzip's own count may differ a little.
+    const int percent = qBound(0, int(fraction * 100.0), 100);
+    if (percent <= m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    m_progress(percent);
+}
+
+// A file read when the archive is written, counting its bytes for the
+// progress, so the bar also moves while one large file is compressed.
+struct Writer::FileSource
+{
+    Writer *writer;
+    std::size_t index; // the entry's place among the weights
+    QFile file;
+    qint64 size;
+    QDateTime modified;
+    qint64 read = 0;
+    zip_error_t error;
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *self = static_cast<FileSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_STAT: {
+            auto *st = static_cast<zip_stat_t *>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE;
+            st->size = zip_uint64_t(self->size);
+            if (self->modified.isValid()) {
+                st->valid |= ZIP_STAT_MTIME;
+                st->mtime = time_t(self->modified.toSecsSinceEpoch());
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+            self->read = 0;
+            if (!self->file.open(QIODevice::ReadOnly)) {
+                zip_error_set(&self->error, ZIP_ER_OPEN, ENOENT);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 n = self->file.read(static_cast<char *>(data), qint64(length));
+            if (n < 0) {
+                zip_error_set(&self->error, ZIP_ER_READ, EIO);
+                return -1;
+            }
+            self->read += n;
+            Writer *w = self->writer;
+            if (w->m_progress && !w->m_before.empty() && self->index < w->m_before.size()) {
+                const double total = double(w->m_before.back() + w->m_weights.back());
+                w->reportFraction((double(w->m_before[self->index]) + double(qMin(self->read, self->size))) / total);
+            }
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            self->file.close();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&self->error);
+            delete self;
+            return 0;
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
 
 Writer::Writer()
 {
@@ -138,8 +211,15 @@ void Writer::addFile(const QString &name, const QString &filePath)
         fail(u"Архив уже записан"_s, name);
     // The source takes the file's size and modification time now and reads the
     // bytes when the archive is written.
-    zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(filePath).constData(), 0, -1);
+    const QFileInfo info(filePath);
+    if (!info.isFile())
+        fail(u"Не удалось прочитать файл"_s + label(filePath), u"No such file"_s);
+    auto *state = new FileSource{this, m_weights.size(), QFile(filePath), info.size(), info.lastModified(), 0, {}};
+    zip_error_init(&state->error);
+    zip_source_t *source = zip_source_function(m_zip, &FileSource::callback, state);
     if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
         fail(u"Не удалось прочитать файл"_s + label(filePath), errorText(zip_get_error(m_zip)));
     }
     const zip_int64_t index = zip_file_add(m_zip, entryName(name).constData(), source, ZIP_FL_ENC_UTF_8);

@@ -105,6 +105,8 @@ private:
     std::vector<qint64> m_before;  // per entry: the bytes of the entries before it
     int m_lastPercent = -1;
     static void reportProgress(zip *archive, double done, void *state);
+    void reportFraction(double fraction);
+    struct FileSource;
 };
 
 // Reads an archive in memory or on disk.
@@ -141,7 +143,13 @@ public:
     // be read or written stops the extraction with a Failure and undoes it:
     // the files it wrote are removed, the files it replaced come back, and the
     // folders it made are removed again, so the folder is left as it was.
-    void extractTo(const QString &folder, const Progress &progress = {}) const;
+    //
+    // With Sync::EachFile every file is written beside its target and flushed
+    // to the disk before it takes its place. Sync::ByCaller writes the files
+    // in place without flushing each: for a folder of its own that the caller
+    // flushes once as a whole (thousands of single flushes cost far more).
+    enum class Sync { EachFile, ByCaller };
+    void extractTo(const QString &folder, const Progress &progress = {}, Sync sync = Sync::EachFile) const;
 
 private:
     Reader() = default;
