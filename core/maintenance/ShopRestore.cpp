@@ -218,7 +218,7 @@ QString stageShopRestore(const QString &archivePath, const QString &shopDir, con
         if (progress)
             progress(90);
         addKeptFiles(shopDir, staging);
-        if (qEnvironmentVariableIsEmpty("VB_NOFSYNC")) flushFile(db::shopDatabaseFile(staging), O_RDONLY);
+        flushFile(db::shopDatabaseFile(staging), O_RDONLY);
         flushFile(staging + u"/Tables"_s, O_RDONLY | O_DIRECTORY);
         if (progress)
             progress(100);
@@ -237,15 +237,16 @@ void setAtomicExchangeDisabled(bool disabled)
 void exchangeShopFolder(const QString &shopDir, const QString &stagingFolder)
 {
     const QString shop = QDir::cleanPath(shopDir);
+    const QString old = restoreOldFolder(shop);
+    removeFolder(old); // left by an earlier restore
     if (exchangeAtomically(stagingFolder, shop)) {
-        // The staging path now holds the old shop.
-        removeFolder(stagingFolder);
+        // The staging path now holds the old shop; it goes where the old folder is kept.
+        if (!renamePath(stagingFolder, old))
+            removeFolder(stagingFolder);
         return;
     }
     // Two renames: a crash between them leaves the shop folder missing and the
     // old one beside it, which the next opening puts back.
-    const QString old = restoreOldFolder(shop);
-    removeFolder(old);
     if (!renamePath(shop, old))
         throw platform::Failure(u"Не удалось заменить папку магазина "_s + QDir::toNativeSeparators(shop) + u": "_s
                                 + QString::fromLocal8Bit(strerror(errno)));
@@ -255,7 +256,23 @@ void exchangeShopFolder(const QString &shopDir, const QString &stagingFolder)
         throw platform::Failure(u"Не удалось заменить папку магазина "_s + QDir::toNativeSeparators(shop) + u": "_s
                                 + detail);
     }
-    removeFolder(old);
+}
+
+bool removeOldShopFolder(const QString &shopDir, int maxEntries)
+{
+    const QString old = restoreOldFolder(QDir::cleanPath(shopDir));
+    if (!QFileInfo(old).isDir())
+        return true;
+    int removed = 0;
+    // Files first, deepest folders last: each step leaves a smaller tree.
+    QDirIterator files(old, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext() && removed < maxEntries) {
+        QFile::remove(files.next());
+        ++removed;
+    }
+    if (removed < maxEntries)
+        removeFolder(old); // only empty folders are left
+    return !QFileInfo(old).isDir();
 }
 
 void recoverInterruptedRestore(const QString &shopDir)

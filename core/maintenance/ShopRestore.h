@@ -46,9 +46,16 @@ QString stageShopRestore(const QString &archivePath, const QString &shopDir, con
 // Puts the staged folder in the shop's place (the shop's database must be
 // closed): the two folders are exchanged atomically where the system can;
 // otherwise by two renames, which the next opening completes or undoes
-// (recoverInterruptedRestore). The old folder is removed. Throws
-// platform::Failure when nothing could be exchanged (the shop is as it was).
+// (recoverInterruptedRestore). The old shop is left in restoreOldFolder() for
+// removeOldShopFolder. Throws platform::Failure when nothing could be
+// exchanged (the shop is as it was).
 void exchangeShopFolder(const QString &shopDir, const QString &stagingFolder);
+
+// Removes up to `maxEntries` files of the old shop left by the exchange (and
+// the folder once it is empty), so a window can remove tens of thousands of
+// files in steps without standing still. True when nothing is left; the next
+// opening of the shop removes whatever is.
+bool removeOldShopFolder(const QString &shopDir, int maxEntries);
 
 // For tests: makes the atomic exchange unavailable, as on a file system that refuses it.
 void setAtomicExchangeDisabled(bool disabled);

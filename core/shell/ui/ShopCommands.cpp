@@ -27,6 +27,7 @@
 #include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +149,13 @@ void ADBRestoreExecute(TFMain &main)
     // Either way the shop opens again: restored, or as it was.
     main.ShowRegistry = false;
     main.FormShow();
+    // The old shop's files go in steps while the restored shop is already in use.
+    auto *removal = new QTimer(&main);
+    QObject::connect(removal, &QTimer::timeout, removal, [removal, shopDir] {
+        if (maintenance::removeOldShopFolder(shopDir, 500))
+            removal->deleteLater();
+    });
+    removal->start(0);
     if (!failure.isEmpty())
         throw platform::Failure(failure);
 }

@@ -174,6 +174,10 @@ protected:
         shop.close();
         exchangeShopFolder(shop.shopDir(), staging);
         shop.reopen();
+        int steps = 0;
+        while (!removeOldShopFolder(shop.shopDir(), 3))
+            ++steps;
+        EXPECT_GT(steps, 1) << "the old folder goes in steps";
     }
 
     TestShop shop;

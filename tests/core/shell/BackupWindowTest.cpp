@@ -148,6 +148,9 @@ TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
     EXPECT_EQ(shopDigest(shop), files);
     EXPECT_GT(main->DBGoods->model()->rowCount(), 0);
     EXPECT_FALSE(main->ProgressBar->isVisible());
+    // The old shop's files go in steps while the restored shop is in use.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(core::maintenance::restoreOldFolder(shop)); }, 10000));
 }
 
 TEST_F(BackupWindowTest, TheDialogProposesTheDatedNameAndCancelOrNoWritesNothing)
