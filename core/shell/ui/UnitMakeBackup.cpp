@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,9 @@ TFMakeBackup::TFMakeBackup(QWidget *parent) : QDialog(parent), m_today([] { retu
     PBDo = new QProgressBar;
     PBDo->setObjectName(u"PBDo"_s);
     PBDo->setRange(0, 100);
+    QSizePolicy keepPlace = PBDo->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the fixed dialog has room for it when it shows
+    PBDo->setSizePolicy(keepPlace);
     PBDo->hide();
     skeleton.body()->addWidget(PBDo);
     BSave = skeleton.addButton(u"Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);

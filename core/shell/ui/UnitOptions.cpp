@@ -278,14 +278,21 @@ void TFOptions::build()
     auto *icons = new QGroupBox(u"Иконки по умолчанию"_s);
     auto *iconRow = new QHBoxLayout(icons);
     for (int i = 0; i < 3; ++i) {
-        auto *cell = new QVBoxLayout;
+        // Each picture keeps its place, shown or not, so the three line up.
+        auto *cellWidget = new QWidget;
+        cellWidget->setFixedWidth(kPictureBox + 40);
+        auto *cell = new QVBoxLayout(cellWidget);
+        cell->setContentsMargins(0, 0, 0, 0);
         cell->addWidget(new QLabel(QString::fromUtf16(kPictures[i].caption)));
+        auto *frame = new QWidget;
+        frame->setFixedSize(kPictureBox, kPictureBox);
+        auto *centre = new QVBoxLayout(frame);
+        centre->setContentsMargins(0, 0, 0, 0);
         Pictures[i] = new QLabel;
         Pictures[i]->setObjectName(u"IPicture%1"_s.arg(i));
-        Pictures[i]->setFixedSize(kPictureBox, kPictureBox);
         Pictures[i]->setAlignment(Qt::AlignCenter);
-        Pictures[i]->setFrameShape(QFrame::StyledPanel);
-        cell->addWidget(Pictures[i]);
+        centre->addWidget(Pictures[i], 0, Qt::AlignCenter);
+        cell->addWidget(frame);
         BPictures[i] = new QPushButton(u"Редактировать"_s);
         BPictures[i]->setObjectName(u"BPicture%1"_s.arg(i));
         connect(BPictures[i], &QPushButton::clicked, this, [this, i] {
@@ -293,7 +300,7 @@ void TFOptions::build()
         });
         cell->addWidget(BPictures[i]);
         cell->addStretch(1);
-        iconRow->addLayout(cell);
+        iconRow->addWidget(cellWidget);
     }
     iconRow->addStretch(1);
     pages[Catalogue].column->addWidget(icons);
