@@ -181,7 +181,7 @@ int run(const QString &work, double scale, int files)
     db = QSqlDatabase();
     core::db::closeShopDatabase(connection);
     RestoreCheck check{QString::fromLatin1(vb::kVersionText), {}, {}};
-    double restore = 1e9, staged = 0, removal = 0, rawR = 1e9, restorePause = 0;
+    double restore = 1e9, staged = 0, removal = 0, rawR = 1e9, restorePause = 0, stagePause = 0;
     int restoreSteps = 0;
     for (int round = 0; round < 2; ++round) {
         const QString rawFolder = work + u"/raw-restore"_s;
@@ -196,9 +196,10 @@ int run(const QString &work, double scale, int files)
         exchangeShopFolder(shop, staging);
         const double usable = secondsSince(gauge.clock);
         gauge.moved();
+        stagePause = std::max(stagePause, gauge.longestPause);
         // The window removes the old shop's files in steps like these while
         // the restored shop is already open.
-        while (!removeOldShopFolder(shop, 500))
+        while (!removeOldShopFolder(shop, 100))
             gauge.moved();
         gauge.finish();
         if (usable < restore) {
@@ -211,8 +212,9 @@ int run(const QString &work, double scale, int files)
     }
     std::printf("restore: %.2f s until the restored shop is in place (unpacked and checked in %.2f s), "
                 "raw libzip extraction + quick_check %.2f s, ratio %.2f (target <= 1.5); the old shop's files "
-                "then removed in steps in %.2f s; longest pause of the gauge %.2f s over %d steps\n",
-                restore, staged, rawR, restore / rawR, removal, restorePause, restoreSteps);
+                "then removed in steps in %.2f s; longest pause of the gauge %.2f s until the shop is in place, "
+                "%.2f s in all, over %d steps\n",
+                restore, staged, rawR, restore / rawR, removal, stagePause, restorePause, restoreSteps);
     return 0;
 }
 

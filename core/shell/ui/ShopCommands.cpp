@@ -152,7 +152,7 @@ void ADBRestoreExecute(TFMain &main)
     // The old shop's files go in steps while the restored shop is already in use.
     auto *removal = new QTimer(&main);
     QObject::connect(removal, &QTimer::timeout, removal, [removal, shopDir] {
-        if (maintenance::removeOldShopFolder(shopDir, 500))
+        if (maintenance::removeOldShopFolder(shopDir, 100))
             removal->deleteLater();
     });
     removal->start(0);
