@@ -41,6 +41,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_upload
 	$(BENCH_BUILD)/bin/bench_prices
 	$(BENCH_BUILD)/bin/bench_characteristics
+	$(BENCH_BUILD)/bin/bench_backup
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

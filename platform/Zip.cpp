@@ -41,14 +41,105 @@ QString label(const QString &path)
     return path.isEmpty() ? QString() : u" «"_s + QDir::toNativeSeparators(path) + u'»';
 }
 
-void reportProgress(zip_t *, double done, void *state)
+} // namespace
+
+void Writer::reportProgress(zip *, double done, void *state)
 {
-    const auto *progress = static_cast<const Progress *>(state);
-    if (*progress)
-        (*progress)(qBound(0, int(done * 100.0), 100));
+    // libzip reports a fraction in which every entry has the same share; it is
+    // turned into one that follows the bytes, so a large file does not stand
+    // the bar still while small ones would have moved it.
+    auto *writer = static_cast<Writer *>(state);
+    const auto count = qint64(writer->m_weights.size());
+    if (count == 0 || writer->m_before.empty()) {
+        writer->reportFraction(done);
+        return;
+    }
+    const double scaled = qBound(0.0, done, 1.0) * double(count);
+    const qint64 index = qMin(count - 1, qint64(scaled));
+    const double inner = scaled - double(index);
+    const double total = double(writer->m_before.back() + writer->m_weights.back());
+    writer->reportFraction(total > 0 ? (double(writer->m_before[index]) + inner * double(writer->m_weights[index])) / total
+                                     : done);
 }
 
-} // namespace
+void Writer::reportFraction(double fraction)
+{
+    if (!m_progress)
+        return;
+    // Only forward: the bytes read and libzip's own count may differ a little.
+    const int percent = qBound(0, int(fraction * 100.0), 100);
+    if (percent <= m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    m_progress(percent);
+}
+
+// A file read when the archive is written, counting its bytes for the
+// progress, so the bar also moves while one large file is compressed.
+struct Writer::FileSource
+{
+    Writer *writer;
+    std::size_t index; // the entry's place among the weights
+    QFile file;
+    qint64 size;
+    QDateTime modified;
+    qint64 read = 0;
+    zip_error_t error;
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *self = static_cast<FileSource *>(state);
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_STAT: {
+            auto *st = static_cast<zip_stat_t *>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE;
+            st->size = zip_uint64_t(self->size);
+            if (self->modified.isValid()) {
+                st->valid |= ZIP_STAT_MTIME;
+                st->mtime = time_t(self->modified.toSecsSinceEpoch());
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+            self->read = 0;
+            if (!self->file.open(QIODevice::ReadOnly)) {
+                zip_error_set(&self->error, ZIP_ER_OPEN, ENOENT);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 n = self->file.read(static_cast<char *>(data), qint64(length));
+            if (n < 0) {
+                zip_error_set(&self->error, ZIP_ER_READ, EIO);
+                return -1;
+            }
+            self->read += n;
+            Writer *w = self->writer;
+            if (w->m_progress && !w->m_before.empty() && self->index < w->m_before.size()) {
+                const double total = double(w->m_before.back() + w->m_weights.back());
+                w->reportFraction((double(w->m_before[self->index]) + double(qMin(self->read, self->size))) / total);
+            }
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            self->file.close();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&self->error);
+            delete self;
+            return 0;
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
 
 Writer::Writer()
 {
@@ -108,6 +199,7 @@ void Writer::addData(const QString &name, const QByteArray &data, const QDateTim
         fail(u"Не удалось добавить в архив файл "_s + name, errorText(zip_get_error(m_zip)));
     }
     zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kNormalLevel);
+    m_weights.push_back(1 + data.size());
     if (modified.isValid())
         zip_file_set_mtime(m_zip, zip_uint64_t(index), time_t(modified.toSecsSinceEpoch()), 0);
     ++m_entries;
@@ -119,8 +211,15 @@ void Writer::addFile(const QString &name, const QString &filePath)
         fail(u"Архив уже записан"_s, name);
     // The source takes the file's size and modification time now and reads the
     // bytes when the archive is written.
-    zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(filePath).constData(), 0, -1);
+    const QFileInfo info(filePath);
+    if (!info.isFile())
+        fail(u"Не удалось прочитать файл"_s + label(filePath), u"No such file"_s);
+    auto *state = new FileSource{this, m_weights.size(), QFile(filePath), info.size(), info.lastModified(), 0, {}};
+    zip_error_init(&state->error);
+    zip_source_t *source = zip_source_function(m_zip, &FileSource::callback, state);
     if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
         fail(u"Не удалось прочитать файл"_s + label(filePath), errorText(zip_get_error(m_zip)));
     }
     const zip_int64_t index = zip_file_add(m_zip, entryName(name).constData(), source, ZIP_FL_ENC_UTF_8);
@@ -129,6 +228,7 @@ void Writer::addFile(const QString &name, const QString &filePath)
         fail(u"Не удалось добавить в архив файл "_s + name, errorText(zip_get_error(m_zip)));
     }
     zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, kNormalLevel);
+    m_weights.push_back(1 + QFileInfo(filePath).size());
     ++m_entries;
 }
 
@@ -141,6 +241,7 @@ void Writer::addFolder(const QString &name)
         folder.append('/');
     if (zip_dir_add(m_zip, folder.constData(), ZIP_FL_ENC_UTF_8) < 0)
         fail(u"Не удалось добавить в архив папку "_s + name, errorText(zip_get_error(m_zip)));
+    m_weights.push_back(1);
     ++m_entries;
 }
 
@@ -178,8 +279,8 @@ void Writer::setProgress(Progress progress)
 {
     m_progress = std::move(progress);
     if (m_zip)
-        zip_register_progress_callback_with_state(m_zip, 0.01, m_progress ? reportProgress : nullptr, nullptr,
-                                                  &m_progress);
+        zip_register_progress_callback_with_state(m_zip, 0.0001, m_progress ? reportProgress : nullptr, nullptr,
+                                                  this);
 }
 
 QByteArray Writer::finish()
@@ -197,6 +298,10 @@ QByteArray Writer::finish()
         return {};
     }
 
+    m_before.assign(m_weights.size(), 0);
+    for (std::size_t i = 1; i < m_weights.size(); ++i)
+        m_before[i] = m_before[i - 1] + m_weights[i - 1];
+    m_lastPercent = -1;
     if (zip_close(m_zip) < 0) {
         const QString detail = errorText(zip_get_error(m_zip));
         zip_discard(m_zip);

@@ -85,6 +85,8 @@ public:
     void addTree(const QString &baseDir, const QString &relativeFolder, bool recursive,
                  const std::function<bool(const QString &name)> &accept = {});
 
+    // The percentage reported follows the bytes of the entries, not their
+    // count, so the bar moves while a large entry is compressed.
     void setProgress(Progress progress);
 
     // Writes the archive. Returns its bytes for an archive in memory, an empty
@@ -99,6 +101,12 @@ private:
     std::vector<QByteArray> m_data; // entry data must live until finish()
     Progress m_progress;
     int m_entries = 0;
+    std::vector<qint64> m_weights; // per entry: its bytes, for the progress
+    std::vector<qint64> m_before;  // per entry: the bytes of the entries before it
+    int m_lastPercent = -1;
+    static void reportProgress(zip *archive, double done, void *state);
+    void reportFraction(double fraction);
+    struct FileSource;
 };
 
 // Reads an archive in memory or on disk.
@@ -135,7 +143,13 @@ public:
     // be read or written stops the extraction with a Failure and undoes it:
     // the files it wrote are removed, the files it replaced come back, and the
     // folders it made are removed again, so the folder is left as it was.
-    void extractTo(const QString &folder, const Progress &progress = {}) const;
+    //
+    // With Sync::EachFile every file is written beside its target and flushed
+    // to the disk before it takes its place. Sync::ByCaller writes the files
+    // in place without flushing each: for a folder of its own that the caller
+    // flushes once as a whole (thousands of single flushes cost far more).
+    enum class Sync { EachFile, ByCaller };
+    void extractTo(const QString &folder, const Progress &progress = {}, Sync sync = Sync::EachFile) const;
 
 private:
     Reader() = default;

@@ -114,6 +114,9 @@ public:
         m_folders += missing;
     }
 
+    // A file this extraction created.
+    void written(const QString &target) { m_written.append(target); }
+
     // Called just before the entry's file is renamed over `target`.
     void aboutToReplace(const QString &target)
     {
@@ -313,7 +316,7 @@ void Reader::verify(const Progress &progress) const
     }
 }
 
-void Reader::extractTo(const QString &folder, const Progress &progress) const
+void Reader::extractTo(const QString &folder, const Progress &progress, Sync sync) const
 {
     // Every name is checked before the first byte is written, so a hostile
     // archive changes nothing at all.
@@ -328,6 +331,7 @@ void Reader::extractTo(const QString &folder, const Progress &progress) const
 
     const QDir root(folder);
     Undo undo;
+    QString lastFolder;
     try {
         undo.makePath(root.absolutePath());
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
@@ -336,7 +340,35 @@ void Reader::extractTo(const QString &folder, const Progress &progress) const
             if (info.isFolder) {
                 undo.makePath(target);
             } else {
-                undo.makePath(QFileInfo(target).absolutePath());
+                const QString parent = QFileInfo(target).absolutePath();
+                if (parent != lastFolder) { // entries of one folder come together
+                    undo.makePath(parent);
+                    lastFolder = parent;
+                }
+                if (sync == Sync::ByCaller) {
+                    QFile out(target);
+                    // A new file is the common case in a folder of the caller's
+                    // own; one that is there already is set aside first.
+                    if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                        undo.written(target);
+                    } else {
+                        undo.aboutToReplace(target);
+                        if (!out.open(QIODevice::WriteOnly))
+                            fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                    }
+                    bool written = true;
+                    streamEntry(m_zip, zip_uint64_t(i), info.name, [&](const char *data, qint64 size) {
+                        written = written && out.write(data, size) == size;
+                    });
+                    if (!written || !out.flush())
+                        fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                    if (info.modified.isValid())
+                        out.setFileTime(info.modified, QFileDevice::FileModificationTime);
+                    out.close();
+                    if (progress)
+                        progress(int((i + 1) * 100 / m_entries.size()));
+                    continue;
+                }
                 // Written beside the target and renamed over it once complete: a
                 // damaged entry never leaves half a file.
                 QSaveFile out(target);

@@ -68,6 +68,11 @@ HttpTransport::Result HttpTransport::post(const QUrl &url, QIODevice *body, cons
     return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, body); });
 }
 
+HttpTransport::Result HttpTransport::get(const QUrl &url)
+{
+    return send(url, "text/html", [&](const QNetworkRequest &request) { return m_manager->get(request); });
+}
+
 HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &contentType,
                                           const std::function<QNetworkReply *(const QNetworkRequest &)> &start)
 {

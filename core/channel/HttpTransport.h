@@ -96,6 +96,10 @@ public:
     // stay alive until the call returns.
     Result post(const QUrl &url, QIODevice *body, const QByteArray &contentType);
 
+    // Fetches a document (a GET with the same headers, content type
+    // "text/html"); the same rules for status, limits and waiting.
+    Result get(const QUrl &url);
+
     // The headers this client sets, as they go on the wire.
     static QList<QPair<QByteArray, QByteArray>> fixedHeaders();
 

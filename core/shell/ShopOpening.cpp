@@ -2,6 +2,7 @@
 
 #include "core/base/OperationLog.h"
 #include "core/base/ProgramIni.h"
+#include "core/maintenance/ShopRestore.h"
 #include "core/maintenance/TableCheck.h"
 #include "core/maintenance/Upgrade532.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -147,6 +148,9 @@ bool ShopOpening::choose(OpenShop &shop)
     shop.folder = ReadProgramIni(kDatabase, u"DBShopPath"_s);
     shop.name = ReadProgramIni(kDatabase, u"DBShopName"_s);
     shop.savePassword = ReadProgramIni(kDatabase, u"DBShopPassSave"_s, u"True"_s) == u"True"_s;
+    // A restore cut short between its two renames leaves the shop's folder
+    // beside it; it is put back before anything looks for the shop.
+    maintenance::recoverInterruptedRestore(shop.folder);
 
     // The very first start (no shop opened before, no shop kept) opens the
     // sample shop at once: a newcomer sees a working shop, not an empty list.

@@ -113,8 +113,13 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
     // Absolute targets come through the proxy; the shop may live in a sub-folder.
     const std::string admin = R"((?:https?://[^/]+)?(?:/.*)?(/admin/[^/?]+))";
     m_server->Post(admin, [this](const httplib::Request &req, httplib::Response &res) { handleAdmin(req, res); });
+    m_documents.installControl(*m_server);
     m_server->Get("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
     m_server->Post("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
+    // Scripted documents at any other GET path, also through the proxy.
+    m_documents.installServing(*m_server, [this](const httplib::Request &req, httplib::Response &res) {
+        return proxyAllowed(req, res);
+    });
 }
 
 StandInServer::~StandInServer() = default;
@@ -297,6 +302,7 @@ void StandInServer::handleControl(const httplib::Request &req, httplib::Response
         m_queue.clear();
         m_records = QJsonArray();
         m_state = State();
+        m_documents.reset();
         res.set_content("OK", "text/plain");
     } else if (what == "replies" && req.method == "POST") {
         const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(req.body));

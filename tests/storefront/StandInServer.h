@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "Documents.h"
 
 #include <httplib.h>
 
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<Tls> m_tls;
     std::unique_ptr<httplib::Server> m_server;
     Commands m_commands;
+    Documents m_documents;
 
     std::mutex m_lock; // guards everything below
     std::deque<Reply> m_queue;

@@ -69,7 +69,6 @@ const Waiting kWaiting[] = {
     {u"ADelivery", u"TFDelivery"},
     {u"ACondition", u"TFCondition"},
     {u"ATextBlock", u"TFTextBlock"},
-    {u"AOptions", u"TFOptions"},
     {u"AArchiveOrders", u"TFArchiveOrders"},
     {u"AClient", u"TFClient"},
     {u"AClientField", u"TFClientField"},
@@ -79,13 +78,9 @@ const Waiting kWaiting[] = {
     {u"AMessenger", u"TFMessenger"},
     {u"AParnter", u"TFPartner"},
     {u"ADescrMaker", u"TFDescrMaker"},
-    {u"ADBMakeBackup", u"TFMakeBackup"},
-    {u"ADBRestore", u"local restore command"},
     {u"ATerminal", u"TFTerminal"},
     {u"AServerDBMakeBackup", u"TFServerDBBackUp"},
     {u"AServerDBRestore", u"TFServerDBRestore"},
-    {u"AReminder", u"TFReminder"},
-    {u"AVersionCheck", u"TFVersionCheck"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)

@@ -2,6 +2,7 @@
 
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/MaintenanceCommands.h"
+#include "core/shell/ui/ShopCommands.h"
 #include "core/widgets/UnitAbout.h"
 #include "core/widgets/UnitCalc.h"
 #include "core/widgets/DataGrid.h"
@@ -246,6 +247,7 @@ void bindShellActions(TFMain &main)
     };
     for (const auto &[name, handler] : actions)
         main.bind(name, [&main, handler] { handler(main); });
+    bindShopCommands(main);
 }
 
 } // namespace core

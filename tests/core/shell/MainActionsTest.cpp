@@ -283,13 +283,13 @@ TEST_F(MainWindowHub, WaitingActionsStandDisabledUntilBound)
     EXPECT_EQ(main->ALogView, hub->action(u"ALogView"));
     EXPECT_EQ(main->ReestrShops, hub->action(u"ReestrShops"));
 
-    ASSERT_TRUE(waiting.contains(u"AOptions"_s));
+    ASSERT_TRUE(waiting.contains(u"AServerDBRestore"_s));
     int calls = 0;
     core::MainWindowBinder &binder = *main;
-    binder.bind(u"AOptions", [&] { ++calls; });
-    EXPECT_TRUE(hub->action(u"AOptions")->isEnabled());
-    EXPECT_FALSE(hub->waitingActions().contains(u"AOptions"_s));
-    hub->action(u"AOptions")->trigger();
+    binder.bind(u"AServerDBRestore", [&] { ++calls; });
+    EXPECT_TRUE(hub->action(u"AServerDBRestore")->isEnabled());
+    EXPECT_FALSE(hub->waitingActions().contains(u"AServerDBRestore"_s));
+    hub->action(u"AServerDBRestore")->trigger();
     EXPECT_EQ(calls, 1);
 }
 
@@ -301,8 +301,8 @@ TEST_F(MainWindowHub, TheBinderRefusesWrongBindingsLoudly)
     // already took), an empty handler.
     EXPECT_THROW(binder.bind(u"AOption", [] {}), core::BindError);
     EXPECT_THROW(binder.bind(u"ACalc", [] {}), core::BindError);
-    binder.bind(u"AOptions", [] {});
-    EXPECT_THROW(binder.bind(u"AOptions", [] {}), core::BindError);
+    binder.bind(u"AServerDBRestore", [] {});
+    EXPECT_THROW(binder.bind(u"AServerDBRestore", [] {}), core::BindError);
     EXPECT_THROW(binder.bind(u"ANews", {}), core::BindError);
     EXPECT_TRUE(hub->isWaiting(u"ANews")) << "a refused binding leaves the action waiting";
     EXPECT_EQ(hub->waitingActions().size(), waitingBefore.size() - 1);
@@ -330,9 +330,9 @@ TEST_F(MainWindowHub, TheBinderRefusesWrongBindingsLoudly)
 TEST_F(MainWindowHub, AFailingActionShowsItsMessage)
 {
     // Both kinds of failure reach the user; neither leaves the event loop.
-    main->bind(u"AOptions", [] { throw platform::Failure(u"Не удалось"_s); });
+    main->bind(u"AServerDBRestore", [] { throw platform::Failure(u"Не удалось"_s); });
     main->bind(u"ANews", [] { throw std::runtime_error("disk full"); });
-    hub->action(u"AOptions")->trigger();
+    hub->action(u"AServerDBRestore")->trigger();
     hub->action(u"ANews")->trigger();
     EXPECT_EQ(testsupport::responder().messageTexts(), (QStringList{u"Не удалось"_s, u"disk full"_s}));
 }

@@ -166,6 +166,34 @@ QList<RecordedRequest> StandIn::requests() const
     return out;
 }
 
+void StandIn::serveDocument(const QString &path, const QByteArray &body, int status, const QByteArray &contentType)
+{
+    QJsonObject o;
+    o[QStringLiteral("path")] = path;
+    o[QStringLiteral("body")] = QString::fromLatin1(body.toBase64());
+    o[QStringLiteral("status")] = status;
+    o[QStringLiteral("content_type")] = QString::fromLatin1(contentType);
+    control("POST", "documents", QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact));
+}
+
+QList<RecordedRequest> StandIn::documentRequests() const
+{
+    QList<RecordedRequest> out;
+    const QJsonArray records = QJsonDocument::fromJson(control("GET", "document_requests")).array();
+    for (const QJsonValue &value : records) {
+        const QJsonObject o = value.toObject();
+        RecordedRequest r;
+        r.method = o.value(QStringLiteral("method")).toString();
+        r.target = o.value(QStringLiteral("target")).toString();
+        r.viaProxy = o.value(QStringLiteral("via_proxy")).toBool();
+        const QJsonObject headers = o.value(QStringLiteral("headers")).toObject();
+        for (auto it = headers.begin(); it != headers.end(); ++it)
+            r.headers.insert(it.key(), it.value().toString());
+        out.append(r);
+    }
+    return out;
+}
+
 void StandIn::reset()
 {
     control("POST", "reset");

@@ -97,6 +97,13 @@ public:
     QList<RecordedRequest> requests() const;
     void reset();
 
+    // A document served at a GET path ("/update/info.xml"), directly and
+    // through the proxy; and the GET requests that arrived (method, target,
+    // viaProxy and headers are filled).
+    void serveDocument(const QString &path, const QByteArray &body, int status = 200,
+                       const QByteArray &contentType = "text/xml");
+    QList<RecordedRequest> documentRequests() const;
+
     // A control request ("GET"/"POST", "store/tables", JSON body); the reply's
     // body, empty when it failed.
     QByteArray control(const char *method, const QByteArray &what, const QByteArray &body = {}) const;

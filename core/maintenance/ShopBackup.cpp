@@ -1,0 +1,159 @@
+#include "core/maintenance/ShopBackup.h"
+
+#include "core/shopdb/ShopDatabase.h"
+#include "platform/Failure.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace core::maintenance {
+
+namespace {
+
+const QString kShopIni = u"Shop.ini"_s;
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
+            return h;
+    throw platform::Failure(u"База данных магазина не открыта."_s);
+}
+
+QStringList filesIn(const QString &shopDir, const QString &folder)
+{
+    const QDir dir(folder.isEmpty() ? shopDir : shopDir + u'/' + folder);
+    QStringList names;
+    const QString prefix = folder.isEmpty() ? QString() : folder + u'/';
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        names.append(prefix + name);
+    return names;
+}
+
+void filesBelow(const QString &shopDir, const QString &folder, QStringList &names)
+{
+    names.append(filesIn(shopDir, folder));
+    const QDir dir(shopDir + u'/' + folder);
+    for (const QString &sub :
+         dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+        filesBelow(shopDir, folder + u'/' + sub, names);
+}
+
+bool leftOutOfTables(const QString &name)
+{
+    const QString file = name.section(u'/', -1);
+    // The database goes in as a snapshot; the upload's snapshot tables and
+    // SQLite's journals are no part of a backup.
+    return name == kBackupDatabaseEntry || file.startsWith(u"z_"_s, Qt::CaseInsensitive)
+           || file.endsWith(u"-journal"_s) || file.endsWith(u"-wal"_s) || file.endsWith(u"-shm"_s);
+}
+
+// The database as it is now, through the open connection: other connections
+// cannot read the file (the shop holds it exclusively), and a copy of the file
+// could catch a transaction half written.
+void snapshotDatabase(const QSqlDatabase &db, const QString &target, const platform::Zip::Progress &progress)
+{
+    sqlite3 *source = handleOf(db);
+    sqlite3 *copy = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(sqlite3_errmsg(copy));
+        sqlite3_close(copy);
+        throw platform::Failure(u"Не удалось создать копию базы данных: "_s + detail);
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (!backup) {
+        const QString detail = QString::fromUtf8(sqlite3_errmsg(copy));
+        sqlite3_close(copy);
+        throw platform::Failure(u"Не удалось создать копию базы данных: "_s + detail);
+    }
+    int rc = SQLITE_OK;
+    // Step by step, so the gauge moves while a large database is copied.
+    while ((rc = sqlite3_backup_step(backup, 4096)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        const int total = sqlite3_backup_pagecount(backup);
+        if (progress && total > 0)
+            progress(int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total));
+    }
+    sqlite3_backup_finish(backup);
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(copy));
+    sqlite3_close(copy);
+    if (rc != SQLITE_DONE)
+        throw platform::Failure(u"Не удалось создать копию базы данных: "_s + detail);
+}
+
+} // namespace
+
+QString proposedBackupName(const QDate &today)
+{
+    return u"Local_"_s + today.toString(u"yyyy_MM_dd"_s) + u".zip"_s;
+}
+
+QStringList backupFileNames(const QString &shopDir, BackupKind kind)
+{
+    QStringList names = filesIn(shopDir, {});
+    for (const QString &folder : {u"FR"_s, u"Templates"_s, u"XLReport"_s})
+        filesBelow(shopDir, folder, names);
+    for (const QString &name : filesIn(shopDir, u"Tables"_s))
+        if (!leftOutOfTables(name))
+            names.append(name);
+    if (kind == BackupKind::WithFiles)
+        names.append(filesIn(shopDir, u"Files"_s));
+    return names;
+}
+
+void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QString &archivePath, BackupKind kind,
+                    const platform::Zip::Progress &progress)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw platform::Failure(u"Не удалось создать временную папку: "_s + scratch.errorString());
+    const QString snapshot = scratch.filePath(u"shop.db"_s);
+    // The snapshot takes the first tenth of the gauge, the archive the rest.
+    snapshotDatabase(db, snapshot, [&progress](int percent) {
+        if (progress)
+            progress(percent / 10);
+    });
+
+    // The archived settings say the shop was closed properly: a shop restored
+    // from it opens without the repair question. The live file keeps "Login",
+    // so a crash meanwhile still leads to the question.
+    QByteArray shopIni;
+    const QString liveIni = shopDir + u'/' + kShopIni;
+    if (QFileInfo::exists(liveIni)) {
+        const QString copy = scratch.filePath(kShopIni);
+        if (!QFile::copy(liveIni, copy))
+            throw platform::Failure(u"Не удалось прочитать файл "_s + QDir::toNativeSeparators(liveIni));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        platform::IniFile(copy).write(u"System"_s, u"Status"_s, u"Logout"_s);
+        QFile file(copy);
+        if (!file.open(QIODevice::ReadOnly))
+            throw platform::Failure(u"Не удалось прочитать файл "_s + QDir::toNativeSeparators(copy));
+        shopIni = file.readAll();
+    }
+
+    platform::Zip::Writer writer(archivePath);
+    for (const QString &name : backupFileNames(shopDir, kind)) {
+        if (name == kShopIni)
+            writer.addData(name, shopIni, QFileInfo(liveIni).lastModified());
+        else
+            writer.addFile(name, shopDir + u'/' + name);
+    }
+    writer.addFile(kBackupDatabaseEntry.toString(), snapshot);
+    writer.setProgress([&progress](int percent) {
+        if (progress)
+            progress(10 + percent * 90 / 100);
+    });
+    writer.finish();
+}
+
+} // namespace core::maintenance

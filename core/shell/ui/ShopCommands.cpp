@@ -1,0 +1,192 @@
+#include "core/shell/ui/ShopCommands.h"
+
+#include "core/base/ProgramIni.h"
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/maintenance/ShopRestore.h"
+#include "core/maintenance/Upgrade532.h"
+#include "core/shell/ShopOpening.h"
+#include "core/shell/UpdateCheck.h"
+#include "core/shell/ui/MainActions.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shell/ui/UnitMakeBackup.h"
+#include "core/shell/ui/UnitOptions.h"
+#include "core/shell/ui/UnitReminder.h"
+#include "core/shell/ui/UnitVersionCheck.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace core {
+
+namespace {
+
+void requireShop()
+{
+    if (!DMMain || !DMMain->isShopOpen())
+        throw platform::Failure(u"Магазин не открыт."_s);
+}
+
+void ADBMakeBackupExecute(TFMain &main)
+{
+    requireShop();
+    static platform::KeptWindow<TFMakeBackup> kept;
+    TFMakeBackup *dialog = kept.get([&main] { return new TFMakeBackup(&main); });
+    dialog->setShop(main.Shop, DMMain->Database());
+    platform::Messages::runModal(dialog);
+}
+
+TFReminder *reminder(TFMain &main)
+{
+    static platform::KeptWindow<TFReminder> kept;
+    return kept.get([&main] { return new TFReminder(&main); });
+}
+
+void runReminderFor(TFMain &main, int index)
+{
+    runReminder(reminder(main), main.Shop.folder, index, [&main] { main.ADBMakeBackupExecute(); },
+                [&main] { main.AServerDBMakeBackupExecute(); });
+}
+
+void AReminderExecute(TFMain &main)
+{
+    runReminderFor(main, update::intervalIndex(ReadShopIni(main.Shop.folder, u"Reminder"_s, u"Remind"_s, u"1"_s)));
+}
+
+void ReminderCheck(TFMain &main)
+{
+    const update::Due due = update::reminderDue(main.Shop.folder, QDateTime::currentDateTime());
+    if (due.due)
+        runReminderFor(main, due.index);
+}
+
+TFVersionCheck *versionWindow(TFMain &main)
+{
+    static platform::KeptWindow<TFVersionCheck> kept;
+    return kept.get([&main] {
+        auto *window = new TFVersionCheck(&main);
+        window->setProxySource([&main] {
+            return main.ConnectParam ? channel::proxyOf(main.ConnectParam->settings()) : channel::ProxySettings{};
+        });
+        window->setSiteOpener([&main] {
+            if (QAction *site = MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"AHomeSite") : nullptr)
+                site->trigger();
+        });
+        return window;
+    });
+}
+
+void ADBRestoreExecute(TFMain &main)
+{
+    requireShop();
+    if (!platform::Messages::askYesNo(&main, restoreQuestion()))
+        return;
+    const QString archive = platform::Messages::openFileName(&main, u"Восстановление данных из архива"_s, {},
+                                                             u"*.zip|*.zip"_s, u"zip"_s);
+    if (archive.isEmpty())
+        return;
+    const QString shopDir = main.Shop.folder;
+    QProgressBar *bar = main.ProgressBar;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (bar) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->show();
+    }
+    auto restoreLook = qScopeGuard([bar] {
+        if (bar)
+            bar->hide();
+        QApplication::restoreOverrideCursor();
+    });
+    maintenance::RestoreCheck check;
+    check.versionText = main.VersionText;
+    check.acceptedVersions = {QString(kUpgradableVersion)};
+    check.versionMessage = [&main](const QString &version) {
+        return ShopOpening::versionMismatchMessage(version, main.VersionText);
+    };
+    // Everything that can fail on a bad archive happens here, beside the shop,
+    // while the shop stays open and untouched.
+    const QString staging = maintenance::stageShopRestore(archive, shopDir, check, [bar](int percent) {
+        if (bar)
+            bar->setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+
+    // The goods list lets go of the database entirely: a cleared model still
+    // holds a result of the connection's driver, which closing removes.
+    if (auto *goods = main.DBGoods ? qobject_cast<QSqlQueryModel *>(main.DBGoods->model()) : nullptr)
+        goods->setQuery(QSqlQuery());
+    DMMain->closeShop();
+    QString failure;
+    try {
+        // Closed properly: should the swap fail, the shop opens again without the repair question.
+        WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
+        maintenance::exchangeShopFolder(shopDir, staging);
+        // The restored shop was closed properly: the start-up asks no repair question.
+        WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
+    } catch (const platform::Failure &error) {
+        QDir(staging).removeRecursively();
+        failure = error.message();
+    }
+    restoreLook.dismiss();
+    if (bar)
+        bar->hide();
+    QApplication::restoreOverrideCursor();
+    // Either way the shop opens again: restored, or as it was.
+    main.ShowRegistry = false;
+    main.FormShow();
+    // The old shop's files go in steps while the restored shop is already in use.
+    auto *removal = new QTimer(&main);
+    QObject::connect(removal, &QTimer::timeout, removal, [removal, shopDir] {
+        if (maintenance::removeOldShopFolder(shopDir, 100))
+            removal->deleteLater();
+    });
+    removal->start(0);
+    if (!failure.isEmpty())
+        throw platform::Failure(failure);
+}
+
+} // namespace
+
+QString restoreQuestion()
+{
+    return u"Внимание! При восстановлении данных из архива, текущий магазин будет полностью уничтожен! "
+           u"Продолжить?"_s;
+}
+
+int AOptionsExecute(TFMain &main, int page)
+{
+    requireShop();
+    static platform::KeptWindow<TFOptions> kept;
+    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, &main.Shop); });
+    dialog->PCOptions->setCurrentIndex(page);
+    return platform::Messages::runModal(dialog);
+}
+
+void bindShopCommands(TFMain &main)
+{
+    main.bind(u"AOptions", [&main] { AOptionsExecute(main, 0); });
+    main.bind(u"ADBMakeBackup", [&main] { ADBMakeBackupExecute(main); });
+    main.bind(u"ADBRestore", [&main] { ADBRestoreExecute(main); });
+    main.bind(u"AReminder", [&main] { AReminderExecute(main); });
+    main.bind(u"AVersionCheck", [&main] { platform::Messages::runModal(versionWindow(main)); });
+    main.setHook(MainHook::DBMakeBackup, [&main] { ADBMakeBackupExecute(main); });
+    main.setHook(MainHook::ReminderCheck, [&main] { ReminderCheck(main); });
+    main.setHook(MainHook::VersionCheck, [&main] { runStartupVersionCheck(versionWindow(main), &main); });
+}
+
+} // namespace core

@@ -1,0 +1,185 @@
+// The shop options driven through the dialog, against a real shop database.
+#include "core/shell/ui/UnitOptions.h"
+#include "core/shopdb/ShopOptions.h"
+#include "tests/core/maintenance/MaintenanceFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testsupport::responder;
+
+namespace {
+
+class OptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        open.folder = shop.shopDir();
+        open.baseCurrencyName = u"грн"_s;
+    }
+    void TearDown() override { TFOptions::setPictureEditor({}); }
+
+    // A new dialog, shown (which loads the options).
+    std::unique_ptr<TFOptions> show()
+    {
+        auto dialog = std::make_unique<TFOptions>(nullptr, &open);
+        dialog->setDatabase(shop.db());
+        dialog->show();
+        return dialog;
+    }
+
+    QString stored(const QString &key) const
+    {
+        return shop.scalar(u"SELECT key_value FROM shop_values WHERE key_name = ?"_s, {key}).toString();
+    }
+    void store(const QString &key, const QString &value) const
+    {
+        shop.exec(u"UPDATE shop_values SET key_value = ? WHERE key_name = ?"_s, {value, key});
+    }
+    template <class W>
+    static W *control(TFOptions &dialog, const QString &key)
+    {
+        return qobject_cast<W *>(dialog.control(key));
+    }
+
+    maintenancetest::TestShop shop;
+    core::OpenShop open;
+};
+
+} // namespace
+
+TEST_F(OptionsTest, AFreshShopShowsItsDefaultsAndAnUnchangedSaveOnlyNormalisesTheSum)
+{
+    const QStringList before = shop.rows(u"SELECT key_name, key_value FROM shop_values ORDER BY key_name"_s);
+    auto dialog = show();
+    EXPECT_EQ(control<QLineEdit>(*dialog, u"order_code_templ"_s)->text(), u"KORVEX-{NUM}/SHOP"_s);
+    EXPECT_EQ(control<QSpinBox>(*dialog, u"cron_archiv_order"_s)->value(), 365);
+    EXPECT_EQ(control<QSpinBox>(*dialog, u"goods_comp_name_lim"_s)->value(), 50);
+    EXPECT_EQ(dialog->EMinSum->text(), u"0,00"_s);
+    EXPECT_TRUE(dialog->CBPrecision->isChecked());
+
+    QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    QStringList expected = before;
+    expected.replaceInStrings(u"order_min_sum|0,00"_s, u"order_min_sum|0"_s);
+    EXPECT_EQ(shop.rows(u"SELECT key_name, key_value FROM shop_values ORDER BY key_name"_s), expected);
+    EXPECT_TRUE(responder().messages().isEmpty()) << qPrintable(responder().describe());
+}
+
+TEST_F(OptionsTest, StoredTextsAreShownAndSavedInTheirOwnForms)
+{
+    const struct
+    {
+        const char16_t *key;
+        const char16_t *stored;
+        const char16_t *saved;
+    } cases[] = {
+        {u"main_no_spam", u"True", u"True"},  {u"main_no_spam", u"true", u"False"},
+        {u"main_prec", u"3", u"2"},           {u"main_prec", u"0", u"0"},
+        {u"order_min_sum", u"12,50", u"12,5"}, {u"order_min_sum", u"12.5", u"12,5"},
+        {u"cron_buyer", u"много", u"365"},    {u"main_sec_level", u"500", u"100"},
+    };
+    for (const auto &c : cases) {
+        const QString key = QString::fromUtf16(c.key);
+        SCOPED_TRACE(qPrintable(key + u" = "_s + QString::fromUtf16(c.stored)));
+        store(key, QString::fromUtf16(c.stored));
+        auto dialog = show();
+        QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+        EXPECT_EQ(stored(key), QString::fromUtf16(c.saved));
+    }
+}
+
+TEST_F(OptionsTest, ATypedSumIsReadInRussianOrWithAPointAndABadOneWritesNothing)
+{
+    const struct
+    {
+        const char16_t *typed;
+        const char16_t *saved; // empty: refused
+    } cases[] = {{u"12,50", u"12,5"}, {u"12.5", u"12,5"}, {u"0", u"0"}, {u"12x", u""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(QString::fromUtf16(c.typed)));
+        responder().reset();
+        store(u"order_min_sum"_s, u"7"_s);
+        store(u"main_base_curr"_s, u"грн"_s);
+        auto dialog = show();
+        dialog->EBaseCurr->setText(u"руб"_s);
+        dialog->EMinSum->setText(QString::fromUtf16(c.typed));
+        QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+        const QString saved = QString::fromUtf16(c.saved);
+        if (saved.isEmpty()) {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(responder().messageTexts(),
+                      QStringList{u"Неправильное значение в поле \"Минимальная сумма заказа\""_s});
+            EXPECT_EQ(stored(u"order_min_sum"_s), u"7"_s);
+            EXPECT_EQ(stored(u"main_base_curr"_s), u"грн"_s);
+            EXPECT_EQ(open.baseCurrencyName, u"грн"_s);
+        } else {
+            EXPECT_EQ(stored(u"order_min_sum"_s), saved);
+            EXPECT_EQ(stored(u"main_base_curr"_s), u"руб"_s);
+            EXPECT_EQ(open.baseCurrencyName, u"руб"_s);
+            open.baseCurrencyName = u"грн"_s;
+        }
+    }
+}
+
+TEST_F(OptionsTest, ASearchSectionThatDoesNotExistIsShownAsNoneAndKept)
+{
+    for (const QString id : {u"999"_s, u"12345"_s}) {
+        store(u"dir_find_page_id"_s, id);
+        auto dialog = show();
+        EXPECT_EQ(dialog->EFindPageName->text(), u"Раздел не выбран!"_s);
+        QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+        EXPECT_EQ(stored(u"dir_find_page_id"_s), id);
+    }
+    // An existing section is shown by name.
+    const QString name = shop.scalar(u"SELECT name FROM topic ORDER BY id LIMIT 1"_s).toString();
+    store(u"dir_find_page_id"_s, shop.scalar(u"SELECT id FROM topic ORDER BY id LIMIT 1"_s).toString());
+    EXPECT_EQ(show()->EFindPageName->text(), name);
+}
+
+TEST_F(OptionsTest, AKeyWithoutARowShowsItsDefaultAndIsAddedOnSave)
+{
+    shop.exec(u"DELETE FROM shop_values WHERE key_name = 'goods_sec_col'"_s);
+    auto dialog = show();
+    EXPECT_EQ(control<QSpinBox>(*dialog, u"goods_sec_col"_s)->value(), 2);
+    control<QSpinBox>(*dialog, u"goods_sec_col"_s)->setValue(4);
+    QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+    EXPECT_EQ(stored(u"goods_sec_col"_s), u"4"_s);
+}
+
+TEST_F(OptionsTest, CancelKeepsAnEditedDefaultPictureButNoEditedKey)
+{
+    QStringList calls;
+    TFOptions::setPictureEditor([&](QWidget *, const QString &table, int id, const QString &code) {
+        calls.append(u"%1 %2 %3"_s.arg(table).arg(id).arg(code));
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        return picture.save(shop.shopDir() + u"/Files/"_s + code + u".jpg"_s);
+    });
+    auto dialog = show();
+    EXPECT_TRUE(dialog->Pictures[0]->isHidden());
+    dialog->EBaseCurr->setText(u"руб"_s);
+    QTest::mouseClick(dialog->BPictures[0], Qt::LeftButton);
+    EXPECT_EQ(calls, QStringList{u"store 0 store_default"_s});
+    EXPECT_FALSE(dialog->Pictures[0]->isHidden());
+    EXPECT_EQ(dialog->Pictures[0]->size(), QSize(129, 129));
+    QTest::mouseClick(dialog->BCancel, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(shop.fileExists(u"Files/store_default.jpg"_s));
+    EXPECT_EQ(stored(u"main_base_curr"_s), u"грн"_s);
+}
