@@ -46,14 +46,16 @@ PasteResult pasteGoods(const QSqlDatabase &db, GoodsBuffer &buffer, qint64 targe
     // The goods the section holds already, read once instead of once per goods.
     QSet<qint64> present;
     {
-        QSqlQuery query = runSql(db, u"SELECT store_id FROM topic_store WHERE topic_id = ?"_s, {targetTopicId});
+        QSqlQuery query =
+            runSql(db, u"SELECT store_id FROM topic_store WHERE topic_id = ?"_s, {targetTopicId});
         while (query.next())
             present.insert(query.value(0).toLongLong());
     }
     QSqlQuery name = prepared(db, u"SELECT name FROM store WHERE id = ?"_s);
     QSqlQuery insert = prepared(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
     QSqlQuery exists = prepared(db, u"SELECT 1 FROM topic_store WHERE topic_id = ? AND store_id = ?"_s);
-    QSqlQuery move = prepared(db, u"UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?"_s);
+    QSqlQuery move =
+        prepared(db, u"UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?"_s);
 
     bool moved = false;
     for (const qint64 id : buffer.goodsIds()) {

@@ -67,8 +67,8 @@ QSqlQuery copyRows(const QSqlDatabase &db, QLatin1String tableName, const QList<
 
 // Copies the rows of a positioned list in their order, each taking the next
 // position of the list's counter.
-void copyOrderedRows(const QSqlDatabase &db, QLatin1String tableName, QLatin1String ownerColumn, qint64 sourceId,
-                     qint64 newId, const QString &counter)
+void copyOrderedRows(const QSqlDatabase &db, QLatin1String tableName, QLatin1String ownerColumn,
+                     qint64 sourceId, qint64 newId, const QString &counter)
 {
     QList<qint64> rowIds;
     QSqlQuery rows = runSql(db,
@@ -80,7 +80,8 @@ void copyOrderedRows(const QSqlDatabase &db, QLatin1String tableName, QLatin1Str
     rows.finish();
     for (const qint64 rowId : rowIds) {
         const int pos = core::db::nextCounter(db, counter);
-        copyRows(db, tableName, {{ownerColumn, u"?"_s, newId}, {"pos"_L1, u"?"_s, pos}}, u"rowid = ?"_s, {rowId});
+        copyRows(db, tableName, {{ownerColumn, u"?"_s, newId}, {"pos"_L1, u"?"_s, pos}}, u"rowid = ?"_s,
+                 {rowId});
     }
 }
 
@@ -88,8 +89,8 @@ void copyOrderedRows(const QSqlDatabase &db, QLatin1String tableName, QLatin1Str
 // the source has no such record.
 bool copyPictureRecord(const QSqlDatabase &db, const QString &from, const QString &to, qint64 newId)
 {
-    QSqlQuery copied =
-        copyRows(db, "icons"_L1, {{"code"_L1, u"?"_s, to}, {"elem_id"_L1, u"?"_s, newId}}, u"code = ?"_s, {from});
+    QSqlQuery copied = copyRows(db, "icons"_L1, {{"code"_L1, u"?"_s, to}, {"elem_id"_L1, u"?"_s, newId}},
+                                u"code = ?"_s, {from});
     return copied.numRowsAffected() > 0;
 }
 
@@ -131,9 +132,8 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
         const QString sourceCode = source.value(0).toString();
         source.finish();
 
-        QSqlQuery goods =
-            copyRows(db, "store"_L1, {{"seo_psu"_L1, u"''"_s, {}}, {"code"_L1, u"NULL"_s, {}}}, u"id = ?"_s,
-                     {sourceId}, "id"_L1);
+        QSqlQuery goods = copyRows(db, "store"_L1, {{"seo_psu"_L1, u"''"_s, {}}, {"code"_L1, u"NULL"_s, {}}},
+                                   u"id = ?"_s, {sourceId}, "id"_L1);
         newId = goods.lastInsertId().toLongLong();
         if (newId <= 0)
             throw platform::Failure(u"Не удалось добавить копию товара."_s);
@@ -146,7 +146,8 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
         for (QLatin1String table : {"store_info"_L1, "store_disc"_L1, "store_param"_L1})
             copyRows(db, table, owner, u"store_id = ?"_s, {sourceId});
         copyRows(db, "store_add"_L1,
-                 {{"store_id"_L1, u"?"_s, newId}, {"code"_L1, u"COALESCE(code, '') || ?"_s, doubleCode({}, newId)}},
+                 {{"store_id"_L1, u"?"_s, newId},
+                  {"code"_L1, u"COALESCE(code, '') || ?"_s, doubleCode({}, newId)}},
                  u"store_id = ?"_s, {sourceId});
         copyOrderedRows(db, "store_comp"_L1, "base_store_id"_L1, sourceId, newId, u"store_comp_pos"_s);
         copyOrderedRows(db, "store_adv"_L1, "store_id"_L1, sourceId, newId, u"store_adv_pos"_s);

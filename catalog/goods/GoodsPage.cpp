@@ -18,15 +18,15 @@ QString withSlash(const QString &shopAddress)
 
 QString sectionAddress(const QString &shopAddress, qint64 topicId, const QString &seoPsu)
 {
-    const QString page =
-        seoPsu.isEmpty() ? QString(u"dir.php?id="_s + QString::number(topicId)) : QString(u"dir_"_s + seoPsu + u".htm"_s);
+    const QString page = seoPsu.isEmpty() ? QString(u"dir.php?id="_s + QString::number(topicId))
+                                          : QString(u"dir_"_s + seoPsu + u".htm"_s);
     return withSlash(shopAddress) + page;
 }
 
 QString goodsAddress(const QString &shopAddress, qint64 goodsId, const QString &seoPsu)
 {
-    const QString page =
-        seoPsu.isEmpty() ? QString(u"goods.php?id="_s + QString::number(goodsId)) : QString(u"goods_"_s + seoPsu + u".htm"_s);
+    const QString page = seoPsu.isEmpty() ? QString(u"goods.php?id="_s + QString::number(goodsId))
+                                          : QString(u"goods_"_s + seoPsu + u".htm"_s);
     return withSlash(shopAddress) + page;
 }
 
@@ -83,11 +83,12 @@ QList<qint64> markedGoods(const QSqlDatabase &db, qint64 topicId, GoodsMark mark
     QVariantList values{topicId};
     if (mark != GoodsMark::NoQuantity)
         values.append(int(mark));
-    QSqlQuery query = core::db::runSql(db,
-                                       u"SELECT store.id FROM topic_store, store WHERE store.id = topic_store.store_id"
-                                       " AND topic_store.topic_id = ? AND "_s +
-                                           condition + u" ORDER BY topic_store.pos"_s,
-                                       values);
+    QSqlQuery query =
+        core::db::runSql(db,
+                         u"SELECT store.id FROM topic_store, store WHERE store.id = topic_store.store_id"
+                         " AND topic_store.topic_id = ? AND "_s +
+                             condition + u" ORDER BY topic_store.pos"_s,
+                         values);
     QList<qint64> ids;
     while (query.next())
         ids.append(query.value(0).toLongLong());

@@ -63,16 +63,18 @@ int sortSectionGoods(const QSqlDatabase &db, qint64 topicId, GoodsSortKey key, b
     core::db::Transaction transaction(db);
     // The placements in the section's order (the index on topic_id, pos serves
     // it), with the one key the sort needs.
-    QSqlQuery query = core::db::runSql(db,
-                                       u"SELECT topic_store.store_id, topic_store.pos, store.code, store.name,"
-                                       " store.price, store.price_curr_id, store.how"
-                                       " FROM topic_store, store WHERE store.id = topic_store.store_id"
-                                       " AND topic_store.topic_id = ? ORDER BY topic_store.pos"_s,
-                                       {topicId});
+    QSqlQuery query =
+        core::db::runSql(db,
+                         u"SELECT topic_store.store_id, topic_store.pos, store.code, store.name,"
+                         " store.price, store.price_curr_id, store.how"
+                         " FROM topic_store, store WHERE store.id = topic_store.store_id"
+                         " AND topic_store.topic_id = ? ORDER BY topic_store.pos"_s,
+                         {topicId});
     QList<qint64> goods, positions;
     QStringList texts;
     QList<NumberKey> numbers;
-    const QHash<qint64, Rate> rates = key == GoodsSortKey::BasePrice ? currencyRates(db) : QHash<qint64, Rate>();
+    const QHash<qint64, Rate> rates =
+        key == GoodsSortKey::BasePrice ? currencyRates(db) : QHash<qint64, Rate>();
     while (query.next()) {
         goods.append(query.value(0).toLongLong());
         positions.append(query.value(1).toLongLong());

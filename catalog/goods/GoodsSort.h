@@ -9,11 +9,11 @@
 namespace catalog {
 
 enum class GoodsSortKey {
-    Code,          // "Артиклу": catalog::sortedOrder (numbers first, then Russian text order)
-    Name,          // "Наименованию": the same order
-    BasePrice,     // "Цене": the price converted to the base currency
-    Quantity,      // "Количеству": `how`
-    StoredPrice,   // the price as stored, whatever its currency
+    Code,        // "Артиклу": catalog::sortedOrder (numbers first, then Russian text order)
+    Name,        // "Наименованию": the same order
+    BasePrice,   // "Цене": the price converted to the base currency
+    Quantity,    // "Количеству": `how`
+    StoredPrice, // the price as stored, whatever its currency
 };
 
 // Sorts the section in one transaction (a failure throws platform::Failure and

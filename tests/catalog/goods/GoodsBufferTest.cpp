@@ -30,7 +30,8 @@ protected:
         place(1, 12, 2);
         place(1, 13, 3);
         place(2, 21, 4);
-        ASSERT_TRUE(dbtest::exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name = 'topic_store_pos'"_s));
+        ASSERT_TRUE(
+            dbtest::exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name = 'topic_store_pos'"_s));
     }
 };
 
@@ -38,13 +39,13 @@ struct PasteCase
 {
     const char *name;
     bool copy;
-    QList<qint64> buffered;     // taken from section 1
-    QList<qint64> targets;      // pasted into these sections, one after another
-    QList<qint64> section1;     // afterwards
+    QList<qint64> buffered; // taken from section 1
+    QList<qint64> targets;  // pasted into these sections, one after another
+    QList<qint64> section1; // afterwards
     QList<qint64> section2;
     QList<qint64> section3;
-    QStringList reported;       // over all pastes
-    int countAfter;             // buffer count after the last paste
+    QStringList reported; // over all pastes
+    int countAfter;       // buffer count after the last paste
 };
 
 } // namespace
@@ -52,11 +53,43 @@ struct PasteCase
 TEST_F(GoodsBufferTest, PasteCases)
 {
     const PasteCase cases[] = {
-        {"copy into two sections", true, {13, 11, 12}, {2, 3}, {11, 12, 13}, {21, 13, 11, 12}, {13, 11, 12}, {}, 3},
-        {"cut back into its own section", false, {11, 12}, {1}, {11, 12, 13}, {21}, {}, {u"Товар A11"_s, u"Товар A12"_s}, 2},
-        {"cut with the first goods already there", false, {21, 12}, {2}, {11, 13}, {21, 12}, {}, {u"Товар A21"_s}, 0},
+        {"copy into two sections",
+         true,
+         {13, 11, 12},
+         {2, 3},
+         {11, 12, 13},
+         {21, 13, 11, 12},
+         {13, 11, 12},
+         {},
+         3},
+        {"cut back into its own section",
+         false,
+         {11, 12},
+         {1},
+         {11, 12, 13},
+         {21},
+         {},
+         {u"Товар A11"_s, u"Товар A12"_s},
+         2},
+        {"cut with the first goods already there",
+         false,
+         {21, 12},
+         {2},
+         {11, 13},
+         {21, 12},
+         {},
+         {u"Товар A21"_s},
+         0},
         {"cut into an empty section, in buffer order", false, {13, 11}, {3}, {12}, {21}, {13, 11}, {}, 0},
-        {"copy twice into the same section", true, {11}, {2, 2}, {11, 12, 13}, {21, 11}, {}, {u"Товар A11"_s}, 1},
+        {"copy twice into the same section",
+         true,
+         {11},
+         {2, 2},
+         {11, 12, 13},
+         {21, 11},
+         {},
+         {u"Товар A11"_s},
+         1},
     };
     for (const PasteCase &c : cases) {
         SCOPED_TRACE(c.name);

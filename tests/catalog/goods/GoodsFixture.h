@@ -25,24 +25,28 @@ protected:
 
     void goods(qint64 id, const QString &code, const QVariant &price = 10, const QVariant &currency = {})
     {
-        ASSERT_TRUE(dbtest::exec(db,
-                                 QStringLiteral("INSERT INTO store (id, code, name, price, price_curr_id, status, "
-                                                "active, how) VALUES (?,?,?,?,?,0,1,5)"),
-                                 {id, code, QString(QStringLiteral("Товар ") + code), price, currency}));
+        ASSERT_TRUE(
+            dbtest::exec(db,
+                         QStringLiteral("INSERT INTO store (id, code, name, price, price_curr_id, status, "
+                                        "active, how) VALUES (?,?,?,?,?,0,1,5)"),
+                         {id, code, QString(QStringLiteral("Товар ") + code), price, currency}));
     }
     void place(qint64 topic, qint64 store, qint64 pos)
     {
-        ASSERT_TRUE(dbtest::exec(db, QStringLiteral("INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"),
-                                 {topic, store, pos}));
+        ASSERT_TRUE(dbtest::exec(
+            db, QStringLiteral("INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"),
+            {topic, store, pos}));
     }
     // The goods of a section in its order, and their positions.
     QList<qint64> sectionGoods(qint64 topic)
     {
-        return integers(QStringLiteral("SELECT store_id FROM topic_store WHERE topic_id = ? ORDER BY pos"), {topic});
+        return integers(QStringLiteral("SELECT store_id FROM topic_store WHERE topic_id = ? ORDER BY pos"),
+                        {topic});
     }
     QList<qint64> sectionPositions(qint64 topic)
     {
-        return integers(QStringLiteral("SELECT pos FROM topic_store WHERE topic_id = ? ORDER BY pos"), {topic});
+        return integers(QStringLiteral("SELECT pos FROM topic_store WHERE topic_id = ? ORDER BY pos"),
+                        {topic});
     }
     QList<qint64> integers(const QString &sql, const QVariantList &values = {})
     {

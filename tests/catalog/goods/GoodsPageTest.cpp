@@ -21,8 +21,14 @@ TEST(GoodsPageAddresses, ShopAddressGetsOneSlashAndSeoNamesWin)
         QString section;
         QString goods;
     } cases[] = {
-        {u"http://shop.example"_s, {}, u"http://shop.example/dir.php?id=7"_s, u"http://shop.example/goods.php?id=40"_s},
-        {u"http://shop.example/"_s, {}, u"http://shop.example/dir.php?id=7"_s, u"http://shop.example/goods.php?id=40"_s},
+        {u"http://shop.example"_s,
+         {},
+         u"http://shop.example/dir.php?id=7"_s,
+         u"http://shop.example/goods.php?id=40"_s},
+        {u"http://shop.example/"_s,
+         {},
+         u"http://shop.example/dir.php?id=7"_s,
+         u"http://shop.example/goods.php?id=40"_s},
         {u"http://shop.example/"_s, u"tv-set"_s, u"http://shop.example/dir_tv-set.htm"_s,
          u"http://shop.example/goods_tv-set.htm"_s},
     };

@@ -38,7 +38,8 @@ TEST_F(GoodsSortTest, PositionsOfTheSectionAreDealtInArticleOrder)
     EXPECT_EQ(sectionPositions(8), (QList<qint64>{1, 2}));
     EXPECT_EQ(counter("topic_store_pos"), counterBefore);
     // No scratch table is left behind.
-    EXPECT_EQ(dbtest::scalar(db, u"SELECT count(*) FROM sqlite_master WHERE name LIKE 'sort_tmp%'"_s).toInt(), 0);
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT count(*) FROM sqlite_master WHERE name LIKE 'sort_tmp%'"_s).toInt(),
+              0);
 }
 
 TEST_F(GoodsSortTest, KeysInOrder)
@@ -65,7 +66,8 @@ TEST_F(GoodsSortTest, KeysInOrder)
     goods(5, u"x0"_s, 300, 3);
     const QString names[] = {u"груша"_s, u"Арбуз"_s, u"банан"_s, u"арбуз"_s, u"Вишня"_s};
     for (qint64 id = 1; id <= 5; ++id)
-        ASSERT_TRUE(dbtest::exec(db, u"UPDATE store SET name = ?, how = ? WHERE id = ?"_s, {names[id - 1], 6 - id, id}));
+        ASSERT_TRUE(dbtest::exec(db, u"UPDATE store SET name = ?, how = ? WHERE id = ?"_s,
+                                 {names[id - 1], 6 - id, id}));
     const Case cases[] = {
         {"article ascending", GoodsSortKey::Code, false, {4, 2, 1, 5, 3}},
         {"article descending", GoodsSortKey::Code, true, {1, 2, 4, 3, 5}},
