@@ -11,11 +11,13 @@
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
 #include "bench/ShopGenerator.h"
+#include "catalog/goods/GoodsBuffer.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "catalog/goods/GoodsSort.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/RowKeySelection.h"
@@ -128,6 +130,234 @@ std::pair<qint64, qint64> addBigSections(const QSqlDatabase &db)
                      {all});
     core::db::runSql(db, u"COMMIT"_s);
     return {tenThousand, all};
+}
+
+// ---- Goods of a section: buffer, paste, removal, sorting, the section query's index.
+
+// The median of `runs` timings; `prepare` runs untimed before each.
+double medianOf(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[size_t(runs) / 2];
+}
+
+// A statement on the raw connection, prepared once and stepped by the caller.
+class RawStatement
+{
+public:
+    RawStatement(sqlite3 *handle, const char *sql) : m_handle(handle)
+    {
+        if (sqlite3_prepare_v2(handle, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw platform::Failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    ~RawStatement() { sqlite3_finalize(m_stmt); }
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+
+    RawStatement &bind(int slot, qint64 value)
+    {
+        sqlite3_bind_int64(m_stmt, slot, value);
+        return *this;
+    }
+    // Steps to the end; the first column of the last row (0 without rows).
+    qint64 run()
+    {
+        qint64 value = 0;
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW)
+            value = sqlite3_column_int64(m_stmt, 0);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE)
+            throw platform::Failure(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+        return value;
+    }
+    sqlite3_stmt *get() { return m_stmt; }
+
+private:
+    sqlite3 *m_handle;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+void rawExec(sqlite3 *handle, const char *sql)
+{
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw platform::Failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
+// The first screenful of a section's goods: how long until the grid can show rows.
+bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic)
+{
+    sqlite3 *handle = core::db::sqliteHandle(db);
+    const QString sql = catalog::goodsInSectionSql();
+    auto firstRows = [&] {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * 2), &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, topic);
+        for (int row = 0; row < kVisibleRows && sqlite3_step(stmt) == SQLITE_ROW; ++row)
+            sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    };
+    const double withIndex = medianMs(firstRows);
+    // The plan the query had before the index: the key index finds the
+    // section's placements, then all of them are sorted by pos.
+    QString withoutIndexSql = sql;
+    withoutIndexSql.replace(u"FROM topic_store,"_s, u"FROM topic_store INDEXED BY sqlite_autoindex_topic_store_1,"_s);
+    const double withoutIndex = medianMs([&] {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare16_v2(handle, withoutIndexSql.utf16(), int(withoutIndexSql.size() * 2), &stmt, nullptr) !=
+            SQLITE_OK)
+            throw platform::Failure(QString::fromUtf8(sqlite3_errmsg(handle)));
+        sqlite3_bind_int64(stmt, 1, topic);
+        for (int row = 0; row < kVisibleRows && sqlite3_step(stmt) == SQLITE_ROW; ++row)
+            sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    });
+    std::printf("%-52s %9.1f %9s %7s %9.0f %s\n", "section query, 100,000 goods: first rows, with index", withIndex,
+                "", "", 5.0, withIndex <= 5.0 ? "ok" : "OVER");
+    std::printf("  the same query without the index on topic_id, pos: %.1f ms\n", withoutIndex);
+    return withIndex > 5.0;
+}
+
+// Pasting 5,000 goods by copy and by cut, and removing them, against the raw
+// inserts, updates and deletes with their counter updates in one transaction.
+bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 freeTopic)
+{
+    sqlite3 *handle = core::db::sqliteHandle(db);
+    const qint64 copyTarget = freeTopic, cutTarget = freeTopic + 1;
+    QList<qint64> ids;
+    {
+        QSqlQuery query = core::db::runSql(
+            db, u"SELECT store_id FROM topic_store WHERE topic_id = ? ORDER BY pos LIMIT 5000"_s, {sourceTopic});
+        while (query.next())
+            ids.append(query.value(0).toLongLong());
+    }
+    bool over = false;
+    auto report = [&](const char *what, double ms, double raw, double target) {
+        line(what, ms, raw, target, 3.0);
+        over |= ms > target || ms > 3.0 * raw;
+    };
+    auto clear = [&] {
+        core::db::runSql(db, u"DELETE FROM topic_store WHERE topic_id IN (?, ?)"_s, {copyTarget, cutTarget});
+    };
+
+    // The program.
+    std::vector<double> copyTimes, cutTimes, removeTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        clear();
+        catalog::GoodsBuffer buffer;
+        buffer.copy(ids, sourceTopic);
+        QElapsedTimer clock;
+        clock.start();
+        catalog::pasteGoods(db, buffer, copyTarget);
+        copyTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        buffer.cut(ids, copyTarget);
+        clock.restart();
+        catalog::pasteGoods(db, buffer, cutTarget);
+        cutTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        catalog::removeGoodsFromSection(db, cutTarget, ids);
+        removeTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+
+    // Raw: the same writes, each with its counter update, in one transaction.
+    RawStatement counter(handle, "UPDATE \"values\" SET key_value = COALESCE(key_value, 0) + 1"
+                                 " WHERE key_name = 'topic_store_pos' RETURNING key_value");
+    RawStatement insert(handle, "INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)");
+    RawStatement move(handle, "UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?");
+    RawStatement remove(handle, "DELETE FROM topic_store WHERE topic_id = ? AND store_id = ?");
+    std::vector<double> rawCopy, rawCut, rawRemove;
+    for (int i = 0; i < kRuns; ++i) {
+        clear();
+        QElapsedTimer clock;
+        clock.start();
+        rawExec(handle, "BEGIN");
+        for (qint64 id : ids)
+            insert.bind(1, copyTarget).bind(2, id).bind(3, counter.run()).run();
+        rawExec(handle, "COMMIT");
+        rawCopy.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        rawExec(handle, "BEGIN");
+        for (qint64 id : ids)
+            move.bind(1, cutTarget).bind(2, counter.run()).bind(3, copyTarget).bind(4, id).run();
+        rawExec(handle, "COMMIT");
+        rawCut.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        rawExec(handle, "BEGIN");
+        for (qint64 id : ids)
+            remove.bind(1, cutTarget).bind(2, id).run();
+        rawExec(handle, "COMMIT");
+        rawRemove.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    clear();
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    report("paste 5,000 goods by copy", median(copyTimes), median(rawCopy), 300.0);
+    report("paste 5,000 goods by cut", median(cutTimes), median(rawCut), 300.0);
+    report("remove 5,000 goods from a section", median(removeTimes), median(rawRemove), 200.0);
+    return over;
+}
+
+// Sorting a section against reading its keys and writing one position per
+// placement raw, in one transaction.
+bool benchSort(const QSqlDatabase &db, qint64 topic, catalog::GoodsSortKey key, const char *what, double target,
+               int runs)
+{
+    sqlite3 *handle = core::db::sqliteHandle(db);
+    // Each run sorts the other way, so every run really moves the goods.
+    bool descending = false;
+    const double ms = medianOf(runs, {}, [&] {
+        catalog::sortSectionGoods(db, topic, key, descending);
+        descending = !descending;
+    });
+    const char *keySql = key == catalog::GoodsSortKey::Name
+                             ? "SELECT topic_store.store_id, topic_store.pos, store.name FROM topic_store, store"
+                               " WHERE store.id = topic_store.store_id AND topic_store.topic_id = ? ORDER BY topic_store.pos"
+                             : "SELECT topic_store.store_id, topic_store.pos, store.price, store.price_curr_id"
+                               " FROM topic_store, store WHERE store.id = topic_store.store_id"
+                               " AND topic_store.topic_id = ? ORDER BY topic_store.pos";
+    RawStatement read(handle, keySql);
+    RawStatement write(handle, "UPDATE topic_store SET pos = ? WHERE topic_id = ? AND store_id = ?");
+    const double raw = medianOf(runs, {}, [&] {
+        rawExec(handle, "BEGIN");
+        std::vector<std::pair<qint64, qint64>> rows;
+        read.bind(1, topic);
+        while (sqlite3_step(read.get()) == SQLITE_ROW) {
+            rows.emplace_back(sqlite3_column_int64(read.get(), 0), sqlite3_column_int64(read.get(), 1));
+            if (key == catalog::GoodsSortKey::Name)
+                sqlite3_column_text16(read.get(), 2);
+            else
+                sqlite3_column_double(read.get(), 2);
+        }
+        sqlite3_reset(read.get());
+        // Every placement gets the position of its mirror: one write each.
+        for (size_t i = 0; i < rows.size(); ++i)
+            write.bind(1, rows[rows.size() - 1 - i].second).bind(2, topic).bind(3, rows[i].first).run();
+        rawExec(handle, "COMMIT");
+    });
+    line(what, ms, raw, target, 3.0);
+    return ms > target || ms > 3.0 * raw;
+}
+
+bool benchGoodsOfSection(const QSqlDatabase &db, qint64 tenThousand, qint64 all)
+{
+    std::printf("\nGoods of a section (raw: the same reads and writes through the C API, one transaction)\n");
+    bool over = benchSectionQueryIndex(db, all);
+    over |= benchPasteAndRemoval(db, tenThousand, all + 1);
+    over |= benchSort(db, tenThousand, catalog::GoodsSortKey::Name, "sort 10,000 goods by name", 400.0, kRuns);
+    over |= benchSort(db, tenThousand, catalog::GoodsSortKey::BasePrice, "sort 10,000 goods by price", 300.0, kRuns);
+    over |= benchSort(db, all, catalog::GoodsSortKey::Name, "sort 100,000 goods by name", 3000.0, 3);
+    return over;
 }
 
 int run(const QString &workDir, const QString &sourceShop, double scale)
@@ -281,6 +511,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             line("goods picker window opening", windowMs, raw, 200.0);
             over |= windowMs > 200.0;
         }
+        over |= benchGoodsOfSection(db, tenThousand, all);
     }
     core::db::closeShopDatabase(connection);
     std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"

@@ -74,6 +74,8 @@ void rawCreateShop(const QString &databaseFile)
     for (const core::db::TableDef &table : core::db::shopTables()) {
         for (const QString &statement : core::db::createTableStatements(table))
             db.exec(statement.toStdString());
+        for (const QString &statement : core::db::createIndexStatements(table))
+            db.exec(statement.toStdString());
         const core::db::DefaultRows rows = core::db::defaultRows(table);
         if (rows.rows.isEmpty())
             continue;

@@ -57,10 +57,16 @@ CreateResult createMissingTables(QSqlDatabase &db)
     Transaction all(db);
     try {
         for (const TableDef &table : shopTables()) {
-            if (existing.contains(QString(table.name)))
+            if (existing.contains(QString(table.name))) {
+                // A shop made before an index was defined gets it when it is opened.
+                for (const QString &statement : createIndexStatements(table))
+                    runSql(db, statement);
                 continue;
+            }
             Transaction one(db);
             for (const QString &statement : createTableStatements(table))
+                runSql(db, statement);
+            for (const QString &statement : createIndexStatements(table))
                 runSql(db, statement);
             insertDefaultRows(db, table);
             one.commit();

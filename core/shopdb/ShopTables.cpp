@@ -144,6 +144,10 @@ constexpr ColumnDef k_topic_store[] = {
     {L("pos"), K::Integer},
 };
 constexpr L k_topic_store_key[] = {L("topic_id"), L("store_id")};
+// The goods page lists a section's placements in `pos` order: without this index
+// SQLite sorts every placement of a large section before the first row shows.
+constexpr L k_topic_store_pos_columns[] = {L("topic_id"), L("pos")};
+constexpr IndexDef k_topic_store_indexes[] = {{L("topic_store_topic_pos"), k_topic_store_pos_columns}};
 
 // discount: the discounts tree (quantity and buyer-category discounts). Tree table with `isfolder`.
 constexpr ColumnDef k_discount[] = {
@@ -1024,7 +1028,7 @@ constexpr TableDef kTables[] = {
     {L("topic_code"), k_topic_code, k_topic_code_key, L("")},
     {L("store"), k_store, k_store_key, L("")},
     {L("store_apendix"), k_store_apendix, k_store_apendix_key, L("")},
-    {L("topic_store"), k_topic_store, k_topic_store_key, L("topic_store_pos")},
+    {L("topic_store"), k_topic_store, k_topic_store_key, L("topic_store_pos"), k_topic_store_indexes},
     {L("discount"), k_discount, k_discount_key, L("")},
     {L("category"), k_category, k_category_key, L("category_pos")},
     {L("currency"), k_currency, k_currency_key, L("currency_pos")},

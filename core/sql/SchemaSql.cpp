@@ -132,6 +132,22 @@ QStringList createTableStatements(const TableDef &table, QStringView tableName)
     return statements;
 }
 
+QStringList createIndexStatements(const TableDef &table)
+{
+    QStringList statements;
+    for (const IndexDef &index : table.indexes) {
+        QString columns;
+        for (const QLatin1String &column : index.columns) {
+            if (!columns.isEmpty())
+                columns += u", "_s;
+            columns += quoteIdentifier(column);
+        }
+        statements.append(u"CREATE INDEX IF NOT EXISTS "_s + quoteIdentifier(index.name) + u" ON "_s +
+                          quoteIdentifier(table.name) + u" ("_s + columns + u')');
+    }
+    return statements;
+}
+
 QString orderByKeySql(const TableDef &table)
 {
     if (!table.hasKey())

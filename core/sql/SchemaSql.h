@@ -54,6 +54,10 @@ QString createKeyIndexSql(const TableDef &table, QStringView tableName = {});
 // that creates the table, one statement per entry.
 QStringList createTableStatements(const TableDef &table, QStringView tableName = {});
 
+// One "CREATE INDEX IF NOT EXISTS" per secondary index of the definition, so
+// running them on an existing shop adds what is missing and changes nothing else.
+QStringList createIndexStatements(const TableDef &table);
+
 // " ORDER BY" and the declared key columns, so rows come in the order a cursor on
 // the table's primary index gives; a table without a key is read in insertion
 // order (rowid).

@@ -41,12 +41,21 @@ struct ColumnDef
     }
 };
 
+// A secondary index that reads of the table need (beside the key), created
+// with the table and added to existing shops when they are opened.
+struct IndexDef
+{
+    QLatin1String name;
+    std::span<const QLatin1String> columns;
+};
+
 struct TableDef
 {
     QLatin1String name;
     std::span<const ColumnDef> columns;
     std::span<const QLatin1String> primaryKey; // empty: the table has no key and takes identical rows
     QLatin1String positionCounter;             // counter that numbers `pos` of new rows; empty when none
+    std::span<const IndexDef> indexes = {};
 
     const ColumnDef *column(QStringView columnName) const;
     int columnIndex(QStringView columnName) const; // -1 when absent

@@ -1,0 +1,98 @@
+#include "catalog/goods/GoodsPage.h"
+
+#include "core/sql/Sql.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace catalog {
+namespace {
+
+QString withSlash(const QString &shopAddress)
+{
+    return shopAddress.endsWith(u'/') ? shopAddress : shopAddress + u'/';
+}
+
+} // namespace
+
+QString sectionAddress(const QString &shopAddress, qint64 topicId, const QString &seoPsu)
+{
+    const QString page = seoPsu.isEmpty() ? QString(u"dir.php?id="_s + QString::number(topicId))
+                                          : QString(u"dir_"_s + seoPsu + u".htm"_s);
+    return withSlash(shopAddress) + page;
+}
+
+QString goodsAddress(const QString &shopAddress, qint64 goodsId, const QString &seoPsu)
+{
+    const QString page = seoPsu.isEmpty() ? QString(u"goods.php?id="_s + QString::number(goodsId))
+                                          : QString(u"goods_"_s + seoPsu + u".htm"_s);
+    return withSlash(shopAddress) + page;
+}
+
+QString goodsCountsText(qint64 allGoods, qint64 inSection)
+{
+    return u"Всего товаров: %1; в разделе: %2"_s.arg(allGoods).arg(inSection);
+}
+
+QString selectedGoodsText(qint64 selected)
+{
+    return u"Выбрано товаров: %1"_s.arg(selected);
+}
+
+QString sectionAndGoodsIdsText(qint64 topicId, qint64 goodsId)
+{
+    return u"ID раздела: %1, ID товара: %2"_s.arg(topicId).arg(goodsId);
+}
+
+QString goodsBufferText(int count)
+{
+    return u"Товаров в буфере: "_s + QString::number(count);
+}
+
+QString alreadyInSectionText(const QString &goodsName)
+{
+    return u"Товар \"%1\" уже есть в этом разделе!"_s.arg(goodsName);
+}
+
+QString pasteProgressText()
+{
+    return u"Идет обработка товаров..."_s;
+}
+
+QString dragHintText(bool move)
+{
+    return move ? u"Перенести товары в ..."_s : u"Копировать товары в ..."_s;
+}
+
+QString removeGoodsQuestion()
+{
+    return u"Действительно удалить выбранные товары?"_s;
+}
+
+qint64 allGoodsCount(const QSqlDatabase &db)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT count(*) FROM store"_s);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+QList<qint64> markedGoods(const QSqlDatabase &db, qint64 topicId, GoodsMark mark)
+{
+    // The condition is chosen from the enum, never built from input.
+    const QString condition = mark == GoodsMark::NoQuantity ? u"store.how = 0"_s : u"store.status = ?"_s;
+    QVariantList values{topicId};
+    if (mark != GoodsMark::NoQuantity)
+        values.append(int(mark));
+    QSqlQuery query =
+        core::db::runSql(db,
+                         u"SELECT store.id FROM topic_store, store WHERE store.id = topic_store.store_id"
+                         " AND topic_store.topic_id = ? AND "_s +
+                             condition + u" ORDER BY topic_store.pos"_s,
+                         values);
+    QList<qint64> ids;
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    return ids;
+}
+
+} // namespace catalog
