@@ -13,6 +13,8 @@
 #include "core/shell/ui/UnitReminder.h"
 #include "core/shell/ui/UnitVersionCheck.h"
 #include "core/shopdb/UnitDMMain.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -24,7 +26,6 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -126,10 +127,10 @@ void ADBRestoreExecute(TFMain &main)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
 
-    // The goods list lets go of the database entirely: a cleared model still
-    // holds a result of the connection's driver, which closing removes.
-    if (auto *goods = main.DBGoods ? qobject_cast<QSqlQueryModel *>(main.DBGoods->model()) : nullptr)
-        goods->setQuery(QSqlQuery());
+    // The goods list lets go of the database entirely: its model holds a
+    // statement of the connection, which closing removes.
+    if (main.DBGoods && main.DBGoods->gridModel())
+        main.DBGoods->gridModel()->clear();
     DMMain->closeShop();
     QString failure;
     try {

@@ -8,6 +8,8 @@
 #include "core/shell/ui/ShopCommands.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/widgets/DataGrid.h"
 #include "core/shell/ui/UnitMakeBackup.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shopdb/UnitDMMain.h"
@@ -73,8 +75,7 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<TFMain>();
         core::bindShellActions(*main);
-        FEnter = new TFEnter(main.get(), main.get());
-        FEnter->TimerEnter->setInterval(0);
+        main->enterWindow()->TimerEnter->setInterval(0);
         main->ConnectParam = new TFConnectParam(main.get());
         data = std::make_unique<TDMMain>();
         responder().onModal(waitUntilClosed);
@@ -89,7 +90,6 @@ protected:
         if (main && !main->Terminated)
             main->close();
         data.reset();
-        FEnter = nullptr;
         main.reset();
         platform::setSecretStore(nullptr);
         qputenv("XDG_DATA_HOME", m_oldDataHome);
@@ -146,7 +146,7 @@ TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
     EXPECT_EQ(responder().messageTexts(), QStringList{core::restoreQuestion()}) << responder().describe().toStdString();
     EXPECT_EQ(query(u"SELECT count(*) FROM store"_s), goods);
     EXPECT_EQ(shopDigest(shop), files);
-    EXPECT_GT(main->DBGoods->model()->rowCount(), 0);
+    EXPECT_GT(main->DBGoods->gridModel()->rowCount(), 0);
     EXPECT_FALSE(main->ProgressBar->isVisible());
     // The old shop's files go in steps while the restored shop is in use.
     EXPECT_TRUE(QTest::qWaitFor(
