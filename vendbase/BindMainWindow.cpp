@@ -9,6 +9,7 @@
 
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
+#include "core/shell/ui/UnitOptions.h"
 #include "core/pictures/ui/PictureWindows.h"
 #include "publishing/ui/PublishingWindows.h"
 
@@ -20,6 +21,9 @@ void bindMainWindow(TFMain &main)
     core::bindShellActions(main);
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
+    TFOptions::setPictureEditor([](QWidget *, const QString &nameTable, int elemId, const QString &iconCode) {
+        return core::pictures::editPicture(nameTable, elemId, iconCode);
+    });
     // Publishing and server administration.
     publishing::bindMainWindow(main);
 }

@@ -2,6 +2,10 @@
 
 // The picture windows as the main window reaches them.
 
+#include <QString>
+
+class QWidget;
+
 namespace core {
 class MainWindowBinder;
 }
@@ -11,5 +15,11 @@ namespace core::pictures {
 // Binds AIconMaker ("Переформатирование иконок") to the batch picture maker,
 // made on first use and kept.
 void bindMainWindow(core::MainWindowBinder &binder);
+
+// Forms one picture of the open shop by hand in the picture maker: the kind
+// (icons.name_table), its owner's id and the picture's code. True when the
+// user saved a picture. For windows that edit a picture of their own (the
+// shop options' default pictures, the goods card, values).
+bool editPicture(const QString &nameTable, qint64 elemId, const QString &iconCode);
 
 } // namespace core::pictures
