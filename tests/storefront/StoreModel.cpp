@@ -483,12 +483,15 @@ StoreResult Store::priceList(const std::string &values, std::string &document)
     while (sqlite3_step(st.stmt) == SQLITE_ROW) {
         rows += "<ROW";
         for (int i = 0; i < int(requested.size()); ++i) {
-            // A value the storefront does not hold is left out, as its scripts do.
+            // A value the storefront does not hold is left out. The upload sends
+            // an empty integer as an empty element, which lands here as "".
             if (sqlite3_column_type(st.stmt, i) == SQLITE_NULL)
                 continue;
             std::string text(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, i)),
                              std::size_t(sqlite3_column_bytes(st.stmt, i)));
             const core::db::ColumnDef &column = *requested[std::size_t(i)].column;
+            if (text.empty())
+                continue;
             if (column.kind == core::db::ColumnKind::Boolean) {
                 long n = 0;
                 text = (wholeNumber(text, n) ? n != 0 : lowerAscii(text) == "true") ? "1" : "0";

@@ -91,7 +91,7 @@ TEST_F(StandInStore, PriceListReadsTheStoreInKeyOrderPageByPage)
 {
     standIn().control("POST", "store/seed", R"({"tables": {
         "store": {"columns": ["id", "price", "prov_price", "disc_price", "active", "how", "in_xml"],
-                  "rows": [["10", "7.5", "3", "6.25", "1", "4", null], ["2", "12.30", "1", "0", "0", "0", "1"],
+                  "rows": [["10", "7.5", "3", "6.25", "1", "4", null], ["2", "12.30", "1", "0", "0", "", "1"],
                            ["1", "1", "1", "1", "1", "1", "0"]]},
         "store_add": {"columns": ["store_id", "param_value_id", "price", "how"],
                       "rows": [["2", "5", "9.90", "3"], ["1", "7", "1.5", "2"], ["1", "6", "2", "1"]]},
@@ -104,7 +104,7 @@ TEST_F(StandInStore, PriceListReadsTheStoreInKeyOrderPageByPage)
     const Case cases[] = {
         {"store;id, price_base ,prov_price_base,disc_price_base,active,how,in_xml;2;2",
          R"(<PRICE_LIST><TABLE total="3" trans="2"><ROW id="2" price_base="12.30" prov_price_base="1" )"
-         R"(disc_price_base="0" active="0" how="0" in_xml="1"/><ROW id="10" price_base="7.5" prov_price_base="3" )"
+         R"(disc_price_base="0" active="0" in_xml="1"/><ROW id="10" price_base="7.5" prov_price_base="3" )"
          R"(disc_price_base="6.25" active="1" how="4"/></TABLE></PRICE_LIST>)"},
         {"store;id;4;500", R"(<PRICE_LIST><TABLE total="3" trans="0"></TABLE></PRICE_LIST>)"},
         {"store_add;store_id,param_value_id,price_base,how;1;2",
