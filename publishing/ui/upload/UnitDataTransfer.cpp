@@ -2,10 +2,10 @@
 
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
-#include "publishing/ui/PriceWindows.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "publishing/ui/PriceWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
