@@ -75,6 +75,13 @@ void registerUploadCommands(Commands &commands)
         const StoreResult result = store.store.dirFiles(call.values, lines);
         return counted(store, "GET_DIR_FILES", result.ok ? Reply{"RETURN_VALUE\n" + lines} : fromResult(result));
     });
+    // The price update's reads of the storefront's prices, stock and rates.
+    commands.add("GET_PRICE_LIST", [](const Call &call, State &state) {
+        StoreState &store = storeState(state);
+        std::string document;
+        const StoreResult result = store.store.priceList(call.values, document);
+        return counted(store, "GET_PRICE_LIST", result.ok ? Reply{"RETURN_VALUE\n" + document} : fromResult(result));
+    });
 }
 
 } // namespace standin

@@ -384,6 +384,130 @@ StoreResult Store::dirFiles(const std::string &values, std::string &lines)
     return {true, {}};
 }
 
+namespace {
+
+std::string trimmed(const std::string &text)
+{
+    const auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+bool wholeNumber(const std::string &text, long &value)
+{
+    try {
+        std::size_t used = 0;
+        value = std::stol(text, &used);
+        return used == text.size() && !text.empty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+std::string xmlEscaped(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+StoreResult Store::priceList(const std::string &values, std::string &document)
+{
+    const std::vector<std::string> parts = split(values, ';');
+    long first = 0, count = 0;
+    if (parts.size() != 4 || !wholeNumber(trimmed(parts[2]), first) || !wholeNumber(trimmed(parts[3]), count) ||
+        first < 1 || count < 0)
+        return phpError("GET_PRICE_LIST wants table;columns;first;count");
+    const std::string tableName = trimmed(parts[0]);
+    if (tableName != "currency" && tableName != "store" && tableName != "store_add")
+        return phpError("GET_PRICE_LIST: unknown table " + tableName);
+    const core::db::TableDef *def = core::db::findShopTable(QString::fromStdString(tableName));
+    if (!def)
+        return phpError("GET_PRICE_LIST: unknown table " + tableName);
+
+    // The storefront keeps its prices in the base columns; the reply names them so.
+    static const std::map<std::string, std::string> kBaseNames = {
+        {"prov_price_base", "prov_price"}, {"price_base", "price"}, {"disc_price_base", "disc_price"}};
+    struct Requested
+    {
+        std::string attribute;
+        const core::db::ColumnDef *column;
+    };
+    std::vector<Requested> requested;
+    std::string select;
+    for (const std::string &item : split(parts[1], ',')) {
+        const std::string attribute = trimmed(item);
+        const auto base = kBaseNames.find(attribute);
+        const std::string columnName = base == kBaseNames.end() ? attribute : base->second;
+        const core::db::ColumnDef *column = nullptr;
+        for (const core::db::ColumnDef &c : def->columns) {
+            if (latin(c.name) == columnName)
+                column = &c;
+        }
+        if (!column)
+            return phpError("GET_PRICE_LIST: unknown column " + attribute + " of " + tableName);
+        requested.push_back({attribute, column});
+        select += (select.empty() ? "" : ", ") + quoted(columnName);
+    }
+
+    std::string order;
+    for (const QLatin1String &key : def->primaryKey)
+        order += (order.empty() ? "" : ", ") + quoted(latin(key));
+    long total = 0;
+    {
+        Statement st;
+        if (sqlite3_prepare_v2(m_db, ("SELECT COUNT(*) FROM " + quoted(tableName)).c_str(), -1, &st.stmt, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_step(st.stmt) != SQLITE_ROW)
+            return {false, std::string("SQL_ERROR ") + sqlite3_errmsg(m_db)};
+        total = long(sqlite3_column_int64(st.stmt, 0));
+    }
+    const std::string sql = "SELECT " + select + " FROM " + quoted(tableName) + " ORDER BY " + order +
+                            " LIMIT " + std::to_string(count) + " OFFSET " + std::to_string(first - 1);
+    Statement st;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK)
+        return {false, std::string("SQL_ERROR ") + sqlite3_errmsg(m_db)};
+    std::string rows;
+    long sent = 0;
+    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
+        rows += "<ROW";
+        for (int i = 0; i < int(requested.size()); ++i) {
+            // A value the storefront does not hold is left out. The upload sends
+            // an empty integer as an empty element, which lands here as "".
+            if (sqlite3_column_type(st.stmt, i) == SQLITE_NULL)
+                continue;
+            std::string text(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, i)),
+                             std::size_t(sqlite3_column_bytes(st.stmt, i)));
+            const core::db::ColumnDef &column = *requested[std::size_t(i)].column;
+            if (text.empty())
+                continue;
+            if (column.kind == core::db::ColumnKind::Boolean) {
+                long n = 0;
+                text = (wholeNumber(text, n) ? n != 0 : lowerAscii(text) == "true") ? "1" : "0";
+            } else if (column.isDecimal()) {
+                std::replace(text.begin(), text.end(), ',', '.');
+            }
+            rows += " " + requested[std::size_t(i)].attribute + "=\"" + xmlEscaped(text) + "\"";
+        }
+        rows += "/>";
+        ++sent;
+    }
+    document = "<PRICE_LIST><TABLE total=\"" + std::to_string(total) + "\" trans=\"" + std::to_string(sent) + "\">" +
+               rows + "</TABLE></PRICE_LIST>";
+    return {true, {}};
+}
+
 std::map<std::string, StoreTable> Store::dumpTables() const
 {
     std::map<std::string, StoreTable> tables;

@@ -69,6 +69,10 @@ public:
     StoreResult killFiles(const std::string &list);
     // "GET_DIR_FILES": "first;count" (first from 1); the lines "name=stamp".
     StoreResult dirFiles(const std::string &values, std::string &lines);
+    // "GET_PRICE_LIST": "table;columns;first;count" (first from 1) of
+    // "currency", "store" or "store_add"; the reply document
+    // <PRICE_LIST><TABLE total trans><ROW .../>...</TABLE></PRICE_LIST>.
+    StoreResult priceList(const std::string &values, std::string &document);
 
     bool locked = false;
     int packetsApplied = 0;

@@ -3,7 +3,9 @@
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "publishing/ui/PriceWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,7 +85,7 @@ QString longTime(const QTime &time) { return time.toString(u"HH:mm:ss"_s); }
 } // namespace
 
 TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *serverMenu)
-    : QDialog(owner), m_log(requestLog)
+    : QDialog(owner), m_log(requestLog), m_serverMenu(serverMenu)
 {
     setObjectName(u"FDataTransfer"_s);
     setWindowTitle(kCaption);
@@ -144,10 +146,6 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *ser
     CBFilesRemove = new QCheckBox(u"Удалять на сервере несуществующие файлы"_s, this);
     CBPriceListUpdate = new QCheckBox(u"Предварительно обновить прайс-лист с сервера"_s, this);
     CBAutoPriceList = new QCheckBox(u"Сформировать прайс-лист заново"_s, this);
-    // The price update and the price list come with their own windows; until
-    // then these two steps cannot be chosen.
-    CBPriceListUpdate->setEnabled(false);
-    CBAutoPriceList->setEnabled(false);
     options->addWidget(CBFilesRemove);
     options->addWidget(CBPriceListUpdate);
     options->addWidget(CBAutoPriceList);
@@ -356,7 +354,32 @@ void TFDataTransfer::GoAllExecute()
 {
     if (!m_plan || isRunning() || !BGoAll->isEnabled())
         return;
+    if (CBPriceListUpdate->isChecked()) {
+        // The run goes on whatever the update's outcome; its window took the
+        // channel, so the upload takes it back.
+        publishing::runPriceUpdate(this, m_shop, m_log, m_serverMenu);
+        if (m_log) {
+            m_log->StatusButton = BServer;
+            m_log->ScriptPath = QString::fromLatin1(UploadPlan::kScriptPath);
+        }
+    }
     setIdle(false);
+    if (CBAutoPriceList->isChecked()) {
+        // Packed into "Files/price.zip", which the file step then sends. A
+        // failed build is shown and nothing is sent: the owner asked for a
+        // fresh price list, and the old one would go out in its place.
+        publishing::PriceListContext context;
+        context.owner = this;
+        context.shopDir = m_shop.folder;
+        context.progress = [this](int value, int maximum) {
+            PBDo->setRange(0, maximum < 0 ? 100 : maximum);
+            PBDo->setValue(maximum < 0 ? 0 : value);
+        };
+        if (!platform::guarded(this, [&context] { publishing::BuildPriceList(context, false); }, kCaption)) {
+            setIdle(true);
+            return;
+        }
+    }
     const QDateTime start = QDateTime::currentDateTime();
     LTimeBegin->setText(u"Начало обновления: %1"_s.arg(longTime(start.time())));
     LTimeTotal->setText(u"Продолжительность обновления: 00:00"_s);

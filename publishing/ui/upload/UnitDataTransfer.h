@@ -82,6 +82,7 @@ private:
     QTreeWidgetItem *row(int index) const;
 
     QPointer<TFLogView> m_log;
+    QPointer<QMenu> m_serverMenu;
     core::OpenShop m_shop;
     QSqlDatabase m_db;
     publishing::upload::UploadPlan *m_plan = nullptr;

@@ -3,15 +3,23 @@
 
 #include "core/base/ProgramIni.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/shopdb/UnitDMMain.h"
 #include "platform/SecretStore.h"
+#include "platform/Zip.h"
+#include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "publishing/upload/Snapshots.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/publishing/pricelist/PriceListFixture.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,7 +61,9 @@ protected:
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
         picture.write("jpeg");
         picture.close();
-        m_db = open(m_shop.folder);
+        m_db = openShopDb();
+        if (HasFatalFailure())
+            return;
         m_log = std::make_unique<TFLogView>();
         m_log->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
@@ -70,11 +80,14 @@ protected:
     {
         m_window.reset();
         m_log.reset();
-        detachSnapshots(m_db);
+        if (m_db.isOpen())
+            detachSnapshots(m_db);
         m_db = QSqlDatabase();
         platform::setSecretStore(nullptr);
         ShopDbTest::TearDown();
     }
+
+    virtual QSqlDatabase openShopDb() { return open(m_shop.folder); }
 
     // Clicks "Запуск" and waits for the run to end.
     void runToEnd()
@@ -117,8 +130,8 @@ TEST_F(DataTransferWindow, SuccessClosesTheWindowAndKeepsUpdateMode)
     EXPECT_EQ(m_window->TBLine->value(), 2); // 320 KB is 2.5 positions: halves go to even
     EXPECT_EQ(m_window->SESize->value(), 320); // not overwritten through the bar
     EXPECT_TRUE(m_window->RBFull->isChecked());
-    EXPECT_FALSE(m_window->CBPriceListUpdate->isEnabled());
-    EXPECT_FALSE(m_window->CBAutoPriceList->isEnabled());
+    EXPECT_TRUE(m_window->CBPriceListUpdate->isEnabled());
+    EXPECT_TRUE(m_window->CBAutoPriceList->isEnabled());
 
     runToEnd();
     EXPECT_EQ(rows(), std::vector<RowImage>(kPlanRows, D));
@@ -186,6 +199,130 @@ TEST_F(DataTransferWindow, FailingDirectoryListingAbortsFromStepSix)
               (QStringList{u"Ошибка при выполнении скрипта: listing failed"_s, abortedText()}));
     expectIdleButtons();
     ASSERT_EQ(s_standIn->requests().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The two steps before a run: the price update and the price list. Both work
+// on the shop the main module has open, so the window uses that connection.
+class DataTransferPriceSteps : public DataTransferWindow
+{
+protected:
+    QSqlDatabase openShopDb() override
+    {
+        m_module = std::make_unique<TDMMain>(nullptr, u"upload-prices-test"_s);
+        m_module->setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
+        m_module->openShop(m_shop.folder);
+        m_module->openStartupTables();
+        pricelisttest::fillShop(m_module->Database(), m_shop.folder);
+        return m_module->Database();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        if (m_module) {
+            if (m_db.isOpen())
+                detachSnapshots(m_db);
+            m_db = QSqlDatabase();
+            m_module->closeShop();
+            m_module.reset();
+        }
+        DataTransferWindow::TearDown();
+    }
+
+    QVariant local(const QString &sql) const { return dbtest::scalar(m_module->Database(), sql); }
+
+    std::unique_ptr<TDMMain> m_module;
+};
+
+TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefront)
+{
+    m_window->show();
+    runToEnd();
+    ASSERT_EQ(testsupport::responder().messageTexts(), QStringList{completedText()});
+
+    // The storefront's owner changes a price, a state and a rate there.
+    QJsonObject tables = QJsonDocument::fromJson(s_standIn->control("GET", "store/tables")).object();
+    const auto change = [&tables](const QString &table, const QString &id, const QString &column, const QString &value) {
+        QJsonObject t = tables[table].toObject();
+        const QJsonArray columns = t[u"columns"_s].toArray();
+        QJsonArray rows = t[u"rows"_s].toArray();
+        for (int r = 0; r < rows.size(); ++r) {
+            QJsonArray row = rows[r].toArray();
+            if (row[0].toString() == id)
+                row[columns.toVariantList().indexOf(column)] = value;
+            rows[r] = row;
+        }
+        t[u"rows"_s] = rows;
+        tables[table] = t;
+    };
+    change(u"store"_s, u"10"_s, u"price"_s, u"123.45"_s);
+    change(u"store"_s, u"11"_s, u"active"_s, u"0"_s);
+    change(u"currency"_s, u"2"_s, u"multiplex"_s, u"31.5"_s);
+    const QJsonObject seed{{u"store"_s, tables[u"store"_s]}, {u"currency"_s, tables[u"currency"_s]}};
+    s_standIn->control("POST", "store/seed", QJsonDocument(QJsonObject{{u"tables"_s, seed}}).toJson());
+
+    testsupport::responder().reset();
+    bool ran = false;
+    testsupport::responder().onModal([&](QDialog *dialog) {
+        auto *window = qobject_cast<TFPriceUpdate *>(dialog);
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window->BOk, Qt::LeftButton);
+        ran = true;
+    });
+    m_window->show();
+    m_window->CBPriceListUpdate->setChecked(true);
+    runToEnd();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              (QStringList{u"Обновление данных с сервера успешно завершено!"_s, completedText()}));
+    EXPECT_EQ(local(u"SELECT price FROM store WHERE id = 10"_s).toDouble(), 123.45);
+    EXPECT_EQ(local(u"SELECT active FROM store WHERE id = 11"_s).toInt(), 0);
+    EXPECT_EQ(local(u"SELECT active FROM store WHERE id = 12"_s).toInt(), 1);
+    EXPECT_EQ(local(u"SELECT multiplex FROM currency WHERE id = 2"_s).toDouble(), 31.5);
+    EXPECT_EQ(rows(), std::vector<RowImage>(kPlanRows, D));
+    // The upload took the channel back from the update window.
+    EXPECT_EQ(m_log->StatusButton, m_window->BServer);
+    EXPECT_EQ(core::ReadShopIni(m_shop.folder, u"DataTransfer"_s, u"PriceListUpdate"_s), u"True"_s);
+}
+
+TEST_F(DataTransferPriceSteps, PriceListBoxBuildsPriceZipAndTheRunSendsIt)
+{
+    m_window->show();
+    m_window->CBAutoPriceList->setChecked(true);
+    runToEnd();
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{completedText()});
+    const QString zip = m_shop.folder + u"/Files/price.zip"_s;
+    ASSERT_TRUE(QFile::exists(zip));
+    const auto reader = platform::Zip::Reader::fromFile(zip);
+    ASSERT_EQ(reader.entries().size(), 1);
+    EXPECT_EQ(reader.entries()[0].name, u"PLSimple1.xlsx"_s);
+    QFile local(zip);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    QByteArray sent;
+    const QJsonArray files = QJsonDocument::fromJson(s_standIn->control("GET", "store/files?content=1")).array();
+    for (const QJsonValue &file : files) {
+        if (file[u"name"_s].toString() == u"price.zip"_s)
+            sent = QByteArray::fromBase64(file[u"content"_s].toString().toLatin1());
+    }
+    EXPECT_EQ(sent, local.readAll());
+}
+
+TEST_F(DataTransferPriceSteps, AFailedPriceListSendsNothingAndLeavesTheWindowIdle)
+{
+    ASSERT_TRUE(QDir(m_shop.folder + u"/XLReport"_s).removeRecursively());
+    m_window->show();
+    m_window->CBAutoPriceList->setChecked(true);
+    QTest::mouseClick(m_window->BGoAll, Qt::LeftButton);
+    EXPECT_FALSE(m_window->isRunning());
+    ASSERT_EQ(testsupport::responder().messages().size(), 1);
+    EXPECT_EQ(testsupport::responder().messages()[0].kind, platform::MessageKind::Error);
+    EXPECT_TRUE(s_standIn->requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(m_shop.folder + u"/Files/price.zip"_s));
+    expectIdleButtons();
 }
 
 } // namespace

@@ -84,3 +84,51 @@ TEST_F(StandInStore, RefusesAPackageWithAnEntryOutsideItsFolder)
 }
 
 } // namespace
+
+// "GET_PRICE_LIST" reads the store: rows in key order (ids as numbers), sliced
+// by first row and count, the base price columns under their reply names.
+TEST_F(StandInStore, PriceListReadsTheStoreInKeyOrderPageByPage)
+{
+    standIn().control("POST", "store/seed", R"({"tables": {
+        "store": {"columns": ["id", "price", "prov_price", "disc_price", "active", "how", "in_xml"],
+                  "rows": [["10", "7.5", "3", "6.25", "1", "4", null], ["2", "12.30", "1", "0", "0", "", "1"],
+                           ["1", "1", "1", "1", "1", "1", "0"]]},
+        "store_add": {"columns": ["store_id", "param_value_id", "price", "how"],
+                      "rows": [["2", "5", "9.90", "3"], ["1", "7", "1.5", "2"], ["1", "6", "2", "1"]]},
+        "currency": {"columns": ["id", "multiplex"], "rows": [["3", "91.1234"]]}}})");
+    struct Case
+    {
+        const char *values;
+        const char *document;
+    };
+    const Case cases[] = {
+        {"store;id, price_base ,prov_price_base,disc_price_base,active,how,in_xml;2;2",
+         R"(<PRICE_LIST><TABLE total="3" trans="2"><ROW id="2" price_base="12.30" prov_price_base="1" )"
+         R"(disc_price_base="0" active="0" in_xml="1"/><ROW id="10" price_base="7.5" prov_price_base="3" )"
+         R"(disc_price_base="6.25" active="1" how="4"/></TABLE></PRICE_LIST>)"},
+        {"store;id;4;500", R"(<PRICE_LIST><TABLE total="3" trans="0"></TABLE></PRICE_LIST>)"},
+        {"store_add;store_id,param_value_id,price_base,how;1;2",
+         R"(<PRICE_LIST><TABLE total="3" trans="2"><ROW store_id="1" param_value_id="6" price_base="2" how="1"/>)"
+         R"(<ROW store_id="1" param_value_id="7" price_base="1.5" how="2"/></TABLE></PRICE_LIST>)"},
+        {"currency;id, multiplex;1;1000",
+         R"(<PRICE_LIST><TABLE total="1" trans="1"><ROW id="3" multiplex="91.1234"/></TABLE></PRICE_LIST>)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values);
+        core::channel::Request request;
+        request.scriptPath = u"/admin/update.php"_s;
+        request.fields.command = u"GET_PRICE_LIST"_s;
+        request.fields.values = QString::fromLatin1(c.values);
+        const core::channel::Reply reply = m_channel->send(request);
+        ASSERT_TRUE(reply.ok()) << reply.answer.toStdString();
+        EXPECT_EQ(reply.answer.trimmed(), QString::fromLatin1(c.document));
+    }
+    for (const char *values : {"store;id,nosuch;1;10", "orders;id;1;10", "store;id;first;10", "store;id;1"}) {
+        SCOPED_TRACE(values);
+        core::channel::Request request;
+        request.scriptPath = u"/admin/update.php"_s;
+        request.fields.command = u"GET_PRICE_LIST"_s;
+        request.fields.values = QString::fromLatin1(values);
+        EXPECT_EQ(m_channel->send(request).errorCode, u"PHPError"_s);
+    }
+}
