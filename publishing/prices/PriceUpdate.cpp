@@ -51,12 +51,25 @@ pugi::xml_document parseReply(const QByteArray &bytes)
     }
 }
 
-// A decimal integer; nothing when the attribute is absent. Anything else is a
-// reply that cannot be taken.
+// True when the attribute is there with something in it. A storefront prints a
+// NULL column as an empty attribute; that is no value, as a missing one is.
+bool hasValue(const pugi::xml_attribute &attr)
+{
+    if (!attr)
+        return false;
+    for (const char *c = attr.value(); *c; ++c) {
+        if (*c != ' ')
+            return true;
+    }
+    return false;
+}
+
+// A decimal integer; nothing when the attribute is absent or empty. Anything
+// else is a reply that cannot be taken.
 std::optional<int> integerOf(const pugi::xml_node &node, const char *name)
 {
     const pugi::xml_attribute attr = node.attribute(name);
-    if (!attr)
+    if (!hasValue(attr))
         return std::nullopt;
     std::string_view text = attr.value();
     while (!text.empty() && text.front() == ' ')
@@ -77,7 +90,7 @@ std::optional<int> integerOf(const pugi::xml_node &node, const char *name)
 std::optional<double> decimalOf(const pugi::xml_node &node, const char *name, int scale)
 {
     const pugi::xml_attribute attr = node.attribute(name);
-    if (!attr)
+    if (!hasValue(attr))
         return std::nullopt;
     const std::optional<core::Money> value = core::Money::parseXml(QString::fromUtf8(attr.value()));
     if (!value)

@@ -232,12 +232,13 @@ TEST_F(PriceUpdateTest, OnlyActiveOneMakesGoodsActive)
 }
 
 // The storefront's own description would count a missing attribute as "0": one
-// incomplete reply would then zero every price and stock.
+// incomplete reply would then zero every price and stock. An empty attribute
+// (a NULL column as a storefront prints it) is missing too, not a bad reply.
 TEST_F(PriceUpdateTest, MissingAttributeKeepsTheStoredValue)
 {
     addGoods(1);
     dbtest::exec(db, u"UPDATE store SET price = 250, disc_price = 99.5, how = 8 WHERE id = 1"_s);
-    s_standIn->queue({page(1, 1, R"(<ROW id="1" how="3" status="2"/><ROW id="777" how="1"/>)"), page(0, 0, {})});
+    s_standIn->queue({page(1, 1, R"(<ROW id="1" how="3" status="2" price=""/><ROW id="777" how="1"/>)"), page(0, 0, {})});
     ASSERT_TRUE(PriceUpdate(db, withoutCurrency(), fetch()).run());
     QSqlQuery row = core::db::runSql(db, u"SELECT price, disc_price, how, status, active FROM store"_s);
     ASSERT_TRUE(row.next());
