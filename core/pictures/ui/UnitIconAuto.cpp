@@ -110,27 +110,17 @@ TFIconAuto *TFIconAuto::instance()
 
 void TFIconAuto::setShop(const QSqlDatabase &db, const QString &shopDir)
 {
-    m_db = db;
-    m_shopDir = shopDir;
-    m_ownShop = true;
+    m_shop.set(db, shopDir);
 }
 
 QSqlDatabase TFIconAuto::database() const
 {
-    if (m_ownShop)
-        return m_db;
-    if (!DMMain || !DMMain->isShopOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return DMMain->Database();
+    return m_shop.database();
 }
 
 QString TFIconAuto::shopDir() const
 {
-    if (m_ownShop)
-        return m_shopDir;
-    if (!DMMain || !DMMain->isShopOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return DMMain->shopDir();
+    return m_shop.folder();
 }
 
 QWidget *TFIconAuto::buildSourceGroup()

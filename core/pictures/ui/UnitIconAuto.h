@@ -16,6 +16,8 @@
 #include "core/pictures/IconImage.h"
 #include "core/pictures/IconSettings.h"
 
+#include "core/shopdb/ShopSource.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QSqlDatabase>
@@ -139,9 +141,7 @@ private:
     QString shopDir() const;
     QRect rectangle() const;
 
-    QSqlDatabase m_db;
-    QString m_shopDir;
-    bool m_ownShop = false;
+    core::ShopSource m_shop; // the data module's open shop unless setShop() named one
 
     QImage m_source;       // the photo as decoded for the view (any readable format)
     bool m_sourceIsJpeg = false; // it was read as JPEG, so a picture can be formed from it

@@ -74,27 +74,17 @@ TFIconMaker::~TFIconMaker() = default;
 
 void TFIconMaker::setShop(const QSqlDatabase &db, const QString &shopDir)
 {
-    m_db = db;
-    m_shopDir = shopDir;
-    m_ownShop = true;
+    m_shop.set(db, shopDir);
 }
 
 QSqlDatabase TFIconMaker::database() const
 {
-    if (m_ownShop)
-        return m_db;
-    if (!DMMain || !DMMain->isShopOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return DMMain->Database();
+    return m_shop.database();
 }
 
 QString TFIconMaker::shopDir() const
 {
-    if (m_ownShop)
-        return m_shopDir;
-    if (!DMMain || !DMMain->isShopOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return DMMain->shopDir();
+    return m_shop.folder();
 }
 
 QWidget *TFIconMaker::buildSettingsPage()
@@ -410,8 +400,8 @@ void TFIconMaker::BUseAutoClick()
         return;
     }
     TFIconAuto *maker = TFIconAuto::instance();
-    if (m_ownShop)
-        maker->setShop(m_db, m_shopDir);
+    if (m_shop.isSet())
+        maker->setShop(m_shop.database(), m_shop.folder());
     maker->NameTable = kindAt(CBType->currentIndex());
     maker->ElemId = m_firstElem;
     maker->IconCode = m_firstCode;

@@ -11,6 +11,8 @@
 
 #include "core/pictures/IconBatch.h"
 
+#include "core/shopdb/ShopSource.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 
@@ -112,9 +114,7 @@ private:
     QSqlDatabase database() const;
     QString shopDir() const;
 
-    QSqlDatabase m_db;
-    QString m_shopDir;
-    bool m_ownShop = false;
+    core::ShopSource m_shop; // the data module's open shop unless setShop() named one
 
     QStackedWidget *m_top = nullptr; // the settings, or the preview during a run
     std::vector<core::pictures::KindCount> m_counts; // as counted at the opening (or after a removal)
