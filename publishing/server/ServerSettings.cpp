@@ -1,4 +1,5 @@
 #include "publishing/server/ServerSettings.h"
+#include "publishing/server/ReplyXml.h"
 
 #include "platform/Win1251.h"
 #include "platform/Xml.h"
@@ -62,6 +63,8 @@ QString document(const ServerSettings &settings, std::initializer_list<Element> 
     return QString::fromUtf8(platform::Xml::toBytes(doc));
 }
 
+} // namespace
+
 // The storefront's scripts write their documents in Windows-1251, mostly
 // without a declaration; one with a declaration (or a byte-order mark) is read
 // by what it says.
@@ -74,8 +77,6 @@ pugi::xml_document parseReply(const QByteArray &reply)
         return platform::Xml::parse(reply);
     return platform::Xml::parse(platform::Win1251::decode(reply).toUtf8());
 }
-
-} // namespace
 
 ServerReport parseServerReport(const QByteArray &reply)
 {
