@@ -38,7 +38,8 @@ qint64 wholeNumber(QStringView text, bool *ok)
 void writeAll(QIODevice &out, const QByteArray &bytes)
 {
     if (out.write(bytes) != bytes.size())
-        throw platform::Failure(u"Не удалось записать временный файл резервной копии: %1"_s.arg(out.errorString()));
+        throw platform::Failure(
+            u"Не удалось записать временный файл резервной копии: %1"_s.arg(out.errorString()));
 }
 
 QByteArray xmlEscaped(const QString &text)
@@ -57,8 +58,8 @@ QString declaredEncoding(const QByteArray &head)
     const qsizetype at = declaration.indexOf("encoding");
     if (at < 0)
         return {};
-    const qsizetype quote = declaration.indexOf('"', at) >= 0 ? declaration.indexOf('"', at)
-                                                                : declaration.indexOf('\'', at);
+    const qsizetype quote =
+        declaration.indexOf('"', at) >= 0 ? declaration.indexOf('"', at) : declaration.indexOf('\'', at);
     if (quote < 0)
         return {};
     const qsizetype close = declaration.indexOf(declaration.at(quote), quote + 1);
@@ -70,7 +71,7 @@ bool wholeFileIsUtf8(QFile &file)
     file.seek(0);
     QStringDecoder decoder(QStringDecoder::Utf8);
     while (!file.atEnd()) {
-        (void)decoder.decode(file.read(kReadBlock));
+        const QString text = decoder.decode(file.read(kReadBlock)); // decoding happens on conversion
         if (decoder.hasError())
             return false;
     }
@@ -101,19 +102,41 @@ void transcodeWin1251(QFile &in, const QString &outPath)
 const std::vector<BackupGroup> &backupGroups()
 {
     static const std::vector<BackupGroup> groups = {
-        {u"CBOrder"_s, u"Картотека заказов"_s, u"PBOrder"_s, u"LOrder"_s,
+        {u"CBOrder"_s,
+         u"Картотека заказов"_s,
+         u"PBOrder"_s,
+         u"LOrder"_s,
          {u"current_basket"_s, u"archive_client_field"_s, u"archive_order"_s, u"archive_basket"_s}},
-        {u"CBComment"_s, u"Отзывы и оценки товаров"_s, u"PBComment"_s, u"LComment"_s,
+        {u"CBComment"_s,
+         u"Отзывы и оценки товаров"_s,
+         u"PBComment"_s,
+         u"LComment"_s,
          {u"store_comment"_s, u"comment_block"_s}},
-        {u"CBBuyer"_s, u"Каталог покупателей"_s, u"PBBuyer"_s, u"LBuyer"_s,
+        {u"CBBuyer"_s,
+         u"Каталог покупателей"_s,
+         u"PBBuyer"_s,
+         u"LBuyer"_s,
          {u"client"_s, u"client_field_value"_s, u"remember"_s}},
-        {u"CBSubscriber"_s, u"Подписчики на новости"_s, u"PBSubscriber"_s, u"LSubscriber"_s, {u"subscriber"_s}},
+        {u"CBSubscriber"_s,
+         u"Подписчики на новости"_s,
+         u"PBSubscriber"_s,
+         u"LSubscriber"_s,
+         {u"subscriber"_s}},
         {u"CBVotePoll"_s, u"Результаты опросов"_s, u"PBVotePoll"_s, u"LVotePoll"_s, {u"vote_pool"_s}},
-        {u"CBPartner"_s, u"Каталог партнеров"_s, u"PBPartner"_s, u"LPartner"_s,
+        {u"CBPartner"_s,
+         u"Каталог партнеров"_s,
+         u"PBPartner"_s,
+         u"LPartner"_s,
          {u"partner"_s, u"partner_account"_s}},
-        {u"CBPartnerStat"_s, u"Партнерская статистика"_s, u"PBPartnerStat"_s, u"LPartnerStat"_s,
+        {u"CBPartnerStat"_s,
+         u"Партнерская статистика"_s,
+         u"PBPartnerStat"_s,
+         u"LPartnerStat"_s,
          {u"partner_stat"_s, u"partner_stat_days"_s, u"partner_stat_month"_s, u"partner_stat_common"_s}},
-        {u"CBCommonStat"_s, u"Общая статистика магазина"_s, u"PBCommonStat"_s, u"LCommonStat"_s,
+        {u"CBCommonStat"_s,
+         u"Общая статистика магазина"_s,
+         u"PBCommonStat"_s,
+         u"LCommonStat"_s,
          {u"shop_stat"_s, u"ss_visitor"_s, u"ss_visitor_day"_s, u"ss_visitor_week"_s, u"ss_visitor_month"_s,
           u"ss_topic"_s, u"ss_store"_s, u"ss_store_buy"_s, u"ss_search"_s, u"ss_order"_s, u"ss_order_day"_s,
           u"ss_order_week"_s, u"ss_order_month"_s}},
@@ -157,7 +180,8 @@ TableSizes parseTablesInfo(const QByteArray &reply)
         // A count the storefront wrote as something else is no rows.
         TableSize &size = sizes[name];
         size.rows += qMax<qint64>(0, platform::Xml::attributeText(table, "Rows").trimmed().toLongLong());
-        size.bytes += qMax<qint64>(0, platform::Xml::attributeText(table, "Data_length").trimmed().toLongLong());
+        size.bytes +=
+            qMax<qint64>(0, platform::Xml::attributeText(table, "Data_length").trimmed().toLongLong());
     }
     return sizes;
 }
@@ -210,7 +234,8 @@ bool ServerBackup::run(const std::vector<bool> &chosen, TableSizes &sizes, const
     auto data = std::make_unique<QTemporaryFile>();
     if (!data->open())
         throw platform::Failure(u"Не удалось создать временный файл резервной копии."_s);
-    writeAll(*data, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KORVEXSHOP Version=\"" + xmlEscaped(version) + "\">");
+    writeAll(*data, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KORVEXSHOP Version=\"" +
+                        xmlEscaped(version) + "\">");
     const auto &groups = backupGroups();
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g >= chosen.size() || !chosen[g])
@@ -228,7 +253,8 @@ bool ServerBackup::run(const std::vector<bool> &chosen, TableSizes &sizes, const
     return true;
 }
 
-bool ServerBackup::readTable(const QString &table, qint64 rows, QIODevice &out, int group, const RowsDone &rowsDone)
+bool ServerBackup::readTable(const QString &table, qint64 rows, QIODevice &out, int group,
+                             const RowsDone &rowsDone)
 {
     if (rows <= 0)
         return true;
@@ -242,7 +268,8 @@ bool ServerBackup::readTable(const QString &table, qint64 rows, QIODevice &out, 
         const pugi::xml_document doc = parseReply(reply.answerBytes);
         const pugi::xml_node part = doc.document_element().child("PART");
         if (!part)
-            throw platform::Failure(u"Ответ сервера на запрос данных таблицы %1 не содержит PART."_s.arg(table));
+            throw platform::Failure(
+                u"Ответ сервера на запрос данных таблицы %1 не содержит PART."_s.arg(table));
         writeAll(out, platform::Xml::toBytes(part));
         if (rowsDone)
             rowsDone(group, count);
@@ -364,8 +391,8 @@ std::vector<bool> BackupFile::groupsPresent() const
     return present;
 }
 
-bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chosen, const QString &programVersion,
-                         const RowsDone &rowsDone) const
+bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chosen,
+                         const QString &programVersion, const RowsDone &rowsDone) const
 {
     ServerLock lock(send, kBackupScript.toString());
     if (!lock.lock())
@@ -407,7 +434,8 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
             if (xml.hasError())
                 throw BadBackup();
 
-            core::channel::Request r = request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(start).arg(how));
+            core::channel::Request r =
+                request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(start).arg(how));
             r.fields.stringBytes = document;
             if (!send(r).ok())
                 return false;

@@ -132,8 +132,8 @@ public:
     // Locks the shop and sends every "PART" of the tables of the chosen groups,
     // in file order, one request each, then unlocks. True only when every
     // part was sent.
-    bool restore(const SendRequest &send, const std::vector<bool> &chosenGroups, const QString &programVersion,
-                 const RowsDone &rowsDone = {}) const;
+    bool restore(const SendRequest &send, const std::vector<bool> &chosenGroups,
+                 const QString &programVersion, const RowsDone &rowsDone = {}) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -156,6 +156,7 @@ class WrongVersion : public platform::Failure
 public:
     using platform::Failure::Failure;
 };
-inline constexpr QStringView kOldFormatText = u"Данные не могут быть восстановлены, так как имеют устаревший формат!";
+inline constexpr QStringView kOldFormatText =
+    u"Данные не могут быть восстановлены, так как имеют устаревший формат!";
 
 } // namespace publishing::server

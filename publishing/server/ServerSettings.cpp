@@ -71,8 +71,8 @@ QString document(const ServerSettings &settings, std::initializer_list<Element> 
 pugi::xml_document parseReply(const QByteArray &reply)
 {
     static const QRegularExpression declared(u"^\\s*<\\?xml[^>]*encoding"_s);
-    const bool marked = reply.startsWith("\xEF\xBB\xBF") || reply.startsWith("\xFF\xFE")
-                        || reply.startsWith("\xFE\xFF");
+    const bool marked =
+        reply.startsWith("\xEF\xBB\xBF") || reply.startsWith("\xFF\xFE") || reply.startsWith("\xFE\xFF");
     if (marked || declared.match(QString::fromLatin1(reply.left(200))).hasMatch())
         return platform::Xml::parse(reply);
     return platform::Xml::parse(platform::Win1251::decode(reply).toUtf8());
@@ -99,8 +99,8 @@ ServerReport parseServerReport(const QByteArray &reply)
 QString saveDocument(const ServerSettings &settings, const QString &newPassword)
 {
     return document(settings,
-                    {kEnterIp, kHost, kUser, kPass, kDbName, kNick, kType, kGmt, kLocale, kMail, kCharset, kCwd,
-                     kTemplates, kAgent, kSpider, kLock},
+                    {kEnterIp, kHost, kUser, kPass, kDbName, kNick, kType, kGmt, kLocale, kMail, kCharset,
+                     kCwd, kTemplates, kAgent, kSpider, kLock},
                     newPassword);
 }
 

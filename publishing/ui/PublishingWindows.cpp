@@ -1,7 +1,7 @@
 #include "publishing/ui/PublishingWindows.h"
 
-#include "core/sql/Sql.h"
 #include "core/shopdb/UnitDMMain.h"
+#include "core/sql/Sql.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
@@ -23,8 +23,8 @@ namespace {
 // exists: the upload sends them, and the storefront needs them.
 bool searchPageSectionExists(const QSqlDatabase &db)
 {
-    QSqlQuery setting = core::db::runSql(
-        db, u"SELECT key_value FROM shop_values WHERE key_name = 'dir_find_page_id'"_s);
+    QSqlQuery setting =
+        core::db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = 'dir_find_page_id'"_s);
     if (!setting.next())
         return false;
     bool ok = false;

@@ -4,8 +4,11 @@
 #include "Commands.h"
 #include "StoreModel.h"
 
+#include "core/shopdb/ShopTables.h"
+
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace standin {
@@ -40,14 +43,20 @@ long long number(const std::string &text, bool &ok)
 Reply document(const pugi::xml_document &doc)
 {
     std::ostringstream out;
-    out << "RETURN_VALUE\n";
-    doc.save(out, "", pugi::format_raw, pugi::encoding_utf8); // with its declaration
+    // pugixml's own declaration names no encoding: ours says UTF-8.
+    out << "RETURN_VALUE\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return Reply{out.str()};
 }
 
+// Counts the run and holds the reply back when a hold says so.
 Reply counted(StoreState &store, const std::string &command, Reply reply)
 {
-    ++store.calls[command];
+    const int call = ++store.calls[command];
+    for (const StoreState::Hold &hold : store.holds) {
+        if ((hold.command == command || hold.command == "*") && call >= hold.fromCall)
+            reply.delayMs = std::max(reply.delayMs, hold.delayMs);
+    }
     return reply;
 }
 
@@ -87,7 +96,8 @@ void registerBackupCommands(Commands &commands)
         long long how = 0;
         if (it != tables.end()) {
             const StoreTable &table = it->second;
-            for (long long i = first - 1; i < first - 1 + count && i < static_cast<long long>(table.rows.size()); ++i) {
+            for (long long i = first - 1;
+                 i < first - 1 + count && i < static_cast<long long>(table.rows.size()); ++i) {
                 pugi::xml_node row = part.append_child("ROW");
                 for (std::size_t c = 0; c < table.columns.size(); ++c) {
                     if (!table.rows[i][c].null)
@@ -118,11 +128,11 @@ void registerBackupCommands(Commands &commands)
                 table = it->second;
         }
         if (table.columns.empty()) {
-            const auto tables = store.store.dumpTables();
-            const auto it = tables.find(f[0]);
-            if (it == tables.end())
+            const core::db::TableDef *def = core::db::findShopTable(QString::fromStdString(f[0]));
+            if (!def)
                 return counted(store, "PUT_TABLE_DATA", Reply{"SQL_ERROR no table " + f[0]});
-            table.columns = it->second.columns;
+            for (const core::db::ColumnDef &column : def->columns)
+                table.columns.emplace_back(column.name.data(), std::size_t(column.name.size()));
         }
         for (const pugi::xml_node &row : part.children()) {
             std::vector<StoreTable::Value> values;

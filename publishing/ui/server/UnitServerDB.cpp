@@ -47,8 +47,8 @@ public:
 
 // --- shared ---
 
-ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMenu, const QString &optionsCaption,
-                               const QString &warning)
+ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMenu,
+                               const QString &optionsCaption, const QString &warning)
     : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
 {
     const auto &groups = backupGroups();
@@ -173,7 +173,7 @@ std::vector<bool> ServerDBWindow::chosenGroups() const
 {
     std::vector<bool> chosen;
     for (const QCheckBox *box : boxes)
-        chosen.push_back(box->isEnabled() && box->isChecked());
+        chosen.push_back(box->isEnabledTo(GBOptions) && box->isChecked()); // the group box may be disabled
     return chosen;
 }
 
@@ -209,8 +209,9 @@ void TFServerDBBackUp::showEvent(QShowEvent *event)
         return;
     takeChannel();
     m_chunk = publishing::server::chunkRows(
-        m_shopFolder.isEmpty() ? QString()
-                               : core::ReadShopIni(m_shopFolder, u"DataTransfer"_s, u"DoRecord"_s, u"1125"_s));
+        m_shopFolder.isEmpty()
+            ? QString()
+            : core::ReadShopIni(m_shopFolder, u"DataTransfer"_s, u"DoRecord"_s, u"1125"_s));
     ProgressBar->hide();
     for (std::size_t g = 0; g < labels.size(); ++g) {
         labels[g]->setText(u"?????"_s);
@@ -238,7 +239,8 @@ void TFServerDBBackUp::TimerTableInfoTimer()
     setBusy(false);
     PWait->hide();
     if (!ok || !asked) {
-        platform::Messages::warning(this, u"Объем данных не был определен... Начать резервное копирование нельзя."_s);
+        platform::Messages::warning(
+            this, u"Объем данных не был определен... Начать резервное копирование нельзя."_s);
         reject();
         return;
     }
@@ -276,14 +278,13 @@ void TFServerDBBackUp::BStartClick()
     if (!complete)
         return;
 
-    const QString path =
-        platform::Messages::saveFileName(this, u"Имя файла архива"_s,
-                                         publishing::server::backupFileName(QDate::currentDate()), u"*.zip|*.zip"_s,
-                                         u"zip"_s);
+    const QString path = platform::Messages::saveFileName(
+        this, u"Имя файла архива"_s, publishing::server::backupFileName(QDate::currentDate()),
+        u"*.zip|*.zip"_s, u"zip"_s);
     if (path.isEmpty())
         return;
-    if (QFileInfo::exists(path)
-        && !platform::Messages::askYesNo(this, u"Файл с таким именем уже существует перезаписать?"_s))
+    if (QFileInfo::exists(path) &&
+        !platform::Messages::askYesNo(this, u"Файл с таким именем уже существует перезаписать?"_s))
         return;
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
@@ -341,8 +342,8 @@ void TFServerDBRestore::showEvent(QShowEvent *event)
 void TFServerDBRestore::TimerTimer()
 {
     Timer->stop();
-    const QString path = platform::Messages::openFileName(this, u"Восстановление данных из архива"_s, QString(),
-                                                          u"*.zip|*.zip"_s, u"zip"_s);
+    const QString path = platform::Messages::openFileName(this, u"Восстановление данных из архива"_s,
+                                                          QString(), u"*.zip|*.zip"_s, u"zip"_s);
     if (path.isEmpty())
         return;
     std::unique_ptr<publishing::server::BackupFile> file;
@@ -383,7 +384,8 @@ void TFServerDBRestore::BStartClick()
     if (m_busy || !m_file)
         return;
     if (!platform::Messages::askYesNo(
-            this, u"Внимание! Текущие данные на сервере будут уничтожены!\n\n Начать резервное восстановление?"_s))
+            this,
+            u"Внимание! Текущие данные на сервере будут уничтожены!\n\n Начать резервное восстановление?"_s))
         return;
     bool complete = false;
     {
