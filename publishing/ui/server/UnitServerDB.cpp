@@ -78,7 +78,7 @@ ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMen
         gauge->setObjectName(groups[i].gauge);
         gauge->setTextVisible(false);
         gauge->setFixedHeight(6);
-        gauge->setRange(0, 0);
+        gauge->setRange(0, 1);
         gauge->setValue(0);
         diag->addWidget(label, int(i) * 2, 0);
         diag->addWidget(gauge, int(i) * 2 + 1, 0);
@@ -148,7 +148,8 @@ void ServerDBWindow::setGaugeMaximum(int group, qint64 maximum)
 {
     m_gaugeMax[group] = maximum;
     m_gaugeDone[group] = 0;
-    gauges[group]->setRange(0, maximum > INT_MAX ? 1000 : int(maximum));
+    // A range of 0..0 would show Qt's busy bar: an empty group shows an empty gauge.
+    gauges[group]->setRange(0, maximum > INT_MAX ? 1000 : int(qMax<qint64>(1, maximum)));
     gauges[group]->setValue(0);
 }
 
