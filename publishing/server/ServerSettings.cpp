@@ -1,4 +1,5 @@
 #include "publishing/server/ServerSettings.h"
+#include "publishing/server/ReplyXml.h"
 
 #include "platform/Win1251.h"
 #include "platform/Xml.h"
@@ -62,20 +63,20 @@ QString document(const ServerSettings &settings, std::initializer_list<Element> 
     return QString::fromUtf8(platform::Xml::toBytes(doc));
 }
 
+} // namespace
+
 // The storefront's scripts write their documents in Windows-1251, mostly
 // without a declaration; one with a declaration (or a byte-order mark) is read
 // by what it says.
 pugi::xml_document parseReply(const QByteArray &reply)
 {
     static const QRegularExpression declared(u"^\\s*<\\?xml[^>]*encoding"_s);
-    const bool marked = reply.startsWith("\xEF\xBB\xBF") || reply.startsWith("\xFF\xFE")
-                        || reply.startsWith("\xFE\xFF");
+    const bool marked =
+        reply.startsWith("\xEF\xBB\xBF") || reply.startsWith("\xFF\xFE") || reply.startsWith("\xFE\xFF");
     if (marked || declared.match(QString::fromLatin1(reply.left(200))).hasMatch())
         return platform::Xml::parse(reply);
     return platform::Xml::parse(platform::Win1251::decode(reply).toUtf8());
 }
-
-} // namespace
 
 ServerReport parseServerReport(const QByteArray &reply)
 {
@@ -98,8 +99,8 @@ ServerReport parseServerReport(const QByteArray &reply)
 QString saveDocument(const ServerSettings &settings, const QString &newPassword)
 {
     return document(settings,
-                    {kEnterIp, kHost, kUser, kPass, kDbName, kNick, kType, kGmt, kLocale, kMail, kCharset, kCwd,
-                     kTemplates, kAgent, kSpider, kLock},
+                    {kEnterIp, kHost, kUser, kPass, kDbName, kNick, kType, kGmt, kLocale, kMail, kCharset,
+                     kCwd, kTemplates, kAgent, kSpider, kLock},
                     newPassword);
 }
 

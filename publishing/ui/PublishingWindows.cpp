@@ -1,12 +1,14 @@
 #include "publishing/ui/PublishingWindows.h"
 
-#include "core/sql/Sql.h"
 #include "core/shopdb/UnitDMMain.h"
+#include "core/sql/Sql.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/ui/PriceWindows.h"
 #include "publishing/ui/ServerWindows.h"
+#include "publishing/ui/server/UnitServerDB.h"
 #include "publishing/ui/upload/UnitDataTransfer.h"
 
 #include <QSqlQuery>
@@ -21,8 +23,8 @@ namespace {
 // exists: the upload sends them, and the storefront needs them.
 bool searchPageSectionExists(const QSqlDatabase &db)
 {
-    QSqlQuery setting = core::db::runSql(
-        db, u"SELECT key_value FROM shop_values WHERE key_name = 'dir_find_page_id'"_s);
+    QSqlQuery setting =
+        core::db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = 'dir_find_page_id'"_s);
     if (!setting.next())
         return false;
     bool ok = false;
@@ -32,11 +34,42 @@ bool searchPageSectionExists(const QSqlDatabase &db)
     return core::db::runSql(db, u"SELECT 1 FROM topic WHERE id = ?"_s, {id}).next();
 }
 
+TFLogView *requestLogOf(core::MainWindowBinder &binder)
+{
+    TFLogView *log = binder.requestLog();
+    if (!log)
+        throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
+    return log;
+}
+
+// The storefront's data: its backup (also opened by the start-up's reminder)
+// and its restore.
+void bindServerDatabaseWindows(core::MainWindowBinder &binder)
+{
+    const auto backup = [&binder] {
+        static platform::KeptWindow<TFServerDBBackUp> kept;
+        TFLogView *log = requestLogOf(binder);
+        TFServerDBBackUp *window =
+            kept.get([&] { return new TFServerDBBackUp(binder.ownerWindow(), log, binder.serverMenu()); });
+        window->setShopFolder(binder.openShop().folder);
+        platform::Messages::runModal(window);
+    };
+    binder.bind(u"AServerDBMakeBackup", backup);
+    binder.setHook(core::MainHook::ServerDBMakeBackup, backup);
+    binder.bind(u"AServerDBRestore", [&binder] {
+        static platform::KeptWindow<TFServerDBRestore> kept;
+        TFLogView *log = requestLogOf(binder);
+        platform::Messages::runModal(
+            kept.get([&] { return new TFServerDBRestore(binder.ownerWindow(), log, binder.serverMenu()); }));
+    });
+}
+
 } // namespace
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
     bindServerWindows(binder);
+    bindServerDatabaseWindows(binder);
     bindPriceWindows(binder);
     binder.bind(u"DataTransfer", [&binder] {
         binder.saveOpenSectionPage();

@@ -14,6 +14,7 @@ void registerAllCommands(Commands &commands)
     registerServerCommands(commands);
     registerTemplateCommands(commands);
     registerUploadCommands(commands);
+    registerBackupCommands(commands);
 }
 
 } // namespace standin

@@ -66,6 +66,7 @@ void registerAllCommands(Commands &commands);
 
 // The groups.
 void registerBasicCommands(Commands &commands);
+void registerBackupCommands(Commands &commands);
 void registerServerCommands(Commands &commands);
 void registerTemplateCommands(Commands &commands);
 void registerUploadCommands(Commands &commands);

@@ -79,8 +79,6 @@ const Waiting kWaiting[] = {
     {u"AParnter", u"TFPartner"},
     {u"ADescrMaker", u"TFDescrMaker"},
     {u"ATerminal", u"TFTerminal"},
-    {u"AServerDBMakeBackup", u"TFServerDBBackUp"},
-    {u"AServerDBRestore", u"TFServerDBRestore"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)

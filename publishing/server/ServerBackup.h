@@ -1,0 +1,162 @@
+#pragma once
+
+// The backup of the data only the storefront holds (orders, reviews,
+// customers, subscribers, polls, partners and statistics) and its restore.
+// No widgets: the two windows drive these and show their progress.
+//
+// The backup file is a zip archive with one entry, "Data.xml" (UTF-8 with a
+// declaration): the root "KORVEXSHOP" with the program's "Version", one
+// "TABLE name=..." per table read and under it the storefront's "PART"
+// elements (attributes "start" and "how", one child per row) as they came.
+//
+// Both directions keep one chunk in memory: the backup streams each "PART"
+// to a temporary file, the restore reads the file one "PART" at a time.
+// Once "LOCK_SHOP" succeeded, "UNLOCK_SHOP" goes out on every way out.
+
+#include "platform/Failure.h"
+#include "publishing/ServerLock.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QTemporaryDir;
+class QTemporaryFile;
+
+namespace publishing::server {
+
+inline constexpr QStringView kBackupScript = u"/admin/backup.php";
+inline constexpr int kDefaultChunkRows = 1125;
+
+// One group of server tables: its check box, caption, gauge and label, and
+// its tables in the order they are read.
+struct BackupGroup
+{
+    QString box;
+    QString caption;
+    QString gauge;
+    QString label;
+    QStringList tables;
+};
+
+// The eight groups (thirty tables), in the order they are processed.
+const std::vector<BackupGroup> &backupGroups();
+// The group of a server table, -1 for none of the thirty.
+int groupOfTable(const QString &table);
+
+// The rows per "GET_TABLE_DATA" from [DataTransfer] DoRecord: anything but a
+// positive whole number gives the default.
+int chunkRows(const QString &doRecord);
+
+// "Server_2024_03_05.zip".
+QString backupFileName(const QDate &date);
+
+struct TableSize
+{
+    qint64 rows = 0;
+    qint64 bytes = 0;
+};
+using TableSizes = QHash<QString, TableSize>;
+
+// The "GET_TABLES_INFO" reply: the thirty tables the storefront listed.
+// Throws platform::Failure when the reply is no such document.
+TableSizes parseTablesInfo(const QByteArray &reply);
+// Per group: the sums of its tables.
+std::vector<TableSize> groupTotals(const TableSizes &sizes);
+// "2500 поз., 1 536,00 кб" in the locale's separators.
+QString sizeLabel(const TableSize &total, const QLocale &locale = QLocale());
+
+// Called after each chunk or part: the group and the rows it carried.
+using RowsDone = std::function<void(int group, qint64 rows)>;
+
+class ServerBackup
+{
+public:
+    ServerBackup(SendRequest send, int chunkRows);
+    ~ServerBackup();
+
+    // Asks for the sizes. False when the request failed (the channel told the
+    // user); platform::Failure for an unreadable reply.
+    bool askSizes(TableSizes &sizes);
+
+    // Locks the shop, asks for the sizes again (rows written before the lock
+    // belong in the backup), reads the tables of the chosen groups into a
+    // temporary "Data.xml" and unlocks. False when a request failed;
+    // platform::Failure for an unreadable reply or a disk error. `sizes` is
+    // what the run read.
+    bool run(const std::vector<bool> &chosenGroups, TableSizes &sizes, const QString &version,
+             const RowsDone &rowsDone = {});
+
+    // Writes the archive of the last complete run.
+    void writeArchive(const QString &zipPath, const std::function<void(int)> &progress = {}) const;
+
+private:
+    bool readTable(const QString &table, qint64 rows, QIODevice &out, int group, const RowsDone &rowsDone);
+
+    SendRequest m_send;
+    int m_chunk;
+    std::unique_ptr<QTemporaryFile> m_data;
+};
+
+// A backup file read and checked whole: its version and tables.
+class BackupFile
+{
+public:
+    struct Table
+    {
+        QString name;
+        qint64 rows = 0;
+    };
+
+    // Reads and checks the archive: zip, "Data.xml", XML, root, a whole-number
+    // "start" and "how" in every "PART", the version. Throws BadBackup (the
+    // archive is unreadable) or WrongVersion (another version's form).
+    explicit BackupFile(const QString &zipPath, const QString &programVersion,
+                        const std::function<void(int)> &progress = {});
+    ~BackupFile();
+
+    const QString &version() const { return m_version; }
+    const std::vector<Table> &tables() const { return m_tables; }
+    // Per group: whether the file holds any of its tables, and their rows.
+    std::vector<qint64> groupRows() const;
+    std::vector<bool> groupsPresent() const;
+
+    // Locks the shop and sends every "PART" of the tables of the chosen groups,
+    // in file order, one request each, then unlocks. True only when every
+    // part was sent.
+    bool restore(const SendRequest &send, const std::vector<bool> &chosenGroups,
+                 const QString &programVersion, const RowsDone &rowsDone = {}) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_xmlPath; // "Data.xml" as UTF-8
+    QString m_version;
+    std::vector<Table> m_tables;
+};
+
+// The archive cannot be read as a backup.
+class BadBackup : public platform::Failure
+{
+public:
+    BadBackup();
+};
+inline constexpr QStringView kBadBackupText = u"Архив неверного формата или не может быть прочитан!";
+
+// A backup of another version's form: nothing may be sent.
+class WrongVersion : public platform::Failure
+{
+public:
+    using platform::Failure::Failure;
+};
+inline constexpr QStringView kOldFormatText =
+    u"Данные не могут быть восстановлены, так как имеют устаревший формат!";
+
+} // namespace publishing::server

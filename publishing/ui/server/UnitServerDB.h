@@ -1,0 +1,116 @@
+#pragma once
+
+// "Резервное копирование данных на сервере" (TFServerDBBackUp) and
+// "Восстановление данных на сервере" (TFServerDBRestore): the backup of the
+// data only the storefront holds and its restore, driven through
+// publishing/server (ServerBackup.h) over the request log's channel. Both
+// show the same eight groups (a check box, a label and a gauge each) and
+// refuse to close while a request is under way.
+
+#include "publishing/server/ServerBackup.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class TFLogView;
+
+// What the two windows share: the groups, the server button, Start and Close,
+// and the refusal to close while busy.
+class ServerDBWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    bool busy() const { return m_busy; }
+
+    QGroupBox *GBOptions;
+    QGroupBox *GBDiag;
+    std::vector<QCheckBox *> boxes;     // CBOrder ... CBCommonStat
+    std::vector<QLabel *> labels;       // LOrder ...
+    std::vector<QProgressBar *> gauges; // PBOrder ...
+    QProgressBar *ProgressBar;
+    QPushButton *BStart;
+    QPushButton *BCancel;
+    QToolButton *TBServer;
+
+    void TBServerClick();
+
+public slots:
+    void done(int result) override; // FormClose: refused while busy
+
+protected:
+    ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMenu, const QString &optionsCaption,
+                   const QString &warning);
+    // Takes the channel for this window (status button, reset, script).
+    void takeChannel();
+    publishing::SendRequest sender() const;
+    void setBusy(bool busy);
+    // Gauges hold 64-bit counts: past the range of a bar, they show thousandths.
+    void setGaugeMaximum(int group, qint64 maximum);
+    void addGaugeProgress(int group, qint64 rows);
+    void resetGauges();
+    std::vector<bool> chosenGroups() const;
+
+    TFLogView *m_log;
+    QMenu *m_serverMenu;
+    bool m_busy = false;
+    std::vector<qint64> m_gaugeMax;
+    std::vector<qint64> m_gaugeDone;
+};
+
+class TFServerDBBackUp : public ServerDBWindow
+{
+    Q_OBJECT
+public:
+    TFServerDBBackUp(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    ~TFServerDBBackUp() override;
+
+    void TimerTableInfoTimer();
+    void BStartClick();
+    // The shop folder whose Shop.ini gives the chunk size; the program's
+    // version written into the backup.
+    void setShopFolder(const QString &folder) { m_shopFolder = folder; }
+    bool sizesKnown() const { return m_sizesKnown; }
+
+    QWidget *PWait;
+    QTimer *TimerTableInfo;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showSizes();
+
+    QString m_shopFolder;
+    int m_chunk = publishing::server::kDefaultChunkRows;
+    publishing::server::TableSizes m_sizes;
+    bool m_sizesKnown = false;
+};
+
+class TFServerDBRestore : public ServerDBWindow
+{
+    Q_OBJECT
+public:
+    TFServerDBRestore(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    ~TFServerDBRestore() override;
+
+    void TimerTimer();
+    void BStartClick();
+
+    QTimer *Timer;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::unique_ptr<publishing::server::BackupFile> m_file;
+};

@@ -1,0 +1,152 @@
+// The server backup's commands of "/admin/backup.php", working on the store:
+// the sizes of its tables, a chunk of a table's rows as a "PART", and a "PART"
+// loaded back ("LOCK_SHOP"/"UNLOCK_SHOP" are the upload's).
+#include "Commands.h"
+#include "StoreModel.h"
+
+#include "core/shopdb/ShopTables.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+std::vector<std::string> fields(const std::string &values)
+{
+    std::vector<std::string> out;
+    std::string field;
+    std::istringstream in(values);
+    while (std::getline(in, field, ';'))
+        out.push_back(field);
+    if (!values.empty() && values.back() == ';')
+        out.emplace_back();
+    return out;
+}
+
+long long number(const std::string &text, bool &ok)
+{
+    try {
+        std::size_t used = 0;
+        const long long n = std::stoll(text, &used);
+        ok = used == text.size();
+        return n;
+    } catch (...) {
+        ok = false;
+        return 0;
+    }
+}
+
+Reply document(const pugi::xml_document &doc)
+{
+    std::ostringstream out;
+    // pugixml's own declaration names no encoding: ours says UTF-8.
+    out << "RETURN_VALUE\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return Reply{out.str()};
+}
+
+// Counts the run and holds the reply back when a hold says so.
+Reply counted(StoreState &store, const std::string &command, Reply reply)
+{
+    const int call = ++store.calls[command];
+    for (const StoreState::Hold &hold : store.holds) {
+        if ((hold.command == command || hold.command == "*") && call >= hold.fromCall)
+            reply.delayMs = std::max(reply.delayMs, hold.delayMs);
+    }
+    return reply;
+}
+
+} // namespace
+
+void registerBackupCommands(Commands &commands)
+{
+    commands.add("GET_TABLES_INFO", [](const Call &, State &state) {
+        StoreState &store = storeState(state);
+        pugi::xml_document doc;
+        pugi::xml_node tables = doc.append_child("KORVEXSHOP").append_child("TABLES");
+        for (const auto &[name, table] : store.store.dumpTables()) {
+            long long bytes = 0;
+            for (const auto &row : table.rows)
+                for (const auto &value : row)
+                    bytes += static_cast<long long>(value.text.size());
+            pugi::xml_node t = tables.append_child("TABLE");
+            t.append_attribute("Name") = name.c_str();
+            t.append_attribute("Rows") = static_cast<long long>(table.rows.size());
+            t.append_attribute("Data_length") = bytes;
+        }
+        return counted(store, "GET_TABLES_INFO", document(doc));
+    });
+    commands.add("GET_TABLE_DATA", [](const Call &call, State &state) {
+        StoreState &store = storeState(state);
+        const std::vector<std::string> f = fields(call.values);
+        bool okFirst = false, okCount = false;
+        const long long first = f.size() == 4 ? number(f[2], okFirst) : 0;
+        const long long count = f.size() == 4 ? number(f[3], okCount) : 0;
+        if (!okFirst || !okCount || first < 1 || count < 0)
+            return counted(store, "GET_TABLE_DATA", Reply{"PHP_ERROR bad values: " + call.values});
+        const auto tables = store.store.dumpTables();
+        const auto it = tables.find(f[0]);
+        pugi::xml_document doc;
+        pugi::xml_node part = doc.append_child("KORVEXSHOP").append_child("PART");
+        part.append_attribute("start") = first;
+        long long how = 0;
+        if (it != tables.end()) {
+            const StoreTable &table = it->second;
+            for (long long i = first - 1;
+                 i < first - 1 + count && i < static_cast<long long>(table.rows.size()); ++i) {
+                pugi::xml_node row = part.append_child("ROW");
+                for (std::size_t c = 0; c < table.columns.size(); ++c) {
+                    if (!table.rows[i][c].null)
+                        row.append_attribute(table.columns[c].c_str()) = table.rows[i][c].text.c_str();
+                }
+                ++how;
+            }
+        }
+        part.append_attribute("how") = how;
+        return counted(store, "GET_TABLE_DATA", document(doc));
+    });
+    // The part's rows go into the table; the first part (start 1) empties it.
+    commands.add("PUT_TABLE_DATA", [](const Call &call, State &state) {
+        StoreState &store = storeState(state);
+        const std::vector<std::string> f = fields(call.values);
+        bool okStart = false;
+        const long long start = f.size() == 5 ? number(f[3], okStart) : 0;
+        if (!okStart || !call.hasSomeData)
+            return counted(store, "PUT_TABLE_DATA", Reply{"PHP_ERROR bad request: " + call.values});
+        pugi::xml_document doc;
+        if (!doc.load_buffer(call.someData.data(), call.someData.size()))
+            return counted(store, "PUT_TABLE_DATA", Reply{"PHP_ERROR no XML"});
+        const pugi::xml_node part = doc.document_element().child("PART");
+        StoreTable table;
+        if (start > 1) {
+            const auto tables = store.store.dumpTables();
+            if (const auto it = tables.find(f[0]); it != tables.end())
+                table = it->second;
+        }
+        if (table.columns.empty()) {
+            const core::db::TableDef *def = core::db::findShopTable(QString::fromStdString(f[0]));
+            if (!def)
+                return counted(store, "PUT_TABLE_DATA", Reply{"SQL_ERROR no table " + f[0]});
+            for (const core::db::ColumnDef &column : def->columns)
+                table.columns.emplace_back(column.name.data(), std::size_t(column.name.size()));
+        }
+        for (const pugi::xml_node &row : part.children()) {
+            std::vector<StoreTable::Value> values;
+            for (const std::string &column : table.columns) {
+                const pugi::xml_attribute a = row.attribute(column.c_str());
+                values.push_back({!a, a ? a.value() : ""});
+            }
+            table.rows.push_back(std::move(values));
+        }
+        std::string error;
+        if (!store.store.seedTable(f[0], table, error))
+            return counted(store, "PUT_TABLE_DATA", Reply{"SQL_ERROR " + error});
+        return counted(store, "PUT_TABLE_DATA", Reply{"QUERY_EXECUTE"});
+    });
+}
+
+} // namespace standin
