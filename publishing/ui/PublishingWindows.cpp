@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "publishing/ui/PriceWindows.h"
 #include "publishing/ui/ServerWindows.h"
+#include "publishing/ui/terminal/UnitTerminal.h"
 #include "publishing/ui/upload/UnitDataTransfer.h"
 
 #include <QSqlQuery>
@@ -38,6 +39,12 @@ void bindMainWindow(core::MainWindowBinder &binder)
 {
     bindServerWindows(binder);
     bindPriceWindows(binder);
+    binder.bind(u"ATerminal", [&binder] {
+        static platform::KeptWindow<TFTerminal> kept;
+        TFLogView *log = requestLogOf(binder);
+        platform::Messages::runModal(
+            kept.get([&] { return new TFTerminal(binder.ownerWindow(), log, binder.serverMenu()); }));
+    });
     binder.bind(u"DataTransfer", [&binder] {
         binder.saveOpenSectionPage();
         QWidget *owner = binder.ownerWindow();
