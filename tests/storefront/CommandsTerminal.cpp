@@ -49,11 +49,10 @@ Reply runStatement(const Call &call, State &state)
 
     sqlite3 *db = store.database();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
-        const std::string message = statement ? sqlite3_errmsg(db) : "empty statement";
-        sqlite3_finalize(statement);
-        return Reply{"SQL_ERROR " + toWin1251(message)};
-    }
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        return Reply{"SQL_ERROR " + toWin1251(sqlite3_errmsg(db))};
+    if (!statement)
+        return Reply{"SQL_ERROR Query was empty"};
     const int columns = sqlite3_column_count(statement);
     std::string rows;
     int rc = SQLITE_ROW;
