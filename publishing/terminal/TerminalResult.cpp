@@ -21,10 +21,14 @@ namespace {
 bool declaresEncoding(const QByteArray &reply)
 {
     static const QRegularExpression declared(u"^\\s*<\\?xml[^>]*encoding"_s);
-    return reply.startsWith("\xEF\xBB\xBF") || declared.match(QString::fromLatin1(reply.left(200))).hasMatch();
+    return reply.startsWith("\xEF\xBB\xBF") ||
+           declared.match(QString::fromLatin1(reply.left(200))).hasMatch();
 }
 
-bool isElement(const pugi::xml_node &node) { return node.type() == pugi::node_element; }
+bool isElement(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_element;
+}
 
 } // namespace
 
@@ -103,7 +107,10 @@ void TerminalResultModel::setResult(TerminalResult result)
     endResetModel();
 }
 
-void TerminalResultModel::clear() { setResult({}); }
+void TerminalResultModel::clear()
+{
+    setResult({});
+}
 
 int TerminalResultModel::rowCount(const QModelIndex &parent) const
 {
@@ -124,8 +131,8 @@ QVariant TerminalResultModel::data(const QModelIndex &index, int role) const
 
 QVariant TerminalResultModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
-        || section >= m_result.columns.size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_result.columns.size())
         return {};
     return m_result.columns.at(section);
 }

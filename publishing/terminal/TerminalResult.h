@@ -27,7 +27,10 @@ struct TerminalResult
     qsizetype rows = 0;
     QList<QString> cells; // row by row, columns.size() per row
 
-    const QString &cell(qsizetype row, qsizetype column) const { return cells.at(row * columns.size() + column); }
+    const QString &cell(qsizetype row, qsizetype column) const
+    {
+        return cells.at(row * columns.size() + column);
+    }
 };
 
 // Called while rows are read: rows done, rows in all.

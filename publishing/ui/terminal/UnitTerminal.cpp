@@ -175,11 +175,12 @@ void TFTerminal::BRunClick()
             PBLoad->setValue(0);
             PBLoad->show();
             const auto hideGauge = qScopeGuard([this] { PBLoad->hide(); });
-            auto result = publishing::terminal::readTerminalReply(reply, [this](qsizetype done, qsizetype total) {
-                PBLoad->setRange(0, int(total));
-                PBLoad->setValue(int(done));
-                PBLoad->repaint();
-            });
+            auto result =
+                publishing::terminal::readTerminalReply(reply, [this](qsizetype done, qsizetype total) {
+                    PBLoad->setRange(0, int(total));
+                    PBLoad->setValue(int(done));
+                    PBLoad->repaint();
+                });
             if (!result)
                 return;
             m_model->setResult(std::move(*result));

@@ -11,13 +11,17 @@ using namespace publishing::terminal;
 
 namespace {
 
-QByteArray win1251(const QString &text) { return platform::Win1251::encode(text); }
+QByteArray win1251(const QString &text)
+{
+    return platform::Win1251::encode(text);
+}
 
 TEST(TerminalReply, ColumnsAndRowsInOrder)
 {
     QByteArray doc = "<R><FIELDS><F name=\"id\"/><F name=\"name\"/><F name=\"price\"/></FIELDS><TABLE>";
     for (int i = 1; i <= 10; ++i)
-        doc += "<ROW id=\"" + QByteArray::number(i) + "\" name=\"g" + QByteArray::number(i) + "\" price=\"1.5\"/>";
+        doc += "<ROW id=\"" + QByteArray::number(i) + "\" name=\"g" + QByteArray::number(i) +
+               "\" price=\"1.5\"/>";
     doc += "</TABLE></R>";
     const auto result = readTerminalReply(doc);
     ASSERT_TRUE(result);
@@ -56,16 +60,18 @@ TEST(TerminalReply, NamesAndValuesStayAsSent)
     const QString hostile = u"x\"; DROP TABLE goods; --"_s;
     const QString longValue(5000, u'я');
     QByteArray doc = "<R><FIELDS><F name=\"x&quot;; DROP TABLE goods; --\"/><F name=\"Цена\"/></FIELDS>"
-                     "<TABLE><ROW Цена=\"" + win1251(longValue) + "\"/></TABLE></R>";
+                     "<TABLE><ROW Цена=\"" +
+                     win1251(longValue) + "\"/></TABLE></R>";
     doc.replace("Цена", win1251(u"Цена"_s));
     const auto result = readTerminalReply(doc);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->columns, (QStringList{hostile, u"Цена"_s}));
     EXPECT_EQ(result->cell(0, 1), longValue) << "Windows-1251 without a declaration, nothing cut";
 
-    const auto declared = readTerminalReply(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?><R><FIELDS><F name=\"n\"/></FIELDS>"
-        "<TABLE><ROW n=\"" + u"ёж"_s.toUtf8() + "\"/></TABLE></R>");
+    const auto declared =
+        readTerminalReply("<?xml version=\"1.0\" encoding=\"utf-8\"?><R><FIELDS><F name=\"n\"/></FIELDS>"
+                          "<TABLE><ROW n=\"" +
+                          u"ёж"_s.toUtf8() + "\"/></TABLE></R>");
     ASSERT_TRUE(declared);
     EXPECT_EQ(declared->cell(0, 0), u"ёж"_s);
 }
