@@ -9,6 +9,7 @@
 #include "publishing/ui/PriceWindows.h"
 #include "publishing/ui/ServerWindows.h"
 #include "publishing/ui/server/UnitServerDB.h"
+#include "publishing/ui/terminal/UnitTerminal.h"
 #include "publishing/ui/upload/UnitDataTransfer.h"
 
 #include <QSqlQuery>
@@ -71,6 +72,12 @@ void bindMainWindow(core::MainWindowBinder &binder)
     bindServerWindows(binder);
     bindServerDatabaseWindows(binder);
     bindPriceWindows(binder);
+    binder.bind(u"ATerminal", [&binder] {
+        static platform::KeptWindow<TFTerminal> kept;
+        TFLogView *log = requestLogOf(binder);
+        platform::Messages::runModal(
+            kept.get([&] { return new TFTerminal(binder.ownerWindow(), log, binder.serverMenu()); }));
+    });
     binder.bind(u"DataTransfer", [&binder] {
         binder.saveOpenSectionPage();
         QWidget *owner = binder.ownerWindow();

@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace publishing {
 
-namespace {
-
 TFLogView *requestLogOf(core::MainWindowBinder &binder)
 {
     TFLogView *log = binder.requestLog();
@@ -20,8 +18,6 @@ TFLogView *requestLogOf(core::MainWindowBinder &binder)
         throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
     return log;
 }
-
-} // namespace
 
 void bindServerWindows(core::MainWindowBinder &binder)
 {

@@ -7,6 +7,7 @@
 namespace core {
 class MainWindowBinder;
 }
+class TFLogView;
 
 namespace publishing {
 
@@ -14,5 +15,9 @@ namespace publishing {
 // The windows are made on first use and kept; they use the binder's request
 // log and server menu.
 void bindServerWindows(core::MainWindowBinder &binder);
+
+// The binder's request log; throws when the program made none (no window
+// can then talk to the storefront).
+TFLogView *requestLogOf(core::MainWindowBinder &binder);
 
 } // namespace publishing

@@ -8,6 +8,12 @@ const Handler *Commands::find(const std::string &command) const
     return it == m_handlers.end() ? nullptr : &it->second;
 }
 
+const Handler *Commands::findScript(const std::string &script) const
+{
+    const auto it = m_scripts.find(script);
+    return it == m_scripts.end() ? nullptr : &it->second;
+}
+
 void registerAllCommands(Commands &commands)
 {
     registerBasicCommands(commands);
@@ -15,6 +21,7 @@ void registerAllCommands(Commands &commands)
     registerTemplateCommands(commands);
     registerUploadCommands(commands);
     registerBackupCommands(commands);
+    registerTerminalCommands(commands);
 }
 
 } // namespace standin

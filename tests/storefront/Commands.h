@@ -55,9 +55,14 @@ class Commands
 public:
     void add(const std::string &command, Handler handler) { m_handlers[command] = std::move(handler); }
     const Handler *find(const std::string &command) const;
+    // A script whose "command" is free text (the terminal's statement) has one
+    // handler for every command it gets; it is asked before the commands.
+    void addScript(const std::string &script, Handler handler) { m_scripts[script] = std::move(handler); }
+    const Handler *findScript(const std::string &script) const;
 
 private:
     std::map<std::string, Handler> m_handlers;
+    std::map<std::string, Handler> m_scripts;
 };
 
 // Registers every command the stand-in implements. Each group of commands
@@ -70,5 +75,6 @@ void registerBackupCommands(Commands &commands);
 void registerServerCommands(Commands &commands);
 void registerTemplateCommands(Commands &commands);
 void registerUploadCommands(Commands &commands);
+void registerTerminalCommands(Commands &commands);
 
 } // namespace standin

@@ -256,6 +256,8 @@ Reply StandInServer::decide(const Call &call, const std::string &code)
         m_queue.pop_front();
         return reply;
     }
+    if (const Handler *handler = m_commands.findScript(call.script))
+        return (*handler)(call, m_state);
     if (const Handler *handler = m_commands.find(call.command))
         return (*handler)(call, m_state);
     return Reply{"PHP_ERROR Unknown command: " + call.command};

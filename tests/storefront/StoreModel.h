@@ -85,6 +85,8 @@ public:
     bool seedFile(const StoreFile &file, std::string &error);
 
     const std::string &siteFolder() const { return m_site; }
+    // The database itself, for commands that run statements of their own (the terminal).
+    sqlite3 *database() const { return m_db; }
 
 private:
     bool exec(const std::string &sql, std::string *error = nullptr);

@@ -78,7 +78,6 @@ const Waiting kWaiting[] = {
     {u"AMessenger", u"TFMessenger"},
     {u"AParnter", u"TFPartner"},
     {u"ADescrMaker", u"TFDescrMaker"},
-    {u"ATerminal", u"TFTerminal"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)

@@ -1,0 +1,208 @@
+#include "publishing/ui/terminal/UnitTerminal.h"
+
+#include "core/channel/ui/UnitLogView.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "publishing/terminal/TerminalResult.h"
+#include "publishing/ui/ServerButton.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using publishing::terminal::TerminalResultModel;
+
+namespace {
+
+const QString kScript = u"/admin/terminal.php"_s;
+constexpr int kColumnWidth = 80;
+
+QWidget *labelled(QWidget *parent, const QString &label, QWidget *content, QWidget *extra = nullptr)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *caption = new QLabel(label, box);
+    caption->setBuddy(content);
+    layout->addWidget(caption);
+    layout->addWidget(content, 1);
+    if (extra)
+        layout->addWidget(extra);
+    return box;
+}
+
+} // namespace
+
+TFTerminal::TFTerminal(QWidget *parent, TFLogView *log, QMenu *serverMenu)
+    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+{
+    setObjectName(u"FTerminal"_s);
+    setWindowTitle(u"Терминал базы данных"_s);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+
+    auto *skeleton = new platform::DialogSkeleton(this);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+
+    MSQL = new QPlainTextEdit(splitter);
+    MSQL->setObjectName(u"MSQL"_s);
+    MSQL->setMinimumHeight(50);
+    MSQL->setMaximumHeight(300);
+    MSQL->setTabChangesFocus(true);
+    QFont mono(u"Courier New"_s, 10);
+    mono.setStyleHint(QFont::Monospace);
+    MSQL->setFont(mono);
+    splitter->addWidget(labelled(splitter, u"SQL-запрос к базе данных на сервере"_s, MSQL));
+
+    DBGrid = new core::DataGrid(splitter);
+    DBGrid->setObjectName(u"DBGrid"_s);
+    m_model = new TerminalResultModel(DBGrid);
+    // The shared grid's look (titles, row height, read-only, the selection
+    // keys) over a model of its own: the result never was a local table.
+    DBGrid->setModel(m_model);
+    DBGrid->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+
+    SBResult = new QStatusBar(this);
+    SBResult->setObjectName(u"SBResult"_s);
+    SBResult->setSizeGripEnabled(false);
+    LRecords = new QLabel(SBResult);
+    LFields = new QLabel(SBResult);
+    LCells = new QLabel(SBResult);
+    for (QLabel *panel : {LRecords, LFields, LCells}) {
+        panel->setMinimumWidth(140);
+        SBResult->addWidget(panel);
+    }
+    PBLoad = new QProgressBar(SBResult);
+    PBLoad->setObjectName(u"PBLoad"_s);
+    PBLoad->setMaximumWidth(200);
+    PBLoad->setTextVisible(false);
+    PBLoad->hide();
+    SBResult->addPermanentWidget(PBLoad);
+    auto *resultBox = new QWidget(splitter);
+    auto *resultLayout = new QVBoxLayout(resultBox);
+    resultLayout->setContentsMargins(0, 0, 0, 0);
+    resultLayout->setSpacing(0);
+    resultLayout->addWidget(DBGrid, 1);
+    resultLayout->addWidget(SBResult);
+    splitter->addWidget(labelled(splitter, u"Результат выполнения запроса"_s, resultBox));
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({110, 400});
+    skeleton->body()->addWidget(splitter, 1);
+
+    TBServer = publishing::makeServerButton(this, m_log, m_serverMenu);
+    skeleton->buttonRow()->insertWidget(0, TBServer);
+    BRun = skeleton->addButton(u"Выполнить"_s, platform::ButtonRole::Plain, u"BRun"_s);
+    BClose = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    connect(BRun, &QPushButton::clicked, this, [this] { BRunClick(); });
+    showCounts();
+    resize(760, 560);
+}
+
+TFTerminal::~TFTerminal() = default;
+
+void TFTerminal::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFTerminal::FormShow()
+{
+    m_log->StatusButton = TBServer;
+    m_log->AInitiateExecute();
+    m_log->ScriptPath = kScript;
+    BRun->setEnabled(true);
+    BClose->setEnabled(true);
+    m_model->clear();
+    showCounts();
+    MSQL->setFocus();
+}
+
+void TFTerminal::done(int result)
+{
+    // Esc and the close box while a statement runs would leave the request's
+    // reply to a window that is gone.
+    if (!BClose->isEnabled())
+        return;
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFTerminal::FormClose()
+{
+    if (m_log->isVisible())
+        m_log->hide();
+    m_model->clear();
+    showCounts();
+}
+
+void TFTerminal::BRunClick()
+{
+    if (!BRun->isEnabled())
+        return;
+    BRun->setEnabled(false);
+    BClose->setEnabled(false);
+    m_log->Command = MSQL->toPlainText();
+    m_log->ADoQueryExecute();
+    BRun->setEnabled(true);
+    BClose->setEnabled(true);
+    if (!m_log->ErrorCode.isEmpty())
+        return;
+    if (m_log->Answer == u"QUERY_EXECUTE"_s) {
+        platform::Messages::information(this, u"Запрос был успешно выполнен"_s, windowTitle());
+        return;
+    }
+    const QByteArray reply = m_log->AnswerBytes;
+    platform::guarded(
+        this,
+        [&] {
+            PBLoad->setValue(0);
+            PBLoad->show();
+            const auto hideGauge = qScopeGuard([this] { PBLoad->hide(); });
+            auto result =
+                publishing::terminal::readTerminalReply(reply, [this](qsizetype done, qsizetype total) {
+                    PBLoad->setRange(0, int(total));
+                    PBLoad->setValue(int(done));
+                    PBLoad->repaint();
+                });
+            if (!result)
+                return;
+            m_model->setResult(std::move(*result));
+            for (int column = 0; column < m_model->columnCount(); ++column)
+                DBGrid->setColumnWidth(column, kColumnWidth);
+            showCounts();
+        },
+        windowTitle());
+}
+
+void TFTerminal::showCounts()
+{
+    const auto &result = m_model->result();
+    if (result.columns.isEmpty()) {
+        LRecords->setText(u"Записей:"_s);
+        LFields->setText(u"Полей:"_s);
+        LCells->setText(u"Ячеек:"_s);
+        return;
+    }
+    const qsizetype rows = result.rows;
+    const qsizetype columns = result.columns.size();
+    LRecords->setText(u"Записей: %1"_s.arg(rows));
+    LFields->setText(u"Полей: %1"_s.arg(columns));
+    LCells->setText(u"Ячеек: %1"_s.arg(rows * columns));
+}

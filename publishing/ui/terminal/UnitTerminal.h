@@ -1,0 +1,65 @@
+#pragma once
+
+// "Терминал базы данных" (TFTerminal): one SQL statement sent whole to the
+// storefront's "/admin/terminal.php", its result shown in the shared grid.
+// The result is read into memory (publishing/terminal/TerminalResult.h), so
+// the server's column names never become local SQL. A reply that names no
+// columns leaves the previous result shown.
+
+#include <QDialog>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+class TFLogView;
+
+namespace core {
+class DataGrid;
+}
+
+namespace publishing::terminal {
+class TerminalResultModel;
+}
+
+class TFTerminal : public QDialog
+{
+    Q_OBJECT
+public:
+    TFTerminal(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    ~TFTerminal() override;
+
+    void FormShow();
+    void BRunClick();
+    void FormClose();
+
+    publishing::terminal::TerminalResultModel *resultModel() const { return m_model; }
+
+    QPlainTextEdit *MSQL;
+    core::DataGrid *DBGrid;
+    QStatusBar *SBResult;
+    QLabel *LRecords;
+    QLabel *LFields;
+    QLabel *LCells;
+    QProgressBar *PBLoad;
+    QToolButton *TBServer;
+    QPushButton *BRun;
+    QPushButton *BClose;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showCounts();
+
+    TFLogView *m_log;
+    QMenu *m_serverMenu;
+    publishing::terminal::TerminalResultModel *m_model;
+};
