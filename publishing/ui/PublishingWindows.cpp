@@ -35,14 +35,6 @@ bool searchPageSectionExists(const QSqlDatabase &db)
     return core::db::runSql(db, u"SELECT 1 FROM topic WHERE id = ?"_s, {id}).next();
 }
 
-TFLogView *requestLogOf(core::MainWindowBinder &binder)
-{
-    TFLogView *log = binder.requestLog();
-    if (!log)
-        throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
-    return log;
-}
-
 // The storefront's data: its backup (also opened by the start-up's reminder)
 // and its restore.
 void bindServerDatabaseWindows(core::MainWindowBinder &binder)
