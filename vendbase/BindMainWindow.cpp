@@ -7,6 +7,7 @@
 //     exchange::bindMainWindow(main);
 #include "vendbase/BindMainWindow.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/pictures/ui/PictureWindows.h"
@@ -20,6 +21,8 @@ void bindMainWindow(TFMain &main)
     core::bindShellActions(main);
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
+    // The catalogue: characteristics and parameters.
+    catalog::bindMainWindow(main);
     // Publishing and server administration.
     publishing::bindMainWindow(main);
 }

@@ -1,7 +1,11 @@
 #include "catalog/ui/CatalogWindows.h"
 
+#include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
+#include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
@@ -45,6 +49,62 @@ ParamValuePick setParamValue(QWidget *owner, const CatalogShop &shop, qint64 goo
     pick.isBaseParam = window->IsBaseParam;
     pick.personalHow = window->PersonalHow;
     return pick;
+}
+
+} // namespace catalog
+
+namespace catalog {
+
+namespace {
+
+// The managers show one shop's tables: a kept manager made for another shop
+// (another folder) is replaced.
+template <typename W>
+W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const CatalogShop &shop)
+{
+    if (W *old = kept.existing(); old && madeFor != shop.folder)
+        delete old;
+    madeFor = shop.folder;
+    return kept.get([&] { return new W(shop.database, shop.folder, owner); });
+}
+
+} // namespace
+
+void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice)
+{
+    static platform::KeptWindow<TFInfoManager> kept;
+    static QString madeFor;
+    TFInfoManager *window = managerFor(kept, madeFor, owner, shop);
+    window->CurrentInfoId = choice.nodeId;
+    window->CurrentValueId = choice.valueId;
+    platform::Messages::runModal(window);
+    choice.nodeId = window->CurrentInfoId;
+    choice.valueId = window->CurrentValueId;
+}
+
+void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice)
+{
+    static platform::KeptWindow<TFParamManager> kept;
+    static QString madeFor;
+    TFParamManager *window = managerFor(kept, madeFor, owner, shop);
+    window->CurrentParamId = choice.nodeId;
+    window->CurrentValueId = choice.valueId;
+    platform::Messages::runModal(window);
+    choice.nodeId = window->CurrentParamId;
+    choice.valueId = window->CurrentValueId;
+}
+
+void bindMainWindow(core::MainWindowBinder &binder)
+{
+    const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
+    binder.bind(u"InfoManager", [&binder, shopOf] {
+        ManagerChoice choice;
+        runInfoManager(binder.ownerWindow(), shopOf(), choice);
+    });
+    binder.bind(u"ParamManager", [&binder, shopOf] {
+        ManagerChoice choice;
+        runParamManager(binder.ownerWindow(), shopOf(), choice);
+    });
 }
 
 } // namespace catalog

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace core {
+class MainWindowBinder;
+}
+
 namespace catalog {
 
 // The shop a window shows: its database and its folder (where "FormDesign.ini"
@@ -56,5 +60,21 @@ struct ParamValuePick
 // Runs "Выбор параметра и его значения" for one goods; personalHow is the
 // caller's stock figure, replaced when the chosen value has a personal row.
 ParamValuePick setParamValue(QWidget *owner, const CatalogShop &shop, qint64 goodsId, int personalHow);
+
+// The characteristics manager "Менеджер характеристик" and the parameters
+// manager "Менеджер параметров", run modally. The node and the value are
+// preselected when set (0: none) and hold the ones current at closing.
+struct ManagerChoice
+{
+    qint64 nodeId = 0;  // CurrentInfoId / CurrentParamId
+    qint64 valueId = 0; // CurrentValueId
+};
+void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
+void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
+
+// Binds the catalogue's actions of the main window: "Менеджер характеристик"
+// (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)
+// and "Менеджер параметров" (ParamManager).
+void bindMainWindow(core::MainWindowBinder &binder);
 
 } // namespace catalog
