@@ -1,6 +1,7 @@
 #include "catalog/ui/CatalogWindows.h"
 
 #include "catalog/ui/characteristics/UnitInfoManager.h"
+#include "catalog/ui/characteristics/UnitInfoSelect.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
@@ -94,6 +95,29 @@ void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &cho
     choice.valueId = window->CurrentValueId;
 }
 
+InfoChoice selectCharacteristic(QWidget *owner, const CatalogShop &shop)
+{
+    static platform::KeptWindow<TFInfoSelect> kept;
+    TFInfoSelect *window = kept.get([&] { return new TFInfoSelect(owner); });
+    window->setShop(shop.database, shop.folder);
+    InfoChoice choice;
+    choice.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
+    choice.selectedId = window->SelectedId;
+    choice.selectedName = window->SelectedName;
+    return choice;
+}
+
+void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group)
+{
+    static platform::KeptWindow<TFSetInfo> kept;
+    TFSetInfo *window = kept.get([&] { return new TFSetInfo(owner); });
+    window->setShop(shop.database, shop.folder);
+    window->MultiSelect = group.multiSelect;
+    window->SelectedGoodsIds = group.selectedIds;
+    window->SectionId = group.sectionId;
+    platform::Messages::runModal(window);
+}
+
 void bindMainWindow(core::MainWindowBinder &binder)
 {
     const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
@@ -101,6 +125,10 @@ void bindMainWindow(core::MainWindowBinder &binder)
         ManagerChoice choice;
         runInfoManager(binder.ownerWindow(), shopOf(), choice);
     });
+    // The binder hands no goods selection or section to a subsystem, so the
+    // bulk window opens without them: "Всего магазина" works, the other two
+    // scopes find no goods until the main window passes its selection.
+    binder.bind(u"SetInfoToGoods", [&binder, shopOf] { setInfoToGoods(binder.ownerWindow(), shopOf(), {}); });
     binder.bind(u"ParamManager", [&binder, shopOf] {
         ManagerChoice choice;
         runParamManager(binder.ownerWindow(), shopOf(), choice);

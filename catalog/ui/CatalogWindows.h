@@ -4,6 +4,7 @@
 // the parameter-value chooser. Each window is made on first use and kept, so a
 // picker opened again starts on the section it showed last.
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -71,6 +72,26 @@ struct ManagerChoice
 };
 void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
 void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
+
+struct InfoChoice
+{
+    bool accepted = false;
+    qint64 selectedId = 0; // 0: no characteristic chosen (also a folder)
+    QString selectedName;
+};
+// Runs the characteristic picker "Выбор характеристики" modally.
+InfoChoice selectCharacteristic(QWidget *owner, const CatalogShop &shop);
+
+// What the main window hands the bulk assignment: more than one goods row
+// selected, the selected goods in grid order and the selected section.
+struct GoodsGroup
+{
+    bool multiSelect = false;
+    QList<qint64> selectedIds;
+    qint64 sectionId = 0;
+};
+// Runs "Выбор характеристики и ее значения" modally.
+void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group);
 
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)

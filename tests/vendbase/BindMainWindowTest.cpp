@@ -40,7 +40,6 @@ const Waiting kWaiting[] = {
     {u"AAutoCalc", u"TFAutoCalc"},
     {u"AConf", u"TFConf"},
     {u"AGoodsVoice", u"TFGoodsVoice"},
-    {u"SetInfoToGoods", u"TFSetInfo"},
     {u"SetParamToGoods", u"TFSetParam"},
     {u"DiscountManager", u"TFDiscManager"},
     {u"SetDiscountToGoods", u"TFSetDiscount"},
