@@ -299,6 +299,9 @@ void TFInfoManager::buildPanel()
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(90);
     form->addWidget(MDescr);
+    form->addStretch(1);
+    CBPlaceCode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBPlaceCode->setMinimumContentsLength(16);
     panel()->layout()->addWidget(settings);
     connect(CBPlaceCode, &QComboBox::currentIndexChanged, this,
             [this](int index) { BClearPlace->setEnabled(m_isItem && index >= 0); });
@@ -448,6 +451,8 @@ void TFInfoManager::showEvent(QShowEvent *event)
             CBPlaceCode->setCurrentIndex(-1);
         }
         Buffer.clear();
+        m_isItem = false;
+        valuesArea()->hide(); // until a characteristic is shown
         core::TreeListEditor::showEvent(event);
         if (wanted > 0 && m_values->findKey(wanted) >= 0) {
             DBValues->selection()->clearSelection();

@@ -270,14 +270,16 @@ void TFParamManager::buildPanel()
     pos->addWidget(new QLabel(u"Колонок для перечня значений"_s, GBPos), 1, 0);
     pos->addWidget(EColNum, 1, 1);
     pos->addWidget(new QLabel(u"Расположение и размеры"_s, GBPos), 2, 0, 1, 8);
+    auto *placeRow = new QHBoxLayout;
     const QList<std::pair<QString, QLineEdit *>> places = {
         {u"Слева"_s, EXpos}, {u"Сверху"_s, EYPos}, {u"Ширина"_s, EW}, {u"Высота"_s, EH}};
-    int column = 0;
     for (const auto &[caption, edit] : places) {
-        pos->addWidget(new QLabel(caption, GBPos), 3, column++);
-        pos->addWidget(edit, 3, column++);
+        placeRow->addWidget(new QLabel(caption, GBPos));
+        placeRow->addWidget(edit);
         edit->setMaximumWidth(60);
     }
+    placeRow->addStretch(1);
+    pos->addLayout(placeRow, 3, 0, 1, 8);
     EColNum->setMaximumWidth(60);
     layout->addWidget(GBPos);
 
@@ -289,6 +291,11 @@ void TFParamManager::buildPanel()
     for (int group = 1; group <= 10; ++group)
         CBPhisType->addItem(
             u"Группа №%1 (модификация цены товара на основе значения параметра)"_s.arg(group));
+    // The long captions must not push the tree aside.
+    CBPhisType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBPhisType->setMinimumContentsLength(24);
+    CBDirName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBDirName->setMinimumContentsLength(16);
     phisRow->addWidget(CBPhisType, 1);
     layout->addLayout(phisRow);
     panel()->layout()->addWidget(settings);
@@ -305,6 +312,7 @@ void TFParamManager::buildPanel()
     DBValues->setObjectName(u"DBValues"_s);
     DBValues->setGridModel(m_values);
     DBValues->setDragEnabled(true);
+    DBValues->setFitToWidth(true);
     DBValues->setToolTip(
         u"Дублирование параметров: выделите значения и, удерживая Ctrl, перетащите их на название параметра"_s);
     valuesLayout->addWidget(bar);
@@ -443,6 +451,8 @@ void TFParamManager::showEvent(QShowEvent *event)
         CBDirName->setCurrentIndex(-1);
     }
     Buffer.ids.clear();
+    m_isItem = false;
+    valuesArea()->hide(); // until a parameter is shown
     core::TreeListEditor::showEvent(event);
     if (wanted > 0 && m_values->findKey(wanted) >= 0) {
         DBValues->selection()->clearSelection();
