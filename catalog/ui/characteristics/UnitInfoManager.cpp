@@ -4,6 +4,7 @@
 #include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridMoves.h"
+#include "core/widgets/htmleditor/UnitEditor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -74,6 +75,25 @@ QAction *makeAction(QWidget *owner, const QString &name, const QString &caption,
 }
 
 } // namespace
+
+QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(u"BHtml"_s);
+    button->setText(u"HTML"_s);
+    button->setToolTip(u"Редактировать в HTML-редакоре"_s);
+    button->hide();
+    QObject::connect(button, &QToolButton::clicked, memo, [memo] {
+        QString text = memo->toPlainText();
+        if (TFEditor::Edit(text))
+            memo->setPlainText(text);
+        memo->setFocus();
+    });
+    QObject::connect(qApp, &QApplication::focusChanged, button, [memo, button](QWidget *, QWidget *now) {
+        button->setVisible(now && (now == memo || now == button || memo->isAncestorOf(now)));
+    });
+    return button;
+}
 
 // --- the icon area --------------------------------------------------------------
 
@@ -232,8 +252,12 @@ TFInfoManager::TFInfoManager(const QSqlDatabase &db, const QString &shopFolder, 
                   BClearPlace->setEnabled(isItem && CBPlaceCode->currentIndex() >= 0);
               };
               setup.reloadValues = [this](qint64 nodeId) { reloadValues(nodeId); };
-              setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers) {
-                  valuesDropped(nodeId, keys);
+              // Values are moved by a drag begun with Ctrl and Alt held.
+              setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys,
+                                           Qt::KeyboardModifiers modifiers) {
+                  const Qt::KeyboardModifiers cut = Qt::ControlModifier | Qt::AltModifier;
+                  if ((modifiers & cut) == cut)
+                      valuesDropped(nodeId, keys);
               };
               return setup;
           }(),
@@ -298,7 +322,11 @@ void TFInfoManager::buildPanel()
     MDescr = new QPlainTextEdit(settings);
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(90);
-    form->addWidget(MDescr);
+    BHtml = makeHtmlButton(MDescr, settings);
+    auto *descrRow = new QHBoxLayout;
+    descrRow->addWidget(MDescr, 1);
+    descrRow->addWidget(BHtml, 0, Qt::AlignTop);
+    form->addLayout(descrRow);
     form->addStretch(1);
     CBPlaceCode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBPlaceCode->setMinimumContentsLength(16);

@@ -56,6 +56,11 @@ private:
     qint64 m_valueId = 0;
 };
 
+// The button beside a description memo that opens the HTML editor on its
+// text ("Редактировать в HTML-редакоре"); it shows only while the memo (or the
+// button itself) has the focus. The caller places it.
+QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent);
+
 class TFInfoValue : public QDialog
 {
     Q_OBJECT
@@ -96,6 +101,7 @@ public:
     QComboBox *CBPlaceCode = nullptr;
     QToolButton *BClearPlace = nullptr;
     QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BHtml = nullptr;
     core::DataGrid *DBValues = nullptr;
     TFInfoValue *ValueEditor = nullptr;
 

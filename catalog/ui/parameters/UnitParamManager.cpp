@@ -5,6 +5,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
+#include "core/widgets/UnitCalc.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
@@ -108,12 +110,31 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     ETax->setObjectName(u"ETax"_s);
     CBSumaCurrID = new QComboBox(box);
     CBSumaCurrID->setObjectName(u"CBSumaCurrID"_s);
+    // The calculator's result replaces the amount beside its button.
+    const auto calculatorFor = [this, box](QLineEdit *edit) {
+        auto *button = new QToolButton(box);
+        button->setText(u"="_s);
+        button->setToolTip(u"Калькулятор"_s);
+        connect(button, &QToolButton::clicked, this, [edit] {
+            TFCalc *calc = TFCalc::instance();
+            if (platform::Messages::runModal(calc) == QDialog::Accepted)
+                edit->setText(calc->ResultText);
+        });
+        return button;
+    };
+    auto *procRow = new QHBoxLayout;
+    procRow->addWidget(EProc, 1);
+    procRow->addWidget(calculatorFor(EProc));
     auto *sumaRow = new QHBoxLayout;
     sumaRow->addWidget(ESuma, 1);
+    sumaRow->addWidget(calculatorFor(ESuma));
     sumaRow->addWidget(CBSumaCurrID);
+    auto *descrRow = new QHBoxLayout;
+    descrRow->addWidget(MDescr, 1);
+    descrRow->addWidget(makeHtmlButton(MDescr, box), 0, Qt::AlignTop);
     form->addRow(u"Наименование"_s, EName);
-    form->addRow(u"Описание"_s, MDescr);
-    form->addRow(u"Добавочный процент"_s, EProc);
+    form->addRow(u"Описание"_s, descrRow);
+    form->addRow(u"Добавочный процент"_s, procRow);
     form->addRow(u"Добавочная сумма"_s, sumaRow);
     form->addRow(u"Добавочная такса"_s, ETax);
     row->addWidget(box, 1);
@@ -211,7 +232,11 @@ TFParamManager::TFParamManager(const QSqlDatabase &db, const QString &shopFolder
                   valuesArea()->setVisible(isItem);
               };
               setup.reloadValues = [this](qint64 nodeId) { reloadValues(nodeId); };
-              setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers) {
+              // Values are copied by a drag begun with Ctrl held.
+              setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys,
+                                           Qt::KeyboardModifiers modifiers) {
+                  if (!(modifiers & Qt::ControlModifier))
+                      return;
                   QSqlQuery query(m_db);
                   query.prepare(u"SELECT isfolder FROM param WHERE id=?"_s);
                   query.addBindValue(nodeId);

@@ -7,7 +7,9 @@
 #include "platform/ui/GridSelection.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -201,4 +203,34 @@ TEST_F(InfoManagerTest, SortAndUnusedWorkOnTheShownCharacteristic)
     select(2);
     manager->AShowUnusedExecute();
     EXPECT_EQ(manager->DBValues->selectedKeys(), QList<qint64>({10}));
+}
+
+TEST_F(InfoManagerTest, ValuesDraggedWithCtrlAltMoveToTheCharacteristicDroppedOn)
+{
+    show(2);
+    const auto dropOn = [this](qint64 target, Qt::KeyboardModifiers modifiers) {
+        std::unique_ptr<QMimeData> mime(core::DataGrid::rowsMimeData({11}, modifiers));
+        QTreeWidgetItem *on = nullptr;
+        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+            if (core::TreeEditorView::idOf(*it) == target)
+                on = *it;
+        ASSERT_NE(on, nullptr);
+        const QPoint at = manager->TVTree->visualItemRect(on).center();
+        QWidget *viewport = manager->TVTree->viewport();
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    };
+    dropOn(3, Qt::ControlModifier);                   // Ctrl alone does not move
+    dropOn(1, Qt::ControlModifier | Qt::AltModifier); // a folder takes no values
+    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE id=11"_s).toInt(), 2);
+
+    dropOn(3, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE id=11"_s).toInt(), 3);
+    EXPECT_EQ(manager->CurrentInfoId, 3);
+    EXPECT_THAT(shown(), ElementsAre(u"Синий"_s, u"L"_s));
+    EXPECT_EQ(scalar(db, u"SELECT info_id FROM store_info WHERE store_id=101"_s).toInt(), 3);
 }
