@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,12 +88,27 @@ TFInfoSelect::TFInfoSelect(QWidget *parent) : QDialog(parent)
     BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
     BCancel = skeleton.addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(BOk, &QPushButton::clicked, this, &TFInfoSelect::BOkClick);
+    TVInfo->installEventFilter(this);
     connect(BManager, &QPushButton::clicked, this, &TFInfoSelect::BManagerClick);
     connect(TVInfo, &QTreeWidget::currentItemChanged, this, &TFInfoSelect::updateOk);
     connect(TVInfo, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (isItem(item))
             BOkClick();
     });
+}
+
+bool TFInfoSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter closes with OK on any node (a folder gives no choice), though the
+    // button waits for a characteristic.
+    if (watched == TVInfo && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BOkClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFInfoSelect::setShop(const QSqlDatabase &db, const QString &shopFolder)

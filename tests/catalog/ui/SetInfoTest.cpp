@@ -73,10 +73,12 @@ TEST_F(SetInfoTest, PickerGivesTheCharacteristicAndZeroForAFolder)
     EXPECT_EQ(picker->SelectedId, 1);
     EXPECT_EQ(picker->SelectedName, u"Цвет"_s);
 
+    picker->setResult(QDialog::Rejected);
     picker->show();
     picker->TVInfo->setCurrentItem(picker->TVInfo->topLevelItem(1));
     EXPECT_FALSE(picker->BOk->isEnabled());
     QTest::keyClick(picker->TVInfo, Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(picker->result(), QDialog::Accepted);
     EXPECT_EQ(picker->SelectedId, 0);
     EXPECT_EQ(picker->SelectedName, u"Цвет"_s); // a folder keeps the previous caption
