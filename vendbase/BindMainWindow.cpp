@@ -7,6 +7,7 @@
 //     exchange::bindMainWindow(main);
 #include "vendbase/BindMainWindow.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitOptions.h"
@@ -24,6 +25,8 @@ void bindMainWindow(TFMain &main)
     TFOptions::setPictureEditor([](QWidget *, const QString &nameTable, int elemId, const QString &iconCode) {
         return core::pictures::editPicture(nameTable, elemId, iconCode);
     });
+    // The catalogue: characteristics and parameters.
+    catalog::bindMainWindow(main);
     // Publishing and server administration.
     publishing::bindMainWindow(main);
 }

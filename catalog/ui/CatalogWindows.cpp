@@ -1,7 +1,12 @@
 #include "catalog/ui/CatalogWindows.h"
 
+#include "catalog/ui/characteristics/UnitInfoManager.h"
+#include "catalog/ui/characteristics/UnitInfoSelect.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
+#include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
@@ -45,6 +50,89 @@ ParamValuePick setParamValue(QWidget *owner, const CatalogShop &shop, qint64 goo
     pick.isBaseParam = window->IsBaseParam;
     pick.personalHow = window->PersonalHow;
     return pick;
+}
+
+} // namespace catalog
+
+namespace catalog {
+
+namespace {
+
+// The managers show one shop's tables: a kept manager made for another shop
+// (another folder) is replaced.
+template <typename W>
+W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const CatalogShop &shop)
+{
+    if (W *old = kept.existing(); old && madeFor != shop.folder)
+        delete old;
+    madeFor = shop.folder;
+    return kept.get([&] { return new W(shop.database, shop.folder, owner); });
+}
+
+} // namespace
+
+void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice)
+{
+    static platform::KeptWindow<TFInfoManager> kept;
+    static QString madeFor;
+    TFInfoManager *window = managerFor(kept, madeFor, owner, shop);
+    window->CurrentInfoId = choice.nodeId;
+    window->CurrentValueId = choice.valueId;
+    platform::Messages::runModal(window);
+    choice.nodeId = window->CurrentInfoId;
+    choice.valueId = window->CurrentValueId;
+}
+
+void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice)
+{
+    static platform::KeptWindow<TFParamManager> kept;
+    static QString madeFor;
+    TFParamManager *window = managerFor(kept, madeFor, owner, shop);
+    window->CurrentParamId = choice.nodeId;
+    window->CurrentValueId = choice.valueId;
+    platform::Messages::runModal(window);
+    choice.nodeId = window->CurrentParamId;
+    choice.valueId = window->CurrentValueId;
+}
+
+InfoChoice selectCharacteristic(QWidget *owner, const CatalogShop &shop)
+{
+    static platform::KeptWindow<TFInfoSelect> kept;
+    TFInfoSelect *window = kept.get([&] { return new TFInfoSelect(owner); });
+    window->setShop(shop.database, shop.folder);
+    InfoChoice choice;
+    choice.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
+    choice.selectedId = window->SelectedId;
+    choice.selectedName = window->SelectedName;
+    return choice;
+}
+
+void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group)
+{
+    static platform::KeptWindow<TFSetInfo> kept;
+    TFSetInfo *window = kept.get([&] { return new TFSetInfo(owner); });
+    window->setShop(shop.database, shop.folder);
+    window->MultiSelect = group.multiSelect;
+    window->SelectedGoodsIds = group.selectedIds;
+    window->SectionId = group.sectionId;
+    platform::Messages::runModal(window);
+}
+
+void bindMainWindow(core::MainWindowBinder &binder)
+{
+    const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
+    binder.bind(u"InfoManager", [&binder, shopOf] {
+        ManagerChoice choice;
+        runInfoManager(binder.ownerWindow(), shopOf(), choice);
+    });
+    // The binder hands no goods selection or section to a subsystem, so the
+    // bulk window opens without them: "Всего магазина" works, the other two
+    // scopes find no goods until the main window passes its selection.
+    binder.bind(u"SetInfoToGoods", [&binder, shopOf] { setInfoToGoods(binder.ownerWindow(), shopOf(), {}); });
+    binder.bind(u"ParamManager", [&binder, shopOf] {
+        ManagerChoice choice;
+        runParamManager(binder.ownerWindow(), shopOf(), choice);
+    });
 }
 
 } // namespace catalog

@@ -4,12 +4,17 @@
 // the parameter-value chooser. Each window is made on first use and kept, so a
 // picker opened again starts on the section it showed last.
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
 
 class QWidget;
+
+namespace core {
+class MainWindowBinder;
+}
 
 namespace catalog {
 
@@ -56,5 +61,41 @@ struct ParamValuePick
 // Runs "Выбор параметра и его значения" for one goods; personalHow is the
 // caller's stock figure, replaced when the chosen value has a personal row.
 ParamValuePick setParamValue(QWidget *owner, const CatalogShop &shop, qint64 goodsId, int personalHow);
+
+// The characteristics manager "Менеджер характеристик" and the parameters
+// manager "Менеджер параметров", run modally. The node and the value are
+// preselected when set (0: none) and hold the ones current at closing.
+struct ManagerChoice
+{
+    qint64 nodeId = 0;  // CurrentInfoId / CurrentParamId
+    qint64 valueId = 0; // CurrentValueId
+};
+void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
+void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
+
+struct InfoChoice
+{
+    bool accepted = false;
+    qint64 selectedId = 0; // 0: no characteristic chosen (also a folder)
+    QString selectedName;
+};
+// Runs the characteristic picker "Выбор характеристики" modally.
+InfoChoice selectCharacteristic(QWidget *owner, const CatalogShop &shop);
+
+// What the main window hands the bulk assignment: more than one goods row
+// selected, the selected goods in grid order and the selected section.
+struct GoodsGroup
+{
+    bool multiSelect = false;
+    QList<qint64> selectedIds;
+    qint64 sectionId = 0;
+};
+// Runs "Выбор характеристики и ее значения" modally.
+void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group);
+
+// Binds the catalogue's actions of the main window: "Менеджер характеристик"
+// (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)
+// and "Менеджер параметров" (ParamManager).
+void bindMainWindow(core::MainWindowBinder &binder);
 
 } // namespace catalog

@@ -1,0 +1,153 @@
+#pragma once
+
+// The characteristics manager "Менеджер характеристик": the shared tree-list
+// editor over `info` with the characteristic's settings and its list of
+// values (catalog/characteristics), and the value editor "Редактирование
+// значения". Reached through catalog/ui/CatalogWindows.h.
+
+#include "catalog/characteristics/InfoValues.h"
+#include "catalog/characteristics/TreePanels.h"
+#include "core/widgets/TreeListEditor.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+// The icon area the value editors share: a 129 by 129 preview of the value's
+// icon file with "Редактировать" (the picture maker) and "Удалить".
+class ValueIconArea : public QWidget
+{
+    Q_OBJECT
+public:
+    ValueIconArea(catalog::ValueTable table, QWidget *parent = nullptr);
+    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    void showValue(qint64 valueId);
+
+    QLabel *IIcon = nullptr;
+    QPushButton *BEditIcon = nullptr;
+    QPushButton *BDelIcon = nullptr;
+
+public Q_SLOTS:
+    void EditIcon();
+    void DeleteIcon();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    catalog::ValueTable m_table;
+    QSqlDatabase m_db;
+    QString m_folder;
+    qint64 m_valueId = 0;
+};
+
+// The button beside a description memo that opens the HTML editor on its
+// text ("Редактировать в HTML-редакоре"); it shows only while the memo (or the
+// button itself) has the focus. The caller places it.
+QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent);
+
+class TFInfoValue : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFInfoValue(QWidget *parent = nullptr);
+    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+
+    qint64 ValueId = 0; // the value edited (its icon belongs to it)
+
+    ValueIconArea *PIcon = nullptr;
+    QPlainTextEdit *MName = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+class TFInfoManager : public core::TreeListEditor
+{
+    Q_OBJECT
+public:
+    TFInfoManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent = nullptr);
+
+    // Public: a caller presets them before showing and reads them after.
+    qint64 &CurrentInfoId;
+    qint64 CurrentValueId = 0;
+    // The values cut for moving; emptied each time the window is shown.
+    catalog::ValueCutBuffer Buffer;
+
+    QLineEdit *EId = nullptr;
+    QLineEdit *ECount = nullptr;
+    QCheckBox *CBInMain = nullptr;
+    QCheckBox *CBInPreview = nullptr;
+    QCheckBox *CBInFamily = nullptr;
+    QLabel *LPlaceCode = nullptr;
+    QComboBox *CBPlaceCode = nullptr;
+    QToolButton *BClearPlace = nullptr;
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BHtml = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    TFInfoValue *ValueEditor = nullptr;
+
+    QAction *AddValue = nullptr;
+    QAction *EditValue = nullptr;
+    QAction *DelValue = nullptr;
+    QAction *ACutValues = nullptr;
+    QAction *APasteValues = nullptr;
+    QAction *UpValue = nullptr;
+    QAction *DownValue = nullptr;
+    QAction *ASortAZ = nullptr;
+    QAction *ASortZA = nullptr;
+    QAction *AShowUnused = nullptr;
+    QAction *ACollapseDuplicate = nullptr;
+
+public Q_SLOTS:
+    void AddValueExecute();
+    void EditValueExecute();
+    void DelValueExecute();
+    void ACutValuesExecute();
+    void APasteValuesExecute();
+    void UpValueExecute();
+    void DownValueExecute();
+    void ASortAZExecute();
+    void ASortZAExecute();
+    void AShowUnusedExecute();
+    void ACollapseDuplicateExecute();
+    // Refreshes the values actions and CurrentValueId from the list.
+    void UpdateValueButtons();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildPanel();
+    void loadPanel(qint64 id, bool isItem);
+    QVariantMap panelValues(qint64 id) const;
+    void reloadValues(qint64 infoId);
+    void valuesDropped(qint64 nodeId, const QList<qint64> &keys);
+    void reloadAndSelect(qint64 valueId, bool lastRow);
+    void selectNode(qint64 id);
+    void sortValues(bool descending);
+
+    QSqlDatabase m_db;
+    QString m_folder;
+    QList<catalog::CodedEntry> m_places;
+    core::db::SqlGridModel *m_values = nullptr;
+    bool m_isItem = false;
+};

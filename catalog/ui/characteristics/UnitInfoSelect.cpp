@@ -1,0 +1,358 @@
+#include "catalog/ui/characteristics/UnitInfoSelect.h"
+
+#include "catalog/characteristics/TreePanels.h"
+#include "catalog/ui/CatalogWindows.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/shopdb/TreeTable.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridLayout.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kFolderRole = Qt::UserRole + 1;
+const QString kSetInfoWindow = u"TFSetInfo"_s;
+
+QTreeWidget *makeTree(QWidget *parent)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(u"TVInfo"_s);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return tree;
+}
+
+bool isItem(const QTreeWidgetItem *item)
+{
+    return item && !item->data(0, kFolderRole).toBool();
+}
+
+} // namespace
+
+void fillInfoTree(QTreeWidget *tree, const QSqlDatabase &db)
+{
+    const QSignalBlocker block(tree);
+    tree->clear();
+    core::TreeTable table(db, *core::db::findShopTable(u"info"));
+    table.load();
+    const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon item = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(table.nodes().size());
+    for (qsizetype i = 0; i < table.nodes().size(); ++i) {
+        const core::TreeNode &node = table.nodes().at(i);
+        const int parent = table.parentIndex(int(i));
+        auto *row = parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(parent));
+        row->setText(0, node.name);
+        row->setIcon(0, node.folder ? folder : item);
+        row->setData(0, kIdRole, node.id);
+        row->setData(0, kFolderRole, node.folder);
+        items.append(row);
+    }
+}
+
+// --- the picker -----------------------------------------------------------------
+
+TFInfoSelect::TFInfoSelect(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"TFInfoSelect"_s);
+    setWindowTitle(u"Выбор характеристики"_s);
+    resize(360, 460);
+    platform::DialogSkeleton skeleton(this);
+    skeleton.body()->addWidget(new QLabel(u"Доступные характеристики"_s, this));
+    TVInfo = makeTree(this);
+    skeleton.body()->addWidget(TVInfo, 1);
+    BManager = skeleton.addButton(u"Менеджер"_s, platform::ButtonRole::Leading, u"BManager"_s);
+    BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton.addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    connect(BOk, &QPushButton::clicked, this, &TFInfoSelect::BOkClick);
+    TVInfo->installEventFilter(this);
+    connect(BManager, &QPushButton::clicked, this, &TFInfoSelect::BManagerClick);
+    connect(TVInfo, &QTreeWidget::currentItemChanged, this, &TFInfoSelect::updateOk);
+    connect(TVInfo, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (isItem(item))
+            BOkClick();
+    });
+}
+
+bool TFInfoSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter closes with OK on any node (a folder gives no choice), though the
+    // button waits for a characteristic.
+    if (watched == TVInfo && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BOkClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFInfoSelect::setShop(const QSqlDatabase &db, const QString &shopFolder)
+{
+    m_db = db;
+    m_folder = shopFolder;
+}
+
+void TFInfoSelect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TFInfoSelect::FormActivate()
+{
+    platform::guarded(this, [&] { fillInfoTree(TVInfo, m_db); });
+    SelectedId = 0;
+    if (TVInfo->topLevelItemCount() > 0)
+        TVInfo->setCurrentItem(TVInfo->topLevelItem(0));
+    updateOk();
+    TVInfo->setFocus();
+}
+
+void TFInfoSelect::updateOk()
+{
+    // Enter still closes with OK on a folder (no choice); only the button waits for a characteristic.
+    BOk->setEnabled(isItem(TVInfo->currentItem()));
+}
+
+void TFInfoSelect::BOkClick()
+{
+    const QTreeWidgetItem *item = TVInfo->currentItem();
+    core::TreeNode node;
+    if (item) {
+        node.id = item->data(0, kIdRole).toLongLong();
+        node.name = item->text(0);
+        node.folder = item->data(0, kFolderRole).toBool();
+    }
+    const catalog::InfoPick pick = catalog::pickCharacteristic(item ? &node : nullptr, SelectedName);
+    SelectedId = pick.selectedId;
+    SelectedName = pick.selectedName;
+    accept();
+}
+
+void TFInfoSelect::BManagerClick()
+{
+    catalog::ManagerChoice choice;
+    if (const QTreeWidgetItem *item = TVInfo->currentItem())
+        choice.nodeId = item->data(0, kIdRole).toLongLong();
+    catalog::runInfoManager(this, {m_db, m_folder}, choice);
+    FormActivate();
+}
+
+// --- the bulk assignment --------------------------------------------------------
+
+TFSetInfo::TFSetInfo(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(kSetInfoWindow);
+    setWindowTitle(u"Выбор характеристики и ее значения"_s);
+    resize(640, 460);
+    platform::DialogSkeleton skeleton(this);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(u"Splitter"_s);
+    auto *left = new QGroupBox(u"Характеристики"_s, m_splitter);
+    auto *leftBox = new QVBoxLayout(left);
+    TVInfo = makeTree(left);
+    leftBox->addWidget(TVInfo);
+    PValues = new QGroupBox(u"Набор значений"_s, m_splitter);
+    PValues->setObjectName(u"PValues"_s);
+    auto *valuesBox = new QVBoxLayout(PValues);
+    m_values = new core::db::SqlGridModel(this);
+    core::db::GridColumn column;
+    column.field = u"name"_s;
+    column.title = u"Значения"_s;
+    column.width = 240;
+    m_values->setColumns({column});
+    DBValues = new core::DataGrid(PValues);
+    DBValues->setObjectName(u"DBValues"_s);
+    DBValues->setGridModel(m_values);
+    DBValues->setSingleChoice();
+    DBValues->setFitToWidth(true);
+    valuesBox->addWidget(DBValues);
+    m_splitter->addWidget(left);
+    m_splitter->addWidget(PValues);
+    m_splitter->setSizes({300, 300});
+    skeleton.body()->addWidget(m_splitter, 1);
+
+    auto *scope = new QGroupBox(u"Применить к товарам"_s, this);
+    auto *scopeRow = new QHBoxLayout(scope);
+    RGScope = new QButtonGroup(this);
+    const QStringList options = {u"Выделенным"_s, u"Раздела и подразделов"_s, u"Всего магазина"_s};
+    for (int i = 0; i < options.size(); ++i) {
+        auto *option = new QRadioButton(options.at(i), scope);
+        RGScope->addButton(option, i);
+        scopeRow->addWidget(option);
+    }
+    scopeRow->addStretch(1);
+    skeleton.body()->addWidget(scope);
+    PBProgress = new QProgressBar(this);
+    PBProgress->setObjectName(u"PBProgress"_s);
+    PBProgress->hide();
+    skeleton.body()->addWidget(PBProgress);
+
+    BAssign = skeleton.addButton(u"Назначить"_s, platform::ButtonRole::Default, u"BAssign"_s);
+    BReset = skeleton.addButton(u"&Сбросить"_s, platform::ButtonRole::Plain, u"BReset"_s);
+    BClose = skeleton.addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    connect(BAssign, &QPushButton::clicked, this, &TFSetInfo::BAssignClick);
+    connect(BReset, &QPushButton::clicked, this, &TFSetInfo::BResetClick);
+    connect(TVInfo, &QTreeWidget::currentItemChanged, this, &TFSetInfo::ShowNode);
+    // The chosen value follows the current row, by keyboard too, so Enter
+    // assigns the row that is highlighted.
+    connect(DBValues, &core::DataGrid::currentRowChanged, this, &TFSetInfo::chooseCurrentValue);
+    connect(DBValues, &QAbstractItemView::doubleClicked, this, [this] {
+        if (BAssign->isEnabled())
+            BAssignClick();
+    });
+}
+
+void TFSetInfo::setShop(const QSqlDatabase &db, const QString &shopFolder)
+{
+    m_db = db;
+    m_folder = shopFolder;
+}
+
+void TFSetInfo::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        const core::WindowLayout layout(m_folder, kSetInfoWindow);
+        layout.loadGeometry(*this);
+        layout.loadSplitter(u"Splitter"_s, *m_splitter);
+    }
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    RGScope->setExclusive(false);
+    for (QAbstractButton *option : RGScope->buttons())
+        option->setChecked(false);
+    RGScope->setExclusive(true);
+    if (MultiSelect)
+        RGScope->button(0)->setChecked(true);
+    platform::guarded(this, [&] { fillInfoTree(TVInfo, m_db); });
+    if (TVInfo->topLevelItemCount() > 0)
+        TVInfo->setCurrentItem(TVInfo->topLevelItem(0));
+    ShowNode();
+}
+
+void TFSetInfo::ShowNode()
+{
+    const QTreeWidgetItem *item = TVInfo->currentItem();
+    ChosenInfoId = item ? item->data(0, kIdRole).toLongLong() : 0;
+    const bool characteristic = isItem(item);
+    PValues->setVisible(characteristic);
+    if (!characteristic) {
+        m_values->clear();
+    } else if (!platform::guarded(this, [&] {
+                   m_values->setQuery(m_db, u"SELECT * FROM info_value WHERE info_id=? ORDER BY pos"_s,
+                                      {ChosenInfoId}, u"id"_s);
+               })) {
+        m_values->clear();
+    }
+    if (m_values->isActive() && m_values->rowCount() > 0)
+        DBValues->selection()->setCurrentRow(0);
+    chooseCurrentValue();
+}
+
+void TFSetInfo::chooseCurrentValue()
+{
+    const int row = DBValues->currentRow();
+    ChosenValueId = m_values->isActive() && row >= 0 && row < m_values->rowCount() ? m_values->key(row) : 0;
+    BAssign->setEnabled(ChosenValueId > 0);
+}
+
+bool TFSetInfo::scopeChosen(catalog::BulkGoods &goods)
+{
+    const int scope = RGScope->checkedId();
+    if (scope < 0) {
+        platform::Messages::warning(this, catalog::bulkScopeMissingWarning(), windowTitle());
+        return false;
+    }
+    goods.scope = catalog::GoodsScope(scope);
+    goods.selectedIds = SelectedGoodsIds;
+    goods.sectionId = SectionId;
+    return true;
+}
+
+void TFSetInfo::BAssignClick()
+{
+    if (ChosenValueId <= 0)
+        return;
+    catalog::BulkGoods goods;
+    if (!scopeChosen(goods))
+        return;
+    bool done = false;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        PBProgress->setValue(0);
+        PBProgress->show();
+        const auto progress = [this](qint64 handled, qint64 total) {
+            PBProgress->setMaximum(int(qMax<qint64>(total, 1)));
+            PBProgress->setValue(int(handled));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        done = platform::guarded(
+            this, [&] { catalog::assignCharacteristic(m_db, goods, ChosenInfoId, ChosenValueId, progress); });
+        PBProgress->hide();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (done)
+        platform::Messages::information(this, catalog::bulkAssignDoneMessage(), windowTitle());
+}
+
+void TFSetInfo::BResetClick()
+{
+    if (!platform::Messages::askYesNo(this, catalog::bulkResetQuestion(), windowTitle()))
+        return;
+    catalog::BulkGoods goods;
+    if (!scopeChosen(goods))
+        return;
+    bool done = false;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        PBProgress->setValue(0);
+        PBProgress->show();
+        const auto progress = [this](qint64 handled, qint64 total) {
+            PBProgress->setMaximum(int(qMax<qint64>(total, 1)));
+            PBProgress->setValue(int(handled));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        done = platform::guarded(this,
+                                 [&] { catalog::resetCharacteristic(m_db, goods, ChosenInfoId, progress); });
+        PBProgress->hide();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (done)
+        platform::Messages::information(this, catalog::bulkResetDoneMessage(), windowTitle());
+}
+
+void TFSetInfo::done(int result)
+{
+    const core::WindowLayout layout(m_folder, kSetInfoWindow);
+    layout.saveGeometry(*this);
+    layout.saveSplitter(u"Splitter"_s, *m_splitter);
+    m_values->clear();
+    QDialog::done(result);
+}

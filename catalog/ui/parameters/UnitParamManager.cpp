@@ -1,0 +1,635 @@
+#include "catalog/ui/parameters/UnitParamManager.h"
+
+#include "catalog/ui/characteristics/UnitInfoManager.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridLayout.h"
+#include "core/widgets/GridMoves.h"
+#include "core/widgets/UnitCalc.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"Менеджер параметров"_s;
+const QString kWindow = u"TFParamManager"_s;
+
+struct BusyCursor
+{
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+QAction *makeAction(QWidget *owner, const QString &name, const QString &caption,
+                    QStyle::StandardPixmap picture, const QKeySequence &keys = {})
+{
+    auto *action = new QAction(QApplication::style()->standardIcon(picture), caption, owner);
+    action->setObjectName(name);
+    if (!keys.isEmpty()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    return action;
+}
+
+core::Money moneyOf(const QString &text)
+{
+    return core::Money::parseLocale(text.trimmed()).value_or(core::Money());
+}
+
+QList<core::db::GridColumn> valueColumns()
+{
+    using Kind = core::db::GridColumn::Kind;
+    auto column = [](const QString &field, const QString &title, int width, Kind kind) {
+        core::db::GridColumn c;
+        c.field = field;
+        c.title = title;
+        c.width = width;
+        c.kind = kind;
+        return c;
+    };
+    return {
+        column(u"name"_s, u"Наименование"_s, 200, Kind::Text),
+        column(u"proc"_s, u"+процент"_s, 70, Kind::Money), column(u"suma"_s, u"+сумма"_s, 70, Kind::Money),
+        column(u"curr_name"_s, u"Валюта"_s, 60, Kind::Text), column(u"tax"_s, u"+такса"_s, 70, Kind::Money)};
+}
+
+} // namespace
+
+// --- the value editor -----------------------------------------------------------
+
+TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"TFParamValue"_s);
+    setWindowTitle(u"Редактирование значения"_s);
+    platform::DialogSkeleton skeleton(this);
+    auto *row = new QHBoxLayout;
+    PIcon = new ValueIconArea(catalog::ValueTable::Param, this);
+    row->addWidget(PIcon);
+    auto *box = new QGroupBox(u"Содержимое значения"_s, this);
+    auto *form = new QFormLayout(box);
+    EName = new QLineEdit(box);
+    EName->setObjectName(u"EName"_s);
+    EName->setMaxLength(255);
+    MDescr = new QPlainTextEdit(box);
+    MDescr->setObjectName(u"MDescr"_s);
+    MDescr->installEventFilter(this);
+    EProc = new QLineEdit(box);
+    EProc->setObjectName(u"EProc"_s);
+    ESuma = new QLineEdit(box);
+    ESuma->setObjectName(u"ESuma"_s);
+    ETax = new QLineEdit(box);
+    ETax->setObjectName(u"ETax"_s);
+    CBSumaCurrID = new QComboBox(box);
+    CBSumaCurrID->setObjectName(u"CBSumaCurrID"_s);
+    // The calculator's result replaces the amount beside its button.
+    const auto calculatorFor = [this, box](QLineEdit *edit) {
+        auto *button = new QToolButton(box);
+        button->setText(u"="_s);
+        button->setToolTip(u"Калькулятор"_s);
+        connect(button, &QToolButton::clicked, this, [edit] {
+            TFCalc *calc = TFCalc::instance();
+            if (platform::Messages::runModal(calc) == QDialog::Accepted)
+                edit->setText(calc->ResultText);
+        });
+        return button;
+    };
+    auto *procRow = new QHBoxLayout;
+    procRow->addWidget(EProc, 1);
+    procRow->addWidget(calculatorFor(EProc));
+    auto *sumaRow = new QHBoxLayout;
+    sumaRow->addWidget(ESuma, 1);
+    sumaRow->addWidget(calculatorFor(ESuma));
+    sumaRow->addWidget(CBSumaCurrID);
+    auto *descrRow = new QHBoxLayout;
+    descrRow->addWidget(MDescr, 1);
+    descrRow->addWidget(makeHtmlButton(MDescr, box), 0, Qt::AlignTop);
+    form->addRow(u"Наименование"_s, EName);
+    form->addRow(u"Описание"_s, descrRow);
+    form->addRow(u"Добавочный процент"_s, procRow);
+    form->addRow(u"Добавочная сумма"_s, sumaRow);
+    form->addRow(u"Добавочная такса"_s, ETax);
+    row->addWidget(box, 1);
+    skeleton.body()->addLayout(row, 1);
+    BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton.addButton(u"О&тмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
+    resize(560, 320);
+}
+
+void TFParamValue::setShop(const QSqlDatabase &db, const QString &shopFolder)
+{
+    m_db = db;
+    PIcon->setShop(db, shopFolder);
+}
+
+catalog::ParamValueFields TFParamValue::fields() const
+{
+    catalog::ParamValueFields fields;
+    fields.name = EName->text();
+    fields.descr = MDescr->toPlainText();
+    fields.proc = moneyOf(EProc->text());
+    fields.suma = moneyOf(ESuma->text());
+    fields.tax = moneyOf(ETax->text());
+    fields.sumaCurrId = SumaCurrId;
+    return fields;
+}
+
+void TFParamValue::setFields(const catalog::ParamValueFields &fields)
+{
+    EName->setText(fields.name);
+    MDescr->setPlainText(fields.descr);
+    EProc->setText(fields.proc.toLocaleText(2));
+    ESuma->setText(fields.suma.toLocaleText(2));
+    ETax->setText(fields.tax.toLocaleText(2));
+    SumaCurrId = fields.sumaCurrId;
+}
+
+void TFParamValue::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    PIcon->showValue(ValueId);
+    CBSumaCurrID->clear();
+    QSqlQuery query(m_db);
+    if (query.exec(u"SELECT id, name FROM currency ORDER BY pos"_s)) {
+        while (query.next())
+            CBSumaCurrID->addItem(query.value(1).toString(), query.value(0).toLongLong());
+    }
+    CBSumaCurrID->setCurrentIndex(CBSumaCurrID->findData(SumaCurrId));
+    EName->setFocus();
+}
+
+void TFParamValue::done(int result)
+{
+    // The chosen currency, or 0 when the shop has none (nothing chosen keeps the base).
+    SumaCurrId = CBSumaCurrID->count() == 0 ? 0 : CBSumaCurrID->currentData().toLongLong();
+    QDialog::done(result);
+}
+
+bool TFParamValue::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter presses OK also in the description.
+    if (watched == MDescr && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BOk->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- the manager ----------------------------------------------------------------
+
+TFParamManager::TFParamManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent)
+    : core::TreeListEditor(
+          [this, &shopFolder] {
+              core::TreeEditorSetup setup;
+              setup.table = core::db::findShopTable(u"param");
+              setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+              setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+              setup.newNodeCaption = QString::fromUtf16(catalog::kNewParamCaption);
+              setup.defaults = catalog::newParamDefaults(
+                  catalog::readCodeList(shopFolder + u"/"_s + QString::fromUtf16(catalog::kParamListFile)));
+              setup.deleteQuestion = catalog::deleteParamQuestion();
+              setup.typeCaption = u"Раздел/Параметр"_s;
+              setup.tables = {u"param"_s, u"param_value"_s};
+              setup.loadPanel = [this](qint64 id, bool) { loadPanel(id); };
+              setup.panelValues = [this](qint64 id) { return panelValues(id); };
+              setup.showItemParts = [this](bool isItem) {
+                  m_isItem = isItem;
+                  panel()->setVisible(isItem);
+                  valuesArea()->setVisible(isItem);
+              };
+              setup.reloadValues = [this](qint64 nodeId) { reloadValues(nodeId); };
+              // Values are copied by a drag begun with Ctrl held.
+              setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys,
+                                           Qt::KeyboardModifiers modifiers) {
+                  if (!(modifiers & Qt::ControlModifier))
+                      return;
+                  QSqlQuery query(m_db);
+                  query.prepare(u"SELECT isfolder FROM param WHERE id=?"_s);
+                  query.addBindValue(nodeId);
+                  if (keys.isEmpty() || !query.exec() || !query.next() || query.value(0).toBool())
+                      return;
+                  Buffer.ids = keys;
+                  for (QTreeWidgetItemIterator it(TVTree); *it; ++it)
+                      if (core::TreeEditorView::idOf(*it) == nodeId)
+                          TVTree->setCurrentItem(*it);
+                  PasteValuesExecute();
+              };
+              return setup;
+          }(),
+          db, parent),
+      CurrentParamId(CurrentId), m_db(db), m_folder(shopFolder)
+{
+    setObjectName(kWindow);
+    setWindowTitle(kCaption);
+    resize(900, 640);
+    buildPanel();
+    ValueEditor = new TFParamValue(this);
+    ValueEditor->setShop(db, shopFolder);
+}
+
+void TFParamManager::buildPanel()
+{
+    auto *label = new QLabel(u"Параметры"_s, TVTree->parentWidget());
+    static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout())->insertWidget(1, label);
+
+    auto *settings = new QGroupBox(u"Настройки отображения"_s, panel());
+    auto *layout = new QVBoxLayout(settings);
+    auto *getType = new QGroupBox(u"Способ вывода значений "_s, settings);
+    auto *getTypeBox = new QVBoxLayout(getType);
+    RBWindow = new QRadioButton(u"Отдельное окно с полной информацией"_s, getType);
+    RBList = new QRadioButton(u"Выпадающий список непосредственно на странице"_s, getType);
+    RGGetType = new QButtonGroup(this);
+    RGGetType->addButton(RBWindow, 0);
+    RGGetType->addButton(RBList, 1);
+    getTypeBox->addWidget(RBWindow);
+    getTypeBox->addWidget(RBList);
+    layout->addWidget(getType);
+
+    GBPos = new QGroupBox(u"Настройки отдельного окна "_s, settings);
+    GBPos->setObjectName(u"GBPos"_s);
+    auto *pos = new QGridLayout(GBPos);
+    CBDirName = new QComboBox(GBPos);
+    CBDirName->setObjectName(u"CBDirName"_s);
+    EColNum = new QLineEdit(GBPos);
+    EColNum->setObjectName(u"EColNum"_s);
+    EXpos = new QLineEdit(GBPos);
+    EYPos = new QLineEdit(GBPos);
+    EW = new QLineEdit(GBPos);
+    EH = new QLineEdit(GBPos);
+    pos->addWidget(new QLabel(u"Дизайн-макет окна"_s, GBPos), 0, 0);
+    pos->addWidget(CBDirName, 0, 1, 1, 7);
+    pos->addWidget(new QLabel(u"Колонок для перечня значений"_s, GBPos), 1, 0);
+    pos->addWidget(EColNum, 1, 1);
+    pos->addWidget(new QLabel(u"Расположение и размеры"_s, GBPos), 2, 0, 1, 8);
+    auto *placeRow = new QHBoxLayout;
+    const QList<std::pair<QString, QLineEdit *>> places = {
+        {u"Слева"_s, EXpos}, {u"Сверху"_s, EYPos}, {u"Ширина"_s, EW}, {u"Высота"_s, EH}};
+    for (const auto &[caption, edit] : places) {
+        placeRow->addWidget(new QLabel(caption, GBPos));
+        placeRow->addWidget(edit);
+        edit->setMaximumWidth(60);
+    }
+    placeRow->addStretch(1);
+    pos->addLayout(placeRow, 3, 0, 1, 8);
+    EColNum->setMaximumWidth(60);
+    layout->addWidget(GBPos);
+
+    auto *phisRow = new QHBoxLayout;
+    phisRow->addWidget(new QLabel(u"Физическая суть параметра"_s, settings));
+    CBPhisType = new QComboBox(settings);
+    CBPhisType->setObjectName(u"CBPhisType"_s);
+    CBPhisType->addItem(u"Базовая (значение параметра соотвествует отдельному товару)"_s);
+    for (int group = 1; group <= 10; ++group)
+        CBPhisType->addItem(
+            u"Группа №%1 (модификация цены товара на основе значения параметра)"_s.arg(group));
+    // The long captions must not push the tree aside.
+    CBPhisType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBPhisType->setMinimumContentsLength(24);
+    CBDirName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBDirName->setMinimumContentsLength(16);
+    phisRow->addWidget(CBPhisType, 1);
+    layout->addLayout(phisRow);
+    panel()->layout()->addWidget(settings);
+    connect(RGGetType, &QButtonGroup::idClicked, this, [this] { showGetType(); });
+
+    // The values.
+    PValues = new QGroupBox(u"Набор значений"_s, valuesArea());
+    auto *valuesLayout = new QVBoxLayout(PValues);
+    auto *bar = new QToolBar(PValues);
+    bar->setIconSize(QSize(16, 16));
+    m_values = new core::db::SqlGridModel(this);
+    m_values->setColumns(valueColumns());
+    DBValues = new core::DataGrid(PValues);
+    DBValues->setObjectName(u"DBValues"_s);
+    DBValues->setGridModel(m_values);
+    DBValues->setDragEnabled(true);
+    DBValues->setFitToWidth(true);
+    DBValues->setToolTip(
+        u"Дублирование параметров: выделите значения и, удерживая Ctrl, перетащите их на название параметра"_s);
+    valuesLayout->addWidget(bar);
+    valuesLayout->addWidget(DBValues, 1);
+    valuesArea()->layout()->addWidget(PValues);
+
+    using SP = QStyle::StandardPixmap;
+    AddValue = makeAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
+    EditValue =
+        makeAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
+    DelValue = makeAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
+    CopyValues = makeAction(DBValues, u"CopyValues"_s, u"Копировать параметры"_s, SP::SP_FileLinkIcon,
+                            QKeySequence(u"Ctrl+C"_s));
+    PasteValues = makeAction(DBValues, u"PasteValues"_s, u"Вставить параметры"_s, SP::SP_DialogApplyButton,
+                             QKeySequence(u"Ctrl+V"_s));
+    UpValue = makeAction(DBValues, u"UpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
+    DownValue = makeAction(DBValues, u"DownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
+    ASortAZ = makeAction(DBValues, u"ASortAZ"_s, u"Отсортировать по наименованию по возрастанию"_s,
+                         SP::SP_TitleBarShadeButton);
+    ASortZA = makeAction(DBValues, u"ASortZA"_s, u"Отсортировать по наименованию по убыванию"_s,
+                         SP::SP_TitleBarUnshadeButton);
+    ASort01 = makeAction(DBValues, u"ASort01"_s, u"Отсортировать по проценту, сумме по возрастанию"_s,
+                         SP::SP_MediaSeekBackward);
+    ASort10 = makeAction(DBValues, u"ASort10"_s, u"Отсортировать по проценту, сумме по убыванию"_s,
+                         SP::SP_MediaSeekForward);
+    const QList<QList<QAction *>> groups = {{AddValue, EditValue, DelValue},
+                                            {CopyValues, PasteValues},
+                                            {UpValue, DownValue},
+                                            {ASortAZ, ASortZA, ASort01, ASort10}};
+    auto *menu = new QMenu(DBValues);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (g > 0) {
+            bar->addSeparator();
+            menu->addSeparator();
+        }
+        for (QAction *action : groups.at(g)) {
+            bar->addAction(action);
+            menu->addAction(action);
+            DBValues->addAction(action);
+        }
+    }
+    DBValues->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBValues, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &at) { menu->popup(DBValues->viewport()->mapToGlobal(at)); });
+
+    connect(AddValue, &QAction::triggered, this, &TFParamManager::AddValueExecute);
+    connect(EditValue, &QAction::triggered, this, &TFParamManager::EditValueExecute);
+    connect(DelValue, &QAction::triggered, this, &TFParamManager::DelValueExecute);
+    connect(CopyValues, &QAction::triggered, this, &TFParamManager::CopyValuesExecute);
+    connect(PasteValues, &QAction::triggered, this, &TFParamManager::PasteValuesExecute);
+    connect(UpValue, &QAction::triggered, this, &TFParamManager::UpValueExecute);
+    connect(DownValue, &QAction::triggered, this, &TFParamManager::DownValueExecute);
+    connect(ASortAZ, &QAction::triggered, this, [this] { sortValues(catalog::ParamSort::NameAscending); });
+    connect(ASortZA, &QAction::triggered, this, [this] { sortValues(catalog::ParamSort::NameDescending); });
+    connect(ASort01, &QAction::triggered, this, [this] { sortValues(catalog::ParamSort::AmountsAscending); });
+    connect(ASort10, &QAction::triggered, this,
+            [this] { sortValues(catalog::ParamSort::AmountsDescending); });
+
+    platform::GridSelection *keys = DBValues->selection();
+    keys->setListEditorKeys(true);
+    keys->setMoveKeys(true);
+    const auto when = [this](QAction *action) {
+        return [action] {
+            if (action->isEnabled())
+                action->trigger();
+        };
+    };
+    connect(keys, &platform::GridSelection::insertRequested, this, when(AddValue));
+    connect(keys, &platform::GridSelection::editRequested, this, when(EditValue));
+    connect(keys, &platform::GridSelection::deleteRequested, this, when(DelValue));
+    connect(keys, &platform::GridSelection::moveUpRequested, this, when(UpValue));
+    connect(keys, &platform::GridSelection::moveDownRequested, this, when(DownValue));
+    connect(DBValues, &QAbstractItemView::doubleClicked, this, when(EditValue));
+    connect(DBValues, &core::DataGrid::currentRowChanged, this, &TFParamManager::UpdateValueButtons);
+}
+
+void TFParamManager::showGetType()
+{
+    // The separate window's settings show only for that way; the values take the room otherwise.
+    const bool window = RGGetType->checkedId() != 1;
+    GBPos->setVisible(window);
+    PValues->setMinimumHeight(window ? 193 : 333);
+}
+
+void TFParamManager::loadPanel(qint64 id)
+{
+    QSqlQuery query(m_db);
+    query.prepare(u"SELECT get_type, phis_type, dir_name, col_num, xpos, ypos, w, h FROM param WHERE id=?"_s);
+    query.addBindValue(id);
+    const bool found = query.exec() && query.next();
+    const auto text = [&](int column) {
+        return found && !query.value(column).isNull() ? query.value(column).toString() : QString();
+    };
+    (found && query.value(0).toInt() == 1 ? RBList : RBWindow)->setChecked(true);
+    CBPhisType->setCurrentIndex(found ? qBound(0, query.value(1).toInt(), 10) : 0);
+    CBDirName->setCurrentIndex(found ? catalog::indexOfCode(m_designs, query.value(2).toString()) : -1);
+    EColNum->setText(text(3));
+    EXpos->setText(text(4));
+    EYPos->setText(text(5));
+    EW->setText(text(6));
+    EH->setText(text(7));
+    showGetType();
+}
+
+QVariantMap TFParamManager::panelValues(qint64)
+{
+    if (CBDirName->currentIndex() < 0 && !m_designs.isEmpty())
+        CBDirName->setCurrentIndex(0);
+    const int design = CBDirName->currentIndex();
+    return {{u"get_type"_s, qMax(0, RGGetType->checkedId())},
+            {u"phis_type"_s, CBPhisType->currentIndex()},
+            {u"dir_name"_s, design >= 0 ? m_designs.at(design).code : QString()},
+            {u"col_num"_s, catalog::wholeNumberOrZero(EColNum->text())},
+            {u"xpos"_s, catalog::wholeNumberOrZero(EXpos->text())},
+            {u"ypos"_s, catalog::wholeNumberOrZero(EYPos->text())},
+            {u"w"_s, catalog::wholeNumberOrZero(EW->text())},
+            {u"h"_s, catalog::wholeNumberOrZero(EH->text())}};
+}
+
+void TFParamManager::showEvent(QShowEvent *event)
+{
+    if (event->spontaneous()) {
+        core::TreeListEditor::showEvent(event);
+        return;
+    }
+    const core::WindowLayout layout(m_folder, kWindow);
+    layout.loadGeometry(*this);
+    layout.loadGrid(u"DBValues"_s, *DBValues);
+    const qint64 wanted = CurrentValueId;
+    m_designs = catalog::readCodeList(m_folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile));
+    {
+        const QSignalBlocker block(CBDirName);
+        CBDirName->clear();
+        for (const catalog::CodedEntry &entry : m_designs)
+            CBDirName->addItem(entry.caption);
+        CBDirName->setCurrentIndex(-1);
+    }
+    Buffer.ids.clear();
+    m_isItem = false;
+    valuesArea()->hide(); // until a parameter is shown
+    core::TreeListEditor::showEvent(event);
+    if (wanted > 0 && m_values->findKey(wanted) >= 0) {
+        DBValues->selection()->clearSelection();
+        DBValues->setCurrentKey(wanted);
+        DBValues->selectKeys({wanted});
+    }
+    UpdateValueButtons();
+}
+
+void TFParamManager::done(int result)
+{
+    const core::WindowLayout layout(m_folder, kWindow);
+    layout.saveGeometry(*this);
+    layout.saveGrid(u"DBValues"_s, *DBValues);
+    core::TreeListEditor::done(result);
+}
+
+void TFParamManager::reloadValues(qint64 paramId)
+{
+    if (paramId <= 0 || !m_isItem) {
+        m_values->clear();
+    } else {
+        m_values->setQuery(m_db, catalog::paramValueListSql(), {paramId}, u"id"_s);
+        if (m_values->rowCount() > 0 && DBValues->currentRow() < 0)
+            DBValues->selection()->setCurrentRow(0);
+    }
+    UpdateValueButtons();
+}
+
+void TFParamManager::UpdateValueButtons()
+{
+    const bool hasParam = CurrentParamId > 0 && m_isItem;
+    const int rows = m_values->isActive() ? m_values->rowCount() : 0;
+    const int row = DBValues->currentRow();
+    const bool any = hasParam && rows > 0;
+    CurrentValueId = any && row >= 0 ? m_values->key(row) : 0;
+    AddValue->setEnabled(hasParam);
+    PasteValues->setEnabled(hasParam && !Buffer.isEmpty());
+    for (QAction *action : {EditValue, DelValue, CopyValues, ASortAZ, ASortZA, ASort01, ASort10})
+        action->setEnabled(any);
+    UpValue->setEnabled(any && row > 0);
+    DownValue->setEnabled(any && row < rows - 1);
+}
+
+void TFParamManager::reloadAndSelect(qint64 valueId, bool lastRow)
+{
+    platform::guarded(this, [&] { reloadValues(CurrentParamId); });
+    DBValues->selection()->clearSelection();
+    const int rows = m_values->isActive() ? m_values->rowCount() : 0;
+    if (lastRow && rows > 0) {
+        DBValues->selection()->setCurrentRow(rows - 1);
+        DBValues->selection()->selectRow(rows - 1);
+    } else if (valueId > 0 && DBValues->setCurrentKey(valueId)) {
+        DBValues->selectKeys({valueId});
+    }
+    UpdateValueButtons();
+}
+
+void TFParamManager::AddValueExecute()
+{
+    if (CurrentParamId <= 0)
+        return;
+    const qint64 paramId = CurrentParamId;
+    qint64 id = 0;
+    if (!platform::guarded(this, [&] { id = catalog::beginNewValue(m_db, catalog::ValueTable::Param); }))
+        return;
+    CurrentValueId = id;
+    ValueEditor->ValueId = id;
+    ValueEditor->setFields({});
+    bool keep = platform::Messages::runModal(ValueEditor) == QDialog::Accepted;
+    if (keep)
+        keep = platform::guarded(
+            this, [&] { catalog::finishNewParamValue(m_db, id, paramId, ValueEditor->fields()); });
+    if (!keep)
+        platform::guarded(this,
+                          [&] { catalog::discardNewValue(m_db, m_folder, catalog::ValueTable::Param, id); });
+    reloadAndSelect(0, true);
+}
+
+void TFParamManager::EditValueExecute()
+{
+    if (CurrentValueId <= 0)
+        return;
+    const qint64 id = CurrentValueId;
+    std::optional<catalog::ParamValueFields> fields;
+    if (!platform::guarded(this, [&] { fields = catalog::readParamValue(m_db, id); }) || !fields)
+        return;
+    ValueEditor->ValueId = id;
+    ValueEditor->setFields(*fields);
+    if (platform::Messages::runModal(ValueEditor) == QDialog::Accepted)
+        platform::guarded(this, [&] { catalog::writeParamValue(m_db, id, ValueEditor->fields()); });
+    reloadAndSelect(id, false);
+}
+
+void TFParamManager::DelValueExecute()
+{
+    const QList<qint64> ids = DBValues->selectedOrCurrentKeys();
+    if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteValuesQuestion(), kCaption))
+        return;
+    {
+        BusyCursor busy;
+        platform::guarded(this, [&] { catalog::deleteValues(m_db, catalog::ValueTable::Param, ids); });
+    }
+    reloadAndSelect(0, false);
+}
+
+void TFParamManager::CopyValuesExecute()
+{
+    const QList<qint64> ids = DBValues->selectedOrCurrentKeys();
+    if (ids.isEmpty())
+        return;
+    Buffer.ids = ids;
+    UpdateValueButtons();
+}
+
+void TFParamManager::PasteValuesExecute()
+{
+    if (Buffer.isEmpty() || CurrentParamId <= 0 || !m_isItem)
+        return;
+    {
+        BusyCursor busy;
+        platform::guarded(this, [&] { catalog::pasteParamValues(m_db, m_folder, Buffer, CurrentParamId); });
+    }
+    reloadAndSelect(CurrentValueId, false);
+}
+
+void TFParamManager::UpValueExecute()
+{
+    platform::guarded(this, [&] {
+        core::MoveSelectedUp({DBValues->selection(), m_db, core::db::findShopTable(u"param_value"), u"id"_s,
+                              u"pos"_s, [this] { m_values->reload(); }});
+    });
+    UpdateValueButtons();
+}
+
+void TFParamManager::DownValueExecute()
+{
+    platform::guarded(this, [&] {
+        core::MoveSelectedDown({DBValues->selection(), m_db, core::db::findShopTable(u"param_value"), u"id"_s,
+                                u"pos"_s, [this] { m_values->reload(); }});
+    });
+    UpdateValueButtons();
+}
+
+void TFParamManager::sortValues(catalog::ParamSort sort)
+{
+    if (CurrentParamId <= 0)
+        return;
+    const qint64 current = CurrentValueId;
+    {
+        BusyCursor busy;
+        platform::guarded(this, [&] { catalog::sortParamValues(m_db, CurrentParamId, sort); });
+    }
+    reloadAndSelect(current, false);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+// The parameters manager "Менеджер параметров": the shared tree-list editor
+// over `param` with the parameter's storefront settings and its list of
+// values (catalog/parameters), and the value editor "Редактирование значения".
+// Reached through catalog/ui/CatalogWindows.h.
+
+#include "catalog/characteristics/TreePanels.h"
+#include "catalog/parameters/ParamValues.h"
+#include "core/widgets/TreeListEditor.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QButtonGroup;
+class QSpinBox;
+class ValueIconArea;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TFParamValue : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFParamValue(QWidget *parent = nullptr);
+    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+
+    qint64 ValueId = 0;    // the value edited (its icon belongs to it)
+    qint64 SumaCurrId = 0; // in and out: the currency of the sum
+
+    // The fields as typed (amounts read in the Russian form, 0 for a text that is not a number).
+    catalog::ParamValueFields fields() const;
+    void setFields(const catalog::ParamValueFields &fields);
+
+    ValueIconArea *PIcon = nullptr;
+    QLineEdit *EName = nullptr;
+    QPlainTextEdit *MDescr = nullptr;
+    QLineEdit *EProc = nullptr;
+    QLineEdit *ESuma = nullptr;
+    QLineEdit *ETax = nullptr;
+    QComboBox *CBSumaCurrID = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
+public:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QSqlDatabase m_db;
+};
+
+class TFParamManager : public core::TreeListEditor
+{
+    Q_OBJECT
+public:
+    TFParamManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent = nullptr);
+
+    // Public: a caller presets them before showing and reads them after.
+    qint64 &CurrentParamId;
+    qint64 CurrentValueId = 0;
+    // The copied values; emptied each time the window is shown, kept by a paste.
+    catalog::ValueCopyBuffer Buffer;
+
+    QRadioButton *RBWindow = nullptr; // RGGetType item 0
+    QRadioButton *RBList = nullptr;   // RGGetType item 1
+    QButtonGroup *RGGetType = nullptr;
+    QGroupBox *GBPos = nullptr;
+    QComboBox *CBDirName = nullptr;
+    QLineEdit *EColNum = nullptr;
+    QLineEdit *EXpos = nullptr;
+    QLineEdit *EYPos = nullptr;
+    QLineEdit *EW = nullptr;
+    QLineEdit *EH = nullptr;
+    QComboBox *CBPhisType = nullptr;
+    QWidget *PValues = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    TFParamValue *ValueEditor = nullptr;
+
+    QAction *AddValue = nullptr;
+    QAction *EditValue = nullptr;
+    QAction *DelValue = nullptr;
+    QAction *CopyValues = nullptr;
+    QAction *PasteValues = nullptr;
+    QAction *UpValue = nullptr;
+    QAction *DownValue = nullptr;
+    QAction *ASortAZ = nullptr;
+    QAction *ASortZA = nullptr;
+    QAction *ASort01 = nullptr;
+    QAction *ASort10 = nullptr;
+
+public Q_SLOTS:
+    void AddValueExecute();
+    void EditValueExecute();
+    void DelValueExecute();
+    void CopyValuesExecute();
+    void PasteValuesExecute();
+    void UpValueExecute();
+    void DownValueExecute();
+    void UpdateValueButtons();
+
+public:
+    void sortValues(catalog::ParamSort sort);
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildPanel();
+    void loadPanel(qint64 id);
+    QVariantMap panelValues(qint64 id);
+    void reloadValues(qint64 paramId);
+    void reloadAndSelect(qint64 valueId, bool lastRow);
+    void showGetType();
+
+    QSqlDatabase m_db;
+    QString m_folder;
+    QList<catalog::CodedEntry> m_designs;
+    core::db::SqlGridModel *m_values = nullptr;
+    bool m_isItem = false;
+};
