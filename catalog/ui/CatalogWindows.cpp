@@ -128,7 +128,11 @@ void bindMainWindow(core::MainWindowBinder &binder)
     // The binder hands no goods selection or section to a subsystem, so the
     // bulk window opens without them: "Всего магазина" works, the other two
     // scopes find no goods until the main window passes its selection.
-    binder.bind(u"SetInfoToGoods", [&binder, shopOf] { setInfoToGoods(binder.ownerWindow(), shopOf(), {}); });
+    binder.bind(u"SetInfoToGoods", [&binder, shopOf] {
+        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
+            setInfoToGoods(binder.ownerWindow(), shopOf(), {goods.multiSelect, goods.selectedIds, goods.sectionId});
+        });
+    });
     binder.bind(u"ParamManager", [&binder, shopOf] {
         ManagerChoice choice;
         runParamManager(binder.ownerWindow(), shopOf(), choice);

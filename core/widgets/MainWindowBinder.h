@@ -14,6 +14,7 @@
 
 #include "core/shopdb/OpenShop.h"
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -42,6 +43,16 @@ enum class MainHook {
 
 // The hook's name as written in code ("VerifySaveHTML"), for messages.
 QString mainHookName(MainHook hook);
+
+// The goods a group operation works on, as the goods page shows them: the
+// selected rows in grid order (the current row when none is selected),
+// whether more than one row is selected, and the section shown.
+struct GoodsGroupSelection
+{
+    bool multiSelect = false;
+    QList<qint64> selectedIds;
+    qint64 sectionId = 0;
+};
 
 // A binding that cannot be right: the program's own fault, found at start.
 class BindError : public std::logic_error
@@ -82,6 +93,13 @@ public:
     // Saves the section page that is open (text, selection, settings), as a
     // window that reads or sends the catalogue does before it opens.
     virtual void saveOpenSectionPage() {}
+    // Runs a dialog that changes a group of goods: the goods page's selection
+    // is taken, the open section page saved, the dialog run with the selection,
+    // the page reloaded and the same goods selected again.
+    virtual void runGroupOperation(const std::function<void(const GoodsGroupSelection &)> &dialog)
+    {
+        dialog({});
+    }
 
     // The shop open now. Handlers read it when they run: the start-up refills it
     // at every shop switch, and it is empty while no shop is open.

@@ -294,3 +294,18 @@ void TFMain::saveLayouts()
     for (const auto &[name, grid] : std::as_const(m_gridLayouts))
         layout.saveGrid(name, *grid);
 }
+
+void TFMain::runGroupOperation(const std::function<void(const core::GoodsGroupSelection &)> &dialog)
+{
+    core::GoodsGroupSelection group;
+    if (DBGoods) {
+        group.selectedIds = DBGoods->selectedKeys();
+        if (group.selectedIds.isEmpty() && DBGoods->currentKey() != 0)
+            group.selectedIds.append(DBGoods->currentKey());
+    }
+    group.sectionId = SelectedTopicId;
+    core::runGroupOperation(*this, [&] {
+        group.multiSelect = MultiSelect;
+        dialog(group);
+    });
+}

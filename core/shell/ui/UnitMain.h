@@ -114,6 +114,7 @@ public:
     TFLogView *requestLog() override { return LogView; }
     QMenu *serverMenu() override { return PMServer; }
     void saveOpenSectionPage() override { SaveOpenSectionPage(); }
+    void runGroupOperation(const std::function<void(const core::GoodsGroupSelection &)> &dialog) override;
     void reloadSectionOptions() override { ALoadSectionOptionExecute(); }
     void reloadSectionPage() override { TVTopicChange(); }
     void showProgress(int value, int maximum) override;

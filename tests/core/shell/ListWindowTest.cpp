@@ -138,6 +138,17 @@ TEST_F(GroupOperationTest, TheSelectedGoodsAreSelectedAgainAfterTheDialog)
         grid->setSelectedRows({1});
         core::runGroupOperation(main, [&] { multiSelectSeen = main.MultiSelect; });
         EXPECT_FALSE(multiSelectSeen);
+
+        // Through the binder, as the catalogue's group dialogs run: the dialog
+        // gets the goods by id in grid order and the section shown.
+        grid->setSelectedRows({0, 2});
+        const QList<qint64> expected = main.DBGoods->selectedKeys();
+        core::GoodsGroupSelection seen;
+        core::MainWindowBinder &binder = main;
+        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) { seen = goods; });
+        EXPECT_TRUE(seen.multiSelect);
+        EXPECT_EQ(seen.selectedIds, expected);
+        EXPECT_EQ(seen.sectionId, main.SelectedTopicId);
     }
     db = QSqlDatabase();
     module.closeShop();
