@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -319,6 +320,10 @@ void TFParamManager::buildPanel()
     // The long captions must not push the tree aside.
     CBPhisType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBPhisType->setMinimumContentsLength(24);
+    // The opened list shows each caption whole, and the closed box its caption as a hint.
+    CBPhisType->view()->setMinimumWidth(CBPhisType->view()->sizeHintForColumn(0) + 24);
+    connect(CBPhisType, &QComboBox::currentTextChanged, CBPhisType, &QWidget::setToolTip);
+    CBPhisType->setToolTip(CBPhisType->currentText());
     CBDirName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBDirName->setMinimumContentsLength(16);
     phisRow->addWidget(CBPhisType, 1);
