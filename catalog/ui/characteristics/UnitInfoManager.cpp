@@ -48,7 +48,7 @@ struct BusyCursor
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-core::TreeEditorSetup infoSetup(TFInfoManager *self)
+core::TreeEditorSetup infoSetup()
 {
     core::TreeEditorSetup setup;
     setup.table = core::db::findShopTable(u"info");
@@ -241,7 +241,7 @@ bool TFInfoValue::eventFilter(QObject *watched, QEvent *event)
 TFInfoManager::TFInfoManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent)
     : core::TreeListEditor(
           [this] {
-              core::TreeEditorSetup setup = infoSetup(this);
+              core::TreeEditorSetup setup = infoSetup();
               setup.loadPanel = [this](qint64 id, bool isItem) { loadPanel(id, isItem); };
               setup.panelValues = [this](qint64 id) { return panelValues(id); };
               setup.showItemParts = [this](bool isItem) {
