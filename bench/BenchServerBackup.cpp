@@ -50,7 +50,8 @@ double residentMb()
     return -1;
 }
 
-// One control request replaces the table with `rows` rows: integral columns
+// One control request replaces the table with `rows` rows (values go as JSON
+// strings, as the seed reads them): integral columns
 // take the row number (keys stay unique), the others a short text.
 void seed(const testsupport::StandIn &standIn, const QString &table, qint64 rows)
 {
@@ -65,13 +66,14 @@ void seed(const testsupport::StandIn &standIn, const QString &table, qint64 rows
         body += i > 1 ? ",[" : "[";
         for (std::size_t c = 0; c < def->columns.size(); ++c) {
             const QByteArray n = QByteArray::number(i);
-            body += (c ? "," : "") + (def->columns[c].isIntegral() ? n : "\"value " + n + '"');
+            body += (c ? "," : "") + QByteArray(def->columns[c].isIntegral() ? "\"" : "\"value ") + n + '"';
         }
         body += ']';
     }
     body += "]}}}";
-    if (standIn.control("POST", "store/seed", body) != "OK")
-        throw platform::Failure(u"the stand-in refused the seed of "_s + table);
+    const QByteArray reply = standIn.control("POST", "store/seed", body);
+    if (reply != "OK")
+        throw platform::Failure(u"the stand-in refused the seed of "_s + table + u": "_s + QString::fromUtf8(reply));
 }
 
 // curl fetching the chunks the backup read, then pugixml parsing each reply.
