@@ -93,7 +93,7 @@ double curlAndParse(const QString &url, const QString &folder, const QList<std::
             if (files)
                 out << "next\n";
             out << "url = \"" << url << "\"\nform = \"code=secret\"\nform = \"command=GET_TABLE_DATA\"\n"
-                << "form = \"values=" << table << ";*;" << first << ';' << chunk << "\"\n"
+                << "form-string = \"values=" << table << ";*;" << first << ';' << chunk << "\"\n"
                 << "output = \"" << folder << "/chunk" << files++ << "\"\n";
         }
     }
