@@ -42,6 +42,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_prices
 	$(BENCH_BUILD)/bin/bench_characteristics
 	$(BENCH_BUILD)/bin/bench_backup
+	$(BENCH_BUILD)/bin/bench_server_backup
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

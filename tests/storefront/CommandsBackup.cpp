@@ -68,15 +68,11 @@ void registerBackupCommands(Commands &commands)
         StoreState &store = storeState(state);
         pugi::xml_document doc;
         pugi::xml_node tables = doc.append_child("KORVEXSHOP").append_child("TABLES");
-        for (const auto &[name, table] : store.store.dumpTables()) {
-            long long bytes = 0;
-            for (const auto &row : table.rows)
-                for (const auto &value : row)
-                    bytes += static_cast<long long>(value.text.size());
+        for (const auto &[name, size] : store.store.tableSizes()) {
             pugi::xml_node t = tables.append_child("TABLE");
             t.append_attribute("Name") = name.c_str();
-            t.append_attribute("Rows") = static_cast<long long>(table.rows.size());
-            t.append_attribute("Data_length") = bytes;
+            t.append_attribute("Rows") = size.rows;
+            t.append_attribute("Data_length") = size.bytes;
         }
         return counted(store, "GET_TABLES_INFO", document(doc));
     });
@@ -88,20 +84,17 @@ void registerBackupCommands(Commands &commands)
         const long long count = f.size() == 4 ? number(f[3], okCount) : 0;
         if (!okFirst || !okCount || first < 1 || count < 0)
             return counted(store, "GET_TABLE_DATA", Reply{"PHP_ERROR bad values: " + call.values});
-        const auto tables = store.store.dumpTables();
-        const auto it = tables.find(f[0]);
         pugi::xml_document doc;
         pugi::xml_node part = doc.append_child("KORVEXSHOP").append_child("PART");
         part.append_attribute("start") = first;
         long long how = 0;
-        if (it != tables.end()) {
-            const StoreTable &table = it->second;
-            for (long long i = first - 1;
-                 i < first - 1 + count && i < static_cast<long long>(table.rows.size()); ++i) {
+        StoreTable table;
+        if (store.store.readSlice(f[0], first - 1, count, table)) {
+            for (const auto &values : table.rows) {
                 pugi::xml_node row = part.append_child("ROW");
                 for (std::size_t c = 0; c < table.columns.size(); ++c) {
-                    if (!table.rows[i][c].null)
-                        row.append_attribute(table.columns[c].c_str()) = table.rows[i][c].text.c_str();
+                    if (!values[c].null)
+                        row.append_attribute(table.columns[c].c_str()) = values[c].text.c_str();
                 }
                 ++how;
             }
@@ -121,19 +114,12 @@ void registerBackupCommands(Commands &commands)
         if (!doc.load_buffer(call.someData.data(), call.someData.size()))
             return counted(store, "PUT_TABLE_DATA", Reply{"PHP_ERROR no XML"});
         const pugi::xml_node part = doc.document_element().child("PART");
+        const core::db::TableDef *def = core::db::findShopTable(QString::fromStdString(f[0]));
+        if (!def)
+            return counted(store, "PUT_TABLE_DATA", Reply{"SQL_ERROR no table " + f[0]});
         StoreTable table;
-        if (start > 1) {
-            const auto tables = store.store.dumpTables();
-            if (const auto it = tables.find(f[0]); it != tables.end())
-                table = it->second;
-        }
-        if (table.columns.empty()) {
-            const core::db::TableDef *def = core::db::findShopTable(QString::fromStdString(f[0]));
-            if (!def)
-                return counted(store, "PUT_TABLE_DATA", Reply{"SQL_ERROR no table " + f[0]});
-            for (const core::db::ColumnDef &column : def->columns)
-                table.columns.emplace_back(column.name.data(), std::size_t(column.name.size()));
-        }
+        for (const core::db::ColumnDef &column : def->columns)
+            table.columns.emplace_back(column.name.data(), std::size_t(column.name.size()));
         for (const pugi::xml_node &row : part.children()) {
             std::vector<StoreTable::Value> values;
             for (const std::string &column : table.columns) {
@@ -143,7 +129,10 @@ void registerBackupCommands(Commands &commands)
             table.rows.push_back(std::move(values));
         }
         std::string error;
-        if (!store.store.seedTable(f[0], table, error))
+        // Only the first part replaces the table; the others add to it.
+        const bool stored = start <= 1 ? store.store.seedTable(f[0], table, error)
+                                       : store.store.appendRows(f[0], table, error);
+        if (!stored)
             return counted(store, "PUT_TABLE_DATA", Reply{"SQL_ERROR " + error});
         return counted(store, "PUT_TABLE_DATA", Reply{"QUERY_EXECUTE"});
     });

@@ -161,6 +161,7 @@ Store::Store()
 
 Store::~Store()
 {
+    clearCursor();
     for (auto &[sql, stmt] : m_statements)
         sqlite3_finalize(stmt);
     sqlite3_close(m_db);
@@ -569,13 +570,24 @@ std::vector<StoreFile> Store::files(bool withContent) const
 
 bool Store::seedTable(const std::string &tableName, const StoreTable &rows, std::string &error)
 {
+    return insertRows(tableName, rows, true, error);
+}
+
+bool Store::appendRows(const std::string &tableName, const StoreTable &rows, std::string &error)
+{
+    return insertRows(tableName, rows, false, error);
+}
+
+bool Store::insertRows(const std::string &tableName, const StoreTable &rows, bool replace, std::string &error)
+{
     const core::db::TableDef *table = core::db::findShopTable(QString::fromStdString(tableName));
     if (!table) {
         error = "Unknown table: " + tableName;
         return false;
     }
     exec("BEGIN");
-    exec("DELETE FROM " + quoted(tableName));
+    if (replace)
+        exec("DELETE FROM " + quoted(tableName));
     std::string columns, marks;
     for (const std::string &column : rows.columns) {
         columns += (columns.empty() ? "" : ", ") + quoted(column);
@@ -605,6 +617,109 @@ bool Store::seedTable(const std::string &tableName, const StoreTable &rows, std:
     }
     exec("COMMIT");
     return true;
+}
+
+void Store::clearCursor()
+{
+    for (sqlite3_value *value : m_cursor.lastKey)
+        sqlite3_value_free(value);
+    m_cursor = SliceCursor{};
+}
+
+bool Store::readSlice(const std::string &tableName, long long offset, long long limit, StoreTable &out)
+{
+    const core::db::TableDef *def = core::db::findShopTable(QString::fromStdString(tableName));
+    if (!def)
+        return false;
+    out = StoreTable{};
+    std::string columns, keys;
+    for (const core::db::ColumnDef &column : def->columns) {
+        out.columns.push_back(latin(column.name));
+        columns += (columns.empty() ? "" : ", ") + quoted(latin(column.name));
+    }
+    for (const QLatin1String &key : def->primaryKey)
+        keys += (keys.empty() ? "" : ", ") + quoted(latin(key));
+    if (keys.empty())
+        keys = "rowid";
+    const int keyCount = def->primaryKey.empty() ? 1 : int(def->primaryKey.size());
+    const bool resume = m_cursor.table == tableName && m_cursor.next == offset &&
+                        m_cursor.changes == sqlite3_total_changes64(m_db) && int(m_cursor.lastKey.size()) == keyCount;
+    std::string sql = "SELECT " + columns + ", " + keys + " FROM " + quoted(tableName);
+    if (resume)
+        sql += keyCount == 1 ? " WHERE " + keys + " > ?" : " WHERE (" + keys + ") > (" + [&] {
+            std::string marks;
+            for (int i = 0; i < keyCount; ++i)
+                marks += i ? ", ?" : "?";
+            return marks;
+        }() + ")";
+    sql += " ORDER BY " + keys + " LIMIT ?";
+    if (!resume)
+        sql += " OFFSET ?";
+    Statement st;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK)
+        return false;
+    int bound = 0;
+    if (resume) {
+        for (sqlite3_value *value : m_cursor.lastKey)
+            sqlite3_bind_value(st.stmt, ++bound, value);
+    }
+    sqlite3_bind_int64(st.stmt, ++bound, limit);
+    if (!resume)
+        sqlite3_bind_int64(st.stmt, ++bound, offset);
+    clearCursor();
+    const int columnCount = int(out.columns.size());
+    std::vector<sqlite3_value *> lastKey;
+    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
+        std::vector<StoreTable::Value> row;
+        row.reserve(std::size_t(columnCount));
+        for (int i = 0; i < columnCount; ++i) {
+            StoreTable::Value value;
+            value.null = sqlite3_column_type(st.stmt, i) == SQLITE_NULL;
+            if (const unsigned char *text = sqlite3_column_text(st.stmt, i))
+                value.text.assign(reinterpret_cast<const char *>(text), std::size_t(sqlite3_column_bytes(st.stmt, i)));
+            row.push_back(std::move(value));
+        }
+        out.rows.push_back(std::move(row));
+        for (sqlite3_value *value : lastKey)
+            sqlite3_value_free(value);
+        lastKey.clear();
+        for (int i = 0; i < keyCount; ++i)
+            lastKey.push_back(sqlite3_value_dup(sqlite3_column_value(st.stmt, columnCount + i)));
+    }
+    // A NULL in the key compares as nothing: the next read skips rows instead.
+    const bool seekable = !lastKey.empty() && std::all_of(lastKey.begin(), lastKey.end(), [](sqlite3_value *v) {
+        return v && sqlite3_value_type(v) != SQLITE_NULL;
+    });
+    if (seekable) {
+        m_cursor.table = tableName;
+        m_cursor.next = offset + static_cast<long long>(out.rows.size());
+        m_cursor.changes = sqlite3_total_changes64(m_db);
+        m_cursor.lastKey = std::move(lastKey);
+    } else {
+        for (sqlite3_value *value : lastKey)
+            sqlite3_value_free(value);
+    }
+    return true;
+}
+
+std::map<std::string, Store::Size> Store::tableSizes() const
+{
+    std::map<std::string, Size> sizes;
+    for (const core::db::TableDef &def : core::db::shopTables()) {
+        std::string bytes;
+        for (const core::db::ColumnDef &column : def.columns)
+            bytes += (bytes.empty() ? "" : " + ") + std::string("coalesce(length(CAST(") + quoted(latin(column.name)) +
+                     " AS BLOB)), 0)";
+        const std::string sql = "SELECT count(*), total(" + bytes + ") FROM " + quoted(latin(def.name));
+        Statement st;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK ||
+            sqlite3_step(st.stmt) != SQLITE_ROW)
+            continue;
+        const long long rows = sqlite3_column_int64(st.stmt, 0);
+        if (rows > 0)
+            sizes[latin(def.name)] = {rows, static_cast<long long>(sqlite3_column_double(st.stmt, 1))};
+    }
+    return sizes;
 }
 
 bool Store::seedFile(const StoreFile &file, std::string &error)

@@ -21,6 +21,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace standin {
 
@@ -82,6 +83,21 @@ public:
     std::vector<StoreFile> files(bool withContent) const;
     // Replaces the rows of the table; false with `error` set when refused.
     bool seedTable(const std::string &table, const StoreTable &rows, std::string &error);
+    // Adds rows to the table, all or none; false with `error` set when refused.
+    bool appendRows(const std::string &table, const StoreTable &rows, std::string &error);
+    // At most `limit` rows of the table from row `offset` (from 0) in key order,
+    // columns as the table's definition lists them. A read that goes on where
+    // the previous one of the same table ended, with nothing written since,
+    // seeks past the last key instead of skipping `offset` rows, so reading a
+    // table chunk by chunk stays linear. False for an unknown table.
+    bool readSlice(const std::string &table, long long offset, long long limit, StoreTable &out);
+    // Per table with rows: its rows and the bytes of its values as text.
+    struct Size
+    {
+        long long rows = 0;
+        long long bytes = 0;
+    };
+    std::map<std::string, Size> tableSizes() const;
     bool seedFile(const StoreFile &file, std::string &error);
 
     const std::string &siteFolder() const { return m_site; }
@@ -90,6 +106,19 @@ public:
 
 private:
     bool exec(const std::string &sql, std::string *error = nullptr);
+    bool insertRows(const std::string &table, const StoreTable &rows, bool replace, std::string &error);
+
+    // Where the last slice read ended: its table, the next offset, the key of
+    // its last row and the database's change count then.
+    struct SliceCursor
+    {
+        std::string table;
+        long long next = -1;
+        long long changes = -1;
+        std::vector<sqlite3_value *> lastKey;
+    };
+    void clearCursor();
+    SliceCursor m_cursor;
 
     sqlite3 *m_db = nullptr;
     std::map<std::string, struct sqlite3_stmt *> m_statements; // prepared once per statement text

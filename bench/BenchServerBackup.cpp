@@ -1,0 +1,202 @@
+// The server database backup and restore against the storefront stand-in on
+// loopback: 1,000,000 rows in four of the backed-up tables, read into the
+// backup file and then sent back, against curl fetching the same chunks plus a
+// pugixml parse of them, measured in the same run. Resident memory is printed
+// before and after: both directions hold one chunk, so it stays flat.
+//
+//   bench_server_backup [--scale F]
+//
+// --scale F   the rows relative to 1,000,000; default 1
+//
+// Targets: the backup and the restore each under 30 s.
+#include "bench/BenchCommandLine.h"
+#include "core/channel/RequestChannel.h"
+#include "core/shopdb/ShopTables.h"
+#include "platform/Failure.h"
+#include "publishing/server/ServerBackup.h"
+#include "tests/storefront/client/StandIn.h"
+
+#include "Version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace publishing::server;
+
+namespace {
+
+double secondsSince(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e9; }
+
+// VmRSS of this process in MB.
+double residentMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// One control request replaces the table with `rows` rows (values go as JSON
+// strings, as the seed reads them): integral columns
+// take the row number (keys stay unique), the others a short text.
+void seed(const testsupport::StandIn &standIn, const QString &table, qint64 rows)
+{
+    const core::db::TableDef *def = core::db::findShopTable(table);
+    if (!def)
+        throw platform::Failure(u"no table "_s + table);
+    QByteArray body = "{\"tables\":{\"" + table.toUtf8() + "\":{\"columns\":[";
+    for (std::size_t c = 0; c < def->columns.size(); ++c)
+        body += (c ? ",\"" : "\"") + QByteArray(def->columns[c].name.data(), def->columns[c].name.size()) + '"';
+    body += "],\"rows\":[";
+    for (qint64 i = 1; i <= rows; ++i) {
+        body += i > 1 ? ",[" : "[";
+        for (std::size_t c = 0; c < def->columns.size(); ++c) {
+            const QByteArray n = QByteArray::number(i);
+            body += (c ? "," : "") + QByteArray(def->columns[c].isIntegral() ? "\"" : "\"value ") + n + '"';
+        }
+        body += ']';
+    }
+    body += "]}}}";
+    const QByteArray reply = standIn.control("POST", "store/seed", body);
+    if (reply != "OK")
+        throw platform::Failure(u"the stand-in refused the seed of "_s + table + u": "_s + QString::fromUtf8(reply));
+}
+
+// curl fetching the chunks the backup read, then pugixml parsing each reply.
+double curlAndParse(const QString &url, const QString &folder, const QList<std::pair<QString, qint64>> &tables,
+                    int chunk)
+{
+    const QString curl = QStandardPaths::findExecutable(u"curl"_s);
+    if (curl.isEmpty())
+        return -1;
+    QFile config(folder + u"/chunks.curl"_s);
+    if (!config.open(QIODevice::WriteOnly))
+        return -1;
+    QTextStream out(&config);
+    int files = 0;
+    for (const auto &[table, rows] : tables) {
+        for (qint64 first = 1; first <= rows; first += chunk) {
+            if (files)
+                out << "next\n";
+            out << "url = \"" << url << "\"\nform = \"code=secret\"\nform = \"command=GET_TABLE_DATA\"\n"
+                << "form-string = \"values=" << table << ";*;" << first << ';' << chunk << "\"\n"
+                << "output = \"" << folder << "/chunk" << files++ << "\"\n";
+        }
+    }
+    out.flush();
+    config.close();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(curl, {u"-s"_s, u"-K"_s, config.fileName()});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    for (int i = 0; i < files; ++i) {
+        QFile file(folder + u"/chunk"_s + QString::number(i));
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        QByteArray reply = file.readAll();
+        const qsizetype xml = reply.indexOf('<');
+        pugi::xml_document doc;
+        if (xml < 0 || !doc.load_buffer(reply.constData() + xml, std::size_t(reply.size() - xml)))
+            return -1;
+        file.remove();
+    }
+    return secondsSince(clock);
+}
+
+int run(const QString &folder, double scale)
+{
+    const qint64 total = std::max<qint64>(4, qint64(1000000 * scale));
+    testsupport::StandInOptions options;
+    options.record = false;
+    testsupport::StandIn standIn(options);
+    if (!standIn.isRunning())
+        throw platform::Failure(u"the stand-in did not start: "_s + standIn.startError());
+    const QStringList tables{u"archive_order"_s, u"archive_basket"_s, u"client"_s, u"client_field_value"_s};
+    QList<std::pair<QString, qint64>> seeded;
+    std::printf("seeding %lld rows...\n", static_cast<long long>(total));
+    for (const QString &table : tables) {
+        seeded.append({table, total / 4});
+        seed(standIn, table, total / 4);
+    }
+
+    core::channel::RequestChannel channel;
+    channel.policy().askToRepeat = false;
+    channel.policy().showError = [](const QString &message) {
+        std::fprintf(stderr, "channel: %s\n", message.toUtf8().constData());
+    };
+    core::channel::ConnectionSettings settings;
+    settings.url = standIn.baseUrl();
+    settings.password = u"secret"_s;
+    channel.setConnectionSource([settings] { return settings; });
+    const publishing::SendRequest send = [&channel](const core::channel::Request &r) { return channel.send(r); };
+    const QString version = QString::fromLatin1(vb::kVersionText);
+    const std::vector<bool> all(backupGroups().size(), true);
+
+    const double rssBefore = residentMb();
+    QElapsedTimer clock;
+    clock.start();
+    ServerBackup backup(send, kDefaultChunkRows);
+    TableSizes sizes;
+    if (!backup.run(all, sizes, version))
+        throw platform::Failure(u"the backup failed"_s);
+    const QString zip = folder + u"/backup.zip"_s;
+    backup.writeArchive(zip);
+    const double backupS = secondsSince(clock);
+    const double rssBackup = residentMb();
+
+    clock.restart();
+    {
+        BackupFile file(zip, version);
+        if (!file.restore(send, all, version))
+            throw platform::Failure(u"the restore failed"_s);
+    }
+    const double restoreS = secondsSince(clock);
+    const double rssRestore = residentMb();
+
+    qint64 rowsRead = 0;
+    for (const auto &size : sizes)
+        rowsRead += size.rows;
+    const double baseS = curlAndParse(standIn.baseUrl() + kBackupScript.toString(), folder, seeded, kDefaultChunkRows);
+
+    std::printf("rows %lld (read %lld), backup file %.1f MB\n", static_cast<long long>(total),
+                static_cast<long long>(rowsRead), double(QFile(zip).size()) / 1e6);
+    auto report = [&](const char *what, double s) {
+        if (baseS > 0)
+            std::printf("%-8s %7.2f s   curl+pugixml %7.2f s   ratio %.2f   target < 30 s %s\n", what, s, baseS,
+                        s / baseS, s < 30 ? "met" : "MISSED");
+        else
+            std::printf("%-8s %7.2f s   (curl not available)   target < 30 s %s\n", what, s, s < 30 ? "met" : "MISSED");
+    };
+    report("backup", backupS);
+    report("restore", restoreS);
+    std::printf("resident memory: before %.1f MB, after backup %.1f MB, after restore %.1f MB\n", rssBefore, rssBackup,
+                rssRestore);
+    return rowsRead == total ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto options = bench::parseScaleAndShop(app.arguments(), "bench_server_backup");
+    if (!options)
+        return 2;
+    return bench::runInTemporaryFolder([&](const QString &folder) { return run(folder, options->scale); });
+}
