@@ -3,6 +3,7 @@
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
 #include "platform/ui/DialogSkeleton.h"
@@ -60,18 +61,6 @@ core::TreeEditorSetup infoSetup()
     setup.typeCaption = u"Раздел/Характеристика"_s;
     setup.tables = {u"info"_s, u"info_value"_s, u"store_info"_s};
     return setup;
-}
-
-QAction *makeAction(QWidget *owner, const QString &name, const QString &caption,
-                    QStyle::StandardPixmap picture, const QKeySequence &keys = {})
-{
-    auto *action = new QAction(QApplication::style()->standardIcon(picture), caption, owner);
-    action->setObjectName(name);
-    if (!keys.isEmpty()) {
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-    }
-    return action;
 }
 
 } // namespace
@@ -357,48 +346,34 @@ void TFInfoManager::buildPanel()
     valuesArea()->layout()->addWidget(valuesBox);
 
     using SP = QStyle::StandardPixmap;
-    AddValue = makeAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
+    AddValue = core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
     EditValue =
-        makeAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
-    DelValue = makeAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
+        core::makeGridAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
+    DelValue = core::makeGridAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
     ACutValues =
-        makeAction(DBValues, u"ACutValues"_s, u"Вырезать значения для переноса к другой характеристике"_s,
+        core::makeGridAction(DBValues, u"ACutValues"_s, u"Вырезать значения для переноса к другой характеристике"_s,
                    SP::SP_DialogDiscardButton, QKeySequence(u"Ctrl+X"_s));
-    APasteValues = makeAction(DBValues, u"APasteValues"_s,
+    APasteValues = core::makeGridAction(DBValues, u"APasteValues"_s,
                               u"Вставить значения другой характеристики, исключая дубликаты"_s,
                               SP::SP_DialogApplyButton, QKeySequence(u"Ctrl+V"_s));
-    UpValue = makeAction(DBValues, u"UpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
-    DownValue = makeAction(DBValues, u"DownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
+    UpValue = core::makeGridAction(DBValues, u"UpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
+    DownValue = core::makeGridAction(DBValues, u"DownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
     ASortAZ =
-        makeAction(DBValues, u"ASortAZ"_s, u"Отсортировать по возростанию"_s, SP::SP_TitleBarShadeButton);
+        core::makeGridAction(DBValues, u"ASortAZ"_s, u"Отсортировать по возростанию"_s, SP::SP_TitleBarShadeButton);
     ASortAZ->setToolTip(u"Отсортировать по возрастанию"_s);
     ASortZA =
-        makeAction(DBValues, u"ASortZA"_s, u"Отсортировать по убыванию"_s, SP::SP_TitleBarUnshadeButton);
+        core::makeGridAction(DBValues, u"ASortZA"_s, u"Отсортировать по убыванию"_s, SP::SP_TitleBarUnshadeButton);
     ASortZA->setToolTip(u"Отсортировать по убыванию"_s);
     AShowUnused =
-        makeAction(DBValues, u"AShowUnused"_s, u"Выделить не используемые"_s, SP::SP_MessageBoxQuestion);
+        core::makeGridAction(DBValues, u"AShowUnused"_s, u"Выделить не используемые"_s, SP::SP_MessageBoxQuestion);
     ACollapseDuplicate =
-        makeAction(DBValues, u"ACollapseDuplicate"_s, u"Устранить дубликаты"_s, SP::SP_BrowserReload);
+        core::makeGridAction(DBValues, u"ACollapseDuplicate"_s, u"Устранить дубликаты"_s, SP::SP_BrowserReload);
     const QList<QList<QAction *>> groups = {{AddValue, EditValue, DelValue},
                                             {ACutValues, APasteValues},
                                             {UpValue, DownValue},
                                             {ASortAZ, ASortZA},
                                             {AShowUnused, ACollapseDuplicate}};
-    auto *menu = new QMenu(DBValues);
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        if (g > 0) {
-            bar->addSeparator();
-            menu->addSeparator();
-        }
-        for (QAction *action : groups.at(g)) {
-            bar->addAction(action);
-            menu->addAction(action);
-            DBValues->addAction(action);
-        }
-    }
-    DBValues->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBValues, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint &at) { menu->popup(DBValues->viewport()->mapToGlobal(at)); });
+    core::placeGridActions(bar, DBValues, groups);
 
     connect(AddValue, &QAction::triggered, this, &TFInfoManager::AddValueExecute);
     connect(EditValue, &QAction::triggered, this, &TFInfoManager::EditValueExecute);

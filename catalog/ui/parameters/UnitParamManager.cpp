@@ -3,6 +3,7 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/UnitCalc.h"
@@ -48,18 +49,6 @@ struct BusyCursor
     BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
-
-QAction *makeAction(QWidget *owner, const QString &name, const QString &caption,
-                    QStyle::StandardPixmap picture, const QKeySequence &keys = {})
-{
-    auto *action = new QAction(QApplication::style()->standardIcon(picture), caption, owner);
-    action->setObjectName(name);
-    if (!keys.isEmpty()) {
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-    }
-    return action;
-}
 
 core::Money moneyOf(const QString &text)
 {
@@ -350,43 +339,29 @@ void TFParamManager::buildPanel()
     valuesArea()->layout()->addWidget(PValues);
 
     using SP = QStyle::StandardPixmap;
-    AddValue = makeAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
+    AddValue = core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
     EditValue =
-        makeAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
-    DelValue = makeAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
-    CopyValues = makeAction(DBValues, u"CopyValues"_s, u"Копировать параметры"_s, SP::SP_FileLinkIcon,
+        core::makeGridAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
+    DelValue = core::makeGridAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
+    CopyValues = core::makeGridAction(DBValues, u"CopyValues"_s, u"Копировать параметры"_s, SP::SP_FileLinkIcon,
                             QKeySequence(u"Ctrl+C"_s));
-    PasteValues = makeAction(DBValues, u"PasteValues"_s, u"Вставить параметры"_s, SP::SP_DialogApplyButton,
+    PasteValues = core::makeGridAction(DBValues, u"PasteValues"_s, u"Вставить параметры"_s, SP::SP_DialogApplyButton,
                              QKeySequence(u"Ctrl+V"_s));
-    UpValue = makeAction(DBValues, u"UpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
-    DownValue = makeAction(DBValues, u"DownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    ASortAZ = makeAction(DBValues, u"ASortAZ"_s, u"Отсортировать по наименованию по возрастанию"_s,
+    UpValue = core::makeGridAction(DBValues, u"UpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
+    DownValue = core::makeGridAction(DBValues, u"DownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
+    ASortAZ = core::makeGridAction(DBValues, u"ASortAZ"_s, u"Отсортировать по наименованию по возрастанию"_s,
                          SP::SP_TitleBarShadeButton);
-    ASortZA = makeAction(DBValues, u"ASortZA"_s, u"Отсортировать по наименованию по убыванию"_s,
+    ASortZA = core::makeGridAction(DBValues, u"ASortZA"_s, u"Отсортировать по наименованию по убыванию"_s,
                          SP::SP_TitleBarUnshadeButton);
-    ASort01 = makeAction(DBValues, u"ASort01"_s, u"Отсортировать по проценту, сумме по возрастанию"_s,
+    ASort01 = core::makeGridAction(DBValues, u"ASort01"_s, u"Отсортировать по проценту, сумме по возрастанию"_s,
                          SP::SP_MediaSeekBackward);
-    ASort10 = makeAction(DBValues, u"ASort10"_s, u"Отсортировать по проценту, сумме по убыванию"_s,
+    ASort10 = core::makeGridAction(DBValues, u"ASort10"_s, u"Отсортировать по проценту, сумме по убыванию"_s,
                          SP::SP_MediaSeekForward);
     const QList<QList<QAction *>> groups = {{AddValue, EditValue, DelValue},
                                             {CopyValues, PasteValues},
                                             {UpValue, DownValue},
                                             {ASortAZ, ASortZA, ASort01, ASort10}};
-    auto *menu = new QMenu(DBValues);
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        if (g > 0) {
-            bar->addSeparator();
-            menu->addSeparator();
-        }
-        for (QAction *action : groups.at(g)) {
-            bar->addAction(action);
-            menu->addAction(action);
-            DBValues->addAction(action);
-        }
-    }
-    DBValues->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBValues, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint &at) { menu->popup(DBValues->viewport()->mapToGlobal(at)); });
+    core::placeGridActions(bar, DBValues, groups);
 
     connect(AddValue, &QAction::triggered, this, &TFParamManager::AddValueExecute);
     connect(EditValue, &QAction::triggered, this, &TFParamManager::EditValueExecute);

@@ -1,0 +1,43 @@
+#include "core/widgets/GridActions.h"
+
+#include "core/widgets/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolBar>
+
+namespace core {
+
+QAction *makeGridAction(QWidget *owner, const QString &name, const QString &caption,
+                        QStyle::StandardPixmap picture, const QKeySequence &keys)
+{
+    auto *action = new QAction(QApplication::style()->standardIcon(picture), caption, owner);
+    action->setObjectName(name);
+    if (!keys.isEmpty()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    return action;
+}
+
+void placeGridActions(QToolBar *bar, DataGrid *grid, const QList<QList<QAction *>> &groups)
+{
+    auto *menu = new QMenu(grid);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (g > 0) {
+            bar->addSeparator();
+            menu->addSeparator();
+        }
+        for (QAction *action : groups.at(g)) {
+            bar->addAction(action);
+            menu->addAction(action);
+            grid->addAction(action);
+        }
+    }
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+} // namespace core
