@@ -1,6 +1,7 @@
 #include "core/widgets/GridActions.h"
 
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +39,18 @@ void placeGridActions(QToolBar *bar, DataGrid *grid, const QList<QList<QAction *
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
                      [grid, menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+void selectKeyOrLastRow(DataGrid *grid, qint64 key, bool lastRow)
+{
+    grid->selection()->clearSelection();
+    const int rows = grid->model() ? grid->model()->rowCount() : 0;
+    if (lastRow && rows > 0) {
+        grid->selection()->setCurrentRow(rows - 1);
+        grid->selection()->selectRow(rows - 1);
+    } else if (key > 0 && grid->setCurrentKey(key)) {
+        grid->selectKeys({key});
+    }
 }
 
 } // namespace core

@@ -24,4 +24,8 @@ QAction *makeGridAction(QWidget *owner, const QString &name, const QString &capt
 // every action to the grid so its shortcuts work there.
 void placeGridActions(QToolBar *bar, DataGrid *grid, const QList<QList<QAction *>> &groups);
 
+// After a reload: the last row (`lastRow`, for a row just added at the end) or
+// the row of `key` becomes current and the only one selected.
+void selectKeyOrLastRow(DataGrid *grid, qint64 key, bool lastRow);
+
 } // namespace core

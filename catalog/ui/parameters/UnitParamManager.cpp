@@ -505,14 +505,7 @@ void TFParamManager::UpdateValueButtons()
 void TFParamManager::reloadAndSelect(qint64 valueId, bool lastRow)
 {
     platform::guarded(this, [&] { reloadValues(CurrentParamId); });
-    DBValues->selection()->clearSelection();
-    const int rows = m_values->isActive() ? m_values->rowCount() : 0;
-    if (lastRow && rows > 0) {
-        DBValues->selection()->setCurrentRow(rows - 1);
-        DBValues->selection()->selectRow(rows - 1);
-    } else if (valueId > 0 && DBValues->setCurrentKey(valueId)) {
-        DBValues->selectKeys({valueId});
-    }
+    core::selectKeyOrLastRow(DBValues, valueId, lastRow);
     UpdateValueButtons();
 }
 
