@@ -93,6 +93,24 @@ struct GoodsGroup
 // Runs "Выбор характеристики и ее значения" modally.
 void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group);
 
+// The goods card "Карточка товара": adds a goods to a section or edits one.
+enum class GoodsCardMode { Add, Edit };
+struct GoodsCardRequest
+{
+    GoodsCardMode mode = GoodsCardMode::Edit;
+    int startPage = 0;  // the card page that opens first
+    qint64 topicId = 0; // the section a new goods is placed in
+    qint64 goodsId = 0; // the goods edited (Edit)
+};
+// Runs the card modally. Returns the id of the goods saved last (with "Не
+// закрывать окно" the card may save several in a row), 0 when none was saved.
+qint64 runGoodsCard(QWidget *owner, const CatalogShop &shop, const GoodsCardRequest &request);
+
+// The extended description of one goods: the editor (true when it was saved)
+// and the preview of its page.
+bool editGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId);
+void viewGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId);
+
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)
 // and "Менеджер параметров" (ParamManager).

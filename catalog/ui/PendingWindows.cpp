@@ -1,0 +1,33 @@
+// Windows of the catalogue that other windows already call but that are not
+// built yet: each answers with a clear failure until its own file replaces it.
+
+#include "catalog/ui/CatalogWindows.h"
+#include "platform/Failure.h"
+
+using namespace Qt::StringLiterals;
+
+namespace catalog {
+
+namespace {
+[[noreturn]] void notBuilt(const QString &window)
+{
+    throw platform::Failure(u"Окно \"%1\" ещё не готово."_s.arg(window));
+}
+} // namespace
+
+qint64 runGoodsCard(QWidget *, const CatalogShop &, const GoodsCardRequest &)
+{
+    notBuilt(u"Карточка товара"_s);
+}
+
+bool editGoodsDescription(QWidget *, const CatalogShop &, qint64)
+{
+    notBuilt(u"Редактор описания"_s);
+}
+
+void viewGoodsDescription(QWidget *, const CatalogShop &, qint64)
+{
+    notBuilt(u"Описание товара"_s);
+}
+
+} // namespace catalog

@@ -1,0 +1,24 @@
+#pragma once
+
+// A page of the section area (goods, text, adverts, selection, settings): the
+// area loads it for the section selected in the tree and asks it to save its
+// edits for the section still selected before the selection or the page
+// changes.
+
+#include <QWidget>
+
+namespace catalog {
+
+class SectionPageWidget : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    // Fills the page for `topicId` (0: no section selected).
+    virtual void loadSection(qint64 topicId) = 0;
+    // Writes the page's edits for `topicId`; a page that writes at once has
+    // nothing to do here. Throws platform::Failure when the edits cannot be saved.
+    virtual void saveSection(qint64 topicId) { (void)topicId; }
+};
+
+} // namespace catalog
