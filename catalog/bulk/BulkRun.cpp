@@ -402,6 +402,27 @@ BulkRunResult runBulkModification(const QSqlDatabase &db, const BulkGoods &scope
     return result;
 }
 
+namespace {
+QList<BulkLookupItem> lookup(const QSqlDatabase &db, const QString &sql)
+{
+    QList<BulkLookupItem> items;
+    QSqlQuery q = select(db, sql);
+    while (q.next())
+        items.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return items;
+}
+} // namespace
+
+QList<BulkLookupItem> bulkCurrencies(const QSqlDatabase &db)
+{
+    return lookup(db, u"SELECT id, name FROM currency ORDER BY pos"_s);
+}
+
+QList<BulkLookupItem> bulkProviders(const QSqlDatabase &db)
+{
+    return lookup(db, u"SELECT id, name FROM provider ORDER BY pos"_s);
+}
+
 QString bulkModificationScopeMissing()
 {
     return u"Необходимо указать к каким товарам надо применить вычисления!"_s;

@@ -68,6 +68,16 @@ QList<qint64> collectBulkGoods(const QSqlDatabase &db, const BulkGoods &scope);
 BulkRunResult runBulkModification(const QSqlDatabase &db, const BulkGoods &scope, const BulkOptions &options,
                                   const BulkRunCallbacks &callbacks = {});
 
+// A choice of the window's lookups: "SELECT * FROM currency ORDER BY pos" and
+// the same of `provider`, shown by name.
+struct BulkLookupItem
+{
+    qint64 id = 0;
+    QString name;
+};
+QList<BulkLookupItem> bulkCurrencies(const QSqlDatabase &db);
+QList<BulkLookupItem> bulkProviders(const QSqlDatabase &db);
+
 // The texts of the run.
 QString bulkModificationScopeMissing(); // "Необходимо указать к каким товарам надо применить вычисления!"
 QString codeClashMessage(const QString &code); // Товар с артикулом "<code>" уже существует!

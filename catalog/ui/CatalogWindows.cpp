@@ -1,5 +1,6 @@
 #include "catalog/ui/CatalogWindows.h"
 
+#include "catalog/ui/bulk/BindAutoCalc.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
@@ -137,6 +138,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
         ManagerChoice choice;
         runParamManager(binder.ownerWindow(), shopOf(), choice);
     });
+    bindAutoCalc(binder);
 }
 
 } // namespace catalog

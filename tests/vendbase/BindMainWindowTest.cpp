@@ -37,7 +37,6 @@ const Waiting kWaiting[] = {
     {u"AAdvert", u"TFAdvert"},
     {u"SetAdvertToGoods", u"TFAddAdvert"},
     {u"AGiftGoods", u"TFGiftGoods"},
-    {u"AAutoCalc", u"TFAutoCalc"},
     {u"AConf", u"TFConf"},
     {u"AGoodsVoice", u"TFGoodsVoice"},
     {u"SetParamToGoods", u"TFSetParam"},

@@ -1,0 +1,20 @@
+#pragma once
+
+// The main window's "Автовычисления" action: the bulk goods modification over
+// the goods page's selection.
+
+#include "catalog/ui/CatalogWindows.h"
+
+namespace core {
+class MainWindowBinder;
+}
+
+namespace catalog {
+
+// Runs "Автовычисления" modally over the group; true when it ran (closed
+// with "&Выполнить").
+bool runAutoCalc(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group);
+
+void bindAutoCalc(core::MainWindowBinder &binder);
+
+} // namespace catalog

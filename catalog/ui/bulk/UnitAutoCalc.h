@@ -1,0 +1,124 @@
+#pragma once
+
+// "Автовычисления": the bulk goods modification dialog. It reads its controls
+// into catalog::BulkTexts, has them checked by catalog::readBulkOptions and
+// runs catalog::runBulkModification (catalog/bulk/) over the goods the main
+// window hands it.
+
+#include "catalog/bulk/BulkOptions.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSqlDatabase>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace catalog {
+class BulkDescriptionHook;
+}
+
+class TFAutoCalc : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFAutoCalc(QWidget *parent = nullptr);
+
+    void setShop(const QSqlDatabase &db);
+
+    // The page "Оформление" keeps room below the description view for the
+    // description options: their panel (the dialog takes it over) and the hook
+    // the run calls for each goods. The panel resets itself when shown.
+    void setDescriptionOptions(QWidget *panel, catalog::BulkDescriptionHook *hook);
+
+    // In: set by the main window before the dialog is run.
+    bool MultiSelect = false;
+    QList<qint64> SelectedGoodsIds; // in grid order
+    qint64 SectionId = 0;           // the section tree's selected section, 0 for none
+
+    QTabWidget *PageControl = nullptr;
+    // "Основные"
+    QCheckBox *CBCode = nullptr;
+    QLineEdit *ECodePrefix = nullptr, *ECodeStart = nullptr;
+    QCheckBox *CBPrice = nullptr;
+    QButtonGroup *RGPrice = nullptr;
+    QLineEdit *EPriceSet = nullptr, *EPriceMult = nullptr, *EProvPriceMult = nullptr;
+    QCheckBox *CBProvCurrCopy = nullptr;
+    QCheckBox *CBDiscPrice = nullptr;
+    QLineEdit *EDiscPrice = nullptr;
+    QCheckBox *CBHow = nullptr, *CBMinOrder = nullptr, *CBStepOrder = nullptr, *CBTax = nullptr;
+    QLineEdit *EHow = nullptr, *EMinOrder = nullptr, *EStepOrder = nullptr, *ETax = nullptr;
+    QCheckBox *CBPartProc = nullptr, *CBMeas = nullptr;
+    QLineEdit *EPartProc = nullptr, *EMeas = nullptr;
+    QCheckBox *CBCurrency = nullptr, *CBCurrencyProv = nullptr, *CBProvider = nullptr;
+    QComboBox *CBCurrID = nullptr, *CBCurrIDProv = nullptr, *CBProviderID = nullptr;
+    // "Состояние и статус"
+    QCheckBox *CBStatus = nullptr;
+    QButtonGroup *RGStatus = nullptr;
+    QCheckBox *CBActive = nullptr, *CBActiveValue = nullptr;
+    QCheckBox *CBXML = nullptr, *CBInXMLValue = nullptr;
+    QCheckBox *CBSetFalse = nullptr, *CBSetTrue = nullptr, *CBSetYes = nullptr, *CBSetNo = nullptr;
+    QCheckBox *CBXMLHowFalse = nullptr, *CBXMLHowTrue = nullptr, *CBXMLActive = nullptr;
+    // "Тэги SEO"
+    QCheckBox *CBSeoTitle = nullptr, *CBSeoDescr = nullptr, *CBSeoKeywords = nullptr, *CBSeoLink = nullptr,
+              *CBSeoAlt = nullptr;
+    QLineEdit *ESeoTitle = nullptr, *ESeoLink = nullptr, *ESeoAlt = nullptr;
+    QPlainTextEdit *MSEODescr = nullptr, *MSEOKeywords = nullptr;
+    // "Оформление"
+    QCheckBox *CBApendixType = nullptr;
+    QButtonGroup *RGApendixType = nullptr;
+    QCheckBox *CBApendix = nullptr;
+    QLineEdit *EXpos = nullptr, *EYPos = nullptr, *EW = nullptr, *EH = nullptr;
+    QVBoxLayout *DescriptionOptionsArea = nullptr;
+    // Below the pages
+    QButtonGroup *RGArea = nullptr;
+    QComboBox *CBLimitProviderID = nullptr;
+    QPushButton *BClearLimit = nullptr;
+    QCheckBox *CBStoreAdd = nullptr, *CBCompCalc = nullptr;
+    QProgressBar *PBDo = nullptr;
+    QPushButton *BOk = nullptr, *BCancel = nullptr;
+
+    // The controls as the run reads them.
+    catalog::BulkTexts texts() const;
+
+public Q_SLOTS:
+    void FormShow();
+    void BOkClick();
+    void RGStatusClick(int id);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
+
+private:
+    QWidget *makeMainPage();
+    QWidget *makeStatusPage();
+    QWidget *makeSeoPage();
+    QWidget *makeViewPage();
+    void makeScope(QVBoxLayout *body);
+    QLineEdit *tickingEdit(QCheckBox *box, const QString &objectName);
+    void addSeoRow(class QGridLayout *grid, int row, QCheckBox *box, QWidget *edit, QLabel *length);
+    void fillLookups();
+    void resetValues();
+    void updateSeoLengths();
+
+    QSqlDatabase m_db;
+    catalog::BulkDescriptionHook *m_descriptions = nullptr;
+    QWidget *m_descriptionPanel = nullptr;
+    QLabel *m_seoLength[5] = {};
+    bool m_running = false;
+    bool m_abort = false;
+};
+
+// A memo's text as stored: its lines, each followed by CR LF.
+QString memoStoredText(const QString &plainText);
