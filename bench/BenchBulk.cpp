@@ -148,8 +148,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const qint64 goods = scalarOf(db, u"SELECT count(*) FROM store"_s);
     const qint64 values = scalarOf(db, u"SELECT count(*) FROM store_add WHERE status < 4"_s);
     std::printf("Seeded: %lld goods, %lld parameter values, %lld kits with %lld components\n",
-                static_cast<long long>(goods), static_cast<long long>(values), static_cast<long long>(made.kits),
-                static_cast<long long>(made.components));
+                static_cast<long long>(goods), static_cast<long long>(values),
+                static_cast<long long>(made.kits), static_cast<long long>(made.components));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);
     if (!copyShop(ours, raw))
@@ -176,8 +176,9 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     std::printf("%-44s %9lld %10.1f %10.1f %12.0f %7.2f %9lld\n", "(a) whole shop: price, sale, rules, codes",
                 static_cast<long long>(rows), oursMs, rawMs, double(rows) / (oursMs / 1000.0), oursMs / rawMs,
                 static_cast<long long>(differing));
-    std::printf("goods processed %lld of %lld; gauge repaints %lld\n", static_cast<long long>(result.processed),
-                static_cast<long long>(result.total), static_cast<long long>(gaugeCalls));
+    std::printf("goods processed %lld of %lld; gauge repaints %lld\n",
+                static_cast<long long>(result.processed), static_cast<long long>(result.total),
+                static_cast<long long>(gaugeCalls));
     std::printf("target (under %.0f s at full scale): %s\n", kTargetSeconds,
                 oursMs / 1000.0 < kTargetSeconds ? "met" : "NOT met");
     return differing == 0 ? 0 : 1;

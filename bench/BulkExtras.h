@@ -10,9 +10,9 @@ namespace bench {
 
 struct BulkExtras
 {
-    int providers = 20;      // `provider` rows; goods take them in turn
-    int kitEvery = 50;       // every 50th goods becomes a kit: 2 %
-    int nestedEvery = 5;     // every 5th kit also holds the kit before it
+    int providers = 20;  // `provider` rows; goods take them in turn
+    int kitEvery = 50;   // every 50th goods becomes a kit: 2 %
+    int nestedEvery = 5; // every 5th kit also holds the kit before it
 };
 
 struct BulkExtrasMade

@@ -12,7 +12,8 @@ ArticleCodeSet ArticleCodeSet::load(const QSqlDatabase &db)
 {
     ArticleCodeSet set;
     QSqlQuery query = core::db::runSql(
-        db, u"SELECT code FROM store WHERE code <> '' UNION ALL SELECT code FROM store_add WHERE code <> ''"_s);
+        db,
+        u"SELECT code FROM store WHERE code <> '' UNION ALL SELECT code FROM store_add WHERE code <> ''"_s);
     query.setForwardOnly(true);
     while (query.next())
         set.add(query.value(0).toString());

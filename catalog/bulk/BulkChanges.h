@@ -62,7 +62,8 @@ core::Money salePrice(core::Money price, core::Money percent);
 // currencies, provider, SEO texts). `newCode` is the automatic code to store,
 // or nothing when the code stays (no automatic codes, or a clash the user let
 // pass).
-BulkGoodsRow applyGoodsChanges(BulkGoodsRow row, const BulkOptions &options, const std::optional<QString> &newCode);
+BulkGoodsRow applyGoodsChanges(BulkGoodsRow row, const BulkOptions &options,
+                               const std::optional<QString> &newCode);
 
 // The changes that also apply to a parameter value of the goods: a fixed or
 // multiplied price (the provider rule changes nothing here), quantity, tax,
@@ -82,8 +83,8 @@ struct KitComponent
 };
 struct KitBook
 {
-    QHash<qint64, KitGoods> goods;                  // by goods id; a goods missing here is skipped
-    QHash<qint64, QList<KitComponent>> components;  // by kit id, in the table's order
+    QHash<qint64, KitGoods> goods;                 // by goods id; a goods missing here is skipped
+    QHash<qint64, QList<KitComponent>> components; // by kit id, in the table's order
 };
 struct KitPrice
 {

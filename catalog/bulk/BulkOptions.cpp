@@ -8,7 +8,7 @@ namespace catalog {
 
 namespace {
 
-constexpr qint64 kIntegerMax = std::numeric_limits<qint32>::max(); // an INTEGER column
+constexpr qint64 kIntegerMax = std::numeric_limits<qint32>::max();  // an INTEGER column
 constexpr qint64 kSmallIntMax = std::numeric_limits<qint16>::max(); // a SMALLINT column
 
 // The "0" rule: the text with "0" in front must read as a money number, so an

@@ -66,8 +66,8 @@ struct BulkTexts
     bool setFalse = false, setTrue = false, setYes = false, setNo = false;
     bool xmlHowFalse = false, xmlHowTrue = false, xmlActive = false;
     bool applyToParams = false; // "Применять вычисления также и к параметрам товаров"
-    bool recalcKits = false;    // "Выполнить пересчет стоимостей комплектов товаров"
-    qint64 onlyProviderId = 0;  // "Только поставщик"
+    bool recalcKits = false; // "Выполнить пересчет стоимостей комплектов товаров"
+    qint64 onlyProviderId = 0; // "Только поставщик"
 };
 
 struct PriceChange

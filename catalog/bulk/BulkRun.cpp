@@ -67,15 +67,19 @@ QString scopeFilter(const BulkGoods &scope, const QString &column)
                                                 : column + u" IN (SELECT value FROM json_each(?))"_s;
 }
 
-const QString kGoodsColumns = u"id, code, price, prov_price, disc_price, tax, part_proc, price_curr_id, "
-                              u"pprice_curr_id, dprice_curr_id, how, step_order, min_order, status, meas, active, "
-                              u"in_xml, apendix_type, xpos, ypos, w, h, kind, provider_id, seo_title, seo_descr, "
-                              u"seo_keywords, seo_link, seo_alt"_s;
+const QString kGoodsColumns =
+    u"id, code, price, prov_price, disc_price, tax, part_proc, price_curr_id, "
+    u"pprice_curr_id, dprice_curr_id, how, step_order, min_order, status, meas, active, "
+    u"in_xml, apendix_type, xpos, ypos, w, h, kind, provider_id, seo_title, seo_descr, "
+    u"seo_keywords, seo_link, seo_alt"_s;
 
-QHash<qint64, BulkGoodsRow> readGoods(const QSqlDatabase &db, const BulkGoods &scope, const QList<qint64> &ids)
+QHash<qint64, BulkGoodsRow> readGoods(const QSqlDatabase &db, const BulkGoods &scope,
+                                      const QList<qint64> &ids)
 {
     const QString filter = scopeFilter(scope, u"id"_s);
-    QSqlQuery q = select(db, u"SELECT "_s + kGoodsColumns + u" FROM store"_s + (filter.isEmpty() ? QString() : u" WHERE "_s + filter),
+    QSqlQuery q = select(db,
+                         u"SELECT "_s + kGoodsColumns + u" FROM store"_s +
+                             (filter.isEmpty() ? QString() : u" WHERE "_s + filter),
                          filter.isEmpty() ? QVariantList{} : QVariantList{idArray(ids)});
     QHash<qint64, BulkGoodsRow> rows;
     rows.reserve(ids.size());
@@ -119,11 +123,12 @@ QHash<qint64, QList<BulkParamValueRow>> readParamValues(const QSqlDatabase &db, 
                                                         const QList<qint64> &ids)
 {
     const QString filter = scopeFilter(scope, u"store_id"_s);
-    QSqlQuery q = select(db,
-                         u"SELECT store_id, param_value_id, price, tax, how, status, price_curr_id FROM store_add "
-                         u"WHERE status < 4"_s +
-                             (filter.isEmpty() ? QString() : u" AND "_s + filter),
-                         filter.isEmpty() ? QVariantList{} : QVariantList{idArray(ids)});
+    QSqlQuery q =
+        select(db,
+               u"SELECT store_id, param_value_id, price, tax, how, status, price_curr_id FROM store_add "
+               u"WHERE status < 4"_s +
+                   (filter.isEmpty() ? QString() : u" AND "_s + filter),
+               filter.isEmpty() ? QVariantList{} : QVariantList{idArray(ids)});
     QHash<qint64, QList<BulkParamValueRow>> values;
     while (q.next()) {
         BulkParamValueRow r;
@@ -161,16 +166,17 @@ class Writer
 {
 public:
     explicit Writer(const QSqlDatabase &db)
-        : m_goods(prepare(db, u"UPDATE store SET code = ?, price = ?, disc_price = ?, tax = ?, part_proc = ?, "
-                              u"price_curr_id = ?, pprice_curr_id = ?, dprice_curr_id = ?, how = ?, step_order = ?, "
-                              u"min_order = ?, status = ?, meas = ?, active = ?, in_xml = ?, apendix_type = ?, "
-                              u"xpos = ?, ypos = ?, w = ?, h = ?, provider_id = ?, seo_title = ?, seo_descr = ?, "
-                              u"seo_keywords = ?, seo_link = ?, seo_alt = ? WHERE id = ?"_s)),
+        : m_goods(prepare(
+              db, u"UPDATE store SET code = ?, price = ?, disc_price = ?, tax = ?, part_proc = ?, "
+                  u"price_curr_id = ?, pprice_curr_id = ?, dprice_curr_id = ?, how = ?, step_order = ?, "
+                  u"min_order = ?, status = ?, meas = ?, active = ?, in_xml = ?, apendix_type = ?, "
+                  u"xpos = ?, ypos = ?, w = ?, h = ?, provider_id = ?, seo_title = ?, seo_descr = ?, "
+                  u"seo_keywords = ?, seo_link = ?, seo_alt = ? WHERE id = ?"_s)),
           m_kit(prepare(db, u"UPDATE store SET price = ?, disc_price = ? WHERE id = ?"_s)),
-          m_value(prepare(db, u"UPDATE store_add SET price = ?, tax = ?, how = ?, status = ?, price_curr_id = ? "
-                              u"WHERE store_id = ? AND param_value_id = ?"_s)),
-          m_savepoint(prepare(db, u"SAVEPOINT bulk_goods"_s)),
-          m_release(prepare(db, u"RELEASE bulk_goods"_s))
+          m_value(prepare(db,
+                          u"UPDATE store_add SET price = ?, tax = ?, how = ?, status = ?, price_curr_id = ? "
+                          u"WHERE store_id = ? AND param_value_id = ?"_s)),
+          m_savepoint(prepare(db, u"SAVEPOINT bulk_goods"_s)), m_release(prepare(db, u"RELEASE bulk_goods"_s))
     {
     }
 
@@ -290,7 +296,8 @@ QList<qint64> collectBulkGoods(const QSqlDatabase &db, const BulkGoods &scope)
         QSqlQuery q = select(
             db,
             u"SELECT ts.store_id FROM topic s JOIN topic t ON t.absindex >= s.absindex AND t.absindex < "
-            u"coalesce((SELECT min(n.absindex) FROM topic n WHERE n.absindex > s.absindex AND n.tlevel <= s.tlevel), ?) "
+            u"coalesce((SELECT min(n.absindex) FROM topic n WHERE n.absindex > s.absindex AND n.tlevel <= "
+            u"s.tlevel), ?) "
             u"JOIN topic_store ts ON ts.topic_id = t.id WHERE s.id = ? ORDER BY t.absindex, ts.pos"_s,
             {std::numeric_limits<qint64>::max(), scope.sectionId});
         while (q.next())

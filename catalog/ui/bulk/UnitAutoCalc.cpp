@@ -106,6 +106,7 @@ QWidget *TFAutoCalc::makeMainPage()
     CBCode = check(u"Автокодировка"_s, u"CBCode"_s, page);
     ECodePrefix = tickingEdit(CBCode, u"ECodePrefix"_s);
     ECodeStart = tickingEdit(CBCode, u"ECodeStart"_s);
+    ECodePrefix->setMaxLength(240); // with the number it must fit the code column
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(new QLabel(u"Приставка"_s, page));
     codeRow->addWidget(ECodePrefix);
@@ -143,8 +144,8 @@ QWidget *TFAutoCalc::makeMainPage()
     grid->addWidget(CBDiscPrice, row, 0);
     grid->addLayout(saleRow, row++, 1);
 
-    const auto editRow = [&](QCheckBox *&box, QLineEdit *&edit, const QString &caption, const QString &boxName,
-                             const QString &editName) {
+    const auto editRow = [&](QCheckBox *&box, QLineEdit *&edit, const QString &caption,
+                             const QString &boxName, const QString &editName) {
         box = check(caption, boxName, page);
         edit = tickingEdit(box, editName);
         grid->addWidget(box, row, 0);
@@ -158,8 +159,8 @@ QWidget *TFAutoCalc::makeMainPage()
     editRow(CBMeas, EMeas, u"Ед. измерения"_s, u"CBMeas"_s, u"EMeas"_s);
     EMeas->setMaxLength(20);
 
-    const auto lookupRow = [&](QCheckBox *&box, QComboBox *&combo, const QString &caption, const QString &boxName,
-                               const QString &comboName) {
+    const auto lookupRow = [&](QCheckBox *&box, QComboBox *&combo, const QString &caption,
+                               const QString &boxName, const QString &comboName) {
         box = check(caption, boxName, page);
         combo = lookup(comboName, page);
         QCheckBox *ticked = box;
@@ -183,13 +184,15 @@ QWidget *TFAutoCalc::makeStatusPage()
     auto *statusRow = new QHBoxLayout;
     CBStatus = check(u"Статус"_s, u"CBStatus"_s, page);
     statusRow->addWidget(CBStatus);
-    RGStatus = radios({u"Есть на складе"_s, u"Отсутствует"_s, u"Ожидается"_s, u"Под заказ"_s}, statusRow, page, this);
+    RGStatus = radios({u"Есть на складе"_s, u"Отсутствует"_s, u"Ожидается"_s, u"Под заказ"_s}, statusRow,
+                      page, this);
     statusRow->addStretch(1);
     box->addLayout(statusRow);
     connect(RGStatus, &QButtonGroup::idClicked, this, &TFAutoCalc::RGStatusClick);
 
-    const auto valueRow = [&](QCheckBox *&tick, QCheckBox *&value, const QString &caption, const QString &tickName,
-                              const QString &valueCaption, const QString &valueName) {
+    const auto valueRow = [&](QCheckBox *&tick, QCheckBox *&value, const QString &caption,
+                              const QString &tickName, const QString &valueCaption,
+                              const QString &valueName) {
         auto *line = new QHBoxLayout;
         tick = check(caption, tickName, page);
         value = check(valueCaption, valueName, page);
@@ -200,8 +203,10 @@ QWidget *TFAutoCalc::makeStatusPage()
         line->addStretch(1);
         box->addLayout(line);
     };
-    valueRow(CBActive, CBActiveValue, u"Состояние"_s, u"CBActive"_s, u"Отображать на сайте"_s, u"CBActiveValue"_s);
-    valueRow(CBXML, CBInXMLValue, u"Вывод в XML-формате"_s, u"CBXML"_s, u"Выводить в XML"_s, u"CBInXMLValue"_s);
+    valueRow(CBActive, CBActiveValue, u"Состояние"_s, u"CBActive"_s, u"Отображать на сайте"_s,
+             u"CBActiveValue"_s);
+    valueRow(CBXML, CBInXMLValue, u"Вывод в XML-формате"_s, u"CBXML"_s, u"Выводить в XML"_s,
+             u"CBInXMLValue"_s);
 
     const auto group = [&](const QString &title, std::initializer_list<QCheckBox *> boxes) {
         auto *frame = new QGroupBox(title, page);
@@ -219,11 +224,13 @@ QWidget *TFAutoCalc::makeStatusPage()
     CBXMLHowFalse = check(u"\"Не выводить\" при количестве равном нулю или при статусе \"Отсутствует\" или "
                           u"\"Ожидается\""_s,
                           u"CBXMLHowFalse"_s, page);
-    CBXMLHowTrue = check(u"\"Выводить\" при количестве больше нуля, а также при статусе \"Есть на скаде\" или "
-                         u"\"Под заказ\""_s,
-                         u"CBXMLHowTrue"_s, page);
-    CBXMLActive = check(u"\"Выводить/не выводить\" соответственно статусу \"Отображать на сайте/не отображать\""_s,
-                        u"CBXMLActive"_s, page);
+    CBXMLHowTrue =
+        check(u"\"Выводить\" при количестве больше нуля, а также при статусе \"Есть на скаде\" или "
+              u"\"Под заказ\""_s,
+              u"CBXMLHowTrue"_s, page);
+    CBXMLActive =
+        check(u"\"Выводить/не выводить\" соответственно статусу \"Отображать на сайте/не отображать\""_s,
+              u"CBXMLActive"_s, page);
     group(u"Установить состояние"_s, {CBSetFalse, CBSetTrue});
     group(u"Установить статус"_s, {CBSetYes, CBSetNo});
     group(u"Вывод в XML-формате"_s, {CBXMLHowFalse, CBXMLHowTrue, CBXMLActive});
@@ -296,7 +303,8 @@ QWidget *TFAutoCalc::makeViewPage()
     CBApendixType = check(u"Метод просмотра описания"_s, u"CBApendixType"_s, page);
     typeRow->addWidget(CBApendixType);
     RGApendixType = radios({u"в выпадающем окне"_s, u"на странице товара"_s}, typeRow, page, this);
-    connect(RGApendixType, &QButtonGroup::idClicked, CBApendixType, [this] { CBApendixType->setChecked(true); });
+    connect(RGApendixType, &QButtonGroup::idClicked, CBApendixType,
+            [this] { CBApendixType->setChecked(true); });
     typeRow->addStretch(1);
     box->addLayout(typeRow);
 
@@ -336,7 +344,8 @@ void TFAutoCalc::makeScope(QVBoxLayout *body)
     BClearLimit->setObjectName(u"BClearLimit"_s);
     BClearLimit->setAutoDefault(false);
     BClearLimit->setFixedWidth(28);
-    connect(BClearLimit, &QPushButton::clicked, CBLimitProviderID, [this] { CBLimitProviderID->setCurrentIndex(-1); });
+    connect(BClearLimit, &QPushButton::clicked, CBLimitProviderID,
+            [this] { CBLimitProviderID->setCurrentIndex(-1); });
     limitRow->addWidget(CBLimitProviderID, 1);
     limitRow->addWidget(BClearLimit);
     right->addWidget(limit);
@@ -444,7 +453,8 @@ void TFAutoCalc::updateSeoLengths()
 void TFAutoCalc::RGStatusClick(int id)
 {
     CBStatus->setChecked(true);
-    if ((id == 1 || id == 2) && platform::Messages::askYesNo(this, u"Установить поле количество в ноль?"_s, windowTitle())) {
+    if ((id == 1 || id == 2) &&
+        platform::Messages::askYesNo(this, u"Установить поле количество в ноль?"_s, windowTitle())) {
         EHow->setText(u"0"_s);
         CBHow->setChecked(true);
     }
@@ -456,7 +466,8 @@ bool TFAutoCalc::eventFilter(QObject *watched, QEvent *event)
     // from pasting.
     if (event->type() == QEvent::KeyPress && (watched == MSEODescr || watched == MSEOKeywords)) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
             BOk->click();
             return true;
         }

@@ -136,7 +136,8 @@ void TFAutoCalc::BOkClick()
     PBDo->setValue(0);
     PBDo->show();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = platform::guarded(this, [&] { catalog::runBulkModification(m_db, scope, options, callbacks); });
+    const bool done =
+        platform::guarded(this, [&] { catalog::runBulkModification(m_db, scope, options, callbacks); });
     QGuiApplication::restoreOverrideCursor();
     PBDo->hide();
     PageControl->setEnabled(true);

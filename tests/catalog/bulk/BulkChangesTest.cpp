@@ -43,7 +43,8 @@ struct PriceCase
 };
 
 class PriceAndSale : public ::testing::TestWithParam<PriceCase>
-{};
+{
+};
 
 BulkTexts sale(const char16_t *percent)
 {
@@ -138,7 +139,8 @@ BulkTexts rules(std::initializer_list<bool BulkTexts::*> ticks)
 }
 
 class QuantityRules : public ::testing::TestWithParam<RuleCase>
-{};
+{
+};
 
 TEST_P(QuantityRules, RunInTheirOrderOnTheNewValues)
 {
@@ -164,20 +166,21 @@ BulkTexts quantityZeroThen(std::initializer_list<bool BulkTexts::*> ticks)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuantityRules,
-    ::testing::Values(
-        RuleCase{"nothing ticked", 0, 2, true, true, {}, 2, true, true},
-        RuleCase{"quantity 0: absent, hidden, out of XML", 0, 0, true, true,
-                 rules({&BulkTexts::setNo, &BulkTexts::setFalse, &BulkTexts::xmlHowFalse}), 1, false, false},
-        RuleCase{"in stock: status 0, shown, XML since status is now 0", 5, 2, false, false,
-                 rules({&BulkTexts::setYes, &BulkTexts::setTrue, &BulkTexts::xmlHowTrue}), 0, true, true},
-        RuleCase{"to order with stock stays in XML", 5, 3, false, false, rules({&BulkTexts::xmlHowTrue}), 3, false,
-                 true},
-        RuleCase{"expected is out of XML even with stock", 5, 2, true, true, rules({&BulkTexts::xmlHowFalse}), 2,
-                 true, false},
-        RuleCase{"XML follows visibility last", 5, 0, false, false,
-                 rules({&BulkTexts::xmlHowTrue, &BulkTexts::xmlActive}), 0, false, false},
-        RuleCase{"the rules see the quantity set in the same run", 9, 0, true, true,
-                 quantityZeroThen({&BulkTexts::setNo, &BulkTexts::setFalse}), 1, false, true}));
+    ::testing::Values(RuleCase{"nothing ticked", 0, 2, true, true, {}, 2, true, true},
+                      RuleCase{"quantity 0: absent, hidden, out of XML", 0, 0, true, true,
+                               rules({&BulkTexts::setNo, &BulkTexts::setFalse, &BulkTexts::xmlHowFalse}), 1,
+                               false, false},
+                      RuleCase{"in stock: status 0, shown, XML since status is now 0", 5, 2, false, false,
+                               rules({&BulkTexts::setYes, &BulkTexts::setTrue, &BulkTexts::xmlHowTrue}), 0,
+                               true, true},
+                      RuleCase{"to order with stock stays in XML", 5, 3, false, false,
+                               rules({&BulkTexts::xmlHowTrue}), 3, false, true},
+                      RuleCase{"expected is out of XML even with stock", 5, 2, true, true,
+                               rules({&BulkTexts::xmlHowFalse}), 2, true, false},
+                      RuleCase{"XML follows visibility last", 5, 0, false, false,
+                               rules({&BulkTexts::xmlHowTrue, &BulkTexts::xmlActive}), 0, false, false},
+                      RuleCase{"the rules see the quantity set in the same run", 9, 0, true, true,
+                               quantityZeroThen({&BulkTexts::setNo, &BulkTexts::setFalse}), 1, false, true}));
 
 TEST(BulkChanges, EveryOtherColumnIsSetFromItsBoxAndOnlyWhenTicked)
 {
@@ -253,7 +256,8 @@ struct ValidationCase
 };
 
 class Validation : public ::testing::TestWithParam<ValidationCase>
-{};
+{
+};
 
 TEST_P(Validation, NamesTheFirstFieldThatDoesNotRead)
 {
@@ -264,7 +268,8 @@ TEST_P(Validation, NamesTheFirstFieldThatDoesNotRead)
         return;
     }
     ASSERT_TRUE(std::holds_alternative<QString>(read)) << c.what;
-    EXPECT_EQ(std::get<QString>(read), u"Неправильное значение в поле \""_s + QString::fromUtf16(c.error) + u'"')
+    EXPECT_EQ(std::get<QString>(read),
+              u"Неправильное значение в поле \""_s + QString::fromUtf16(c.error) + u'"')
         << c.what;
 }
 
@@ -279,39 +284,52 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Validation,
     ::testing::Values(
         ValidationCase{"all empty", {}, nullptr},
-        ValidationCase{"sale before price, ticked or not",
-                       with([](BulkTexts &t) { t.discPriceText = u"1x"_s; t.priceSet = u"2y"_s; }),
+        ValidationCase{"sale before price, ticked or not", with([](BulkTexts &t) {
+                           t.discPriceText = u"1x"_s;
+                           t.priceSet = u"2y"_s;
+                       }),
                        u"Объявить распродажу"},
         ValidationCase{"sale of 100,01 %", with([](BulkTexts &t) { t.discPriceText = u"100,01"_s; }),
                        u"Объявить распродажу"},
-        ValidationCase{"sale of 100 % is fine", with([](BulkTexts &t) { t.discPriceText = u"100"_s; }), nullptr},
+        ValidationCase{"sale of 100 % is fine", with([](BulkTexts &t) { t.discPriceText = u"100"_s; }),
+                       nullptr},
         ValidationCase{"a sign is refused", with([](BulkTexts &t) { t.priceSet = u"-5"_s; }), u"Цена"},
-        ValidationCase{"letters in the multiplier", with([](BulkTexts &t) { t.priceMult = u"abc"_s; }), u"Цена"},
+        ValidationCase{"letters in the multiplier", with([](BulkTexts &t) { t.priceMult = u"abc"_s; }),
+                       u"Цена"},
         ValidationCase{"a point is no decimal separator", with([](BulkTexts &t) { t.taxText = u"1.5"_s; }),
                        u"Такса"},
         ValidationCase{"affiliate percentage", with([](BulkTexts &t) { t.partProcText = u"abc"_s; }),
                        u"Партнерский процент"},
         ValidationCase{"provider multiplier only under its rule",
                        with([](BulkTexts &t) { t.provPriceMult = u"abc"_s; }), nullptr},
-        ValidationCase{"provider multiplier under its rule",
-                       with([](BulkTexts &t) {
+        ValidationCase{"provider multiplier under its rule", with([](BulkTexts &t) {
                            t.priceRule = PriceRule::ProviderMultiply;
                            t.provPriceMult = u"abc"_s;
                        }),
                        u"Цена"},
         ValidationCase{"an unticked integer edit is not read",
                        with([](BulkTexts &t) { t.howText = u"abc"_s; }), nullptr},
-        ValidationCase{"a ticked quantity with a sign",
-                       with([](BulkTexts &t) { t.how = true; t.howText = u"-1"_s; }), u"Количество"},
-        ValidationCase{"a quantity beyond its column",
-                       with([](BulkTexts &t) { t.how = true; t.howText = u"2147483648"_s; }), u"Количество"},
-        ValidationCase{"the code start",
-                       with([](BulkTexts &t) { t.code = true; t.codeStart = u"5a"_s; }), u"Автокодировка"},
-        ValidationCase{"the window's width beyond its column",
-                       with([](BulkTexts &t) { t.apendix = true; t.wText = u"40000"_s; }),
+        ValidationCase{"a ticked quantity with a sign", with([](BulkTexts &t) {
+                           t.how = true;
+                           t.howText = u"-1"_s;
+                       }),
+                       u"Количество"},
+        ValidationCase{"a quantity beyond its column", with([](BulkTexts &t) {
+                           t.how = true;
+                           t.howText = u"2147483648"_s;
+                       }),
+                       u"Количество"},
+        ValidationCase{"the code start", with([](BulkTexts &t) {
+                           t.code = true;
+                           t.codeStart = u"5a"_s;
+                       }),
+                       u"Автокодировка"},
+        ValidationCase{"the window's width beyond its column", with([](BulkTexts &t) {
+                           t.apendix = true;
+                           t.wText = u"40000"_s;
+                       }),
                        u"Параметры выпадающего окна"},
-        ValidationCase{"money before integers",
-                       with([](BulkTexts &t) {
+        ValidationCase{"money before integers", with([](BulkTexts &t) {
                            t.stepOrder = true;
                            t.stepOrderText = u"x"_s;
                            t.partProcText = u"y"_s;
@@ -337,7 +355,7 @@ TEST_F(Kits, SumsSalePricesAndKeepsTheKitsSaleRatio)
     goods(3, 0, u"50");
     component(1, 2, 2);
     component(1, 3, 1);
-    component(1, 1, 5); // its own row is left out
+    component(1, 1, 5);  // its own row is left out
     component(1, 99, 1); // a component that no longer exists is skipped
     const QList<KitPrice> done = recalcKit(1, book);
     ASSERT_EQ(done.size(), 1);

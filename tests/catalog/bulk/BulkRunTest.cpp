@@ -33,10 +33,11 @@ protected:
     }
     void addGoods(qint64 id, const QString &code, double price, int kind = 0, qint64 provider = 0)
     {
-        ASSERT_TRUE(exec(db,
-                         u"INSERT INTO store (id, name, code, price, disc_price, kind, provider_id, how, status) "
-                         u"VALUES (?, 'g', ?, ?, 0, ?, ?, 0, 0)"_s,
-                         {id, code, price, kind, provider}));
+        ASSERT_TRUE(
+            exec(db,
+                 u"INSERT INTO store (id, name, code, price, disc_price, kind, provider_id, how, status) "
+                 u"VALUES (?, 'g', ?, ?, 0, ?, ?, 0, 0)"_s,
+                 {id, code, price, kind, provider}));
     }
     QStringList codes()
     {
@@ -78,12 +79,15 @@ TEST_F(BulkRunTest, NumberingAsksOnceForACodeHeldElsewhereAndUsesItsNumberUp)
         ASSERT_TRUE(exec(db, u"DELETE FROM store_add"_s));
         ASSERT_TRUE(exec(db, u"UPDATE store SET code = 'C' || id"_s));
         if (inParamValues)
-            ASSERT_TRUE(exec(db, u"INSERT INTO store_add (store_id, param_value_id, code, status) VALUES (9, 1, 'a6', 0)"_s));
+            ASSERT_TRUE(exec(
+                db,
+                u"INSERT INTO store_add (store_id, param_value_id, code, status) VALUES (9, 1, 'a6', 0)"_s));
         else
             addGoods(9, u"a6"_s, 1); // case differs: codes compare by their upper case
         asked.clear();
 
-        const BulkRunResult result = runBulkModification(db, kFirstThree, numbering(u"A"_s, 5), answering(true));
+        const BulkRunResult result =
+            runBulkModification(db, kFirstThree, numbering(u"A"_s, 5), answering(true));
         EXPECT_THAT(asked, ElementsAre(u"A6"_s));
         EXPECT_THAT(codes(), ElementsAre(u"A5"_s, u"C2"_s, u"A7"_s));
         EXPECT_EQ(result.processed, 3);
@@ -118,7 +122,8 @@ TEST_F(BulkRunTest, CancelAtAClashLeavesThatGoodsWhollyUnchangedAndKeepsTheEarli
 {
     // Goods 2 is a kit of goods 1 with a parameter value: none of it may change.
     ASSERT_TRUE(exec(db, u"UPDATE store SET kind = 2 WHERE id = 2"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (2, 1, 3, 1)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (2, 1, 3, 1)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_add (store_id, param_value_id, price, status, how) "
                          u"VALUES (2, 1, 5, 0, 0)"_s));
     addGoods(9, u"A6"_s, 1);
@@ -139,7 +144,8 @@ TEST_F(BulkRunTest, CancelAtAClashLeavesThatGoodsWhollyUnchangedAndKeepsTheEarli
 TEST_F(BulkRunTest, KitsAndParameterValuesChangeWithTheirGoods)
 {
     ASSERT_TRUE(exec(db, u"UPDATE store SET kind = 2 WHERE id = 2"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (2, 1, 3, 1)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (2, 1, 3, 1)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_add (store_id, param_value_id, price, status, how) VALUES "
                          u"(2, 1, 5, 0, 0), (2, 2, 5, 4, 0)"_s));
     BulkOptions o;
@@ -191,12 +197,13 @@ TEST_F(BulkRunTest, TheAbortFlagEndsTheRunAndKeepsWhatWasDone)
 TEST_F(BulkRunTest, ScopesCollectEachGoodsOnceInTreeAndSectionOrder)
 {
     const auto section = [&](qint64 id, int absIndex, int level) {
-        ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex) VALUES (?, 's', ?, ?, 0)"_s,
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO topic (id, name, absindex, tlevel, tindex) VALUES (?, 's', ?, ?, 0)"_s,
                          {id, absIndex, level}));
     };
     const auto place = [&](qint64 topic, qint64 goods, int pos) {
-        ASSERT_TRUE(
-            exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s, {topic, goods, pos}));
+        ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s,
+                         {topic, goods, pos}));
     };
     section(10, 1, 0);
     section(11, 2, 1); // under 10

@@ -31,8 +31,9 @@ protected:
         testsupport::responder().reset();
         db = openNewShop();
         ASSERT_TRUE(exec(db, u"DELETE FROM store"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, name, code, price, how, status) VALUES "
-                             u"(1, 'a', 'X1', 10, 3, 0), (2, 'b', 'X2', 20, 3, 0), (3, 'c', 'X3', 30, 3, 0)"_s));
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO store (id, name, code, price, how, status) VALUES "
+                         u"(1, 'a', 'X1', 10, 3, 0), (2, 'b', 'X2', 20, 3, 0), (3, 'c', 'X3', 30, 3, 0)"_s));
         window = std::make_unique<TFAutoCalc>();
         window->setShop(db);
     }
@@ -98,7 +99,8 @@ TEST_F(AutoCalcTest, ChoosingAbsentOffersToZeroTheQuantity)
     showWith(false);
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     window->RGStatus->button(1)->click();
-    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Установить поле количество в ноль?"_s));
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Установить поле количество в ноль?"_s));
     EXPECT_EQ(window->EHow->text(), u"0"_s);
     EXPECT_THAT(tickedBoxes(), ElementsAre(u"CBHow"_s, u"CBStatus"_s));
 
@@ -139,10 +141,22 @@ TEST_F(AutoCalcTest, EnterInAMemoRunsOverTheSelectedGoodsAndAsksAboutAClash)
     testsupport::responder().expectAnswer(platform::Answer::Ok);
     QTest::keyClick(window->MSEODescr, Qt::Key_Return);
 
-    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Товар с артикулом \"X3\" уже существует!"_s));
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Товар с артикулом \"X3\" уже существует!"_s));
     EXPECT_EQ(window->result(), QDialog::Accepted);
-    EXPECT_THAT(column(db, u"SELECT code || ' ' || price || ' ' || coalesce(seo_descr, '') FROM store ORDER BY id"_s),
-                ElementsAre(u"X4 5.5 text\r\n"_s, u"X2 5.5 text\r\n"_s, u"X3 30.0 "_s));
+    EXPECT_THAT(
+        column(db, u"SELECT code || ' ' || price || ' ' || coalesce(seo_descr, '') FROM store ORDER BY id"_s),
+        ElementsAre(u"X4 5.5 text\r\n"_s, u"X2 5.5 text\r\n"_s, u"X3 30.0 "_s));
+}
+
+TEST_F(AutoCalcTest, SelectedWithNoRowsChangesNothingAndCloses)
+{
+    showWith(true, {});
+    QTest::keyClicks(window->EPriceSet, u"9"_s);
+    window->BOk->click();
+    EXPECT_TRUE(testsupport::responder().messages().isEmpty());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(price(1), 10.0);
 }
 
 } // namespace
