@@ -104,13 +104,13 @@ TFCurrency::TFCurrency(QWidget *parent)
                          u"Добавить валюту"_s, u"Редактировать валюту"_s, u"Удалить валюту"_s, new RateModel},
                         parent)
 {
-    resize(560, 520);
+    resize(580, 580);
     auto *note = new QGroupBox(u"Памятка"_s, this);
     auto *noteBox = new QVBoxLayout(note);
     MNote = new QPlainTextEdit(catalog::currencyNote(), note);
     MNote->setObjectName(u"MNote"_s);
     MNote->setReadOnly(true);
-    MNote->setFixedHeight(150);
+    MNote->setFixedHeight(190);
     noteBox->addWidget(MNote);
     body()->addWidget(note);
     BOptions = new QPushButton(u"Общие настройки"_s, this);

@@ -156,6 +156,7 @@ TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent) : QD
     DBGoods = new core::DataGrid(this);
     DBGoods->setObjectName(u"DBGoods"_s);
     DBGoods->setGridModel(m_model);
+    DBGoods->setFitToWidth(true);
     setColumns();
     layout->addWidget(DBGoods, 1);
 

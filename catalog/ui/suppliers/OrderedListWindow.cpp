@@ -36,6 +36,7 @@ OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent) : QDialog(par
     Grid = new core::DataGrid(this);
     Grid->setObjectName(m_setup.gridName);
     Grid->setGridModel(m_model);
+    Grid->setFitToWidth(true);
     Grid->applyDeclaredColumns();
     layout->addWidget(Grid, 1);
     m_body = new QVBoxLayout;
