@@ -16,8 +16,9 @@ const AssignmentDef &assignmentDef(AssignmentTable table)
 {
     static const AssignmentDef defs[] = {
         {u"TFSetParam"_s, u"Выбор параметра"_s, u"param"_s, u"Параметры"_s, u"store_param"_s, u"param_id"_s,
-         u"Необходимо указать каким товарам надо установить параметр!"_s, u"Назначение параметра выполнено!"_s,
-         u"Действительно выполнить сброс выбранного параметра?"_s, u"Сброс параметра выполнен!"_s},
+         u"Необходимо указать каким товарам надо установить параметр!"_s,
+         u"Назначение параметра выполнено!"_s, u"Действительно выполнить сброс выбранного параметра?"_s,
+         u"Сброс параметра выполнен!"_s},
         {u"TFSetDiscount"_s, u"Выбор скидки"_s, u"discount"_s, u"Скидки"_s, u"store_disc"_s, u"disc_id"_s,
          u"Необходимо указать каким товарам надо установить скидку!"_s, u"Назначение скидки выполнено!"_s,
          u"Действительно выполнить сброс выбранной скидки?"_s, u"Сброс скидки выполнен!"_s},
@@ -63,15 +64,15 @@ QList<qint64> goodsOfScope(const QSqlDatabase &db, const BulkGoods &goods)
     return ids;
 }
 
-void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods, bool link,
-               const AssignmentProgress &progress)
+void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods,
+               bool link, const AssignmentProgress &progress)
 {
     const AssignmentDef &def = assignmentDef(table);
     // The table and column names come from the definitions above, never from input.
-    const QString sql = link ? u"INSERT OR IGNORE INTO "_s + def.linkTable + u" (store_id, "_s + def.linkColumn
-                                   + u") VALUES (?, ?)"_s
-                             : u"DELETE FROM "_s + def.linkTable + u" WHERE store_id = ? AND "_s + def.linkColumn
-                                   + u" = ?"_s;
+    const QString sql =
+        link ? u"INSERT OR IGNORE INTO "_s + def.linkTable + u" (store_id, "_s + def.linkColumn +
+                   u") VALUES (?, ?)"_s
+             : u"DELETE FROM "_s + def.linkTable + u" WHERE store_id = ? AND "_s + def.linkColumn + u" = ?"_s;
     core::db::Transaction transaction(db);
     QSqlQuery statement(db);
     if (!statement.prepare(sql))

@@ -51,7 +51,7 @@ using AssignmentProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Links `id` (a parameter or discount id, a folder's too) to each goods that
 // lacks the link (link = true), or removes the link where there is one.
-void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods, bool link,
-               const AssignmentProgress &progress = {});
+void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods,
+               bool link, const AssignmentProgress &progress = {});
 
 } // namespace catalog

@@ -48,13 +48,15 @@ qint64 addCurrency(const QSqlDatabase &db, const CurrencyFields &fields)
 
 void writeCurrency(const QSqlDatabase &db, qint64 id, const CurrencyFields &fields)
 {
-    core::db::runSql(db, u"UPDATE currency SET name = ?, multiplex = ?, division = ? WHERE id = ?"_s,
-                     {nameForColumn(fields.name), fields.multiplex.toStorage(4), fields.division ? 1 : 0, id});
+    core::db::runSql(
+        db, u"UPDATE currency SET name = ?, multiplex = ?, division = ? WHERE id = ?"_s,
+        {nameForColumn(fields.name), fields.multiplex.toStorage(4), fields.division ? 1 : 0, id});
 }
 
 std::optional<CurrencyFields> readCurrency(const QSqlDatabase &db, qint64 id)
 {
-    QSqlQuery query = core::db::runSql(db, u"SELECT name, multiplex, division FROM currency WHERE id = ?"_s, {id});
+    QSqlQuery query =
+        core::db::runSql(db, u"SELECT name, multiplex, division FROM currency WHERE id = ?"_s, {id});
     if (!query.next())
         return std::nullopt;
     CurrencyFields fields;

@@ -16,7 +16,7 @@ namespace catalog {
 
 struct CurrencyFields
 {
-    QString name;         // cut to the column's 20 characters when stored
+    QString name;          // cut to the column's 20 characters when stored
     core::Money multiplex; // the rate against the base currency, four decimals
     bool division = false; // divide by the rate instead of multiplying
 };

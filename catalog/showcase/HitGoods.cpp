@@ -60,9 +60,9 @@ QString hitGoodsRequestValues(const HitGoodsSettings &settings)
 {
     const QStringList limits = hitGoodsLimits();
     const QString how = limits.value(settings.how, limits.at(2));
-    return u"date="_s + core::UrlEncode(settings.date.toString(u"yyyy.MM.dd"_s)) + u"&type="_s
-           + core::UrlEncode(QString::number(settings.type)) + u"&from_date="_s
-           + core::UrlEncode(settings.fromDate ? u"True"_s : u"False"_s) + u"&how="_s + core::UrlEncode(how);
+    return u"date="_s + core::UrlEncode(settings.date.toString(u"yyyy.MM.dd"_s)) + u"&type="_s +
+           core::UrlEncode(QString::number(settings.type)) + u"&from_date="_s +
+           core::UrlEncode(settings.fromDate ? u"True"_s : u"False"_s) + u"&how="_s + core::UrlEncode(how);
 }
 
 HitGoodsReply readHitGoodsReply(const QByteArray &answer)

@@ -52,8 +52,9 @@ int addShowcaseGoods(const QSqlDatabase &db, ShowcaseList list, const QList<qint
     while (existing.next())
         held.insert(existing.value(0).toLongLong());
     QSqlQuery insert(db);
-    const QString sql = def.ordered ? u"INSERT INTO "_s + def.table + u" (store_id, pos) VALUES (?, ?)"_s
-                                    : u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (?, 0, 0)"_s;
+    const QString sql = def.ordered
+                            ? u"INSERT INTO "_s + def.table + u" (store_id, pos) VALUES (?, ?)"_s
+                            : u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (?, 0, 0)"_s;
     if (!insert.prepare(sql))
         core::db::throwSqlError(insert.lastError(), sql);
     int added = 0;

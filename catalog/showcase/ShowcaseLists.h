@@ -19,9 +19,9 @@ enum class ShowcaseList { NewGoods, HitsGoods, GiftGoods };
 struct ShowcaseListDef
 {
     ShowcaseList list;
-    QString window;  // "TFNewGoods"
-    QString caption; // "Новинки"
-    QString table;   // "store_new"
+    QString window;       // "TFNewGoods"
+    QString caption;      // "Новинки"
+    QString table;        // "store_new"
     bool ordered = false; // a `pos` column and its counter (new goods, best-sellers)
 };
 

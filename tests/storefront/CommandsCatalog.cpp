@@ -38,7 +38,8 @@ void registerCatalogCommands(Commands &commands)
     commands.add("GET_HIT_GOODS", [](const Call &call, State &state) {
         auto pairs = valuePairs(call.values);
         const std::string date = pairs["date"];
-        if (date.size() != 10 || !QDate::fromString(QString::fromStdString(date), QStringLiteral("yyyy.MM.dd")).isValid())
+        if (date.size() != 10 ||
+            !QDate::fromString(QString::fromStdString(date), QStringLiteral("yyyy.MM.dd")).isValid())
             return Reply{"PHP_ERROR Wrong date: " + date};
         const std::string type = pairs["type"];
         if (type != "0" && type != "1")

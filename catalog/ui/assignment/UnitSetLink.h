@@ -63,5 +63,7 @@ class TFSetDiscount : public TFSetLink
 {
     Q_OBJECT
 public:
-    explicit TFSetDiscount(QWidget *parent = nullptr) : TFSetLink(catalog::AssignmentTable::Discount, parent) {}
+    explicit TFSetDiscount(QWidget *parent = nullptr) : TFSetLink(catalog::AssignmentTable::Discount, parent)
+    {
+    }
 };

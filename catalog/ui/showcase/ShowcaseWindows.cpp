@@ -17,8 +17,7 @@ namespace catalog {
 
 namespace {
 
-template <typename W>
-void runList(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
+template <typename W> void runList(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
 {
     W *window = kept.get([&] { return new W(binder.ownerWindow()); });
     window->setShop(DMMain->Database(), binder.openShop().folder, binder.openShop().baseCurrencyName);
@@ -26,8 +25,7 @@ void runList(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
     platform::Messages::runModal(window);
 }
 
-template <typename W>
-void runLink(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
+template <typename W> void runLink(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
 {
     binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
         W *window = kept.get([&] { return new W(binder.ownerWindow()); });

@@ -160,7 +160,8 @@ TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent) : QD
     setColumns();
     layout->addWidget(DBGoods, 1);
 
-    AGoodsAdd = core::makeGridAction(this, u"AGoodsAdd"_s, u"Добавить товар"_s, QStyle::SP_FileDialogNewFolder);
+    AGoodsAdd =
+        core::makeGridAction(this, u"AGoodsAdd"_s, u"Добавить товар"_s, QStyle::SP_FileDialogNewFolder);
     AGoodsDel = core::makeGridAction(this, u"AGoodsDel"_s, u"Удалить товар"_s, QStyle::SP_TrashIcon);
     QList<QList<QAction *>> groups = {{AGoodsAdd, AGoodsDel}};
     if (ordered) {
@@ -248,7 +249,8 @@ void TFShowcaseList::buildGiftPanel(QToolBar *bar)
     LBaseCurr = new QLabel(bar);
     LBaseCurr->setObjectName(u"LBaseCurr"_s);
     bar->addWidget(LBaseCurr);
-    AGoodsSave = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), u"Сохранить интервал"_s, this);
+    AGoodsSave =
+        new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), u"Сохранить интервал"_s, this);
     AGoodsSave->setObjectName(u"AGoodsSave"_s);
     bar->addAction(AGoodsSave);
     connect(AGoodsSave, &QAction::triggered, this, &TFShowcaseList::AGoodsSaveExecute);
@@ -275,7 +277,8 @@ void TFShowcaseList::setColumns()
         columns.append(column(u"start_sum"_s, group + u"от"_s + currency, 100, Kind::Money));
         columns.append(column(u"end_sum"_s, group + u"до"_s + currency, 100, Kind::Money));
     } else {
-        status.lookup = {{0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+        status.lookup = {
+            {0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
         columns.append(status);
         columns.append(column(u"how"_s, u"Кол-во"_s, 60));
         columns.append(column(u"in_xml"_s, u"XML"_s, 40, Kind::CheckBox));
@@ -287,7 +290,8 @@ void TFShowcaseList::setColumns()
     DBGoods->applyDeclaredColumns();
 }
 
-void TFShowcaseList::setShop(const QSqlDatabase &db, const QString &shopFolder, const QString &baseCurrencyName)
+void TFShowcaseList::setShop(const QSqlDatabase &db, const QString &shopFolder,
+                             const QString &baseCurrencyName)
 {
     m_db = db;
     m_folder = shopFolder;
@@ -352,9 +356,8 @@ void TFShowcaseList::keyPressEvent(QKeyEvent *event)
 
 void TFShowcaseList::ARefreshExecute()
 {
-    if (!platform::guarded(this, [&] {
-            m_model->setQuery(m_db, catalog::showcaseListSql(m_list), {}, u"id"_s);
-        }))
+    if (!platform::guarded(this,
+                           [&] { m_model->setQuery(m_db, catalog::showcaseListSql(m_list), {}, u"id"_s); }))
         m_model->clear();
     if (m_model->rowCount() > 0 && DBGoods->currentRow() < 0)
         DBGoods->selection()->setCurrentRow(0);
@@ -432,9 +435,12 @@ void TFShowcaseList::move(bool up)
     if (!AGoodsUp)
         return;
     platform::guarded(this, [&] {
-        const core::OrderedGrid grid{DBGoods->selection(), m_db,
-                                     core::db::findShopTable(catalog::showcaseList(m_list).table), u"id"_s,
-                                     u"pos"_s, [this] { m_model->reload(); }};
+        const core::OrderedGrid grid{DBGoods->selection(),
+                                     m_db,
+                                     core::db::findShopTable(catalog::showcaseList(m_list).table),
+                                     u"id"_s,
+                                     u"pos"_s,
+                                     [this] { m_model->reload(); }};
         if (up)
             core::MoveSelectedUp(grid);
         else
@@ -473,8 +479,13 @@ void TFShowcaseList::AGoodsSaveExecute()
 
 void TFShowcaseList::AGetHitsExecute()
 {
-    if (!m_log || m_list != catalog::ShowcaseList::HitsGoods)
+    if (m_list != catalog::ShowcaseList::HitsGoods)
         return;
+    if (!m_log) {
+        platform::Messages::error(
+            this, u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s, windowTitle());
+        return;
+    }
     if (!platform::Messages::askYesNo(
             this, u"Внимание! Текущий список хитов продаж будет утерян, продолжить? "_s, windowTitle()))
         return;

@@ -68,14 +68,14 @@ public:
     QPushButton *BClose = nullptr;
     QAction *AGoodsAdd = nullptr;
     QAction *AGoodsDel = nullptr;
-    QAction *AGoodsUp = nullptr;   // new goods and best-sellers
-    QAction *AGoodsDown = nullptr; // new goods and best-sellers
-    QAction *AGetHits = nullptr;   // best-sellers
-    QToolButton *TBServer = nullptr; // best-sellers
-    QLineEdit *EStartSum = nullptr;  // gifts
-    QLineEdit *EEndSum = nullptr;    // gifts
-    QLabel *LBaseCurr = nullptr;     // gifts
-    QAction *AGoodsSave = nullptr;   // gifts
+    QAction *AGoodsUp = nullptr;          // new goods and best-sellers
+    QAction *AGoodsDown = nullptr;        // new goods and best-sellers
+    QAction *AGetHits = nullptr;          // best-sellers
+    QToolButton *TBServer = nullptr;      // best-sellers
+    QLineEdit *EStartSum = nullptr;       // gifts
+    QLineEdit *EEndSum = nullptr;         // gifts
+    QLabel *LBaseCurr = nullptr;          // gifts
+    QAction *AGoodsSave = nullptr;        // gifts
     TFHitGoodsGet *HitGoodsGet = nullptr; // made on the first request
 
 public Q_SLOTS:
@@ -115,19 +115,25 @@ class TFNewGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFNewGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent) {}
+    explicit TFNewGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent)
+    {
+    }
 };
 
 class TFHitsGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFHitsGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent) {}
+    explicit TFHitsGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent)
+    {
+    }
 };
 
 class TFGiftGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFGiftGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent) {}
+    explicit TFGiftGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent)
+    {
+    }
 };

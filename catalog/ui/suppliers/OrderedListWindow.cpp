@@ -20,7 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent) : QDialog(parent), m_setup(std::move(setup))
+OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent)
+    : QDialog(parent), m_setup(std::move(setup))
 {
     setObjectName(m_setup.window);
     setWindowTitle(m_setup.caption);
@@ -147,8 +148,8 @@ void OrderedListWindow::UpdateButtons()
 void OrderedListWindow::move(bool up)
 {
     platform::guarded(this, [&] {
-        const core::OrderedGrid grid{Grid->selection(), m_db, core::db::findShopTable(m_setup.table), u"id"_s,
-                                     u"pos"_s, [this] { m_model->reload(); }};
+        const core::OrderedGrid grid{Grid->selection(), m_db,     core::db::findShopTable(m_setup.table),
+                                     u"id"_s,           u"pos"_s, [this] { m_model->reload(); }};
         if (up)
             core::MoveSelectedUp(grid);
         else

@@ -29,11 +29,11 @@ class OrderedListWindow : public QDialog
 public:
     struct Setup
     {
-        QString window;  // object name, and the layout's section
+        QString window; // object name, and the layout's section
         QString caption;
-        QString label;   // "Управление валютами"
-        QString table;   // the ordered list's table
-        QString listSql; // the grid's statement, key `id`
+        QString label;    // "Управление валютами"
+        QString table;    // the ordered list's table
+        QString listSql;  // the grid's statement, key `id`
         QString gridName; // "DBCurrency"
         QList<core::db::GridColumn> columns;
         QString addCaption, editCaption, deleteCaption;

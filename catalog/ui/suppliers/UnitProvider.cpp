@@ -72,12 +72,18 @@ void TFProviderParam::showEvent(QShowEvent *event)
 }
 
 TFProvider::TFProvider(QWidget *parent)
-    : OrderedListWindow({u"TFProvider"_s, u"Поставщики товаров"_s, u"Управление поставщиками"_s, u"provider"_s,
-                         catalog::providerListSql(), u"DBProvider"_s,
+    : OrderedListWindow({u"TFProvider"_s,
+                         u"Поставщики товаров"_s,
+                         u"Управление поставщиками"_s,
+                         u"provider"_s,
+                         catalog::providerListSql(),
+                         u"DBProvider"_s,
                          {column(u"id"_s, u"ID"_s, 50), column(u"name"_s, u"Наименование"_s, 200),
                           column(u"manager"_s, u"Менеджер"_s, 160), column(u"phone"_s, u"Телефон"_s, 120),
                           column(u"email"_s, u"E-mail"_s, 150)},
-                         u"Добавить поставщика"_s, u"Редактировать поставщика"_s, u"Удалить поставщика"_s},
+                         u"Добавить поставщика"_s,
+                         u"Редактировать поставщика"_s,
+                         u"Удалить поставщика"_s},
                         parent)
 {
     resize(760, 420);

@@ -17,14 +17,16 @@ protected:
     void SetUp() override
     {
         db = openNewShop();
-        for (const QString &table : {u"store"_s, u"topic"_s, u"topic_store"_s, u"store_param"_s, u"store_disc"_s})
+        for (const QString &table :
+             {u"store"_s, u"topic"_s, u"topic_store"_s, u"store_param"_s, u"store_disc"_s})
             ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
         for (const int goods : {100, 101, 102, 103})
             ASSERT_TRUE(exec(db, u"INSERT INTO store (id, name) VALUES (?, 'g')"_s, {goods}));
         // 1 Каталог (0) > 2 Одежда (1) > 3 Обувь (2); 4 Текст (1); 5 Прочее (0).
-        ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, tindex, tlevel, absindex) VALUES "
-                             u"(1,'Каталог',0,0,0), (2,'Одежда',0,1,1), (3,'Обувь',0,2,2), (4,'Текст',1,1,3), "
-                             u"(5,'Прочее',1,0,4)"_s));
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO topic (id, name, tindex, tlevel, absindex) VALUES "
+                         u"(1,'Каталог',0,0,0), (2,'Одежда',0,1,1), (3,'Обувь',0,2,2), (4,'Текст',1,1,3), "
+                         u"(5,'Прочее',1,0,4)"_s));
         // 101 sits in two sections of the branch of 1; 103 only outside it.
         ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES "
                              u"(1,100,1), (2,101,2), (3,102,3), (3,101,4), (5,103,5)"_s));

@@ -26,8 +26,8 @@ protected:
 TEST_F(CurrencyRowsTest, RatesAreReadAtFourDecimalsAndZeroWhenNoNumber)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"abc"_s, u"0,0000"_s},       {u"1,23456"_s, u"1,2346"_s}, {u"27,5"_s, u"27,5000"_s},
-        {u""_s, u"0,0000"_s},          {u"1 000,1"_s, u"1000,1000"_s}, {u"1.5"_s, u"0,0000"_s},
+        {u"abc"_s, u"0,0000"_s}, {u"1,23456"_s, u"1,2346"_s},    {u"27,5"_s, u"27,5000"_s},
+        {u""_s, u"0,0000"_s},    {u"1 000,1"_s, u"1000,1000"_s}, {u"1.5"_s, u"0,0000"_s},
     };
     for (const auto &[typed, rate] : cases)
         EXPECT_EQ(catalog::currencyRateOf(typed).toLocaleText(4), rate) << typed.toStdString();
@@ -37,8 +37,8 @@ TEST_F(CurrencyRowsTest, NewCurrenciesGoToTheEndAndKeepTheirRate)
 {
     ASSERT_TRUE(exec(db, u"DELETE FROM currency"_s));
     const qint64 first = catalog::addCurrency(db, {u"руб"_s, catalog::currencyRateOf(u"1"_s), false});
-    const qint64 second =
-        catalog::addCurrency(db, {u"А-валюта с длинным названием"_s, catalog::currencyRateOf(u"1,23456"_s), true});
+    const qint64 second = catalog::addCurrency(
+        db, {u"А-валюта с длинным названием"_s, catalog::currencyRateOf(u"1,23456"_s), true});
     EXPECT_EQ(column(db, u"SELECT id FROM currency ORDER BY pos"_s), (QVariantList{first, second}));
     const auto stored = catalog::readCurrency(db, second);
     ASSERT_TRUE(stored);

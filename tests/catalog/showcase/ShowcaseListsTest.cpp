@@ -54,7 +54,8 @@ TEST_F(ShowcaseListsTest, AddingGoodsAlreadyListedKeepsTheirRowsAndPositions)
     const QVariantList before = column(db, u"SELECT pos FROM store_new ORDER BY store_id"_s);
     EXPECT_EQ(catalog::addShowcaseGoods(db, ShowcaseList::NewGoods, {3, 9, 9, 7}), 1);
     EXPECT_THAT(listed(ShowcaseList::NewGoods), ElementsAre(7, 3, 9));
-    const QVariantList after = column(db, u"SELECT pos FROM store_new WHERE store_id IN (3, 7) ORDER BY store_id"_s);
+    const QVariantList after =
+        column(db, u"SELECT pos FROM store_new WHERE store_id IN (3, 7) ORDER BY store_id"_s);
     EXPECT_EQ(after, before);
 
     // Gifts start at 0..0 and are ordered by their sums, then by the goods.

@@ -120,7 +120,8 @@ TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRep
     ASSERT_NE(requests[0].part("command"), nullptr);
     EXPECT_EQ(requests[0].part("command")->content, QByteArray("GET_HIT_GOODS"));
     ASSERT_NE(requests[0].part("values"), nullptr);
-    EXPECT_EQ(requests[0].part("values")->content, QByteArray("date=2024.04.15&type=0&from_date=True&how=50"));
+    EXPECT_EQ(requests[0].part("values")->content,
+              QByteArray("date=2024.04.15&type=0&from_date=True&how=50"));
     EXPECT_EQ(hits(), (QVariantList{7, 3}));
     EXPECT_EQ(window->DBGoods->gridModel()->keys(), (QList<qint64>{7, 3}));
     expectListActionsEnabled();
@@ -191,8 +192,9 @@ TEST_F(ShowcaseWindowsTest, TheStandInRefusesValuesOutsideTheirForms)
 
 TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (3, 0, 0), (5, 0, 0), "
-                         u"(7, 500, 600)"_s));
+    ASSERT_TRUE(exec(db,
+                     u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (3, 0, 0), (5, 0, 0), "
+                     u"(7, 500, 600)"_s));
     openList(catalog::ShowcaseList::GiftGoods);
     EXPECT_EQ(window->LBaseCurr->text(), u"  руб  "_s);
     EXPECT_EQ(window->DBGoods->gridModel()->columns().at(4).subTitle(), u"от, руб"_s);
@@ -253,7 +255,8 @@ protected:
 TEST_F(ListWindowsTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
 {
     ASSERT_TRUE(exec(db, u"DELETE FROM currency"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 5)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 5)"_s));
     TFCurrency currency;
     currency.setShop(db, shop);
     currency.show();
