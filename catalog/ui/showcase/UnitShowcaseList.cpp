@@ -69,6 +69,22 @@ QList<qint64> idsOf(const QString &selectedIds)
     return ids;
 }
 
+// The gifts show no status text for a status outside 0..3, where the other
+// lists show the stored number.
+class GiftModel : public core::db::SqlGridModel
+{
+public:
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && columns().at(index.column()).field == u"status"_s) {
+            const QVariant status = value(index.row(), u"status"_s);
+            if (!columns().at(index.column()).lookup.contains(status.toLongLong()))
+                return QString();
+        }
+        return core::db::SqlGridModel::data(index, role);
+    }
+};
+
 } // namespace
 
 // --- the request parameters ---------------------------------------------------
@@ -149,7 +165,8 @@ TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent) : QD
     TBTools->setObjectName(u"TBTools"_s);
     TBTools->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(TBTools);
-    m_model = new core::db::SqlGridModel(this);
+    m_model = list == catalog::ShowcaseList::GiftGoods ? new GiftModel : new core::db::SqlGridModel;
+    m_model->setParent(this);
     m_model->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
         return catalog::goodsRowStyleOf(model, row);
     });

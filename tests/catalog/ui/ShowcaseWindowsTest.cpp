@@ -215,6 +215,19 @@ TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     window->AGoodsDel->trigger();
     EXPECT_EQ(column(db, u"SELECT store_id FROM store_gift ORDER BY store_id"_s), (QVariantList{5, 7}));
+
+    // The shop's base currency changed: the label and both sum titles follow,
+    // and a status outside the four known ones shows no text.
+    ASSERT_TRUE(exec(db, u"UPDATE store SET status = 9 WHERE id = 5"_s));
+    window->reject();
+    window->setShop(db, shop, u"USD"_s);
+    window->show();
+    EXPECT_EQ(window->LBaseCurr->text(), u"  USD  "_s);
+    const core::db::SqlGridModel *model = window->DBGoods->gridModel();
+    EXPECT_EQ(model->columns().at(4).subTitle(), u"от, USD"_s);
+    EXPECT_EQ(model->columns().at(5).subTitle(), u"до, USD"_s);
+    ASSERT_EQ(model->keys().first(), 5);
+    EXPECT_EQ(model->index(0, 3).data().toString(), QString());
 }
 
 TEST_F(ShowcaseWindowsTest, NewGoodsMoveAndDeleteOnlyTheSelection)
