@@ -6,6 +6,7 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
+#include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
@@ -139,6 +140,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
         runParamManager(binder.ownerWindow(), shopOf(), choice);
     });
     bindAutoCalc(binder);
+    bindShowcaseWindows(binder);
 }
 
 } // namespace catalog

@@ -22,6 +22,7 @@ void registerAllCommands(Commands &commands)
     registerUploadCommands(commands);
     registerBackupCommands(commands);
     registerTerminalCommands(commands);
+    registerCatalogCommands(commands);
 }
 
 } // namespace standin

@@ -76,5 +76,10 @@ void registerServerCommands(Commands &commands);
 void registerTemplateCommands(Commands &commands);
 void registerUploadCommands(Commands &commands);
 void registerTerminalCommands(Commands &commands);
+void registerCatalogCommands(Commands &commands);
+
+// "POST /control/hit_goods" (body "7,3,7"): the ids "GET_HIT_GOODS" answers
+// with, in that order. False for another control request.
+bool handleCatalogControl(const std::string &what, const std::string &body, State &state);
 
 } // namespace standin

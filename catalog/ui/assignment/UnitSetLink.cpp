@@ -1,0 +1,189 @@
+#include "catalog/ui/assignment/UnitSetLink.h"
+
+#include "core/shopdb/ShopTables.h"
+#include "core/shopdb/TreeTable.h"
+#include "core/widgets/ListWindow.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kFolderRole = Qt::UserRole + 1;
+
+void fillTree(QTreeWidget *tree, const QSqlDatabase &db, const QString &table)
+{
+    const QSignalBlocker block(tree);
+    tree->clear();
+    core::TreeTable rows(db, *core::db::findShopTable(table));
+    rows.load();
+    const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon item = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.nodes().size());
+    for (qsizetype i = 0; i < rows.nodes().size(); ++i) {
+        const core::TreeNode &node = rows.nodes().at(i);
+        const int parent = rows.parentIndex(int(i));
+        auto *row = parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(parent));
+        row->setText(0, node.name);
+        row->setIcon(0, node.folder ? folder : item);
+        row->setData(0, kIdRole, node.id);
+        row->setData(0, kFolderRole, node.folder);
+        items.append(row);
+    }
+}
+
+} // namespace
+
+TFSetLink::TFSetLink(catalog::AssignmentTable table, QWidget *parent) : QDialog(parent), m_table(table)
+{
+    const catalog::AssignmentDef &def = catalog::assignmentDef(table);
+    setObjectName(def.window);
+    setWindowTitle(def.caption);
+    resize(520, 460);
+    new core::TagConvention(this, {def.linkTable});
+    platform::DialogSkeleton skeleton(this);
+    skeleton.body()->addWidget(new QLabel(def.treeLabel, this));
+    TVTopic = new QTreeWidget(this);
+    TVTopic->setObjectName(u"TVTopic"_s);
+    TVTopic->setHeaderHidden(true);
+    skeleton.body()->addWidget(TVTopic, 1);
+    auto *scope = new QGroupBox(u"Применить к товарам"_s, this);
+    auto *scopeRow = new QHBoxLayout(scope);
+    RGScope = new QButtonGroup(this);
+    const QStringList options = {u"Выделенным"_s, u"Раздела и подразделов"_s, u"Всего магазина"_s};
+    for (int i = 0; i < options.size(); ++i) {
+        auto *option = new QRadioButton(options.at(i), scope);
+        RGScope->addButton(option, i);
+        scopeRow->addWidget(option);
+    }
+    skeleton.body()->addWidget(scope);
+    PBProgress = new QProgressBar(this);
+    PBProgress->setObjectName(u"PBProgress"_s);
+    PBProgress->hide();
+    skeleton.body()->addWidget(PBProgress);
+    BAssign = skeleton.addButton(u"Назначить"_s, platform::ButtonRole::Default, u"BAssign"_s);
+    BReset = skeleton.addButton(u"Сбросить"_s, platform::ButtonRole::Plain, u"BReset"_s);
+    BClose = skeleton.addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    connect(BAssign, &QPushButton::clicked, this, &TFSetLink::BAssignClick);
+    connect(BReset, &QPushButton::clicked, this, &TFSetLink::BResetClick);
+    connect(TVTopic, &QTreeWidget::currentItemChanged, this, &TFSetLink::updateAssign);
+    connect(TVTopic, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (BAssign->isEnabled())
+            BAssignClick();
+    });
+}
+
+void TFSetLink::setShop(const QSqlDatabase &db)
+{
+    m_db = db;
+}
+
+void TFSetLink::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    RGScope->setExclusive(false);
+    for (QAbstractButton *option : RGScope->buttons())
+        option->setChecked(false);
+    RGScope->setExclusive(true);
+    if (MultiSelect)
+        RGScope->button(0)->setChecked(true);
+    if (!platform::guarded(this, [&] { fillTree(TVTopic, m_db, catalog::assignmentDef(m_table).treeTable); }))
+        TVTopic->clear();
+    if (TVTopic->topLevelItemCount() > 0)
+        TVTopic->setCurrentItem(TVTopic->topLevelItem(0));
+    updateAssign();
+    TVTopic->setFocus();
+}
+
+void TFSetLink::updateAssign()
+{
+    const QTreeWidgetItem *item = TVTopic->currentItem();
+    BAssign->setEnabled(item && !item->data(0, kFolderRole).toBool());
+}
+
+qint64 TFSetLink::chosenId() const
+{
+    const QTreeWidgetItem *item = TVTopic->currentItem();
+    return item ? item->data(0, kIdRole).toLongLong() : 0;
+}
+
+bool TFSetLink::scopeChosen(catalog::BulkGoods &goods)
+{
+    const int scope = RGScope->checkedId();
+    if (scope < 0) {
+        platform::Messages::warning(this, catalog::assignmentDef(m_table).missingScope, windowTitle());
+        return false;
+    }
+    goods.scope = catalog::GoodsScope(scope);
+    goods.selectedIds = SelectedGoodsIds;
+    goods.sectionId = SectionId;
+    return true;
+}
+
+bool TFSetLink::run(bool link)
+{
+    catalog::BulkGoods goods;
+    if (!scopeChosen(goods))
+        return false;
+    const qint64 id = chosenId();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    PBProgress->setValue(0);
+    PBProgress->show();
+    // The gauge counts every goods, but repaints at most every 50 ms: a
+    // repaint per goods would cost more than the links on a large shop.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    const auto progress = [&](qint64 done, qint64 total) {
+        if (done != 0 && done != total && sincePaint.elapsed() < 50)
+            return;
+        sincePaint.restart();
+        PBProgress->setMaximum(int(qMax<qint64>(total, 1)));
+        PBProgress->setValue(int(done));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const bool done = platform::guarded(this, [&] {
+        catalog::linkGoods(m_db, m_table, id, catalog::goodsOfScope(m_db, goods), link, progress);
+    });
+    PBProgress->hide();
+    QGuiApplication::restoreOverrideCursor();
+    return done;
+}
+
+void TFSetLink::BAssignClick()
+{
+    if (!BAssign->isEnabled() || !TVTopic->currentItem())
+        return;
+    if (run(true))
+        platform::Messages::information(this, catalog::assignmentDef(m_table).assigned, windowTitle());
+}
+
+void TFSetLink::BResetClick()
+{
+    if (!TVTopic->currentItem())
+        return;
+    const catalog::AssignmentDef &def = catalog::assignmentDef(m_table);
+    if (!platform::Messages::askWarningYesNo(this, def.resetQuestion, windowTitle()))
+        return;
+    if (run(false))
+        platform::Messages::information(this, def.resetDone, windowTitle());
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// "Выбор параметра" (TFSetParam) and "Выбор скидки" (TFSetDiscount): one
+// dialog, parameterised by its link table, that links a parameter or a
+// discount to a group of goods or takes the link away
+// (catalog/assignment/GroupAssignment.h).
+
+#include "catalog/assignment/GroupAssignment.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QButtonGroup;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+class TFSetLink : public QDialog
+{
+    Q_OBJECT
+public:
+    TFSetLink(catalog::AssignmentTable table, QWidget *parent = nullptr);
+    void setShop(const QSqlDatabase &db);
+
+    // In, from the main window: more than one goods row selected, the selected
+    // goods in grid order and the selected section.
+    bool MultiSelect = false;
+    QList<qint64> SelectedGoodsIds;
+    qint64 SectionId = 0;
+
+    QTreeWidget *TVTopic = nullptr;
+    QButtonGroup *RGScope = nullptr;
+    QProgressBar *PBProgress = nullptr;
+    QPushButton *BAssign = nullptr;
+    QPushButton *BReset = nullptr;
+    QPushButton *BClose = nullptr;
+
+public Q_SLOTS:
+    void BAssignClick();
+    void BResetClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updateAssign();
+    qint64 chosenId() const;
+    bool scopeChosen(catalog::BulkGoods &goods);
+    bool run(bool link);
+
+    catalog::AssignmentTable m_table;
+    QSqlDatabase m_db;
+};
+
+class TFSetParam : public TFSetLink
+{
+    Q_OBJECT
+public:
+    explicit TFSetParam(QWidget *parent = nullptr) : TFSetLink(catalog::AssignmentTable::Param, parent) {}
+};
+
+class TFSetDiscount : public TFSetLink
+{
+    Q_OBJECT
+public:
+    explicit TFSetDiscount(QWidget *parent = nullptr) : TFSetLink(catalog::AssignmentTable::Discount, parent)
+    {
+    }
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// The currencies window "Валюты используемые для задания цен" (TFCurrency)
+// and its dialog "Редактирование валюты" (TFCurrencyName), over
+// catalog/currencies/Currencies.h.
+
+#include "catalog/currencies/Currencies.h"
+#include "catalog/ui/suppliers/OrderedListWindow.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+class TFCurrencyName : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFCurrencyName(QWidget *parent = nullptr);
+
+    // The rate text read at four decimals ("abc" is 0).
+    catalog::CurrencyFields fields() const;
+    void setFields(const catalog::CurrencyFields &fields);
+
+    QLineEdit *EName = nullptr;
+    QLineEdit *EMultiplex = nullptr;
+    QCheckBox *CBDivision = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+class TFCurrency : public OrderedListWindow
+{
+    Q_OBJECT
+public:
+    explicit TFCurrency(QWidget *parent = nullptr);
+
+    // What "Общие настройки" does: opens the shop options on their first page.
+    void setOptionsOpener(std::function<void()> open) { m_openOptions = std::move(open); }
+
+    TFCurrencyName *CurrencyName = nullptr;
+    QPlainTextEdit *MNote = nullptr;
+    QPushButton *BOptions = nullptr;
+    QPushButton *BPayment = nullptr;
+
+protected:
+    void addRow() override;
+    void editRow(qint64 id) override;
+    void deleteRows() override;
+
+private:
+    std::function<void()> m_openOptions;
+};

@@ -1,0 +1,139 @@
+#pragma once
+
+// The showcase list windows "Новинки" (TFNewGoods), "Хиты продаж"
+// (TFHitsGoods) and "Подарки" (TFGiftGoods): one window parameterised by its
+// list (catalog/showcase/ShowcaseLists.h), and the best-sellers' request
+// dialog "Параметры запроса" (TFHitGoodsGet, catalog/showcase/HitGoods.h).
+
+#include "catalog/showcase/HitGoods.h"
+#include "catalog/showcase/ShowcaseLists.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QSqlDatabase>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class TFLogView;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TFHitGoodsGet : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFHitGoodsGet(QWidget *parent = nullptr);
+
+    catalog::HitGoodsSettings settings() const;
+    void setSettings(const catalog::HitGoodsSettings &settings);
+
+    QButtonGroup *RGType = nullptr;
+    QCheckBox *CBFromDate = nullptr;
+    QDateEdit *DTFromDate = nullptr;
+    QComboBox *CBHow = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BClose = nullptr;
+};
+
+class TFShowcaseList : public QDialog
+{
+    Q_OBJECT
+public:
+    TFShowcaseList(catalog::ShowcaseList list, QWidget *parent = nullptr);
+
+    // The shop shown; the base currency's name titles the gifts' sums.
+    void setShop(const QSqlDatabase &db, const QString &shopFolder, const QString &baseCurrencyName);
+    // Best-sellers: the request log that owns the program's request channel,
+    // and the main window's server menu (the server button's drop-down).
+    void setServer(TFLogView *log, QMenu *serverMenu);
+
+    catalog::ShowcaseList list() const { return m_list; }
+
+    QToolBar *TBTools = nullptr;
+    core::DataGrid *DBGoods = nullptr;
+    QPushButton *BClose = nullptr;
+    QAction *AGoodsAdd = nullptr;
+    QAction *AGoodsDel = nullptr;
+    QAction *AGoodsUp = nullptr;          // new goods and best-sellers
+    QAction *AGoodsDown = nullptr;        // new goods and best-sellers
+    QAction *AGetHits = nullptr;          // best-sellers
+    QToolButton *TBServer = nullptr;      // best-sellers
+    QLineEdit *EStartSum = nullptr;       // gifts
+    QLineEdit *EEndSum = nullptr;         // gifts
+    QLabel *LBaseCurr = nullptr;          // gifts
+    QAction *AGoodsSave = nullptr;        // gifts
+    TFHitGoodsGet *HitGoodsGet = nullptr; // made on the first request
+
+public Q_SLOTS:
+    void ARefreshExecute();
+    void AButtonExecute();
+    void AGoodsAddExecute();
+    void AGoodsDelExecute();
+    void AGoodsUpExecute();
+    void AGoodsDownExecute();
+    void AGoodsSaveExecute();
+    void AGetHitsExecute();
+
+public:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildGiftPanel(QToolBar *bar);
+    void setColumns();
+    void setListActions(bool enabled);
+    void move(bool up);
+
+    catalog::ShowcaseList m_list;
+    QSqlDatabase m_db;
+    QString m_folder;
+    QString m_baseCurrency;
+    QPointer<TFLogView> m_log;
+    QMenu *m_serverMenu = nullptr;
+    core::db::SqlGridModel *m_model = nullptr;
+    bool m_listLocked = false; // the actions stay off while a request runs
+};
+
+class TFNewGoods : public TFShowcaseList
+{
+    Q_OBJECT
+public:
+    explicit TFNewGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent)
+    {
+    }
+};
+
+class TFHitsGoods : public TFShowcaseList
+{
+    Q_OBJECT
+public:
+    explicit TFHitsGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent)
+    {
+    }
+};
+
+class TFGiftGoods : public TFShowcaseList
+{
+    Q_OBJECT
+public:
+    explicit TFGiftGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent)
+    {
+    }
+};

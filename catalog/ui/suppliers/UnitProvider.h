@@ -1,0 +1,44 @@
+#pragma once
+
+// The suppliers window "Поставщики товаров" (TFProvider) and its supplier
+// dialog "Параметры поставщика" (TFProviderParam), over
+// catalog/suppliers/Suppliers.h.
+
+#include "catalog/suppliers/Suppliers.h"
+#include "catalog/ui/suppliers/OrderedListWindow.h"
+
+class QLineEdit;
+
+class TFProviderParam : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFProviderParam(QWidget *parent = nullptr);
+
+    catalog::ProviderFields fields() const;
+    void setFields(const catalog::ProviderFields &fields);
+
+    QLineEdit *EName = nullptr;
+    QLineEdit *EManager = nullptr;
+    QLineEdit *EPhone = nullptr;
+    QLineEdit *EEmail = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+class TFProvider : public OrderedListWindow
+{
+    Q_OBJECT
+public:
+    explicit TFProvider(QWidget *parent = nullptr);
+
+    TFProviderParam *ProviderParam = nullptr;
+
+protected:
+    void addRow() override;
+    void editRow(qint64 id) override;
+    void deleteRows() override;
+};
