@@ -5,6 +5,7 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
+#include "catalog/ui/sections/BindSectionPages.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
@@ -137,6 +138,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
         ManagerChoice choice;
         runParamManager(binder.ownerWindow(), shopOf(), choice);
     });
+    bindSectionPages(binder);
 }
 
 } // namespace catalog
