@@ -88,6 +88,7 @@ TFTopicAdverts::TFTopicAdverts(std::function<QSqlDatabase()> database, const cor
     m_model = new PlacesModel(DBAdv);
     m_model->setColumns(sectionAdvertColumns());
     DBAdv->setGridModel(m_model);
+    DBAdv->setFitToWidth(true);
     DBAdv->setDragEnabled(true);
     DBAdv->setDragDropMode(QAbstractItemView::DragOnly);
 

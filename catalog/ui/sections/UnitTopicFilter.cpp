@@ -137,10 +137,10 @@ TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core:
     blockForm->addRow(place);
 
     // The characteristics offered.
-    auto *characteristics = new QWidget(this);
+    // Framed like the sections beside it, so both trees start at one height.
+    auto *characteristics = new QGroupBox(u" "_s, this);
     characteristics->setObjectName(u"PTopicFilter"_s);
     auto *left = new QVBoxLayout(characteristics);
-    left->setContentsMargins(0, 0, 0, 0);
     auto *leftBar = new QToolBar(characteristics);
     leftBar->setIconSize(QSize(16, 16));
     ATopicFilterSet = leftBar->addAction(standardIcon(QStyle::SP_DialogApplyButton),
@@ -171,10 +171,8 @@ TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core:
                          characteristics));
 
     // The sections the goods are taken from.
-    auto *area = new QWidget(this);
+    auto *area = new QGroupBox(u"Выбирать товары только из разделов"_s, this);
     auto *right = new QVBoxLayout(area);
-    right->setContentsMargins(0, 0, 0, 0);
-    auto *areaTitle = new QLabel(u"Выбирать товары только из разделов"_s, area);
     auto *rightBar = new QToolBar(area);
     rightBar->setIconSize(QSize(16, 16));
     ATopicFilterAreaSet = rightBar->addAction(standardIcon(QStyle::SP_DialogApplyButton),
@@ -184,7 +182,6 @@ TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core:
                                                 u"Сбросить раздел для выборки товаров по характеристикам"_s);
     ATopicFilterAreaUnset->setObjectName(u"ATopicFilterAreaUnset"_s);
     TVTopicFilterArea = makeTree(area, u"TVTopicFilterArea"_s);
-    right->addWidget(areaTitle);
     right->addWidget(rightBar);
     right->addWidget(TVTopicFilterArea, 1);
     right->addWidget(hint(u"Если не задано ни одного раздела, то выборка происходит среди всех товаров магазина."_s,
@@ -195,6 +192,8 @@ TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core:
     SplitterFilter->addWidget(characteristics);
     SplitterFilter->addWidget(area);
     SplitterFilter->setChildrenCollapsible(false);
+    SplitterFilter->setStretchFactor(0, 1);
+    SplitterFilter->setStretchFactor(1, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
