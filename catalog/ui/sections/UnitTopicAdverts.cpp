@@ -93,16 +93,12 @@ TFTopicAdverts::TFTopicAdverts(std::function<QSqlDatabase()> database, const cor
     DBAdv->setDragDropMode(QAbstractItemView::DragOnly);
 
     using SP = QStyle::StandardPixmap;
-    AdvAdd = core::makeGridAction(DBAdv, u"AdvAdd"_s, u"Добавить рекламную группу"_s, SP::SP_FileDialogNewFolder,
-                                  Qt::Key_Insert);
+    AdvAdd = core::makeGridAction(DBAdv, u"AdvAdd"_s, u"Добавить рекламную группу"_s, SP::SP_FileDialogNewFolder);
     AdvEdit = core::makeGridAction(DBAdv, u"AdvEdit"_s, u"Редактировать рекламную группу"_s,
-                                   SP::SP_FileDialogDetailedView, Qt::Key_Return);
-    AdvDel = core::makeGridAction(DBAdv, u"AdvDel"_s, u"Удалить рекламную группу"_s, SP::SP_TrashIcon,
-                                  Qt::Key_Delete);
-    AdvUp = core::makeGridAction(DBAdv, u"AdvUp"_s, u"Переместить вверх"_s, SP::SP_ArrowUp,
-                                 QKeySequence(Qt::CTRL | Qt::Key_Up));
-    AdvDown = core::makeGridAction(DBAdv, u"AdvDown"_s, u"Переместить вниз"_s, SP::SP_ArrowDown,
-                                   QKeySequence(Qt::CTRL | Qt::Key_Down));
+                                   SP::SP_FileDialogDetailedView);
+    AdvDel = core::makeGridAction(DBAdv, u"AdvDel"_s, u"Удалить рекламную группу"_s, SP::SP_TrashIcon);
+    AdvUp = core::makeGridAction(DBAdv, u"AdvUp"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
+    AdvDown = core::makeGridAction(DBAdv, u"AdvDown"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
     AAdvert = core::makeGridAction(DBAdv, u"AAdvert"_s, u"Менеджер рекламных групп"_s,
                                    SP::SP_FileDialogListView);
     for (QAction *action : {AdvAdd, AdvEdit, AdvDel, AdvUp, AdvDown, AAdvert})
@@ -121,10 +117,23 @@ TFTopicAdverts::TFTopicAdverts(std::function<QSqlDatabase()> database, const cor
     connect(AdvUp, &QAction::triggered, this, guard(&TFTopicAdverts::AdvUpExecute));
     connect(AdvDown, &QAction::triggered, this, guard(&TFTopicAdverts::AdvDownExecute));
     connect(AAdvert, &QAction::triggered, this, guard(&TFTopicAdverts::runManager));
-    connect(DBAdv, &QAbstractItemView::doubleClicked, this, [this] {
-        if (AdvEdit->isEnabled())
-            AdvEdit->trigger();
-    });
+    // Insert, Enter, Delete, Ctrl+Up and Ctrl+Down on the grid, and a double
+    // click, run the actions while they are enabled.
+    platform::GridSelection *keys = DBAdv->selection();
+    keys->setListEditorKeys(true);
+    keys->setMoveKeys(true);
+    const auto when = [](QAction *action) {
+        return [action] {
+            if (action->isEnabled())
+                action->trigger();
+        };
+    };
+    connect(keys, &platform::GridSelection::insertRequested, this, when(AdvAdd));
+    connect(keys, &platform::GridSelection::editRequested, this, when(AdvEdit));
+    connect(keys, &platform::GridSelection::deleteRequested, this, when(AdvDel));
+    connect(keys, &platform::GridSelection::moveUpRequested, this, when(AdvUp));
+    connect(keys, &platform::GridSelection::moveDownRequested, this, when(AdvDown));
+    connect(DBAdv, &QAbstractItemView::doubleClicked, this, when(AdvEdit));
     connect(DBAdv, &core::DataGrid::currentRowChanged, this, [this] { AdvButtonExecute(); });
 
     auto *layout = new QVBoxLayout(this);

@@ -179,9 +179,10 @@ TEST_F(TopicAdvertsPageTest, DeleteTakesTheSelectedPlacementsOnlyOnYes)
     page->AdvDel->trigger();
     EXPECT_EQ(groups(2), (QList<qint64>{1, 2, 3}));
 
-    // The current row goes with the selected ones.
+    // The current row goes with the selected ones; Delete on the grid asks the same.
     responder().expectAnswer(platform::Answer::Yes);
-    page->AdvDel->trigger();
+    page->DBAdv->setFocus();
+    QTest::keyClick(page->DBAdv, Qt::Key_Delete);
     EXPECT_EQ(responder().messageTexts().value(1), u"Удалить выбранные рекламные группы?"_s);
     EXPECT_TRUE(groups(2).isEmpty());
     EXPECT_EQ(rowCount(db, u"advert"_s), 3);
@@ -196,7 +197,8 @@ TEST_F(TopicAdvertsPageTest, MovesTradeTwoPositionsAndFollowTheRow)
     const auto positions = [this] { return dbtest::column(db, u"SELECT pos FROM topic_adv ORDER BY pos"_s); };
     const QVariantList before = positions();
     page->DBAdv->selection()->setCurrentRow(0);
-    page->AdvDown->trigger();
+    page->DBAdv->setFocus();
+    QTest::keyClick(page->DBAdv, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(groups(2), (QList<qint64>{2, 1, 3}));
     EXPECT_EQ(page->currentGroupId(), 1);
     EXPECT_EQ(page->DBAdv->selectedKeys(), QList<qint64>{1});
