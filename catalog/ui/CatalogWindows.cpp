@@ -122,9 +122,10 @@ void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &g
 void bindMainWindow(core::MainWindowBinder &binder)
 {
     const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
-    binder.bind(u"InfoManager", [&binder, shopOf] {
+    const TopicPages pages = bindSectionPages(binder);
+    binder.bind(u"InfoManager", [&binder, shopOf, pages] {
         ManagerChoice choice;
-        runInfoManager(binder.ownerWindow(), shopOf(), choice);
+        runAroundCharacteristicsManager(pages, [&] { runInfoManager(binder.ownerWindow(), shopOf(), choice); });
     });
     // The binder hands no goods selection or section to a subsystem, so the
     // bulk window opens without them: "Всего магазина" works, the other two
@@ -138,7 +139,6 @@ void bindMainWindow(core::MainWindowBinder &binder)
         ManagerChoice choice;
         runParamManager(binder.ownerWindow(), shopOf(), choice);
     });
-    bindSectionPages(binder);
 }
 
 } // namespace catalog

@@ -78,4 +78,16 @@ TopicPages bindSectionPages(core::MainWindowBinder &binder)
     return pages;
 }
 
+void runAroundCharacteristicsManager(const TopicPages &pages, const std::function<void()> &manager)
+{
+    TFTopicFilter *filter = pages.filter && pages.filter->isVisible() ? pages.filter : nullptr;
+    // The whole page is saved, not only the shown characteristic: the refresh
+    // after the manager reads the block back, and a title typed before would go.
+    if (filter)
+        filter->ASaveSelectParamsExecute();
+    manager();
+    if (filter)
+        filter->ATopicFilterRefreshExecute();
+}
+
 } // namespace catalog

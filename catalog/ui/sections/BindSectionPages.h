@@ -3,6 +3,8 @@
 // Puts the section pages "Текст", "Рекламные группы товаров" and "Выборка по
 // характеристикам" into the main window and fills the hooks that save them.
 
+#include <functional>
+
 namespace core {
 class MainWindowBinder;
 }
@@ -22,5 +24,10 @@ struct TopicPages
 };
 
 TopicPages bindSectionPages(core::MainWindowBinder &binder);
+
+// Runs the characteristics manager. While the selection page is open, its edits
+// are saved first and it is refreshed after, since the manager may rename, move
+// or delete characteristics.
+void runAroundCharacteristicsManager(const TopicPages &pages, const std::function<void()> &manager);
 
 } // namespace catalog

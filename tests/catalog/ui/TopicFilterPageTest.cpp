@@ -2,6 +2,7 @@
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include "catalog/ui/sections/BindSectionPages.h"
 #include "catalog/ui/sections/UnitTopicFilter.h"
 #include "core/shopdb/OpenShop.h"
 
@@ -159,6 +160,32 @@ TEST_F(TopicFilterPageTest, BlockSettingsAreSavedForTheLoadedSection)
     EXPECT_EQ(page->CBSelectDir->currentIndex(), 1);
     EXPECT_TRUE(page->RBAfter->isChecked());
     EXPECT_EQ(scalar(db, u"SELECT select_dir_name FROM topic WHERE id=2"_s).toString(), u"Wide"_s);
+}
+
+TEST_F(TopicFilterPageTest, TheCharacteristicsManagerRunsBetweenASaveAndARefresh)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic_filter (topic_id, info_id, values_col) VALUES (2, 3, 1)"_s));
+    page->loadSection(2);
+    selectCharacteristic(3);
+    page->SEValuesCol->setValue(5);
+    page->ESelectName->setText(u"Подбор"_s);
+    catalog::TopicPages pages;
+    pages.filter = page.get();
+    bool ran = false;
+    catalog::runAroundCharacteristicsManager(pages, [&] {
+        ran = true;
+        EXPECT_EQ(filterRow(2, 3), (QVariantList{5, 0})); // stored before the manager opens
+        ASSERT_TRUE(exec(db, u"DELETE FROM info WHERE id = 2"_s));
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(node(page->TVTopicFilter, 2), nullptr); // the tree shows what the manager left
+    EXPECT_EQ(page->ESelectName->text(), u"Подбор"_s);
+
+    // A hidden page is neither saved nor refreshed.
+    page->hide();
+    page->ESelectName->setText(u"Другой"_s);
+    catalog::runAroundCharacteristicsManager(pages, [] {});
+    EXPECT_EQ(scalar(db, u"SELECT select_name FROM topic WHERE id=2"_s).toString(), u"Подбор"_s);
 }
 
 TEST_F(TopicFilterPageTest, ATextPageJoinsTheAreaThroughItsParentsBranch)
