@@ -45,10 +45,11 @@ TopicPages bindSectionPages(core::MainWindowBinder &binder)
     binder.setSectionPage(2, pages.adverts);
     binder.setSectionPage(3, pages.filter);
 
-    QObject::connect(pages.adverts, &TFTopicAdverts::advertDragStarted, owner, [owner](const QString &status) {
-        if (auto *panel = owner->findChild<QLabel *>(u"StatusPanel0"_s))
-            panel->setText(status);
-    });
+    QObject::connect(pages.adverts, &TFTopicAdverts::advertDragStarted, owner,
+                     [owner](const QString &status) {
+                         if (auto *panel = owner->findChild<QLabel *>(u"StatusPanel0"_s))
+                             panel->setText(status);
+                     });
 
     TFTopicText *text = pages.text;
     TFTopicFilter *filter = pages.filter;

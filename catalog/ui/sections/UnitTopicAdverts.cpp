@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -23,14 +24,12 @@ namespace {
 const QString kLayoutSection = u"TFMain"_s;
 const QString kGridName = u"DBAdv"_s;
 
-class BusyCursor
+// The busy cursor until the end of the scope.
+[[nodiscard]] auto busyCursor()
 {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+}
 
 } // namespace
 
@@ -93,20 +92,21 @@ TFTopicAdverts::TFTopicAdverts(std::function<QSqlDatabase()> database, const cor
     DBAdv->setDragDropMode(QAbstractItemView::DragOnly);
 
     using SP = QStyle::StandardPixmap;
-    AdvAdd = core::makeGridAction(DBAdv, u"AdvAdd"_s, u"Добавить рекламную группу"_s, SP::SP_FileDialogNewFolder);
+    AdvAdd =
+        core::makeGridAction(DBAdv, u"AdvAdd"_s, u"Добавить рекламную группу"_s, SP::SP_FileDialogNewFolder);
     AdvEdit = core::makeGridAction(DBAdv, u"AdvEdit"_s, u"Редактировать рекламную группу"_s,
                                    SP::SP_FileDialogDetailedView);
     AdvDel = core::makeGridAction(DBAdv, u"AdvDel"_s, u"Удалить рекламную группу"_s, SP::SP_TrashIcon);
     AdvUp = core::makeGridAction(DBAdv, u"AdvUp"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
     AdvDown = core::makeGridAction(DBAdv, u"AdvDown"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    AAdvert = core::makeGridAction(DBAdv, u"AAdvert"_s, u"Менеджер рекламных групп"_s,
-                                   SP::SP_FileDialogListView);
-    for (QAction *action : {AdvAdd, AdvEdit, AdvDel, AdvUp, AdvDown, AAdvert})
+    AdvManager = core::makeGridAction(DBAdv, u"AdvManager"_s, u"Менеджер рекламных групп"_s,
+                                      SP::SP_FileDialogListView);
+    for (QAction *action : {AdvAdd, AdvEdit, AdvDel, AdvUp, AdvDown, AdvManager})
         action->setToolTip(action->text());
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(u"ToolBarAdv"_s);
     ToolBar->setIconSize(QSize(16, 16));
-    core::placeGridActions(ToolBar, DBAdv, {{AdvAdd, AdvEdit, AdvDel}, {AdvUp, AdvDown}, {AAdvert}});
+    core::placeGridActions(ToolBar, DBAdv, {{AdvAdd, AdvEdit, AdvDel}, {AdvUp, AdvDown}, {AdvManager}});
 
     const auto guard = [this](void (TFTopicAdverts::*work)()) {
         return [this, work] { platform::guarded(this, [&] { (this->*work)(); }); };
@@ -116,7 +116,7 @@ TFTopicAdverts::TFTopicAdverts(std::function<QSqlDatabase()> database, const cor
     connect(AdvDel, &QAction::triggered, this, guard(&TFTopicAdverts::AdvDelExecute));
     connect(AdvUp, &QAction::triggered, this, guard(&TFTopicAdverts::AdvUpExecute));
     connect(AdvDown, &QAction::triggered, this, guard(&TFTopicAdverts::AdvDownExecute));
-    connect(AAdvert, &QAction::triggered, this, guard(&TFTopicAdverts::runManager));
+    connect(AdvManager, &QAction::triggered, this, guard(&TFTopicAdverts::runManager));
     // Insert, Enter, Delete, Ctrl+Up and Ctrl+Down on the grid, and a double
     // click, run the actions while they are enabled.
     platform::GridSelection *keys = DBAdv->selection();
@@ -229,7 +229,7 @@ void TFTopicAdverts::AdvButtonExecute()
     AdvDel->setEnabled(buttons.remove);
     AdvUp->setEnabled(buttons.up);
     AdvDown->setEnabled(buttons.down);
-    AAdvert->setEnabled(bool(m_windows.advertManager));
+    AdvManager->setEnabled(bool(m_windows.advertManager));
 }
 
 void TFTopicAdverts::AdvAddExecute()
@@ -242,7 +242,7 @@ void TFTopicAdverts::AdvAddExecute()
     if (!m_windows.placementDialog(this, request) || request.placement.advId <= 0)
         return;
     {
-        BusyCursor busy;
+        const auto busy = busyCursor();
         // A group the section has already is left as it is.
         addPlacement(m_database(), m_topicId, request.placement);
     }
@@ -272,7 +272,7 @@ void TFTopicAdverts::AdvEditExecute()
     // The dialog cannot change the group of a placement.
     request.placement.advId = advId;
     {
-        BusyCursor busy;
+        const auto busy = busyCursor();
         editPlacement(m_database(), m_topicId, request.placement);
     }
     refreshAt(advId);
@@ -338,7 +338,7 @@ bool TFTopicAdverts::copyDraggedPlacements(qint64 targetTopicId)
 {
     bool copied = false;
     {
-        BusyCursor busy;
+        const auto busy = busyCursor();
         copied = copyPlacements(m_database(), m_drag, targetTopicId);
     }
     if (copied && targetTopicId == m_topicId)

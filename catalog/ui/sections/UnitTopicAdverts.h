@@ -92,7 +92,8 @@ public:
     QAction *AdvDel = nullptr;
     QAction *AdvUp = nullptr;
     QAction *AdvDown = nullptr;
-    QAction *AAdvert = nullptr; // "Менеджер рекламных групп"
+    // "Менеджер рекламных групп": the page's button for the main window's action.
+    QAction *AdvManager = nullptr;
 
 signals:
     // A drag of placements began: the main window's status bar shows `status`.

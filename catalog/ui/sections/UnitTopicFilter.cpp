@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -48,9 +49,12 @@ QIcon standardIcon(QStyle::StandardPixmap pixmap)
 QIcon characteristicIcon(int picture)
 {
     switch (picture) {
-    case FolderPicture: return standardIcon(QStyle::SP_DirIcon);
-    case OfferedPicture: return standardIcon(QStyle::SP_DialogApplyButton);
-    default: return standardIcon(QStyle::SP_FileIcon);
+    case FolderPicture:
+        return standardIcon(QStyle::SP_DirIcon);
+    case OfferedPicture:
+        return standardIcon(QStyle::SP_DialogApplyButton);
+    default:
+        return standardIcon(QStyle::SP_FileIcon);
     }
 }
 
@@ -62,8 +66,7 @@ QIcon areaIcon(int picture)
 
 // Builds the nodes of rows given in tree order with their stored levels; every
 // item carries its row's index.
-template <typename Node>
-QList<QTreeWidgetItem *> buildTree(QTreeWidget *tree, const QList<Node> &nodes)
+template <typename Node> QList<QTreeWidgetItem *> buildTree(QTreeWidget *tree, const QList<Node> &nodes)
 {
     QList<int> levels;
     levels.reserve(nodes.size());
@@ -73,7 +76,8 @@ QList<QTreeWidgetItem *> buildTree(QTreeWidget *tree, const QList<Node> &nodes)
     QList<QTreeWidgetItem *> items;
     items.reserve(nodes.size());
     for (qsizetype i = 0; i < nodes.size(); ++i) {
-        auto *item = parents.at(i) < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(parents.at(i)));
+        auto *item =
+            parents.at(i) < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(parents.at(i)));
         item->setText(0, nodes.at(i).name);
         item->setData(0, kIdRole, nodes.at(i).id);
         item->setData(0, kIndexRole, int(i));
@@ -107,7 +111,8 @@ QLabel *hint(const QString &text, QWidget *parent)
 
 } // namespace
 
-TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core::OpenShop &shop, QWidget *parent)
+TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
+                             QWidget *parent)
     : SectionPageWidget(parent), m_database(std::move(database)), m_shop(shop)
 {
     setObjectName(u"TSFilter"_s);
@@ -184,8 +189,8 @@ TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core:
     TVTopicFilterArea = makeTree(area, u"TVTopicFilterArea"_s);
     right->addWidget(rightBar);
     right->addWidget(TVTopicFilterArea, 1);
-    right->addWidget(hint(u"Если не задано ни одного раздела, то выборка происходит среди всех товаров магазина."_s,
-                          area));
+    right->addWidget(hint(
+        u"Если не задано ни одного раздела, то выборка происходит среди всех товаров магазина."_s, area));
 
     SplitterFilter = new QSplitter(Qt::Horizontal, this);
     SplitterFilter->setObjectName(kSplitterName);
@@ -205,15 +210,17 @@ TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core:
     };
     connect(ATopicFilterSet, &QAction::triggered, this, guard(&TFTopicFilter::ATopicFilterSetExecute));
     connect(ATopicFilterUnset, &QAction::triggered, this, guard(&TFTopicFilter::ATopicFilterUnsetExecute));
-    connect(ATopicFilterAreaSet, &QAction::triggered, this, guard(&TFTopicFilter::ATopicFilterAreaSetExecute));
-    connect(ATopicFilterAreaUnset, &QAction::triggered, this, guard(&TFTopicFilter::ATopicFilterAreaUnsetExecute));
-    connect(TVTopicFilter, &QTreeWidget::currentItemChanged, this, guard(&TFTopicFilter::ATopicFilterButtonExecute));
+    connect(ATopicFilterAreaSet, &QAction::triggered, this,
+            guard(&TFTopicFilter::ATopicFilterAreaSetExecute));
+    connect(ATopicFilterAreaUnset, &QAction::triggered, this,
+            guard(&TFTopicFilter::ATopicFilterAreaUnsetExecute));
+    connect(TVTopicFilter, &QTreeWidget::currentItemChanged, this,
+            guard(&TFTopicFilter::ATopicFilterButtonExecute));
     connect(TVTopicFilterArea, &QTreeWidget::currentItemChanged, this,
             guard(&TFTopicFilter::ATopicFilterAreaButtonExecute));
     // A double click sets when it can, else unsets.
-    connect(TVTopicFilter, &QTreeWidget::itemDoubleClicked, this, [this] {
-        (ATopicFilterSet->isEnabled() ? ATopicFilterSet : ATopicFilterUnset)->trigger();
-    });
+    connect(TVTopicFilter, &QTreeWidget::itemDoubleClicked, this,
+            [this] { (ATopicFilterSet->isEnabled() ? ATopicFilterSet : ATopicFilterUnset)->trigger(); });
     connect(TVTopicFilterArea, &QTreeWidget::itemDoubleClicked, this, [this] {
         (ATopicFilterAreaSet->isEnabled() ? ATopicFilterAreaSet : ATopicFilterAreaUnset)->trigger();
     });

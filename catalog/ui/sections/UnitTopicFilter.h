@@ -33,7 +33,8 @@ class TFTopicFilter : public SectionPageWidget
 {
     Q_OBJECT
 public:
-    TFTopicFilter(std::function<QSqlDatabase()> database, const core::OpenShop &shop, QWidget *parent = nullptr);
+    TFTopicFilter(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
+                  QWidget *parent = nullptr);
     ~TFTopicFilter() override;
 
     // ATopicFilterRefreshExecute for the section.
@@ -93,7 +94,7 @@ private:
     std::function<QSqlDatabase()> m_database;
     const core::OpenShop &m_shop;
     qint64 m_topicId = 0;
-    qint64 m_shownId = 0; // the characteristic shown in the boxes, 0 none
+    qint64 m_shownId = 0;                        // the characteristic shown in the boxes, 0 none
     QList<CharacteristicNode> m_characteristics; // in tree order, as the items
     QList<QTreeWidgetItem *> m_characteristicItems;
     QList<AreaNode> m_area;

@@ -34,7 +34,8 @@ TFTopicText::TFTopicText(std::function<QSqlDatabase()> database, const core::Ope
     // "Очистить", "Сохранить текст", "Импортировать текст из файла".
     const QList<QAction *> first = Pane->ToolBar1->actions();
     Pane->ToolBar1->insertAction(first.value(1), SaveHTML);
-    connect(SaveHTML, &QAction::triggered, this, [this] { platform::guarded(this, [this] { SaveHTMLExecute(); }); });
+    connect(SaveHTML, &QAction::triggered, this,
+            [this] { platform::guarded(this, [this] { SaveHTMLExecute(); }); });
     // An imported text counts as unchanged until it is edited.
     connect(Pane, &core::htmleditor::HtmlEditorPane::imported, this, [this] { takeSavedState(); });
 

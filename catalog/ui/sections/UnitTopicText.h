@@ -30,7 +30,8 @@ class TFTopicText : public SectionPageWidget
 public:
     // The page reads the open shop and its database at every load and save, as
     // the user may open another shop while the page lives.
-    TFTopicText(std::function<QSqlDatabase()> database, const core::OpenShop &shop, QWidget *parent = nullptr);
+    TFTopicText(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
+                QWidget *parent = nullptr);
     ~TFTopicText() override;
 
     // LoadHtmlExecute for the section (0: an empty document that cannot be saved).

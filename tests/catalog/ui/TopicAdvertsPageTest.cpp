@@ -29,7 +29,8 @@ protected:
         shop.folder = newShop();
         db = open(shop.folder);
         for (int id : {1, 2, 3})
-            ASSERT_TRUE(exec(db, u"INSERT INTO advert (id, name) VALUES (?, ?)"_s, {id, u"Группа %1"_s.arg(id)}));
+            ASSERT_TRUE(
+                exec(db, u"INSERT INTO advert (id, name) VALUES (?, ?)"_s, {id, u"Группа %1"_s.arg(id)}));
         ASSERT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id) VALUES (1, 10), (1, 11)"_s));
         shop.placesAdvert = {u"left=Слева"_s, u"Центр=В центре"_s};
         // Keys as older shops stored them: other letter case, and one no line has.
@@ -89,7 +90,7 @@ protected:
     Buttons buttons() const
     {
         return {page->AdvAdd->isEnabled(), page->AdvEdit->isEnabled(), page->AdvDel->isEnabled(),
-                page->AdvUp->isEnabled(),  page->AdvDown->isEnabled(), page->AAdvert->isEnabled()};
+                page->AdvUp->isEnabled(),  page->AdvDown->isEnabled(), page->AdvManager->isEnabled()};
     }
 
     core::OpenShop shop;
@@ -114,7 +115,7 @@ TEST_F(TopicAdvertsPageTest, ListShowsPlaceCaptionsAndWaitsForTheAdvertWindows)
     EXPECT_EQ(buttons(), (Buttons{true, true, true, true, false, true}));
 
     // The manager runs with the current group kept current over the refresh.
-    page->AAdvert->trigger();
+    page->AdvManager->trigger();
     EXPECT_EQ(managerRuns, 1);
     EXPECT_EQ(page->currentGroupId(), 3);
 

@@ -33,9 +33,11 @@ protected:
         shop.folder = newShop();
         db = open(shop.folder);
         // A folder (1) with two characteristics (2, 3), a characteristic at the top (4).
-        const std::array<std::array<int, 4>, 4> info = {{{1, 0, 0, 1}, {2, 1, 1, 0}, {3, 2, 1, 0}, {4, 3, 0, 0}}};
+        const std::array<std::array<int, 4>, 4> info = {
+            {{1, 0, 0, 1}, {2, 1, 1, 0}, {3, 2, 1, 0}, {4, 3, 0, 0}}};
         for (const auto &[id, abs, level, folder] : info)
-            ASSERT_TRUE(exec(db, u"INSERT INTO info (id, name, absindex, tlevel, isfolder) VALUES (?,?,?,?,?)"_s,
+            ASSERT_TRUE(exec(db,
+                             u"INSERT INTO info (id, name, absindex, tlevel, isfolder) VALUES (?,?,?,?,?)"_s,
                              {id, u"Х%1"_s.arg(id), abs, level, folder}));
         // A text page (20) below the goods section 2 "Раздел 1".
         ASSERT_TRUE(exec(db, u"UPDATE topic SET absindex = absindex + 1 WHERE absindex >= 2"_s));
@@ -61,25 +63,34 @@ protected:
                 return *it;
         return nullptr;
     }
-    void selectCharacteristic(qint64 id) { page->TVTopicFilter->setCurrentItem(node(page->TVTopicFilter, id)); }
+    void selectCharacteristic(qint64 id)
+    {
+        page->TVTopicFilter->setCurrentItem(node(page->TVTopicFilter, id));
+    }
     void selectArea(qint64 id) { page->TVTopicFilterArea->setCurrentItem(node(page->TVTopicFilterArea, id)); }
-    int characteristicPicture(qint64 id) const { return TFTopicFilter::pictureOf(node(page->TVTopicFilter, id)); }
+    int characteristicPicture(qint64 id) const
+    {
+        return TFTopicFilter::pictureOf(node(page->TVTopicFilter, id));
+    }
     int areaPicture(qint64 id) const { return TFTopicFilter::pictureOf(node(page->TVTopicFilterArea, id)); }
     QVariantList filterRow(qint64 topicId, qint64 infoId) const
     {
-        const QVariantList row =
-            column(db, u"SELECT values_col, COALESCE(list_type, 0) FROM topic_filter WHERE topic_id=? AND info_id=?"_s,
-                   {topicId, infoId});
+        const QVariantList row = column(
+            db,
+            u"SELECT values_col, COALESCE(list_type, 0) FROM topic_filter WHERE topic_id=? AND info_id=?"_s,
+            {topicId, infoId});
         if (row.isEmpty())
             return {};
-        const QVariant listType = scalar(
-            db, u"SELECT COALESCE(list_type, 0) FROM topic_filter WHERE topic_id=? AND info_id=?"_s, {topicId, infoId});
+        const QVariant listType =
+            scalar(db, u"SELECT COALESCE(list_type, 0) FROM topic_filter WHERE topic_id=? AND info_id=?"_s,
+                   {topicId, infoId});
         return {row.at(0).toInt(), listType.toInt()};
     }
     QVariantList areaIds(qint64 topicId) const
     {
-        return column(db, u"SELECT area_topic_id FROM topic_filter_area WHERE topic_id=? ORDER BY area_topic_id"_s,
-                      {topicId});
+        return column(
+            db, u"SELECT area_topic_id FROM topic_filter_area WHERE topic_id=? ORDER BY area_topic_id"_s,
+            {topicId});
     }
     struct Controls
     {

@@ -51,7 +51,8 @@ protected:
         responder().reset();
         shop.folder = newShop();
         db = open(shop.folder);
-        testsupport::writeFile(core::htmltext::filesFolder(shop.folder) + u"/descr_img7.jpg"_s, pictureBytes());
+        testsupport::writeFile(core::htmltext::filesFolder(shop.folder) + u"/descr_img7.jpg"_s,
+                               pictureBytes());
         testsupport::writeFile(shop.folder + u"/HTMLStyle.css"_s, ".title { color: #800000; }\n");
         page = std::make_unique<catalog::TFTopicText>([this] { return db; }, shop);
         page->resize(800, 500);
@@ -81,8 +82,8 @@ protected:
 
 TEST_F(TopicTextPageTest, LeavingAsksOnlyAfterAnEditAndYesWritesTheFile)
 {
-    catalog::writeSectionText(shop.folder, 5,
-                              u"<p class=\"title\">Чай</p><p><img src=\"files/descr_img7.jpg\"> и кофе</p>"_s);
+    catalog::writeSectionText(
+        shop.folder, 5, u"<p class=\"title\">Чай</p><p><img src=\"files/descr_img7.jpg\"> и кофе</p>"_s);
     page->loadSection(5);
     // The picture shows from the shop's "Files" folder while the text is edited.
     ASSERT_EQ(area()->pictureAddresses().size(), 1);
