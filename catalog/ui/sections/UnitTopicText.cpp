@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -53,6 +54,10 @@ void TFTopicText::takeSavedState()
 
 bool TFTopicText::isChanged()
 {
+    // Edits typed into "HTML-код" count too: the tab goes back to the editor,
+    // which takes the memo's text as its document.
+    if (Pane->PCDesc && Pane->PCDesc->currentIndex() == 1)
+        Pane->PCDesc->setCurrentIndex(0);
     return Pane->DHTMLSD->documentHtml() != m_savedState;
 }
 

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,22 @@ TEST_F(TopicTextPageTest, LeavingAsksOnlyAfterAnEditAndYesWritesTheFile)
     page->loadSection(5);
     page->SaveHTML->trigger();
     EXPECT_EQ(stored(5), saved);
+}
+
+TEST_F(TopicTextPageTest, EditsInTheSourceTabCountAsChanges)
+{
+    catalog::writeSectionText(shop.folder, 5, u"<p>Чай</p>"_s);
+    page->loadSection(5);
+    page->Pane->PCDesc->setCurrentIndex(1); // only looked at
+    page->saveSection(5);
+    EXPECT_TRUE(responder().messages().isEmpty());
+
+    page->Pane->PCDesc->setCurrentIndex(1);
+    page->Pane->MHTML->setPlainText(u"<p>Чай и кофе</p>"_s);
+    responder().expectAnswer(Answer::Yes);
+    page->saveSection(5);
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Сохранить изменения в тексте?"_s});
+    EXPECT_EQ(stored(5), u"<p>Чай и кофе</p>"_s);
 }
 
 TEST_F(TopicTextPageTest, AnEmptiedTextDeletesTheFileAndAnImportCountsAsUnchanged)
