@@ -175,6 +175,14 @@ bool placementTypeEditable(int sectionPicture)
     return kindOfPicture(sectionPicture) != int(SectionKind::FrontPage);
 }
 
+int readSectionPicture(const QSqlDatabase &db, qint64 topicId)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT istype, active FROM topic WHERE id=?"_s, {topicId});
+    if (!query.next())
+        return -1;
+    return sectionPicture(query.value(0).toInt(), query.value(1).toInt() != 0);
+}
+
 bool acceptsAdvertDrop(const AdvertDrag &drag, qint64 targetTopicId)
 {
     return !drag.isEmpty() && targetTopicId != 0 && targetTopicId != drag.topicId;

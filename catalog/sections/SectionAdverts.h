@@ -67,6 +67,9 @@ AdvertButtons advertButtons(int rowCount, int currentRow, qint64 currentAdvId);
 // The placement dialog offers the place type and the one-time box only off the
 // front page (tree pictures 6 and 7).
 bool placementTypeEditable(int sectionPicture);
+// The tree picture of a stored section (kind and active flag); -1 when there is
+// no such section.
+int readSectionPicture(const QSqlDatabase &db, qint64 topicId);
 
 // The placements being dragged from the page onto the tree.
 struct AdvertDrag

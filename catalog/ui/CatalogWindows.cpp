@@ -7,6 +7,7 @@
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
 #include "catalog/ui/showcase/ShowcaseWindows.h"
+#include "catalog/ui/sections/BindSectionPages.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
@@ -123,9 +124,10 @@ void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &g
 void bindMainWindow(core::MainWindowBinder &binder)
 {
     const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
-    binder.bind(u"InfoManager", [&binder, shopOf] {
+    const TopicPages pages = bindSectionPages(binder);
+    binder.bind(u"InfoManager", [&binder, shopOf, pages] {
         ManagerChoice choice;
-        runInfoManager(binder.ownerWindow(), shopOf(), choice);
+        runAroundCharacteristicsManager(pages, [&] { runInfoManager(binder.ownerWindow(), shopOf(), choice); });
     });
     // The binder hands no goods selection or section to a subsystem, so the
     // bulk window opens without them: "Всего магазина" works, the other two

@@ -1,0 +1,33 @@
+#pragma once
+
+// Puts the section pages "Текст", "Рекламные группы товаров" and "Выборка по
+// характеристикам" into the main window and fills the hooks that save them.
+
+#include <functional>
+
+namespace core {
+class MainWindowBinder;
+}
+
+namespace catalog {
+
+class TFTopicText;
+class TFTopicAdverts;
+class TFTopicFilter;
+
+// The pages made, owned by the main window.
+struct TopicPages
+{
+    TFTopicText *text = nullptr;
+    TFTopicAdverts *adverts = nullptr;
+    TFTopicFilter *filter = nullptr;
+};
+
+TopicPages bindSectionPages(core::MainWindowBinder &binder);
+
+// Runs the characteristics manager. While the selection page is open, its edits
+// are saved first and it is refreshed after, since the manager may rename, move
+// or delete characteristics.
+void runAroundCharacteristicsManager(const TopicPages &pages, const std::function<void()> &manager);
+
+} // namespace catalog
