@@ -75,7 +75,8 @@ bool parseDocument(const QString &xmlText, pugi::xml_document &xml)
     // The text is already decoded: the bytes are UTF-8 whatever an old
     // declaration says, so the declaration's encoding is not looked at.
     const pugi::xml_parse_result result =
-        xml.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+        xml.load_buffer(bytes.constData(), size_t(bytes.size()),
+                      pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     return result && xml.document_element();
 }
 
