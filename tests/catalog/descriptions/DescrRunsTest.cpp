@@ -10,11 +10,15 @@
 #include "catalog/descriptions/DescrStore.h"
 #include "core/base/OperationLog.h"
 #include "core/base/ProgramIni.h"
+#include "core/shopdb/ShopFolder.h"
+#include "core/sql/Sql.h"
+#include "platform/Paths.h"
 #include "platform/Failure.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using namespace catalog::descriptions;
@@ -333,6 +337,57 @@ TEST_F(DescrRuns, MakerChecksEverythingBeforeTouchingAGoods)
         EXPECT_EQ(readForEditor(storedDocument(db, 11).value(), {}).title, u"Старое"_s) << c.what;
         EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store_apendix"_s).toInt(), 1) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The layouts we ship fill every placeholder but the storefront's "{INFO}", and
+// the sample shop's pages are what its documents render to.
+TEST_F(DescrRuns, ShippedLayoutsAndSamplePagesAgreeWithTheRenderer)
+{
+    const QString data = platform::Paths::dataDir();
+    ASSERT_TRUE(core::copyDirectory(data + u"/Templates"_s, shop + u"/Templates"_s));
+    QImage(640, 480, QImage::Format_RGB32).save(shop + u"/Files/store_apendix_large11_1.jpg"_s, "JPEG");
+    for (int n = 1; n <= 4; ++n) {
+        DescrDocument d;
+        d.templateType = n;
+        d.title = u"Заголовок"_s;
+        d.images = {{0, u"b1"_s, u"Б1"_s}, {2, u"store_apendix_large11_1"_s, {}}, {0, u"b2"_s, {}}, {1, u"s1"_s, {}}};
+        d.description = u"<p>Текст</p>"_s;
+        pugi::xml_document xml;
+        buildDocument(d, xml);
+        DescrRenderer renderer(shop);
+        const QString page = renderer.render(xml.document_element());
+        const QString rest = QString(page).remove(u"{INFO}"_s);
+        static const QRegularExpression placeholder(u"\\{[A-Z]+\\}"_s);
+        EXPECT_FALSE(rest.contains(placeholder)) << "Template" << n;
+        EXPECT_TRUE(page.contains(u"ShowBigFoto('store_apendix_large11_1.jpg',690,530)"_s)) << "Template" << n;
+        EXPECT_TRUE(page.contains(u"<p>Текст</p>"_s) && page.contains(u"s1.jpg"_s)) << "Template" << n;
+    }
+
+    const QString sample = data + u"/DBSample"_s;
+    ASSERT_TRUE(QFile::exists(sample + u"/Tables/shop.db"_s));
+    const QString copy = emptyShop();
+    ASSERT_TRUE(core::copyDirectory(sample, copy));
+    ASSERT_TRUE(core::copyDirectory(data + u"/Templates"_s, copy + u"/Templates"_s));
+    QSqlDatabase sampleDb = open(copy, u"sample"_s);
+    QSqlQuery q = core::db::runSql(sampleDb, u"SELECT id, xml_data FROM store_apendix ORDER BY id"_s);
+    int described = 0;
+    DescrRenderer renderer(copy);
+    while (q.next()) {
+        ++described;
+        const qint64 id = q.value(0).toLongLong();
+        QFile page(pagePath(copy, id));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << id;
+        EXPECT_EQ(QString::fromUtf8(page.readAll()).toStdString(),
+                  QString::fromUtf8(pageBytes(renderer.renderText(q.value(1).toString()))).toStdString())
+            << id;
+        for (const DescrImage &image : readForEditor(q.value(1).toString(), {}).images)
+            EXPECT_TRUE(QFile::exists(copy + u"/Files/"_s + image.code + u".jpg"_s)) << image.code.toStdString();
+    }
+    EXPECT_EQ(described, 2);
 }
 
 } // namespace
