@@ -5,6 +5,7 @@
 #include "catalog/descriptions/DescrStore.h"
 #include "catalog/descriptions/HtmlPlainText.h"
 #include "core/base/OperationLog.h"
+#include "core/sql/Sql.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
 
@@ -36,8 +37,11 @@ QString shortDescription(const QString &text, const BulkDescriptionOptions &o)
 BulkDescriptionStep::BulkDescriptionStep(QSqlDatabase db, QString shopDir, BulkDescriptionOptions options,
                                          core::LogSink *failures)
     : m_db(std::move(db)), m_shopDir(std::move(shopDir)), m_options(std::move(options)), m_failures(failures),
-      m_renderer(m_shopDir)
+      m_renderer(m_shopDir), m_read(m_db), m_write(m_db)
 {
+    m_read.setForwardOnly(true);
+    m_read.prepare(u"SELECT xml_data FROM store_apendix WHERE id = ?"_s);
+    m_write.prepare(u"UPDATE store_apendix SET xml_data = ? WHERE id = ?"_s);
 }
 
 void BulkDescriptionStep::fail(qint64 goodsId, const QString &reason)
@@ -51,11 +55,14 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
 {
     if (!m_options.any())
         return;
-    const std::optional<QString> stored = storedDocument(m_db, goodsId);
-    if (!stored)
+    m_read.bindValue(0, goodsId);
+    core::db::execPrepared(m_read);
+    if (!m_read.next())
         return;
+    const QString stored = m_read.value(0).toString();
+    m_read.finish();
     pugi::xml_document xml;
-    if (!parseDocument(*stored, xml)) {
+    if (!parseDocument(stored, xml)) {
         fail(goodsId, u"расширенное описание не читается как XML-документ"_s);
         return;
     }
@@ -100,7 +107,9 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
             fail(goodsId, failure.message());
             return;
         }
-        storeDocument(m_db, goodsId, documentText(xml));
+        m_write.bindValue(0, documentText(xml));
+        m_write.bindValue(1, goodsId);
+        core::db::execPrepared(m_write);
         m_pages.insert(goodsId, page);
     }
 

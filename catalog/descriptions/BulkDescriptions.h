@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -92,6 +93,9 @@ private:
     DescrRenderer m_renderer;
     QHash<qint64, QString> m_pages;
     int m_failureCount = 0;
+    // Prepared once for the run: a bulk run goes through every goods.
+    QSqlQuery m_read;
+    QSqlQuery m_write;
 };
 
 } // namespace catalog::descriptions

@@ -5,7 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +30,28 @@ QByteArray pageBytes(const QString &page)
 
 void writePage(const QString &path, const QString &page)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pageBytes(page)) < 0 || !file.commit())
-        throw platform::Failure(u"Не удается записать файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
+    // A new file beside the old one, renamed over it: the upload never sees a
+    // half-written page. No sync to disk: a page is made again from its
+    // document, and a sync per page would cost more than the pages of a whole
+    // batch run.
+    const auto failed = [&] {
+        return platform::Failure(u"Не удается записать файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
+    };
+    // One program writes a shop's pages at a time (the shop is locked), so a
+    // fixed name beside the page serves as the new file.
+    const QString part = path + u".part"_s;
+    QFile file(part);
+    const QByteArray bytes = pageBytes(page);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        file.remove();
+        throw failed();
+    }
+    file.close();
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
+        throw failed();
+    }
 }
 
 void writeGoodsPage(const QString &shopDir, qint64 goodsId, const QString &page)

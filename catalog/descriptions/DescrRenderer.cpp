@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,44 @@ QString scriptStringInAttribute(const QString &text)
     return out;
 }
 
+
+// The replacements of a text in their order: each step replaces every
+// occurrence over the text the steps before produced, so a placeholder inside
+// an inserted text is replaced by the later steps only. Done in one pass: a
+// placeholder found in the text takes its value with the later steps applied
+// to it. (Unlike a chain of replacements, a placeholder is never formed by an
+// inserted text together with the text around it.)
+struct Step
+{
+    QStringView placeholder;
+    QStringView value;
+};
+
+void expand(QString &out, QStringView text, const Step *steps, int count)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'{', from);
+        if (open < 0)
+            break;
+        int found = -1;
+        for (int k = 0; k < count; ++k)
+            if (text.mid(open).startsWith(steps[k].placeholder)) {
+                found = k;
+                break;
+            }
+        if (found < 0) {
+            out += text.mid(from, open + 1 - from);
+            from = open + 1;
+            continue;
+        }
+        out += text.mid(from, open - from);
+        expand(out, steps[found].value, steps + found + 1, count - found - 1);
+        from = open + steps[found].placeholder.size();
+    }
+    out += text.mid(from);
+}
+
 struct Picture
 {
     int type;
@@ -76,41 +116,95 @@ QString cells(const QList<Picture> &pictures, int type, const QString &cellText,
             continue;
         if (++j > columns)
             j = 1;
-        QString cell = cellText;
-        cell.replace(u"{IMGDESCR}"_s, p.descr);
-        cell.replace(u"{URL}"_s, p.code + u".jpg"_s);
-        cell.replace(divRow, (j == columns && i != last) ? divText : QString());
         const Picture &next = i + 1 < pictures.size() ? pictures[i + 1] : p;
-        if (next.type == EnlargedPicture) {
+        const bool enlarged = next.type == EnlargedPicture;
+        QString link;
+        if (enlarged) {
             QSize size = pictureSize ? pictureSize(next.code) : QSize();
             if (!size.isValid())
                 size = QSize(500, 400);
-            const QString link = u"<a href=\"javascript: ShowBigFoto('"_s +
-                                 scriptStringInAttribute(next.code + u".jpg"_s) + u"',"_s +
-                                 QString::number(size.width() + 50) + u',' +
-                                 QString::number(size.height() + 50) + u")\">"_s;
-            cell.replace(u"{LINKSTART}"_s, link);
-            cell.replace(u"{LINKEND}"_s, u"</a>"_s);
-            cell.replace(u"{LINKLABEL}"_s, linkLabel);
-        } else {
-            cell.replace(u"{LINKSTART}"_s, QString());
-            cell.replace(u"{LINKEND}"_s, QString());
-            cell.replace(u"{LINKLABEL}"_s, QString());
+            link = u"<a href=\"javascript: ShowBigFoto('"_s + scriptStringInAttribute(next.code + u".jpg"_s) +
+                   u"',"_s + QString::number(size.width() + 50) + u',' + QString::number(size.height() + 50) +
+                   u")\">"_s;
         }
-        out += cell;
+        const QString url = p.code + u".jpg"_s;
+        const Step steps[] = {{u"{IMGDESCR}", p.descr},
+                              {u"{URL}", url},
+                              {divRow, (j == columns && i != last) ? QStringView(divText) : QStringView()},
+                              {u"{LINKSTART}", link},
+                              {u"{LINKEND}", enlarged ? QStringView(u"</a>") : QStringView()},
+                              {u"{LINKLABEL}", enlarged ? QStringView(linkLabel) : QStringView()}};
+        expand(out, cellText, steps, 6);
     }
     return out;
 }
 
 } // namespace
 
+QSize jpegSize(const QString &path)
+{
+    // The frame header (SOFn) follows the markers before it; their lengths
+    // let us skip to it without decoding anything. Read with plain system
+    // calls: a page may look at thousands of pictures.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray buffer(8192, Qt::Uninitialized);
+    qint64 have = 0;    // bytes in the buffer
+    qint64 offset = 0;  // file offset of buffer[0]
+    const auto byteAt = [&](qint64 at, uchar &out) {
+        if (at < offset || at >= offset + have) {
+            const ssize_t got = ::pread(fd, buffer.data(), size_t(buffer.size()), off_t(at));
+            if (got <= 0)
+                return false;
+            offset = at;
+            have = got;
+        }
+        out = uchar(buffer[qsizetype(at - offset)]);
+        return true;
+    };
+    const auto word = [&](qint64 at, int &out) {
+        uchar hi, lo;
+        if (!byteAt(at, hi) || !byteAt(at + 1, lo))
+            return false;
+        out = (hi << 8) | lo;
+        return true;
+    };
+    QSize size;
+    int value = 0;
+    qint64 at = 2;
+    if (word(0, value) && value == 0xFFD8) {
+        for (int guard = 0; guard < 10000; ++guard) {
+            uchar ff, kind;
+            if (!byteAt(at, ff) || ff != 0xFF || !byteAt(at + 1, kind))
+                break;
+            if (kind == 0xFF) { // a fill byte
+                ++at;
+                continue;
+            }
+            at += 2;
+            if (kind == 0x01 || (kind >= 0xD0 && kind <= 0xD8))
+                continue; // markers without a length
+            int length = 0;
+            if (kind == 0xD9 || kind == 0xDA || !word(at, length) || length < 2)
+                break;
+            if (kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC) {
+                int height = 0, width = 0;
+                if (word(at + 3, height) && word(at + 5, width) && width > 0 && height > 0)
+                    size = QSize(width, height);
+                break;
+            }
+            at += length;
+        }
+    }
+    ::close(fd);
+    return size;
+}
+
 PictureSizeLookup jpegHeaderSizes(const QString &shopDir)
 {
     const QString files = shopDir + u"/Files/"_s;
-    return [files](const QString &code) {
-        QImageReader reader(files + code + u".jpg"_s, "jpeg");
-        return reader.size();
-    };
+    return [files](const QString &code) { return jpegSize(files + code + u".jpg"_s); };
 }
 
 QString layoutName(const pugi::xml_node &root)
@@ -180,17 +274,18 @@ QString RenderDescrHtml(const pugi::xml_node &root, const LayoutFragments &layou
     const QString small = cells(pictures, SmallPicture, layout.smallImg, layout.smallImgDiv, u"{SMALLDIVROW}",
                                 colSmall, layout.linkLabel, pictureSize);
 
-    QString page = layout.main;
-    page.replace(u"{BIGIMG}"_s, big);
-    page.replace(u"{SMALLIMG}"_s, small);
-    page.replace(u"{DESCRIPTION}"_s, platform::Xml::text(root.child("Description")));
-    page.replace(u"{TITLE}"_s, textOr(root, "title", {}));
-    page.replace(u"{FONTTITLE}"_s, textOr(root, "font_title", u"Arial"_s));
-    page.replace(u"{FONTIMG}"_s, textOr(root, "font_img", u"Arial"_s));
-    page.replace(u"{SIZETITLE}"_s, textOr(root, "size_title", u"3"_s));
-    page.replace(u"{SIZEIMG}"_s, textOr(root, "size_img", u"2"_s));
-    page.replace(u"{COLSPANBIG}"_s, QString::number(colBig));
-    page.replace(u"{COLSPANSMALL}"_s, QString::number(colSmall));
+    const QString description = platform::Xml::text(root.child("Description"));
+    const QString title = textOr(root, "title", {}), fontTitle = textOr(root, "font_title", u"Arial"_s),
+                  fontImg = textOr(root, "font_img", u"Arial"_s), sizeTitle = textOr(root, "size_title", u"3"_s),
+                  sizeImg = textOr(root, "size_img", u"2"_s), spanBig = QString::number(colBig),
+                  spanSmall = QString::number(colSmall);
+    const Step steps[] = {{u"{BIGIMG}", big},           {u"{SMALLIMG}", small},     {u"{DESCRIPTION}", description},
+                          {u"{TITLE}", title},          {u"{FONTTITLE}", fontTitle}, {u"{FONTIMG}", fontImg},
+                          {u"{SIZETITLE}", sizeTitle},  {u"{SIZEIMG}", sizeImg},     {u"{COLSPANBIG}", spanBig},
+                          {u"{COLSPANSMALL}", spanSmall}};
+    QString page;
+    page.reserve(layout.main.size() + big.size() + small.size() + description.size() + 256);
+    expand(page, layout.main, steps, 10);
     return page;
 }
 

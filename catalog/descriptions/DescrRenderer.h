@@ -32,8 +32,10 @@ struct LayoutFragments
 // it cannot be read. Only called with safe codes (isSafePictureCode).
 using PictureSizeLookup = std::function<QSize(const QString &code)>;
 
-// Reads the size from the JPEG header of the shop's picture file, without
-// decoding the picture.
+// The pixel size from a JPEG file's frame header, without decoding the
+// picture; an invalid size when the file is missing or no JPEG.
+QSize jpegSize(const QString &path);
+// jpegSize of the shop's picture files.
 PictureSizeLookup jpegHeaderSizes(const QString &shopDir);
 
 // The layout folder a document names: "Template" + `template_type` for 0 to 4,

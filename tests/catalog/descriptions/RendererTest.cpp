@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -169,5 +170,27 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"symlink_template", document(u"template_type=\"5\" template=\"Outward\""_s, {}), "Outward"},
         RenderCase{"dot_template", document(u"template_type=\"5\" template=\"..\""_s, {}), "\"..\""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The size comes from the frame header, whatever markers stand before it.
+TEST(JpegSize, ReadFromTheFrameHeader)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(u"plain.jpg"_s), progressive = dir.filePath(u"progressive.jpg"_s);
+    QImage(803, 601, QImage::Format_RGB32).save(plain, "JPEG");
+    QImageWriter writer(progressive, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setText(u"Comment"_s, u"long comment before the frame"_s);
+    ASSERT_TRUE(writer.write(QImage(17, 1200, QImage::Format_Grayscale8)));
+    EXPECT_EQ(jpegSize(plain), QSize(803, 601));
+    EXPECT_EQ(jpegSize(progressive), QSize(17, 1200));
+    EXPECT_FALSE(jpegSize(dir.filePath(u"missing.jpg"_s)).isValid());
+    QFile png(dir.filePath(u"png.jpg"_s));
+    QImage(5, 5, QImage::Format_RGB32).save(&png, "PNG");
+    EXPECT_FALSE(jpegSize(png.fileName()).isValid());
+}
 
 } // namespace
