@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -117,6 +119,23 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
             goodsPictures.insert(q.value(0).toLongLong(), q.value(1).toString());
     }
 
+    // Prepared once: the run goes through every goods.
+    const auto prepared = [&db](const QString &sql) {
+        QSqlQuery q(db);
+        if (!q.prepare(sql))
+            core::db::throwSqlError(q.lastError(), sql);
+        return q;
+    };
+    QSqlQuery deleteOld = prepared(u"DELETE FROM store_apendix WHERE id = ?"_s);
+    QSqlQuery updateGoods =
+        prepared(u"UPDATE store SET apendix_type = ?, xpos = ?, ypos = ?, w = ?, h = ? WHERE id = ?"_s);
+    QSqlQuery insertNew = prepared(u"INSERT INTO store_apendix (id, xml_data) VALUES (?, ?)"_s);
+    const auto run = [](QSqlQuery &q, const QVariantList &values) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        core::db::execPrepared(q);
+    };
+
     auto transaction = std::make_unique<core::db::Transaction>(db);
     QHash<qint64, QString> pages;
     QElapsedTimer sinceCommit;
@@ -218,13 +237,11 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
         {
             core::db::Transaction savepoint(db);
             if (hasOld) {
-                core::db::runSql(db, u"DELETE FROM store_apendix WHERE id = ?"_s, {id});
+                run(deleteOld, {id});
                 log.add(u"Удаляем предыдущее описание."_s);
             }
-            core::db::runSql(db, u"UPDATE store SET apendix_type = ?, xpos = ?, ypos = ?, w = ?, h = ? WHERE id = ?"_s,
-                             {display.apendixType, display.xpos, display.ypos, display.w, display.h, id});
-            core::db::runSql(db, u"INSERT INTO store_apendix (id, xml_data) VALUES (?, ?)"_s,
-                             {id, documentText(xml)});
+            run(updateGoods, {display.apendixType, display.xpos, display.ypos, display.w, display.h, id});
+            run(insertNew, {id, documentText(xml)});
             if (iconRow)
                 core::pictures::saveIconRow(db, *iconRow);
             savepoint.commit();

@@ -102,8 +102,8 @@ void writeSampleDescriptions(const QString &shopDir, const DescriptionPages &pag
                     if (!writer.write(drawPicture(p.picture, size)))
                         throw platform::Failure(u"Не удается записать "_s + code + u".jpg"_s);
                     db::runSql(db,
-                               u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h, pos_center) "
-                               u"VALUES (?, ?, ?, ?, ?, 1)"_s,
+                               u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h, pos_center, color_trans, "
+                               u"color_back, border_width) VALUES (?, ?, ?, ?, ?, 1, 0, 16777215, 0)"_s,
                                {code, kindOf(p.type), d.goodsId, size, size});
                 }
                 const QString text = documentText(d);
