@@ -1,4 +1,5 @@
 #include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/descriptions/DescrWindows.h"
 
 #include "catalog/ui/bulk/BindAutoCalc.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
@@ -143,6 +144,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
     });
     bindAutoCalc(binder);
     bindShowcaseWindows(binder);
+    bindDescriptions(binder);
 }
 
 } // namespace catalog

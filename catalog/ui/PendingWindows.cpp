@@ -20,14 +20,4 @@ qint64 runGoodsCard(QWidget *, const CatalogShop &, const GoodsCardRequest &)
     notBuilt(u"Карточка товара"_s);
 }
 
-bool editGoodsDescription(QWidget *, const CatalogShop &, qint64)
-{
-    notBuilt(u"Редактор описания"_s);
-}
-
-void viewGoodsDescription(QWidget *, const CatalogShop &, qint64)
-{
-    notBuilt(u"Описание товара"_s);
-}
-
 } // namespace catalog

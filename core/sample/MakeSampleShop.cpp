@@ -1,5 +1,7 @@
 // Build-time tool: writes the sample shop and the default pictures into the data
 // folder given as its one argument.
+#include "catalog/descriptions/DescrPage.h"
+#include "catalog/descriptions/DescrRenderer.h"
 #include "core/sample/SampleShopWriter.h"
 #include "platform/Failure.h"
 
@@ -18,7 +20,13 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        core::sample::writeSampleShop(args.at(1));
+        const QString dataDir = args.at(1);
+        // The sample is not a shop folder yet: its pages use the data folder's
+        // layouts and the sample's own pictures.
+        core::sample::writeSampleShop(dataDir, [&](const QString &shopDir, qint64 goodsId, const QString &xml) {
+            catalog::descriptions::DescrRenderer renderer(dataDir, catalog::descriptions::jpegHeaderSizes(shopDir));
+            catalog::descriptions::writeGoodsPage(shopDir, goodsId, renderer.renderText(xml));
+        });
     } catch (const platform::Failure &failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

@@ -158,7 +158,7 @@ void writeDefaults(const QDir &data)
 
 } // namespace
 
-void writeSampleShop(const QString &dataDir)
+void writeSampleShop(const QString &dataDir, const DescriptionPages &descriptionPages)
 {
     const QDir data(dataDir);
     if (!data.mkpath(u"."_s))
@@ -171,6 +171,7 @@ void writeSampleShop(const QString &dataDir)
 
     writeDatabase(part);
     writeFiles(part);
+    writeSampleDescriptions(part, descriptionPages);
     // The shop routines make these two private, but the data folder is read by
     // every user of the machine; each user's copy is made private again.
     for (const QString &file : QStringList{db::shopDatabaseFile(part), part + u"/Shop.ini"_s})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sample/SampleDescriptions.h"
+
 #include <QString>
 
 namespace core::sample {
@@ -11,6 +13,7 @@ namespace core::sample {
 // the data folder and makes sure its "FR", "Templates" and "XLReport" folders
 // exist. The shop is built beside its final place and renamed at the end, so a
 // broken run never leaves a half-made sample. Throws platform::Failure.
-void writeSampleShop(const QString &dataDir);
+// Two goods get an extended description; `descriptionPages` writes their pages.
+void writeSampleShop(const QString &dataDir, const DescriptionPages &descriptionPages = {});
 
 } // namespace core::sample

@@ -66,7 +66,6 @@ const Waiting kWaiting[] = {
     {u"AVoting", u"TFVoting"},
     {u"AMessenger", u"TFMessenger"},
     {u"AParnter", u"TFPartner"},
-    {u"ADescrMaker", u"TFDescrMaker"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)

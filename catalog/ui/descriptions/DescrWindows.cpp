@@ -1,0 +1,71 @@
+// The description windows as the rest of the program reaches them: the
+// editor and the page preview for one goods, and the batch maker's action.
+
+#include "catalog/ui/descriptions/DescrWindows.h"
+
+#include "catalog/descriptions/DescrPage.h"
+#include "catalog/descriptions/DescrStore.h"
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/descriptions/UnitDescrAuto.h"
+#include "catalog/ui/descriptions/UnitDescrMaker.h"
+#include "core/shopdb/OpenShop.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "core/widgets/htmleditor/UnitHTMLView.h"
+#include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+namespace descr = catalog::descriptions;
+
+namespace catalog {
+
+bool editGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId)
+{
+    static platform::KeptWindow<TFDescrAuto> kept;
+    TFDescrAuto *window = kept.get([&] { return new TFDescrAuto(owner); });
+    window->setShop(shop.database, shop.folder);
+    window->GoodsId = goodsId;
+    platform::Messages::runModal(window);
+    return window->saved();
+}
+
+// ADescrViewExecute: the saved page in the preview frame.
+void viewGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId)
+{
+    (void)owner;
+    const QString path = descr::pagePath(shop.folder, goodsId);
+    QFile page(path);
+    if (!page.open(QIODevice::ReadOnly))
+        throw platform::Failure(u"Не удается открыть файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
+    const QString html = descr::previewPage(shop.folder, QString::fromUtf8(page.readAll()));
+    QRect rect(1, 1, 500, 400);
+    try {
+        const descr::DisplaySettings d = descr::loadGoodsRow(shop.database, goodsId).display;
+        if (d.w > 0 && d.h > 0)
+            rect = QRect(d.xpos, d.ypos, d.w, d.h);
+    } catch (const platform::Failure &) {
+        // A page whose goods is gone still shows, at the default place.
+    }
+    TFHTMLView *view = TFHTMLView::instance();
+    view->setViewGeometry(rect);
+    view->ShowText(html, shop.folder + u"/Files"_s);
+    platform::Messages::runModal(view);
+}
+
+void bindDescriptions(core::MainWindowBinder &binder)
+{
+    binder.bind(u"ADescrMaker", [&binder] {
+        binder.saveOpenSectionPage();
+        static platform::KeptWindow<TFDescrMaker> kept;
+        TFDescrMaker *window = kept.get([&] { return new TFDescrMaker(binder.ownerWindow()); });
+        window->setShop(DMMain->Database(), binder.openShop().folder);
+        platform::Messages::runModal(window);
+    });
+}
+
+} // namespace catalog
