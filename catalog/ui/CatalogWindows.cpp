@@ -5,6 +5,7 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
@@ -120,6 +121,7 @@ void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &g
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
+    bindSectionArea(binder);
     const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
     binder.bind(u"InfoManager", [&binder, shopOf] {
         ManagerChoice choice;
