@@ -7,6 +7,7 @@
 #include "core/pictures/ui/PictureWindows.h"
 #include "core/widgets/SectionTreeView.h"
 #include "core/widgets/UnitTopicSelect.h"
+#include "core/widgets/htmleditor/EditorIcons.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
 #include "platform/ui/MessageService.h"
 
@@ -190,13 +191,12 @@ QWidget *TSConf::buildTop()
     ELink = lineEdit(link, u"ELink"_s, kTextWidth);
     BGoodsLink = new QToolButton(link);
     BGoodsLink->setObjectName(u"BGoodsLink"_s);
-    BGoodsLink->setText(u"Т"_s);
+    BGoodsLink->setIcon(core::htmleditor::editorIcon(core::htmleditor::EditorIcon::LinkGoods));
     BGoodsLink->setToolTip(u"Установка ссылки на товар"_s);
     BTopicLink = new QToolButton(link);
     BTopicLink->setObjectName(u"BTopicLink"_s);
-    BTopicLink->setText(u"Р"_s);
     BTopicLink->setToolTip(u"Установка ссылки на раздел"_s);
-    BTopicLink->setIcon(core::sectionPicture(0));
+    BTopicLink->setIcon(core::htmleditor::editorIcon(core::htmleditor::EditorIcon::LinkSection));
     linkBox->addWidget(RBStandLink, 0, 0, 1, 3);
     linkBox->addWidget(CBLinkPage, 1, 0, 1, 3);
     linkBox->addWidget(RBSpecLink, 2, 0, 1, 3);
@@ -233,7 +233,7 @@ QWidget *TSConf::buildCommon()
     templates->addRow(u"Дизайн-макет товаров раздела"_s, CBTemplatesGoods);
     grid->addLayout(templates, 0, 0, 1, 2);
 
-    auto *where = new QGroupBox(u"Выводить раздел в каталоге"_s, page);
+    auto *where = new QGroupBox(page);
     auto *whereBox = new QVBoxLayout(where);
     CBCatLeft = checkBox(where, u"CBCatLeft"_s, u"В боковом каталоге"_s);
     CBCatCenter = checkBox(where, u"CBCatCenter"_s, u"В центральном (в начале)"_s);

@@ -166,10 +166,10 @@ void TFMain::setSectionArea(core::SectionAreaHost *area)
     SectionArea = area;
     // The area's panels take the places of the empty panes; the tree width
     // the splitter had is kept.
-    const QList<int> sizes = m_splitter->sizes();
     delete m_splitter->replaceWidget(0, area->treePanel());
     delete m_splitter->replaceWidget(1, area->pageArea());
-    m_splitter->setSizes(sizes);
+    m_splitter->setCollapsible(1, false);
+    m_splitter->setSizes({280, 900});
     core::placeSectionAreaBars(this);
 }
 
