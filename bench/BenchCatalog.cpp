@@ -434,11 +434,14 @@ bool benchSections(const QSqlDatabase &db)
         return rows;
     };
     const std::vector<Row> before = rowsNow();
+    // One move back: the same rows, now in the other order.
     if (down)
-        structure.moveDown(moved);
-    else
         structure.moveUp(moved);
+    else
+        structure.moveDown(moved);
     const std::vector<Row> after = rowsNow();
+    if (before.size() != after.size() || before == after)
+        throw platform::Failure(u"the move benchmark lost its rows"_s);
     RawStatement update(handle, "UPDATE topic SET tlevel=?1, tindex=?2, absindex=?3 WHERE id=?4");
     std::vector<double> rawTimes;
     for (int run = 0; run < kRuns + 1; ++run) { // even: the table ends as the tree holds it
