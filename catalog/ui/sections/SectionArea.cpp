@@ -107,7 +107,10 @@ SectionArea::SectionArea(SectionAreaContext context, QWidget *parent)
     connect(TVTopic, &QTreeWidget::currentItemChanged, this, &SectionArea::currentItemChanged);
     connect(TVTopic, &QTreeWidget::itemChanged, this, &SectionArea::renamed);
     connect(TVTopic, &core::TreeEditorView::nodeDropped, this, &SectionArea::nodeDropped);
-    connect(TVTopic, &core::TreeEditorView::rowsDropped, this, &SectionArea::rowsDropped);
+    connect(TVTopic, &core::TreeEditorView::rowsDropped, this,
+            [this](qint64 target, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers) {
+                dropRows(TVTopic->dropSource(), target, keys, modifiers);
+            });
     connect(PCTopic, &QTabWidget::currentChanged, this, &SectionArea::tabChanged);
     TopicButtonsExecute();
 }
@@ -483,9 +486,9 @@ bool SectionArea::acceptsRows(QObject *source, qint64 targetId) const
     return false;
 }
 
-void SectionArea::rowsDropped(qint64 targetId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)
+void SectionArea::dropRows(QObject *source, qint64 targetId, const QList<qint64> &keys,
+                           Qt::KeyboardModifiers modifiers)
 {
-    QObject *source = TVTopic->dropSource();
     if (!m_structure || !acceptsRows(source, targetId))
         return;
     platform::guarded(this, [&] {

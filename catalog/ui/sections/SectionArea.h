@@ -121,6 +121,11 @@ public:
     void DelTopicExecute();
     void UpTopicExecute();
     void DownTopicExecute();
+    // Rows dropped from `source` on the section `targetId`: goods from the goods
+    // grid (Ctrl: copied into the goods buffer, Ctrl and Alt: cut into it) are
+    // pasted there after it is selected; advert placements from the advert
+    // grid are copied onto it after it is selected. Anything else is refused.
+    void dropRows(QObject *source, qint64 targetId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers);
     // Refreshes the tree actions, `SelectedTopicId`'s pages and the tabs shown.
     void TopicButtonsExecute();
     SectionTreeActions treeActions() const { return m_actions; }
@@ -159,7 +164,6 @@ private:
     void showTabs();
     void renamed(QTreeWidgetItem *item);
     void nodeDropped(qint64 draggedId, qint64 targetId, core::TreeDropKind kind);
-    void rowsDropped(qint64 targetId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers);
     bool acceptsRows(QObject *source, qint64 targetId) const;
     // Runs a structural change of the tree and redraws it with `selectAfter`
     // selected (no page saved or loaded when the selection stays).

@@ -366,3 +366,59 @@ TEST_F(SectionAreaTest, FrontPageKeysDisplayForAllOfAKindAndTheOptionLists)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
+{
+    for (const int goods : {101, 102})
+        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, name) VALUES (?, ?)"_s, {goods, u"Товар %1"_s.arg(goods)}));
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 101, 1), (1, 102, 2)"_s));
+    QWidget goodsGrid, advertGrid, stranger;
+    area->setGoodsPageLinks({&goodsGrid, {}, {}, {}});
+    catalog::AdvertDrag dragged{1, {7}};
+    area->setAdvertPageLinks({&advertGrid, [&] { return dragged; }});
+    const auto placed = [&](qint64 topic) {
+        QList<qint64> ids;
+        for (const QVariant &id :
+             dbtest::column(db, u"SELECT store_id FROM topic_store WHERE topic_id=? ORDER BY pos"_s, {topic}))
+            ids.append(id.toLongLong());
+        return ids;
+    };
+    select(1);
+
+    // Ctrl copies: the section under the cursor is selected and gets the goods.
+    area->dropRows(&goodsGrid, 4, {101, 102}, Qt::ControlModifier);
+    EXPECT_EQ(area->SelectedTopicId(), 4);
+    EXPECT_EQ(placed(4), (QList<qint64>{101, 102}));
+    EXPECT_EQ(placed(1), (QList<qint64>{101, 102}));
+    // Dropped again: each goods already there is reported, nothing doubles.
+    area->dropRows(&goodsGrid, 4, {101, 102}, Qt::ControlModifier);
+    EXPECT_EQ(responder().messageTexts(),
+              (QStringList{u"Товар \"Товар 101\" уже есть в этом разделе!"_s,
+                           u"Товар \"Товар 102\" уже есть в этом разделе!"_s}));
+    EXPECT_EQ(placed(4), (QList<qint64>{101, 102}));
+    // Ctrl and Alt move them from the section shown.
+    select(1);
+    area->dropRows(&goodsGrid, 2, {102}, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(placed(1), (QList<qint64>{101}));
+    EXPECT_EQ(placed(2), (QList<qint64>{102}));
+
+    // Advert placements: refused onto their own section and from an unknown widget.
+    ASSERT_TRUE(exec(db, u"INSERT INTO advert (id, name) VALUES (7, 'Группа')"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic_adv (topic_id, adv_id, place_code, pos) VALUES (1, 7, 'left', 1)"_s));
+    const auto groups = [&](qint64 topic) {
+        return scalar(db, u"SELECT count(*) FROM topic_adv WHERE topic_id=?"_s, {topic}).toInt();
+    };
+    select(2);
+    area->dropRows(&advertGrid, 1, {7}, {});
+    area->dropRows(&stranger, 3, {7}, {});
+    EXPECT_EQ(area->SelectedTopicId(), 2) << "a refused drop selects nothing";
+    EXPECT_EQ(groups(1), 1);
+    EXPECT_EQ(groups(3), 0);
+    area->dropRows(&advertGrid, 3, {7}, {});
+    EXPECT_EQ(area->SelectedTopicId(), 3);
+    EXPECT_EQ(groups(3), 1);
+}
+
+} // namespace
