@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-SectionArea &bindSectionArea(core::MainWindowBinder &binder)
+SectionArea &bindSectionArea(core::MainWindowBinder &binder, const std::function<void(SectionArea &)> &addPages)
 {
     QWidget *owner = binder.ownerWindow();
     SectionAreaContext context;
@@ -18,6 +18,8 @@ SectionArea &bindSectionArea(core::MainWindowBinder &binder)
     context.shop = [&binder]() -> const core::OpenShop & { return binder.openShop(); };
     auto *area = new SectionArea(std::move(context), owner);
     area->setPage(SectionPage::Settings, new TSConf(*area, [&binder] { binder.showShopOptions(1); }));
+    if (addPages)
+        addPages(*area);
 
     binder.bind(u"AddTopic", [area] { area->AddTopicExecute(); });
     binder.bind(u"AddSubTopic", [area] { area->AddSubTopicExecute(); });

@@ -335,9 +335,8 @@ void SectionArea::TopicButtonsExecute()
 {
     const qint64 id = SelectedTopicId();
     m_actions = m_structure ? sectionTreeActions(*m_structure, id) : SectionTreeActions{};
+    // The goods tool bar and grid sit on the goods page, inside the page control.
     PCTopic->setEnabled(m_actions.pages);
-    if (m_goods.grid)
-        m_goods.grid->setEnabled(m_actions.pages);
     showTabs();
     emit treeActionsChanged(m_actions);
 }

@@ -183,10 +183,12 @@ private:
 // The pages' captions in their fixed order ("Товары", "Текст", ...).
 QString sectionPageCaption(SectionPage page);
 
-// Makes the section area, gives it to the main window and binds the six tree
-// actions (their enabled state follows the selection). The settings page is
-// put in place; the other pages are added to the returned area. The area is a
-// child of the main window.
-SectionArea &bindSectionArea(core::MainWindowBinder &binder);
+// Makes the section area (a child of the main window), puts the settings page
+// in place, lets `addPages` add the other pages and the goods and advert page
+// links, then gives the area to the main window, which places it with the
+// goods tool bar and menu on the goods grid, and binds the six tree actions
+// (their enabled state follows the selection).
+SectionArea &bindSectionArea(core::MainWindowBinder &binder,
+                             const std::function<void(SectionArea &)> &addPages = {});
 
 } // namespace catalog
