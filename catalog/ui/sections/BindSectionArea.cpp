@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-SectionArea &bindSectionArea(core::MainWindowBinder &binder, const std::function<void(SectionArea &)> &addPages)
+SectionArea &bindSectionArea(core::MainWindowBinder &binder,
+                             const std::function<void(SectionArea &)> &addPages)
 {
     QWidget *owner = binder.ownerWindow();
     SectionAreaContext context;

@@ -37,11 +37,16 @@ struct BusyCursor
 QString sectionPageCaption(SectionPage page)
 {
     switch (page) {
-    case SectionPage::Goods: return u"Товары"_s;
-    case SectionPage::Text: return u"Текст"_s;
-    case SectionPage::Adverts: return u"Рекламные группы товаров"_s;
-    case SectionPage::Filter: return u"Выборка по характеристикам"_s;
-    case SectionPage::Settings: return u"Настройки раздела"_s;
+    case SectionPage::Goods:
+        return u"Товары"_s;
+    case SectionPage::Text:
+        return u"Текст"_s;
+    case SectionPage::Adverts:
+        return u"Рекламные группы товаров"_s;
+    case SectionPage::Filter:
+        return u"Выборка по характеристикам"_s;
+    case SectionPage::Settings:
+        return u"Настройки раздела"_s;
     }
     return {};
 }
@@ -136,7 +141,8 @@ void SectionArea::setPage(SectionPage page, SectionPageWidget *widget)
     delete old;
     m_pages[std::size_t(index)] = widget;
     m_dispatcher.setPage(
-        page, [widget](qint64 id) { widget->loadSection(id); }, [widget](qint64 id) { widget->saveSection(id); });
+        page, [widget](qint64 id) { widget->loadSection(id); },
+        [widget](qint64 id) { widget->saveSection(id); });
 }
 
 void SectionArea::setGoodsPageLinks(GoodsPageLinks links)
@@ -193,7 +199,8 @@ void SectionArea::fillTree(qint64 selectId)
         for (const core::TreeNode &node : m_structure->nodes()) {
             auto *item = new QTreeWidgetItem;
             item->setText(0, node.name);
-            item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+            item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+                           Qt::ItemIsDropEnabled);
             const int picture = m_structure->picture(node.id);
             item->setData(0, core::kSectionIdRole, node.id);
             item->setData(0, core::kSectionPictureRole, picture);

@@ -125,7 +125,8 @@ public:
     // grid (Ctrl: copied into the goods buffer, Ctrl and Alt: cut into it) are
     // pasted there after it is selected; advert placements from the advert
     // grid are copied onto it after it is selected. Anything else is refused.
-    void dropRows(QObject *source, qint64 targetId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers);
+    void dropRows(QObject *source, qint64 targetId, const QList<qint64> &keys,
+                  Qt::KeyboardModifiers modifiers);
     // Refreshes the tree actions, `SelectedTopicId`'s pages and the tabs shown.
     void TopicButtonsExecute();
     SectionTreeActions treeActions() const { return m_actions; }

@@ -26,8 +26,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -314,8 +314,9 @@ QWidget *TSConf::buildFirstPage()
     auto *page = new QWidget;
     page->setObjectName(u"TSFirstPage"_s);
     auto *form = new QFormLayout(page);
-    const QStringList names = {u"SEFirstDiscCol"_s, u"SEFirstDiscHow"_s, u"SEFirstPopCol"_s, u"SEFirstPopHow"_s,
-                               u"SEFirstGiftCol"_s, u"SEFirstNewCol"_s,  u"SEFirstNewHow"_s};
+    const QStringList names = {u"SEFirstDiscCol"_s, u"SEFirstDiscHow"_s, u"SEFirstPopCol"_s,
+                               u"SEFirstPopHow"_s,  u"SEFirstGiftCol"_s, u"SEFirstNewCol"_s,
+                               u"SEFirstNewHow"_s};
     const QStringList labels = {u"Колонок товаров по распродаже"_s, u"Отображаемых товаров по распродаже"_s,
                                 u"Колонок для хитов продаж"_s,      u"Отображаемых хитов продаж"_s,
                                 u"Колонок для подарков"_s,          u"Колонок для новинок"_s,
@@ -492,8 +493,9 @@ SectionSettings TSConf::collect() const
     s.inCatMenu = CBCatMenu->isChecked();
     s.inCatDown = CBCatDown->isChecked();
     s.inXml = CBInXML->isChecked();
-    s.display = {SEMainGoodsCol->value(), SEStepGoods->value(),   SENewGoodsCol->value(), SENewGoodsHow->value(),
-                 SEPopGoodsCol->value(),  SEPopGoodsHow->value(), CBOrderByVoice->isChecked()};
+    s.display = {SEMainGoodsCol->value(),    SEStepGoods->value(),   SENewGoodsCol->value(),
+                 SENewGoodsHow->value(),     SEPopGoodsCol->value(), SEPopGoodsHow->value(),
+                 CBOrderByVoice->isChecked()};
     s.topicCode = ETopicCode->text();
     for (std::size_t i = 0; i < SEFirst.size(); ++i)
         s.frontPage[i] = SEFirst[i]->value();
@@ -517,7 +519,8 @@ bool TSConf::hasOtherFrontPage() const
 {
     const SectionStructure &structure = m_area.structure();
     for (const core::TreeNode &node : structure.nodes()) {
-        if (node.id != m_topicId && structure.picture(node.id) >= sectionPicture(int(SectionKind::FrontPage), true))
+        if (node.id != m_topicId &&
+            structure.picture(node.id) >= sectionPicture(int(SectionKind::FrontPage), true))
             return true;
     }
     return false;
@@ -662,7 +665,8 @@ void TSConf::IconTopicDelExecute()
 void TSConf::SetParamsAllTopicExecute()
 {
     if (!platform::Messages::askYesNo(
-            this, u"Действительно назначить текущие настройки отображения товаров для всех разделов данного типа?"_s))
+            this,
+            u"Действительно назначить текущие настройки отображения товаров для всех разделов данного типа?"_s))
         return;
     {
         const BusyCursor busy;

@@ -61,8 +61,8 @@ public:
     QLabel *IIcon = nullptr;
     QPushButton *IconTopicMake = nullptr;
     QPushButton *IconTopicDel = nullptr;
-    QButtonGroup *RGActive = nullptr;   // 0 "Активен", 1 "Неактивен"
-    QButtonGroup *RGIsType = nullptr;   // ids: the kinds 0..3
+    QButtonGroup *RGActive = nullptr; // 0 "Активен", 1 "Неактивен"
+    QButtonGroup *RGIsType = nullptr; // ids: the kinds 0..3
     QRadioButton *RBStandLink = nullptr;
     QRadioButton *RBSpecLink = nullptr;
     QComboBox *CBLinkPage = nullptr;
@@ -70,8 +70,8 @@ public:
     QToolButton *BGoodsLink = nullptr;
     QToolButton *BTopicLink = nullptr;
     QTabWidget *PCTopicParam = nullptr;
-    QWidget *TSCommon = nullptr, *TSTopic = nullptr, *TSFirstPage = nullptr, *TSSEO = nullptr, *TSMeta = nullptr,
-            *TSTech = nullptr;
+    QWidget *TSCommon = nullptr, *TSTopic = nullptr, *TSFirstPage = nullptr, *TSSEO = nullptr,
+            *TSMeta = nullptr, *TSTech = nullptr;
     QComboBox *CBTemplateName = nullptr;
     QComboBox *CBTemplatesGoods = nullptr;
     QCheckBox *CBCatLeft = nullptr, *CBCatCenter = nullptr, *CBCatMenu = nullptr, *CBCatDown = nullptr,
@@ -79,8 +79,8 @@ public:
     QButtonGroup *RGSubSecType = nullptr;
     QCheckBox *CBDivBefore = nullptr;
     QPushButton *BCatOptions = nullptr;
-    QSpinBox *SEStepGoods = nullptr, *SEMainGoodsCol = nullptr, *SEPopGoodsCol = nullptr, *SEPopGoodsHow = nullptr,
-             *SENewGoodsCol = nullptr, *SENewGoodsHow = nullptr;
+    QSpinBox *SEStepGoods = nullptr, *SEMainGoodsCol = nullptr, *SEPopGoodsCol = nullptr,
+             *SEPopGoodsHow = nullptr, *SENewGoodsCol = nullptr, *SENewGoodsHow = nullptr;
     QCheckBox *CBOrderByVoice = nullptr;
     QPushButton *BSetParamsAll = nullptr;
     std::array<QSpinBox *, 7> SEFirst{}; // in the order of frontPageKeys()

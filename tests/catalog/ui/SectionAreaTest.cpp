@@ -136,7 +136,8 @@ protected:
             int depth = 0;
             for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
                 ++depth;
-            const qint64 parent = (*it)->parent() ? (*it)->parent()->data(0, core::kSectionIdRole).toLongLong() : 0;
+            const qint64 parent =
+                (*it)->parent() ? (*it)->parent()->data(0, core::kSectionIdRole).toLongLong() : 0;
             shown.append({(*it)->data(0, core::kSectionIdRole).toLongLong(), depth, parent});
         }
         QSqlQuery query(db);
@@ -176,10 +177,18 @@ TEST_F(SectionAreaTest, RandomTreeActionsKeepTheTreeOnScreenAndTheTableTogether)
             select(ids.at(pick(int(ids.size()))));
         const qint64 selected = area->SelectedTopicId();
         switch (pick(ids.size() > 12 ? 7 : 5)) {
-        case 0: area->AddTopicExecute(); break;
-        case 1: area->AddSubTopicExecute(); break;
-        case 2: area->UpTopicExecute(); break;
-        case 3: area->DownTopicExecute(); break;
+        case 0:
+            area->AddTopicExecute();
+            break;
+        case 1:
+            area->AddSubTopicExecute();
+            break;
+        case 2:
+            area->UpTopicExecute();
+            break;
+        case 3:
+            area->DownTopicExecute();
+            break;
         case 4: {
             if (ids.isEmpty())
                 break;
@@ -372,8 +381,10 @@ namespace {
 TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
 {
     for (const int goods : {101, 102})
-        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, name) VALUES (?, ?)"_s, {goods, u"Товар %1"_s.arg(goods)}));
-    ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 101, 1), (1, 102, 2)"_s));
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO store (id, name) VALUES (?, ?)"_s, {goods, u"Товар %1"_s.arg(goods)}));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 101, 1), (1, 102, 2)"_s));
     QWidget goodsGrid, advertGrid, stranger;
     area->setGoodsPageLinks({&goodsGrid, {}, {}, {}});
     catalog::AdvertDrag dragged{1, {7}};
@@ -394,9 +405,8 @@ TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
     EXPECT_EQ(placed(1), (QList<qint64>{101, 102}));
     // Dropped again: each goods already there is reported, nothing doubles.
     area->dropRows(&goodsGrid, 4, {101, 102}, Qt::ControlModifier);
-    EXPECT_EQ(responder().messageTexts(),
-              (QStringList{u"Товар \"Товар 101\" уже есть в этом разделе!"_s,
-                           u"Товар \"Товар 102\" уже есть в этом разделе!"_s}));
+    EXPECT_EQ(responder().messageTexts(), (QStringList{u"Товар \"Товар 101\" уже есть в этом разделе!"_s,
+                                                       u"Товар \"Товар 102\" уже есть в этом разделе!"_s}));
     EXPECT_EQ(placed(4), (QList<qint64>{101, 102}));
     // Ctrl and Alt move them from the section shown.
     select(1);
@@ -406,7 +416,8 @@ TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
 
     // Advert placements: refused onto their own section and from an unknown widget.
     ASSERT_TRUE(exec(db, u"INSERT INTO advert (id, name) VALUES (7, 'Группа')"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO topic_adv (topic_id, adv_id, place_code, pos) VALUES (1, 7, 'left', 1)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO topic_adv (topic_id, adv_id, place_code, pos) VALUES (1, 7, 'left', 1)"_s));
     const auto groups = [&](qint64 topic) {
         return scalar(db, u"SELECT count(*) FROM topic_adv WHERE topic_id=?"_s, {topic}).toInt();
     };
