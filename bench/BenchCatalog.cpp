@@ -2,7 +2,9 @@
 // goods search and the goods picker's opening, on the large shop with two
 // sections added (10,000 goods and all 100,000), each figure beside the raw
 // cost of the same statement prepared, bound and stepped to its end with the
-// sqlite3 C API on the same connection, in the same run.
+// sqlite3 C API on the same connection, in the same run. Then the section
+// tree: its build in the tree panel, and a move of a section with its branch
+// (the save walk included) beside the same row updates in one raw transaction.
 //
 //   bench_catalog [--scale F] [--shop DIR]
 //
