@@ -2,7 +2,9 @@
 // goods search and the goods picker's opening, on the large shop with two
 // sections added (10,000 goods and all 100,000), each figure beside the raw
 // cost of the same statement prepared, bound and stepped to its end with the
-// sqlite3 C API on the same connection, in the same run.
+// sqlite3 C API on the same connection, in the same run. Then the section
+// tree: its build in the tree panel, and a move of a section with its branch
+// (the save walk included) beside the same row updates in one raw transaction.
 //
 //   bench_catalog [--scale F] [--shop DIR]
 //
@@ -18,6 +20,9 @@
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
 #include "catalog/goods/GoodsSort.h"
+#include "catalog/sections/SectionStructure.h"
+#include "catalog/ui/sections/SectionArea.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/RowKeySelection.h"
@@ -35,6 +40,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -360,6 +366,124 @@ bool benchGoodsOfSection(const QSqlDatabase &db, qint64 tenThousand, qint64 all)
     return over;
 }
 
+// ---- The section tree: its build and a move of a section with its branch.
+
+bool benchSections(const QSqlDatabase &db)
+{
+    std::printf("\nSection tree (raw: the same reads, and the same row updates in one transaction, through the C API)\n");
+    sqlite3 *handle = core::db::sqliteHandle(db);
+    bool over = false;
+
+    // The build: the area reads the tree and the kinds and draws every node.
+    core::OpenShop shop;
+    catalog::SectionAreaContext context;
+    context.database = [&db] { return db; };
+    context.shop = [&shop]() -> const core::OpenShop & { return shop; };
+    catalog::SectionArea area(std::move(context));
+    const double buildMs = medianMs([&] { area.AInitTreeExecute(); });
+    const double buildRaw = medianMs([&] {
+        rawStep(handle, u"SELECT * FROM topic ORDER BY absindex"_s, {});
+        rawStep(handle, u"SELECT id, istype, active FROM topic"_s, {});
+    });
+    QSqlQuery count = core::db::runSql(db, u"SELECT count(*) FROM topic"_s);
+    count.next();
+    const QByteArray buildLabel = "tree build, " + QByteArray::number(count.value(0).toLongLong()) + " sections";
+    line(buildLabel.constData(), buildMs, buildRaw, 300.0);
+    over |= buildMs > 300.0;
+
+    // The move: the section with the largest branch that has a next sibling
+    // goes below it and back, each a move with its save walk in one transaction.
+    catalog::SectionStructure structure(db);
+    structure.load();
+    const core::TreeTable &tree = structure.tree();
+    qint64 moved = 0;
+    int largest = 0;
+    for (int i = 0; i < tree.nodes().size(); ++i) {
+        const qint64 id = tree.nodes().at(i).id;
+        const int branch = tree.branchEnd(i) - i;
+        if (branch > largest && branch < tree.nodes().size() / 2 && tree.hasNextSibling(id)) {
+            largest = branch;
+            moved = id;
+        }
+    }
+    if (moved == 0) {
+        std::printf("  no section with a branch and a next sibling\n");
+        return over;
+    }
+    bool down = false; // the direction of the last move
+    int writes = 0;
+    const double moveMs = medianOf(kRuns, {}, [&] {
+        down = !down;
+        if (down)
+            structure.moveDown(moved);
+        else
+            structure.moveUp(moved);
+        writes = structure.tree().lastSaveWrites();
+    });
+    // The same row updates: the rows of the two branches that traded places
+    // (they follow each other), written with the values of one order and then
+    // of the other, as the moves do.
+    const int at = structure.tree().indexOf(moved);
+    const int first = down ? at - (writes - largest) : at; // `down`: the last move went down
+    using Row = std::array<qint64, 4>;                      // tlevel, tindex, absindex, id
+    const auto rowsNow = [&] {
+        std::vector<Row> rows;
+        for (int i = first; i < first + writes; ++i) {
+            const core::TreeNode &node = structure.tree().nodes().at(i);
+            const int parent = structure.tree().parentIndex(i);
+            rows.push_back({node.depth, parent < 0 ? 0 : structure.tree().nodes().at(parent).id, i, node.id});
+        }
+        return rows;
+    };
+    const std::vector<Row> before = rowsNow();
+    // One move back: the same rows, now in the other order.
+    if (down)
+        structure.moveUp(moved);
+    else
+        structure.moveDown(moved);
+    const std::vector<Row> after = rowsNow();
+    if (before.size() != after.size() || before == after)
+        throw platform::Failure(u"the move benchmark lost its rows"_s);
+    RawStatement update(handle, "UPDATE topic SET tlevel=?1, tindex=?2, absindex=?3 WHERE id=?4");
+    std::vector<double> rawTimes;
+    for (int run = 0; run < kRuns + 1; ++run) { // even: the table ends as the tree holds it
+        const std::vector<Row> &rows = run % 2 == 0 ? before : after;
+        QElapsedTimer clock;
+        clock.start();
+        rawExec(handle, "BEGIN");
+        for (const Row &row : rows)
+            update.bind(1, row[0]).bind(2, row[1]).bind(3, row[2]).bind(4, row[3]).run();
+        rawExec(handle, "COMMIT");
+        rawTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(rawTimes.begin(), rawTimes.end());
+    const double moveRaw = rawTimes[rawTimes.size() / 2];
+    const QByteArray moveLabel = "move a section with its branch (" + QByteArray::number(writes) + " rows)";
+    line(moveLabel.constData(), moveMs, moveRaw, 200.0, 3.0);
+    over |= moveMs > 200.0 || moveMs > 3.0 * moveRaw;
+
+    // The same through the tree panel: the move and the tree drawn again.
+    area.AInitTreeExecute();
+    area.TVTopic->setCurrentItem(nullptr);
+    for (QTreeWidgetItemIterator it(area.TVTopic); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toLongLong() == moved) {
+            area.TVTopic->setCurrentItem(*it);
+            break;
+        }
+    }
+    down = false;
+    const double panelMs = medianOf(kRuns, {}, [&] {
+        down = !down;
+        if (down)
+            area.DownTopicExecute();
+        else
+            area.UpTopicExecute();
+    });
+    line("the same from the tree panel (tree drawn again)", panelMs, moveRaw, 200.0);
+    over |= panelMs > 200.0;
+    return over;
+}
+
 int run(const QString &workDir, const QString &sourceShop, double scale)
 {
     const QString shopDir = workDir + u"/shop"_s;
@@ -512,6 +636,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             over |= windowMs > 200.0;
         }
         over |= benchGoodsOfSection(db, tenThousand, all);
+        over |= benchSections(db);
     }
     core::db::closeShopDatabase(connection);
     std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"

@@ -9,6 +9,7 @@
 #include "catalog/ui/parameters/UnitSetParamValue.h"
 #include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "catalog/ui/sections/BindSectionPages.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
@@ -124,8 +125,9 @@ void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &g
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
+    TopicPages pages;
+    bindSectionArea(binder, [&](SectionArea &area) { pages = addSectionPages(area, binder); });
     const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
-    const TopicPages pages = bindSectionPages(binder);
     binder.bind(u"InfoManager", [&binder, shopOf, pages] {
         ManagerChoice choice;
         runAroundCharacteristicsManager(pages, [&] { runInfoManager(binder.ownerWindow(), shopOf(), choice); });

@@ -17,9 +17,10 @@ struct SampleSection
     QString name;
     int parentId; // 0 at the top
     int level;
-    int kind;     // `istype`: 0 goods section, 1 text page, 3 first page
+    int kind;     // `istype`: 0 goods section, 1 text page, 2 link, 3 first page
     bool active;
     QString text; // the page text of a text page ("Files/topic<id>.htm"); empty for none
+    QString link = {}; // the address a link section points to
 };
 
 struct SampleGoods

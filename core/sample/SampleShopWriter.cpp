@@ -53,11 +53,11 @@ void fillSections(const QSqlDatabase &db)
         const QVariant inXml = s.kind == 0 && s.active ? QVariant(1) : QVariant();
         db::runSql(db,
                    u"INSERT INTO topic (id, name, tindex, tlevel, absindex, istype, active, title, in_cat_left, "
-                   "in_cat_center, in_cat_menu, in_cat_down, in_xml, template_name, templates_goods, div_before, "
-                   "main_goods_col, new_goods_col, hit_goods_col, hit_goods_how, step_goods) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'main.htm', 'dir', 0, 3, 1, 1, 1, 10)"_s,
+                   "in_cat_center, in_cat_menu, in_cat_down, in_xml, link, template_name, templates_goods, "
+                   "div_before, main_goods_col, new_goods_col, hit_goods_col, hit_goods_how, step_goods) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'main.htm', 'dir', 0, 3, 1, 1, 1, 10)"_s,
                    {s.id, s.name, s.parentId, s.level, absIndex++, s.kind, shown, s.name, shown, shown, shown, shown,
-                    inXml});
+                    inXml, s.link.isEmpty() ? QVariant() : QVariant(s.link)});
     }
     const auto search = std::find_if(sampleSections().begin(), sampleSections().end(),
                                      [](const SampleSection &s) { return !s.active; });

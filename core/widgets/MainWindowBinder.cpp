@@ -7,10 +7,6 @@ namespace core {
 QString mainHookName(MainHook hook)
 {
     switch (hook) {
-    case MainHook::VerifySaveHTML: return u"VerifySaveHTML"_s;
-    case MainHook::SaveSelectParams: return u"SaveSelectParams"_s;
-    case MainHook::SaveTopicParams: return u"SaveTopicParams"_s;
-    case MainHook::TopicChange: return u"TopicChange"_s;
     case MainHook::ClearSectionText: return u"ClearSectionText"_s;
     case MainHook::ServerSetup: return u"ServerSetup"_s;
     case MainHook::ServerDBMakeBackup: return u"ServerDBMakeBackup"_s;

@@ -29,10 +29,6 @@ namespace core {
 
 // The points where the main window calls into the subsystems. An unset hook does nothing.
 enum class MainHook {
-    VerifySaveHTML,     // saves the section text page (page 1) when it is left
-    SaveSelectParams,   // saves the selection page (page 3)
-    SaveTopicParams,    // saves the section settings page (page 4)
-    TopicChange,        // reloads the open section page for the section now selected
     ClearSectionText,   // empties the section text editor and its reference copy (start-up)
     ServerSetup,        // the server settings window, opened by the start-up
     ServerDBMakeBackup, // the server backup window, opened by the start-up
@@ -54,6 +50,52 @@ struct GoodsGroupSelection
     qint64 sectionId = 0;
 };
 
+// The catalogue's section area as the frame sees it: the section tree panel
+// on the left, the section pages on the right, and what the frame asks of the
+// catalogue at start-up, at close and around the windows that work on the
+// catalogue. The frame places the two widgets (and owns them from then on);
+// it knows nothing of sections itself.
+class SectionAreaHost
+{
+public:
+    virtual ~SectionAreaHost() = default;
+
+    // The panel headed "Разделы" with the tree, and the tree control inside it
+    // (the frame puts the tree's tool bar above it and its context menu on it).
+    virtual QWidget *treePanel() = 0;
+    virtual QWidget *sectionTree() = 0;
+    // The page control with the five section pages.
+    virtual QWidget *pageArea() = 0;
+    // The goods page's grid, for the goods tool bar and context menu; nullptr
+    // while there is no goods page.
+    virtual QWidget *goodsGrid() { return nullptr; }
+
+    // Reloads the shop's four option lists into `shop` and refills the pages'
+    // boxes. Every list loads on its own; a list file that cannot be read
+    // leaves its list empty and is reported, all of them in one
+    // platform::Failure after the others have loaded.
+    virtual void loadSectionOptions(OpenShop &shop) = 0;
+    // Rebuilds the tree from the open shop, selects the first section on the
+    // goods page and empties the goods buffer.
+    virtual void initTree() = 0;
+    // Saves the open page for the selected section (closing, shop switch,
+    // upload, imports, exports, group dialogs). Throws platform::Failure.
+    virtual void saveOpenPage() = 0;
+    // Loads the open page again for the selected section, after a window
+    // changed what it shows.
+    virtual void reloadOpenPage() = 0;
+    // The section selected in the tree, 0 for none.
+    virtual qint64 selectedTopicId() const = 0;
+    // The goods page's selection, and its restoring after a group dialog.
+    virtual GoodsGroupSelection groupSelection() const = 0;
+    virtual void restoreSelection(const GoodsGroupSelection &selection) = 0;
+    // The column dialog of the goods grid (does nothing without a goods page).
+    virtual void editGoodsColumns() {}
+    // Lets go of the shop's database (every query of the pages ends), before
+    // the shop is closed, checked or swapped.
+    virtual void releaseShop() = 0;
+};
+
 // A binding that cannot be right: the program's own fault, found at start.
 class BindError : public std::logic_error
 {
@@ -72,11 +114,11 @@ public:
     // already bound name.
     virtual void bind(QStringView actionName, std::function<void()> handler) = 0;
 
-    // Section pages 1 to 4: 1 the section text, 2 the section's adverts, 3 the
-    // selection by characteristics, 4 the section settings (page 0, the goods,
-    // is the frame's own). The main window takes ownership. Throws BindError
-    // for another index or a page given twice.
-    virtual void setSectionPage(int index, QWidget *page) = 0;
+    // The catalogue's section area (tree and pages), given once: the main
+    // window places its widgets and calls it for the tree and the open page.
+    // The area object stays the caller's (it may be a child of ownerWindow()).
+    // Throws BindError when given twice or null.
+    virtual void setSectionArea(SectionAreaHost *area) = 0;
 
     // Throws BindError for a hook given twice or an empty handler.
     virtual void setHook(MainHook hook, std::function<void()> handler) = 0;
@@ -110,6 +152,9 @@ public:
     // of the selected section, after a window changed what they show.
     virtual void reloadSectionOptions() {}
     virtual void reloadSectionPage() {}
+
+    // The shop options window opened on its page `page` (1: "Каталог").
+    virtual void showShopOptions(int page) { (void)page; }
 
     // The main window's progress bar: a position of `maximum`; a negative
     // maximum hides the bar.

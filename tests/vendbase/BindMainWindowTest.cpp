@@ -26,12 +26,6 @@ const Waiting kWaiting[] = {
     {u"AGoodsExportKX6", u"KX6 export"},
     {u"AImport", u"TFImport"},
     {u"AExport", u"TFExportCSV"},
-    {u"AddTopic", u"TVTopic (section tree actions)"},
-    {u"AddSubTopic", u"TVTopic (section tree actions)"},
-    {u"EditTopic", u"TVTopic (section tree actions)"},
-    {u"DelTopic", u"TVTopic (section tree actions)"},
-    {u"UpTopic", u"TVTopic (section tree actions)"},
-    {u"DownTopic", u"TVTopic (section tree actions)"},
     {u"AAdvert", u"TFAdvert"},
     {u"SetAdvertToGoods", u"TFAddAdvert"},
     {u"AConf", u"TFConf"},
@@ -79,9 +73,14 @@ TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)
     ASSERT_NE(hub, nullptr);
     // In table order, so a mismatch reads as a list of names.
     EXPECT_EQ(hub->waitingActions(), expected);
-    for (const core::MainActionDef &def : core::mainActions())
-        EXPECT_EQ(hub->action(def.name)->isEnabled(), !expected.contains(def.name.toString()))
-            << def.name.toString().toStdString();
+    // Bound actions are enabled, except the tree actions that need a section:
+    // with no shop open the tree is empty and they wait for one.
+    const QStringList needSection = {u"DelTopic"_s, u"UpTopic"_s, u"DownTopic"_s};
+    for (const core::MainActionDef &def : core::mainActions()) {
+        const QString name = def.name.toString();
+        EXPECT_EQ(hub->action(def.name)->isEnabled(), !expected.contains(name) && !needSection.contains(name))
+            << name.toStdString();
+    }
 }
 
 TEST(VendbaseBinding, BindingTwiceIsRefused)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Puts the section pages "Текст", "Рекламные группы товаров" and "Выборка по
-// характеристикам" into the main window and fills the hooks that save them.
+// характеристикам" into the section area, which loads and saves them.
 
 #include <functional>
 
@@ -11,11 +11,12 @@ class MainWindowBinder;
 
 namespace catalog {
 
+class SectionArea;
 class TFTopicText;
 class TFTopicAdverts;
 class TFTopicFilter;
 
-// The pages made, owned by the main window.
+// The pages made, owned by the section area.
 struct TopicPages
 {
     TFTopicText *text = nullptr;
@@ -23,7 +24,7 @@ struct TopicPages
     TFTopicFilter *filter = nullptr;
 };
 
-TopicPages bindSectionPages(core::MainWindowBinder &binder);
+TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder);
 
 // Runs the characteristics manager. While the selection page is open, its edits
 // are saved first and it is refreshed after, since the manager may rename, move

@@ -19,6 +19,9 @@ public:
     // Writes the page's edits for `topicId`; a page that writes at once has
     // nothing to do here. Throws platform::Failure when the edits cannot be saved.
     virtual void saveSection(qint64 topicId) { (void)topicId; }
+    // The shop is about to close (or to be checked or swapped): every query of
+    // the page on its database ends here.
+    virtual void releaseShop() {}
 };
 
 } // namespace catalog

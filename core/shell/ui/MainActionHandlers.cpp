@@ -182,8 +182,8 @@ void AAboutExecute(TFMain &main)
 
 void AFormDesignGoodsExecute(TFMain &main)
 {
-    if (main.DBGoods)
-        main.DBGoods->editColumns();
+    if (main.SectionArea)
+        main.SectionArea->editGoodsColumns();
 }
 
 void AOptimizeDataRunExecute(TFMain &main)
@@ -201,10 +201,10 @@ void ARepeatTablesExecute(TFMain &main)
 {
     const MaintenanceContext context = maintenanceContext(main);
     FlushBufExecute(main);
-    // The check needs the database to itself: the goods list lets go of its
-    // query and every table is closed while it runs.
-    if (main.DBGoods && main.DBGoods->gridModel())
-        main.DBGoods->gridModel()->clear();
+    // The check needs the database to itself: the section pages let go of
+    // their queries and every table is closed while it runs.
+    if (main.SectionArea)
+        main.SectionArea->releaseShop();
     DMMain->closeSharedTables();
     for (const QString &name : TDMMain::startupTableNames())
         DMMain->table(name).close();

@@ -229,60 +229,66 @@ MainActionHub *installMainActions(TFMain *main)
     main->PMServer->setObjectName(u"PMServer"_s);
     fillMenu(main->PMServer, *hub, mainPlace(MainPlace::ServerMenu));
 
-    // The goods page's bar goes above its grid, the section tree's above the tree.
-    int index = -1;
-    if (main->DBGoods) {
-        if (QBoxLayout *box = boxOf(main->DBGoods, index); box && index >= 0) {
-            hub->TBGoods = newToolBar(main->DBGoods->parentWidget(), u"TBGoods"_s);
-            fillToolBar(hub->TBGoods, *hub, mainPlace(MainPlace::GoodsToolBar));
-            box->insertWidget(0, hub->TBGoods);
-        }
-        hub->PMGoods = new QMenu(main->DBGoods);
-        hub->PMGoods->setObjectName(u"PMGoods"_s);
-        fillMenu(hub->PMGoods, *hub, mainPlace(MainPlace::GoodsMenu));
-        main->DBGoods->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(main->DBGoods, &QWidget::customContextMenuRequested, hub, [hub, main](const QPoint &at) {
-            hub->PMGoods->popup(main->DBGoods->viewport()->mapToGlobal(at));
-        });
-    }
-    if (main->TVTopic) {
-        if (QBoxLayout *box = boxOf(main->TVTopic, index); box && index >= 0) {
-            hub->TBTopic = newToolBar(main->TVTopic->parentWidget(), u"TBTopic"_s);
-            fillToolBar(hub->TBTopic, *hub, mainPlace(MainPlace::TopicToolBar));
-            box->insertWidget(index, hub->TBTopic);
-        }
-        hub->PMTopic = new QMenu(main->TVTopic);
-        hub->PMTopic->setObjectName(u"PMTopic"_s);
-        fillMenu(hub->PMTopic, *hub, mainPlace(MainPlace::TopicMenu));
-        main->TVTopic->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(main->TVTopic, &QWidget::customContextMenuRequested, hub, [hub, main](const QPoint &at) {
-            hub->PMTopic->popup(main->TVTopic->viewport()->mapToGlobal(at));
-        });
-    }
-
     // List windows opened from this window give the shared tables back.
     setListWindowHost(main, [main] { main->ACloseTablesExecute(); });
     return hub;
 }
 
-void runGroupOperation(TFMain &main, const std::function<void()> &dialog)
+void placeSectionAreaBars(TFMain *main)
+{
+    MainActionHub *hub = installMainActions(main);
+    core::SectionAreaHost *area = main->SectionArea;
+    if (!area)
+        return;
+    // The goods page's bar goes above its grid, the section tree's above the tree.
+    int index = -1;
+    if (QWidget *goods = area->goodsGrid(); goods && !hub->PMGoods) {
+        if (QBoxLayout *box = boxOf(goods, index); box && index >= 0) {
+            hub->TBGoods = newToolBar(goods->parentWidget(), u"TBGoods"_s);
+            fillToolBar(hub->TBGoods, *hub, mainPlace(MainPlace::GoodsToolBar));
+            box->insertWidget(0, hub->TBGoods);
+        }
+        hub->PMGoods = new QMenu(goods);
+        hub->PMGoods->setObjectName(u"PMGoods"_s);
+        fillMenu(hub->PMGoods, *hub, mainPlace(MainPlace::GoodsMenu));
+        goods->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(goods, &QWidget::customContextMenuRequested, hub, [hub, goods](const QPoint &at) {
+            const auto *view = qobject_cast<QAbstractScrollArea *>(goods);
+            hub->PMGoods->popup((view ? view->viewport() : goods)->mapToGlobal(at));
+        });
+    }
+    if (QWidget *tree = area->sectionTree(); tree && !hub->PMTopic) {
+        if (QBoxLayout *box = boxOf(tree, index); box && index >= 0) {
+            hub->TBTopic = newToolBar(tree->parentWidget(), u"TBTopic"_s);
+            fillToolBar(hub->TBTopic, *hub, mainPlace(MainPlace::TopicToolBar));
+            box->insertWidget(index, hub->TBTopic);
+        }
+        hub->PMTopic = new QMenu(tree);
+        hub->PMTopic->setObjectName(u"PMTopic"_s);
+        fillMenu(hub->PMTopic, *hub, mainPlace(MainPlace::TopicMenu));
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(tree, &QWidget::customContextMenuRequested, hub, [hub, tree](const QPoint &at) {
+            const auto *view = qobject_cast<QAbstractScrollArea *>(tree);
+            hub->PMTopic->popup((view ? view->viewport() : tree)->mapToGlobal(at));
+        });
+    }
+}
+
+void runGroupOperation(TFMain &main, const std::function<void(const GoodsGroupSelection &)> &dialog)
 {
     // The goods are remembered by id: the section page is reloaded after the
     // dialog, and the rows may come back in other places.
-    core::DataGrid *grid = main.DBGoods;
-    QList<qint64> ids;
-    if (grid)
-        ids = grid->selectedKeys();
-    main.MultiSelect = ids.size() > 1;
-    main.SaveOpenSectionPage();
-    dialog();
-    main.TVTopicChange();
-    if (grid) {
-        grid->selectKeys(ids);
-        const QList<qint64> found = grid->selectedKeys();
-        if (!found.isEmpty())
-            grid->setCurrentKey(found.last());
+    core::SectionAreaHost *area = main.SectionArea;
+    GoodsGroupSelection group;
+    if (area) {
+        group = area->groupSelection();
+        group.multiSelect = group.selectedIds.size() > 1;
     }
+    main.SaveOpenSectionPage();
+    dialog(group);
+    main.TVTopicChange();
+    if (area)
+        area->restoreSelection(group);
 }
 
 } // namespace core

@@ -127,10 +127,10 @@ void ADBRestoreExecute(TFMain &main)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
 
-    // The goods list lets go of the database entirely: its model holds a
-    // statement of the connection, which closing removes.
-    if (main.DBGoods && main.DBGoods->gridModel())
-        main.DBGoods->gridModel()->clear();
+    // The section pages let go of the database entirely: a grid's model holds
+    // a statement of the connection, which closing removes.
+    if (main.SectionArea)
+        main.SectionArea->releaseShop();
     DMMain->closeShop();
     QString failure;
     try {

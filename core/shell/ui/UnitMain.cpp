@@ -1,9 +1,10 @@
 // The main window's frame: its widgets, status bar, timer, close and the grid
-// layouts. The start-up sequence is in UnitMainStartup.cpp, the section tree and
-// the goods page in UnitMainTree.cpp.
+// layouts. The start-up sequence is in UnitMainStartup.cpp, the calls into the
+// catalogue's section area in UnitMainTree.cpp.
 #include "core/shell/ui/UnitMain.h"
 
 #include "core/shell/ui/MainActions.h"
+#include "core/shell/ui/ShopCommands.h"
 #include "core/base/ProgramIni.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitEnter.h"
@@ -13,21 +14,13 @@
 #include "platform/ui/Guarded.h"
 #include "platform/Paths.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QSplitter>
-#include <QSqlQueryModel>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -61,32 +54,12 @@ TFMain::~TFMain() = default;
 
 void TFMain::buildWindow()
 {
-    // The section tree on the left, the section pages on the right.
-    PTree = new QWidget(this);
-    auto *treeLayout = new QVBoxLayout(PTree);
-    treeLayout->setContentsMargins(4, 4, 0, 4);
-    auto *treeTitle = new QLabel(u"Разделы магазина"_s, PTree);
-    treeTitle->setStyleSheet(u"font-weight: bold; padding: 2px;"_s);
-    TVTopic = new QTreeWidget(PTree);
-    TVTopic->setObjectName(u"TVTopic"_s);
-    TVTopic->setHeaderHidden(true);
-    TVTopic->setColumnCount(1);
-    treeLayout->addWidget(treeTitle);
-    treeLayout->addWidget(TVTopic, 1);
-    connect(TVTopic, &QTreeWidget::currentItemChanged, this, [this] { TVTopicChange(); });
-
-    PCTopic = new QTabWidget(this);
-    PCTopic->setObjectName(u"PCTopic"_s);
-    PCTopic->addTab(buildGoodsPage(), u"Товары"_s);
-    PCTopic->addTab(new QWidget(PCTopic), u"Текст"_s);
-    PCTopic->addTab(new QWidget(PCTopic), u"Рекламные группы товаров"_s);
-    PCTopic->addTab(new QWidget(PCTopic), u"Выборка по характеристикам"_s);
-    PCTopic->addTab(new QWidget(PCTopic), u"Настройки раздела"_s);
-    connect(PCTopic, &QTabWidget::currentChanged, this, [this] { TVTopicChange(); });
-
+    // The section tree on the left, the section pages on the right: empty
+    // panes until the catalogue gives its section area.
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->addWidget(PTree);
-    m_splitter->addWidget(PCTopic);
+    m_splitter->setObjectName(u"SMain"_s);
+    m_splitter->addWidget(new QWidget(m_splitter));
+    m_splitter->addWidget(new QWidget(m_splitter));
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({280, 900});
@@ -165,16 +138,13 @@ void TFMain::FormClose()
     // Each step on its own: one that fails is shown and the others still run.
     const auto step = [this](const std::function<void()> &work) { platform::guarded(this, work); };
     step([this] { SaveOpenSectionPage(); });
-    step([this] {
-        core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
-                              u"GoodsFastInfo"_s);
-    });
     step([this] { core::WriteShopIni(Shop.folder, u"System"_s, u"Logout"_s, u"Status"_s); });
     step([this] { saveLayouts(); });
     ShopOpen = false;
-    // The goods list reads the shop's database: it lets go before the shop closes.
+    // The pages read the shop's database: they let go before the shop closes.
     step([this] {
-        m_goodsModel->clear();
+        if (SectionArea)
+            SectionArea->releaseShop();
         if (DMMain)
             DMMain->closeShop();
     });
@@ -187,25 +157,20 @@ void TFMain::bind(QStringView actionName, std::function<void()> handler)
     core::installMainActions(this)->bind(actionName, std::move(handler));
 }
 
-void TFMain::setSectionPage(int index, QWidget *page)
+void TFMain::setSectionArea(core::SectionAreaHost *area)
 {
-    if (index < 1 || index > 4)
-        throw core::BindError("the main window has no section page " + std::to_string(index));
-    if (!page)
-        throw core::BindError("section page " + std::to_string(index) + " is given no widget");
-    if (m_boundPages.contains(index))
-        throw core::BindError("section page " + std::to_string(index) + " is given twice");
-    m_boundPages.append(index);
-    // The page takes the place (and the title) of its placeholder; the signals
-    // of the tab widget stay quiet, the open page does not change.
-    const QSignalBlocker quiet(PCTopic);
-    const int current = PCTopic->currentIndex();
-    const QString title = PCTopic->tabText(index);
-    QWidget *placeholder = PCTopic->widget(index);
-    PCTopic->removeTab(index);
-    PCTopic->insertTab(index, page, title);
-    PCTopic->setCurrentIndex(current);
-    delete placeholder;
+    if (!area)
+        throw core::BindError("the section area is given no object");
+    if (SectionArea)
+        throw core::BindError("the section area is given twice");
+    SectionArea = area;
+    // The area's panels take the places of the empty panes; the tree width
+    // the splitter had is kept.
+    delete m_splitter->replaceWidget(0, area->treePanel());
+    delete m_splitter->replaceWidget(1, area->pageArea());
+    m_splitter->setCollapsible(1, false);
+    m_splitter->setSizes({280, 900});
+    core::placeSectionAreaBars(this);
 }
 
 void TFMain::setHook(core::MainHook hook, std::function<void()> handler)
@@ -235,14 +200,9 @@ TFEnter *TFMain::enterWindow()
     return m_enter.get([this] { return new TFEnter(this, this); });
 }
 
-void TFMain::SaveOpenSectionPage()
+void TFMain::showShopOptions(int page)
 {
-    switch (PCTopic->currentIndex()) {
-    case 1: VerifySaveHTMLExecute(); break;
-    case 3: ASaveSelectParamsExecute(); break;
-    case 4: SaveTopicParamsExecute(); break;
-    default: break;
-    }
+    core::AOptionsExecute(*this, page);
 }
 
 void TFMain::showProgress(int value, int maximum)
@@ -297,15 +257,5 @@ void TFMain::saveLayouts()
 
 void TFMain::runGroupOperation(const std::function<void(const core::GoodsGroupSelection &)> &dialog)
 {
-    core::GoodsGroupSelection group;
-    if (DBGoods) {
-        group.selectedIds = DBGoods->selectedKeys();
-        if (group.selectedIds.isEmpty() && DBGoods->currentKey() != 0)
-            group.selectedIds.append(DBGoods->currentKey());
-    }
-    group.sectionId = SelectedTopicId;
-    core::runGroupOperation(*this, [&] {
-        group.multiSelect = MultiSelect;
-        dialog(group);
-    });
+    core::runGroupOperation(*this, dialog);
 }

@@ -12,21 +12,13 @@
 
 namespace core {
 class DataGrid;
-namespace db {
-class SqlGridModel;
-}
 } // namespace core
 
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTabWidget;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 class QAction;
 class TFConnectParam;
@@ -40,14 +32,16 @@ class TFLogView;
 // first shown (queued, so the program's event loop is already running), again
 // after a shop switch and after a restore from a local backup. It shows the
 // start-up window, which opens a shop; then it prepares the open shop for work
-// and builds the section tree. Every step after the shop is open reports its own
-// failure and the sequence goes on, so the window is never left half prepared.
-// FormClose() (run by closing the window) saves the open section page, the
-// quick-info choice, the shop's "Logout" mark and the grid layouts.
+// and has the catalogue build the section tree. Every step after the shop is
+// open reports its own failure and the sequence goes on, so the window is never
+// left half prepared. FormClose() (run by closing the window) saves the open
+// section page, the shop's "Logout" mark and the grid layouts.
 //
-// Subsystems plug their actions, section pages 1-4 and hooks in through the
-// binder interface (core/widgets/MainWindowBinder.h), which this window
-// implements; an unset hook does nothing, so the start-up calls them already now.
+// Subsystems plug their actions, the catalogue's section area (tree and pages)
+// and hooks in through the binder interface (core/widgets/MainWindowBinder.h),
+// which this window implements; an unset hook does nothing, so the start-up
+// calls them already now. Without a section area (tests of the frame alone) the
+// left and right panes stay empty and the section calls do nothing.
 class TFMain : public QMainWindow, public core::MainWindowBinder
 {
     Q_OBJECT
@@ -63,13 +57,7 @@ public:
     // --- run flags ------------------------------------------------------------
     bool ShowRegistry = false;   // the next start-up pass shows the shop registry
     bool CropHintShown = false;
-    bool GoodsCardAddMode = false;
     int GoodsCardStartPage = 0;
-    int SelectedTopicId = 0;     // the section selected in TVTopic, 0 for none
-    int SelectedGoodsId = 0;
-    int AdvertPreselectId = 0;
-    bool MultiSelect = false;
-    int GoodsBufferCount = 0;
 
     // True once the start-up window ended the program (a database of another
     // version, a table that cannot be opened): nothing more runs, and closing
@@ -79,13 +67,9 @@ public:
     bool ShopOpen = false;
 
     // --- components other windows use ----------------------------------------
-    QTreeWidget *TVTopic = nullptr;
-    QTabWidget *PCTopic = nullptr;       // 0 goods, 1 text, 2 adverts, 3 selection, 4 settings
-    QWidget *PTree = nullptr;            // the section tree panel
-    core::DataGrid *DBGoods = nullptr;
-    QWidget *PGoodsInfo = nullptr;       // the goods quick-info panel
-    QLineEdit *ESearch = nullptr;
-    QCheckBox *CBGoodsFastInfo = nullptr;
+    // The catalogue's section area (nullptr until bound): its tree panel is the
+    // splitter's left pane, its page control the right one.
+    core::SectionAreaHost *SectionArea = nullptr;
     QProgressBar *ProgressBar = nullptr;
     QTimer *Timer = nullptr;             // clears status panel 5 every 3 seconds
     // Made by the action hub (core/MainActions.h), which owns every action and
@@ -107,7 +91,7 @@ public:
 
     // --- the binder: how the subsystems plug in ----------------------------------
     void bind(QStringView actionName, std::function<void()> handler) override;
-    void setSectionPage(int index, QWidget *page) override;
+    void setSectionArea(core::SectionAreaHost *area) override;
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return Shop; }
@@ -116,8 +100,11 @@ public:
     void saveOpenSectionPage() override { SaveOpenSectionPage(); }
     void runGroupOperation(const std::function<void(const core::GoodsGroupSelection &)> &dialog) override;
     void reloadSectionOptions() override { ALoadSectionOptionExecute(); }
+    // The selected section, 0 for none or without a section area.
+    qint64 SelectedTopicId() const;
     void reloadSectionPage() override { TVTopicChange(); }
     void showProgress(int value, int maximum) override;
+    void showShopOptions(int page) override;
 
     // Runs the hook as set through setHook; an unset hook does nothing.
     void runHook(core::MainHook hook) const;
@@ -138,19 +125,12 @@ public:
     // closed and runs the start-up again with the shop registry.
     void ReestrShopsExecute();
 
-    // --- the catalogue's operations that the frame needs -------------------------
-    void AInitTreeExecute();             // rebuilds TVTopic from `topic`, selects the first node
-    void ALoadSectionOptionExecute();    // throws platform::Failure for a missing list file
+    // --- what the frame asks of the catalogue's section area ---------------------
+    void AInitTreeExecute();             // the tree rebuilt, the first section selected
+    void ALoadSectionOptionExecute();    // throws platform::Failure naming the missing list files
     void ATopicNamesImplodeExecute();    // rebuilds Shop.topicPaths
-    void CBGoodsFastInfoClick();
-    void VerifySaveHTMLExecute();
-    void ASaveSelectParamsExecute();
-    void SaveTopicParamsExecute();
-    void TVTopicChange();
-    // Saves the open section page through the hooks of pages 1, 3 and 4.
-    void SaveOpenSectionPage();
-    // The section id of a tree node (0 for none).
-    static int topicIdOf(const QTreeWidgetItem *item);
+    void TVTopicChange();                // the open page loaded again
+    void SaveOpenSectionPage();          // the open page saved for the selected section
 
     // The windows opened by the start-up and the server menu.
     void AServerSetupExecute();
@@ -172,22 +152,15 @@ protected:
 private:
     void buildWindow();
     void buildStatusBar();
-    QWidget *buildGoodsPage();
     void placeProgressBar();
     void runStartupStep(const std::function<void()> &step);
     void checkTimeZone();
     void purgeArchive();
     void startReminderAndUpdateChecks();
-    void refreshGoods();
-    void refreshGoodsInfo();
 
     QSplitter *m_splitter = nullptr;
     QList<QLabel *> m_panels;
-    core::db::SqlGridModel *m_goodsModel = nullptr;
-    QLabel *m_goodsPicture = nullptr;
-    QLabel *m_goodsCaption = nullptr;
     QList<QPair<QString, core::DataGrid *>> m_gridLayouts;
-    QList<int> m_boundPages;
     bool m_firstShowDone = false;
     bool m_inStartup = false;
     bool m_closed = false;

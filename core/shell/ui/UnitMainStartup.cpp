@@ -51,10 +51,11 @@ void TFMain::FormShow()
     enter->LVersion->setText(VersionText);
     enter->LEdition->setText(QString::number(vb::kBuildNumber));
 
-    // 2. The start-up window opens a shop. The goods list lets go of the old
+    // 2. The start-up window opens a shop. The section pages let go of the old
     // shop's database first: opening a shop closes the one before.
     ShopOpen = false;
-    m_goodsModel->clear();
+    if (SectionArea)
+        SectionArea->releaseShop();
     platform::Messages::runModal(enter);
     if (enter->Terminated) {
         Terminated = true;
@@ -70,7 +71,6 @@ void TFMain::FormShow()
     // 3. The grid layouts of this shop.
     runStartupStep([this] { loadLayouts(); });
     // 4. The transient state.
-    ESearch->clear();
     GoodsCardStartPage = 0;
     CropHintShown = false;
     // 5. The section option lists.
@@ -95,16 +95,9 @@ void TFMain::FormShow()
     // 11, 12. The backup reminder and the update check.
     runStartupStep([this] { runHook(core::MainHook::ReminderCheck); });
     runStartupStep([this] { runHook(core::MainHook::VersionCheck); });
-    // 13. The section tree.
+    // 13. The section tree (the catalogue selects its first section and gives
+    // the open page the keyboard).
     runStartupStep([this] { AInitTreeExecute(); });
-    // 14. The goods quick-info.
-    runStartupStep([this] {
-        CBGoodsFastInfo->setChecked(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s, u"True"_s) == u"True"_s);
-    });
-    CBGoodsFastInfoClick();
-    // 15. The goods grid takes the keyboard.
-    if (PCTopic->currentIndex() == 0)
-        DBGoods->setFocus();
 }
 
 void TFMain::checkTimeZone()
@@ -150,8 +143,6 @@ void TFMain::ReestrShopsExecute()
     platform::guarded(this, [this] { SaveOpenSectionPage(); });
     platform::guarded(this, [this] {
         core::WriteShopIni(Shop.folder, u"System"_s, u"Logout"_s, u"Status"_s);
-        core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s,
-                              u"GoodsFastInfo"_s);
         saveLayouts();
     });
     ShowRegistry = true;

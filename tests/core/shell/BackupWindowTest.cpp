@@ -7,6 +7,7 @@
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/ShopCommands.h"
 #include "core/shell/ui/UnitEnter.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
@@ -75,6 +76,7 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<TFMain>();
         core::bindShellActions(*main);
+        catalog::bindSectionArea(*main);
         main->enterWindow()->TimerEnter->setInterval(0);
         main->ConnectParam = new TFConnectParam(main.get());
         data = std::make_unique<TDMMain>();
@@ -146,7 +148,7 @@ TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
     EXPECT_EQ(responder().messageTexts(), QStringList{core::restoreQuestion()}) << responder().describe().toStdString();
     EXPECT_EQ(query(u"SELECT count(*) FROM store"_s), goods);
     EXPECT_EQ(shopDigest(shop), files);
-    EXPECT_GT(main->DBGoods->gridModel()->rowCount(), 0);
+    EXPECT_NE(main->SelectedTopicId(), 0) << "the restored shop's tree is built";
     EXPECT_FALSE(main->ProgressBar->isVisible());
     // The old shop's files go in steps while the restored shop is in use.
     EXPECT_TRUE(QTest::qWaitFor(

@@ -98,62 +98,6 @@ TEST_F(ListWindowTest, OpenedFromAnotherWindowItLeavesTheTablesOpen)
     card.hide();
 }
 
-class GroupOperationTest : public dbtest::ShopDbTest
-{
-};
-
-TEST_F(GroupOperationTest, TheSelectedGoodsAreSelectedAgainAfterTheDialog)
-{
-    TDMMain module(nullptr, u"group-test"_s);
-    module.setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
-    module.openShop(newShop());
-    module.openStartupTables();
-    QSqlDatabase db = module.Database();
-    ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM topic"_s));
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO topic (id, name, tlevel, absindex, istype, active) "
-                                 u"VALUES (1, 'Раздел', 0, 1, 0, 1)"_s));
-    for (const auto &[id, pos] : {std::pair{101, 1}, {102, 2}, {103, 3}, {104, 4}}) {
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO store (id, name) VALUES (?, ?)"_s, {id, u"Товар %1"_s.arg(id)}));
-        ASSERT_TRUE(
-            dbtest::exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, ?, ?)"_s, {id, pos}));
-    }
-    {
-        TFMain main;
-        core::installMainActions(&main);
-        main.AInitTreeExecute();
-        platform::GridSelection *grid = platform::GridSelection::of(main.DBGoods);
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->rowCount(), 4);
-        grid->setSelectedRows({1, 3}); // goods 102 and 104
-
-        bool multiSelectSeen = false;
-        core::runGroupOperation(main, [&] {
-            multiSelectSeen = main.MultiSelect;
-            // The dialog changes the order: the goods come back in other rows.
-            dbtest::exec(db, u"UPDATE topic_store SET pos = 10 - pos"_s);
-        });
-        EXPECT_TRUE(multiSelectSeen);
-        EXPECT_THAT(grid->selectedRows(), ElementsAre(0, 2)) << "104 and 102 by id, in their new rows";
-
-        grid->setSelectedRows({1});
-        core::runGroupOperation(main, [&] { multiSelectSeen = main.MultiSelect; });
-        EXPECT_FALSE(multiSelectSeen);
-
-        // Through the binder, as the catalogue's group dialogs run: the dialog
-        // gets the goods by id in grid order and the section shown.
-        grid->setSelectedRows({0, 2});
-        const QList<qint64> expected = main.DBGoods->selectedKeys();
-        core::GoodsGroupSelection seen;
-        core::MainWindowBinder &binder = main;
-        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) { seen = goods; });
-        EXPECT_TRUE(seen.multiSelect);
-        EXPECT_EQ(seen.selectedIds, expected);
-        EXPECT_EQ(seen.sectionId, main.SelectedTopicId);
-    }
-    db = QSqlDatabase();
-    module.closeShop();
-}
-
 } // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // The main window's action hub: the actions, captions and shortcuts, the menus
 // and bars built from them, and the actions that work already.
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/widgets/UnitAbout.h"
@@ -25,7 +26,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QSplitter>
+#include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QUrl>
 
 #include <stdexcept>
@@ -186,6 +190,42 @@ QString render(const QToolBar *bar)
     return items.join(u", "_s);
 }
 
+// The catalogue's section area as the frame sees it: a tree over its panel, a
+// goods grid on its page area, and the calls the frame makes.
+class FakeSectionArea : public core::SectionAreaHost
+{
+public:
+    FakeSectionArea()
+    {
+        auto *treeBox = new QVBoxLayout(panel);
+        treeBox->addWidget(new QLabel(u"Разделы"_s));
+        treeBox->addWidget(tree);
+        auto *pageBox = new QVBoxLayout(pages);
+        pageBox->addWidget(grid);
+    }
+    QWidget *treePanel() override { return panel; }
+    QWidget *sectionTree() override { return tree; }
+    QWidget *pageArea() override { return pages; }
+    QWidget *goodsGrid() override { return grid; }
+    void loadSectionOptions(core::OpenShop &) override { calls << u"options"_s; }
+    void initTree() override { calls << u"tree"_s; }
+    void saveOpenPage() override { calls << u"save"_s; }
+    void reloadOpenPage() override { calls << u"reload"_s; }
+    qint64 selectedTopicId() const override { return 7; }
+    core::GoodsGroupSelection groupSelection() const override { return {false, {3, 5}, 7}; }
+    void restoreSelection(const core::GoodsGroupSelection &selection) override
+    {
+        calls << u"restore %1"_s.arg(selection.selectedIds.size());
+    }
+    void releaseShop() override { calls << u"release"_s; }
+
+    QWidget *panel = new QWidget;
+    QTreeWidget *tree = new QTreeWidget;
+    QWidget *pages = new QWidget;
+    QTableView *grid = new QTableView;
+    QStringList calls;
+};
+
 class MainWindowHub : public ::testing::Test
 {
 protected:
@@ -243,6 +283,8 @@ TEST_F(MainWindowHub, TheMenuBarIsBuiltFromTheTable)
 
 TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
 {
+    FakeSectionArea area;
+    main->setSectionArea(&area);
     ASSERT_NE(hub->TBMain, nullptr);
     EXPECT_EQ(render(hub->TBMain),
               u"ReestrShops, FlushBuf, DataTransfer, AConnectParam[AConnectParam, AServerSetup, -, ALogView], -, "
@@ -307,24 +349,38 @@ TEST_F(MainWindowHub, TheBinderRefusesWrongBindingsLoudly)
     EXPECT_TRUE(hub->isWaiting(u"ANews")) << "a refused binding leaves the action waiting";
     EXPECT_EQ(hub->waitingActions().size(), waitingBefore.size() - 1);
 
-    // Section pages: only 1 to 4, each once; the page takes its placeholder's place and title.
-    auto *page = new QWidget;
-    binder.setSectionPage(3, page);
-    EXPECT_EQ(main->PCTopic->widget(3), page);
-    EXPECT_EQ(main->PCTopic->tabText(3), u"Выборка по характеристикам"_s);
-    EXPECT_EQ(main->PCTopic->count(), 5);
-    EXPECT_EQ(main->PCTopic->currentIndex(), 0) << "the open page stays open";
-    EXPECT_THROW(binder.setSectionPage(3, new QWidget(main.get())), core::BindError);
-    for (int index : {0, 5, -1})
-        EXPECT_THROW(binder.setSectionPage(index, new QWidget(main.get())), core::BindError) << index;
+    // The section area: given once, its panels placed beside each other, and
+    // the frame's section calls go to it.
+    EXPECT_THROW(binder.setSectionArea(nullptr), core::BindError);
+    FakeSectionArea area;
+    binder.setSectionArea(&area);
+    auto *splitter = main->findChild<QSplitter *>(u"SMain"_s);
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->widget(0), area.panel);
+    EXPECT_EQ(splitter->widget(1), area.pages);
+    FakeSectionArea second;
+    EXPECT_THROW(binder.setSectionArea(&second), core::BindError);
+    EXPECT_EQ(main->SelectedTopicId(), 7);
+    main->SaveOpenSectionPage();
+    core::GoodsGroupSelection seen;
+    binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
+        seen = goods;
+        area.calls << u"dialog"_s;
+    });
+    EXPECT_EQ(area.calls, (QStringList{u"save"_s, u"save"_s, u"dialog"_s, u"reload"_s, u"restore 2"_s}));
+    EXPECT_TRUE(seen.multiSelect);
+    EXPECT_EQ(seen.selectedIds, (QList<qint64>{3, 5}));
+    EXPECT_EQ(seen.sectionId, 7);
+    delete second.panel;
+    delete second.pages;
 
     // Hooks: each once; the frame calls the one set.
-    int saved = 0;
-    binder.setHook(core::MainHook::SaveTopicParams, [&saved] { ++saved; });
-    EXPECT_THROW(binder.setHook(core::MainHook::SaveTopicParams, [] {}), core::BindError);
+    int checks = 0;
+    binder.setHook(core::MainHook::ClearSectionText, [&checks] { ++checks; });
+    EXPECT_THROW(binder.setHook(core::MainHook::ClearSectionText, [] {}), core::BindError);
     EXPECT_THROW(binder.setHook(core::MainHook::VersionCheck, {}), core::BindError);
-    main->SaveTopicParamsExecute();
-    EXPECT_EQ(saved, 1);
+    main->runHook(core::MainHook::ClearSectionText);
+    EXPECT_EQ(checks, 1);
 }
 
 TEST_F(MainWindowHub, AFailingActionShowsItsMessage)
@@ -437,25 +493,26 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
         main.Shop.folder = shop;
         core::MainActionHub *hub = core::installMainActions(&main);
         core::bindShellActions(main);
+        catalog::SectionArea &area = catalog::bindSectionArea(main);
         main.AInitTreeExecute();
-        const int sections = main.TVTopic->topLevelItemCount();
+        const int sections = area.TVTopic->topLevelItemCount();
+        ASSERT_GT(sections, 0);
         module.table(u"info"_s).open();
 
         hub->action(u"ARepeatTables")->trigger();
         EXPECT_THAT(testsupport::responder().messages(), IsEmpty()) << testsupport::responder().describe().toStdString();
         EXPECT_EQ(module.openTableNames().size(), 11) << "the start-up tables are open again, the others closed";
-        EXPECT_EQ(main.TVTopic->topLevelItemCount(), sections) << "the section tree is rebuilt";
+        EXPECT_EQ(area.TVTopic->topLevelItemCount(), sections) << "the section tree is rebuilt";
 
         hub->action(u"AOptimizeDataRun")->trigger();
         EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Оптимизация данных завершена!"_s});
 
         hub->action(u"AAbout")->trigger();
         hub->action(u"AAbout")->trigger();
-        hub->action(u"AFormDesignGoods")->trigger();
         QStringList classes;
         for (const testsupport::RecordedModal &modal : testsupport::responder().modals())
             classes.append(modal.className);
-        EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s, u"TFFormDesign"_s}));
+        EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s}));
         EXPECT_EQ(main.findChildren<TFAbout *>().size(), 1) << "the about box is made once and kept";
     }
     module.closeShop();

@@ -1,6 +1,8 @@
 // The start-up driven through the real windows: the main window, the start-up
 // window and the shop registry, offscreen, with the user's answers scripted.
 #include "Version.h"
+#include "catalog/ui/sections/SectionArea.h"
+#include "catalog/ui/sections/SectionPageWidget.h"
 #include "core/base/ProgramIni.h"
 #include "core/widgets/SectionTreeView.h"
 #include "core/shopdb/ShopRegistry.h"
@@ -56,6 +58,18 @@ void waitUntilClosed(QDialog *dialog)
         << qPrintable(dialog->windowTitle()) << " stayed open";
 }
 
+// A section page that counts its saves.
+class CountingPage : public catalog::SectionPageWidget
+{
+public:
+    explicit CountingPage(std::shared_ptr<int> saves) : m_saves(std::move(saves)) {}
+    void loadSection(qint64) override {}
+    void saveSection(qint64) override { ++*m_saves; }
+
+private:
+    std::shared_ptr<int> m_saves;
+};
+
 // One run of the program's windows in a user folder of its own.
 class StartupTest : public ::testing::Test
 {
@@ -68,6 +82,9 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<TFMain>();
         core::bindShellActions(*main);
+        // The catalogue's section area: the frame builds its tree at start-up
+        // and saves its open page when a shop is left.
+        area = &catalog::bindSectionArea(*main);
         enter = main->enterWindow();
         enter->TimerEnter->setInterval(0);
         connectParam = new TFConnectParam(main.get());
@@ -123,6 +140,7 @@ protected:
     }
 
     std::unique_ptr<TFMain> main;
+    catalog::SectionArea *area = nullptr;
     TFEnter *enter = nullptr;
     TFConnectParam *connectParam = nullptr;
     std::unique_ptr<TDMMain> data;
@@ -172,24 +190,25 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(shopIni(sample, u"System"_s, u"Status"_s), u"Login"_s);
     EXPECT_EQ(main->Shop.baseCurrencyName, u"руб."_s);
 
-    // The sample's catalogue is in the tree, its first section selected with its goods.
-    const QStringList top = topLevelNames(main->TVTopic);
+    // The sample's catalogue is in the tree, its first section selected on the goods page.
+    const QStringList top = topLevelNames(area->TVTopic);
     ASSERT_FALSE(top.isEmpty());
     EXPECT_EQ(top.first(), u"Каталог товаров"_s);
-    EXPECT_EQ(main->TVTopic->currentItem(), main->TVTopic->topLevelItem(0));
+    EXPECT_EQ(area->TVTopic->currentItem(), area->TVTopic->topLevelItem(0));
     // The pictures are the section picker's: 2 x kind, + 1 when inactive.
-    const QTreeWidgetItem *searchPage = main->TVTopic->topLevelItem(top.indexOf(u"Страница поиска"_s));
+    const QTreeWidgetItem *searchPage = area->TVTopic->topLevelItem(top.indexOf(u"Страница поиска"_s));
     ASSERT_NE(searchPage, nullptr);
     EXPECT_EQ(searchPage->data(0, core::kSectionPictureRole).toInt(), 1) << "an inactive goods section";
     EXPECT_FALSE(searchPage->icon(0).isNull());
-    EXPECT_EQ(main->SelectedTopicId, TFMain::topicIdOf(main->TVTopic->topLevelItem(0)));
-    EXPECT_GT(main->DBGoods->model()->rowCount(), 0);
-    // The first goods is current but not selected: nobody picked it for a group operation.
-    const platform::GridSelection *goods = platform::GridSelection::of(main->DBGoods);
-    ASSERT_NE(goods, nullptr);
-    EXPECT_EQ(goods->currentRow(), 0);
-    EXPECT_EQ(goods->selectedCount(), 0);
-    EXPECT_EQ(main->PCTopic->currentIndex(), 0);
+    // The sample has a link section, which shows the settings page only.
+    const QTreeWidgetItem *link = nullptr;
+    for (QTreeWidgetItemIterator it(area->TVTopic); *it; ++it) {
+        if ((*it)->data(0, core::kSectionPictureRole).toInt() == 4)
+            link = *it;
+    }
+    EXPECT_NE(link, nullptr) << "the sample shop has an active link section";
+    EXPECT_EQ(main->SelectedTopicId(), area->TVTopic->topLevelItem(0)->data(0, core::kSectionIdRole).toLongLong());
+    EXPECT_EQ(area->PCTopic->currentIndex(), 0);
     EXPECT_FALSE(main->Shop.placesAdvert.isEmpty());
 
     // The copy is a complete shop of this version.
@@ -202,27 +221,17 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
               u"5.4.0"_s);
 }
 
-TEST_F(StartupTest, ClosingWritesLogoutGoodsFastInfoAndTheLayouts)
+TEST_F(StartupTest, ClosingWritesLogoutAndTheTreeWidth)
 {
     const QString shop = startuptest::makeShop(u"shop"_s);
     rememberShop(shop, u"Чайная"_s);
     startUp();
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
     EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
-    EXPECT_TRUE(main->CBGoodsFastInfo->isChecked());
-
-    main->CBGoodsFastInfo->click();
-    // The goods grid's columns are kept by field: a moved and a hidden column.
-    QHeaderView *header = main->DBGoods->horizontalHeader();
-    header->moveSection(header->visualIndex(2), 0);
-    header->setSectionHidden(0, true);
     main->close();
     EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Logout"_s);
-    EXPECT_EQ(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s), u"False"_s);
     const platform::IniFile layouts(shop + u"/FormDesign.ini"_s);
     EXPECT_FALSE(layouts.read(u"TFMain"_s, u"PTree.Width"_s).isEmpty());
-    EXPECT_TRUE(layouts.read(u"TFMain"_s, u"DBGoods.Columns"_s).startsWith(u"name:420:1;id:60:0;code:90:1;"_s))
-        << layouts.read(u"TFMain"_s, u"DBGoods.Columns"_s).toStdString();
 }
 
 TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)
@@ -371,8 +380,8 @@ TEST_F(StartupTest, AFailingStepIsReportedAndTheWindowIsStillPrepared)
     EXPECT_TRUE(errors[1].text.contains(u"\"три\""_s)) << errors[1].text.toStdString();
     EXPECT_EQ(shopIni(shop, u"System"_s, u"ZoneGMT"_s), QString::number(core::currentZoneHours()));
     // The steps after the failures ran: the old order is purged, the tree is built.
-    EXPECT_EQ(topLevelNames(main->TVTopic).value(0), u"Каталог товаров"_s);
-    EXPECT_NE(main->SelectedTopicId, 0);
+    EXPECT_EQ(topLevelNames(area->TVTopic).value(0), u"Каталог товаров"_s);
+    EXPECT_NE(main->SelectedTopicId(), 0);
     main->close();
     EXPECT_EQ(startuptest::queryShop(shop, u"SELECT COUNT(*) FROM archive_order"_s).toInt(), 0);
 }
@@ -396,8 +405,8 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     // open section page of shop A is saved first.
     // Shared: the hook outlives this block when the window saves the page at its close.
     auto pagesSaved = std::make_shared<int>(0);
-    main->setHook(core::MainHook::SaveTopicParams, [pagesSaved] { ++*pagesSaved; });
-    main->PCTopic->setCurrentIndex(4);
+    area->setPage(catalog::SectionPage::Text, new CountingPage(pagesSaved));
+    area->PCTopic->setCurrentIndex(1);
     responder().onModal(waitUntilClosed);
     responder().onModal([](QDialog *dialog) {
         auto *registry = qobject_cast<TFReestrDB *>(dialog);

@@ -290,7 +290,7 @@ public:
     {
         handlers.insert(actionName.toString(), std::move(handler));
     }
-    void setSectionPage(int, QWidget *) override { ADD_FAILURE() << "no section page expected"; }
+    void setSectionArea(core::SectionAreaHost *) override { ADD_FAILURE() << "no section area expected"; }
     void setHook(core::MainHook, std::function<void()>) override { ADD_FAILURE() << "no hook expected"; }
     QWidget *ownerWindow() override { return &owner; }
     const core::OpenShop &openShop() const override { return shop; }

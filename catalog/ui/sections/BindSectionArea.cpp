@@ -1,0 +1,49 @@
+// The catalogue's section area in the main window: made once, given to the
+// frame, its six tree actions bound and kept enabled as the selection allows.
+#include "catalog/ui/sections/SectionArea.h"
+#include "catalog/ui/sections/UnitTopicConf.h"
+#include "core/shopdb/UnitDMMain.h"
+
+#include <QAction>
+
+using namespace Qt::StringLiterals;
+
+namespace catalog {
+
+SectionArea &bindSectionArea(core::MainWindowBinder &binder,
+                             const std::function<void(SectionArea &)> &addPages)
+{
+    QWidget *owner = binder.ownerWindow();
+    SectionAreaContext context;
+    context.database = [] { return DMMain->Database(); };
+    context.shop = [&binder]() -> const core::OpenShop & { return binder.openShop(); };
+    auto *area = new SectionArea(std::move(context), owner);
+    area->setPage(SectionPage::Settings, new TSConf(*area, [&binder] { binder.showShopOptions(1); }));
+    if (addPages)
+        addPages(*area);
+
+    binder.bind(u"AddTopic", [area] { area->AddTopicExecute(); });
+    binder.bind(u"AddSubTopic", [area] { area->AddSubTopicExecute(); });
+    binder.bind(u"EditTopic", [area] { area->EditTopicExecute(); });
+    binder.bind(u"DelTopic", [area] { area->DelTopicExecute(); });
+    binder.bind(u"UpTopic", [area] { area->UpTopicExecute(); });
+    binder.bind(u"DownTopic", [area] { area->DownTopicExecute(); });
+
+    // Binding enables an action; from here on the selection decides.
+    const auto action = [owner](const QString &name) { return owner->findChild<QAction *>(name); };
+    const auto follow = [action](const SectionTreeActions &state) {
+        const std::pair<QString, bool> states[] = {
+            {u"DelTopic"_s, state.remove}, {u"UpTopic"_s, state.up}, {u"DownTopic"_s, state.down}};
+        for (const auto &[name, enabled] : states) {
+            if (QAction *found = action(name))
+                found->setEnabled(enabled);
+        }
+    };
+    QObject::connect(area, &SectionArea::treeActionsChanged, area, follow);
+    follow(area->treeActions());
+
+    binder.setSectionArea(area);
+    return *area;
+}
+
+} // namespace catalog

@@ -1,0 +1,195 @@
+#pragma once
+
+// The section area of the main window: the tree of sections `TVTopic` under
+// its heading "Разделы" and the page control `PCTopic` with the five section
+// pages. It drives catalog::SectionStructure (the tree and its table) and
+// catalog::SectionPageDispatcher (which page is saved and loaded when), and is
+// what the main window sees of the catalogue through core::SectionAreaHost.
+
+#include "catalog/goods/GoodsBuffer.h"
+#include "catalog/sections/SectionAdverts.h"
+#include "catalog/sections/SectionPages.h"
+#include "catalog/sections/SectionStructure.h"
+#include "core/shopdb/TreeDrop.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "core/widgets/TreeListEditor.h"
+
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTabWidget;
+class QTreeWidgetItem;
+
+namespace catalog {
+
+class SectionPageWidget;
+
+// Where the area finds the shop: its database and the open shop (folder,
+// option lists). Both are asked each time, as the shop may change.
+struct SectionAreaContext
+{
+    std::function<QSqlDatabase()> database;
+    std::function<const core::OpenShop &()> shop;
+};
+
+// What the goods page hands the area: its grid (the source of goods drags onto
+// the tree, the place of the goods tool bar and menu), its selection for the
+// group operations and its column dialog.
+struct GoodsPageLinks
+{
+    QWidget *grid = nullptr;
+    std::function<core::GoodsGroupSelection()> groupSelection;
+    std::function<void(const core::GoodsGroupSelection &)> restoreSelection;
+    std::function<void()> editColumns;
+};
+
+// What the advert page hands the area: its grid (the source of advert drags
+// onto the tree) and the placements being dragged (`AdvertDragTopicId` and the
+// selected groups).
+struct AdvertPageLinks
+{
+    QWidget *grid = nullptr;
+    std::function<AdvertDrag()> drag;
+};
+
+// The tree control: the tree editor's view (drags of its own nodes, the drop
+// hit test, rows dropped from a grid), which also tells from which widget a
+// drop of rows came and refuses advert placements over their own section.
+class SectionTreeView : public core::TreeEditorView
+{
+    Q_OBJECT
+public:
+    using core::TreeEditorView::TreeEditorView;
+
+    // The widget the last drop came from.
+    QObject *dropSource() const { return m_dropSource; }
+    // Asked while rows are dragged over a section: may they land there?
+    std::function<bool(QObject *source, qint64 targetId)> acceptsRowsFrom;
+
+protected:
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QPointer<QObject> m_dropSource;
+};
+
+class SectionArea : public QWidget, public core::SectionAreaHost
+{
+    Q_OBJECT
+public:
+    explicit SectionArea(SectionAreaContext context, QWidget *parent = nullptr);
+    ~SectionArea() override;
+
+    // --- the pages ---------------------------------------------------------
+    // Puts a page in its place (the area takes ownership; a page given before
+    // is deleted). A page not given yet shows an empty placeholder.
+    void setPage(SectionPage page, SectionPageWidget *widget);
+    SectionPageWidget *page(SectionPage page) const { return m_pages[std::size_t(page)]; }
+    void setGoodsPageLinks(GoodsPageLinks links);
+    void setAdvertPageLinks(AdvertPageLinks links);
+
+    // --- state other pages read --------------------------------------------
+    qint64 SelectedTopicId() const { return m_dispatcher.selectedTopicId(); }
+    SectionPage openPage() const { return m_dispatcher.openPage(); }
+    // The open shop's database and the open shop itself.
+    QSqlDatabase database() const { return m_context.database(); }
+    const core::OpenShop &shop() const { return m_context.shop(); }
+    // The structure of the open shop's tree; throws platform::Failure before
+    // initTree().
+    const SectionStructure &structure() const;
+    SectionStructure &structure();
+    // The depth of a section in the tree (0 at the top; -1 unknown).
+    int depthOf(qint64 topicId) const;
+    // The goods buffer of the goods page (spent by every rebuild of the tree).
+    GoodsBuffer &goodsBuffer() { return m_goodsBuffer; }
+    // A page changed a section's kind or state (or a cascade the state of its
+    // branch): the nodes' pictures follow, and for the selected section the
+    // shown tabs.
+    void setShown(qint64 topicId, int kind, bool active);
+
+    // --- the tree actions ----------------------------------------------------
+    void AInitTreeExecute();
+    void AddTopicExecute();
+    void AddSubTopicExecute();
+    void EditTopicExecute();
+    void DelTopicExecute();
+    void UpTopicExecute();
+    void DownTopicExecute();
+    // Rows dropped from `source` on the section `targetId`: goods from the goods
+    // grid (Ctrl: copied into the goods buffer, Ctrl and Alt: cut into it) are
+    // pasted there after it is selected; advert placements from the advert
+    // grid are copied onto it after it is selected. Anything else is refused.
+    void dropRows(QObject *source, qint64 targetId, const QList<qint64> &keys,
+                  Qt::KeyboardModifiers modifiers);
+    // Refreshes the tree actions, `SelectedTopicId`'s pages and the tabs shown.
+    void TopicButtonsExecute();
+    SectionTreeActions treeActions() const { return m_actions; }
+
+    // --- core::SectionAreaHost -------------------------------------------------
+    QWidget *treePanel() override { return PTree; }
+    QWidget *sectionTree() override { return TVTopic; }
+    QWidget *pageArea() override { return this; }
+    QWidget *goodsGrid() override { return m_goods.grid; }
+    void loadSectionOptions(core::OpenShop &shop) override;
+    void initTree() override { AInitTreeExecute(); }
+    void saveOpenPage() override { m_dispatcher.saveOpenPage(); }
+    void reloadOpenPage() override;
+    qint64 selectedTopicId() const override { return SelectedTopicId(); }
+    core::GoodsGroupSelection groupSelection() const override;
+    void restoreSelection(const core::GoodsGroupSelection &selection) override;
+    void editGoodsColumns() override;
+    void releaseShop() override;
+
+    QWidget *PTree = nullptr;
+    SectionTreeView *TVTopic = nullptr;
+    QTabWidget *PCTopic = nullptr;
+
+signals:
+    // The tree actions' state changed (the binder enables the main window's actions).
+    void treeActionsChanged(const catalog::SectionTreeActions &actions);
+    // The option lists were reloaded: the pages refill their boxes.
+    void optionsReloaded();
+
+private:
+    void fillTree(qint64 selectId);
+    QTreeWidgetItem *itemOf(qint64 id) const;
+    void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void tabChanged(int index);
+    void selectSection(qint64 id);
+    void showTabs();
+    void renamed(QTreeWidgetItem *item);
+    void nodeDropped(qint64 draggedId, qint64 targetId, core::TreeDropKind kind);
+    bool acceptsRows(QObject *source, qint64 targetId) const;
+    // Runs a structural change of the tree and redraws it with `selectAfter`
+    // selected (no page saved or loaded when the selection stays).
+    void change(const std::function<qint64()> &work);
+
+    SectionAreaContext m_context;
+    std::unique_ptr<SectionStructure> m_structure;
+    SectionPageDispatcher m_dispatcher;
+    GoodsBuffer m_goodsBuffer;
+    SectionTreeActions m_actions;
+    GoodsPageLinks m_goods;
+    AdvertPageLinks m_adverts;
+    std::array<SectionPageWidget *, SectionPageCount> m_pages{};
+    bool m_building = false;
+};
+
+// The pages' captions in their fixed order ("Товары", "Текст", ...).
+QString sectionPageCaption(SectionPage page);
+
+// Makes the section area (a child of the main window), puts the settings page
+// in place, lets `addPages` add the other pages and the goods and advert page
+// links, then gives the area to the main window, which places it with the
+// goods tool bar and menu on the goods grid, and binds the six tree actions
+// (their enabled state follows the selection).
+SectionArea &bindSectionArea(core::MainWindowBinder &binder,
+                             const std::function<void(SectionArea &)> &addPages = {});
+
+} // namespace catalog
