@@ -2,6 +2,7 @@
 
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
+#include "catalog/ui/goods/UnitGoodsPage.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
@@ -137,6 +138,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
         ManagerChoice choice;
         runParamManager(binder.ownerWindow(), shopOf(), choice);
     });
+    bindGoodsPage(binder);
 }
 
 } // namespace catalog

@@ -175,6 +175,8 @@ void TFMain::FormClose()
     // The goods list reads the shop's database: it lets go before the shop closes.
     step([this] {
         m_goodsModel->clear();
+        if (m_goodsPage)
+            QMetaObject::invokeMethod(m_goodsPage, "loadSection", Q_ARG(qint64, 0));
         if (DMMain)
             DMMain->closeShop();
     });
@@ -189,6 +191,25 @@ void TFMain::bind(QStringView actionName, std::function<void()> handler)
 
 void TFMain::setSectionPage(int index, QWidget *page)
 {
+    if (index == 0 && page && !m_goodsPage && page->findChild<core::DataGrid *>(u"DBGoods"_s)) {
+        // The catalogue's goods page replaces the frame's read-only list; the
+        // frame reaches it through its slots and the controls it names.
+        m_goodsPage = page;
+        const QSignalBlocker quiet(PCTopic);
+        QWidget *old = PCTopic->widget(0);
+        PCTopic->removeTab(0);
+        PCTopic->insertTab(0, page, u"Товары"_s);
+        PCTopic->setCurrentIndex(0);
+        old->hide();
+        DBGoods = page->findChild<core::DataGrid *>(u"DBGoods"_s);
+        ESearch = page->findChild<QLineEdit *>(u"ESearch"_s);
+        CBGoodsFastInfo = page->findChild<QCheckBox *>(u"CBGoodsFastInfo"_s);
+        PGoodsInfo = page->findChild<QWidget *>(u"PGoodsInfo"_s);
+        m_gridLayouts.clear();
+        for (core::DataGrid *grid : page->findChildren<core::DataGrid *>())
+            registerGridLayout(grid->objectName(), grid);
+        return;
+    }
     if (index < 1 || index > 4)
         throw core::BindError("the main window has no section page " + std::to_string(index));
     if (!page)

@@ -188,6 +188,7 @@ private:
     QLabel *m_goodsCaption = nullptr;
     QList<QPair<QString, core::DataGrid *>> m_gridLayouts;
     QList<int> m_boundPages;
+    QWidget *m_goodsPage = nullptr; // the catalogue's goods page, once given
     bool m_firstShowDone = false;
     bool m_inStartup = false;
     bool m_closed = false;

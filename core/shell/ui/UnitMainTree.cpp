@@ -133,12 +133,16 @@ void TFMain::AInitTreeExecute()
     // The first node is selected: the change event shows the goods of that section.
     TVTopicChange();
     GoodsBufferCount = 0;
+    if (m_goodsPage)
+        QMetaObject::invokeMethod(m_goodsPage, "spendGoodsBuffer");
 }
 
 void TFMain::TVTopicChange()
 {
     SelectedTopicId = topicIdOf(TVTopic->currentItem());
-    if (PCTopic->currentIndex() == 0)
+    if (PCTopic->currentIndex() == 0 && m_goodsPage)
+        QMetaObject::invokeMethod(m_goodsPage, "loadSection", Q_ARG(qint64, SelectedTopicId));
+    else if (PCTopic->currentIndex() == 0)
         refreshGoods();
     runHook(core::MainHook::TopicChange);
 }
@@ -203,6 +207,10 @@ void TFMain::refreshGoodsInfo()
 
 void TFMain::CBGoodsFastInfoClick()
 {
+    if (m_goodsPage) {
+        QMetaObject::invokeMethod(m_goodsPage, "CBGoodsFastInfoClick");
+        return;
+    }
     // The quick-info area: tall with the picture, short without it.
     PGoodsInfo->setVisible(CBGoodsFastInfo->isChecked());
     PGoodsInfo->setFixedHeight(CBGoodsFastInfo->isChecked() ? 220 : 80);
