@@ -69,7 +69,7 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
 
     m_toolRow = new QHBoxLayout;
     m_toolRow->setContentsMargins(0, 0, 0, 0);
-    m_toolRow->addStretch(1);
+    m_toolRow->addStretch(1); // the goods tool bar takes this place (setToolBar)
     auto *searchLabel = new QLabel(u"Поиск:"_s, this);
     ESearch = new QLineEdit(this);
     ESearch->setObjectName(u"ESearch"_s);
@@ -184,6 +184,8 @@ void TSGoods::setHost(Host host)
 void TSGoods::setToolBar(QToolBar *bar)
 {
     bar->setParent(this);
+    if (QLayoutItem *stretch = m_toolRow->takeAt(0))
+        delete stretch;
     m_toolRow->insertWidget(0, bar, 1);
     bar->show();
 }

@@ -279,15 +279,8 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page)
     host.isOpenPage = [page] { return page->isVisible(); };
     page->setHost(std::move(host));
 
-    if (auto *bar = main->findChild<QToolBar *>(u"TBGoods"_s)) {
+    if (auto *bar = main->findChild<QToolBar *>(u"TBGoods"_s))
         page->setToolBar(bar);
-        // The two sorts that ask for their key stand on the goods bar too.
-        bar->addSeparator();
-        for (const QString &name : {u"ASortAZ"_s, u"ASortZA"_s}) {
-            if (auto *action = main->findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
-                bar->addAction(action);
-        }
-    }
     if (auto *menu = main->findChild<QMenu *>(u"PMGoods"_s))
         page->setContextMenu(menu);
 
