@@ -401,6 +401,8 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
         line(label, ms, raw, target);
         over |= ms > target;
     }
+    std::printf("  of which the count of the whole goods table: %.1f ms raw\n",
+                medianMs([&] { rawStep(handle, u"SELECT count(*) FROM store"_s, {}); }));
 
     // A goods outside the 10,000 section: its hits are its own section and the
     // section of all goods, both elsewhere in the tree.
