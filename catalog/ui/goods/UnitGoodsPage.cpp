@@ -223,6 +223,8 @@ void TSGoods::setActionEnabled(const QString &action, bool enabled)
 void TSGoods::loadSection(qint64 topicId)
 {
     SelectedTopicId = topicId;
+    // A drag from the grid ends without a release reaching it.
+    GoodsPreviewSuspended = false;
     // The address and the section's own name are read once per load, not per row.
     m_shopAddress.clear();
     m_sectionSeo.clear();
@@ -465,12 +467,14 @@ bool TSGoods::eventFilter(QObject *watched, QEvent *event)
             const auto *mouse = static_cast<QMouseEvent *>(event);
             GoodsPreviewSuspended = true;
             GoodsDragShift = mouse->modifiers();
-            m_ctrlAtPress = mouse->modifiers().testFlag(Qt::ControlModifier);
-            if (m_ctrlAtPress)
+            if (mouse->modifiers().testFlag(Qt::ControlModifier))
                 status(0, catalog::dragHintText(mouse->modifiers().testFlag(Qt::AltModifier)));
         } else if (type == QEvent::MouseButtonRelease) {
+            // A release reaches the grid only when no drag took the press (a
+            // drag ends at the drop, whose paste reloads the page): a Ctrl-click
+            // that toggled a row is refreshed like any other click.
             GoodsPreviewSuspended = false;
-            if (m_goods->isActive() && !m_ctrlAtPress)
+            if (m_goods->isActive())
                 GoodsButtonsExecute();
         }
         return false;

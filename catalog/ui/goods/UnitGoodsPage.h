@@ -176,7 +176,6 @@ private:
     QString m_shopAddress;
     QString m_sectionSeo;
     bool m_pictureOpensDescription = false;
-    bool m_ctrlAtPress = false;
     int m_previewRuns = 0;
     qint64 m_allGoods = 0;
     TFSortType *m_sortType = nullptr;

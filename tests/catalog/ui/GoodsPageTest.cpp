@@ -209,11 +209,15 @@ TEST_F(GoodsPageTest, AShiftSelectionOverManyRowsReadsTheQuickInformationOnceAtI
     EXPECT_EQ(grid()->selectedCount(), 10);
     EXPECT_EQ(page->LEGoodsURL->text(), u"http://shop.example/goods.php?id=%1"_s.arg(rows().at(10)));
 
-    // A mouse selection reads it once, at the release.
+    // A mouse selection reads it once, at the release; a Ctrl-click too.
     const int beforeClick = page->previewRuns();
     clickRow(4);
     EXPECT_EQ(page->previewRuns(), beforeClick + 1);
     EXPECT_EQ(page->SelectedGoodsId, rows().at(4));
+    clickRow(6, Qt::ControlModifier);
+    EXPECT_EQ(page->previewRuns(), beforeClick + 2);
+    EXPECT_EQ(page->SelectedGoodsId, rows().at(6));
+    EXPECT_EQ(panels[3], u"Выбрано товаров: 2"_s);
 }
 
 TEST_F(GoodsPageTest, SearchCyclesThroughEveryPlacementAndSkipsAHitInAMissingSection)
