@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -249,6 +250,7 @@ void TSGoods::QueryGoodsExecute()
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const QSignalBlocker quiet(DBGoods); // refreshed once, below
         core::DataGrid::HoldCurrent hold(DBGoods);
         // The whole table's count changes only with what reloads the grid.
         if (!platform::guarded(owner(), [&] {
@@ -384,6 +386,7 @@ void TSGoods::selectMarked(int mark)
         }))
         return;
     {
+        const QSignalBlocker quiet(DBGoods); // refreshed once, below
         core::DataGrid::HoldCurrent hold(DBGoods);
         DBGoods->selectKeys(ids);
         const QList<int> rows = DBGoods->selection()->selectedRows();
@@ -543,6 +546,7 @@ core::GoodsGroupSelection TSGoods::groupSelection() const
 void TSGoods::restoreSelection(const core::GoodsGroupSelection &selection)
 {
     {
+        const QSignalBlocker quiet(DBGoods); // refreshed once, below
         core::DataGrid::HoldCurrent hold(DBGoods);
         DBGoods->selectKeys(selection.selectedIds);
         // The walk over the saved goods ends on the last of them.

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -40,6 +41,7 @@ struct BusyCursor
 void TSGoods::selectOnly(int row)
 {
     {
+        const QSignalBlocker quiet(DBGoods); // refreshed once, below
         core::DataGrid::HoldCurrent hold(DBGoods);
         DBGoods->selection()->clearSelection();
         if (row >= 0 && row < m_goods->rowCount()) {
@@ -174,6 +176,7 @@ void TSGoods::moveSelected(bool up)
     if (SelectedTopicId <= 0)
         return;
     {
+        const QSignalBlocker quiet(DBGoods); // refreshed once, below
         core::DataGrid::HoldCurrent hold(DBGoods);
         const core::OrderedGrid grid{DBGoods->selection(), shop().database, core::db::findShopTable(u"topic_store"),
                                      u"id"_s, u"pos"_s, [this] { m_goods->reload(); }};

@@ -117,6 +117,7 @@ TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
     const QStringList needRows = {u"EditGoods"_s, u"DelGoods"_s, u"CopyGoods"_s, u"CutGoods"_s, u"UpGoods"_s,
                                   u"DownGoods"_s, u"ASortAZ"_s,  u"ASortZA"_s,  u"ASort01"_s,  u"ASort10"_s};
     page->loadSection(1);
+    EXPECT_EQ(page->previewRuns(), 1) << "a load reads the quick information once";
     for (const QString &action : needRows)
         EXPECT_TRUE(page->actionEnabled(action)) << action.toStdString();
     EXPECT_FALSE(page->actionEnabled(u"PasteGoods"_s)) << "the buffer is empty";
