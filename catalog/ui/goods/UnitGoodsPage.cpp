@@ -118,8 +118,8 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     m_discounts = new core::db::SqlGridModel(this);
     m_discounts->setColumns({listColumn(u"name"_s, u"Скидки"_s, 150)});
     m_info = new core::db::SqlGridModel(this);
-    m_info->setColumns({listColumn(u"name"_s, u"Характеристика"_s, 150),
-                        listColumn(u"value_name"_s, u"Значение"_s, 150)});
+    m_info->setColumns(
+        {listColumn(u"name"_s, u"Характеристика"_s, 150), listColumn(u"value_name"_s, u"Значение"_s, 150)});
     m_params = new core::db::SqlGridModel(this);
     m_params->setColumns({listColumn(u"name"_s, u"Параметры"_s, 150)});
     DBDisc = smallList(PGoodsFastInfo, u"DBDisc"_s, m_discounts);
@@ -130,7 +130,8 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     fast->addWidget(DBParam, 2);
     infoBox->addWidget(PGoodsFastInfo, 1);
 
-    CBGoodsFastInfo = new QCheckBox(u"Отображать иконку, скидки, характеристики и параметры товара"_s, PGoodsInfo);
+    CBGoodsFastInfo =
+        new QCheckBox(u"Отображать иконку, скидки, характеристики и параметры товара"_s, PGoodsInfo);
     CBGoodsFastInfo->setObjectName(u"CBGoodsFastInfo"_s);
     CBGoodsFastInfo->setChecked(true);
     infoBox->addWidget(CBGoodsFastInfo);
@@ -278,10 +279,10 @@ void TSGoods::GoodsButtonsExecute()
     m_discounts->clear();
     LETopicURL->clear();
     LEGoodsURL->clear();
-    static const QString kSectionActions[] = {u"AddGoods"_s,        u"EditGoods"_s,       u"DelGoods"_s,
-                                              u"UpGoods"_s,         u"DownGoods"_s,       u"CopyGoods"_s,
-                                              u"PasteGoods"_s,      u"CutGoods"_s,        u"SetInfoToGoods"_s,
-                                              u"SetParamToGoods"_s, u"SetDiscountToGoods"_s};
+    static const QString kSectionActions[] = {
+        u"AddGoods"_s,       u"EditGoods"_s,       u"DelGoods"_s,          u"UpGoods"_s,
+        u"DownGoods"_s,      u"CopyGoods"_s,       u"PasteGoods"_s,        u"CutGoods"_s,
+        u"SetInfoToGoods"_s, u"SetParamToGoods"_s, u"SetDiscountToGoods"_s};
     static const QString kSorts[] = {u"ASortAZ"_s, u"ASortZA"_s, u"ASort01"_s, u"ASort10"_s};
     if (SelectedTopicId < 1) {
         SelectedGoodsId = 0;
@@ -342,7 +343,8 @@ void TSGoods::AFastGoodsPreviewExecute()
                                   : picture;
         IGoods->setPixmap(shown);
         IGoods->setFixedSize(shown.size());
-        IGoods->move(2 + (kPictureBox.width() - shown.width()) / 2, 2 + (kPictureBox.height() - shown.height()) / 2);
+        IGoods->move(2 + (kPictureBox.width() - shown.width()) / 2,
+                     2 + (kPictureBox.height() - shown.height()) / 2);
         IGoods->show();
     }
     m_pictureOpensDescription = QFileInfo::exists(files.filePath(u"apendix%1.htm"_s.arg(SelectedGoodsId)));
@@ -398,7 +400,8 @@ void TSGoods::selectMarked(int mark)
 bool TSGoods::gridKey(QKeyEvent *event)
 {
     const int key = event->key();
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     const bool ctrl = mods == Qt::ControlModifier;
     if (key == Qt::Key_Shift) {
         GoodsPreviewSuspended = true;
@@ -408,22 +411,45 @@ bool TSGoods::gridKey(QKeyEvent *event)
         return false;
     if (ctrl) {
         switch (key) {
-        case Qt::Key_Up: UpGoodsExecute(); return true;
-        case Qt::Key_Down: DownGoodsExecute(); return true;
-        case Qt::Key_C: CopyGoodsExecute(); return true;
-        case Qt::Key_V: PasteGoodsExecute(); return true;
-        case Qt::Key_X: CutGoodsExecute(); return true;
-        case Qt::Key_D: DoubGoodsExecute(); return true;
+        case Qt::Key_Up:
+            UpGoodsExecute();
+            return true;
+        case Qt::Key_Down:
+            DownGoodsExecute();
+            return true;
+        case Qt::Key_C:
+            CopyGoodsExecute();
+            return true;
+        case Qt::Key_V:
+            PasteGoodsExecute();
+            return true;
+        case Qt::Key_X:
+            CutGoodsExecute();
+            return true;
+        case Qt::Key_D:
+            DoubGoodsExecute();
+            return true;
         case Qt::Key_O:
             CBGoodsFastInfo->toggle();
             CBGoodsFastInfoClick();
             return true;
-        case Qt::Key_1: selectMarked(int(catalog::GoodsMark::InStock)); return true;
-        case Qt::Key_2: selectMarked(int(catalog::GoodsMark::Absent)); return true;
-        case Qt::Key_3: selectMarked(int(catalog::GoodsMark::Expected)); return true;
-        case Qt::Key_4: selectMarked(int(catalog::GoodsMark::OnOrder)); return true;
-        case Qt::Key_0: selectMarked(int(catalog::GoodsMark::NoQuantity)); return true;
-        default: break;
+        case Qt::Key_1:
+            selectMarked(int(catalog::GoodsMark::InStock));
+            return true;
+        case Qt::Key_2:
+            selectMarked(int(catalog::GoodsMark::Absent));
+            return true;
+        case Qt::Key_3:
+            selectMarked(int(catalog::GoodsMark::Expected));
+            return true;
+        case Qt::Key_4:
+            selectMarked(int(catalog::GoodsMark::OnOrder));
+            return true;
+        case Qt::Key_0:
+            selectMarked(int(catalog::GoodsMark::NoQuantity));
+            return true;
+        default:
+            break;
         }
     }
     if (mods == Qt::NoModifier || mods == Qt::KeypadModifier) {
@@ -433,9 +459,14 @@ bool TSGoods::gridKey(QKeyEvent *event)
             if (SelectedGoodsId > 0)
                 EditGoodsExecute();
             return true;
-        case Qt::Key_Insert: AddGoodsExecute(); return true;
-        case Qt::Key_Delete: DelGoodsExecute(); return true;
-        default: break;
+        case Qt::Key_Insert:
+            AddGoodsExecute();
+            return true;
+        case Qt::Key_Delete:
+            DelGoodsExecute();
+            return true;
+        default:
+            break;
         }
     }
     // The shared selection keys, the cursor held still until they are done:
@@ -514,7 +545,8 @@ void TSGoods::ESearchKeyPress()
         if (ESearch->text() != step.text)
             ESearch->setText(step.text);
         if (!step.match) {
-            platform::Messages::information(owner(), u"Ничего не найдено..."_s, platform::Messages::captionFor(owner()));
+            platform::Messages::information(owner(), u"Ничего не найдено..."_s,
+                                            platform::Messages::captionFor(owner()));
             return;
         }
         if (step.match->topicId == SelectedTopicId) {

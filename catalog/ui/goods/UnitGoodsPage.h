@@ -71,12 +71,16 @@ public:
     void setHost(Host host);
     // The goods card and the description preview; the catalogue's own windows
     // unless replaced (tests replace them).
-    using GoodsCard = std::function<qint64(QWidget *, const catalog::CatalogShop &, const catalog::GoodsCardRequest &)>;
+    using GoodsCard =
+        std::function<qint64(QWidget *, const catalog::CatalogShop &, const catalog::GoodsCardRequest &)>;
     using DescriptionView = std::function<void(QWidget *, const catalog::CatalogShop &, qint64)>;
     void setGoodsCard(GoodsCard card) { m_card = std::move(card); }
     void setDescriptionView(DescriptionView view) { m_descriptionView = std::move(view); }
     // Renders the duplicate's description page; without it the copy gets no page.
-    void setDescriptionRenderer(catalog::DescriptionPageRenderer renderer) { m_renderer = std::move(renderer); }
+    void setDescriptionRenderer(catalog::DescriptionPageRenderer renderer)
+    {
+        m_renderer = std::move(renderer);
+    }
     // Places the main window's goods tool bar in front of the search box and
     // the grid's context menu.
     void setToolBar(QToolBar *bar);

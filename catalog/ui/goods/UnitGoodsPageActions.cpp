@@ -130,13 +130,15 @@ void TSGoods::PasteGoodsExecute()
             if (m_host.showProgress)
                 m_host.showProgress(0, -1);
         });
-        done = platform::guarded(owner(), [&] { result = catalog::pasteGoods(shop().database, m_buffer, SelectedTopicId); });
+        done = platform::guarded(
+            owner(), [&] { result = catalog::pasteGoods(shop().database, m_buffer, SelectedTopicId); });
         if (done && m_host.showProgress)
             m_host.showProgress(count, count);
     }
     if (done) {
         for (const QString &name : std::as_const(result.alreadyPresent))
-            platform::Messages::information(owner(), catalog::alreadyInSectionText(name), platform::Messages::captionFor(owner()));
+            platform::Messages::information(owner(), catalog::alreadyInSectionText(name),
+                                            platform::Messages::captionFor(owner()));
         if (cut && m_buffer.count() == 0)
             status(2, catalog::goodsBufferText(0));
     }
@@ -148,11 +150,13 @@ void TSGoods::DelGoodsExecute()
     const QList<qint64> ids = DBGoods->selectedKeys();
     if (ids.isEmpty() || SelectedTopicId <= 0)
         return;
-    if (!platform::Messages::askYesNo(owner(), catalog::removeGoodsQuestion(), platform::Messages::captionFor(owner())))
+    if (!platform::Messages::askYesNo(owner(), catalog::removeGoodsQuestion(),
+                                      platform::Messages::captionFor(owner())))
         return;
     {
         BusyCursor busy;
-        platform::guarded(owner(), [&] { catalog::removeGoodsFromSection(shop().database, SelectedTopicId, ids); });
+        platform::guarded(owner(),
+                          [&] { catalog::removeGoodsFromSection(shop().database, SelectedTopicId, ids); });
     }
     QueryGoodsExecute();
 }
@@ -164,7 +168,8 @@ void TSGoods::DoubGoodsExecute()
     qint64 copy = 0;
     const catalog::CatalogShop current = shop();
     platform::guarded(owner(), [&] {
-        copy = catalog::duplicateGoods(current.database, current.folder, SelectedGoodsId, SelectedTopicId, m_renderer);
+        copy = catalog::duplicateGoods(current.database, current.folder, SelectedGoodsId, SelectedTopicId,
+                                       m_renderer);
     });
     QueryGoodsExecute();
     if (copy > 0)
@@ -178,8 +183,12 @@ void TSGoods::moveSelected(bool up)
     {
         const QSignalBlocker quiet(DBGoods); // refreshed once, below
         core::DataGrid::HoldCurrent hold(DBGoods);
-        const core::OrderedGrid grid{DBGoods->selection(), shop().database, core::db::findShopTable(u"topic_store"),
-                                     u"id"_s, u"pos"_s, [this] { m_goods->reload(); }};
+        const core::OrderedGrid grid{DBGoods->selection(),
+                                     shop().database,
+                                     core::db::findShopTable(u"topic_store"),
+                                     u"id"_s,
+                                     u"pos"_s,
+                                     [this] { m_goods->reload(); }};
         platform::guarded(owner(), [&] {
             if (up)
                 core::MoveSelectedUp(grid);
@@ -214,7 +223,8 @@ void TSGoods::sortBy(catalog::GoodsSortKey key, bool descending)
     const qint64 remembered = SelectedGoodsId;
     {
         BusyCursor busy;
-        platform::guarded(owner(), [&] { catalog::sortSectionGoods(shop().database, SelectedTopicId, key, descending); });
+        platform::guarded(
+            owner(), [&] { catalog::sortSectionGoods(shop().database, SelectedTopicId, key, descending); });
     }
     QueryGoodsExecute();
     selectOnly(m_goods->findKey(remembered));
@@ -252,7 +262,9 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page)
 {
     QWidget *main = binder.ownerWindow();
     TSGoods::Host host;
-    host.shop = [&binder] { return CatalogShop{DMMain ? DMMain->Database() : QSqlDatabase(), binder.openShop().folder}; };
+    host.shop = [&binder] {
+        return CatalogShop{DMMain ? DMMain->Database() : QSqlDatabase(), binder.openShop().folder};
+    };
     host.owner = [&binder] { return binder.ownerWindow(); };
     host.showStatus = [main](int panel, const QString &text) {
         if (auto *label = main->findChild<QLabel *>(u"StatusPanel%1"_s.arg(panel)))

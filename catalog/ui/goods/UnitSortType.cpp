@@ -49,11 +49,16 @@ std::optional<catalog::GoodsSortKey> TFSortType::sortKey() const
 {
     using Key = catalog::GoodsSortKey;
     switch (typeIndex()) {
-    case 0: return Key::Code;
-    case 1: return Key::Name;
-    case 2: return Key::BasePrice;
-    case 3: return Key::Quantity;
-    default: return std::nullopt;
+    case 0:
+        return Key::Code;
+    case 1:
+        return Key::Name;
+    case 2:
+        return Key::BasePrice;
+    case 3:
+        return Key::Quantity;
+    default:
+        return std::nullopt;
     }
 }
 

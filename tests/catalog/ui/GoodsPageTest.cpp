@@ -10,10 +10,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,13 +40,15 @@ protected:
     {
         shop = newShop();
         db = open(shop);
-        for (const QString &table : {u"topic"_s, u"topic_store"_s, u"store"_s, u"icons"_s, u"store_apendix"_s})
+        for (const QString &table :
+             {u"topic"_s, u"topic_store"_s, u"store"_s, u"icons"_s, u"store_apendix"_s})
             ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
         // Sections 1 "Чайники", 2 "Посуда" (empty), 3 "Кружки"; goods 11, 12, 15 in
         // section 1 (15 absent, none without stock); 12 also in 3.
         int index = 0;
-        for (const auto &[id, name, seo] : {std::tuple{1, u"Чайники"_s, u""_s}, std::tuple{2, u"Посуда"_s, u""_s},
-                                            std::tuple{3, u"Кружки"_s, u"mugs"_s}})
+        for (const auto &[id, name, seo] :
+             {std::tuple{1, u"Чайники"_s, u""_s}, std::tuple{2, u"Посуда"_s, u""_s},
+              std::tuple{3, u"Кружки"_s, u"mugs"_s}})
             ASSERT_TRUE(exec(db,
                              u"INSERT INTO topic (id, name, absindex, tlevel, tindex, active, seo_psu) "
                              "VALUES (?,?,?,0,0,1,?)"_s,
@@ -59,8 +61,8 @@ protected:
                              u"INSERT INTO store (id, code, name, price, status, active, how, seo_psu) "
                              "VALUES (?,?,?,1,?,1,1,?)"_s,
                              {id, code, name, status, seo}));
-        for (const auto &[topic, store, pos] : {std::tuple{1, 11, 1}, std::tuple{1, 12, 2}, std::tuple{1, 15, 3},
-                                                std::tuple{3, 12, 4}})
+        for (const auto &[topic, store, pos] :
+             {std::tuple{1, 11, 1}, std::tuple{1, 12, 2}, std::tuple{1, 15, 3}, std::tuple{3, 12, 4}})
             ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"_s,
                              {topic, store, pos}));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 4 WHERE key_name = 'topic_store_pos'"_s));
@@ -94,7 +96,8 @@ protected:
     QList<qint64> sectionGoods(qint64 topic)
     {
         QList<qint64> ids;
-        for (const QVariant &v : column(db, u"SELECT store_id FROM topic_store WHERE topic_id = ? ORDER BY pos"_s, {topic}))
+        for (const QVariant &v :
+             column(db, u"SELECT store_id FROM topic_store WHERE topic_id = ? ORDER BY pos"_s, {topic}))
             ids.append(v.toLongLong());
         return ids;
     }
@@ -115,7 +118,7 @@ protected:
 TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
 {
     const QStringList needRows = {u"EditGoods"_s, u"DelGoods"_s, u"CopyGoods"_s, u"CutGoods"_s, u"UpGoods"_s,
-                                  u"DownGoods"_s, u"ASortAZ"_s,  u"ASortZA"_s,  u"ASort01"_s,  u"ASort10"_s};
+                                  u"DownGoods"_s, u"ASortAZ"_s,  u"ASortZA"_s,   u"ASort01"_s,  u"ASort10"_s};
     page->loadSection(1);
     EXPECT_EQ(page->previewRuns(), 1) << "a load reads the quick information once";
     for (const QString &action : needRows)
@@ -155,8 +158,10 @@ TEST_F(GoodsPageTest, AddressesOfSectionAndGoods)
         QString section;
         QString goods;
     } cases[] = {
-        {u"http://shop.example"_s, 1, 0, u"http://shop.example/dir.php?id=1"_s, u"http://shop.example/goods.php?id=11"_s},
-        {u"http://shop.example/"_s, 3, 0, u"http://shop.example/dir_mugs.htm"_s, u"http://shop.example/goods_tea-pot.htm"_s},
+        {u"http://shop.example"_s, 1, 0, u"http://shop.example/dir.php?id=1"_s,
+         u"http://shop.example/goods.php?id=11"_s},
+        {u"http://shop.example/"_s, 3, 0, u"http://shop.example/dir_mugs.htm"_s,
+         u"http://shop.example/goods_tea-pot.htm"_s},
     };
     for (const auto &c : cases) {
         shopAddress = c.shopAddress;
@@ -188,9 +193,11 @@ TEST_F(GoodsPageTest, MarkKeysSelectExactlyTheMatchingGoodsOrClearAndGoToTheFirs
 TEST_F(GoodsPageTest, AShiftSelectionOverManyRowsReadsTheQuickInformationOnceAtItsEnd)
 {
     for (int id = 20; id < 40; ++id) {
-        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, status, active, how) VALUES (?, ?, ?, 0, 1, 1)"_s,
-                         {id, u"G-%1"_s.arg(id), u"Товар %1"_s.arg(id)}));
-        ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, ?, ?)"_s, {id, id}));
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO store (id, code, name, status, active, how) VALUES (?, ?, ?, 0, 1, 1)"_s,
+                 {id, u"G-%1"_s.arg(id), u"Товар %1"_s.arg(id)}));
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, ?, ?)"_s, {id, id}));
     }
     page->loadSection(1);
     grid()->setFocus();
@@ -234,7 +241,9 @@ TEST_F(GoodsPageTest, SearchCyclesThroughEveryPlacementAndSkipsAHitInAMissingSec
     }
 
     // A placement in a section that is no longer in the tree: nothing happens.
-    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, status, active, how) VALUES (50, 'Z', 'Самовар', 0, 1, 1)"_s));
+    ASSERT_TRUE(exec(
+        db,
+        u"INSERT INTO store (id, code, name, status, active, how) VALUES (50, 'Z', 'Самовар', 0, 1, 1)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (77, 50, 9)"_s));
     page->ESearch->selectAll();
     page->ESearch->insert(u"самовар"_s);
@@ -255,15 +264,19 @@ TEST_F(GoodsPageTest, QuickInformationListsTheGoodsCharacteristicsParametersAndD
     for (const QString &table : {u"info"_s, u"info_value"_s, u"store_info"_s, u"param"_s, u"store_param"_s,
                                  u"discount"_s, u"store_disc"_s})
         ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
-    ASSERT_TRUE(exec(db, u"INSERT INTO info (id, name, absindex, tindex, tlevel) VALUES (1, 'Мощность', 2, 0, 0), "
-                         "(2, 'Цвет', 1, 0, 0)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO info (id, name, absindex, tindex, tlevel) VALUES (1, 'Мощность', 2, 0, 0), "
+                 "(2, 'Цвет', 1, 0, 0)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO info_value (info_id, id, name, pos) VALUES (1, 5, '2000 Вт', 1), "
                          "(2, 6, 'Белый', 2), (2, 7, 'Чёрный', 3)"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (11, 1, 5), (11, 2, 6), "
-                         "(12, 2, 7)"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, absindex, tindex, tlevel) VALUES (3, 'Гарантия', 1, 0, 0)"_s));
+    ASSERT_TRUE(exec(db,
+                     u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (11, 1, 5), (11, 2, 6), "
+                     "(12, 2, 7)"_s));
+    ASSERT_TRUE(exec(
+        db, u"INSERT INTO param (id, name, absindex, tindex, tlevel) VALUES (3, 'Гарантия', 1, 0, 0)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (11, 3)"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO discount (id, name, absindex, tindex, tlevel) VALUES (4, 'Оптовая', 1, 0, 0)"_s));
+    ASSERT_TRUE(exec(
+        db, u"INSERT INTO discount (id, name, absindex, tindex, tlevel) VALUES (4, 'Оптовая', 1, 0, 0)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_disc (store_id, disc_id) VALUES (11, 4)"_s));
     const auto texts = [](const core::DataGrid *list) {
         QStringList shown;
@@ -335,7 +348,8 @@ TEST_F(GoodsPageTest, BufferPasteRemovalAndRestoreThroughThePage)
         key(Qt::Key_V, Qt::ControlModifier);
     }
     EXPECT_EQ(sectionGoods(2), (QList<qint64>{11, 15}));
-    EXPECT_EQ(sectionGoods(3), (QList<qint64>{12, 11, 15})) << "after the section's last goods, in grid order";
+    EXPECT_EQ(sectionGoods(3), (QList<qint64>{12, 11, 15}))
+        << "after the section's last goods, in grid order";
     EXPECT_EQ(rows(), sectionGoods(3)) << "the grid was reloaded";
     EXPECT_TRUE(page->actionEnabled(u"PasteGoods"_s)) << "a copy buffer stays filled";
 
@@ -390,15 +404,17 @@ TEST_F(GoodsPageTest, AfterTheCardTheAddedOrEditedGoodsOrTheRowAtItsPlaceIsSelec
 {
     catalog::GoodsCardRequest seen;
     std::function<qint64()> cardWork = [] { return qint64(0); };
-    page->setGoodsCard([&](QWidget *, const catalog::CatalogShop &, const catalog::GoodsCardRequest &request) {
-        seen = request;
-        return cardWork();
-    });
+    page->setGoodsCard(
+        [&](QWidget *, const catalog::CatalogShop &, const catalog::GoodsCardRequest &request) {
+            seen = request;
+            return cardWork();
+        });
     page->loadSection(1);
 
     // Added: the new goods takes the section's highest position, the last row.
     cardWork = [&] {
-        exec(db, u"INSERT INTO store (id, code, name, status, active, how) VALUES (60, 'N', 'Новый', 0, 1, 1)"_s);
+        exec(db,
+             u"INSERT INTO store (id, code, name, status, active, how) VALUES (60, 'N', 'Новый', 0, 1, 1)"_s);
         exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 60, 10)"_s);
         return qint64(60);
     };
