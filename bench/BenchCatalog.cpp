@@ -16,6 +16,8 @@
 #include "catalog/goods/GoodsBuffer.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
+#include "catalog/goods/GoodsPage.h"
+#include "catalog/ui/goods/UnitGoodsPage.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
@@ -35,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -481,6 +484,59 @@ bool benchSections(const QSqlDatabase &db)
     });
     line("the same from the tree panel (tree drawn again)", panelMs, moveRaw, 200.0);
     over |= panelMs > 200.0;
+// ---- The goods page: opening a section and a search hit in another section.
+bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenThousand, qint64 all)
+    std::printf("\nGoods page (raw: the goods query stepped to its end, the goods count and the three\n"
+                "quick-information lists of the first goods)\n");
+    TSGoods page;
+    TSGoods::Host host;
+    host.shop = [&] { return catalog::CatalogShop{db, shopDir}; };
+    host.shopAddress = [] { return u"http://shop.example.com"_s; };
+    host.selectSection = [&page](qint64 topic) {
+        page.loadSection(topic);
+        return true;
+    page.setHost(host);
+    page.resize(1000, 700);
+    page.show();
+    const auto rawOpen = [&](qint64 topic) {
+        rawStep(handle, catalog::goodsInSectionSql(), {topic});
+        rawStep(handle, u"SELECT count(*) FROM store"_s, {});
+        QSqlQuery first = core::db::runSql(db, u"SELECT store_id FROM topic_store WHERE topic_id = ? ORDER BY pos LIMIT 1"_s, {topic});
+        const qint64 goods = first.next() ? first.value(0).toLongLong() : 0;
+        for (const QString &sql : {catalog::goodsInfoListSql(), catalog::goodsParamListSql(), catalog::goodsDiscountListSql()})
+            rawStep(handle, sql, {goods});
+    for (const auto &[topic, label, target] :
+         {std::tuple{tenThousand, "goods page, 10,000 goods: open the section", 250.0},
+          std::tuple{all, "goods page, 100,000 goods: open the section", 800.0}}) {
+        const double raw = medianMs([&] { rawOpen(topic); });
+        const double ms = medianOf(kRuns, [&] { page.loadSection(0); }, [&] {
+            page.loadSection(topic);
+            paint(*page.DBGoods->gridModel(), 0, kVisibleRows);
+        });
+        line(label, ms, raw, target);
+        over |= ms > target;
+    std::printf("  of which the count of the whole goods table: %.1f ms raw\n",
+                medianMs([&] { rawStep(handle, u"SELECT count(*) FROM store"_s, {}); }));
+    // A goods outside the 10,000 section: its hits are its own section and the
+    // section of all goods, both elsewhere in the tree.
+    QSqlQuery far = core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
+    const QString code = far.next() ? far.value(0).toString() : QString();
+    const double rawSearch = medianMs([&] {
+        rawStep(handle, u"SELECT id FROM store WHERE instr(code, ?1) OR instr(name, ?1)"_s, {code});
+    for (const auto &[hit, label] : {std::pair{0, "search: a hit in another (small) section shown"},
+                                     std::pair{1, "search: a hit in the 100,000 section shown"}}) {
+        const double ms = medianOf(
+            kRuns,
+            [&] {
+                page.loadSection(tenThousand);
+                page.ESearch->setText(code);
+                emit page.ESearch->textEdited(code); // typed: the hits start again
+                for (int i = 0; i < hit; ++i)
+                    page.ESearchKeyPress();
+            },
+            [&] { page.ESearchKeyPress(); });
+        line(label, ms, rawSearch, 300.0);
+        over |= ms > 300.0;
     return over;
 }
 
@@ -637,6 +693,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         }
         over |= benchGoodsOfSection(db, tenThousand, all);
         over |= benchSections(db);
+        over |= benchGoodsPage(db, shopDir, tenThousand, all);
     }
     core::db::closeShopDatabase(connection);
     std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"

@@ -4,6 +4,7 @@
 #include "core/shopdb/Counters.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
+#include "platform/Failure.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -43,21 +44,20 @@ PasteResult pasteGoods(const QSqlDatabase &db, GoodsBuffer &buffer, qint64 targe
         return result;
 
     core::db::Transaction transaction(db);
-    // The goods the section holds already, read once instead of once per goods.
-    QSet<qint64> present;
-    {
-        QSqlQuery query =
-            runSql(db, u"SELECT store_id FROM topic_store WHERE topic_id = ?"_s, {targetTopicId});
+    // The placements of the target (and, for a cut, of the source) are read once
+    // instead of once per goods.
+    const auto placedIn = [&db](qint64 topicId) {
+        QSet<qint64> ids;
+        QSqlQuery query = runSql(db, u"SELECT store_id FROM topic_store WHERE topic_id = ?"_s, {topicId});
         while (query.next())
-            present.insert(query.value(0).toLongLong());
-    }
-    QSqlQuery name = prepared(db, u"SELECT name FROM store WHERE id = ?"_s);
-    QSqlQuery insert = prepared(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
-    QSqlQuery exists = prepared(db, u"SELECT 1 FROM topic_store WHERE topic_id = ? AND store_id = ?"_s);
-    QSqlQuery move =
-        prepared(db, u"UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?"_s);
+            ids.insert(query.value(0).toLongLong());
+        return ids;
+    };
+    QSet<qint64> present = placedIn(targetTopicId);
+    const QSet<qint64> inSource = buffer.isCopy() ? QSet<qint64>() : placedIn(buffer.sourceTopicId());
 
-    bool moved = false;
+    QSqlQuery name = prepared(db, u"SELECT name FROM store WHERE id = ?"_s);
+    QList<qint64> toPlace;
     for (const qint64 id : buffer.goodsIds()) {
         if (present.contains(id)) {
             name.bindValue(0, id);
@@ -66,35 +66,49 @@ PasteResult pasteGoods(const QSqlDatabase &db, GoodsBuffer &buffer, qint64 targe
             name.finish();
             continue;
         }
-        if (buffer.isCopy()) {
-            const int pos = core::db::nextCounter(db, u"topic_store_pos"_s);
-            insert.bindValue(0, targetTopicId);
-            insert.bindValue(1, id);
-            insert.bindValue(2, pos);
-            execPrepared(insert);
-        } else {
-            // A placement that left the source section meanwhile is not taken
-            // from wherever it is now, and takes no position.
-            exists.bindValue(0, buffer.sourceTopicId());
-            exists.bindValue(1, id);
-            execPrepared(exists);
-            const bool placed = exists.next();
-            exists.finish();
-            if (!placed)
-                continue;
-            const int pos = core::db::nextCounter(db, u"topic_store_pos"_s);
-            move.bindValue(0, targetTopicId);
-            move.bindValue(1, pos);
-            move.bindValue(2, buffer.sourceTopicId());
-            move.bindValue(3, id);
-            execPrepared(move);
-            moved = true;
-        }
+        // A cut goods whose placement left the source section meanwhile is not
+        // taken from wherever it is now, and takes no position.
+        if (!buffer.isCopy() && !inSource.contains(id))
+            continue;
         present.insert(id); // a goods twice in a buffer is placed once
-        ++result.placed;
+        toPlace.append(id);
     }
+
+    if (!toPlace.isEmpty()) {
+        // The positions the goods take, in buffer order: as many values of the
+        // counter as goods, taken by one statement.
+        const QString counter = u"topic_store_pos"_s;
+        QSqlQuery take = runSql(db,
+                                u"UPDATE \"values\" SET key_value = COALESCE(key_value, 0) + ?"
+                                " WHERE key_name = ? RETURNING key_value"_s,
+                                {toPlace.size(), counter});
+        if (!take.next())
+            throw platform::Failure(u"Счетчик \"%1\" отсутствует в базе данных магазина."_s.arg(counter));
+        qint64 pos = take.value(0).toLongLong() - toPlace.size();
+        take.finish();
+
+        QSqlQuery insert = prepared(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
+        QSqlQuery move =
+            prepared(db, u"UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?"_s);
+        for (const qint64 id : std::as_const(toPlace)) {
+            ++pos;
+            if (buffer.isCopy()) {
+                insert.bindValue(0, targetTopicId);
+                insert.bindValue(1, id);
+                insert.bindValue(2, pos);
+                execPrepared(insert);
+            } else {
+                move.bindValue(0, targetTopicId);
+                move.bindValue(1, pos);
+                move.bindValue(2, buffer.sourceTopicId());
+                move.bindValue(3, id);
+                execPrepared(move);
+            }
+        }
+    }
+    result.placed = int(toPlace.size());
     transaction.commit();
-    if (moved)
+    if (!buffer.isCopy() && !toPlace.isEmpty())
         buffer.spend();
     return result;
 }

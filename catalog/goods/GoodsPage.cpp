@@ -70,6 +70,40 @@ QString removeGoodsQuestion()
     return u"Действительно удалить выбранные товары?"_s;
 }
 
+QString sectionSeoPsu(const QSqlDatabase &db, qint64 topicId)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT seo_psu FROM topic WHERE id = ?"_s, {topicId});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+QString goodsInfoListSql()
+{
+    return u"SELECT info.name, info_value.name AS value_name, info.absindex\n"
+           "FROM info, store_info, info_value\n"
+           "WHERE store_info.store_id=:STOREID\n"
+           "AND store_info.info_id=info.id\n"
+           "AND store_info.value_id=info_value.id\n"
+           "ORDER BY info.absindex"_s;
+}
+
+QString goodsParamListSql()
+{
+    return u"SELECT param.name, param.absindex\n"
+           "FROM param, store_param\n"
+           "WHERE store_param.store_id=:STOREID\n"
+           "AND store_param.param_id=param.id\n"
+           "ORDER BY param.absindex"_s;
+}
+
+QString goodsDiscountListSql()
+{
+    return u"SELECT discount.name, discount.absindex\n"
+           "FROM discount, store_disc\n"
+           "WHERE store_disc.store_id=:STOREID\n"
+           "AND store_disc.disc_id=discount.id\n"
+           "ORDER BY discount.absindex"_s;
+}
+
 qint64 allGoodsCount(const QSqlDatabase &db)
 {
     QSqlQuery query = core::db::runSql(db, u"SELECT count(*) FROM store"_s);

@@ -33,6 +33,16 @@ QString dragHintText(bool move);
 // The question before removing goods from the section.
 QString removeGoodsQuestion();
 
+// The section's `seo_psu` (empty for none or an unknown section).
+QString sectionSeoPsu(const QSqlDatabase &db, qint64 topicId);
+
+// The quick-information lists of one goods, each bound to its id: the
+// characteristics with their values, the parameters and the discounts, each
+// in the order of its tree (`absindex`).
+QString goodsInfoListSql();
+QString goodsParamListSql();
+QString goodsDiscountListSql();
+
 // The number of rows of the whole goods table (panel 0's first count).
 qint64 allGoodsCount(const QSqlDatabase &db);
 

@@ -10,7 +10,7 @@ QString goodsInSectionSql()
 {
     return u"SELECT store.id, store.code, store.name, store.price, store.status, store.in_xml,\n"
            "store.active, store.how, store.kind, store.meas, store.disc_price, store.prov_price,\n"
-           "topic_store.pos,\n"
+           "topic_store.pos, store.seo_psu,\n"
            "curr1.name AS price_curr, curr2.name AS dprice_curr, curr3.name AS pprice_curr,\n"
            "provider.name AS prov_name\n"
            "FROM topic_store, store\n"

@@ -4,6 +4,7 @@
 #include "catalog/ui/bulk/BindAutoCalc.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
+#include "catalog/ui/goods/UnitGoodsPage.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
@@ -126,7 +127,10 @@ void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &g
 void bindMainWindow(core::MainWindowBinder &binder)
 {
     TopicPages pages;
-    bindSectionArea(binder, [&](SectionArea &area) { pages = addSectionPages(area, binder); });
+    bindSectionArea(binder, [&](SectionArea &area) {
+        addGoodsPage(area, binder);
+        pages = addSectionPages(area, binder);
+    });
     const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
     binder.bind(u"InfoManager", [&binder, shopOf, pages] {
         ManagerChoice choice;

@@ -3,6 +3,7 @@
 #include "core/sample/SamplePictures.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -30,11 +31,14 @@ struct SampleGoods
     QString name;
     QString meas;
     QString price; // rubles, "690.00"
-    int status;    // 0 in stock, 2 expected
+    int status;    // 0 in stock, 1 absent, 2 expected, 3 on order
     int stock;
     QString descr;
     PictureSpec picture;
     bool featured = false; // also shown on the catalogue's top section
+    bool active = true;    // shown on the storefront
+    int kind = 0;          // 0 plain, 1 sold only inside a kit, 2 a kit
+    QStringList kitOf = {}; // a kit's components, by article, one of each
 };
 
 struct SampleCurrency

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageWriter>
 
 using namespace Qt::StringLiterals;
@@ -99,8 +100,9 @@ void fillGoods(const QSqlDatabase &db)
                    u"INSERT INTO store (id, code, meas, name, descr, price, part_proc, step_order, min_order, tax, "
                    "disc_price, status, active, apendix_type, how, kind, family, price_curr_id, dprice_curr_id, "
                    "conf_id, in_xml, provider_id, prov_price, pprice_curr_id) "
-                   "VALUES (?, ?, ?, ?, ?, ?, 0, 1, 1, 0, 0, ?, 1, 0, ?, 0, 0, 1, 1, 0, 1, 0, 0, 1)"_s,
-                   {id, g.code, g.meas, g.name, g.descr, money(g.price, 2), g.status, g.stock});
+                   "VALUES (?, ?, ?, ?, ?, ?, 0, 1, 1, 0, 0, ?, ?, 0, ?, ?, 0, 1, 1, 0, 1, 0, 0, 1)"_s,
+                   {id, g.code, g.meas, g.name, g.descr, money(g.price, 2), g.status, g.active ? 1 : 0, g.stock,
+                    g.kind});
         db::runSql(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s,
                    {g.sectionId, id, ++pos});
         db::runSql(db,
@@ -109,6 +111,18 @@ void fillGoods(const QSqlDatabase &db)
                    {QString(u"store"_s + QString::number(id)), id, kGoodsPictureSize, kGoodsPictureSize});
     }
     db::runSql(db, u"UPDATE \"values\" SET key_value = ? WHERE key_name = 'topic_store_pos'"_s, {pos});
+    // The kits' components, found by article; one of each, in the listed order.
+    QHash<QString, int> idOfCode;
+    id = 0;
+    for (const SampleGoods &g : sampleGoods())
+        idOfCode.insert(g.code, ++id);
+    int compPos = 0;
+    for (const SampleGoods &g : sampleGoods()) {
+        for (const QString &code : g.kitOf)
+            db::runSql(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (?, ?, 1, ?)"_s,
+                       {idOfCode.value(g.code), idOfCode.value(code), ++compPos});
+    }
+    db::runSql(db, u"UPDATE \"values\" SET key_value = ? WHERE key_name = 'store_comp_pos'"_s, {compPos});
 }
 
 void writeDatabase(const QString &shopDir)

@@ -199,6 +199,31 @@ void WindowLayout::loadSplitter(const QString &name, QSplitter &splitter) const
         splitter.setSizes(sizes);
 }
 
+ShopGridLayouts::ShopGridLayouts(QString windowName, QList<DataGrid *> grids)
+    : m_window(std::move(windowName)), m_grids(std::move(grids))
+{
+}
+
+void ShopGridLayouts::follow(const QString &shopFolder)
+{
+    if (m_folder == shopFolder)
+        return;
+    save();
+    m_folder = shopFolder;
+    const WindowLayout layout(m_folder, m_window);
+    for (DataGrid *grid : std::as_const(m_grids))
+        layout.loadGrid(grid->objectName(), *grid);
+}
+
+void ShopGridLayouts::save() const
+{
+    if (m_folder.isEmpty())
+        return;
+    const WindowLayout layout(m_folder, m_window);
+    for (const DataGrid *grid : m_grids)
+        layout.saveGrid(grid->objectName(), *grid);
+}
+
 int WindowLayout::readWidth(const QString &key) const
 {
     return m_file.isEmpty() ? 0 : qMax(0, platform::IniFile(m_file).read(m_section, key).toInt());

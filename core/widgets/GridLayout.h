@@ -75,4 +75,23 @@ private:
     QString m_section;
 };
 
+// The grids of a page that lives as long as the main window and shows one shop
+// after another: the stored layout of each grid is applied when the page first
+// shows a shop, and kept for that shop before another one's is applied and
+// whenever the page saves (on leaving it, on hiding it before the window
+// closes).
+class ShopGridLayouts
+{
+public:
+    ShopGridLayouts(QString windowName, QList<DataGrid *> grids);
+    // Applies the layouts stored in `shopFolder` unless they are already shown.
+    void follow(const QString &shopFolder);
+    void save() const;
+
+private:
+    QString m_window;
+    QList<DataGrid *> m_grids;
+    QString m_folder; // the shop whose layouts the grids show
+};
+
 } // namespace core

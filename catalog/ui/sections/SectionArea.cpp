@@ -242,7 +242,7 @@ void SectionArea::AInitTreeExecute()
         TVTopic->clear(); // a failure leaves no sections of the shop before
     }
     m_dispatcher.reset();
-    m_goodsBuffer.spend();
+    goodsBuffer().spend();
     {
         const QSignalBlocker quiet(PCTopic);
         PCTopic->setCurrentIndex(int(SectionPage::Goods));
@@ -274,6 +274,14 @@ void SectionArea::releaseShop()
 }
 
 // --- selection and pages --------------------------------------------------------------
+
+bool SectionArea::showSection(qint64 topicId)
+{
+    if (!itemOf(topicId))
+        return false;
+    selectSection(topicId);
+    return SelectedTopicId() == topicId;
+}
 
 void SectionArea::selectSection(qint64 id)
 {
@@ -501,13 +509,17 @@ void SectionArea::dropRows(QObject *source, qint64 targetId, const QList<qint64>
         if (source == m_goods.grid) {
             // Ctrl copies the goods, Ctrl and Alt move them.
             if ((modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier))
-                m_goodsBuffer.cut(keys, SelectedTopicId());
+                goodsBuffer().cut(keys, SelectedTopicId());
             else if (modifiers & Qt::ControlModifier)
-                m_goodsBuffer.copy(keys, SelectedTopicId());
+                goodsBuffer().copy(keys, SelectedTopicId());
             selectSection(targetId);
             if (SelectedTopicId() != targetId)
                 return; // the page left could not be saved
-            const PasteResult result = pasteGoods(database(), m_goodsBuffer, targetId);
+            if (m_goods.paste) {
+                m_goods.paste();
+                return;
+            }
+            const PasteResult result = pasteGoods(database(), goodsBuffer(), targetId);
             for (const QString &name : result.alreadyPresent)
                 platform::Messages::warning(this, alreadyInSectionText(name));
             m_dispatcher.loadOpenPage();

@@ -46,6 +46,11 @@ struct GoodsPageLinks
     std::function<core::GoodsGroupSelection()> groupSelection;
     std::function<void(const core::GoodsGroupSelection &)> restoreSelection;
     std::function<void()> editColumns;
+    // The page's goods buffer and its paste into the selected section (with
+    // the page's messages and refresh): a drop of goods on the tree fills that
+    // buffer and pastes it, as the page's own copy, cut and paste would.
+    std::function<GoodsBuffer &()> buffer;
+    std::function<void()> paste;
 };
 
 // What the advert page hands the area: its grid (the source of advert drags
@@ -107,7 +112,10 @@ public:
     // The depth of a section in the tree (0 at the top; -1 unknown).
     int depthOf(qint64 topicId) const;
     // The goods buffer of the goods page (spent by every rebuild of the tree).
-    GoodsBuffer &goodsBuffer() { return m_goodsBuffer; }
+    GoodsBuffer &goodsBuffer() { return m_goods.buffer ? m_goods.buffer() : m_goodsBuffer; }
+    // Selects the section's node (the pages follow); false when the tree has
+    // no such section or the page left could not be saved.
+    bool showSection(qint64 topicId);
     // A page changed a section's kind or state (or a cascade the state of its
     // branch): the nodes' pictures follow, and for the selected section the
     // shown tabs.

@@ -22,7 +22,6 @@ namespace {
 
 // The page's grid is stored with the main window's grids.
 const QString kLayoutSection = u"TFMain"_s;
-const QString kGridName = u"DBAdv"_s;
 
 // The busy cursor until the end of the scope.
 [[nodiscard]] auto busyCursor()
@@ -84,6 +83,7 @@ TFTopicAdverts::TFTopicAdverts(std::function<QSqlDatabase()> database, const cor
     setObjectName(u"TSAdv"_s);
     DBAdv = new AdvertGrid(this);
     DBAdv->setObjectName(u"DBAdv"_s);
+    m_layouts = std::make_unique<core::ShopGridLayouts>(kLayoutSection, QList<core::DataGrid *>{DBAdv});
     m_model = new PlacesModel(DBAdv);
     m_model->setColumns(sectionAdvertColumns());
     DBAdv->setGridModel(m_model);
@@ -155,36 +155,21 @@ void TFTopicAdverts::connectAdvertWindows(AdvertWindows windows)
 void TFTopicAdverts::loadSection(qint64 topicId)
 {
     m_topicId = topicId;
-    loadLayout();
+    m_layouts->follow(m_shop.folder);
     AdvRefreshExecute();
 }
 
 void TFTopicAdverts::saveSection(qint64 topicId)
 {
     (void)topicId;
-    saveLayout();
+    m_layouts->save();
 }
 
 void TFTopicAdverts::hideEvent(QHideEvent *event)
 {
     // The main window hides its pages before it closes: the layout is kept then.
-    saveLayout();
+    m_layouts->save();
     SectionPageWidget::hideEvent(event);
-}
-
-void TFTopicAdverts::loadLayout()
-{
-    if (m_layoutFolder == m_shop.folder)
-        return;
-    saveLayout();
-    m_layoutFolder = m_shop.folder;
-    core::WindowLayout(m_layoutFolder, kLayoutSection).loadGrid(kGridName, *DBAdv);
-}
-
-void TFTopicAdverts::saveLayout()
-{
-    if (!m_layoutFolder.isEmpty())
-        core::WindowLayout(m_layoutFolder, kLayoutSection).saveGrid(kGridName, *DBAdv);
 }
 
 qint64 TFTopicAdverts::currentGroupId() const

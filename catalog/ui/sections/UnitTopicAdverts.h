@@ -15,11 +15,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QToolBar;
 
 namespace core {
+class ShopGridLayouts;
 class DataGrid;
 struct OpenShop;
 } // namespace core
@@ -107,8 +109,6 @@ private:
     class AdvertGrid;
     void move(core::MoveDirection direction);
     void runManager();
-    void loadLayout();
-    void saveLayout();
 
     std::function<QSqlDatabase()> m_database;
     const core::OpenShop &m_shop;
@@ -116,7 +116,7 @@ private:
     AdvertWindows m_windows;
     qint64 m_topicId = 0;
     AdvertDrag m_drag;
-    QString m_layoutFolder; // the shop whose stored layout the grid shows
+    std::unique_ptr<core::ShopGridLayouts> m_layouts;
 };
 
 } // namespace catalog

@@ -100,8 +100,15 @@ TEST_F(GoodsBufferTest, PasteCases)
         else
             buffer.cut(c.buffered, 1);
         QStringList reported;
-        for (qint64 target : c.targets)
-            reported += catalog::pasteGoods(db, buffer, target).alreadyPresent;
+        int placed = 0;
+        for (qint64 target : c.targets) {
+            const catalog::PasteResult result = catalog::pasteGoods(db, buffer, target);
+            reported += result.alreadyPresent;
+            placed += result.placed;
+        }
+        // Each placed goods took exactly one counter value, and positions stay unique.
+        EXPECT_EQ(counter("topic_store_pos"), 100 + placed);
+        EXPECT_EQ(integers(u"SELECT count(DISTINCT pos) - count(*) FROM topic_store"_s), (QList<qint64>{0}));
         EXPECT_EQ(sectionGoods(1), c.section1);
         EXPECT_EQ(sectionGoods(2), c.section2);
         EXPECT_EQ(sectionGoods(3), c.section3);

@@ -1,0 +1,205 @@
+#pragma once
+
+// The goods page "Товары" of the section area (TSGoods): the goods placed in the
+// selected section (the shared grid over catalog/goods's goods query), the
+// search box, the quick information (picture, discounts, characteristics,
+// parameters, the two storefront addresses) and the goods operations: the
+// buffer (catalog::GoodsBuffer), removal, duplicate (catalog::duplicateGoods),
+// sorting (catalog::sortSectionGoods, TFSortType), moves, and the goods card
+// for adding and editing.
+//
+// The page knows nothing of the main window: what it needs from it (the
+// shop, the status bar, the progress bar, the actions' enabled state, the
+// section tree for a search hit in another section) comes through Host, which
+// catalog::bindGoodsPage fills.
+
+#include "catalog/goods/GoodsBuffer.h"
+#include "catalog/goods/GoodsDuplicate.h"
+#include "catalog/goods/GoodsSearch.h"
+#include "catalog/goods/GoodsSort.h"
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/sections/SectionPageWidget.h"
+#include "core/widgets/MainWindowBinder.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class TFSortType;
+
+namespace core {
+class DataGrid;
+class ShopGridLayouts;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TSGoods : public catalog::SectionPageWidget
+{
+    Q_OBJECT
+public:
+    struct Host
+    {
+        std::function<catalog::CatalogShop()> shop;
+        // Status bar panel 0..4 shows the text.
+        std::function<void(int panel, const QString &text)> showStatus;
+        // The main window's progress bar; a negative maximum hides it.
+        std::function<void(int value, int maximum)> showProgress;
+        // A goods action of the main window ("EditGoods") is enabled or disabled.
+        std::function<void(const QString &action, bool enabled)> enableAction;
+        // Selects the section's node in the section tree (whose change loads
+        // this page); false when the tree has no such node.
+        std::function<bool(qint64 topicId)> selectSection;
+        // The storefront address from the connection parameters.
+        std::function<QString()> shopAddress;
+        // True while this page is the open section page (the quick
+        // information is read only then); unset counts as open.
+        std::function<bool()> isOpenPage;
+        // The owner of the windows the page opens; unset: the page's window.
+        std::function<QWidget *()> owner;
+    };
+
+    explicit TSGoods(QWidget *parent = nullptr);
+    ~TSGoods() override;
+
+    void setHost(Host host);
+    // The goods card and the description preview; the catalogue's own windows
+    // unless replaced (tests replace them).
+    using GoodsCard =
+        std::function<qint64(QWidget *, const catalog::CatalogShop &, const catalog::GoodsCardRequest &)>;
+    using DescriptionView = std::function<void(QWidget *, const catalog::CatalogShop &, qint64)>;
+    void setGoodsCard(GoodsCard card) { m_card = std::move(card); }
+    void setDescriptionView(DescriptionView view) { m_descriptionView = std::move(view); }
+    // Renders the duplicate's description page; without it the copy gets no page.
+    void setDescriptionRenderer(catalog::DescriptionPageRenderer renderer)
+    {
+        m_renderer = std::move(renderer);
+    }
+    // Places the main window's goods tool bar in front of the search box and
+    // the grid's context menu.
+    void setToolBar(QToolBar *bar);
+    void setContextMenu(QMenu *menu);
+
+    // The goods a group dialog works on, and the selection again after it.
+    core::GoodsGroupSelection groupSelection() const;
+    void restoreSelection(const core::GoodsGroupSelection &selection);
+
+    // The state of the page, as the main window's fields name it.
+    qint64 SelectedTopicId = 0;
+    qint64 SelectedGoodsId = 0;
+    qint64 PendingGoodsId = 0;
+    int GoodsCardStartPage = 0;
+    bool GoodsPreviewSuspended = false;
+    Qt::KeyboardModifiers GoodsDragShift;
+    const catalog::GoodsBuffer &goodsBuffer() const { return m_buffer; }
+    catalog::GoodsBuffer &goodsBuffer() { return m_buffer; }
+
+    // Whether a goods action is enabled now (as last set through the host).
+    bool actionEnabled(const QString &action) const { return m_actionStates.value(action); }
+    // How many times the quick information was read (it is read once per
+    // cursor move, and once at the end of a Shift or mouse selection).
+    int previewRuns() const { return m_previewRuns; }
+
+    core::DataGrid *DBGoods = nullptr;
+    core::DataGrid *DBInfo = nullptr;
+    core::DataGrid *DBParam = nullptr;
+    core::DataGrid *DBDisc = nullptr;
+    QLineEdit *ESearch = nullptr;
+    QWidget *PGoodsInfo = nullptr;
+    QWidget *PGoodsFastInfo = nullptr;
+    QLabel *IGoods = nullptr;
+    QCheckBox *CBGoodsFastInfo = nullptr;
+    QLineEdit *LETopicURL = nullptr;
+    QLineEdit *LEGoodsURL = nullptr;
+
+public Q_SLOTS:
+    // The section area's load: the goods of `topicId` (0: none).
+    void loadSection(qint64 topicId) override;
+    void saveSection(qint64 topicId) override;
+    void QueryGoodsExecute();
+    void GoodsButtonsExecute();
+    void AFastGoodsPreviewExecute();
+    void CBGoodsFastInfoClick();
+    void AddGoodsExecute();
+    void EditGoodsExecute();
+    void CopyGoodsExecute();
+    void CutGoodsExecute();
+    void PasteGoodsExecute();
+    void DelGoodsExecute();
+    void DoubGoodsExecute();
+    void UpGoodsExecute();
+    void DownGoodsExecute();
+    void ASortAZExecute();
+    void ASortZAExecute();
+    void ASort01Execute();
+    void ASort10Execute();
+    // Enter in the search box.
+    void ESearchKeyPress();
+    // A rebuilt section tree: pasting is off until the next copy or cut.
+    void spendGoodsBuffer();
+
+public:
+    // Ctrl+1..4, Ctrl+0: exactly the section's goods of that mark are selected.
+    void selectMarked(int mark);
+    // The sort dialog, made on first use and kept.
+    TFSortType *sortTypeWindow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    catalog::CatalogShop shop() const;
+    QWidget *owner();
+    void status(int panel, const QString &text) const;
+    void setActionEnabled(const QString &action, bool enabled);
+    bool gridKey(QKeyEvent *event);
+    void sortBy(catalog::GoodsSortKey key, bool descending);
+    // After a reload: no selection but `row`, which becomes current.
+    void selectOnly(int row);
+    void moveSelected(bool up);
+    void fillBuffer(bool copy);
+    void openAddress(const QLineEdit *edit);
+    void pictureClicked();
+
+    Host m_host;
+    GoodsCard m_card;
+    DescriptionView m_descriptionView;
+    catalog::DescriptionPageRenderer m_renderer;
+    core::db::SqlGridModel *m_goods = nullptr;
+    core::db::SqlGridModel *m_info = nullptr;
+    core::db::SqlGridModel *m_params = nullptr;
+    core::db::SqlGridModel *m_discounts = nullptr;
+    QHBoxLayout *m_toolRow = nullptr;
+    catalog::GoodsBuffer m_buffer;
+    catalog::GoodsSearch m_search;
+    QHash<QString, bool> m_actionStates;
+    QString m_shopAddress;
+    QString m_sectionSeo;
+    bool m_pictureOpensDescription = false;
+    int m_previewRuns = 0;
+    qint64 m_allGoods = 0;
+    TFSortType *m_sortType = nullptr;
+    std::unique_ptr<core::ShopGridLayouts> m_layouts;
+};
+
+namespace catalog {
+
+class SectionArea;
+
+// Plugs the goods page into the main window: the goods actions (AddGoods ...
+// ASort10) run on it, and `selectSection` selects a search hit's section.
+void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page,
+                   std::function<bool(qint64 topicId)> selectSection);
+// Makes the page, puts it into the section area as page 0 and binds it.
+TSGoods *addGoodsPage(SectionArea &area, core::MainWindowBinder &binder);
+
+} // namespace catalog
