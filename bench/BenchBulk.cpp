@@ -1,11 +1,14 @@
-// The bulk goods modification benchmark: one run of "Автовычисления" over the
-// whole large shop (price x 1,1, a 15 % sale, the quantity rules, automatic
-// codes, the parameter values and the kits' prices) through the catalogue's
-// logic on one copy of the shop, and the same changes as a hand-written SQL
-// script in the sqlite3 shell on another copy. Both copies must then agree on
-// every goods and parameter value, kits aside: the run prices each kit from
-// components already changed earlier in the run, which one set-based pass
-// cannot do.
+// The bulk goods modification benchmark, two figures, each through the
+// catalogue's logic on one copy of the shop and as a hand-written SQL script
+// in the sqlite3 shell on another copy:
+//  (a) one run of "Автовычисления" over the whole large shop (price x 1,1, a
+//      15 % sale, the quantity rules, automatic codes, the parameter values and
+//      the kits' prices). Both copies must then agree on every goods and
+//      parameter value, kits aside: the run prices each kit from components
+//      already changed earlier in the run, which one set-based pass cannot do.
+//  (b) "Выбор параметра" over every goods of the shop: the parameter is
+//      assigned, then reset, as the two buttons of that window do it. Both
+//      copies must then hold the same links.
 //
 //   bench_bulk [--scale F] [--shop DIR]
 //
@@ -16,6 +19,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/BulkExtras.h"
 #include "bench/ShopGenerator.h"
+#include "catalog/assignment/GroupAssignment.h"
 #include "catalog/bulk/BulkRun.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -35,6 +39,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kTargetSeconds = 5.0;
+constexpr double kLinkTargetSeconds = 2.0;
 
 double msSince(const QElapsedTimer &clock)
 {
@@ -128,6 +133,96 @@ qint64 differences(const QSqlDatabase &db, const QString &rawFile)
     return goods + values;
 }
 
+// The parameter of figure (b): the one already linked to the most goods, so
+// that the assignment passes over existing links as well as adding new ones.
+qint64 busiestParameter(const QSqlDatabase &db)
+{
+    QSqlQuery query = core::db::runSql(
+        db, u"SELECT param_id FROM store_param GROUP BY param_id ORDER BY count(*) DESC, param_id LIMIT 1"_s);
+    if (!query.next())
+        throw platform::Failure(u"the shop has no parameter linked to goods"_s);
+    return query.value(0).toLongLong();
+}
+
+qint64 linksOf(const QSqlDatabase &db, qint64 paramId)
+{
+    return scalarOf(db, u"SELECT count(*) FROM store_param WHERE param_id = "_s + QString::number(paramId));
+}
+
+// The same two changes as the window's two buttons make them: each in a
+// transaction of its own.
+QString linkScript(qint64 paramId)
+{
+    const QString id = QString::number(paramId);
+    return u"INSERT OR IGNORE INTO store_param (store_id, param_id) SELECT id, "_s + id +
+           u" FROM store;\nCOMMIT;\nBEGIN;\n"
+           u"DELETE FROM store_param WHERE param_id = "_s +
+           id + u" AND store_id IN (SELECT id FROM store);\n"_s;
+}
+
+// Links on which the two copies disagree, counted both ways.
+qint64 linkDifferences(const QSqlDatabase &db, const QString &rawFile)
+{
+    core::db::runSql(db, u"ATTACH DATABASE ? AS raw"_s, {rawFile});
+    const qint64 differing = scalarOf(
+        db, u"SELECT (SELECT count(*) FROM (SELECT store_id, param_id FROM main.store_param EXCEPT "
+            u"SELECT store_id, param_id FROM raw.store_param)) + (SELECT count(*) FROM (SELECT store_id, "
+            u"param_id FROM raw.store_param EXCEPT SELECT store_id, param_id FROM main.store_param))"_s);
+    core::db::runSql(db, u"DETACH DATABASE raw"_s);
+    return differing;
+}
+
+struct LinkRun
+{
+    double assignMs = 0;
+    double resetMs = 0;
+    qint64 repaints = 0;
+};
+
+// Assigns, then resets, the parameter for every goods of the shop through the
+// calls the window makes for each button: the goods of the scope walked
+// afresh, then linked (or unlinked) with the gauge, which the window repaints
+// at most every 50 ms. Between the two the parameter must sit on every goods.
+LinkRun assignAndReset(const QSqlDatabase &db, qint64 paramId, qint64 goods)
+{
+    LinkRun run;
+    QElapsedTimer sincePaint;
+    const catalog::AssignmentProgress progress = [&](qint64 done, qint64 total) {
+        if (done != 0 && done != total && sincePaint.elapsed() < 50)
+            return;
+        sincePaint.restart();
+        ++run.repaints;
+    };
+    const catalog::BulkGoods wholeShop{catalog::GoodsScope::WholeShop, {}, 0};
+    for (const bool link : {true, false}) {
+        sincePaint.start();
+        QElapsedTimer clock;
+        clock.start();
+        catalog::linkGoods(db, catalog::AssignmentTable::Param, paramId, catalog::goodsOfScope(db, wholeShop),
+                           link, progress);
+        (link ? run.assignMs : run.resetMs) = msSince(clock);
+        const qint64 links = linksOf(db, paramId);
+        if (links != (link ? goods : 0))
+            throw platform::Failure(
+                u"%1 of %2 goods hold the parameter after the %3"_s.arg(links).arg(goods).arg(
+                    link ? u"assignment"_s : u"reset"_s));
+    }
+    return run;
+}
+
+void printRow(const char *caption, qint64 rows, double oursMs, double rawMs, qint64 differing)
+{
+    std::printf("%-44s %9lld %10.1f %10.1f %12.0f %7.2f %9lld\n", caption, static_cast<long long>(rows),
+                oursMs, rawMs, double(rows) / (oursMs / 1000.0), oursMs / rawMs,
+                static_cast<long long>(differing));
+}
+
+void printTarget(const char *figure, double seconds, double ms)
+{
+    std::printf("target %s (under %.0f s at full scale): %s\n", figure, seconds,
+                ms / 1000.0 < seconds ? "met" : "NOT met");
+}
+
 int run(const QString &workDir, const QString &givenShop, double scale)
 {
     QString source = givenShop;
@@ -147,6 +242,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const bench::BulkExtrasMade made = bench::addBulkExtras(db);
     const qint64 goods = scalarOf(db, u"SELECT count(*) FROM store"_s);
     const qint64 values = scalarOf(db, u"SELECT count(*) FROM store_add WHERE status < 4"_s);
+    const qint64 paramId = busiestParameter(db);
+    const qint64 linkedBefore = linksOf(db, paramId);
     std::printf("Seeded: %lld goods, %lld parameter values, %lld kits with %lld components\n",
                 static_cast<long long>(goods), static_cast<long long>(values),
                 static_cast<long long>(made.kits), static_cast<long long>(made.components));
@@ -167,21 +264,30 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const double oursMs = msSince(clock);
     const double rawMs = runShell(core::db::shopDatabaseFile(raw), script());
     const qint64 differing = differences(db, core::db::shopDatabaseFile(raw));
+
+    // Figure (b) touches only the links, so it runs on the same two copies.
+    const LinkRun links = assignAndReset(db, paramId, goods);
+    const double linkOursMs = links.assignMs + links.resetMs;
+    const double linkRawMs = runShell(core::db::shopDatabaseFile(raw), linkScript(paramId));
+    const qint64 linkDiffering = linkDifferences(db, core::db::shopDatabaseFile(raw));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);
 
-    const qint64 rows = goods + values;
     std::printf("%-44s %9s %10s %10s %12s %7s %9s\n", "", "rows", "ours ms", "raw ms", "rows/s", "ratio",
                 "differ");
-    std::printf("%-44s %9lld %10.1f %10.1f %12.0f %7.2f %9lld\n", "(a) whole shop: price, sale, rules, codes",
-                static_cast<long long>(rows), oursMs, rawMs, double(rows) / (oursMs / 1000.0), oursMs / rawMs,
-                static_cast<long long>(differing));
-    std::printf("goods processed %lld of %lld; gauge repaints %lld\n",
+    printRow("(a) whole shop: price, sale, rules, codes", goods + values, oursMs, rawMs, differing);
+    // Every goods is written twice: once by the assignment, once by the reset.
+    printRow("(b) parameter assigned, then reset", 2 * goods, linkOursMs, linkRawMs, linkDiffering);
+    std::printf("(a) goods processed %lld of %lld; gauge repaints %lld\n",
                 static_cast<long long>(result.processed), static_cast<long long>(result.total),
                 static_cast<long long>(gaugeCalls));
-    std::printf("target (under %.0f s at full scale): %s\n", kTargetSeconds,
-                oursMs / 1000.0 < kTargetSeconds ? "met" : "NOT met");
-    return differing == 0 ? 0 : 1;
+    std::printf(
+        "(b) parameter %lld, on %lld goods before; assign %.1f ms, reset %.1f ms; gauge repaints %lld\n",
+        static_cast<long long>(paramId), static_cast<long long>(linkedBefore), links.assignMs, links.resetMs,
+        static_cast<long long>(links.repaints));
+    printTarget("(a)", kTargetSeconds, oursMs);
+    printTarget("(b)", kLinkTargetSeconds, linkOursMs);
+    return differing == 0 && linkDiffering == 0 ? 0 : 1;
 }
 
 } // namespace
