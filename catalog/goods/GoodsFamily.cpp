@@ -52,19 +52,23 @@ void addToFamily(const QSqlDatabase &db, qint64 goodsId, qint64 familyId, const 
 {
     if (picked.isEmpty())
         return;
-    // One statement: the picked goods, the goods of their families (numbers of
-    // 1 or more) and the card's goods.
-    QVariantList values = {familyId, goodsId};
-    const QString pickedList = idList(picked, values);
-    QVariantList familyValues;
-    const QString familyList = idList(picked, familyValues);
-    values << familyValues;
     core::db::Transaction transaction(db);
-    core::db::runSql(db,
-                     u"UPDATE store SET family = ? WHERE id = ? OR id IN ("_s + pickedList +
-                         u") OR family IN (SELECT family FROM store WHERE family >= 1 AND id IN ("_s + familyList +
-                         u"))"_s,
-                     values);
+    // The families the picked goods bring along (numbers of 1 or more), read
+    // before anything changes; then one statement moves everyone.
+    QVariantList pickedValues;
+    const QString pickedList = idList(picked, pickedValues);
+    QList<qint64> families;
+    QSqlQuery old = core::db::runSql(
+        db, u"SELECT DISTINCT family FROM store WHERE family >= 1 AND family <> ? AND id IN ("_s + pickedList + u")"_s,
+        QVariantList{familyId} + pickedValues);
+    while (old.next())
+        families << old.value(0).toLongLong();
+    QVariantList values = {familyId, goodsId};
+    values << pickedValues;
+    QString sql = u"UPDATE store SET family = ? WHERE id = ? OR id IN ("_s + pickedList + u")"_s;
+    if (!families.isEmpty())
+        sql += u" OR family IN ("_s + idList(families, values) + u")"_s;
+    core::db::runSql(db, sql, values);
     transaction.commit();
 }
 

@@ -132,7 +132,7 @@ QString writePersonalValues(const QSqlDatabase &db, qint64 goodsId, qint64 curre
         query.addBindValue(tax->toStorage(2));
         query.addBindValue(form.status);
         if (writeCode)
-            query.addBindValue(code);
+            query.addBindValue(code.isNull() ? u""_s : code); // emptied, not unknown
         if (writeCurrency)
             query.addBindValue(form.priceCurrId);
         core::db::execPrepared(query);
