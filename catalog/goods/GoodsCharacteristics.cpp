@@ -111,4 +111,11 @@ QString existingValueQuestion()
     return u"У этой характеристике уже есть такое значение, назначить существующее?"_s;
 }
 
+QString characteristicValuesSql()
+{
+    return u"SELECT v.id, v.name, CASE WHEN EXISTS (SELECT 1 FROM store_info s WHERE s.store_id = ? AND "
+           u"s.info_id = v.info_id AND s.value_id = v.id) THEN '*' ELSE '' END AS mark FROM info_value v "
+           u"WHERE v.info_id = ? ORDER BY v.pos, v.id"_s;
+}
+
 } // namespace catalog

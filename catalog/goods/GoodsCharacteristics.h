@@ -25,6 +25,10 @@ struct CharacteristicValue
 // goods holds it.
 QList<CharacteristicValue> characteristicValues(const QSqlDatabase &db, qint64 goodsId, qint64 infoId);
 
+// The value grid's statement: `id`, `name`, and `mark` ("*" on the values the
+// goods holds); bound: goods id, characteristic id.
+QString characteristicValuesSql();
+
 // The goods holds exactly `valueId` of the characteristic afterwards.
 void assignCharacteristic(const QSqlDatabase &db, qint64 goodsId, qint64 infoId, qint64 valueId);
 // The goods holds no value of the characteristic afterwards.

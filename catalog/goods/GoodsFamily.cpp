@@ -97,4 +97,10 @@ QString removeFromFamilyQuestion()
     return u"Действительно удалить выбранные товары из семейства?"_s;
 }
 
+QString familyMembersSql()
+{
+    return u"SELECT id, code, name, price, active, status, kind, how FROM store "
+           u"WHERE family = ? AND id <> ? ORDER BY price, id"_s;
+}
+
 } // namespace catalog

@@ -28,6 +28,10 @@ struct FamilyMember
 // The other members of family `familyId` (not `goodsId`), cheapest first.
 QList<FamilyMember> familyMembers(const QSqlDatabase &db, qint64 familyId, qint64 goodsId);
 
+// The member grid's statement (`id`, `code`, `name`, `price`, `active`,
+// `status`, `kind`, `how`); bound: family number, goods id.
+QString familyMembersSql();
+
 // Brings the picked goods into family `familyId`, each with its whole family,
 // and the goods on the card too.
 void addToFamily(const QSqlDatabase &db, qint64 goodsId, qint64 familyId, const QList<qint64> &picked);

@@ -160,4 +160,11 @@ QString resetAllValuesQuestion()
     return u"Действительно сбросить данные для всех значений?"_s;
 }
 
+QString personalValuesSql()
+{
+    return u"SELECT v.id, v.name, v.proc, v.suma, v.tax AS param_tax, a.store_id, a.price, a.code, a.status, "
+           u"a.how, a.tax AS store_tax, a.price_curr_id FROM param_value v LEFT JOIN store_add a "
+           u"ON a.store_id = ? AND a.param_value_id = v.id WHERE v.param_id = ? ORDER BY v.pos, v.id"_s;
+}
+
 } // namespace catalog

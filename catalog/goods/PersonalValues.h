@@ -41,6 +41,12 @@ struct PersonalRow
 // The parameter's values in list order with the goods' personal rows.
 QList<PersonalRow> personalValues(const QSqlDatabase &db, qint64 goodsId, qint64 paramId);
 
+// The value grid's statement: the value's `id`, `name`, `proc`, `suma`,
+// `param_tax`, and of the goods' personal row `store_id` (NULL without one),
+// `price`, `code`, `status`, `how`, `store_tax`, `price_curr_id`; bound:
+// goods id, parameter id.
+QString personalValuesSql();
+
 // The personal panel as typed.
 struct PersonalForm
 {

@@ -15,11 +15,6 @@ namespace {
 }
 } // namespace
 
-qint64 runGoodsCard(QWidget *, const CatalogShop &, const GoodsCardRequest &)
-{
-    notBuilt(u"Карточка товара"_s);
-}
-
 bool editGoodsDescription(QWidget *, const CatalogShop &, qint64)
 {
     notBuilt(u"Редактор описания"_s);
