@@ -113,9 +113,12 @@ QString existingValueQuestion()
 
 QString characteristicValuesSql()
 {
-    return u"SELECT v.id, v.name, CASE WHEN EXISTS (SELECT 1 FROM store_info s WHERE s.store_id = ? AND "
-           u"s.info_id = v.info_id AND s.value_id = v.id) THEN '*' ELSE '' END AS mark FROM info_value v "
-           u"WHERE v.info_id = ? ORDER BY v.pos, v.id"_s;
+    // Only the held value the node shows (the first by position) is marked:
+    // a goods that holds several values of the characteristic (an import)
+    // then offers "Назначить" on the others, which leaves exactly that one.
+    return u"SELECT v.id, v.name, CASE WHEN v.id = (SELECT h.id FROM store_info s JOIN info_value h "
+           u"ON h.id = s.value_id WHERE s.store_id = ? AND s.info_id = ? ORDER BY h.pos, h.id LIMIT 1) "
+           u"THEN '*' ELSE '' END AS mark FROM info_value v WHERE v.info_id = ? ORDER BY v.pos, v.id"_s;
 }
 
 } // namespace catalog

@@ -25,8 +25,9 @@ struct CharacteristicValue
 // goods holds it.
 QList<CharacteristicValue> characteristicValues(const QSqlDatabase &db, qint64 goodsId, qint64 infoId);
 
-// The value grid's statement: `id`, `name`, and `mark` ("*" on the values the
-// goods holds); bound: goods id, characteristic id.
+// The value grid's statement: `id`, `name`, and `mark` ("*" on the value the
+// goods holds, the first by position when it holds several); bound: goods
+// id, characteristic id, characteristic id.
 QString characteristicValuesSql();
 
 // The goods holds exactly `valueId` of the characteristic afterwards.

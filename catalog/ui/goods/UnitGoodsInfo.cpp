@@ -217,7 +217,8 @@ void TFGoods::reloadInfoValues(qint64 currentValueId)
     {
         BusyCursor busy;
         const core::DataGrid::HoldCurrent hold(DBInfoValues);
-        m_infoValues->setQuery(m_shop.database, catalog::characteristicValuesSql(), {SelectedGoodsId, CurrentInfoId},
+        m_infoValues->setQuery(m_shop.database, catalog::characteristicValuesSql(),
+                               {SelectedGoodsId, CurrentInfoId, CurrentInfoId},
                                u"id"_s);
         if (currentValueId == 0) {
             // The value the goods holds becomes current.

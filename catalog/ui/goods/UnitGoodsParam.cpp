@@ -250,13 +250,18 @@ void TFGoods::ParamButtonExecute()
     LPrice->setText(modifier ? u"Добавочная сумма"_s : u"Новая цена"_s);
     LTax->setText(modifier ? u"Добавочная такса"_s : u"Новая такса"_s);
     QList<core::db::GridColumn> columns = m_paramValues->columns();
+    bool retitled = false;
     for (core::db::GridColumn &column : columns) {
+        QString title = column.title;
         if (column.field == u"price"_s)
-            column.title = modifier ? u"Персональные значения|+сумма"_s : u"Персональные значения|Цена"_s;
+            title = modifier ? u"Персональные значения|+сумма"_s : u"Персональные значения|Цена"_s;
         if (column.field == u"store_tax"_s)
-            column.title = modifier ? u"Персональные значения|+такса"_s : u"Персональные значения|Такса"_s;
+            title = modifier ? u"Персональные значения|+такса"_s : u"Персональные значения|Такса"_s;
+        retitled = retitled || title != column.title;
+        column.title = title;
     }
-    m_paramValues->setColumns(columns);
+    if (retitled)
+        m_paramValues->setColumns(columns);
     for (const QString &field : {u"code"_s, u"how"_s}) {
         const int column = m_paramValues->columnOf(field);
         if (column >= 0)
@@ -351,7 +356,9 @@ void TFGoods::setParamNodeAssigned(bool assigned)
     item->setData(0, kImageRole, assigned ? 3 : 2);
     item->setIcon(0, QApplication::style()->standardIcon(assigned ? QStyle::SP_DialogApplyButton
                                                                   : QStyle::SP_FileIcon));
-    ParamButtonExecute();
+    // Only the buttons follow: the value list and its selection stay.
+    ParamSetStore->setEnabled(!assigned);
+    ParamResetStore->setEnabled(assigned);
 }
 
 void TFGoods::ParamSetStoreExecute()
