@@ -37,6 +37,16 @@ bool articleCodeTaken(const QSqlDatabase &db, const QString &code, const CodeHol
 // Unicode upper case. Empty is never taken.
 bool pseudoCodeTaken(const QSqlDatabase &db, const QString &psu, qint64 goodsId);
 
+// Both checks of a goods' save (its own code and its pseudo-code), with one
+// pass over `store` for both and one over `store_add` for the code: the same
+// answers as articleCodeTaken(code, {goodsId, 0}) and pseudoCodeTaken().
+struct GoodsCodeCheck
+{
+    bool codeTaken = false;
+    bool pseudoCodeTaken = false;
+};
+GoodsCodeCheck checkGoodsCodes(const QSqlDatabase &db, qint64 goodsId, const QString &code, const QString &psu);
+
 // "Товар с артикулом "%s" уже существует!" and "Товар с псевдокодом "%s" уже существует!"
 QString codeTakenMessage(const QString &code);
 QString pseudoCodeTakenMessage(const QString &psu);

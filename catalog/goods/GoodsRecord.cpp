@@ -183,9 +183,10 @@ std::optional<ParsedMoney> parseMoneyBoxes(const GoodsForm &form, QString &messa
 QStringList checkGoodsForm(const QSqlDatabase &db, qint64 goodsId, const GoodsForm &form)
 {
     QStringList messages;
-    if (articleCodeTaken(db, form.code, {goodsId, 0}))
+    const GoodsCodeCheck codes = checkGoodsCodes(db, goodsId, form.code, form.seoPsu);
+    if (codes.codeTaken)
         messages << codeTakenMessage(form.code);
-    if (pseudoCodeTaken(db, form.seoPsu, goodsId))
+    if (codes.pseudoCodeTaken)
         messages << pseudoCodeTakenMessage(form.seoPsu);
     if (messages.isEmpty()) {
         QString message;

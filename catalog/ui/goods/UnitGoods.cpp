@@ -77,7 +77,7 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
     watchChanges();
 }
 
-qint64 TFGoods::run(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request)
+void TFGoods::open(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request)
 {
     m_shop = shop;
     GoodsCardAddMode = request.mode == catalog::GoodsCardMode::Add;
@@ -85,7 +85,12 @@ qint64 TFGoods::run(const catalog::CatalogShop &shop, const catalog::GoodsCardRe
     SelectedTopicId = request.topicId;
     SelectedGoodsId = request.goodsId;
     LastSavedId = 0;
-    if (!platform::guarded(parentWidget(), [&] { FormShow(); }, kCaption))
+    FormShow();
+}
+
+qint64 TFGoods::run(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request)
+{
+    if (!platform::guarded(parentWidget(), [&] { open(shop, request); }, kCaption))
         return 0;
     platform::Messages::runModal(this);
     return LastSavedId;

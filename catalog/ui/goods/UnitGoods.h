@@ -54,6 +54,9 @@ public:
     // Fills the card for the request (FormShow) and runs it modally. Returns
     // the id of the goods saved last, 0 when none was saved.
     qint64 run(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request);
+    // Fills the card for the request without showing it (run() does this
+    // first). Throws platform::Failure when the goods cannot be read.
+    void open(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request);
 
     // State (see the header comment).
     bool GoodsCardAddMode = false;

@@ -392,7 +392,7 @@ TEST_F(GoodsCardTest, FamilyRemovalAndEscOverSelectedRows)
             EXPECT_FALSE(card->isVisible());
         },
         TFGoods::FamilyPage);
-    EXPECT_EQ(scalar(db, u"SELECT group_concat(id || ':' || family, ' ') FROM store"_s).toString(),
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(id || ':' || family, ' ') FROM (SELECT * FROM store ORDER BY id)"_s).toString(),
               u"1:1 2:2 3:1"_s);
 }
 
