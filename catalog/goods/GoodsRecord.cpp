@@ -238,17 +238,18 @@ QStringList saveGoodsForm(const QSqlDatabase &db, qint64 goodsId, const GoodsFor
                          {placement->topicId, goodsId, pos});
     }
     transaction.commit();
-
-    if (placement) {
-        const QString &dir = placement->shopDir;
-        core::WriteShopIni(dir, kGoods, moneyText(money.partProc), u"PartProc"_s);
-        core::WriteShopIni(dir, kGoods, moneyText(money.tax), u"Tax"_s);
-        core::WriteShopIni(dir, kGoods, form.meas, u"Meas"_s);
-        core::WriteShopIni(dir, kGoods, form.how, u"How"_s);
-        core::WriteShopIni(dir, kGoods, form.minOrder, u"MinOrder"_s);
-        core::WriteShopIni(dir, kGoods, form.stepOrder, u"StepOrder"_s);
-    }
     return messages;
+}
+
+void rememberNewGoodsValues(const QString &shopDir, const GoodsForm &form)
+{
+    const auto money = [](const QString &text) { return moneyText(parseCardMoney(text).value_or(core::Money())); };
+    core::WriteShopIni(shopDir, kGoods, money(form.partProc), u"PartProc"_s);
+    core::WriteShopIni(shopDir, kGoods, money(form.tax), u"Tax"_s);
+    core::WriteShopIni(shopDir, kGoods, form.meas, u"Meas"_s);
+    core::WriteShopIni(shopDir, kGoods, form.how, u"How"_s);
+    core::WriteShopIni(shopDir, kGoods, form.minOrder, u"MinOrder"_s);
+    core::WriteShopIni(shopDir, kGoods, form.stepOrder, u"StepOrder"_s);
 }
 
 std::optional<core::Money> salePriceAfterPercent(core::Money price, core::Money percent)

@@ -93,21 +93,24 @@ std::optional<GoodsForm> loadGoodsForm(const QSqlDatabase &db, qint64 goodsId);
 // first money box that does not parse ("Неправильное значение в поле "Цена"").
 QStringList checkGoodsForm(const QSqlDatabase &db, qint64 goodsId, const GoodsForm &form);
 
-// Where a saved new goods goes: the section, and the shop folder whose
-// [Goods] takes the values just used.
+// Where a saved new goods goes.
 struct NewGoodsPlacement
 {
     qint64 topicId = 0;
-    QString shopDir;
 };
 
 // Saves the form into the goods' row: empty when saved, otherwise the
 // messages of checkGoodsForm (nothing written). The row and, for a new goods,
-// its placement at the next "topic_store_pos" are one transaction; the
-// [Goods] values are written after the commit. Database failures throw
-// platform::Failure and write nothing.
+// its placement at the next "topic_store_pos" are one transaction. Database
+// failures throw platform::Failure and write nothing.
 QStringList saveGoodsForm(const QSqlDatabase &db, qint64 goodsId, const GoodsForm &form,
                           const GoodsChoices &choices, const std::optional<NewGoodsPlacement> &placement = {});
+
+// After a new goods was saved: its partner percent and tax (two decimals, 0
+// when not a number), unit, quantity, minimum and step (as typed) become the
+// shop's [Goods] values the next new goods starts with. Separate from the
+// save, so a settings file that cannot be written never undoes a stored goods.
+void rememberNewGoodsValues(const QString &shopDir, const GoodsForm &form);
 
 // The sale price after p percent off the price: price x (100 - p) / 100 on
 // four-decimal money, halves to even; nullopt when there is no sale (p not

@@ -262,7 +262,7 @@ bool TFGoods::saveCard(bool allowNext)
     const bool done = platform::guarded(this, [&] {
         std::optional<catalog::NewGoodsPlacement> placement;
         if (GoodsCardAddMode)
-            placement = catalog::NewGoodsPlacement{SelectedTopicId, m_shop.folder};
+            placement = catalog::NewGoodsPlacement{SelectedTopicId};
         catalog::GoodsChoices choices;
         choices.hasCurrencies = !m_currencyIds.isEmpty();
         choices.hasProviders = !m_providerIds.isEmpty();
@@ -274,6 +274,10 @@ bool TFGoods::saveCard(bool allowNext)
         return false; // the card stays open, still marked as changed
     GoodsChanged = false;
     LastSavedId = SelectedGoodsId;
+    if (GoodsCardAddMode) {
+        const catalog::GoodsForm used = readControls();
+        platform::guarded(this, [&] { catalog::rememberNewGoodsValues(m_shop.folder, used); }, kCaption);
+    }
     if (GoodsCardAddMode && allowNext && CBNotClose->isChecked()) {
         // The next goods starts at once, with the [Goods] values just written.
         platform::guarded(this, [&] { FormShow(); }, kCaption);

@@ -323,10 +323,11 @@ void TFGoods::LoadIconPreviewExecute()
         picture.load(file);
     if (picture.isNull()) {
         IconPreview->clear();
-        IconPreview->setText(u"Нет иконки"_s);
+        IconPreview->setVisible(false);
         BIconDel->setEnabled(false);
         return;
     }
+    IconPreview->setVisible(true);
     if (picture.width() > kPreview.width() || picture.height() > kPreview.height())
         picture = picture.scaled(kPreview, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     IconPreview->setPixmap(picture);

@@ -165,14 +165,18 @@ void TFGoods::buildParamPage(QWidget *page)
     RGPStatus = new QGroupBox(u"Статус значения"_s, panel);
     RGPStatusButtons = new QButtonGroup(RGPStatus);
     auto *statusLayout = new QGridLayout(RGPStatus);
+    statusLayout->setVerticalSpacing(2);
     const QString statuses[] = {u"Есть на складе"_s, u"Отсутствует"_s, u"Ожидается"_s, u"Под заказ"_s,
                                 u"Исключен (не отображается)"_s};
     for (int i = 0; i < 5; ++i) {
         auto *button = new QRadioButton(statuses[i], RGPStatus);
         RGPStatusButtons->addButton(button, i);
-        statusLayout->addWidget(button, i < 3 ? i : i - 3, i < 3 ? 0 : 1);
+        statusLayout->addWidget(button, i, 0);
     }
     grid->addWidget(RGPStatus, 0, 4, 4, 1);
+    for (QLineEdit *box : {EPPrice, EPTax, EPHow})
+        box->setMinimumWidth(90);
+    grid->setColumnStretch(1, 1);
     CBPToAll = new QCheckBox(u"Применить для всех значений"_s, panel);
     CBPToAll->setObjectName(u"CBPToAll"_s);
     ParamResetStoreAdd = new QPushButton(u"Сбросить"_s, panel);
@@ -188,6 +192,7 @@ void TFGoods::buildParamPage(QWidget *page)
     valuesLayout->addWidget(panel);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({200, 660});
 
     connect(TVParam, &QTreeWidget::currentItemChanged, this, [this] {
         platform::guarded(this, [&] {

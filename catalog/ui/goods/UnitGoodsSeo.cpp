@@ -26,6 +26,14 @@ void limitMemo(QPlainTextEdit *memo, int limit)
     });
 }
 
+// The captions hold tag names ("<TITLE>", "<img ALT>"): never read as markup.
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 } // namespace
 
 void TFGoods::buildSeoPage(QWidget *page)
@@ -63,7 +71,7 @@ void TFGoods::buildSeoPage(QWidget *page)
                               u"Код для псевдо-статической адресации (URL)"_s};
     QWidget *boxes[] = {ESEOTitle, MSEODescr, MSEOKeywords, ESEOLink, ESEOAlt, ESEOPSU};
     for (int i = 0; i < 6; ++i) {
-        grid->addWidget(new QLabel(labels[i], page), i * 2, 0, 1, 2);
+        grid->addWidget(plainLabel(labels[i], page), i * 2, 0, 1, 2);
         grid->addWidget(boxes[i], i * 2 + 1, 0);
         LSEOCount[i] = new QLabel(u"0"_s, page);
         LSEOCount[i]->setObjectName(u"LSEOCount"_s + QString::number(i));
@@ -73,13 +81,13 @@ void TFGoods::buildSeoPage(QWidget *page)
 
     auto *keys = new QGroupBox(u"Предопределенные ключи"_s, page);
     auto *keysGrid = new QGridLayout(keys);
-    keysGrid->addWidget(new QLabel(u"{NAME} - наименование данного товара"_s, keys), 0, 0, 1, 6);
-    keysGrid->addWidget(new QLabel(u"{DESCR} - описание данного товара"_s, keys), 1, 0, 1, 6);
+    keysGrid->addWidget(plainLabel(u"{NAME} - наименование данного товара"_s, keys), 0, 0, 1, 6);
+    keysGrid->addWidget(plainLabel(u"{DESCR} - описание данного товара"_s, keys), 1, 0, 1, 6);
     const QString columns[] = {u"<TITLE>"_s, u"<DESCRIPTION>"_s, u"<KEYWORDS>"_s, u"<a href TITLE>"_s,
                                u"<img ALT>"_s};
     const bool descr[] = {false, true, true, false, false};
     for (int c = 0; c < 5; ++c) {
-        keysGrid->addWidget(new QLabel(columns[c], keys), 2, c + 1, Qt::AlignCenter);
+        keysGrid->addWidget(plainLabel(columns[c], keys), 2, c + 1, Qt::AlignCenter);
         for (int r = 0; r < 2; ++r) {
             auto *tick = new QCheckBox(keys);
             tick->setChecked(r == 0 || descr[c]);

@@ -138,7 +138,8 @@ TEST_F(GoodsCardLogicTest, NewGoodsIsPlacedWithItsSaveAndRemembersTheValuesUsed)
     f.meas = u"шт"_s;
     f.how = u"7"_s;
     const qint64 posBefore = counter("topic_store_pos");
-    ASSERT_TRUE(catalog::saveGoodsForm(db, id, f, {}, catalog::NewGoodsPlacement{5, shopDir}).isEmpty());
+    ASSERT_TRUE(catalog::saveGoodsForm(db, id, f, {}, catalog::NewGoodsPlacement{5}).isEmpty());
+    catalog::rememberNewGoodsValues(shopDir, f);
     EXPECT_EQ(sectionGoods(5), QList<qint64>{id});
     EXPECT_EQ(sectionPositions(5), QList<qint64>{posBefore + 1});
     EXPECT_EQ(scalar(db, u"SELECT w || 'x' || h || ' ' || family FROM store WHERE id = ?"_s, {id}).toString(),
