@@ -397,3 +397,51 @@ TEST_F(GoodsCardTest, FamilyRemovalAndEscOverSelectedRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GoodsCardTest, StatusAsksAboutTheQuantityOnlyForAbsentAndExpected)
+{
+    ASSERT_TRUE(exec(db, u"UPDATE store SET family = NULL WHERE id = 2"_s));
+    run(catalog::GoodsCardMode::Edit, 2, [&] {
+        card->RGStatusButtons->button(3)->click(); // "Под заказ"
+        EXPECT_EQ(card->EHow->text(), u"5"_s);
+        testsupport::responder().expectAnswer(Answer::Yes);
+        card->RGStatusButtons->button(2)->click(); // "Ожидается"
+        EXPECT_EQ(card->EHow->text(), u"0"_s);
+        card->BOk->click();
+    });
+    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Установить поле количество в ноль?"_s));
+    // A goods never put into a family is its own family once saved.
+    EXPECT_EQ(storeText(u"status || '|' || how || '|' || family"_s, 2), u"2|0|2"_s);
+}
+
+TEST_F(GoodsCardTest, RefusedPersonalCodeLeavesTheListWorking)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, absindex, isfolder, phis_type) VALUES "
+                         u"(1, 'Размер', 0, 0, 0, 0)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, pos) VALUES (10, 1, 'S', 1), "
+                         u"(11, 1, 'M', 2)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_param VALUES (1, 1)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_add (store_id, param_value_id, price, code, status, how) VALUES "
+                         u"(1, 11, 9, 'M-1', 3, 2)"_s));
+    run(
+        catalog::GoodsCardMode::Edit, 1,
+        [&] {
+            card->EPCode->setText(u"тв-1"_s); // the goods' own main code
+            card->ParamSetStoreAdd->click();
+            EXPECT_EQ(rowCount(db, u"store_add"_s), 1);
+            card->DBParamValues->setCurrentKey(11);
+            EXPECT_EQ(card->EPCode->text(), u"M-1"_s);
+            EXPECT_EQ(card->RGPStatusButtons->checkedId(), 3);
+            card->EPTax->setText(u"x"_s);
+            card->ParamSetStoreAdd->click();
+            card->BCancel->click();
+        },
+        TFGoods::ParamPage);
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Товар с артикулом \"тв-1\" уже существует!"_s,
+                            u"Неправильное значение в поле \"Новая такса\""_s));
+}
+
+} // namespace
