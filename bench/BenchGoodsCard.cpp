@@ -118,6 +118,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         const double saveMs = medianMs([&] {
             refused = catalog::saveGoodsForm(db, goodsId, form, {});
         });
+        const double checkMs = medianMs([&] { refused = catalog::checkGoodsForm(db, goodsId, form); });
         if (!refused.isEmpty())
             throw platform::Failure(u"the save was refused: "_s + refused.join(u"; "_s));
 
@@ -126,7 +127,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         {
             const char *what;
             double ms;
-        } rows[] = {{"open the card, every page loaded", openMs}, {"save with both code look-ups", saveMs}};
+        } rows[] = {{"open the card, every page loaded", openMs}, {"save with both code look-ups", saveMs},
+                      {"  of which the look-ups and checks", checkMs}};
         for (const auto &row : rows) {
             std::printf("%-48s %9.2f %9.2f %7.1f %9.0f\n", row.what, row.ms, rawMs, row.ms / rawMs, kTargetMs);
             over = over || row.ms > kTargetMs;
