@@ -106,6 +106,18 @@ struct GoodsCardRequest
 // закрывать окно" the card may save several in a row), 0 when none was saved.
 qint64 runGoodsCard(QWidget *owner, const CatalogShop &shop, const GoodsCardRequest &request);
 
+// The percentage dialog "Расчет стоимости", one instance shared by the goods
+// card and the basket line editor: the box keeps the text of its last use.
+// With `text` the box shows it; otherwise a dialog made by this call starts
+// with `textWhenMade`. The caller parses the text (it is not checked here).
+struct PercentAnswer
+{
+    bool accepted = false;
+    QString text;
+};
+PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text = {},
+                              const QString &textWhenMade = {});
+
 // The extended description of one goods: the editor (true when it was saved)
 // and the preview of its page.
 bool editGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId);

@@ -129,6 +129,10 @@ constexpr ColumnDef k_store[] = {
     {L("pprice_curr_id"), K::Integer},
 };
 constexpr L k_store_key[] = {L("id")};
+// The goods card lists a goods' family and moves whole families: without this
+// index each of those reads every goods row.
+constexpr L k_store_family_columns[] = {L("family")};
+constexpr IndexDef k_store_indexes[] = {{L("store_family"), k_store_family_columns}};
 
 // store_apendix: the extended description of a goods: one XML document per goods.
 constexpr ColumnDef k_store_apendix[] = {
@@ -1026,7 +1030,7 @@ constexpr TableDef kTables[] = {
     {L("icons"), k_icons, k_icons_key, L("")},
     {L("topic"), k_topic, k_topic_key, L("")},
     {L("topic_code"), k_topic_code, k_topic_code_key, L("")},
-    {L("store"), k_store, k_store_key, L("")},
+    {L("store"), k_store, k_store_key, L(""), k_store_indexes},
     {L("store_apendix"), k_store_apendix, k_store_apendix_key, L("")},
     {L("topic_store"), k_topic_store, k_topic_store_key, L("topic_store_pos"), k_topic_store_indexes},
     {L("discount"), k_discount, k_discount_key, L("")},

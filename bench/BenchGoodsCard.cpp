@@ -1,0 +1,155 @@
+// The goods card benchmark on the large shop (100,000 goods, 200,000 personal
+// parameter values, a million characteristic values): opening the real card
+// (offscreen) on a goods with every page loaded, and saving it, which looks
+// its article code up in both code columns and its pseudo-code in one. Each
+// figure is printed beside a raw scan of both code columns (an exact match
+// through the sqlite3 C API, no Unicode folding) in the same run.
+//
+//   bench_goods_card [--scale F] [--shop DIR]
+//
+// --scale F   the size of the generated shop relative to the large shop; default 1
+// --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
+//             generating one; it is copied, never changed
+#include "bench/BenchCommandLine.h"
+#include "bench/RawSqlite.h"
+#include "bench/ShopGenerator.h"
+#include "catalog/goods/GoodsRecord.h"
+#include "catalog/ui/goods/UnitGoods.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "platform/Failure.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr double kTargetMs = 100;
+
+double medianMs(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[kRuns / 2];
+}
+
+qint64 scalar(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query = core::db::runSql(db, sql);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+int run(const QString &workDir, const QString &sourceShop, double scale)
+{
+    const QString shopDir = workDir + u"/shop"_s;
+    if (sourceShop.isEmpty()) {
+        const bench::ShopScale size = bench::ShopScale::scaled(scale);
+        std::printf("Generating %d goods, %d personal values, %d characteristic values...\n", size.goods,
+                    size.parameterValues, size.characteristicValues);
+        std::fflush(stdout);
+        bench::createGeneratedShop(shopDir, size);
+    } else {
+        QDir().mkpath(shopDir + u"/Tables"_s);
+        if (!QFile::copy(core::db::shopDatabaseFile(sourceShop), core::db::shopDatabaseFile(shopDir)))
+            throw platform::Failure(u"cannot copy the shop from "_s + sourceShop);
+    }
+    // The raw reference, before the shop's own connection takes its lock: one
+    // pass over each code column, an exact match that finds nothing (as the
+    // save's look-ups find nothing for a unique code).
+    double rawMs = 0;
+    {
+        bench::RawSqlite raw(core::db::shopDatabaseFile(shopDir));
+        rawMs = medianMs([&] {
+            for (const char *sql : {"SELECT 1 FROM store WHERE code = ?1 LIMIT 1",
+                                    "SELECT 1 FROM store_add WHERE code = ?1 LIMIT 1"}) {
+                bench::RawSqlite::Statement statement(raw, sql);
+                statement.bindText(1, "no such code");
+                while (statement.step()) {
+                }
+            }
+        });
+    }
+    const QString connection = u"bench-goods-card"_s;
+    bool over = false;
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), connection);
+        // As the program's opening of a shop does: a shop made before an index
+        // was defined gets it now.
+        core::db::createMissingTables(db);
+        // The goods with the most personal values: every page has work to do.
+        const qint64 goodsId = scalar(db, u"SELECT store_id FROM store_add GROUP BY store_id "
+                                          u"ORDER BY count(*) DESC, store_id LIMIT 1"_s);
+        std::printf("Shop: %lld goods, %lld personal values, %lld characteristic values; goods %lld\n\n",
+                    scalar(db, u"SELECT count(*) FROM store"_s), scalar(db, u"SELECT count(*) FROM store_add"_s),
+                    scalar(db, u"SELECT count(*) FROM store_info"_s), goodsId);
+        catalog::CatalogShop shop{db, shopDir};
+
+        auto card = std::make_unique<TFGoods>();
+        const double openMs = medianMs([&] {
+            card->open(shop, {catalog::GoodsCardMode::Edit, 0, 0, goodsId});
+            for (int page = 0; page < TFGoods::PageCount; ++page)
+                if (card->PCGoods->isTabEnabled(page))
+                    card->PCGoods->setCurrentIndex(page);
+            card->PCGoods->setCurrentIndex(0);
+        });
+
+        catalog::GoodsForm form = *catalog::loadGoodsForm(db, goodsId);
+        form.seoPsu = u"goods-"_s + QString::number(goodsId); // both look-ups run
+        QStringList refused;
+        const double saveMs = medianMs([&] {
+            refused = catalog::saveGoodsForm(db, goodsId, form, {});
+        });
+        const double checkMs = medianMs([&] { refused = catalog::checkGoodsForm(db, goodsId, form); });
+        if (!refused.isEmpty())
+            throw platform::Failure(u"the save was refused: "_s + refused.join(u"; "_s));
+
+        std::printf("%-48s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
+        const struct
+        {
+            const char *what;
+            double ms;
+        } rows[] = {{"open the card, every page loaded", openMs}, {"save with both code look-ups", saveMs},
+                      {"  of which the look-ups and checks", checkMs}};
+        for (const auto &row : rows) {
+            std::printf("%-48s %9.2f %9.2f %7.1f %9.0f\n", row.what, row.ms, rawMs, row.ms / rawMs, kTargetMs);
+            over = over || row.ms > kTargetMs;
+        }
+        card.reset(); // its grids let go of the connection first
+    }
+    core::db::closeShopDatabase(connection);
+    if (over)
+        std::printf("\nA figure is beyond its target.\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto options = bench::parseScaleAndShop(app.arguments(), "bench_goods_card");
+    if (!options)
+        return 2;
+    return bench::runInTemporaryFolder(
+        [&](const QString &folder) { return run(folder, options->shop, options->scale); });
+}

@@ -1,0 +1,144 @@
+#include "catalog/goods/ArticleCodes.h"
+
+#include "core/sql/Sql.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace catalog {
+
+namespace {
+
+// The code as a LIKE pattern that matches only itself (case aside).
+QString literalPattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// The position (from 1) of the last character that has no letter case (a
+// digit, a dash), which any match must hold at the same place; 0 when there
+// is none or the text holds characters outside the basic plane, where
+// SQLite's character positions and ours differ.
+qsizetype lastCaselessPosition(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.isSurrogate())
+            return 0;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const QChar c = text.at(i);
+        if (c.toUpper() == c && c.toLower() == c)
+            return i + 1;
+    }
+    return 0;
+}
+
+// The condition on one text column, with its values appended to `values`.
+// The cheap built-in tests (length, then one caseless character, usually the
+// last digit of a code) discard nearly every row before the Unicode LIKE and
+// upper() run.
+QString sameTextCondition(const QString &column, const QString &text, QVariantList &values)
+{
+    QString sql = u"length("_s + column + u") = ?"_s;
+    values << qint64(text.size());
+    if (const qsizetype position = lastCaselessPosition(text); position > 0) {
+        sql += u" AND substr("_s + column + u", "_s + QString::number(position) + u", 1) = ?"_s;
+        values << QString(text.at(position - 1));
+    }
+    sql += u" AND "_s + column + u" LIKE ? ESCAPE '\\' AND upper("_s + column + u") = ?"_s;
+    values << literalPattern(text) << text.toUpper();
+    return sql;
+}
+
+bool anyRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = core::db::runSql(db, sql, values);
+    return query.next();
+}
+
+} // namespace
+
+bool articleCodeTaken(const QSqlDatabase &db, const QString &code, const CodeHolder &holder)
+{
+    if (code.isEmpty())
+        return false;
+    QVariantList values;
+    QString sql = u"SELECT 1 FROM store WHERE "_s + sameTextCondition(u"code"_s, code, values);
+    if (holder.paramValueId == 0) {
+        sql += u" AND id <> ?"_s;
+        values << holder.goodsId;
+    }
+    if (anyRow(db, sql + u" LIMIT 1"_s, values))
+        return true;
+    values.clear();
+    sql = u"SELECT 1 FROM store_add WHERE "_s + sameTextCondition(u"code"_s, code, values);
+    if (holder.paramValueId != 0) {
+        sql += u" AND NOT (store_id = ? AND param_value_id = ?)"_s;
+        values << holder.goodsId << holder.paramValueId;
+    }
+    return anyRow(db, sql + u" LIMIT 1"_s, values);
+}
+
+bool pseudoCodeTaken(const QSqlDatabase &db, const QString &psu, qint64 goodsId)
+{
+    if (psu.isEmpty())
+        return false;
+    QVariantList values;
+    const QString sql =
+        u"SELECT 1 FROM store WHERE "_s + sameTextCondition(u"seo_psu"_s, psu, values) + u" AND id <> ? LIMIT 1"_s;
+    values << goodsId;
+    return anyRow(db, sql, values);
+}
+
+GoodsCodeCheck checkGoodsCodes(const QSqlDatabase &db, qint64 goodsId, const QString &code, const QString &psu)
+{
+    GoodsCodeCheck check;
+    if (code.isEmpty() && psu.isEmpty())
+        return check;
+    if (code.isEmpty() || psu.isEmpty()) {
+        check.codeTaken = articleCodeTaken(db, code, {goodsId, 0});
+        check.pseudoCodeTaken = pseudoCodeTaken(db, psu, goodsId);
+        return check;
+    }
+    QVariantList values;
+    const QString codeMatch = sameTextCondition(u"code"_s, code, values);
+    const QString psuMatch = sameTextCondition(u"seo_psu"_s, psu, values);
+    const QVariantList conditionValues = values;
+    values << conditionValues; // the same conditions again in WHERE
+    values << goodsId;
+    QSqlQuery query = core::db::runSql(db,
+                                       u"SELECT max(CASE WHEN "_s + codeMatch + u" THEN 1 ELSE 0 END), max(CASE WHEN "_s +
+                                           psuMatch + u" THEN 1 ELSE 0 END) FROM store WHERE (("_s + codeMatch +
+                                           u") OR ("_s + psuMatch + u")) AND id <> ?"_s,
+                                       values);
+    if (query.next()) {
+        check.codeTaken = query.value(0).toInt() == 1;
+        check.pseudoCodeTaken = query.value(1).toInt() == 1;
+    }
+    if (!check.codeTaken) {
+        values.clear();
+        const QString sql = u"SELECT 1 FROM store_add WHERE "_s + sameTextCondition(u"code"_s, code, values) +
+                            u" LIMIT 1"_s;
+        check.codeTaken = anyRow(db, sql, values);
+    }
+    return check;
+}
+
+QString codeTakenMessage(const QString &code)
+{
+    return u"Товар с артикулом \"%1\" уже существует!"_s.arg(code);
+}
+
+QString pseudoCodeTakenMessage(const QString &psu)
+{
+    return u"Товар с псевдокодом \"%1\" уже существует!"_s.arg(psu);
+}
+
+} // namespace catalog

@@ -1,0 +1,70 @@
+#include "catalog/ui/goods/UnitGoodsPercent.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TFGoodsPercent::TFGoodsPercent(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"TFGoodsPercent"_s);
+    setWindowTitle(u"Расчет стоимости"_s);
+    platform::DialogSkeleton skeleton(this);
+    auto *form = new QFormLayout;
+    EValue = new QLineEdit(this);
+    EValue->setObjectName(u"EValue"_s);
+    form->addRow(u"Величина скидки в процентах"_s, EValue);
+    skeleton.body()->addLayout(form);
+    BOk = skeleton.addButton(u"ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+}
+
+TFGoodsPercent *TFGoodsPercent::instance(QWidget *owner, bool *made)
+{
+    static platform::KeptWindow<TFGoodsPercent> kept;
+    bool created = false;
+    TFGoodsPercent *dialog = kept.get([&] {
+        created = true;
+        // Kept for the program's run: parented to the main window when there is one.
+        QWidget *parent = owner ? owner->window() : nullptr;
+        if (parent && parent->parentWidget())
+            parent = parent->parentWidget()->window();
+        return new TFGoodsPercent(parent);
+    });
+    if (made)
+        *made = created;
+    return dialog;
+}
+
+void TFGoodsPercent::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    EValue->setFocus();
+}
+
+namespace catalog {
+
+PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text, const QString &textWhenMade)
+{
+    bool made = false;
+    TFGoodsPercent *dialog = TFGoodsPercent::instance(owner, &made);
+    if (text)
+        dialog->EValue->setText(*text);
+    else if (made)
+        dialog->EValue->setText(textWhenMade);
+    PercentAnswer answer;
+    answer.accepted = platform::Messages::runModal(dialog) == QDialog::Accepted;
+    answer.text = dialog->EValue->text();
+    return answer;
+}
+
+} // namespace catalog

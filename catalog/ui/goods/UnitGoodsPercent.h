@@ -1,0 +1,28 @@
+#pragma once
+
+// The percentage dialog "Расчет стоимости" (TFGoodsPercent): asks for one
+// percentage and leaves parsing it to the caller. There is one instance for
+// the program (the goods card and the basket line editor share it through
+// catalog::askGoodsPercent), so the box keeps the text of its last use
+// between showings, whoever showed it.
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class TFGoodsPercent : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFGoodsPercent(QWidget *parent = nullptr);
+    // The one instance; `made` is set when this call created it.
+    static TFGoodsPercent *instance(QWidget *owner, bool *made = nullptr);
+
+    QLineEdit *EValue = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

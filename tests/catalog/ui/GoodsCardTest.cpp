@@ -1,0 +1,447 @@
+// The goods card driven offscreen: the message service answers for the user.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/goods/UnitGoods.h"
+#include "catalog/ui/goods/UnitGoodsPercent.h"
+#include "core/base/ProgramIni.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using platform::Answer;
+using testing::ElementsAre;
+
+namespace {
+
+class GoodsCardTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        shop.folder = newShop();
+        shop.database = open(shop.folder);
+        db = shop.database;
+        for (const char *table : {"store", "topic_store", "store_info", "info", "info_value", "param",
+                                  "param_value", "store_param", "store_add"})
+            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + QLatin1String(table)));
+        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, how, status, active, in_xml, family, kind, "
+                             u"conf_id) VALUES (1, 'ТВ-1', 'Чайник', 200, 5, 0, 1, 1, 1, 2, 7), "
+                             u"(2, 'ТВ-2', 'Кофейник', 300, 5, 0, 1, 1, 1, 0, 0), "
+                             u"(3, 'ТВ-3', 'Сахарница', 50, 5, 0, 1, 1, 1, 0, 0)"_s));
+        card = std::make_unique<TFGoods>();
+    }
+    void TearDown() override
+    {
+        card.reset();
+        db = QSqlDatabase();
+        shop.database = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+
+    // Runs the card; `drive` acts while it is open.
+    qint64 run(catalog::GoodsCardMode mode, qint64 goodsId, const std::function<void()> &drive, int startPage = 0)
+    {
+        testsupport::responder().onModal([&](QDialog *) { drive(); });
+        return card->run(shop, {mode, startPage, 9, goodsId});
+    }
+    QString storeText(const QString &expression, qint64 id)
+    {
+        return scalar(db, u"SELECT "_s + expression + u" FROM store WHERE id = ?"_s, {id}).toString();
+    }
+    qint64 maxId() { return scalar(db, u"SELECT max(id) FROM store"_s).toLongLong(); }
+
+    catalog::CatalogShop shop;
+    QSqlDatabase db;
+    std::unique_ptr<TFGoods> card;
+};
+
+TEST_F(GoodsCardTest, CancelledAddLeavesNoRowAndItsIdIsNotGivenAgain)
+{
+    qint64 opened = 0;
+    const qint64 saved = run(catalog::GoodsCardMode::Add, 0, [&] {
+        opened = card->SelectedGoodsId;
+        EXPECT_EQ(card->BOk->text(), u"Добавить"_s);
+        EXPECT_TRUE(card->CBNotClose->isEnabled());
+        EXPECT_EQ(card->EHow->text(), u"100"_s);
+        EXPECT_EQ(card->ESEOTitle->text(), u"{NAME}"_s);
+        card->EName->setText(u"Новый"_s);
+        EXPECT_EQ(card->windowTitle(), u"Карточка товара: Новый"_s);
+        testsupport::responder().expectAnswer(Answer::No);
+        card->BCancel->click();
+        EXPECT_FALSE(card->isVisible());
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_GT(opened, 3);
+    EXPECT_FALSE(scalar(db, u"SELECT id FROM store WHERE id = ?"_s, {opened}).isValid());
+    EXPECT_EQ(rowCount(db, u"topic_store"_s), 0);
+    run(catalog::GoodsCardMode::Add, 0, [&] { EXPECT_GT(card->SelectedGoodsId, opened); });
+    EXPECT_EQ(maxId(), 3); // closing unchanged asks nothing and deletes the new row
+    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Сохранить изменения в свойствах товара?"_s));
+}
+
+TEST_F(GoodsCardTest, NotClosingChainsGoodsWithTheValuesJustUsed)
+{
+    QList<qint64> ids;
+    const qint64 last = run(catalog::GoodsCardMode::Add, 0, [&] {
+        card->CBNotClose->setChecked(true);
+        ids << card->SelectedGoodsId;
+        card->EName->setText(u"Первый"_s);
+        card->EPartProc->setText(u"2,5"_s);
+        card->ETax->setText(u"1"_s);
+        card->EMeas->setText(u"кг"_s);
+        card->EHow->setText(u"7"_s);
+        card->EMinOrder->setText(u"2"_s);
+        card->EStepOrder->setText(u"3"_s);
+        card->BOk->click();
+        ASSERT_TRUE(card->isVisible());
+        ids << card->SelectedGoodsId;
+        EXPECT_EQ(card->LEID->text(), QString::number(ids[1]));
+        EXPECT_EQ(card->EName->text(), QString());
+        EXPECT_EQ(card->EPartProc->text(), u"2,50"_s);
+        EXPECT_EQ(card->ETax->text(), u"1,00"_s);
+        EXPECT_EQ(card->EMeas->text(), u"кг"_s);
+        EXPECT_EQ((QStringList{card->EHow->text(), card->EMinOrder->text(), card->EStepOrder->text()}),
+                  (QStringList{u"7"_s, u"2"_s, u"3"_s}));
+        EXPECT_FALSE(card->GoodsChanged);
+        card->BCancel->click();
+    });
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(ids[1], ids[0] + 1);
+    EXPECT_EQ(last, ids[0]);
+    EXPECT_EQ(storeText(u"name || '|' || part_proc || '|' || family"_s, ids[0]),
+              u"Первый|2.5|"_s + QString::number(ids[0]));
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(topic_id || ':' || store_id) FROM topic_store"_s).toString(),
+              u"9:"_s + QString::number(ids[0]));
+    EXPECT_FALSE(scalar(db, u"SELECT id FROM store WHERE id = ?"_s, {ids[1]}).isValid());
+}
+
+TEST_F(GoodsCardTest, SaveRefusesWhatTheBoxesCannotHoldAndKeepsTheCardOpen)
+{
+    struct Case
+    {
+        const char16_t *what;
+        QString code, price, how;
+        QStringList messages;
+        QString stored; // code|price|how afterwards
+    };
+    const Case cases[] = {
+        {u"empty price", u"ТВ-1"_s, QString(), u"5"_s, {}, u"ТВ-1|0.0|5"_s},
+        {u"minus", u"ТВ-1"_s, u"-5"_s, u"5"_s, {u"Неправильное значение в поле \"Цена\""_s}, u"ТВ-1|200.0|5"_s},
+        {u"letters in the quantity", u"ТВ-1"_s, u"200,00"_s, u"пять"_s, {}, u"ТВ-1|200.0|1"_s},
+        {u"another goods' code in another case, with a bad price", u"тв-2"_s, u"abc"_s, u"5"_s,
+         {u"Товар с артикулом \"тв-2\" уже существует!"_s}, u"ТВ-1|200.0|5"_s},
+    };
+    for (const Case &c : cases) {
+        testsupport::responder().reset();
+        ASSERT_TRUE(exec(db, u"UPDATE store SET code = 'ТВ-1', price = 200, how = 5 WHERE id = 1"_s));
+        bool stayedOpen = false;
+        run(catalog::GoodsCardMode::Edit, 1, [&] {
+            card->ECode->setText(c.code);
+            card->EPrice->setText(c.price);
+            card->EHow->setText(c.how);
+            card->BOk->click();
+            stayedOpen = card->isVisible();
+            if (stayedOpen) {
+                testsupport::responder().expectAnswer(Answer::No);
+                card->BCancel->click();
+            }
+        });
+        const QString what = QString::fromUtf16(c.what);
+        EXPECT_EQ(stayedOpen, !c.messages.isEmpty()) << what.toStdString();
+        QStringList errors;
+        for (const auto &m : testsupport::responder().messages())
+            if (m.kind == platform::MessageKind::Error) {
+                errors << m.text;
+                EXPECT_EQ(m.caption, u"Карточка товара"_s);
+            }
+        EXPECT_EQ(errors, c.messages) << what.toStdString();
+        EXPECT_EQ(storeText(u"code || '|' || price || '|' || how"_s, 1), c.stored) << what.toStdString();
+        // The kit's kind and configuration travel unchanged.
+        EXPECT_EQ(storeText(u"kind || '|' || conf_id"_s, 1), u"2|7"_s);
+    }
+}
+
+TEST_F(GoodsCardTest, ClosingQuestionBranches)
+{
+    struct Case
+    {
+        Answer answer;
+        QString code;
+        bool closes;
+        bool rowKept;
+        QString name;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, u""_s, false, true, QString()},
+        {Answer::No, u""_s, true, false, QString()},
+        {Answer::Yes, u"НОВ-1"_s, true, true, u"Изменено"_s},
+        {Answer::Yes, u"тв-3"_s, false, true, QString()}, // the save fails: card and row stay
+    };
+    for (const Case &c : cases) {
+        testsupport::responder().reset();
+        bool closed = false;
+        bool askedAgain = false;
+        qint64 id = 0;
+        run(catalog::GoodsCardMode::Add, 0, [&] {
+            id = card->SelectedGoodsId;
+            card->EName->setText(u"Изменено"_s);
+            card->ECode->setText(c.code);
+            testsupport::responder().expectAnswer(c.answer);
+            QTest::keyClick(card->EName, Qt::Key_Escape);
+            closed = !card->isVisible();
+            if (!closed) {
+                const int before = int(testsupport::responder().messages().size());
+                card->ECode->clear();
+                testsupport::responder().expectAnswer(Answer::No);
+                card->BCancel->click();
+                askedAgain = testsupport::responder().messages().size() > before;
+            }
+        });
+        const int answer = int(c.answer);
+        EXPECT_EQ(closed, c.closes) << answer;
+        if (!c.closes)
+            EXPECT_TRUE(askedAgain) << answer;
+        if (c.closes)
+            EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store WHERE id = ?"_s, {id}).toInt(), c.rowKept ? 1 : 0)
+                << answer;
+        if (!c.name.isNull())
+            EXPECT_EQ(storeText(u"name"_s, id), c.name);
+    }
+}
+
+TEST_F(GoodsCardTest, PercentButtonSetsTheSalePriceThroughTheSharedDialog)
+{
+    struct Case
+    {
+        QString percent;
+        bool sale;
+        QString salePrice;
+    };
+    const Case cases[] = {{u"10"_s, true, u"180,00"_s},
+                          {u"0"_s, false, u"0,00"_s},
+                          {u"150"_s, false, u"0,00"_s},
+                          {u"-10"_s, false, u"0,00"_s}};
+    QString firstText;
+    run(catalog::GoodsCardMode::Edit, 1, [&] {
+        for (const Case &c : cases) {
+            testsupport::responder().onModal([&](QDialog *dialog) {
+                auto *percent = static_cast<TFGoodsPercent *>(dialog);
+                if (firstText.isNull())
+                    firstText = percent->EValue->text();
+                percent->EValue->setText(c.percent);
+                QTest::keyClick(percent->EValue, Qt::Key_Return);
+            });
+            card->BBPercent->click();
+            EXPECT_EQ(card->CBDiscPrice->isChecked(), c.sale) << c.percent.toStdString();
+            EXPECT_EQ(card->EDiscPrice->text(), c.salePrice) << c.percent.toStdString();
+            EXPECT_EQ(card->EDiscPrice->isEnabled(), c.sale);
+        }
+        card->GoodsChanged = false;
+        card->BCancel->click();
+    });
+    EXPECT_EQ(firstText, u"0,00"_s);
+    // The basket line editor sees the percentage last typed in the card.
+    testsupport::responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    const catalog::PercentAnswer answer = catalog::askGoodsPercent(nullptr);
+    EXPECT_FALSE(answer.accepted);
+    EXPECT_EQ(answer.text, u"-10"_s);
+}
+
+TEST_F(GoodsCardTest, EnterSavesExceptInTheBoxesThatUseIt)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, absindex, isfolder, phis_type) VALUES "
+                         u"(1, 'Размер', 0, 0, 0, 0)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, pos) VALUES (10, 1, 'S', 1)"_s));
+    run(
+        catalog::GoodsCardMode::Edit, 1,
+        [&] {
+            EXPECT_EQ(card->PCGoods->currentIndex(), int(TFGoods::ParamPage));
+            EXPECT_FALSE(card->PCGoods->isTabEnabled(TFGoods::KitPage));
+            EXPECT_FALSE(card->PCGoods->isTabEnabled(TFGoods::AdvertPage));
+            card->EPTax->setFocus();
+            QTest::keyClick(card->EPTax, Qt::Key_Return);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(rowCount(db, u"store_add"_s), 0);
+            card->PCGoods->setCurrentIndex(TFGoods::MainPage);
+            QTest::keyClick(card->MDescr, Qt::Key_Return);
+            EXPECT_TRUE(card->isVisible());
+            card->EName->setText(u"Чайник большой"_s);
+            QTest::keyClick(card->EName, Qt::Key_Return);
+            EXPECT_FALSE(card->isVisible());
+        },
+        TFGoods::ParamPage);
+    EXPECT_EQ(storeText(u"name || '|' || descr"_s, 1), u"Чайник большой|\n"_s);
+}
+
+TEST_F(GoodsCardTest, CharacteristicsPageAssignsOneValueAndAddsNamesakesOnlyWhenAsked)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO info (id, name, tlevel, absindex, isfolder) VALUES (1, 'Посуда', 0, 0, 1), "
+                         u"(2, 'Цвет', 1, 1, 0)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (20, 2, 'Красный', 1), "
+                         u"(21, 2, 'Синий', 2)"_s));
+    // An import gave the goods both colours.
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (1, 2, 20), (1, 2, 21)"_s));
+    run(
+        catalog::GoodsCardMode::Edit, 1,
+        [&] {
+            QTreeWidgetItem *folder = card->TVInfo->topLevelItem(0);
+            ASSERT_TRUE(folder);
+            card->TVInfo->setCurrentItem(folder);
+            EXPECT_FALSE(card->PInfoValues->isVisible());
+            QTreeWidgetItem *colour = folder->child(0);
+            card->TVInfo->setCurrentItem(colour);
+            EXPECT_TRUE(card->PInfoValues->isVisible());
+            EXPECT_EQ(colour->text(0), u"Цвет: Красный"_s);
+            card->DBInfoValues->setCurrentKey(21);
+            card->InfoSetStore->click();
+            EXPECT_EQ(scalar(db, u"SELECT group_concat(value_id) FROM store_info WHERE store_id = 1"_s).toString(),
+                      u"21"_s);
+            EXPECT_EQ(colour->text(0), u"Цвет: Синий"_s);
+
+            card->MName->setPlainText(u"КРАСНЫЙ"_s);
+            testsupport::responder().expectAnswer(Answer::No);
+            card->InfoSetNewValue->click();
+            EXPECT_EQ(scalar(db, u"SELECT count(*) FROM info_value WHERE info_id = 2"_s).toInt(), 3);
+            EXPECT_EQ(colour->text(0), u"Цвет: КРАСНЫЙ"_s);
+            card->MName->clear();
+            card->InfoSetNewValue->click(); // an empty text adds nothing
+            EXPECT_EQ(scalar(db, u"SELECT count(*) FROM info_value WHERE info_id = 2"_s).toInt(), 3);
+
+            card->InfoResetStore->click();
+            EXPECT_EQ(rowCount(db, u"store_info"_s), 0);
+            EXPECT_EQ(colour->text(0), u"Цвет"_s);
+            card->BCancel->click();
+        },
+        TFGoods::InfoPage);
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"У этой характеристике уже есть такое значение, назначить существующее?"_s));
+}
+
+TEST_F(GoodsCardTest, PersonalValuesOfSeveralRowsTakeNoCodeAndAskToAssignTheParameterFirst)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, absindex, isfolder, phis_type) VALUES "
+                         u"(1, 'Размер', 0, 0, 0, 0)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, pos) VALUES (10, 1, 'S', 1), "
+                         u"(11, 1, 'M', 2)"_s));
+    run(
+        catalog::GoodsCardMode::Edit, 1,
+        [&] {
+            ASSERT_TRUE(card->PParamValues->isVisible());
+            EXPECT_EQ(card->EPCode->text(), u"ТВ-1"_s); // a variant starts from the goods' figures
+            EXPECT_EQ(card->EPPrice->text(), u"200,00"_s);
+            card->DBParamValues->selectKeys({10, 11});
+            card->EPCode->setText(u"ТВ-1-X"_s);
+            card->EPPrice->setText(u"250"_s);
+            testsupport::responder().expectAnswer(Answer::Yes);
+            QTest::keyClick(card->EPCode, Qt::Key_Return);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_TRUE(card->ParamResetStore->isEnabled());
+            card->BCancel->click();
+        },
+        TFGoods::ParamPage);
+    EXPECT_EQ(rowCount(db, u"store_param"_s), 1);
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(param_value_id || ':' || price || ':' || ifnull(code, '-'), ' ') "
+                         u"FROM (SELECT * FROM store_add ORDER BY param_value_id)"_s)
+                  .toString(),
+              u"10:250.0:- 11:250.0:-"_s);
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"В начале необходимо назначить параметр товару. Назначить его?"_s));
+}
+
+TEST_F(GoodsCardTest, FamilyRemovalAndEscOverSelectedRows)
+{
+    run(
+        catalog::GoodsCardMode::Edit, 1,
+        [&] {
+            ASSERT_EQ(card->DBFamily->gridModel()->rowCount(), 2);
+            EXPECT_EQ(card->DBFamily->gridModel()->key(0), 3); // cheapest first
+            card->DBFamily->setFocus();
+            card->DBFamily->selectKeys({2, 3});
+            QTest::keyClick(card->DBFamily, Qt::Key_Escape); // clears the selection only
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(card->DBFamily->selectedCount(), 0);
+
+            card->DBFamily->setCurrentKey(2);
+            testsupport::responder().expectAnswer(Answer::Yes);
+            QTest::keyClick(card->DBFamily, Qt::Key_Delete);
+            ASSERT_EQ(card->DBFamily->gridModel()->rowCount(), 1);
+            EXPECT_TRUE(card->FamilyDel->isEnabled());
+            QTest::keyClick(card->DBFamily, Qt::Key_Escape); // nothing selected: the card closes
+            EXPECT_FALSE(card->isVisible());
+        },
+        TFGoods::FamilyPage);
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(id || ':' || family, ' ') FROM (SELECT * FROM store ORDER BY id)"_s).toString(),
+              u"1:1 2:2 3:1"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GoodsCardTest, StatusAsksAboutTheQuantityOnlyForAbsentAndExpected)
+{
+    ASSERT_TRUE(exec(db, u"UPDATE store SET family = NULL WHERE id = 2"_s));
+    run(catalog::GoodsCardMode::Edit, 2, [&] {
+        card->RGStatusButtons->button(3)->click(); // "Под заказ"
+        EXPECT_EQ(card->EHow->text(), u"5"_s);
+        testsupport::responder().expectAnswer(Answer::Yes);
+        card->RGStatusButtons->button(2)->click(); // "Ожидается"
+        EXPECT_EQ(card->EHow->text(), u"0"_s);
+        card->BOk->click();
+    });
+    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Установить поле количество в ноль?"_s));
+    // A goods never put into a family is its own family once saved.
+    EXPECT_EQ(storeText(u"status || '|' || how || '|' || family"_s, 2), u"2|0|2"_s);
+}
+
+TEST_F(GoodsCardTest, RefusedPersonalCodeLeavesTheListWorking)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, absindex, isfolder, phis_type) VALUES "
+                         u"(1, 'Размер', 0, 0, 0, 0)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, pos) VALUES (10, 1, 'S', 1), "
+                         u"(11, 1, 'M', 2)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_param VALUES (1, 1)"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_add (store_id, param_value_id, price, code, status, how) VALUES "
+                         u"(1, 11, 9, 'M-1', 3, 2)"_s));
+    run(
+        catalog::GoodsCardMode::Edit, 1,
+        [&] {
+            card->EPCode->setText(u"тв-1"_s); // the goods' own main code
+            card->ParamSetStoreAdd->click();
+            EXPECT_EQ(rowCount(db, u"store_add"_s), 1);
+            card->DBParamValues->setCurrentKey(11);
+            EXPECT_EQ(card->EPCode->text(), u"M-1"_s);
+            EXPECT_EQ(card->RGPStatusButtons->checkedId(), 3);
+            card->EPTax->setText(u"x"_s);
+            card->ParamSetStoreAdd->click();
+            card->BCancel->click();
+        },
+        TFGoods::ParamPage);
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Товар с артикулом \"тв-1\" уже существует!"_s,
+                            u"Неправильное значение в поле \"Новая такса\""_s));
+}
+
+} // namespace
