@@ -1,4 +1,5 @@
 #include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/PromotionWindows.h"
 
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
@@ -137,6 +138,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
         ManagerChoice choice;
         runParamManager(binder.ownerWindow(), shopOf(), choice);
     });
+    bindPromotions(binder);
 }
 
 } // namespace catalog
