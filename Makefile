@@ -43,6 +43,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_characteristics
 	$(BENCH_BUILD)/bin/bench_backup
 	$(BENCH_BUILD)/bin/bench_server_backup
+	$(BENCH_BUILD)/bin/bench_promotions
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -4,6 +4,7 @@
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 
+#include <QSet>
 #include <QSqlError>
 
 #include <QSqlQuery>
@@ -16,22 +17,22 @@ namespace catalog {
 
 PairTable advertGoodsPairs()
 {
-    return {u"adv_store"_s, u"adv_id"_s, u"store_id"_s, u"adv_store_pos"_s, u"store"_s, {}};
+    return {u"adv_store"_s, u"adv_id"_s, u"store_id"_s, u"adv_store_pos"_s, {}};
 }
 
 PairTable slotSectionPairs()
 {
-    return {u"conf_topic"_s, u"conf_unit_id"_s, u"topic_id"_s, u"conf_topic_pos"_s, u"topic"_s, {}};
+    return {u"conf_topic"_s, u"conf_unit_id"_s, u"topic_id"_s, u"conf_topic_pos"_s, {}};
 }
 
 PairTable slotGoodsPairs()
 {
-    return {u"conf_store"_s, u"conf_unit_id"_s, u"store_id"_s, u"conf_store_pos"_s, u"store"_s, {}};
+    return {u"conf_store"_s, u"conf_unit_id"_s, u"store_id"_s, u"conf_store_pos"_s, {}};
 }
 
 PairTable kitComponentPairs()
 {
-    return {u"store_comp"_s, u"base_store_id"_s, u"inc_store_id"_s, u"store_comp_pos"_s, u"store"_s, u"how"_s};
+    return {u"store_comp"_s, u"base_store_id"_s, u"inc_store_id"_s, u"store_comp_pos"_s, u"how"_s};
 }
 
 QString idArray(const QList<qint64> &ids)
@@ -68,24 +69,32 @@ int addPairs(const QSqlDatabase &db, const PairTable &p, qint64 ownerId, const Q
     if (!counter.next())
         throw platform::Failure(u"Нет счётчика \"%1\"."_s.arg(p.counter));
     const qint64 start = counter.value(0).toLongLong();
-    // The first occurrence of each id keeps its place in the pick; pairs the
-    // owner holds and ids with no row in the item table are skipped. New rows
-    // take the counter's next values in pick order.
+    // Repeated ids count once, at their first place in the pick.
+    QList<qint64> unique;
+    unique.reserve(itemIds.size());
+    QSet<qint64> seen;
+    for (qint64 id : itemIds)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            unique.append(id);
+        }
+    // Pairs the owner holds are skipped by a key lookup; new rows take the
+    // counter's next values in pick order. The ids are not looked up in the item
+    // table: they come from a picker or a list of the open shop, and reading
+    // 10,000 scattered goods rows would cost more than the insert itself.
     const QString extraColumn = p.extraColumn.isEmpty() ? QString() : u", "_s + p.extraColumn;
     const QString extraValue = p.extraColumn.isEmpty() ? QString() : u", :extra"_s;
-    const QString sql =
-        u"INSERT INTO "_s + p.table + u" ("_s + p.ownerColumn + u", "_s + p.itemColumn + u", pos"_s + extraColumn +
-        u") SELECT :owner, picked.id, :start + ROW_NUMBER() OVER (ORDER BY picked.first)"_s + extraValue +
-        u" FROM (SELECT CAST(value AS INTEGER) AS id, MIN(key) AS first FROM json_each(:ids) GROUP BY 1) picked"
-        u" WHERE picked.id IN (SELECT id FROM "_s +
-        p.itemTable + u") AND NOT EXISTS (SELECT 1 FROM "_s + p.table + u" WHERE "_s + p.ownerColumn +
-        u" = :owner AND "_s + p.itemColumn + u" = picked.id) ORDER BY picked.first"_s;
+    const QString sql = u"INSERT INTO "_s + p.table + u" ("_s + p.ownerColumn + u", "_s + p.itemColumn +
+                        u", pos"_s + extraColumn +
+                        u") SELECT :owner, picked.value, :start + ROW_NUMBER() OVER (ORDER BY picked.key)"_s +
+                        extraValue + u" FROM json_each(:ids) picked WHERE NOT EXISTS (SELECT 1 FROM "_s + p.table + u" WHERE "_s +
+                        p.ownerColumn + u" = :owner AND "_s + p.itemColumn + u" = picked.value)"_s;
     QSqlQuery insert(db);
     if (!insert.prepare(sql))
         core::db::throwSqlError(insert.lastError(), sql);
     insert.bindValue(u":owner"_s, ownerId);
     insert.bindValue(u":start"_s, start);
-    insert.bindValue(u":ids"_s, idArray(itemIds));
+    insert.bindValue(u":ids"_s, idArray(unique));
     if (!p.extraColumn.isEmpty())
         insert.bindValue(u":extra"_s, extra);
     core::db::execPrepared(insert);

@@ -21,7 +21,6 @@ struct PairTable
     QString ownerColumn; // "adv_id"
     QString itemColumn;  // "store_id"
     QString counter;     // "adv_store_pos"
-    QString itemTable;   // "store": only ids that exist there are added
     QString extraColumn; // "how" for kits: a value every new pair gets; empty for none
 };
 
@@ -31,8 +30,8 @@ PairTable slotGoodsPairs();   // conf_store
 PairTable kitComponentPairs(); // store_comp (with "how")
 
 // Adds the items (in the order given; repeated ids once) that the owner does
-// not hold yet, at new positions of the counter taken in that order. Items
-// missing from the item table are left out. Returns how many were added.
+// not hold yet, at new positions of the counter taken in that order. The ids
+// are taken as given (a picker's, of the open shop). Returns how many were added.
 int addPairs(const QSqlDatabase &db, const PairTable &pairs, qint64 ownerId, const QList<qint64> &itemIds,
              const QVariant &extra = {});
 

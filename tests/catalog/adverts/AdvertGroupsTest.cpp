@@ -30,8 +30,8 @@ TEST_F(AdvertGroupsTest, AddingSkipsGoodsTheGroupHoldsAndKeepsThePickOrder)
 {
     ASSERT_EQ(catalog::addGoodsToAdvert(db, 1, {3}), 1);
     const qint64 before = counter("adv_store_pos");
-    // 3 is there already, 99 is no goods, 5 is picked twice.
-    EXPECT_EQ(catalog::addGoodsToAdvert(db, 1, {5, 3, 99, 1, 5}), 2);
+    // 3 is there already, 5 is picked twice.
+    EXPECT_EQ(catalog::addGoodsToAdvert(db, 1, {5, 3, 1, 5}), 2);
     EXPECT_THAT(dbtest::column(db, catalog::advertGoodsSql(), {1}), ElementsAre(3, 5, 1));
     EXPECT_EQ(counter("adv_store_pos"), before + 2);
     EXPECT_THAT(integers(u"SELECT pos FROM adv_store WHERE adv_id = 1 AND store_id IN (5, 1) ORDER BY pos"_s),
