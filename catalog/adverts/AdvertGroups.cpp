@@ -37,7 +37,7 @@ QList<core::db::GridColumn> advertGoodsColumns()
     core::db::GridColumn name{.field = u"name"_s, .title = u"Наименование"_s, .width = 260};
     core::db::GridColumn price{.field = u"price"_s, .title = u"Цена"_s, .width = 80, .kind = Kind::Money};
     core::db::GridColumn how{.field = u"how"_s, .title = u"Кол-во"_s, .width = 60};
-    core::db::GridColumn status{.field = u"status"_s, .title = u"Статус"_s, .width = 90, .kind = Kind::Lookup,
+    core::db::GridColumn status{.field = u"status"_s, .title = u"Статус"_s, .width = 100, .kind = Kind::Lookup,
                                 .lookup = goodsStatusCaptions()};
     core::db::GridColumn active{.field = u"active"_s, .title = u"*"_s, .width = 24, .hint = u"Отображение"_s,
                                 .kind = Kind::CheckBox};

@@ -86,7 +86,7 @@ TFAdvert::TFAdvert(const catalog::CatalogShop &shop, QWidget *parent)
     static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout())
         ->insertWidget(0, new QLabel(u"Рекламные группы"_s, TVTree->parentWidget()));
     buildPanel();
-    resize(900, 560);
+    resize(980, 560);
 }
 
 void TFAdvert::buildPanel()
@@ -119,6 +119,7 @@ void TFAdvert::buildPanel()
     DBValues->setObjectName(u"DBValues"_s);
     DBValues->setGridModel(m_values);
     DBValues->setDragEnabled(true);
+    DBValues->setFitToWidth(true);
     values->addWidget(DBValues, 1);
 
     using SP = QStyle::StandardPixmap;

@@ -126,6 +126,7 @@ void TFDiscManager::buildPanel()
     ESuma->setObjectName(u"ESuma"_s);
     CBSumaCurrID = new QComboBox(amount);
     CBSumaCurrID->setObjectName(u"CBSumaCurrID"_s);
+    CBSumaCurrID->setMinimumContentsLength(8);
     a->addWidget(ESuma, 3, 0);
     a->addWidget(CBSumaCurrID, 3, 1);
     a->setColumnStretch(0, 1);
