@@ -67,8 +67,6 @@ TFAdvert::TFAdvert(const catalog::CatalogShop &shop, QWidget *parent)
                   m_isItem = isItem;
                   panel()->setVisible(isItem);
                   valuesArea()->setVisible(isItem);
-                  if (isItem && !m_values->isActive())
-                      QueryValuesExecute();
               };
               setup.reloadValues = [this](qint64) { QueryValuesExecute(); };
               setup.valuesDropped = [this](qint64 target, const QList<qint64> &keys,
@@ -83,6 +81,8 @@ TFAdvert::TFAdvert(const catalog::CatalogShop &shop, QWidget *parent)
 {
     setObjectName(u"TFAdvert"_s);
     setWindowTitle(u"Менеджер рекламных групп"_s);
+    // After the editor's own handler: a group pressed down shows its goods at once.
+    connect(TBType, &QAction::triggered, this, &TFAdvert::QueryValuesExecute);
     static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout())
         ->insertWidget(0, new QLabel(u"Рекламные группы"_s, TVTree->parentWidget()));
     buildPanel();

@@ -126,11 +126,8 @@ TFConf::TFConf(const catalog::CatalogShop &shop, QWidget *parent)
               };
               // A folder shows only its description.
               setup.showItemParts = [this](bool isItem) {
-                  const bool was = m_isItem;
                   m_isItem = isItem;
                   valuesArea()->setVisible(isItem);
-                  if (isItem != was)
-                      QueryValuesExecute();
               };
               setup.reloadValues = [this](qint64) { QueryValuesExecute(); };
               setup.valuesDropped = [this](qint64 target, const QList<qint64> &keys,
@@ -145,6 +142,8 @@ TFConf::TFConf(const catalog::CatalogShop &shop, QWidget *parent)
 {
     setObjectName(u"TFConf"_s);
     setWindowTitle(u"Конфигуратор товаров"_s);
+    // After the editor's own handler: a configuration pressed down shows its slots at once.
+    connect(TBType, &QAction::triggered, this, &TFConf::QueryValuesExecute);
     static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout())
         ->insertWidget(0, new QLabel(u"Конфигурации"_s, TVTree->parentWidget()));
     buildPanel();
