@@ -168,6 +168,9 @@ void TFAdvert::showEvent(QShowEvent *event)
         const core::WindowLayout layout(m_shop.folder, objectName());
         layout.loadGeometry(*this);
         layout.loadGrid(u"DBValues"_s, *DBValues);
+        // Nothing shows on the right until a group is selected (an empty tree selects none).
+        m_isItem = false;
+        valuesArea()->hide();
     }
     core::TreeListEditor::showEvent(event);
 }
