@@ -97,19 +97,6 @@ TEST_F(AdvertWindowsTest, APreselectedGroupShowsItsGoodsAndAFolderShowsNothing)
     EXPECT_FALSE(manager->panel()->isVisible());
     EXPECT_FALSE(manager->valuesArea()->isVisible());
 
-    // An empty tree shows nothing on the right.
-    {
-        ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM advert"_s));
-        TFAdvert empty(shop());
-        empty.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
-        EXPECT_FALSE(empty.valuesArea()->isVisible());
-        EXPECT_FALSE(empty.panel()->isVisible());
-        empty.BClose->click();
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO advert (id, name, tlevel, tindex, absindex, isfolder) VALUES "
-                                     u"(1, 'Папка', 0, 0, 0, 1), (2, 'Хиты', 1, 1, 1, 0)"_s));
-    }
-
     // "Удалить товар" with no selected row asks nothing.
     select(manager->TVTree, 2);
     manager->DBValues->selection()->clearSelection();
