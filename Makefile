@@ -45,6 +45,8 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_server_backup
 	$(BENCH_BUILD)/bin/bench_descriptions
 	$(BENCH_BUILD)/bin/bench_bulk
+	$(BENCH_BUILD)/bin/bench_promotions
+	$(BENCH_BUILD)/bin/bench_goods_card
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -1,5 +1,6 @@
 #include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/descriptions/DescrWindows.h"
+#include "catalog/ui/PromotionWindows.h"
 
 #include "catalog/ui/bulk/BindAutoCalc.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
@@ -151,6 +152,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
     bindAutoCalc(binder);
     bindShowcaseWindows(binder);
     bindDescriptions(binder);
+    bindPromotions(binder);
 }
 
 } // namespace catalog

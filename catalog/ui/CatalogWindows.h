@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -122,6 +123,94 @@ PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text
 // and the preview of its page.
 bool editGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId);
 void viewGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId);
+
+// --- Discounts, buyer categories, advert groups, configurations ---------------
+
+// The discount manager "Менеджер скидок". discountId: the discount to select
+// (the goods card passes its own; without it the manager opens on the one
+// selected when it last closed). Returns the discount selected at closing.
+qint64 runDiscountManager(QWidget *owner, const CatalogShop &shop, std::optional<qint64> discountId = {});
+// The discount the manager showed when it last closed; 0 before its first use
+// (the goods card selects it when it fills its discount tree).
+qint64 lastDiscountManagerId();
+// The buyer categories "Категории скидок для покупателей".
+void runCategoryManager(QWidget *owner, const CatalogShop &shop);
+
+// The advert group manager "Менеджер рекламных групп", opened on the group
+// preselectId (0: the first node). Returns the group selected at closing.
+qint64 runAdvertManager(QWidget *owner, const CatalogShop &shop, qint64 preselectId);
+
+struct AdvertGroupChoice
+{
+    bool accepted = false;
+    qint64 selectedId = 0; // 0: none
+    QString selectedName;
+};
+// The advert group picker "Выбор рекламной группы" (never returns a folder).
+AdvertGroupChoice selectAdvertGroup(QWidget *owner, const CatalogShop &shop, qint64 preselectId = 0);
+
+// The placement dialog "Параметры вывода рекламной группы". The caller sets
+// every field each time (the dialog writes no table).
+struct AdvertPlacementRequest
+{
+    qint64 advertId = 0;   // 0: the user is to choose the group
+    QString advertName;    // the group's name, or empty
+    QString newName;       // block title
+    int placeType = 0;     // 0..2, -1 for none chosen
+    int colNum = 1;        // 1..100
+    bool compare = false;  // iscompare
+    bool oneTime = false;  // one_time
+    QString placeCode;     // stored key; empty: the first entry of "PlacesAdvert.txt"
+    QString dirName;       // stored key; empty: the first entry of "DirAdvert.txt"
+    // The goods card's add keeps the keys the dialog held last instead.
+    bool keepLastKeys = false;
+    bool placeTypeEnabled = true; // off the front page / not on a goods page
+    bool oneTimeEnabled = true;
+    bool groupChoiceEnabled = true; // editing a placement fixes its group
+};
+struct AdvertPlacementResult
+{
+    bool accepted = false; // OK needs a group
+    qint64 advertId = 0;
+    QString advertName;
+    QString newName;
+    int placeType = -1;
+    int colNum = 1;
+    bool compare = false;
+    bool oneTime = false;
+    // The chosen entries' keys (the first entries' when none was chosen); with
+    // a missing or empty list the request's key unchanged.
+    QString placeCode;
+    QString dirName;
+};
+AdvertPlacementResult editAdvertPlacement(QWidget *owner, const CatalogShop &shop,
+                                          const AdvertPlacementRequest &request);
+
+// "Назначить рекламную группу для группы товаров": the placement dialog (no
+// place type), then the group with its settings for every goods given.
+void setAdvertToGoods(QWidget *owner, const CatalogShop &shop, const QList<qint64> &goodsIds);
+
+// The pages that list advert placements (the section's advert page, the goods
+// card's advert page) register here, so the main window's "Менеджер рекламных
+// групп" preselects the group under their cursor and refreshes them after.
+struct AdvertListPage
+{
+    std::function<bool()> showing;                // the page is on screen now
+    std::function<qint64()> currentAdvertId;      // the group under the cursor, 0 none
+    std::function<void(qint64)> refreshAndLocate; // AdvRefreshExecute, then that group current
+};
+enum class AdvertListOwner { SectionPage, GoodsCard };
+// An empty page (no functions) unregisters the owner's.
+void setAdvertListPage(AdvertListOwner owner, AdvertListPage page);
+// The main window's AAdvert: the goods card's page wins over the section's
+// when both are showing.
+void runAdvertManagerAction(QWidget *owner, const CatalogShop &shop);
+
+// The goods configurator "Конфигуратор товаров".
+void runConfigurator(QWidget *owner, const CatalogShop &shop);
+// The configuration picker "Выбор конфигурации": a configuration's id, 0
+// when cancelled or none.
+qint64 selectConfiguration(QWidget *owner, const CatalogShop &shop);
 
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)

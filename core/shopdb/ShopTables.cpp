@@ -289,6 +289,10 @@ constexpr ColumnDef k_store_comp[] = {
     {L("pos"), K::Integer},
 };
 constexpr L k_store_comp_key[] = {L("base_store_id"), L("inc_store_id")};
+// Which kits hold a goods: the kit check climbs from component to kit, level by
+// level; without this index every level scans the whole table.
+constexpr L k_store_comp_inc_columns[] = {L("inc_store_id")};
+constexpr IndexDef k_store_comp_indexes[] = {{L("store_comp_inc"), k_store_comp_inc_columns}};
 
 // store_adv: advert groups shown on the page of a goods, with their placement.
 constexpr ColumnDef k_store_adv[] = {
@@ -1044,7 +1048,7 @@ constexpr TableDef kTables[] = {
     {L("param_value"), k_param_value, k_param_value_key, L("param_value_pos")},
     {L("store_add"), k_store_add, k_store_add_key, L("")},
     {L("store_param"), k_store_param, k_store_param_key, L("")},
-    {L("store_comp"), k_store_comp, k_store_comp_key, L("store_comp_pos")},
+    {L("store_comp"), k_store_comp, k_store_comp_key, L("store_comp_pos"), k_store_comp_indexes},
     {L("store_adv"), k_store_adv, k_store_adv_key, L("store_adv_pos")},
     {L("filters"), k_filters, k_filters_key, L("filter_pos")},
     {L("topic_filter"), k_topic_filter, k_topic_filter_key, L("")},

@@ -1,5 +1,6 @@
 #include "catalog/ui/sections/BindSectionPages.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/UnitTopicAdverts.h"
 #include "catalog/ui/sections/UnitTopicFilter.h"
@@ -9,6 +10,7 @@
 #include "core/widgets/MainWindowBinder.h"
 
 #include <QLabel>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +35,50 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
         if (auto *panel = owner->findChild<QLabel *>(u"StatusPanel0"_s))
             panel->setText(status);
     });
+
+    // The advert groups' windows: the placement dialog for adding and editing,
+    // and the manager, which preselects and relocates this page's group.
+    const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
+    AdvertWindows windows;
+    windows.placementDialog = [shopOf](QWidget *dialogOwner, PlacementRequest &request) {
+        AdvertPlacementRequest ask;
+        ask.advertId = request.placement.advId;
+        ask.advertName = request.groupName;
+        ask.newName = request.placement.newName;
+        ask.placeType = request.placement.placeType;
+        ask.colNum = request.placement.colNum;
+        ask.compare = request.placement.compare;
+        ask.oneTime = request.placement.oneTime;
+        ask.placeCode = request.placement.placeCode;
+        ask.dirName = request.placement.dirName;
+        ask.placeTypeEnabled = request.typeEditable;
+        ask.oneTimeEnabled = request.typeEditable;
+        ask.groupChoiceEnabled = request.chooseGroup;
+        const AdvertPlacementResult answer = editAdvertPlacement(dialogOwner, shopOf(), ask);
+        if (!answer.accepted)
+            return false;
+        request.placement.advId = answer.advertId;
+        request.groupName = answer.advertName;
+        request.placement.newName = answer.newName;
+        request.placement.placeType = qMax(0, answer.placeType);
+        request.placement.colNum = answer.colNum;
+        request.placement.compare = answer.compare;
+        request.placement.oneTime = answer.oneTime;
+        request.placement.placeCode = answer.placeCode;
+        request.placement.dirName = answer.dirName;
+        return true;
+    };
+    windows.advertManager = [owner, shopOf] { runAdvertManagerAction(owner, shopOf()); };
+    adverts->connectAdvertWindows(std::move(windows));
+    // The registration outlives a main window in tests: a page gone shows nothing.
+    const QPointer<TFTopicAdverts> page(adverts);
+    setAdvertListPage(AdvertListOwner::SectionPage,
+                      {[page] { return page && page->isVisible(); },
+                       [page] { return page ? page->currentGroupId() : 0; },
+                       [page](qint64 groupId) {
+                           if (page)
+                               page->refreshAt(groupId);
+                       }});
 
     TFTopicText *text = pages.text;
     binder.setHook(core::MainHook::ClearSectionText, [text] { text->clearText(); });

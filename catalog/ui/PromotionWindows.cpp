@@ -1,0 +1,221 @@
+#include "catalog/ui/PromotionWindows.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/adverts/UnitAddAdvert.h"
+#include "catalog/ui/adverts/UnitAdvert.h"
+#include "catalog/ui/adverts/UnitAdvertSelect.h"
+#include "catalog/ui/configurations/UnitConf.h"
+#include "catalog/ui/configurations/UnitConfSelect.h"
+#include "catalog/ui/discounts/UnitCategory.h"
+#include "catalog/ui/discounts/UnitDiscManager.h"
+#include "core/shopdb/AdvertAssignment.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <map>
+
+namespace catalog {
+
+namespace {
+
+// A kept window shows one shop's tables: one made for another shop is replaced.
+template <typename W, typename Make>
+W *keptFor(platform::KeptWindow<W> &kept, QString &madeFor, const CatalogShop &shop, Make &&make)
+{
+    if (W *old = kept.existing(); old && madeFor != shop.folder)
+        delete old;
+    madeFor = shop.folder;
+    return kept.get(std::forward<Make>(make));
+}
+
+platform::KeptWindow<TFDiscManager> discManager;
+
+std::map<AdvertListOwner, AdvertListPage> &advertPages()
+{
+    static std::map<AdvertListOwner, AdvertListPage> pages;
+    return pages;
+}
+
+// The page whose list the advert manager preselects from: the goods card's
+// when it is showing, else the section's.
+AdvertListPage *showingAdvertPage()
+{
+    for (AdvertListOwner owner : {AdvertListOwner::GoodsCard, AdvertListOwner::SectionPage}) {
+        auto it = advertPages().find(owner);
+        if (it != advertPages().end() && it->second.showing && it->second.showing())
+            return &it->second;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+qint64 runDiscountManager(QWidget *owner, const CatalogShop &shop, std::optional<qint64> discountId)
+{
+    static QString madeFor;
+    TFDiscManager *window =
+        keptFor(discManager, madeFor, shop, [&] { return new TFDiscManager(shop.database, owner); });
+    if (discountId)
+        window->CurrentDiscountId = *discountId;
+    platform::Messages::runModal(window);
+    return window->CurrentDiscountId;
+}
+
+qint64 lastDiscountManagerId()
+{
+    const TFDiscManager *window = discManager.existing();
+    return window ? window->CurrentDiscountId : 0;
+}
+
+void runCategoryManager(QWidget *owner, const CatalogShop &shop)
+{
+    static platform::KeptWindow<TFCategory> kept;
+    static QString madeFor;
+    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop.database, owner); }));
+}
+
+qint64 runAdvertManager(QWidget *owner, const CatalogShop &shop, qint64 preselectId)
+{
+    static platform::KeptWindow<TFAdvert> kept;
+    static QString madeFor;
+    TFAdvert *window = keptFor(kept, madeFor, shop, [&] { return new TFAdvert(shop, owner); });
+    window->CurrentAdvertId = preselectId;
+    platform::Messages::runModal(window);
+    return window->CurrentAdvertId;
+}
+
+AdvertGroupChoice selectAdvertGroup(QWidget *owner, const CatalogShop &shop, qint64 preselectId)
+{
+    static platform::KeptWindow<TFAdvertSelect> kept;
+    TFAdvertSelect *window = kept.get([&] { return new TFAdvertSelect(owner); });
+    window->setShop(shop.database);
+    window->PreselectId = preselectId;
+    window->OpenManager = [window, shop](qint64 preselect) { return runAdvertManager(window, shop, preselect); };
+    AdvertGroupChoice choice;
+    choice.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
+    if (choice.accepted) {
+        choice.selectedId = window->SelectedId;
+        choice.selectedName = window->SelectedName;
+    }
+    return choice;
+}
+
+AdvertPlacementResult editAdvertPlacement(QWidget *owner, const CatalogShop &shop,
+                                          const AdvertPlacementRequest &request)
+{
+    static platform::KeptWindow<TFAddAdvert> kept;
+    TFAddAdvert *dialog = kept.get([&] { return new TFAddAdvert(owner); });
+    dialog->setShopFolder(shop.folder);
+    dialog->PickGroup = [dialog, shop](qint64 preselect) {
+        const AdvertGroupChoice choice = selectAdvertGroup(dialog, shop, preselect);
+        return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
+    };
+    dialog->AdvertId = request.advertId;
+    dialog->LAdvertName->setText(request.advertName);
+    dialog->ENewName->setText(request.newName);
+    dialog->setPlaceType(request.placeType);
+    dialog->SEColNum->setValue(qBound(1, request.colNum, 100));
+    dialog->CBIsCompare->setChecked(request.compare);
+    dialog->CBOneTime->setChecked(request.oneTime);
+    if (!request.keepLastKeys) {
+        dialog->PlaceCode = request.placeCode;
+        dialog->DirName = request.dirName;
+    }
+    dialog->RGPlaceType->setEnabled(request.placeTypeEnabled);
+    dialog->CBOneTime->setEnabled(request.oneTimeEnabled);
+    dialog->BAdvertSelect->setEnabled(request.groupChoiceEnabled);
+
+    AdvertPlacementResult result;
+    result.accepted = platform::Messages::runModal(dialog) == QDialog::Accepted;
+    if (result.accepted) {
+        result.advertId = dialog->AdvertId;
+        result.advertName = dialog->LAdvertName->text();
+        result.newName = dialog->ENewName->text();
+        result.placeType = dialog->placeType();
+        result.colNum = dialog->SEColNum->value();
+        result.compare = dialog->CBIsCompare->isChecked();
+        result.oneTime = dialog->CBOneTime->isChecked();
+        result.placeCode = dialog->PlaceCode;
+        result.dirName = dialog->DirName;
+    }
+    return result;
+}
+
+void setAdvertToGoods(QWidget *owner, const CatalogShop &shop, const QList<qint64> &goodsIds)
+{
+    AdvertPlacementRequest request;
+    request.placeType = -1;
+    request.placeTypeEnabled = false;
+    const AdvertPlacementResult placed = editAdvertPlacement(owner, shop, request);
+    if (!placed.accepted || goodsIds.isEmpty())
+        return;
+    core::AdvertAssignment assignment;
+    assignment.advertId = int(placed.advertId);
+    assignment.newName = placed.newName;
+    assignment.placeCode = placed.placeCode;
+    assignment.dirName = placed.dirName;
+    assignment.columns = placed.colNum;
+    assignment.compare = placed.compare;
+    QList<int> ids;
+    ids.reserve(goodsIds.size());
+    for (qint64 id : goodsIds)
+        ids.append(int(id));
+    core::assignAdvertToGoods(shop.database, ids, assignment);
+}
+
+void setAdvertListPage(AdvertListOwner owner, AdvertListPage page)
+{
+    if (!page.showing && !page.currentAdvertId && !page.refreshAndLocate)
+        advertPages().erase(owner);
+    else
+        advertPages()[owner] = std::move(page);
+}
+
+void runAdvertManagerAction(QWidget *owner, const CatalogShop &shop)
+{
+    AdvertListPage *page = showingAdvertPage();
+    const qint64 preselect = page && page->currentAdvertId ? page->currentAdvertId() : 0;
+    runAdvertManager(owner, shop, preselect);
+    // The page may have closed meanwhile; ask again.
+    if (AdvertListPage *after = showingAdvertPage(); after && after->refreshAndLocate)
+        after->refreshAndLocate(preselect);
+}
+
+void runConfigurator(QWidget *owner, const CatalogShop &shop)
+{
+    static platform::KeptWindow<TFConf> kept;
+    static QString madeFor;
+    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFConf(shop, owner); }));
+}
+
+qint64 selectConfiguration(QWidget *owner, const CatalogShop &shop)
+{
+    static platform::KeptWindow<TFConfSelect> kept;
+    TFConfSelect *window = kept.get([&] { return new TFConfSelect(owner); });
+    window->setShop(shop.database);
+    return platform::Messages::runModal(window) == QDialog::Accepted ? window->SelectedId : 0;
+}
+
+void bindPromotions(core::MainWindowBinder &binder)
+{
+    const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
+    binder.bind(u"DiscountManager", [&binder, shopOf] { runDiscountManager(binder.ownerWindow(), shopOf()); });
+    binder.bind(u"ACategory", [&binder, shopOf] { runCategoryManager(binder.ownerWindow(), shopOf()); });
+    binder.bind(u"AConf", [&binder, shopOf] { runConfigurator(binder.ownerWindow(), shopOf()); });
+    binder.bind(u"AAdvert", [&binder, shopOf] { runAdvertManagerAction(binder.ownerWindow(), shopOf()); });
+    binder.bind(u"SetAdvertToGoods", [&binder, shopOf] {
+        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
+            setAdvertToGoods(binder.ownerWindow(), shopOf(), goods.selectedIds);
+        });
+    });
+}
+
+} // namespace catalog

@@ -1,0 +1,16 @@
+#pragma once
+
+// Binds the main window's actions of discounts, buyer categories, advert
+// groups and configurations: DiscountManager (F6), ACategory, AAdvert
+// (Shift+F7), SetAdvertToGoods (Shift+Ctrl+F7) and AConf. The windows
+// themselves are reached through catalog/ui/CatalogWindows.h.
+
+namespace core {
+class MainWindowBinder;
+}
+
+namespace catalog {
+
+void bindPromotions(core::MainWindowBinder &binder);
+
+} // namespace catalog

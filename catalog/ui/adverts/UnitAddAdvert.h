@@ -1,0 +1,68 @@
+#pragma once
+
+// The placement dialog "Параметры вывода рекламной группы": which group, its
+// block title, place on the page, place type, goods columns, display options
+// and design set of one placement. It writes no table; its callers (the
+// section's advert page, the goods card's advert page, the bulk assignment)
+// fill it, and read it after OK (see catalog/ui/CatalogWindows.h).
+
+#include "catalog/characteristics/TreePanels.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+class TFAddAdvert : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFAddAdvert(QWidget *parent = nullptr);
+    // The shop folder holding "PlacesAdvert.txt" and "DirAdvert.txt".
+    void setShopFolder(const QString &folder);
+
+    qint64 AdvertId = 0;
+    QString PlaceCode;
+    QString DirName;
+    // Chooses a group (the picker); returns {id, caption}, id 0 for none.
+    std::function<std::pair<qint64, QString>(qint64 preselectId)> PickGroup;
+
+    QLineEdit *LAdvertName = nullptr;
+    QPushButton *BAdvertSelect = nullptr;
+    QLineEdit *ENewName = nullptr;
+    QListWidget *LBPlaceCode = nullptr;
+    QGroupBox *RGPlaceType = nullptr;
+    QButtonGroup *PlaceTypes = nullptr;
+    QSpinBox *SEColNum = nullptr;
+    QCheckBox *CBIsCompare = nullptr;
+    QCheckBox *CBOneTime = nullptr;
+    QComboBox *CBDirName = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BClose = nullptr;
+
+    // The place type chosen (-1: none), and choosing one (-1 clears).
+    int placeType() const;
+    void setPlaceType(int index);
+
+public Q_SLOTS:
+    void BAdvertSelectClick();
+    void BOkClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CBIsCompareClick();
+
+    QString m_folder;
+    QList<catalog::CodedEntry> m_places;
+    QList<catalog::CodedEntry> m_designs;
+};

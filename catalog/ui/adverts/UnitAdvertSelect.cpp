@@ -1,0 +1,123 @@
+#include "catalog/ui/adverts/UnitAdvertSelect.h"
+
+#include "core/shopdb/ShopTables.h"
+#include "core/shopdb/TreeTable.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kFolderRole = Qt::UserRole + 1;
+
+bool isGroup(const QTreeWidgetItem *item)
+{
+    return item && !item->data(0, kFolderRole).toBool();
+}
+} // namespace
+
+TFAdvertSelect::TFAdvertSelect(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"TFAdvertSelect"_s);
+    setWindowTitle(u"Выбор рекламной группы"_s);
+    platform::DialogSkeleton skeleton(this);
+    skeleton.body()->addWidget(new QLabel(u"Рекламные группы"_s, this));
+    TVTopic = new QTreeWidget(this);
+    TVTopic->setObjectName(u"TVTopic"_s);
+    TVTopic->setHeaderHidden(true);
+    skeleton.body()->addWidget(TVTopic, 1);
+    BManager = skeleton.addButton(u"Менеджер"_s, platform::ButtonRole::Leading, u"BManager"_s);
+    BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton.addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    connect(BOk, &QPushButton::clicked, this, &TFAdvertSelect::BOkClick);
+    connect(BManager, &QPushButton::clicked, this, &TFAdvertSelect::BManagerClick);
+    connect(TVTopic, &QTreeWidget::currentItemChanged, this, &TFAdvertSelect::updateOk);
+    connect(TVTopic, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (isGroup(item))
+            BOk->click();
+    });
+    resize(360, 460);
+}
+
+void TFAdvertSelect::setShop(const QSqlDatabase &db)
+{
+    m_db = db;
+}
+
+void TFAdvertSelect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TFAdvertSelect::FormActivate()
+{
+    QTreeWidgetItem *wanted = nullptr;
+    {
+        const QSignalBlocker block(TVTopic);
+        TVTopic->clear();
+        platform::guarded(this, [&] {
+            core::TreeTable table(m_db, *core::db::findShopTable(u"advert"));
+            table.load();
+            const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+            const QIcon group = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+            QList<QTreeWidgetItem *> items;
+            for (qsizetype i = 0; i < table.nodes().size(); ++i) {
+                const core::TreeNode &node = table.nodes().at(i);
+                const int parent = table.parentIndex(int(i));
+                auto *item = parent < 0 ? new QTreeWidgetItem(TVTopic) : new QTreeWidgetItem(items.at(parent));
+                item->setText(0, node.name);
+                item->setIcon(0, node.folder ? folder : group);
+                item->setData(0, kIdRole, node.id);
+                item->setData(0, kFolderRole, node.folder);
+                items.append(item);
+                if (node.id == PreselectId)
+                    wanted = item;
+            }
+        });
+    }
+    if (!wanted && TVTopic->topLevelItemCount() > 0)
+        wanted = TVTopic->topLevelItem(0);
+    if (wanted) {
+        TVTopic->setCurrentItem(wanted);
+        TVTopic->scrollToItem(wanted); // opens its ancestors
+    }
+    updateOk();
+    TVTopic->setFocus();
+}
+
+void TFAdvertSelect::updateOk()
+{
+    BOk->setEnabled(isGroup(TVTopic->currentItem()));
+}
+
+void TFAdvertSelect::BOkClick()
+{
+    const QTreeWidgetItem *item = TVTopic->currentItem();
+    if (item && !isGroup(item))
+        return; // Enter on a folder chooses nothing
+    SelectedId = item ? item->data(0, kIdRole).toLongLong() : 0;
+    SelectedName = item ? item->text(0) : QString();
+    accept();
+}
+
+void TFAdvertSelect::BManagerClick()
+{
+    if (!OpenManager)
+        return;
+    if (const QTreeWidgetItem *item = TVTopic->currentItem())
+        PreselectId = item->data(0, kIdRole).toLongLong();
+    PreselectId = OpenManager(PreselectId);
+    FormActivate();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The goods configurator "Конфигуратор товаров": the shared tree-list editor
+// over `conf`; a configuration's short description, goods sort order and
+// component slots, each slot filled from sections ("Состав №1") and from
+// single goods ("Состав №2") (catalog/configurations/Configurations.h).
+
+#include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/TreeListEditor.h"
+
+class QAction;
+class QButtonGroup;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class TFConfUnit;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TFConf : public core::TreeListEditor
+{
+    Q_OBJECT
+public:
+    TFConf(const catalog::CatalogShop &shop, QWidget *parent = nullptr);
+
+    qint64 &CurrentConfId;
+    qint64 CurrentUnitId = 0;
+    // The copied slots; emptied each time the window is shown.
+    QList<qint64> CopyBuffer;
+    qint64 CopySourceConfId = 0;
+    int CopyCount = 0;
+
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BBHTML = nullptr;
+    QButtonGroup *RGSortType = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    core::DataGrid *DBConfTopic = nullptr;
+    core::DataGrid *DBConfStore = nullptr;
+    QLineEdit *EFullTopicName = nullptr;
+    TFConfUnit *UnitEditor = nullptr;
+
+    QAction *AddValue = nullptr;
+    QAction *EditValue = nullptr;
+    QAction *DelValue = nullptr;
+    QAction *UpValue = nullptr;
+    QAction *DownValue = nullptr;
+    QAction *CopyValues = nullptr;
+    QAction *PasteValues = nullptr;
+    QAction *AConfTopicAdd = nullptr;
+    QAction *AConfTopicDel = nullptr;
+    QAction *AUpConfTopic = nullptr;
+    QAction *ADownConfTopic = nullptr;
+    QAction *AConfStoreAdd = nullptr;
+    QAction *AConfStoreDel = nullptr;
+    QAction *AUpConfStore = nullptr;
+    QAction *ADownConfStore = nullptr;
+
+public Q_SLOTS:
+    void QueryValuesExecute();
+    void ValueButtonsExecute();
+    void AddValueExecute();
+    void EditValueExecute();
+    void DelValueExecute();
+    void CopyValuesExecute();
+    void PasteValuesExecute();
+    void AQueryConfTopicExecute();
+    void AQueryConfStoreExecute();
+    void SourceButtons();
+    void AConfTopicAddExecute();
+    void AConfTopicDelExecute();
+    void AConfStoreAddExecute();
+    void AConfStoreDelExecute();
+
+public:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildPanel();
+    void slotsDropped(qint64 targetId, const QList<qint64> &slotIds);
+    bool isConfiguration(qint64 id) const;
+    void moveRows(core::DataGrid *grid, const QString &table, const QString &key, bool up);
+    void showFullName(core::DataGrid *grid);
+
+    catalog::CatalogShop m_shop;
+    QStringList m_topicPaths;
+    core::db::SqlGridModel *m_slots = nullptr;
+    core::db::SqlGridModel *m_sections = nullptr;
+    core::db::SqlGridModel *m_goods = nullptr;
+    bool m_isItem = false;
+};

@@ -1,0 +1,109 @@
+#include "catalog/ui/configurations/UnitConfSelect.h"
+
+#include "catalog/configurations/Configurations.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/shopdb/TreeTable.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kFolderRole = Qt::UserRole + 1;
+
+core::TreeNode nodeOf(const QTreeWidgetItem *item)
+{
+    core::TreeNode node;
+    node.id = item->data(0, kIdRole).toLongLong();
+    node.folder = item->data(0, kFolderRole).toBool();
+    return node;
+}
+} // namespace
+
+TFConfSelect::TFConfSelect(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"TFConfSelect"_s);
+    setWindowTitle(u"Выбор конфигурации"_s);
+    platform::DialogSkeleton skeleton(this);
+    skeleton.body()->addWidget(new QLabel(u"Конфигурации"_s, this));
+    TVConf = new QTreeWidget(this);
+    TVConf->setObjectName(u"TVConf"_s);
+    TVConf->setHeaderHidden(true);
+    skeleton.body()->addWidget(TVConf, 1);
+    BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    BCancel = skeleton.addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    connect(BOk, &QPushButton::clicked, this, &TFConfSelect::BOkClick);
+    connect(TVConf, &QTreeWidget::currentItemChanged, this, &TFConfSelect::updateOk);
+    connect(TVConf, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (item && BOk->isEnabled())
+            BOk->click();
+    });
+    resize(360, 460);
+}
+
+void TFConfSelect::setShop(const QSqlDatabase &db)
+{
+    m_db = db;
+}
+
+void TFConfSelect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TFConfSelect::FormActivate()
+{
+    {
+        const QSignalBlocker block(TVConf);
+        TVConf->clear();
+        platform::guarded(this, [&] {
+            core::TreeTable table(m_db, *core::db::findShopTable(u"conf"));
+            table.load();
+            const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+            const QIcon conf = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+            QList<QTreeWidgetItem *> items;
+            for (qsizetype i = 0; i < table.nodes().size(); ++i) {
+                const core::TreeNode &node = table.nodes().at(i);
+                const int parent = table.parentIndex(int(i));
+                auto *item = parent < 0 ? new QTreeWidgetItem(TVConf) : new QTreeWidgetItem(items.at(parent));
+                item->setText(0, node.name);
+                item->setIcon(0, node.folder ? folder : conf);
+                item->setData(0, kIdRole, node.id);
+                item->setData(0, kFolderRole, node.folder);
+                items.append(item);
+            }
+        });
+    }
+    if (TVConf->topLevelItemCount() > 0)
+        TVConf->setCurrentItem(TVConf->topLevelItem(0));
+    updateOk();
+    TVConf->setFocus();
+}
+
+void TFConfSelect::updateOk()
+{
+    const QTreeWidgetItem *item = TVConf->currentItem();
+    BOk->setEnabled(item && !item->data(0, kFolderRole).toBool());
+}
+
+void TFConfSelect::BOkClick()
+{
+    // An empty tree returns 0, which callers ignore; a folder is never returned.
+    const QTreeWidgetItem *item = TVConf->currentItem();
+    if (item && item->data(0, kFolderRole).toBool())
+        return;
+    const core::TreeNode node = item ? nodeOf(item) : core::TreeNode{};
+    SelectedId = catalog::pickConfiguration(item ? &node : nullptr);
+    accept();
+}

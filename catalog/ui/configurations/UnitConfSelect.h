@@ -1,0 +1,36 @@
+#pragma once
+
+// The configuration picker "Выбор конфигурации": the `conf` tree, read only;
+// OK takes a configuration, never a folder (catalog::pickConfiguration).
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QPushButton;
+class QTreeWidget;
+
+class TFConfSelect : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFConfSelect(QWidget *parent = nullptr);
+    void setShop(const QSqlDatabase &db);
+
+    qint64 SelectedId = 0; // out on OK: 0 when no node is selected
+
+    QTreeWidget *TVConf = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
+public Q_SLOTS:
+    void FormActivate();
+    void BOkClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updateOk();
+
+    QSqlDatabase m_db;
+};

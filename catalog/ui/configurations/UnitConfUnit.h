@@ -1,0 +1,46 @@
+#pragma once
+
+// The component editor "Редактирование комплектующего": a slot's name, short
+// description and picture. The configurator writes the name and description
+// after OK; the dialog itself writes only the picture (the picture maker).
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+class TFConfUnit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFConfUnit(QWidget *parent = nullptr);
+    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+
+    qint64 CurrentUnitId = 0; // the slot whose picture is shown and made
+
+    QLineEdit *EName = nullptr;
+    QLabel *IIcon = nullptr;
+    QPushButton *BIconEdit = nullptr;
+    QPushButton *BIconDel = nullptr;
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BBHTML = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BClose = nullptr;
+
+public Q_SLOTS:
+    void LoadIconPreviewExecute();
+    void IconEditExecute();
+    void IconDelExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QSqlDatabase m_db;
+    QString m_folder;
+};

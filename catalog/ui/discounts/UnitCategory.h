@@ -1,0 +1,67 @@
+#pragma once
+
+// The buyer discount categories "Категории скидок для покупателей" (a plain
+// ordered list, catalog/discounts/Discounts.h) and the name dialog
+// "Название категории".
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QAction;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TFCategoryName : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFCategoryName(QWidget *parent = nullptr);
+
+    QLineEdit *EName = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BClose = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+class TFCategory : public QDialog
+{
+    Q_OBJECT
+public:
+    TFCategory(const QSqlDatabase &db, QWidget *parent = nullptr);
+
+    core::DataGrid *DBCategory = nullptr;
+    QAction *ACategoryAdd = nullptr;
+    QAction *ACategoryEdit = nullptr;
+    QAction *ACategoryDel = nullptr;
+    QAction *ACategoryUp = nullptr;
+    QAction *ACategoryDown = nullptr;
+    QPushButton *BClose = nullptr;
+    TFCategoryName *NameDialog = nullptr;
+
+public Q_SLOTS:
+    void AInitExecute();
+    void AButtonsExecute();
+    void ACategoryAddExecute();
+    void ACategoryEditExecute();
+    void ACategoryDelExecute();
+    void ACategoryUpExecute();
+    void ACategoryDownExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void move(bool up);
+
+    QSqlDatabase m_db;
+    core::db::SqlGridModel *m_model = nullptr;
+};

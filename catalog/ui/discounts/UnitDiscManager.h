@@ -1,0 +1,58 @@
+#pragma once
+
+// The discount manager "Менеджер скидок": the shared tree-list editor over
+// `discount` with a discount's conditions and value
+// (catalog/discounts/Discounts.h), and the way to the buyer categories.
+
+#include "core/widgets/TreeListEditor.h"
+
+#include <QSqlDatabase>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TFCategory;
+
+class TFDiscManager : public core::TreeListEditor
+{
+    Q_OBJECT
+public:
+    TFDiscManager(const QSqlDatabase &db, QWidget *parent = nullptr);
+
+    // On opening the discount to select; while open and after closing the
+    // selected one (0 when none). Kept between openings.
+    qint64 &CurrentDiscountId;
+
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BBHTML = nullptr;
+    QWidget *PValues = nullptr;
+    QLineEdit *EFromHow = nullptr;
+    QComboBox *CBCategoryID = nullptr;
+    QPushButton *BCategoryRemove = nullptr;
+    QPushButton *BCategoryManager = nullptr;
+    QLineEdit *EProc = nullptr;
+    QLineEdit *ESuma = nullptr;
+    QComboBox *CBSumaCurrID = nullptr;
+
+public Q_SLOTS:
+    void ACategoryRemoveExecute();
+    void ACategoryManagerExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildPanel();
+    void loadPanel(qint64 id);
+    QVariantMap panelValues() const;
+    void loadLists();
+
+    QSqlDatabase m_db;
+    TFCategory *m_categories = nullptr;
+    // The category key as stored: a category deleted meanwhile keeps its id
+    // (the shop's cleanup clears it), though the list no longer shows it.
+    qint64 m_categoryId = 0;
+};

@@ -1,0 +1,264 @@
+// The advert group manager, its picker, the placement dialog and the main
+// window's two advert actions, driven offscreen.
+#include "tests/catalog/goods/GoodsFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/adverts/UnitAddAdvert.h"
+#include "catalog/ui/adverts/UnitAdvert.h"
+#include "catalog/ui/adverts/UnitAdvertSelect.h"
+#include "catalog/ui/goods/UnitGoodsSelect.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using testing::ElementsAre;
+
+namespace {
+
+class AdvertWindowsTest : public goodstest::GoodsDbTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        goodstest::GoodsDbTest::SetUp();
+        for (const char *table : {"advert", "adv_store", "store_adv"})
+            ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM "_s + QLatin1String(table)));
+        // Папка (folder) / Хиты, Новинки (groups); Пустая at the top.
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO advert (id, name, tlevel, tindex, absindex, isfolder) VALUES "
+                                     u"(1, 'Папка', 0, 0, 0, 1), (2, 'Хиты', 1, 1, 1, 0), (3, 'Новинки', 1, 1, 2, 0), "
+                                     u"(4, 'Пустая', 0, 0, 3, 0)"_s));
+        for (int id = 1; id <= 4; ++id)
+            goods(id, u"A%1"_s.arg(id));
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (2, 1, 1), (2, 2, 2)"_s));
+        writeList(u"PlacesAdvert.txt"_s, "left=Слева\nbottom=Внизу\n");
+        writeList(u"DirAdvert.txt"_s, "d1=Плитка\nd2=Список\n");
+        // Positions the fixture rows hold stay below the ones the counters hand out.
+        ASSERT_TRUE(dbtest::exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN ('adv_store_pos', 'store_adv_pos')"_s));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        goodstest::GoodsDbTest::TearDown();
+    }
+    void writeList(const QString &name, const QByteArray &text)
+    {
+        QFile file(shopDir + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    catalog::CatalogShop shop() const { return {db, shopDir}; }
+    void show(qint64 preselect)
+    {
+        manager = std::make_unique<TFAdvert>(shop());
+        manager->CurrentAdvertId = preselect;
+        manager->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
+    }
+    static void select(QTreeWidget *tree, qint64 id)
+    {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toLongLong() == id)
+                tree->setCurrentItem(*it);
+    }
+    QList<qint64> groupGoods(qint64 advId)
+    {
+        return integers(u"SELECT store_id FROM adv_store WHERE adv_id = ? ORDER BY pos"_s, {advId});
+    }
+
+    std::unique_ptr<TFAdvert> manager;
+};
+
+TEST_F(AdvertWindowsTest, APreselectedGroupShowsItsGoodsAndAFolderShowsNothing)
+{
+    show(2);
+    EXPECT_EQ(manager->TVTree->currentItem()->text(0), u"Хиты"_s);
+    EXPECT_TRUE(manager->TVTree->currentItem()->parent()->isExpanded());
+    EXPECT_EQ(manager->DBValues->gridModel()->rowCount(), 2);
+    EXPECT_TRUE(manager->panel()->isVisible());
+    select(manager->TVTree, 1);
+    EXPECT_FALSE(manager->panel()->isVisible());
+    EXPECT_FALSE(manager->valuesArea()->isVisible());
+
+    // "Удалить товар" with no selected row asks nothing.
+    select(manager->TVTree, 2);
+    manager->DBValues->selection()->clearSelection();
+    manager->DelValueExecute();
+    EXPECT_TRUE(testsupport::responder().messages().isEmpty());
+}
+
+TEST_F(AdvertWindowsTest, PickedGoodsSkipWhatTheGroupHoldsAndTheLastRowIsSelected)
+{
+    show(2);
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *picker = qobject_cast<TFGoodsSelect *>(dialog);
+        ASSERT_NE(picker, nullptr);
+        // 2 is in the group already.
+        picker->SelectedIds = u"2/3/4/"_s;
+        picker->SelectedCount = 3;
+        picker->accept();
+    });
+    manager->AddValueExecute();
+    EXPECT_THAT(groupGoods(2), ElementsAre(1, 2, 3, 4));
+    EXPECT_EQ(manager->DBValues->currentRow(), 3);
+    EXPECT_THAT(manager->DBValues->selectedKeys(), ElementsAre(4));
+}
+
+TEST_F(AdvertWindowsTest, CtrlDraggedGoodsAreCopiedOnlyToAnotherGroup)
+{
+    show(2);
+    const auto drop = [&](qint64 target, Qt::KeyboardModifiers modifiers) {
+        emit manager->TVTree->rowsDropped(target, {1, 2}, modifiers);
+    };
+    drop(2, Qt::ControlModifier); // the source
+    drop(1, Qt::ControlModifier); // a folder
+    drop(3, Qt::NoModifier);      // not a copy drag
+    EXPECT_TRUE(groupGoods(3).isEmpty());
+    drop(3, Qt::ControlModifier);
+    EXPECT_THAT(groupGoods(3), ElementsAre(1, 2));
+    EXPECT_THAT(groupGoods(2), ElementsAre(1, 2));
+    EXPECT_EQ(manager->CurrentAdvertId, 3);
+    EXPECT_EQ(manager->DBValues->gridModel()->rowCount(), 2);
+}
+
+TEST_F(AdvertWindowsTest, ThePickerNeverReturnsAFolderAndComesBackFromTheManager)
+{
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *picker = qobject_cast<TFAdvertSelect *>(dialog);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->TVTopic->currentItem()->text(0), u"Папка"_s);
+        EXPECT_FALSE(picker->BOk->isEnabled());
+        // The manager closes on Новинки: the picker selects it.
+        testsupport::responder().onModal([](QDialog *inner) {
+            auto *groups = qobject_cast<TFAdvert *>(inner);
+            ASSERT_NE(groups, nullptr);
+            select(groups->TVTree, 3);
+            groups->BClose->click();
+        });
+        picker->BManager->click();
+        EXPECT_EQ(picker->TVTopic->currentItem()->text(0), u"Новинки"_s);
+        picker->BOk->click();
+    });
+    const catalog::AdvertGroupChoice choice = catalog::selectAdvertGroup(nullptr, shop());
+    EXPECT_TRUE(choice.accepted);
+    EXPECT_EQ(choice.selectedId, 3);
+    EXPECT_EQ(choice.selectedName, u"Новинки"_s);
+}
+
+TEST_F(AdvertWindowsTest, ThePlacementDialogWarnsWithoutAGroupAndFillsAnEmptyTitle)
+{
+    catalog::AdvertPlacementRequest request;
+    request.placeCode = u"gone"_s; // a key the list no longer holds
+    request.dirName = u"d2"_s;
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *add = qobject_cast<TFAddAdvert *>(dialog);
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->LBPlaceCode->count(), 2);
+        EXPECT_TRUE(add->LBPlaceCode->selectedItems().isEmpty());
+        EXPECT_EQ(add->CBDirName->currentText(), u"Список"_s);
+        add->CBIsCompare->setChecked(true);
+        EXPECT_FALSE(add->SEColNum->isEnabled());
+        add->BOk->click();
+        EXPECT_TRUE(add->isVisible()); // the warning kept it open
+        testsupport::responder().onModal([](QDialog *inner) {
+            auto *picker = qobject_cast<TFAdvertSelect *>(inner);
+            ASSERT_NE(picker, nullptr);
+            select(picker->TVTopic, 2);
+            picker->BOk->click();
+        });
+        add->BAdvertSelect->click();
+        EXPECT_EQ(add->ENewName->text(), u"Хиты"_s);
+        add->ENewName->setText(u"Своё"_s);
+        testsupport::responder().onModal([](QDialog *inner) {
+            auto *picker = qobject_cast<TFAdvertSelect *>(inner);
+            select(picker->TVTopic, 3);
+            picker->BOk->click();
+        });
+        add->BAdvertSelect->click();
+        EXPECT_EQ(add->ENewName->text(), u"Своё"_s); // a typed title stays
+        add->BOk->click();
+    });
+    const catalog::AdvertPlacementResult result = catalog::editAdvertPlacement(nullptr, shop(), request);
+    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Необходимо выбрать рекламную группу!"_s));
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(result.advertId, 3);
+    EXPECT_EQ(result.advertName, u"Новинки"_s);
+    EXPECT_EQ(result.placeCode, u"left"_s); // saved with the first key
+    EXPECT_EQ(result.dirName, u"d2"_s);
+    EXPECT_TRUE(result.compare);
+}
+
+TEST_F(AdvertWindowsTest, WithoutListsThePlacementKeepsTheCallersKeys)
+{
+    QFile::remove(shopDir + u"/PlacesAdvert.txt"_s);
+    writeList(u"DirAdvert.txt"_s, "");
+    catalog::AdvertPlacementRequest request;
+    request.advertId = 2;
+    request.placeCode = u"left"_s;
+    request.dirName = u"d1"_s;
+    testsupport::responder().onModal([](QDialog *dialog) { qobject_cast<TFAddAdvert *>(dialog)->BOk->click(); });
+    const catalog::AdvertPlacementResult result = catalog::editAdvertPlacement(nullptr, shop(), request);
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(result.placeCode, u"left"_s);
+    EXPECT_EQ(result.dirName, u"d1"_s);
+}
+
+TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
+{
+    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO store_adv (store_id, adv_id, new_name, place_code, dir_name, col_num, "
+                                 u"iscompare, pos) VALUES (1, 2, 'Старое', 'bottom', 'd2', 4, 1, 1)"_s));
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *add = qobject_cast<TFAddAdvert *>(dialog);
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->RGPlaceType->isEnabled());
+        EXPECT_EQ(add->PlaceTypes->checkedId(), -1);
+        add->AdvertId = 2;
+        add->ENewName->setText(u"Смотрите также"_s);
+        add->SEColNum->setValue(3);
+        add->BOk->click();
+    });
+    catalog::setAdvertToGoods(nullptr, shop(), {1, 3});
+    EXPECT_THAT(dbtest::column(db, u"SELECT store_id || ':' || new_name || ':' || place_code || ':' || col_num "
+                                   u"FROM store_adv WHERE adv_id = 2 ORDER BY store_id"_s),
+                ElementsAre(u"1:Смотрите также:left:3"_s, u"3:Смотрите также:left:3"_s));
+}
+
+TEST_F(AdvertWindowsTest, TheManagerActionPreselectsFromTheCardsPageAndRelocatesIt)
+{
+    qint64 located = -1;
+    bool cardShowing = true;
+    catalog::setAdvertListPage(catalog::AdvertListOwner::SectionPage,
+                               {[] { return true; }, [] { return qint64(2); }, [](qint64) { FAIL(); }});
+    catalog::setAdvertListPage(catalog::AdvertListOwner::GoodsCard,
+                               {[&] { return cardShowing; }, [] { return qint64(3); },
+                                [&](qint64 id) { located = id; }});
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *groups = qobject_cast<TFAdvert *>(dialog);
+        ASSERT_NE(groups, nullptr);
+        EXPECT_EQ(groups->TVTree->currentItem()->text(0), u"Новинки"_s);
+        groups->BClose->click();
+    });
+    catalog::runAdvertManagerAction(nullptr, shop());
+    EXPECT_EQ(located, 3);
+    catalog::setAdvertListPage(catalog::AdvertListOwner::SectionPage, {});
+    catalog::setAdvertListPage(catalog::AdvertListOwner::GoodsCard, {});
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The goods configurator and the configuration picker driven offscreen.
+#include "tests/catalog/goods/GoodsFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/configurations/UnitConf.h"
+#include "catalog/ui/configurations/UnitConfSelect.h"
+#include "catalog/ui/configurations/UnitConfUnit.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using testing::ElementsAre;
+
+namespace {
+
+class ConfWindowsTest : public goodstest::GoodsDbTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        goodstest::GoodsDbTest::SetUp();
+        for (const char *table : {"conf", "conf_unit", "conf_topic", "conf_store"})
+            ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM "_s + QLatin1String(table)));
+        // Папка (folder) / ПК (configuration); Ноутбук (configuration) at the top.
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO conf (id, name, tlevel, tindex, absindex, isfolder, sort_type) "
+                                     u"VALUES (1, 'Папка', 0, 0, 0, 1, 0), (2, 'ПК', 1, 1, 1, 0, 1), "
+                                     u"(3, 'Ноутбук', 0, 0, 2, 0, 0)"_s));
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO conf_unit (conf_id, id, name, descr, pos) VALUES "
+                                     u"(2, 10, 'Процессор', '', 1), (2, 11, 'Память', '', 2)"_s));
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO topic (id, name, tlevel, absindex) VALUES (20, 'A', 0, 0), "
+                                     u"(21, 'B', 1, 1)"_s));
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO conf_topic (conf_unit_id, topic_id, pos) VALUES (10, 21, 1)"_s));
+        // Positions the fixture rows hold stay below the ones the counters hand out.
+        ASSERT_TRUE(dbtest::exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN ('conf_unit_pos', 'conf_topic_pos', 'conf_store_pos')"_s));
+    }
+    void TearDown() override
+    {
+        conf.reset();
+        goodstest::GoodsDbTest::TearDown();
+    }
+    void show(qint64 preselect)
+    {
+        conf = std::make_unique<TFConf>(catalog::CatalogShop{db, shopDir});
+        conf->CurrentConfId = preselect;
+        conf->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(conf.get()));
+    }
+    void select(qint64 id)
+    {
+        for (QTreeWidgetItemIterator it(conf->TVTree); *it; ++it)
+            if (core::TreeEditorView::idOf(*it) == id)
+                conf->TVTree->setCurrentItem(*it);
+    }
+    QStringList slotNames(qint64 confId)
+    {
+        QStringList names;
+        for (const QVariant &v : dbtest::column(db, u"SELECT name FROM conf_unit WHERE conf_id = ? ORDER BY pos"_s,
+                                                {confId}))
+            names.append(v.toString());
+        return names;
+    }
+
+    std::unique_ptr<TFConf> conf;
+};
+
+TEST_F(ConfWindowsTest, AConfigurationShowsItsSlotsAndTheSectionPaths)
+{
+    show(2);
+    EXPECT_TRUE(conf->valuesArea()->isVisible());
+    EXPECT_EQ(conf->RGSortType->checkedId(), 1);
+    EXPECT_EQ(conf->DBValues->gridModel()->rowCount(), 2);
+    EXPECT_EQ(conf->CurrentUnitId, 10);
+    EXPECT_EQ(conf->DBConfTopic->gridModel()->data(conf->DBConfTopic->gridModel()->index(0, 0)).toString(),
+              u"A|B"_s);
+    EXPECT_EQ(conf->EFullTopicName->text(), u"A|B"_s);
+    select(1);
+    EXPECT_FALSE(conf->valuesArea()->isVisible());
+}
+
+TEST_F(ConfWindowsTest, ANewNodeIsAFolderAndItsTypeIsStoredOnClosing)
+{
+    show(3);
+    conf->AAdd->trigger();
+    const qint64 id = conf->CurrentConfId;
+    EXPECT_EQ(conf->TVTree->currentItem()->text(0), u"Новая конфигурация "_s + QString::number(id));
+    EXPECT_FALSE(conf->valuesArea()->isVisible());
+    conf->TBType->trigger();
+    EXPECT_TRUE(conf->valuesArea()->isVisible());
+    EXPECT_TRUE(conf->AddValue->isEnabled());
+    conf->BClose->click();
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT isfolder FROM conf WHERE id = ?"_s, {id}).toInt(), 0);
+}
+
+TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
+{
+    show(3);
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *editor = qobject_cast<TFConfUnit *>(dialog);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_GT(editor->CurrentUnitId, 11);
+        editor->EName->setText(u"Диск"_s);
+        editor->BClose->click();
+    });
+    conf->AddValueExecute();
+    EXPECT_TRUE(slotNames(3).isEmpty());
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *editor = qobject_cast<TFConfUnit *>(dialog);
+        editor->EName->setText(u"Экран"_s);
+        editor->BOk->click();
+    });
+    conf->AddValueExecute();
+    EXPECT_THAT(slotNames(3), ElementsAre(u"Экран"_s));
+    EXPECT_EQ(conf->DBValues->selectedKeys().size(), 1);
+}
+
+TEST_F(ConfWindowsTest, DroppingSlotsOnTheirSourceIsRefusedButCtrlVDuplicates)
+{
+    show(2);
+    conf->DBValues->selection()->selectRow(1);
+    conf->CopyValuesExecute();
+    EXPECT_EQ(conf->CopyCount, 2);
+    emit conf->TVTree->rowsDropped(2, {10, 11}, Qt::ControlModifier); // the source
+    emit conf->TVTree->rowsDropped(1, {10, 11}, Qt::ControlModifier); // a folder
+    EXPECT_THAT(slotNames(2), ElementsAre(u"Процессор"_s, u"Память"_s));
+    EXPECT_TRUE(slotNames(3).isEmpty());
+
+    conf->PasteValues->trigger();
+    EXPECT_THAT(slotNames(2), ElementsAre(u"Процессор"_s, u"Память"_s, u"Процессор"_s, u"Память"_s));
+
+    emit conf->TVTree->rowsDropped(3, {10}, Qt::ControlModifier);
+    EXPECT_EQ(conf->CurrentConfId, 3);
+    EXPECT_THAT(slotNames(3), ElementsAre(u"Процессор"_s));
+}
+
+TEST_F(ConfWindowsTest, ThePickerReturnsOnlyConfigurations)
+{
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *picker = qobject_cast<TFConfSelect *>(dialog);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->TVConf->currentItem()->text(0), u"Папка"_s);
+        EXPECT_FALSE(picker->BOk->isEnabled());
+        emit picker->TVConf->itemDoubleClicked(picker->TVConf->currentItem(), 0);
+        EXPECT_TRUE(picker->isVisible());
+        picker->TVConf->setCurrentItem(picker->TVConf->topLevelItem(1));
+        EXPECT_TRUE(picker->BOk->isEnabled());
+        picker->BOk->click();
+    });
+    EXPECT_EQ(catalog::selectConfiguration(nullptr, {db, shopDir}), 3);
+}
+
+} // namespace
