@@ -78,7 +78,9 @@ void TFMain::buildStatusBar()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setContentsMargins(4, 0, 4, 0);
         if (i < 5) {
-            panel->setFixedWidth(kPanelWidths[i]);
+            // At least the designed width; a longer text (large counts, a
+            // larger font) widens its panel instead of being cut off.
+            panel->setMinimumWidth(kPanelWidths[i]);
             bar->addWidget(panel);
         } else {
             panel->setMinimumWidth(kPanelWidths[i]);
