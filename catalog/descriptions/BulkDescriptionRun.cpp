@@ -21,7 +21,10 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 
 } // namespace
 
-BulkDescriptionRun::BulkDescriptionRun(std::function<BulkDescriptionSetup()> setup) : m_setup(std::move(setup)) {}
+BulkDescriptionRun::BulkDescriptionRun(std::function<BulkDescriptionSetup()> setup)
+    : m_setup(std::move(setup))
+{
+}
 
 BulkDescriptionRun::~BulkDescriptionRun() = default;
 

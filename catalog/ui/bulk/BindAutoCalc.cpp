@@ -22,8 +22,9 @@ class AutoCalcDescriptionLink : public QObject
 {
 public:
     explicit AutoCalcDescriptionLink(TFAutoCalc *dialog)
-        : QObject(dialog), panel(new AutoCalcDescriptions),
-          hook([this] { return descriptions::BulkDescriptionSetup{shopDir, panel->options()}; })
+        : QObject(dialog), panel(new AutoCalcDescriptions), hook([this] {
+              return descriptions::BulkDescriptionSetup{shopDir, panel->options()};
+          })
     {
         dialog->setDescriptionOptions(panel, &hook);
     }
