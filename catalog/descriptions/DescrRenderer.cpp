@@ -317,10 +317,13 @@ QString DescrRenderer::renderText(const QString &xmlText)
     return render(xml.document_element());
 }
 
-std::function<QString(const QString &, qint64)> duplicatePageRenderer(const QString &shopDir)
+QString renderDuplicatePage(const QString &shopDir, const QString &xmlData,
+                            const QHash<QString, QString> &pictureSources)
 {
-    auto renderer = std::make_shared<DescrRenderer>(shopDir);
-    return [renderer](const QString &xmlData, qint64) { return renderer->renderText(xmlData); };
+    const PictureSizeLookup fileSize = jpegHeaderSizes(shopDir);
+    DescrRenderer renderer(shopDir,
+                           [&](const QString &code) { return fileSize(pictureSources.value(code, code)); });
+    return renderer.renderText(xmlData);
 }
 
 } // namespace catalog::descriptions

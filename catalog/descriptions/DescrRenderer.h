@@ -79,7 +79,12 @@ private:
     QHash<QString, LayoutFragments> m_layouts;
 };
 
-// The renderer as the goods duplicate takes it (catalog::DescriptionPageRenderer).
-std::function<QString(const QString &xmlData, qint64 goodsId)> duplicatePageRenderer(const QString &shopDir);
+// The page of a goods duplicate, as the duplicate takes it
+// (catalog::DescriptionPageRenderer): the layout is read from the shop folder
+// the duplicate names, and each picture's size from the file of the picture it
+// is copied from (`pictureSources`: copy's code -> source's code), since the
+// copy's files are written only after its rows are committed.
+QString renderDuplicatePage(const QString &shopDir, const QString &xmlData,
+                            const QHash<QString, QString> &pictureSources);
 
 } // namespace catalog::descriptions

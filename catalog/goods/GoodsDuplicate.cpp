@@ -1,5 +1,7 @@
 #include "catalog/goods/GoodsDuplicate.h"
 
+#include "catalog/descriptions/DescrDocument.h"
+#include "catalog/descriptions/DescrPage.h"
 #include "core/shopdb/Counters.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SchemaSql.h"
@@ -9,7 +11,6 @@
 #include "platform/Xml.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -94,12 +95,6 @@ bool copyPictureRecord(const QSqlDatabase &db, const QString &from, const QStrin
     return copied.numRowsAffected() > 0;
 }
 
-// A description picture's code is a file name in the shop's "Files" folder.
-bool isSafePictureCode(const QString &code)
-{
-    return !code.isEmpty() && !code.contains(u'/') && !code.contains(u'\\') && !code.contains(u".."_s);
-}
-
 QString pictureKind(const QString &type)
 {
     if (type == u"0"_s)
@@ -122,6 +117,7 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
                       const DescriptionPageRenderer &renderPage)
 {
     std::vector<std::pair<QString, QString>> pictureFiles; // codes: source, copy
+    QHash<QString, QString> pictureSources;                // codes: copy -> source
     QString page;
     qint64 newId = 0;
     {
@@ -172,7 +168,9 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
             for (pugi::xml_node picture : pictures) {
                 const QString oldCode = platform::Xml::attributeText(picture, "code");
                 const QString kind = pictureKind(platform::Xml::attributeText(picture, "type"));
-                if (kind.isEmpty() || !isSafePictureCode(oldCode)) {
+                // A description picture's code is a file name in the shop's
+                // "Files" folder: only the codes the writers make are copied.
+                if (kind.isEmpty() || !descriptions::isSafePictureCode(oldCode)) {
                     images.remove_child(picture);
                     continue;
                 }
@@ -181,13 +179,14 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
                 platform::Xml::setAttribute(picture, "code", newCode);
                 copyPictureRecord(db, oldCode, newCode, newId);
                 pictureFiles.emplace_back(oldCode, newCode);
+                pictureSources.insert(newCode, oldCode);
             }
             const QString newXml = images ? QString::fromUtf8(platform::Xml::toBytes(document)) : xml;
             runSql(db, u"INSERT INTO store_apendix (id, xml_data) VALUES (?, ?)"_s, {newId, newXml});
             // The hook for the description renderer: the page is made before the
             // commit, so a page that cannot be rendered leaves no copy behind.
             if (renderPage)
-                page = renderPage(newXml, newId);
+                page = renderPage(shopDir, newXml, pictureSources);
         }
         transaction.commit();
     }
@@ -206,9 +205,11 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
             failed.append(target);
     }
     if (!page.isNull()) {
-        QSaveFile file(filesDir + u"apendix"_s + QString::number(newId) + u".htm"_s);
-        if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit())
-            failed.append(file.fileName());
+        try {
+            descriptions::writeGoodsPage(shopDir, newId, page);
+        } catch (const platform::Failure &) {
+            failed.append(descriptions::pagePath(shopDir, newId));
+        }
     }
     if (!failed.isEmpty())
         throw platform::Failure(u"Не удалось записать файлы:\n"_s + failed.join(u'\n'));

@@ -1,5 +1,6 @@
 // The goods page's operations: the goods card, the buffer, removal, duplicate,
 // moves and sorting, and the binding of the main window's goods actions.
+#include "catalog/descriptions/DescrRenderer.h"
 #include "catalog/goods/GoodsPage.h"
 #include "catalog/goods/GoodsSort.h"
 #include "catalog/ui/goods/UnitGoodsPage.h"
@@ -281,6 +282,8 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page,
     };
     host.isOpenPage = [page] { return page->isVisible(); };
     page->setHost(std::move(host));
+    // The duplicate hands the renderer the open shop's folder of the moment.
+    page->setDescriptionRenderer(&descriptions::renderDuplicatePage);
 
     if (auto *bar = main->findChild<QToolBar *>(u"TBGoods"_s))
         page->setToolBar(bar);

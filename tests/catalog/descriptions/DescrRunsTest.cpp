@@ -3,6 +3,8 @@
 
 #include "LayoutFixture.h"
 
+#include "catalog/bulk/BulkRun.h"
+#include "catalog/descriptions/BulkDescriptionRun.h"
 #include "catalog/descriptions/BulkDescriptions.h"
 #include "catalog/descriptions/DescrDocument.h"
 #include "catalog/descriptions/DescrMaker.h"
@@ -206,6 +208,85 @@ TEST_F(DescrRuns, BulkStepCopiesNameTextAndLayout)
     EXPECT_EQ(r.title, u"Новое имя"_s);
     EXPECT_EQ(r.description, u"<b>Кратко</b>"_s);
     EXPECT_EQ(descr, u"<b>Кратко</b>"_s);
+}
+
+// The options run inside the bulk modification: documents and short texts
+// change in its transaction, pages follow its commit, a failing goods is
+// logged and the others go on.
+TEST_F(DescrRuns, BulkRunAppliesTheOptionsAndWritesPagesAfterItsCommit)
+{
+    DescrDocument d11;
+    d11.title = u"Старое 11"_s;
+    d11.description = u"<p>Текст <img src=\"descr_img3.jpg\"></p>"_s;
+    storeOld(11, d11);
+    DescrDocument d13 = d11;
+    d13.templateType = 5;
+    d13.templateName = u"Broken"_s; // its layout lacks a fragment
+    storeOld(13, d13);
+
+    BulkDescriptionOptions o;
+    o.nameCopy = true;
+    o.appendixCopy = true;
+    BulkDescriptionRun run([&] { return BulkDescriptionSetup{shop, o}; });
+    catalog::BulkRunCallbacks callbacks;
+    callbacks.descriptions = &run;
+    bool pageBeforeCommit = false;
+    callbacks.aborted = [&] {
+        pageBeforeCommit = pageBeforeCommit || QFile::exists(pagePath(shop, 11));
+        return false;
+    };
+    catalog::BulkOptions changes;
+    changes.how = 5; // the goods' own columns change in the same run
+    catalog::runBulkModification(db, {catalog::GoodsScope::Selected, {13, 12, 11}, 0}, changes, callbacks);
+
+    EXPECT_FALSE(pageBeforeCommit);
+    EXPECT_EQ(readForEditor(storedDocument(db, 11).value(), {}).title, u"Товар 11"_s);
+    EXPECT_TRUE(fileText(pagePath(shop, 11)).contains(u"<title>М1 Товар 11</title>"_s));
+    EXPECT_EQ(scalar(db, u"SELECT descr FROM store WHERE id = 11"_s).toString(),
+              u"<p>Текст <img src=\"files/descr_img3.jpg\"></p>"_s);
+    // 13 cannot render: logged, its document, text and page as they were; 12
+    // has no description. Both still got the run's own changes.
+    EXPECT_EQ(run.failures().size(), 1);
+    EXPECT_TRUE(run.failures().value(0).startsWith(u"13: "_s)) << run.failures().join(u'\n').toStdString();
+    EXPECT_EQ(readForEditor(storedDocument(db, 13).value(), {}), d13);
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 13)));
+    EXPECT_FALSE(storedDocument(db, 12));
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 12)));
+    for (qint64 id : {12, 13})
+        EXPECT_EQ(scalar(db, u"SELECT descr FROM store WHERE id = ?"_s, {id}).toString(), u"<p>Кратко %1</p>"_s.arg(id));
+    EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store WHERE id IN (11, 12, 13) AND how = 5"_s).toInt(), 3);
+}
+
+TEST_F(DescrRuns, BulkRunRolledBackWritesNoPageAndKeepsTheDocuments)
+{
+    DescrDocument d;
+    d.title = u"Старое"_s;
+    storeOld(11, d);
+    storeOld(13, d);
+    BulkDescriptionOptions o;
+    o.nameCopy = true;
+    o.textCopy = true;
+    BulkDescriptionRun run([&] { return BulkDescriptionSetup{shop, o}; });
+    catalog::BulkRunCallbacks callbacks;
+    callbacks.descriptions = &run;
+    catalog::BulkOptions changes;
+    changes.how = 5;
+    // The last goods' row cannot be written: the run rolls back after goods
+    // 11 was rendered and stored.
+    ASSERT_TRUE(exec(db, u"CREATE TRIGGER fail BEFORE UPDATE ON store WHEN NEW.id = 13 "
+                         u"BEGIN SELECT RAISE(ABORT, 'injected'); END"_s));
+    EXPECT_ANY_THROW(
+        catalog::runBulkModification(db, {catalog::GoodsScope::Selected, {11, 13}, 0}, changes, callbacks));
+
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 11)));
+    EXPECT_EQ(readForEditor(storedDocument(db, 11).value(), {}), d);
+    EXPECT_EQ(scalar(db, u"SELECT how FROM store WHERE id = 11"_s).toInt(), 0);
+
+    // The same hook serves the next run, which writes only its own pages.
+    ASSERT_TRUE(exec(db, u"DROP TRIGGER fail"_s));
+    catalog::runBulkModification(db, {catalog::GoodsScope::Selected, {13}, 0}, changes, callbacks);
+    EXPECT_TRUE(fileText(pagePath(shop, 13)).contains(u"<div><p>Кратко 13</p></div>"_s));
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 11)));
 }
 
 class Log : public MakerLog

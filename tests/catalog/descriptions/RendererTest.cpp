@@ -14,6 +14,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,12 @@ struct RenderCase
     QString xml;
     const char *error; // part of the failure's message; null when a page is expected
 };
+
+// Test listings and failures name the case, not its bytes.
+void PrintTo(const RenderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Renderer : public ::testing::TestWithParam<RenderCase>
 {

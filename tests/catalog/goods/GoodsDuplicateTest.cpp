@@ -1,12 +1,17 @@
 // Duplicating a goods with its links, pictures and description.
 #include "tests/catalog/goods/GoodsFixture.h"
 
+#include "tests/catalog/descriptions/LayoutFixture.h"
+
+#include "catalog/descriptions/DescrPage.h"
+#include "catalog/descriptions/DescrRenderer.h"
 #include "catalog/goods/GoodsDuplicate.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <gmock/gmock.h>
 
@@ -76,10 +81,15 @@ protected:
     }
     QStringList files() { return QDir(shopDir + u"/Files"_s).entryList(QDir::Files, QDir::Name); }
 
-    QString renderedXml; // what the page hook received
-    catalog::DescriptionPageRenderer renderer = [this](const QString &xml, qint64 id) {
+    // What the page hook received.
+    QString renderedFolder, renderedXml;
+    QHash<QString, QString> renderedSources;
+    catalog::DescriptionPageRenderer renderer = [this](const QString &folder, const QString &xml,
+                                                       const QHash<QString, QString> &sources) {
+        renderedFolder = folder;
         renderedXml = xml;
-        return u"<html>%1 %2</html>"_s.arg(id).arg(xml);
+        renderedSources = sources;
+        return u"<html>%1</html>"_s.arg(xml);
     };
 };
 
@@ -157,8 +167,13 @@ TEST_F(GoodsDuplicateTest, CopiesTheGoodsWithItsLinksPicturesAndDescription)
         codes.append(platform::Xml::attributeText(image, "code"));
     EXPECT_EQ(codes, (QStringList{big1, large1, big2}));
     EXPECT_THAT(xml.toStdString(), ::testing::HasSubstr("<Description>текст</Description>"));
+    EXPECT_EQ(renderedFolder, shopDir);
     EXPECT_EQ(renderedXml, xml);
-    EXPECT_EQ(QString::fromUtf8(fileBytes(u"apendix40.htm"_s)), u"<html>40 "_s + xml + u"</html>"_s);
+    EXPECT_EQ(renderedSources, (QHash<QString, QString>{{big1, u"store_apendix_big15_1"_s},
+                                                        {large1, u"store_apendix_large15_1"_s},
+                                                        {big2, u"store_apendix_big15_2"_s}}));
+    // Written by the one page writer: UTF-8, CR LF line ends.
+    EXPECT_EQ(fileBytes(u"apendix40.htm"_s), catalog::descriptions::pageBytes(u"<html>"_s + xml + u"</html>"_s));
 
     // The source is unchanged.
     EXPECT_EQ(dbtest::scalar(db, u"SELECT code FROM store WHERE id = 15"_s).toString(), u"A-100"_s);
@@ -170,6 +185,30 @@ TEST_F(GoodsDuplicateTest, CopiesTheGoodsWithItsLinksPicturesAndDescription)
     const qint64 second = catalog::duplicateGoods(db, shopDir, 40, 2);
     EXPECT_EQ(dbtest::scalar(db, u"SELECT code FROM store WHERE id = ?"_s, {second}).toString(),
               u"A-100.Double [40].Double [41]"_s);
+}
+
+// The copy's picture files are made only after the commit, so the page must
+// take the enlarged picture's size from the source's file, not fall back.
+TEST_F(GoodsDuplicateTest, ThePageNamesTheCopysPicturesWithTheSourcePicturesSizes)
+{
+    descrtest::writeLayout(shopDir + u"/Templates/Template1"_s, u"М1"_s);
+    ASSERT_TRUE(QImage(300, 200, QImage::Format_RGB32).save(shopDir + u"/Files/store_apendix_big15_1.jpg"_s, "JPEG"));
+    ASSERT_TRUE(
+        QImage(800, 600, QImage::Format_RGB32).save(shopDir + u"/Files/store_apendix_large15_1.jpg"_s, "JPEG"));
+    const qint64 big = counter("store_apendix_big_num"), large = counter("store_apendix_large_num");
+
+    ASSERT_EQ(catalog::duplicateGoods(db, shopDir, 15, 2, &catalog::descriptions::renderDuplicatePage), 40);
+
+    const QString page = QString::fromUtf8(fileBytes(u"apendix40.htm"_s));
+    const QString big1 = u"store_apendix_big40_%1"_s.arg(big + 1);
+    const QString large1 = u"store_apendix_large40_%1"_s.arg(large + 1);
+    EXPECT_THAT(page.toStdString(),
+                ::testing::HasSubstr(QString(u"<img src=\""_s + big1 + u".jpg\">"_s).toStdString()));
+    EXPECT_THAT(page.toStdString(),
+                ::testing::HasSubstr(QString(u"ShowBigFoto('"_s + large1 + u".jpg',850,650)"_s).toStdString()));
+    EXPECT_FALSE(page.contains(u"15_"_s)) << "the page names only the copy's pictures";
+    EXPECT_TRUE(page.endsWith(u"</html>\r\n"_s));
+    EXPECT_EQ(fileBytes(large1 + u".jpg"_s), fileBytes(u"store_apendix_large15_1.jpg"_s));
 }
 
 TEST_F(GoodsDuplicateTest, ASourceWithoutPictureRecordOrDescriptionGivesTheCopyNone)
@@ -210,7 +249,9 @@ TEST_F(GoodsDuplicateTest, AFailureMidWayLeavesNoRowAndNoFile)
     ASSERT_TRUE(dbtest::exec(db, u"DROP TRIGGER fail"_s));
     EXPECT_THROW(catalog::duplicateGoods(
                      db, shopDir, 15, 2,
-                     [](const QString &, qint64) -> QString { throw platform::Failure(u"render"_s); }),
+                     [](const QString &, const QString &, const QHash<QString, QString> &) -> QString {
+                         throw platform::Failure(u"render"_s);
+                     }),
                  platform::Failure);
     EXPECT_EQ(dbtest::rowCount(db, u"store"_s), goodsBefore);
     EXPECT_EQ(files(), filesBefore);

@@ -3,7 +3,13 @@
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include "tests/catalog/descriptions/LayoutFixture.h"
+
+#include "catalog/descriptions/DescrPage.h"
+#include "catalog/ui/bulk/BindAutoCalc.h"
 #include "catalog/ui/bulk/UnitAutoCalc.h"
+#include "catalog/ui/descriptions/UnitAutoCalcDescriptions.h"
+#include "core/widgets/UnitLogWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -157,6 +164,47 @@ TEST_F(AutoCalcTest, SelectedWithNoRowsChangesNothingAndCloses)
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(price(1), 10.0);
+}
+
+// The dialog the main window runs carries the description options on its page
+// "Оформление": they run with the goods, and the goods they could not change
+// are listed in the operation log afterwards.
+TEST_F(AutoCalcTest, TheDescriptionOptionsRunWithTheGoodsAndTheirFailuresAreLogged)
+{
+    QTemporaryDir shop;
+    ASSERT_TRUE(QDir(shop.path()).mkpath(u"Files"_s));
+    descrtest::writeLayout(shop.path() + u"/Templates/Template1"_s, u"М1"_s);
+    descrtest::writeLayout(shop.path() + u"/Templates/Broken"_s, u"Б"_s, false);
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_apendix (id, xml_data) VALUES "
+                         u"(1, '<Appendix title=\"old\"><Images/><Description>d</Description></Appendix>'), "
+                         u"(2, '<Appendix title=\"old\" template_type=\"5\" template=\"Broken\"/>')"_s));
+
+    QStringList templates, logged;
+    testsupport::responder().onModal([&](QDialog *dialog) {
+        auto *panel = dialog->findChild<catalog::AutoCalcDescriptions *>();
+        ASSERT_TRUE(panel);
+        for (int i = 0; i < panel->CBTemplate->count(); ++i)
+            templates.append(panel->CBTemplate->itemText(i));
+        panel->CBNameCopy->click();
+        dialog->findChild<QPushButton *>(u"BOk"_s)->click();
+    });
+    testsupport::responder().onModal([&](QDialog *dialog) {
+        logged = qobject_cast<TFLogWindow *>(dialog)->text().split(u'\n');
+        dialog->reject();
+    });
+    QWidget owner;
+    ASSERT_TRUE(catalog::runAutoCalc(&owner, {db, shop.path()}, {true, {1, 2, 3}, 0}));
+
+    EXPECT_THAT(templates, ElementsAre(u"Broken"_s, u"Template1"_s)) << "the open shop's layouts";
+    EXPECT_THAT(scalar(db, u"SELECT xml_data FROM store_apendix WHERE id = 1"_s).toString().toStdString(),
+                testing::HasSubstr("title=\"a\""));
+    QFile page(catalog::descriptions::pagePath(shop.path(), 1));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_THAT(page.readAll().toStdString(), testing::HasSubstr("<title>М1 a</title>"));
+    EXPECT_FALSE(QFile::exists(catalog::descriptions::pagePath(shop.path(), 2)));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(u"2: "_s)) << logged[0].toStdString();
+    EXPECT_TRUE(testsupport::responder().scriptUsed());
 }
 
 } // namespace
