@@ -73,11 +73,12 @@ void TFGoods::buildDiscountGroup()
 
 void TFGoods::DiscActivateExecute()
 {
-    m_discFilling = true;
-    const auto done = qScopeGuard([this] { m_discFilling = false; });
-    fillAssignmentTree(TVDisc, discountNodes(catalog::goodsDiscountRows(m_shop.database, SelectedGoodsId)),
-                       catalog::lastDiscountManagerId());
-    m_discFilling = false;
+    {
+        m_discFilling = true;
+        const auto done = qScopeGuard([this] { m_discFilling = false; });
+        fillAssignmentTree(TVDisc, discountNodes(catalog::goodsDiscountRows(m_shop.database, SelectedGoodsId)),
+                           catalog::lastDiscountManagerId());
+    }
     DiscButtonExecute();
 }
 

@@ -302,7 +302,10 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
             ASSERT_TRUE(card->CompConfClear->isEnabled());
             card->CompConfClear->click();
             EXPECT_EQ(card->EConfName->text(), u"Нет привязки"_s);
-            card->BOk->click();
+            // Enter in the component grid is the card's: it saves and closes.
+            card->DBComp->setFocus();
+            QTest::keyClick(card->DBComp, Qt::Key_Return);
+            EXPECT_FALSE(card->isVisible());
         },
         TFGoods::KitPage);
     EXPECT_EQ(scalar(db, u"SELECT conf_id FROM store WHERE id = 1"_s).toInt(), 0);
