@@ -1,6 +1,8 @@
 #include "catalog/ui/goods/UnitGoods.h"
 
+#include "catalog/adverts/AdvertGroups.h"
 #include "catalog/goods/GoodsFiles.h"
+#include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
@@ -8,9 +10,11 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,14 +62,13 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
         PCGoods->addTab(pages[i], titles[i]);
     }
     buildMainPage(pages[MainPage]);
+    buildDiscountGroup();
     buildInfoPage(pages[InfoPage]);
     buildParamPage(pages[ParamPage]);
+    buildKitPage(pages[KitPage]);
     buildFamilyPage(pages[FamilyPage]);
+    buildAdvertPage(pages[AdvertPage]);
     buildSeoPage(pages[SeoPage]);
-    // The kit and the advert groups come with the discounts and configurations;
-    // their tabs keep their places (other windows address pages by index).
-    PCGoods->setTabEnabled(KitPage, false);
-    PCGoods->setTabEnabled(AdvertPage, false);
 
     CBNotClose = new QCheckBox(u"Не закрывать окно"_s, this);
     CBNotClose->setObjectName(u"CBNotClose"_s);
@@ -136,6 +139,15 @@ void TFGoods::FormShow()
     GoodsSaved = false;
     LoadIconPreviewExecute();
     LoadApendixExecute();
+    m_places = catalog::readCodeList(QDir(m_shop.folder).filePath(QString::fromUtf16(catalog::kPlacesAdvertFile)));
+    m_comp->clear();
+    m_adv->clear();
+    try {
+        DiscActivateExecute();
+    } catch (...) {
+        m_filling = false;
+        throw;
+    }
     m_loaded.fill(false);
     GoodsChanged = false;
     m_filling = false;
@@ -189,6 +201,14 @@ void TFGoods::fillControls(const catalog::GoodsForm &form)
     // Set without the quantity question of a click.
     if (QAbstractButton *status = RGStatusButtons->button(form.status))
         status->setChecked(true);
+    // A stored kind out of range checks no button and is written back as read.
+    RGKindButtons->setExclusive(false);
+    for (QAbstractButton *kind : RGKindButtons->buttons())
+        kind->setChecked(false);
+    RGKindButtons->setExclusive(true);
+    if (QAbstractButton *kind = RGKindButtons->button(form.kind))
+        kind->setChecked(true);
+    PComp->setVisible(form.kind == 2);
     CBActive->setChecked(form.active);
     CBInXML->setChecked(form.inXml);
     ESEOTitle->setText(form.seoTitle);
@@ -202,7 +222,9 @@ void TFGoods::fillControls(const catalog::GoodsForm &form)
 
 catalog::GoodsForm TFGoods::readControls() const
 {
-    catalog::GoodsForm form = m_loadedForm; // kind travels unchanged
+    catalog::GoodsForm form = m_loadedForm; // columns the card does not show travel unchanged
+    if (RGKindButtons->checkedId() >= 0)
+        form.kind = RGKindButtons->checkedId();
     form.name = EName->text();
     form.descr = MDescr->toPlainText();
     form.code = ECode->text();
@@ -247,8 +269,14 @@ void TFGoods::PCGoodsChange(int page)
         case ParamPage:
             ParamActivateExecute();
             break;
+        case KitPage:
+            CompRefreshExecute();
+            break;
         case FamilyPage:
             FamilyRefreshExecute();
+            break;
+        case AdvertPage:
+            AdvRefreshExecute();
             break;
         default:
             break;
@@ -384,6 +412,23 @@ bool TFGoods::eventFilter(QObject *watched, QEvent *event)
         if (watched == DBParamValues && key->key() == Qt::Key_Delete) {
             ParamResetStoreAddExecute();
             return true;
+        }
+        if (watched == DBComp) {
+            const bool keypad = key->modifiers() & Qt::KeypadModifier;
+            QAction *action = nullptr;
+            if (key->key() == Qt::Key_Insert)
+                action = CompAdd;
+            else if (key->key() == Qt::Key_Delete)
+                action = CompDel;
+            else if (keypad && key->key() == Qt::Key_Plus)
+                action = CompInc;
+            else if (keypad && key->key() == Qt::Key_Minus)
+                action = CompDec;
+            if (action) {
+                if (action->isEnabled())
+                    action->trigger();
+                return true;
+            }
         }
         if (watched == DBFamily && key->key() == Qt::Key_Insert) {
             FamilyAddExecute();

@@ -9,8 +9,10 @@
 //
 // One file per page: UnitGoodsMain.cpp (main data, picture, description,
 // prices), UnitGoodsInfo.cpp, UnitGoodsParam.cpp, UnitGoodsFamily.cpp,
-// UnitGoodsSeo.cpp.
+// UnitGoodsSeo.cpp, UnitGoodsDisc.cpp (the main page's discounts),
+// UnitGoodsKit.cpp, UnitGoodsAdv.cpp.
 
+#include "catalog/characteristics/TreePanels.h"
 #include "catalog/goods/AssignmentTree.h"
 #include "catalog/goods/GoodsRecord.h"
 #include "catalog/ui/CatalogWindows.h"
@@ -20,6 +22,7 @@
 
 #include <array>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -31,6 +34,7 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -106,7 +110,12 @@ public:
     QCheckBox *CBActive = nullptr;
     QCheckBox *CBInXML = nullptr;
     QLabel *LEID = nullptr;
-    QGroupBox *GBDiscounts = nullptr; // the discount tree's place
+    QGroupBox *GBDiscounts = nullptr; // "Скидки распространяемые на товар"
+    QTreeWidget *TVDisc = nullptr;
+    QPushButton *DiscSetStore = nullptr;
+    QPushButton *DiscResetStore = nullptr;
+    QPushButton *DiscManager = nullptr;
+    qint64 CurrentDiscountId = 0; // 0 for a folder or no selection
     QLabel *IconPreview = nullptr;
     QPushButton *BIconMake = nullptr;
     QPushButton *BIconDel = nullptr;
@@ -148,10 +157,39 @@ public:
     QPushButton *ParamSetStore = nullptr;
     QPushButton *ParamManager = nullptr;
 
+    // Kind and kit.
+    QGroupBox *RGKind = nullptr;
+    QButtonGroup *RGKindButtons = nullptr; // ids 0..2, the stored kind
+    QWidget *PComp = nullptr;              // the component panel (kind 2 only)
+    core::DataGrid *DBComp = nullptr;
+    QToolBar *CompToolBar = nullptr;
+    QAction *CompAdd = nullptr;
+    QAction *CompDel = nullptr;
+    QAction *CompUp = nullptr;
+    QAction *CompDown = nullptr;
+    QAction *CompInc = nullptr;
+    QAction *CompDec = nullptr;
+    QLabel *LCompSum = nullptr; // the total, two decimals
+    QPushButton *CompSetPrice = nullptr;
+    QLineEdit *EConfName = nullptr;
+    QPushButton *CompConfSelect = nullptr;
+    QPushButton *CompConfClear = nullptr;
+    QPushButton *CompConfManager = nullptr;
+
     // Family.
     core::DataGrid *DBFamily = nullptr;
     QPushButton *FamilyAdd = nullptr;
     QPushButton *FamilyDel = nullptr;
+
+    // Advert groups.
+    core::DataGrid *DBAdv = nullptr;
+    QToolBar *AdvToolBar = nullptr;
+    QAction *AdvAdd = nullptr;
+    QAction *AdvEdit = nullptr;
+    QAction *AdvDel = nullptr;
+    QAction *AdvUp = nullptr;
+    QAction *AdvDown = nullptr;
+    QAction *AdvManager = nullptr; // the main window's "Менеджер рекламных групп"
 
     // SEO tags.
     QLineEdit *ESEOTitle = nullptr;
@@ -200,6 +238,41 @@ public Q_SLOTS:
     void ParamResetStoreAddExecute();
     void ParamManagerExecute();
 
+    void DiscActivateExecute();
+    void DiscButtonExecute();
+    void DiscSetStoreExecute();
+    void DiscResetStoreExecute();
+    void DiscManagerExecute();
+    void TVDiscChange();
+    void TVDiscDblClick();
+
+    void RGKindClick(int kind);
+    void CompRefreshExecute();
+    void CompButtonExecute();
+    void CompAddExecute();
+    void CompDelExecute();
+    void CompUpExecute();
+    void CompDownExecute();
+    void CompIncExecute();
+    void CompDecExecute();
+    void CompSetPriceExecute();
+    void CompConfSelectExecute();
+    void CompConfClearExecute();
+    void CompConfManagerExecute();
+
+    void AdvRefreshExecute();
+    void AdvButtonExecute();
+    void AdvAddExecute();
+    void AdvEditExecute();
+    void AdvDelExecute();
+    void AdvUpExecute();
+    void AdvDownExecute();
+    // The main window's AAdvert over this page: the manager preselects the
+    // current group; the list is reloaded with that group current again.
+    void AdvManagerExecute();
+    qint64 currentAdvertId() const;
+    void advRefreshAt(qint64 advertId);
+
     void FamilyRefreshExecute();
     void FamilyAddExecute();
     void FamilyDelExecute();
@@ -215,6 +288,9 @@ private:
     void buildMainPage(QWidget *page);
     void buildInfoPage(QWidget *page);
     void buildParamPage(QWidget *page);
+    void buildDiscountGroup();
+    void buildKitPage(QWidget *page);
+    void buildAdvertPage(QWidget *page);
     void buildFamilyPage(QWidget *page);
     void buildSeoPage(QWidget *page);
     void watchChanges();
@@ -247,8 +323,12 @@ private:
     bool m_closing = false;  // closing was decided: no second question
     bool m_infoEditorRefilled = false;
     bool m_paramBusy = false;
-    catalog::GoodsForm m_loadedForm; // kind, family and conf_id travel unchanged
+    catalog::GoodsForm m_loadedForm; // columns the card shows nowhere travel unchanged
+    bool m_discFilling = false;
+    QList<catalog::CodedEntry> m_places; // "PlacesAdvert.txt", read at every opening
     core::db::SqlGridModel *m_infoValues = nullptr;
     core::db::SqlGridModel *m_paramValues = nullptr;
     core::db::SqlGridModel *m_family = nullptr;
+    core::db::SqlGridModel *m_comp = nullptr;
+    core::db::SqlGridModel *m_adv = nullptr; // place keys shown as captions
 };

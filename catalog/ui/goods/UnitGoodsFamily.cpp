@@ -32,27 +32,30 @@ QList<core::db::GridColumn> familyColumns()
     return {{u"code"_s, u"Артикул"_s, 100}, {u"name"_s, u"Наименование"_s, 260}, price, status, active};
 }
 
-// The kit grid's colours: font by status, background by kind, grey for goods
-// not shown on the site, italics for goods out of stock.
-core::db::CellStyle memberStyle(const core::db::SqlGridModel &model, int row, int)
+} // namespace
+
+// The colours of the family and kit grids: font by status, background by kind,
+// grey for goods not shown on the site, italics for goods out of stock.
+core::db::CellStyle goodsMemberStyle(const core::db::SqlGridModel &model, int row, const QString &stockField)
 {
     core::db::CellStyle style;
-    static const QColor statusColours[] = {Qt::black, QColor(152, 0, 0), QColor(152, 152, 0), QColor(0, 152, 0)};
     const int status = model.value(row, u"status"_s).toInt();
-    if (status >= 0 && status < 4)
-        style.foreground = statusColours[status];
+    if (status == 1)
+        style.foreground = QColor(152, 0, 0);
+    else if (status == 2)
+        style.foreground = QColor(152, 152, 0);
+    else if (status == 3)
+        style.foreground = QColor(0, 152, 0);
     const int kind = model.value(row, u"kind"_s).toInt();
     if (kind == 1)
-        style.background = QColor(255, 255, 220);
+        style.background = QColor(244, 244, 231);
     else if (kind == 2)
-        style.background = QColor(220, 240, 255);
+        style.background = QColor(231, 244, 240);
     if (!model.value(row, u"active"_s).toBool())
-        style.foreground = QColor(160, 160, 160);
-    style.italic = model.value(row, u"how"_s).toLongLong() == 0;
+        style.foreground = QColor(190, 190, 190);
+    style.italic = model.value(row, stockField).toLongLong() == 0;
     return style;
 }
-
-} // namespace
 
 void TFGoods::buildFamilyPage(QWidget *page)
 {
@@ -73,7 +76,8 @@ void TFGoods::buildFamilyPage(QWidget *page)
     layout->addLayout(bar);
     m_family = new core::db::SqlGridModel(this);
     m_family->setColumns(familyColumns());
-    m_family->setCellStyler(memberStyle);
+    m_family->setCellStyler(
+        [](const core::db::SqlGridModel &model, int row, int) { return goodsMemberStyle(model, row, u"how"_s); });
     DBFamily = new core::DataGrid(page);
     DBFamily->setObjectName(u"DBFamily"_s);
     DBFamily->setGridModel(m_family);

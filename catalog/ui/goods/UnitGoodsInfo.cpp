@@ -59,6 +59,11 @@ public:
 
 } // namespace
 
+void setAssignmentImage(QTreeWidgetItem *item, int image)
+{
+    setImage(item, image);
+}
+
 QTreeWidget *makeAssignmentTree(QWidget *parent, const QString &name)
 {
     auto *tree = new QTreeWidget(parent);

@@ -224,7 +224,6 @@ void TFGoods::buildMainPage(QWidget *page)
 
     GBDiscounts = new QGroupBox(u"Скидки распространяемые на товар"_s, page);
     GBDiscounts->setObjectName(u"GBDiscounts"_s);
-    GBDiscounts->setEnabled(false);
     side->addWidget(GBDiscounts, 1);
 
     connect(EName, &QLineEdit::textChanged, this, &TFGoods::ENameChange);

@@ -278,8 +278,6 @@ TEST_F(GoodsCardTest, EnterSavesExceptInTheBoxesThatUseIt)
         catalog::GoodsCardMode::Edit, 1,
         [&] {
             EXPECT_EQ(card->PCGoods->currentIndex(), int(TFGoods::ParamPage));
-            EXPECT_FALSE(card->PCGoods->isTabEnabled(TFGoods::KitPage));
-            EXPECT_FALSE(card->PCGoods->isTabEnabled(TFGoods::AdvertPage));
             card->EPTax->setFocus();
             QTest::keyClick(card->EPTax, Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
