@@ -128,6 +128,7 @@ private:
     QString m_sql;
     QVariantList m_values;
     QString m_keyField;
+    QString m_keyColumnName; // m_keyField as the statement spells it
     bool m_active = false;
     QList<qint64> m_keys;
     mutable QHash<qint64, int> m_rowOfKey; // built on the first findKey()
