@@ -484,10 +484,16 @@ bool benchSections(const QSqlDatabase &db)
     });
     line("the same from the tree panel (tree drawn again)", panelMs, moveRaw, 200.0);
     over |= panelMs > 200.0;
+    return over;
+}
+
 // ---- The goods page: opening a section and a search hit in another section.
+
 bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenThousand, qint64 all)
+{
     std::printf("\nGoods page (raw: the goods query stepped to its end, the goods count and the three\n"
                 "quick-information lists of the first goods)\n");
+    sqlite3 *handle = core::db::sqliteHandle(db);
     TSGoods page;
     TSGoods::Host host;
     host.shop = [&] { return catalog::CatalogShop{db, shopDir}; };
@@ -495,9 +501,11 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     host.selectSection = [&page](qint64 topic) {
         page.loadSection(topic);
         return true;
+    };
     page.setHost(host);
     page.resize(1000, 700);
     page.show();
+    bool over = false;
     const auto rawOpen = [&](qint64 topic) {
         rawStep(handle, catalog::goodsInSectionSql(), {topic});
         rawStep(handle, u"SELECT count(*) FROM store"_s, {});
@@ -505,6 +513,7 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
         const qint64 goods = first.next() ? first.value(0).toLongLong() : 0;
         for (const QString &sql : {catalog::goodsInfoListSql(), catalog::goodsParamListSql(), catalog::goodsDiscountListSql()})
             rawStep(handle, sql, {goods});
+    };
     for (const auto &[topic, label, target] :
          {std::tuple{tenThousand, "goods page, 10,000 goods: open the section", 250.0},
           std::tuple{all, "goods page, 100,000 goods: open the section", 800.0}}) {
@@ -515,14 +524,17 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
         });
         line(label, ms, raw, target);
         over |= ms > target;
+    }
     std::printf("  of which the count of the whole goods table: %.1f ms raw\n",
                 medianMs([&] { rawStep(handle, u"SELECT count(*) FROM store"_s, {}); }));
+
     // A goods outside the 10,000 section: its hits are its own section and the
     // section of all goods, both elsewhere in the tree.
     QSqlQuery far = core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
     const QString code = far.next() ? far.value(0).toString() : QString();
     const double rawSearch = medianMs([&] {
         rawStep(handle, u"SELECT id FROM store WHERE instr(code, ?1) OR instr(name, ?1)"_s, {code});
+    });
     for (const auto &[hit, label] : {std::pair{0, "search: a hit in another (small) section shown"},
                                      std::pair{1, "search: a hit in the 100,000 section shown"}}) {
         const double ms = medianOf(
@@ -533,10 +545,12 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
                 emit page.ESearch->textEdited(code); // typed: the hits start again
                 for (int i = 0; i < hit; ++i)
                     page.ESearchKeyPress();
+                page.loadSection(tenThousand);
             },
             [&] { page.ESearchKeyPress(); });
         line(label, ms, rawSearch, 300.0);
         over |= ms > 300.0;
+    }
     return over;
 }
 

@@ -155,23 +155,29 @@ void SqlGridModel::runKeys()
 {
     if (m_sql.isEmpty())
         return;
+    // The statement as given names the key column (and reports its own errors).
     RawStatement statement(sqliteHandle(m_db), m_sql);
-    for (qsizetype i = 0; i < m_values.size(); ++i)
-        statement.bind(int(i + 1), m_values.at(i), m_sql);
-    int keyColumn = -1;
+    m_keyColumnName.clear();
     const int count = sqlite3_column_count(statement.get());
-    for (int c = 0; c < count; ++c) {
+    for (int c = 0; c < count && m_keyColumnName.isEmpty(); ++c) {
         const QString name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(statement.get(), c)));
-        if (name.compare(m_keyField, Qt::CaseInsensitive) == 0) {
-            keyColumn = c;
-            break;
-        }
+        if (name.compare(m_keyField, Qt::CaseInsensitive) == 0)
+            m_keyColumnName = name;
     }
-    if (keyColumn < 0)
+    if (m_keyColumnName.isEmpty())
         throw platform::Failure(u"В запросе нет поля %1:\n%2"_s.arg(m_keyField, m_sql));
-    // Only the key is read: the other result columns stay inside SQLite.
-    while (statement.step(m_sql))
-        m_keys.append(sqlite3_column_int64(statement.get(), keyColumn));
+
+    // The keys are read through the statement narrowed to its key column: SQLite
+    // then leaves out the outer joins that only feed other columns (a
+    // currency's or supplier's name per row), which on a large section is most
+    // of the cost, while the statement's own ORDER BY still gives the order.
+    // The line break keeps a trailing "--" comment from swallowing the ")".
+    const QString keysSql = u"SELECT %1 FROM (%2\n)"_s.arg(quoteIdentifier(m_keyColumnName), m_sql);
+    RawStatement keys(sqliteHandle(m_db), keysSql);
+    for (qsizetype i = 0; i < m_values.size(); ++i)
+        keys.bind(int(i + 1), m_values.at(i), keysSql);
+    while (keys.step(keysSql))
+        m_keys.append(sqlite3_column_int64(keys.get(), 0));
 }
 
 void SqlGridModel::readBlock(int block) const
@@ -179,12 +185,17 @@ void SqlGridModel::readBlock(int block) const
     const int first = block * kBlockRows;
     const int last = qMin(first + kBlockRows, int(m_keys.size()));
     // The same statement narrowed to the block's keys; SQLite pushes the key
-    // test into the statement, so a block costs a few index look-ups.
+    // test into the statement, so a block costs a few index look-ups. The
+    // block's rows are placed by key, so their order does not matter: ordering
+    // them by key makes SQLite drop the statement's own ORDER BY. Kept, that
+    // ORDER BY draws the planner to the index that gives the order (the
+    // section's positions), and every block then walks the whole section up
+    // to the last of its keys, however few rows it reads.
     QString marks;
     for (int r = first; r < last; ++r)
         marks.append(r == first ? u"?"_s : u",?"_s);
-    const QString sql =
-        u"SELECT * FROM (%1) WHERE %2 IN (%3)"_s.arg(m_sql, quoteIdentifier(m_keyField), marks);
+    const QString key = quoteIdentifier(m_keyColumnName);
+    const QString sql = u"SELECT * FROM (%1\n) WHERE %2 IN (%3) ORDER BY %2"_s.arg(m_sql, key, marks);
     RawStatement statement(sqliteHandle(m_db), sql);
     int parameter = 1;
     for (const QVariant &value : m_values)

@@ -3,14 +3,14 @@
 // The model behind every list grid: one SQL statement with bound values, its
 // columns declared once, rows read on demand.
 //
-// Opening runs the statement once, reading only its key column: from then on
+// Opening runs the statement once, narrowed to its key column: from then on
 // the row count and every row's key are known (for the scroll bar, End, select
 // all and find by key) without reading the other columns. Cells are read in
 // blocks of rows when a view asks for them, by the keys of the block, through
-// the same statement. Order and filter are the statement's own (ORDER BY,
-// WHERE with bound values), so no proxy model sits between the grid and the
-// data. Keys are integers (the ids of the shop's tables) and unique within the
-// statement's rows.
+// the same statement (a block costs the same anywhere in a long list). Order
+// and filter are the statement's own (ORDER BY, WHERE with bound values), so
+// no proxy model sits between the grid and the data. Keys are integers (the
+// ids of the shop's tables) and unique within the statement's rows.
 //
 // The model is read-only; check-box columns show a check state the user cannot
 // change. A view reads the column declarations for titles, widths and default
@@ -128,6 +128,7 @@ private:
     QString m_sql;
     QVariantList m_values;
     QString m_keyField;
+    QString m_keyColumnName; // m_keyField as the statement spells it
     bool m_active = false;
     QList<qint64> m_keys;
     mutable QHash<qint64, int> m_rowOfKey; // built on the first findKey()

@@ -5,12 +5,15 @@
 #include "core/sql/RowKeySelection.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/sql/Transaction.h"
+#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 
 #include <QAbstractItemModelTester>
 #include <QFont>
 
 #include <gmock/gmock.h>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
@@ -209,4 +212,49 @@ TEST_F(SqlGridModelTest, SelectionReadsKeysInGridOrder)
     EXPECT_EQ(selection.keysInGridOrder(model), (QList<qint64>{5, 4, 2, 1}));
     selection.clear();
     EXPECT_TRUE(selection.keysInGridOrder(model).isEmpty());
+}
+
+TEST_F(SqlGridModelTest, ReadsABlockByItsKeysWhateverTheSizeOfTheList)
+{
+    // Goods 1..20,000 in section 2, the first 200 of them in section 1, both
+    // in reverse id order by position, read as the goods of a section are:
+    // ordered by an indexed position, joined to the goods and a currency.
+    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price_curr_id) "
+                         "WITH RECURSIVE n(i) AS (SELECT 301 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                         "SELECT i, 'A-' || i, 'Товар ' || i, 1 FROM n"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) "
+                         "SELECT 2, id, 20001 - id FROM store UNION ALL "
+                         "SELECT 1, id, 201 - id FROM store WHERE id <= 200"_s));
+    const QString sql = u"SELECT store.id, store.code, store.name, curr.name AS price_curr\n"
+                        "FROM topic_store, store LEFT JOIN currency AS curr ON curr.id = store.price_curr_id\n"
+                        "WHERE store.id = topic_store.store_id AND topic_store.topic_id = :TOPIC\n"
+                        "ORDER BY topic_store.pos -- a trailing comment"_s;
+    SqlGridModel small;
+    SqlGridModel large;
+    small.setQuery(db, sql, {1}, u"ID"_s);
+    large.setQuery(db, sql, {2}, u"ID"_s);
+    ASSERT_EQ(small.rowCount(), 200);
+    ASSERT_EQ(large.rowCount(), 20000);
+    EXPECT_EQ(large.key(0), 20000);
+    EXPECT_EQ(large.key(19990), 10);
+
+    // SQLite's virtual-machine steps while one block is read: a block far into
+    // the long list costs what a block of the short one does, not a walk over
+    // the list up to it.
+    int steps = 0;
+    sqlite3 *handle = core::db::sqliteHandle(db);
+    const auto stepsToRead = [&](const SqlGridModel &model, int row) {
+        steps = 0;
+        sqlite3_progress_handler(
+            handle, 10, [](void *counter) { return ++*static_cast<int *>(counter), 0; }, &steps);
+        const QVariant code = model.value(row, u"code"_s);
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        EXPECT_EQ(code.toString(), u"A-%1"_s.arg(model.key(row))) << row;
+        return steps;
+    };
+    const int shortList = stepsToRead(small, 150);
+    const int longList = stepsToRead(large, 19990);
+    EXPECT_GT(shortList, 0);
+    EXPECT_LT(longList, 3 * shortList) << "short list " << shortList << ", long list " << longList;
+    EXPECT_EQ(large.blocksRead(), 1);
 }
