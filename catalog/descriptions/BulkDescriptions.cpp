@@ -39,9 +39,12 @@ BulkDescriptionStep::BulkDescriptionStep(QSqlDatabase db, QString shopDir, BulkD
     : m_db(std::move(db)), m_shopDir(std::move(shopDir)), m_options(std::move(options)), m_failures(failures),
       m_renderer(m_shopDir), m_read(m_db), m_write(m_db)
 {
+    // The document goes in and out as its UTF-8 bytes (a blob cast to and from
+    // the text the column holds): the driver's text values would convert every
+    // document to UTF-16 and back, which costs more than parsing it.
     m_read.setForwardOnly(true);
-    m_read.prepare(u"SELECT xml_data FROM store_apendix WHERE id = ?"_s);
-    m_write.prepare(u"UPDATE store_apendix SET xml_data = ? WHERE id = ?"_s);
+    m_read.prepare(u"SELECT CAST(xml_data AS BLOB) FROM store_apendix WHERE id = ?"_s);
+    m_write.prepare(u"UPDATE store_apendix SET xml_data = CAST(? AS TEXT) WHERE id = ?"_s);
 }
 
 void BulkDescriptionStep::fail(qint64 goodsId, const QString &reason)
@@ -59,7 +62,7 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
     core::db::execPrepared(m_read);
     if (!m_read.next())
         return;
-    const QString stored = m_read.value(0).toString();
+    const QByteArray stored = m_read.value(0).toByteArray();
     m_read.finish();
     pugi::xml_document xml;
     if (!parseDocument(stored, xml)) {
@@ -107,7 +110,7 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
             fail(goodsId, failure.message());
             return;
         }
-        m_write.bindValue(0, documentText(xml));
+        m_write.bindValue(0, documentBytes(xml));
         m_write.bindValue(1, goodsId);
         core::db::execPrepared(m_write);
         m_pages.insert(goodsId, page);

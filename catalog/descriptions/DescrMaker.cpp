@@ -27,14 +27,6 @@ namespace {
 constexpr int k_commitEvery = 300;
 constexpr qint64 k_commitAfterMs = 1000;
 
-QString readTextFile(const QString &path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return platform::Win1251::decode(file.readAll());
-}
-
 } // namespace
 
 bool isPlainFileName(const QString &name)
@@ -129,7 +121,8 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
     QSqlQuery deleteOld = prepared(u"DELETE FROM store_apendix WHERE id = ?"_s);
     QSqlQuery updateGoods =
         prepared(u"UPDATE store SET apendix_type = ?, xpos = ?, ypos = ?, w = ?, h = ? WHERE id = ?"_s);
-    QSqlQuery insertNew = prepared(u"INSERT INTO store_apendix (id, xml_data) VALUES (?, ?)"_s);
+    // The document as UTF-8 bytes cast to the column's text: no detour through UTF-16.
+    QSqlQuery insertNew = prepared(u"INSERT INTO store_apendix (id, xml_data) VALUES (?, CAST(? AS TEXT))"_s);
     const auto run = [](QSqlQuery &q, const QVariantList &values) {
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
@@ -226,8 +219,10 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
         document.description = u" "_s;
         if (s.textFromFiles && articleUsable) {
             const QString path = s.textFolder + u'/' + article + u".htm"_s;
-            if (QFileInfo(path).isFile())
-                document.description = readTextFile(path);
+            // QFile refuses to open a folder: no separate look at the path first.
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                document.description = platform::Win1251::decode(file.readAll());
         }
 
         pugi::xml_document xml;
@@ -241,7 +236,7 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
                 log.add(u"Удаляем предыдущее описание."_s);
             }
             run(updateGoods, {display.apendixType, display.xpos, display.ypos, display.w, display.h, id});
-            run(insertNew, {id, documentText(xml)});
+            run(insertNew, {id, documentBytes(xml)});
             if (iconRow)
                 core::pictures::saveIconRow(db, *iconRow);
             savepoint.commit();

@@ -206,6 +206,8 @@ TEST_F(DescrRuns, BulkStepCopiesNameTextAndLayout)
     EXPECT_EQ(r.title, u"Новое имя"_s);
     EXPECT_EQ(r.description, u"<b>Кратко</b>"_s);
     EXPECT_EQ(descr, u"<b>Кратко</b>"_s);
+    // The document travels as UTF-8 bytes but must stay a text value.
+    EXPECT_EQ(scalar(db, u"SELECT typeof(xml_data) FROM store_apendix WHERE id = 11"_s).toString(), u"text"_s);
 }
 
 class Log : public MakerLog
@@ -258,6 +260,7 @@ TEST_F(DescrRuns, MakerReplacesDescriptionsOfABranchOnce)
 
     const DescrDocument d11 = readForEditor(storedDocument(db, 11).value(), {});
     EXPECT_EQ(d11.title, u"Товар 11"_s);
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(DISTINCT typeof(xml_data)) FROM store_apendix"_s).toString(), u"text"_s);
     EXPECT_EQ(d11.description, u"<p>Из файла</p>"_s);
     ASSERT_EQ(d11.images.size(), 1);
     EXPECT_EQ(d11.images[0].code, u"store_apendix_big11_1"_s);
