@@ -110,10 +110,19 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
             fail(goodsId, failure.message());
             return;
         }
+        // The new page is written now and renamed over the old one after the
+        // commit; one that cannot be written leaves the document unchanged too.
+        const QString path = pagePath(m_shopDir, goodsId);
+        try {
+            writePagePart(path, pageBytes(page));
+        } catch (const platform::Failure &failure) {
+            fail(goodsId, failure.message());
+            return;
+        }
+        m_pages.append(goodsId);
         m_write.bindValue(0, documentBytes(xml));
         m_write.bindValue(1, goodsId);
         core::db::execPrepared(m_write);
-        m_pages.insert(goodsId, page);
     }
 
     if (m_options.appendixCopy)
@@ -122,14 +131,20 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
 
 void BulkDescriptionStep::writePages()
 {
-    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+    for (const qint64 goodsId : std::as_const(m_pages)) {
         try {
-            writeGoodsPage(m_shopDir, it.key(), it.value());
+            placePagePart(pagePath(m_shopDir, goodsId));
         } catch (const platform::Failure &failure) {
-            fail(it.key(), failure.message());
+            fail(goodsId, failure.message());
         }
     }
     m_pages.clear();
+}
+
+BulkDescriptionStep::~BulkDescriptionStep()
+{
+    for (const qint64 goodsId : std::as_const(m_pages))
+        dropPagePart(pagePath(m_shopDir, goodsId));
 }
 
 } // namespace catalog::descriptions

@@ -47,22 +47,32 @@ QByteArray pageBytes(const QString &page)
 
 void writePage(const QString &path, const QString &page)
 {
-    // A new file beside the old one, renamed over it: the upload never sees a
-    // half-written page, and a crash leaves the old page or the new one. No
-    // sync to disk: a page is made again from its document, and a sync per
-    // page would cost more than the pages of a whole batch run. Plain system
-    // calls: a run writes a page for every goods it changes.
-    const auto failed = [&] {
-        return platform::Failure(u"Не удается записать файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
-    };
+    writePageBytes(path, pageBytes(page));
+}
+
+namespace {
+
+QByteArray partName(const QByteArray &target)
+{
+    return target + ".part";
+}
+
+platform::Failure cannotWrite(const QString &path)
+{
+    return platform::Failure(u"Не удается записать файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+void writePagePart(const QString &path, const QByteArray &bytes)
+{
     // One program writes a shop's pages at a time (the shop is locked), so a
-    // fixed name beside the page serves as the new file.
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray part = target + ".part";
-    const QByteArray bytes = pageBytes(page);
+    // fixed name beside the page serves as the new file. Plain system calls:
+    // a run writes a page for every goods it changes.
+    const QByteArray part = partName(QFile::encodeName(path));
     const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw failed();
+        throw cannotWrite(path);
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
     bool ok = true;
@@ -79,10 +89,35 @@ void writePage(const QString &path, const QString &page)
     }
     if (::close(fd) != 0)
         ok = false;
-    if (!ok || std::rename(part.constData(), target.constData()) != 0) {
+    if (!ok) {
         ::unlink(part.constData());
-        throw failed();
+        throw cannotWrite(path);
     }
+}
+
+void placePagePart(const QString &path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray part = partName(target);
+    if (std::rename(part.constData(), target.constData()) != 0) {
+        ::unlink(part.constData());
+        throw cannotWrite(path);
+    }
+}
+
+void dropPagePart(const QString &path)
+{
+    ::unlink(partName(QFile::encodeName(path)).constData());
+}
+
+void writePageBytes(const QString &path, const QByteArray &bytes)
+{
+    // A new file beside the old one, renamed over it: the upload never sees a
+    // half-written page, and a crash leaves the old page or the new one. No
+    // sync to disk: a page is made again from its document, and a sync per
+    // page would cost more than the pages of a whole batch run.
+    writePagePart(path, bytes);
+    placePagePart(path);
 }
 
 void writeGoodsPage(const QString &shopDir, qint64 goodsId, const QString &page)
