@@ -16,6 +16,7 @@
 #include "platform/Failure.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -184,6 +185,48 @@ TEST_F(DescrRuns, BulkStepChangesOnlyTheTickedValuesAndRendersBeforeStoring)
     step.writePages();
     EXPECT_TRUE(fileText(pagePath(shop, 11)).contains(u"<font face=\"Verdana\" size=6>Старое 11</font>"_s));
     EXPECT_FALSE(QFile::exists(pagePath(shop, 13)));
+}
+
+TEST_F(DescrRuns, BulkStepReplacesPagesOnlyAfterTheCommitAndLeavesNoNewFiles)
+{
+    DescrDocument d;
+    d.title = u"Старое"_s;
+    const auto oldPage = [&](qint64 id) {
+        writeGoodsPage(shop, id, u"старая страница"_s);
+        return fileText(pagePath(shop, id));
+    };
+    BulkDescriptionOptions o;
+    o.setFontTitle = true;
+    o.fontTitle = u"Verdana"_s;
+    for (const qint64 id : {11, 13})
+        storeOld(id, d);
+    const QString before11 = oldPage(11), before13 = oldPage(13);
+    // A folder where the new page of 13 would go: that page cannot be written.
+    ASSERT_TRUE(QDir().mkpath(pagePath(shop, 13) + u".part"_s));
+    const QString document13 = storedDocument(db, 13).value();
+
+    {
+        core::StringListLog failures;
+        BulkDescriptionStep step(db, shop, o, &failures);
+        QString descr;
+        step.apply(11, u"Товар 11"_s, descr);
+        step.apply(13, u"Товар 13"_s, descr);
+        EXPECT_EQ(fileText(pagePath(shop, 11)), before11) << "the old page stays until the commit";
+        EXPECT_EQ(storedDocument(db, 13).value(), document13) << "a page that cannot be written keeps the document";
+        ASSERT_EQ(failures.lines().size(), 1);
+        EXPECT_TRUE(failures.lines()[0].startsWith(u"13: "_s));
+        // Dropped without writePages(), as after a rollback.
+    }
+    EXPECT_EQ(fileText(pagePath(shop, 11)), before11);
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 11) + u".part"_s)) << "the new file of a rolled-back run is removed";
+    EXPECT_EQ(fileText(pagePath(shop, 13)), before13);
+
+    BulkDescriptionStep step(db, shop, o);
+    QString descr;
+    step.apply(11, u"Товар 11"_s, descr);
+    step.writePages();
+    EXPECT_TRUE(fileText(pagePath(shop, 11)).contains(u"face=\"Verdana\""_s));
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 11) + u".part"_s));
 }
 
 TEST_F(DescrRuns, BulkStepCopiesNameTextAndLayout)
