@@ -27,6 +27,15 @@ namespace {
 constexpr int k_commitEvery = 300;
 constexpr qint64 k_commitAfterMs = 1000;
 
+// The goods placed in a section or any section below it; one parameter, the
+// section's id.
+QString branchGoodsSql()
+{
+    return u"WITH RECURSIVE branch(id) AS (SELECT ? UNION "
+           u"SELECT topic.id FROM topic JOIN branch ON topic.tindex = branch.id) "
+           u"SELECT DISTINCT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM branch)"_s;
+}
+
 } // namespace
 
 bool isPlainFileName(const QString &name)
@@ -63,14 +72,8 @@ std::optional<MakerExample> makerExample(const QSqlDatabase &db)
 
 QList<qint64> makerGoods(const QSqlDatabase &db, const std::optional<qint64> &topicId)
 {
-    QSqlQuery q = topicId
-                      ? core::db::runSql(db,
-                                         u"WITH RECURSIVE branch(id) AS (SELECT ? UNION "
-                                         u"SELECT topic.id FROM topic JOIN branch ON topic.tindex = branch.id) "
-                                         u"SELECT DISTINCT store_id FROM topic_store "
-                                         u"WHERE topic_id IN (SELECT id FROM branch) ORDER BY store_id"_s,
-                                         {*topicId})
-                      : core::db::runSql(db, u"SELECT id FROM store ORDER BY id"_s);
+    QSqlQuery q = topicId ? core::db::runSql(db, branchGoodsSql() + u" ORDER BY store_id"_s, {*topicId})
+                          : core::db::runSql(db, u"SELECT id FROM store ORDER BY id"_s);
     QList<qint64> ids;
     while (q.next())
         ids.append(q.value(0).toLongLong());
@@ -97,7 +100,12 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
     QHash<qint64, std::pair<QString, QString>> goods; // id -> article, name
     QSet<qint64> described;
     {
-        QSqlQuery q = core::db::runSql(db, u"SELECT id, code, name FROM store"_s);
+        // Of a section's goods only: the rest of a large catalogue is not read.
+        QSqlQuery q = s.onlyTopicId ? core::db::runSql(db,
+                                                       u"SELECT id, code, name FROM store WHERE id IN ("_s +
+                                                           branchGoodsSql() + u')',
+                                                       {*s.onlyTopicId})
+                                    : core::db::runSql(db, u"SELECT id, code, name FROM store"_s);
         while (q.next())
             goods.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
         QSqlQuery a = core::db::runSql(db, u"SELECT id FROM store_apendix"_s);
