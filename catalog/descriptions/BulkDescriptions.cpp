@@ -39,9 +39,12 @@ BulkDescriptionStep::BulkDescriptionStep(QSqlDatabase db, QString shopDir, BulkD
     : m_db(std::move(db)), m_shopDir(std::move(shopDir)), m_options(std::move(options)), m_failures(failures),
       m_renderer(m_shopDir), m_read(m_db), m_write(m_db)
 {
+    // The document goes in and out as its UTF-8 bytes (a blob cast to and from
+    // the text the column holds): the driver's text values would convert every
+    // document to UTF-16 and back, which costs more than parsing it.
     m_read.setForwardOnly(true);
-    m_read.prepare(u"SELECT xml_data FROM store_apendix WHERE id = ?"_s);
-    m_write.prepare(u"UPDATE store_apendix SET xml_data = ? WHERE id = ?"_s);
+    m_read.prepare(u"SELECT CAST(xml_data AS BLOB) FROM store_apendix WHERE id = ?"_s);
+    m_write.prepare(u"UPDATE store_apendix SET xml_data = CAST(? AS TEXT) WHERE id = ?"_s);
 }
 
 void BulkDescriptionStep::fail(qint64 goodsId, const QString &reason)
@@ -59,7 +62,7 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
     core::db::execPrepared(m_read);
     if (!m_read.next())
         return;
-    const QString stored = m_read.value(0).toString();
+    const QByteArray stored = m_read.value(0).toByteArray();
     m_read.finish();
     pugi::xml_document xml;
     if (!parseDocument(stored, xml)) {
@@ -107,10 +110,19 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
             fail(goodsId, failure.message());
             return;
         }
-        m_write.bindValue(0, documentText(xml));
+        // The new page is written now and renamed over the old one after the
+        // commit; one that cannot be written leaves the document unchanged too.
+        const QString path = pagePath(m_shopDir, goodsId);
+        try {
+            writePagePart(path, pageBytes(page));
+        } catch (const platform::Failure &failure) {
+            fail(goodsId, failure.message());
+            return;
+        }
+        m_pages.append(goodsId);
+        m_write.bindValue(0, documentBytes(xml));
         m_write.bindValue(1, goodsId);
         core::db::execPrepared(m_write);
-        m_pages.insert(goodsId, page);
     }
 
     if (m_options.appendixCopy)
@@ -119,14 +131,20 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
 
 void BulkDescriptionStep::writePages()
 {
-    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+    for (const qint64 goodsId : std::as_const(m_pages)) {
         try {
-            writeGoodsPage(m_shopDir, it.key(), it.value());
+            placePagePart(pagePath(m_shopDir, goodsId));
         } catch (const platform::Failure &failure) {
-            fail(it.key(), failure.message());
+            fail(goodsId, failure.message());
         }
     }
     m_pages.clear();
+}
+
+BulkDescriptionStep::~BulkDescriptionStep()
+{
+    for (const qint64 goodsId : std::as_const(m_pages))
+        dropPagePart(pagePath(m_shopDir, goodsId));
 }
 
 } // namespace catalog::descriptions

@@ -2,9 +2,10 @@
 
 // The "Оформление" options of the bulk goods modification as logic: for each
 // processed goods, inside the bulk run's transaction, the description's layout
-// values are set, the page rendered in memory and the document stored; or the
-// description's text is copied back into the short description. Pages are
-// written only after the bulk run has committed.
+// values are set, the page rendered and the document stored; or the
+// description's text is copied back into the short description. The new page
+// is written beside the old one during the run and takes its place only after
+// the bulk run has committed (a run over every goods holds no pages in memory).
 //
 // Use from the bulk runner:
 //   BulkDescriptionStep step(db, shopDir, options, &log);   // before the run
@@ -12,11 +13,12 @@
 //       step.apply(goodsId, name, descr);                   // may change descr
 //   after the commit:  step.writePages();
 //   then show step.failures() (lines "<id>: <reason>") in the operation log.
-// When the run is rolled back, drop the step without writePages().
+// When the run is rolled back, drop the step without writePages(): the new
+// files are removed and the old pages stay.
 
 #include "catalog/descriptions/DescrRenderer.h"
 
-#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -72,16 +74,21 @@ public:
     // One goods: `name` and `descr` are the goods' values as the bulk run has
     // set them; `descr` receives the new short description when the options
     // copy it. A goods without a description is left alone. A goods whose
-    // document does not parse or whose page cannot be rendered keeps its
-    // document and page and is logged; database errors throw.
+    // document does not parse or whose page cannot be rendered or written
+    // keeps its document and page and is logged; database errors throw.
     void apply(qint64 goodsId, const QString &name, QString &descr);
 
-    // Writes the pages of the goods changed, after the commit. A page that
-    // cannot be written is logged; the others are still written.
+    // Puts the new pages of the goods changed in place, after the commit. A
+    // page that cannot be replaced is logged; the others still are.
     void writePages();
+    // Removes the new pages not put in place.
+    ~BulkDescriptionStep();
+    BulkDescriptionStep(const BulkDescriptionStep &) = delete;
+    BulkDescriptionStep &operator=(const BulkDescriptionStep &) = delete;
 
     int failureCount() const { return m_failureCount; }
-    const QHash<qint64, QString> &pendingPages() const { return m_pages; }
+    // The goods whose new pages wait for writePages().
+    const QList<qint64> &pendingPages() const { return m_pages; }
 
 private:
     void fail(qint64 goodsId, const QString &reason);
@@ -91,7 +98,7 @@ private:
     BulkDescriptionOptions m_options;
     core::LogSink *m_failures;
     DescrRenderer m_renderer;
-    QHash<qint64, QString> m_pages;
+    QList<qint64> m_pages;
     int m_failureCount = 0;
     // Prepared once for the run: a bulk run goes through every goods.
     QSqlQuery m_read;

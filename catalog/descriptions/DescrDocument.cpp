@@ -71,7 +71,11 @@ QString writeDocument(const DescrDocument &document)
 
 bool parseDocument(const QString &xmlText, pugi::xml_document &xml)
 {
-    const QByteArray bytes = xmlText.toUtf8();
+    return parseDocument(xmlText.toUtf8(), xml);
+}
+
+bool parseDocument(const QByteArray &bytes, pugi::xml_document &xml)
+{
     // The text is already decoded: the bytes are UTF-8 whatever an old
     // declaration says, so the declaration's encoding is not looked at.
     const pugi::xml_parse_result result =
@@ -82,7 +86,12 @@ bool parseDocument(const QString &xmlText, pugi::xml_document &xml)
 
 QString documentText(const pugi::xml_document &xml)
 {
-    return QString::fromUtf8(platform::Xml::toBytes(xml));
+    return QString::fromUtf8(documentBytes(xml));
+}
+
+QByteArray documentBytes(const pugi::xml_document &xml)
+{
+    return platform::Xml::toBytes(xml);
 }
 
 DescrDocument readForEditor(const QString &xmlText, const DescrDocument &defaults)

@@ -8,6 +8,7 @@
 // The stored text is Unicode without an XML declaration; a declaration in an
 // older text is accepted and ignored (the text is already decoded).
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -49,8 +50,13 @@ void buildDocument(const DescrDocument &document, pugi::xml_document &xml);
 
 // Parses a stored text; false when it is not well-formed XML or has no root.
 bool parseDocument(const QString &xmlText, pugi::xml_document &xml);
+// The same from the stored text's UTF-8 bytes (as the database holds them):
+// runs over every described goods read them without a detour through UTF-16.
+bool parseDocument(const QByteArray &utf8, pugi::xml_document &xml);
 // Writes a parsed (possibly edited) document back as stored text.
 QString documentText(const pugi::xml_document &xml);
+// The same text as UTF-8 bytes.
+QByteArray documentBytes(const pugi::xml_document &xml);
 
 // The editor's reading: starting from `defaults`, applies the pictures (type,
 // descr, code of each "Image"; a type other than 0, 1 or 2 is skipped), the

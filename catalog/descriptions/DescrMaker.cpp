@@ -27,12 +27,13 @@ namespace {
 constexpr int k_commitEvery = 300;
 constexpr qint64 k_commitAfterMs = 1000;
 
-QString readTextFile(const QString &path)
+// The goods placed in a section or any section below it; one parameter, the
+// section's id.
+QString branchGoodsSql()
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return platform::Win1251::decode(file.readAll());
+    return u"WITH RECURSIVE branch(id) AS (SELECT ? UNION "
+           u"SELECT topic.id FROM topic JOIN branch ON topic.tindex = branch.id) "
+           u"SELECT DISTINCT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM branch)"_s;
 }
 
 } // namespace
@@ -71,14 +72,8 @@ std::optional<MakerExample> makerExample(const QSqlDatabase &db)
 
 QList<qint64> makerGoods(const QSqlDatabase &db, const std::optional<qint64> &topicId)
 {
-    QSqlQuery q = topicId
-                      ? core::db::runSql(db,
-                                         u"WITH RECURSIVE branch(id) AS (SELECT ? UNION "
-                                         u"SELECT topic.id FROM topic JOIN branch ON topic.tindex = branch.id) "
-                                         u"SELECT DISTINCT store_id FROM topic_store "
-                                         u"WHERE topic_id IN (SELECT id FROM branch) ORDER BY store_id"_s,
-                                         {*topicId})
-                      : core::db::runSql(db, u"SELECT id FROM store ORDER BY id"_s);
+    QSqlQuery q = topicId ? core::db::runSql(db, branchGoodsSql() + u" ORDER BY store_id"_s, {*topicId})
+                          : core::db::runSql(db, u"SELECT id FROM store ORDER BY id"_s);
     QList<qint64> ids;
     while (q.next())
         ids.append(q.value(0).toLongLong());
@@ -105,7 +100,12 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
     QHash<qint64, std::pair<QString, QString>> goods; // id -> article, name
     QSet<qint64> described;
     {
-        QSqlQuery q = core::db::runSql(db, u"SELECT id, code, name FROM store"_s);
+        // Of a section's goods only: the rest of a large catalogue is not read.
+        QSqlQuery q = s.onlyTopicId ? core::db::runSql(db,
+                                                       u"SELECT id, code, name FROM store WHERE id IN ("_s +
+                                                           branchGoodsSql() + u')',
+                                                       {*s.onlyTopicId})
+                                    : core::db::runSql(db, u"SELECT id, code, name FROM store"_s);
         while (q.next())
             goods.insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2).toString()});
         QSqlQuery a = core::db::runSql(db, u"SELECT id FROM store_apendix"_s);
@@ -129,7 +129,8 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
     QSqlQuery deleteOld = prepared(u"DELETE FROM store_apendix WHERE id = ?"_s);
     QSqlQuery updateGoods =
         prepared(u"UPDATE store SET apendix_type = ?, xpos = ?, ypos = ?, w = ?, h = ? WHERE id = ?"_s);
-    QSqlQuery insertNew = prepared(u"INSERT INTO store_apendix (id, xml_data) VALUES (?, ?)"_s);
+    // The document as UTF-8 bytes cast to the column's text: no detour through UTF-16.
+    QSqlQuery insertNew = prepared(u"INSERT INTO store_apendix (id, xml_data) VALUES (?, CAST(? AS TEXT))"_s);
     const auto run = [](QSqlQuery &q, const QVariantList &values) {
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);
@@ -226,8 +227,10 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
         document.description = u" "_s;
         if (s.textFromFiles && articleUsable) {
             const QString path = s.textFolder + u'/' + article + u".htm"_s;
-            if (QFileInfo(path).isFile())
-                document.description = readTextFile(path);
+            // QFile refuses to open a folder: no separate look at the path first.
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                document.description = platform::Win1251::decode(file.readAll());
         }
 
         pugi::xml_document xml;
@@ -241,7 +244,7 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
                 log.add(u"Удаляем предыдущее описание."_s);
             }
             run(updateGoods, {display.apendixType, display.xpos, display.ypos, display.w, display.h, id});
-            run(insertNew, {id, documentText(xml)});
+            run(insertNew, {id, documentBytes(xml)});
             if (iconRow)
                 core::pictures::saveIconRow(db, *iconRow);
             savepoint.commit();

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,39 +23,101 @@ QString pagePath(const QString &shopDir, qint64 goodsId)
 
 QByteArray pageBytes(const QString &page)
 {
-    QString text = page;
-    text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
-    if (!text.isEmpty() && !text.endsWith(u'\n'))
-        text += u'\n';
-    text.replace(u"\n"_s, u"\r\n"_s);
-    return text.toUtf8();
+    // Line ends are made on the UTF-8 bytes in one pass: CR and LF never occur
+    // inside a multi-byte sequence, and a page is too big to copy four times.
+    const QByteArray utf8 = page.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.size() / 16 + 2);
+    const char *p = utf8.constData();
+    const char *const end = p + utf8.size();
+    while (p < end) {
+        const char *stop = p;
+        while (stop < end && *stop != '\r' && *stop != '\n')
+            ++stop;
+        out.append(p, stop - p);
+        if (stop == end)
+            break;
+        out.append("\r\n", 2);
+        p = stop + ((*stop == '\r' && stop + 1 < end && stop[1] == '\n') ? 2 : 1);
+    }
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out.append("\r\n", 2);
+    return out;
 }
 
 void writePage(const QString &path, const QString &page)
 {
-    // A new file beside the old one, renamed over it: the upload never sees a
-    // half-written page. No sync to disk: a page is made again from its
-    // document, and a sync per page would cost more than the pages of a whole
-    // batch run.
-    const auto failed = [&] {
-        return platform::Failure(u"Не удается записать файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
-    };
+    writePageBytes(path, pageBytes(page));
+}
+
+namespace {
+
+QByteArray partName(const QByteArray &target)
+{
+    return target + ".part";
+}
+
+platform::Failure cannotWrite(const QString &path)
+{
+    return platform::Failure(u"Не удается записать файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+void writePagePart(const QString &path, const QByteArray &bytes)
+{
     // One program writes a shop's pages at a time (the shop is locked), so a
-    // fixed name beside the page serves as the new file.
-    const QString part = path + u".part"_s;
-    QFile file(part);
-    const QByteArray bytes = pageBytes(page);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
-        file.remove();
-        throw failed();
+    // fixed name beside the page serves as the new file. Plain system calls:
+    // a run writes a page for every goods it changes.
+    const QByteArray part = partName(QFile::encodeName(path));
+    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw cannotWrite(path);
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, size_t(left));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            ok = false;
+            break;
+        }
+        data += done;
+        left -= done;
     }
-    file.close();
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(part);
-        throw failed();
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(part.constData());
+        throw cannotWrite(path);
     }
+}
+
+void placePagePart(const QString &path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray part = partName(target);
+    if (std::rename(part.constData(), target.constData()) != 0) {
+        ::unlink(part.constData());
+        throw cannotWrite(path);
+    }
+}
+
+void dropPagePart(const QString &path)
+{
+    ::unlink(partName(QFile::encodeName(path)).constData());
+}
+
+void writePageBytes(const QString &path, const QByteArray &bytes)
+{
+    // A new file beside the old one, renamed over it: the upload never sees a
+    // half-written page, and a crash leaves the old page or the new one. No
+    // sync to disk: a page is made again from its document, and a sync per
+    // page would cost more than the pages of a whole batch run.
+    writePagePart(path, bytes);
+    placePagePart(path);
 }
 
 void writeGoodsPage(const QString &shopDir, qint64 goodsId, const QString &page)

@@ -18,6 +18,17 @@ QByteArray pageBytes(const QString &page);
 // Throws platform::Failure naming the file when it cannot be written.
 void writePage(const QString &path, const QString &page);
 void writeGoodsPage(const QString &shopDir, qint64 goodsId, const QString &page);
+// The same for a page already made into its bytes (pageBytes).
+void writePageBytes(const QString &path, const QByteArray &bytes);
+
+// The two halves of writePageBytes, for a run whose pages must change only
+// after its commit: the new file is written beside the page (path + ".part")
+// while the run goes on, and put in the page's place after the commit, or
+// dropped when the run is rolled back. Both halves throw platform::Failure
+// naming the page and leave no new file behind when they fail.
+void writePagePart(const QString &path, const QByteArray &bytes);
+void placePagePart(const QString &path);
+void dropPagePart(const QString &path);
 
 // The preview of a page: the frame "Templates/Preview.htm" of the shop with
 // "{STYLE}" replaced by the shop's "HTMLStyle.css", then "{MAIN}" by the page,

@@ -149,18 +149,20 @@ QSize jpegSize(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    QByteArray buffer(8192, Qt::Uninitialized);
+    // The frame header of a plain JPEG lies in its first few hundred bytes
+    // (after the quantisation tables); a longer file is read on in windows.
+    char buffer[1024];
     qint64 have = 0;    // bytes in the buffer
     qint64 offset = 0;  // file offset of buffer[0]
     const auto byteAt = [&](qint64 at, uchar &out) {
         if (at < offset || at >= offset + have) {
-            const ssize_t got = ::pread(fd, buffer.data(), size_t(buffer.size()), off_t(at));
+            const ssize_t got = ::pread(fd, buffer, sizeof buffer, off_t(at));
             if (got <= 0)
                 return false;
             offset = at;
             have = got;
         }
-        out = uchar(buffer[qsizetype(at - offset)]);
+        out = uchar(buffer[at - offset]);
         return true;
     };
     const auto word = [&](qint64 at, int &out) {

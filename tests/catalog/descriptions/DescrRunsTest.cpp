@@ -18,6 +18,7 @@
 #include "platform/Failure.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -188,6 +189,48 @@ TEST_F(DescrRuns, BulkStepChangesOnlyTheTickedValuesAndRendersBeforeStoring)
     EXPECT_FALSE(QFile::exists(pagePath(shop, 13)));
 }
 
+TEST_F(DescrRuns, BulkStepReplacesPagesOnlyAfterTheCommitAndLeavesNoNewFiles)
+{
+    DescrDocument d;
+    d.title = u"Старое"_s;
+    const auto oldPage = [&](qint64 id) {
+        writeGoodsPage(shop, id, u"старая страница"_s);
+        return fileText(pagePath(shop, id));
+    };
+    BulkDescriptionOptions o;
+    o.setFontTitle = true;
+    o.fontTitle = u"Verdana"_s;
+    for (const qint64 id : {11, 13})
+        storeOld(id, d);
+    const QString before11 = oldPage(11), before13 = oldPage(13);
+    // A folder where the new page of 13 would go: that page cannot be written.
+    ASSERT_TRUE(QDir().mkpath(pagePath(shop, 13) + u".part"_s));
+    const QString document13 = storedDocument(db, 13).value();
+
+    {
+        core::StringListLog failures;
+        BulkDescriptionStep step(db, shop, o, &failures);
+        QString descr;
+        step.apply(11, u"Товар 11"_s, descr);
+        step.apply(13, u"Товар 13"_s, descr);
+        EXPECT_EQ(fileText(pagePath(shop, 11)), before11) << "the old page stays until the commit";
+        EXPECT_EQ(storedDocument(db, 13).value(), document13) << "a page that cannot be written keeps the document";
+        ASSERT_EQ(failures.lines().size(), 1);
+        EXPECT_TRUE(failures.lines()[0].startsWith(u"13: "_s));
+        // Dropped without writePages(), as after a rollback.
+    }
+    EXPECT_EQ(fileText(pagePath(shop, 11)), before11);
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 11) + u".part"_s)) << "the new file of a rolled-back run is removed";
+    EXPECT_EQ(fileText(pagePath(shop, 13)), before13);
+
+    BulkDescriptionStep step(db, shop, o);
+    QString descr;
+    step.apply(11, u"Товар 11"_s, descr);
+    step.writePages();
+    EXPECT_TRUE(fileText(pagePath(shop, 11)).contains(u"face=\"Verdana\""_s));
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 11) + u".part"_s));
+}
+
 TEST_F(DescrRuns, BulkStepCopiesNameTextAndLayout)
 {
     DescrDocument d;
@@ -208,6 +251,8 @@ TEST_F(DescrRuns, BulkStepCopiesNameTextAndLayout)
     EXPECT_EQ(r.title, u"Новое имя"_s);
     EXPECT_EQ(r.description, u"<b>Кратко</b>"_s);
     EXPECT_EQ(descr, u"<b>Кратко</b>"_s);
+    // The document travels as UTF-8 bytes but must stay a text value.
+    EXPECT_EQ(scalar(db, u"SELECT typeof(xml_data) FROM store_apendix WHERE id = 11"_s).toString(), u"text"_s);
 }
 
 // The options run inside the bulk modification: documents and short texts
@@ -339,6 +384,7 @@ TEST_F(DescrRuns, MakerReplacesDescriptionsOfABranchOnce)
 
     const DescrDocument d11 = readForEditor(storedDocument(db, 11).value(), {});
     EXPECT_EQ(d11.title, u"Товар 11"_s);
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(DISTINCT typeof(xml_data)) FROM store_apendix"_s).toString(), u"text"_s);
     EXPECT_EQ(d11.description, u"<p>Из файла</p>"_s);
     ASSERT_EQ(d11.images.size(), 1);
     EXPECT_EQ(d11.images[0].code, u"store_apendix_big11_1"_s);
