@@ -53,4 +53,24 @@ void selectKeyOrLastRow(DataGrid *grid, qint64 key, bool lastRow)
     }
 }
 
+void routeGridKeys(DataGrid *grid, QObject *context, QAction *insert, QAction *remove, QAction *up,
+                   QAction *down, QAction *edit)
+{
+    platform::GridSelection *keys = grid->selection();
+    keys->setListEditorKeys(true);
+    keys->setMoveKeys(up || down);
+    const auto run = [](QAction *action) {
+        if (action && action->isEnabled())
+            action->trigger();
+    };
+    QObject::connect(keys, &platform::GridSelection::insertRequested, context, [=] { run(insert); });
+    QObject::connect(keys, &platform::GridSelection::deleteRequested, context, [=] { run(remove); });
+    QObject::connect(keys, &platform::GridSelection::moveUpRequested, context, [=] { run(up); });
+    QObject::connect(keys, &platform::GridSelection::moveDownRequested, context, [=] { run(down); });
+    if (edit) {
+        QObject::connect(keys, &platform::GridSelection::editRequested, context, [=] { run(edit); });
+        QObject::connect(grid, &QAbstractItemView::doubleClicked, context, [=] { run(edit); });
+    }
+}
+
 } // namespace core

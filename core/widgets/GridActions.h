@@ -9,6 +9,7 @@
 #include <QStyle>
 
 class QAction;
+class QObject;
 class QToolBar;
 class QWidget;
 
@@ -27,5 +28,12 @@ void placeGridActions(QToolBar *bar, DataGrid *grid, const QList<QList<QAction *
 // After a reload: the last row (`lastRow`, for a row just added at the end) or
 // the row of `key` becomes current and the only one selected.
 void selectKeyOrLastRow(DataGrid *grid, qint64 key, bool lastRow);
+
+// The grid's list-editor keys run the actions: Insert, Delete, Ctrl+Up and
+// Ctrl+Down (and Enter and a double click, when there is an `edit` action).
+// A key does nothing while its action is disabled, so a key never reaches
+// what the button would not. Any action may be null: its key is left unused.
+void routeGridKeys(DataGrid *grid, QObject *context, QAction *insert, QAction *remove, QAction *up,
+                   QAction *down, QAction *edit = nullptr);
 
 } // namespace core

@@ -3,9 +3,11 @@
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/configurations/PickedPairs.h"
 #include "catalog/goods/GoodsQuery.h"
+#include "catalog/ui/GoodsListEdits.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -32,12 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 core::TreeEditorSetup advertSetup()
 {
@@ -140,25 +136,7 @@ void TFAdvert::buildPanel()
     connect(DownValue, &QAction::triggered, this, &TFAdvert::DownValueExecute);
     connect(AFormDesign, &QAction::triggered, this, [this] { DBValues->editColumns(); });
 
-    platform::GridSelection *keys = DBValues->selection();
-    keys->setListEditorKeys(true);
-    keys->setMoveKeys(true);
-    connect(keys, &platform::GridSelection::insertRequested, this, [this] {
-        if (AddValue->isEnabled())
-            AddValueExecute();
-    });
-    connect(keys, &platform::GridSelection::deleteRequested, this, [this] {
-        if (DelValue->isEnabled())
-            DelValueExecute();
-    });
-    connect(keys, &platform::GridSelection::moveUpRequested, this, [this] {
-        if (UpValue->isEnabled())
-            UpValueExecute();
-    });
-    connect(keys, &platform::GridSelection::moveDownRequested, this, [this] {
-        if (DownValue->isEnabled())
-            DownValueExecute();
-    });
+    core::routeGridKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue);
     connect(DBValues, &core::DataGrid::currentRowChanged, this, &TFAdvert::ValueButtonsExecute);
 }
 
@@ -188,7 +166,7 @@ void TFAdvert::QueryValuesExecute()
     if (CurrentAdvertId <= 0 || !m_isItem) {
         m_values->clear();
     } else {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [this] {
             m_values->setQuery(m_shop.database, catalog::advertGoodsSql(), {CurrentAdvertId}, u"id"_s);
         });
@@ -215,15 +193,11 @@ void TFAdvert::AddValueExecute()
 {
     if (CurrentAdvertId <= 0)
         return;
-    const catalog::GoodsPick pick = catalog::selectGoods(this, m_shop);
-    if (!pick.accepted || pick.selectedCount == 0)
+    const auto add = [this](const QList<qint64> &ids) {
+        catalog::addGoodsToAdvert(m_shop.database, CurrentAdvertId, ids);
+    };
+    if (!catalog::addPickedGoods(this, m_shop, add))
         return;
-    {
-        BusyCursor busy;
-        platform::guarded(this, [&] {
-            catalog::addGoodsToAdvert(m_shop.database, CurrentAdvertId, catalog::idsFromSlashList(pick.selectedIds));
-        });
-    }
     QueryValuesExecute();
     core::selectKeyOrLastRow(DBValues, 0, true);
     ValueButtonsExecute();
@@ -231,15 +205,14 @@ void TFAdvert::AddValueExecute()
 
 void TFAdvert::DelValueExecute()
 {
-    const QList<qint64> ids = DBValues->selectedKeys();
-    if (CurrentAdvertId <= 0 || ids.isEmpty() ||
-        !platform::Messages::askYesNo(this, catalog::deleteAdvertGoodsQuestion(), windowTitle()))
+    if (CurrentAdvertId <= 0)
         return;
-    {
-        BusyCursor busy;
-        platform::guarded(this, [&] { catalog::removeGoodsFromAdvert(m_shop.database, CurrentAdvertId, ids); });
-    }
-    QueryValuesExecute();
+    const auto remove = [this](const QList<qint64> &ids) {
+        catalog::removeGoodsFromAdvert(m_shop.database, CurrentAdvertId, ids);
+    };
+    if (catalog::removeAfterQuestion(this, DBValues->selectedKeys(), catalog::deleteAdvertGoodsQuestion(),
+                                     remove))
+        QueryValuesExecute();
 }
 
 void TFAdvert::move(bool up)
@@ -286,7 +259,7 @@ void TFAdvert::PasteValues(qint64 targetId, const QList<qint64> &goodsIds)
     if (CurrentAdvertId != targetId)
         return;
     {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::addGoodsToAdvert(m_shop.database, targetId, goodsIds); });
     }
     QueryValuesExecute();

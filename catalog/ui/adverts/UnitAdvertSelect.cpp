@@ -2,6 +2,7 @@
 
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
+#include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 
@@ -17,8 +18,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kIdRole = core::kNodeIdRole;
+constexpr int kFolderRole = core::kNodeFolderRole;
 
 bool isGroup(const QTreeWidgetItem *item)
 {
@@ -64,29 +65,7 @@ void TFAdvertSelect::showEvent(QShowEvent *event)
 void TFAdvertSelect::FormActivate()
 {
     QTreeWidgetItem *wanted = nullptr;
-    {
-        const QSignalBlocker block(TVTopic);
-        TVTopic->clear();
-        platform::guarded(this, [&] {
-            core::TreeTable table(m_db, *core::db::findShopTable(u"advert"));
-            table.load();
-            const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-            const QIcon group = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-            QList<QTreeWidgetItem *> items;
-            for (qsizetype i = 0; i < table.nodes().size(); ++i) {
-                const core::TreeNode &node = table.nodes().at(i);
-                const int parent = table.parentIndex(int(i));
-                auto *item = parent < 0 ? new QTreeWidgetItem(TVTopic) : new QTreeWidgetItem(items.at(parent));
-                item->setText(0, node.name);
-                item->setIcon(0, node.folder ? folder : group);
-                item->setData(0, kIdRole, node.id);
-                item->setData(0, kFolderRole, node.folder);
-                items.append(item);
-                if (node.id == PreselectId)
-                    wanted = item;
-            }
-        });
-    }
+    platform::guarded(this, [&] { wanted = core::fillNodeTree(TVTopic, m_db, u"advert"_s, PreselectId); });
     if (!wanted && TVTopic->topLevelItemCount() > 0)
         wanted = TVTopic->topLevelItem(0);
     if (wanted) {

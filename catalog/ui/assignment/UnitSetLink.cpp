@@ -3,6 +3,7 @@
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/ListWindow.h"
+#include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -25,30 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kFolderRole = Qt::UserRole + 1;
-
-void fillTree(QTreeWidget *tree, const QSqlDatabase &db, const QString &table)
-{
-    const QSignalBlocker block(tree);
-    tree->clear();
-    core::TreeTable rows(db, *core::db::findShopTable(table));
-    rows.load();
-    const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon item = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.nodes().size());
-    for (qsizetype i = 0; i < rows.nodes().size(); ++i) {
-        const core::TreeNode &node = rows.nodes().at(i);
-        const int parent = rows.parentIndex(int(i));
-        auto *row = parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(parent));
-        row->setText(0, node.name);
-        row->setIcon(0, node.folder ? folder : item);
-        row->setData(0, kIdRole, node.id);
-        row->setData(0, kFolderRole, node.folder);
-        items.append(row);
-    }
-}
+constexpr int kIdRole = core::kNodeIdRole;
+constexpr int kFolderRole = core::kNodeFolderRole;
 
 } // namespace
 
@@ -107,7 +86,8 @@ void TFSetLink::showEvent(QShowEvent *event)
     RGScope->setExclusive(true);
     if (MultiSelect)
         RGScope->button(0)->setChecked(true);
-    if (!platform::guarded(this, [&] { fillTree(TVTopic, m_db, catalog::assignmentDef(m_table).treeTable); }))
+    if (!platform::guarded(
+            this, [&] { core::fillNodeTree(TVTopic, m_db, catalog::assignmentDef(m_table).treeTable); }))
         TVTopic->clear();
     if (TVTopic->topLevelItemCount() > 0)
         TVTopic->setCurrentItem(TVTopic->topLevelItem(0));

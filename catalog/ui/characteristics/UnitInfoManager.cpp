@@ -2,6 +2,7 @@
 
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
@@ -41,13 +42,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCaption = u"Менеджер характеристик"_s;
-
-// Busy cursor for the length of a scope.
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 core::TreeEditorSetup infoSetup()
 {
@@ -387,33 +381,7 @@ void TFInfoManager::buildPanel()
     connect(AShowUnused, &QAction::triggered, this, &TFInfoManager::AShowUnusedExecute);
     connect(ACollapseDuplicate, &QAction::triggered, this, &TFInfoManager::ACollapseDuplicateExecute);
 
-    platform::GridSelection *keys = DBValues->selection();
-    keys->setListEditorKeys(true);
-    keys->setMoveKeys(true);
-    connect(keys, &platform::GridSelection::insertRequested, this, [this] {
-        if (AddValue->isEnabled())
-            AddValueExecute();
-    });
-    connect(keys, &platform::GridSelection::editRequested, this, [this] {
-        if (EditValue->isEnabled())
-            EditValueExecute();
-    });
-    connect(keys, &platform::GridSelection::deleteRequested, this, [this] {
-        if (DelValue->isEnabled())
-            DelValueExecute();
-    });
-    connect(keys, &platform::GridSelection::moveUpRequested, this, [this] {
-        if (UpValue->isEnabled())
-            UpValueExecute();
-    });
-    connect(keys, &platform::GridSelection::moveDownRequested, this, [this] {
-        if (DownValue->isEnabled())
-            DownValueExecute();
-    });
-    connect(DBValues, &QAbstractItemView::doubleClicked, this, [this] {
-        if (EditValue->isEnabled())
-            EditValueExecute();
-    });
+    core::routeGridKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue, EditValue);
     connect(DBValues, &core::DataGrid::currentRowChanged, this, &TFInfoManager::UpdateValueButtons);
 }
 
@@ -558,7 +526,7 @@ void TFInfoManager::DelValueExecute()
     if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteValuesQuestion(), kCaption))
         return;
     {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::deleteValues(m_db, catalog::ValueTable::Info, ids); });
     }
     reloadAndSelect(0, false);
@@ -579,7 +547,7 @@ void TFInfoManager::APasteValuesExecute()
     if (!Buffer.canPasteInto(CurrentInfoId) || !m_isItem)
         return;
     {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::pasteInfoValues(m_db, Buffer, CurrentInfoId); });
     }
     reloadAndSelect(CurrentValueId, false);
@@ -636,7 +604,7 @@ void TFInfoManager::sortValues(bool descending)
         return;
     const qint64 current = CurrentValueId;
     {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::sortInfoValues(m_db, CurrentInfoId, descending); });
     }
     reloadAndSelect(current, false);
@@ -670,7 +638,7 @@ void TFInfoManager::ACollapseDuplicateExecute()
     int removed = 0;
     bool done = false;
     {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         done = platform::guarded(this,
                                  [&] { removed = catalog::mergeDuplicateInfoValues(m_db, CurrentInfoId); });
     }

@@ -6,6 +6,7 @@
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
+#include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -31,8 +32,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kIdRole = core::kNodeIdRole;
+constexpr int kFolderRole = core::kNodeFolderRole;
 const QString kSetInfoWindow = u"TFSetInfo"_s;
 
 QTreeWidget *makeTree(QWidget *parent)
@@ -53,24 +54,7 @@ bool isItem(const QTreeWidgetItem *item)
 
 void fillInfoTree(QTreeWidget *tree, const QSqlDatabase &db)
 {
-    const QSignalBlocker block(tree);
-    tree->clear();
-    core::TreeTable table(db, *core::db::findShopTable(u"info"));
-    table.load();
-    const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    const QIcon item = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    QList<QTreeWidgetItem *> items;
-    items.reserve(table.nodes().size());
-    for (qsizetype i = 0; i < table.nodes().size(); ++i) {
-        const core::TreeNode &node = table.nodes().at(i);
-        const int parent = table.parentIndex(int(i));
-        auto *row = parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(parent));
-        row->setText(0, node.name);
-        row->setIcon(0, node.folder ? folder : item);
-        row->setData(0, kIdRole, node.id);
-        row->setData(0, kFolderRole, node.folder);
-        items.append(row);
-    }
+    core::fillNodeTree(tree, db, u"info"_s);
 }
 
 // --- the picker -----------------------------------------------------------------

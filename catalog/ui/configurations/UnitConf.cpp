@@ -2,11 +2,13 @@
 
 #include "catalog/configurations/Configurations.h"
 #include "catalog/configurations/PickedPairs.h"
+#include "catalog/ui/GoodsListEdits.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/configurations/UnitConfUnit.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -38,12 +40,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 core::TreeEditorSetup confSetup()
 {
@@ -79,24 +75,6 @@ core::DataGrid *gridBox(QWidget *parent, QVBoxLayout *into, const QString &title
     grid->selection()->setListEditorKeys(true);
     grid->selection()->setMoveKeys(true);
     return grid;
-}
-
-void connectKeys(core::DataGrid *grid, QObject *context, QAction *insert, QAction *remove, QAction *up,
-                 QAction *down, QAction *edit = nullptr)
-{
-    platform::GridSelection *keys = grid->selection();
-    const auto run = [](QAction *action) {
-        if (action && action->isEnabled())
-            action->trigger();
-    };
-    QObject::connect(keys, &platform::GridSelection::insertRequested, context, [=] { run(insert); });
-    QObject::connect(keys, &platform::GridSelection::deleteRequested, context, [=] { run(remove); });
-    QObject::connect(keys, &platform::GridSelection::moveUpRequested, context, [=] { run(up); });
-    QObject::connect(keys, &platform::GridSelection::moveDownRequested, context, [=] { run(down); });
-    if (edit) {
-        QObject::connect(keys, &platform::GridSelection::editRequested, context, [=] { run(edit); });
-        QObject::connect(grid, &QAbstractItemView::doubleClicked, context, [=] { run(edit); });
-    }
 }
 
 void markCurrentSelected(core::DataGrid *grid)
@@ -204,7 +182,7 @@ void TFConf::buildPanel()
                                        SP::SP_DialogApplyButton, QKeySequence(u"Ctrl+V"_s));
     core::placeGridActions(bar, DBValues,
                            {{AddValue, EditValue, DelValue}, {UpValue, DownValue}, {CopyValues, PasteValues}});
-    connectKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue, EditValue);
+    core::routeGridKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue, EditValue);
 
     m_sections = new core::db::SqlGridModel(this);
     DBConfTopic = gridBox(valuesArea(), sourceColumn, u"Состав №1 (товары из разделов)"_s, u"DBConfTopic"_s,
@@ -216,7 +194,7 @@ void TFConf::buildPanel()
     ADownConfTopic =
         core::makeGridAction(DBConfTopic, u"ADownConfTopic"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
     core::placeGridActions(bar, DBConfTopic, {{AConfTopicAdd, AConfTopicDel}, {AUpConfTopic, ADownConfTopic}});
-    connectKeys(DBConfTopic, this, AConfTopicAdd, AConfTopicDel, AUpConfTopic, ADownConfTopic);
+    core::routeGridKeys(DBConfTopic, this, AConfTopicAdd, AConfTopicDel, AUpConfTopic, ADownConfTopic);
 
     m_goods = new core::db::SqlGridModel(this);
     m_goods->setColumns({core::db::GridColumn{.field = u"code"_s, .title = u"Артикул"_s, .width = 90},
@@ -230,7 +208,7 @@ void TFConf::buildPanel()
     ADownConfStore =
         core::makeGridAction(DBConfStore, u"ADownConfStore"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
     core::placeGridActions(bar, DBConfStore, {{AConfStoreAdd, AConfStoreDel}, {AUpConfStore, ADownConfStore}});
-    connectKeys(DBConfStore, this, AConfStoreAdd, AConfStoreDel, AUpConfStore, ADownConfStore);
+    core::routeGridKeys(DBConfStore, this, AConfStoreAdd, AConfStoreDel, AUpConfStore, ADownConfStore);
 
     EFullTopicName = new QLineEdit(this);
     EFullTopicName->setObjectName(u"EFullTopicName"_s);
@@ -309,7 +287,7 @@ void TFConf::QueryValuesExecute()
     if (CurrentConfId <= 0 || !m_isItem) {
         m_slots->clear();
     } else {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [this] {
             m_slots->setQuery(m_shop.database, catalog::slotsSql(), {CurrentConfId}, u"id"_s);
         });
@@ -387,7 +365,7 @@ void TFConf::DelValueExecute()
     if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteSlotsQuestion(), windowTitle()))
         return;
     {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::deleteSlots(m_shop.database, ids); });
     }
     QueryValuesExecute();
@@ -417,7 +395,7 @@ void TFConf::PasteValuesExecute()
     if (CopyCount == 0 || CurrentConfId <= 0 || !TBType->isChecked())
         return;
     {
-        BusyCursor busy;
+        const core::BusyCursor busy;
         platform::guarded(this, [&] {
             catalog::pasteSlots(m_shop.database, m_shop.folder, CopyBuffer, CurrentConfId);
         });
@@ -519,15 +497,11 @@ void TFConf::AConfStoreAddExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    const catalog::GoodsPick pick = catalog::selectGoods(this, m_shop);
-    if (!pick.accepted || pick.selectedCount == 0)
+    const auto add = [this](const QList<qint64> &ids) {
+        catalog::addSlotGoods(m_shop.database, CurrentUnitId, ids);
+    };
+    if (!catalog::addPickedGoods(this, m_shop, add))
         return;
-    {
-        BusyCursor busy;
-        platform::guarded(this, [&] {
-            catalog::addSlotGoods(m_shop.database, CurrentUnitId, catalog::idsFromSlashList(pick.selectedIds));
-        });
-    }
     AQueryConfStoreExecute();
     core::selectKeyOrLastRow(DBConfStore, 0, true);
     SourceButtons();
@@ -535,28 +509,26 @@ void TFConf::AConfStoreAddExecute()
 
 void TFConf::AConfTopicDelExecute()
 {
-    const QList<qint64> ids = DBConfTopic->selectedOrCurrentKeys();
-    if (CurrentUnitId <= 0 || ids.isEmpty() ||
-        !platform::Messages::askYesNo(this, catalog::deleteSlotSectionsQuestion(), windowTitle()))
+    if (CurrentUnitId <= 0)
         return;
-    {
-        BusyCursor busy;
-        platform::guarded(this, [&] { catalog::removeSlotSections(m_shop.database, CurrentUnitId, ids); });
-    }
-    AQueryConfTopicExecute();
+    const auto remove = [this](const QList<qint64> &ids) {
+        catalog::removeSlotSections(m_shop.database, CurrentUnitId, ids);
+    };
+    if (catalog::removeAfterQuestion(this, DBConfTopic->selectedOrCurrentKeys(),
+                                     catalog::deleteSlotSectionsQuestion(), remove))
+        AQueryConfTopicExecute();
 }
 
 void TFConf::AConfStoreDelExecute()
 {
-    const QList<qint64> ids = DBConfStore->selectedOrCurrentKeys();
-    if (CurrentUnitId <= 0 || ids.isEmpty() ||
-        !platform::Messages::askYesNo(this, catalog::deleteSlotGoodsQuestion(), windowTitle()))
+    if (CurrentUnitId <= 0)
         return;
-    {
-        BusyCursor busy;
-        platform::guarded(this, [&] { catalog::removeSlotGoods(m_shop.database, CurrentUnitId, ids); });
-    }
-    AQueryConfStoreExecute();
+    const auto remove = [this](const QList<qint64> &ids) {
+        catalog::removeSlotGoods(m_shop.database, CurrentUnitId, ids);
+    };
+    if (catalog::removeAfterQuestion(this, DBConfStore->selectedOrCurrentKeys(),
+                                     catalog::deleteSlotGoodsQuestion(), remove))
+        AQueryConfStoreExecute();
 }
 
 void TFConf::moveRows(core::DataGrid *grid, const QString &table, const QString &key, bool up)

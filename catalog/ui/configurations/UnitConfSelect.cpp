@@ -3,6 +3,7 @@
 #include "catalog/configurations/Configurations.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
+#include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 
@@ -17,8 +18,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kIdRole = core::kNodeIdRole;
+constexpr int kFolderRole = core::kNodeFolderRole;
 
 core::TreeNode nodeOf(const QTreeWidgetItem *item)
 {
@@ -64,27 +65,7 @@ void TFConfSelect::showEvent(QShowEvent *event)
 
 void TFConfSelect::FormActivate()
 {
-    {
-        const QSignalBlocker block(TVConf);
-        TVConf->clear();
-        platform::guarded(this, [&] {
-            core::TreeTable table(m_db, *core::db::findShopTable(u"conf"));
-            table.load();
-            const QIcon folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-            const QIcon conf = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-            QList<QTreeWidgetItem *> items;
-            for (qsizetype i = 0; i < table.nodes().size(); ++i) {
-                const core::TreeNode &node = table.nodes().at(i);
-                const int parent = table.parentIndex(int(i));
-                auto *item = parent < 0 ? new QTreeWidgetItem(TVConf) : new QTreeWidgetItem(items.at(parent));
-                item->setText(0, node.name);
-                item->setIcon(0, node.folder ? folder : conf);
-                item->setData(0, kIdRole, node.id);
-                item->setData(0, kFolderRole, node.folder);
-                items.append(item);
-            }
-        });
-    }
+    platform::guarded(this, [&] { core::fillNodeTree(TVConf, m_db, u"conf"_s); });
     if (TVConf->topLevelItemCount() > 0)
         TVConf->setCurrentItem(TVConf->topLevelItem(0));
     updateOk();

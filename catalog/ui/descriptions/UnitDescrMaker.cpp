@@ -1,6 +1,7 @@
 #include "catalog/ui/descriptions/UnitDescrMaker.h"
 
 #include "catalog/descriptions/DescrSettings.h"
+#include "catalog/ui/descriptions/DescrLayoutBoxes.h"
 #include "core/pictures/IconColors.h"
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/sql/Sql.h"
@@ -241,34 +242,7 @@ QWidget *TFDescrMaker::buildLayoutPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    auto *models = new QGroupBox(u"Макет страницы"_s, page);
-    auto *modelsLayout = new QGridLayout(models);
-    auto *group = new QButtonGroup(this);
-    for (int i = 0; i < 5; ++i) {
-        RB[i] = new QRadioButton(i < 4 ? u"Макет №%1"_s.arg(i + 1) : u"Свой макет:"_s, models);
-        RB[i]->setObjectName(u"RB%1"_s.arg(i + 1));
-        group->addButton(RB[i], i + 1);
-        if (i < 4) {
-            auto *picture = new QLabel(models);
-            picture->setPixmap(QPixmap(platform::Paths::dataDir() + u"/Templates/Template%1.png"_s.arg(i + 1)));
-            picture->setAlignment(Qt::AlignCenter);
-            modelsLayout->addWidget(picture, 0, i);
-            modelsLayout->addWidget(RB[i], 1, i, Qt::AlignHCenter);
-        }
-    }
-    CBTemplate = new QComboBox(models);
-    CBTemplate->setObjectName(u"CBTemplate"_s);
-    CBTemplate->setMinimumWidth(140);
-    auto *own = new QVBoxLayout;
-    own->addStretch(1);
-    own->addWidget(RB[4]);
-    own->addWidget(CBTemplate);
-    modelsLayout->addLayout(own, 0, 4, 2, 1);
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        m_model = id;
-        CBTemplate->setEnabled(id == 5);
-    });
-    layout->addWidget(models);
+    layout->addWidget(descr::makePageModelBox(page, this, RB, CBTemplate, 140, m_model));
 
     auto *fonts = new QGroupBox(page);
     auto *grid = new QGridLayout(fonts);
@@ -291,33 +265,7 @@ QWidget *TFDescrMaker::buildLayoutPage()
     grid->setColumnStretch(3, 1);
     layout->addWidget(fonts);
 
-    auto *view = new QHBoxLayout;
-    auto *kind = new QGroupBox(u"Метод просмотра расширенного описания"_s, page);
-    auto *kindLayout = new QVBoxLayout(kind);
-    auto *kindGroup = new QButtonGroup(this);
-    const QString kinds[2] = {u"в выпадающем окне"_s, u"на странице товара"_s};
-    for (int i = 0; i < 2; ++i) {
-        RGApendixType[i] = new QRadioButton(kinds[i], kind);
-        RGApendixType[i]->setObjectName(u"RGApendixType%1"_s.arg(i));
-        kindGroup->addButton(RGApendixType[i], i);
-        kindLayout->addWidget(RGApendixType[i]);
-    }
-    view->addWidget(kind);
-    auto *popup = new QGroupBox(u"Параметры выпадающего окна"_s, page);
-    auto *popupLayout = new QGridLayout(popup);
-    const auto field = [&](QLineEdit *&edit, const QString &name, const QString &caption, int row, int column) {
-        edit = new QLineEdit(popup);
-        edit->setObjectName(name);
-        edit->setMaximumWidth(70);
-        popupLayout->addWidget(new QLabel(caption, popup), row, column * 2);
-        popupLayout->addWidget(edit, row, column * 2 + 1);
-    };
-    field(EXpos, u"EXpos"_s, u"Отступ слева"_s, 0, 0);
-    field(EYPos, u"EYPos"_s, u"Отступ сверху"_s, 1, 0);
-    field(EW, u"EW"_s, u"Ширина окна"_s, 0, 1);
-    field(EH, u"EH"_s, u"Высота окна"_s, 1, 1);
-    view->addWidget(popup, 1);
-    layout->addLayout(view);
+    descr::addViewKindRow(layout, page, this, RGApendixType, EXpos, EYPos, EW, EH);
     layout->addStretch(1);
     return page;
 }

@@ -5,11 +5,13 @@
 
 #include "core/sql/Transaction.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/UnitFormDesign.h"
 #include "platform/IniFile.h"
 #include "platform/ui/GridSelection.h"
 
+#include <QAction>
 #include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
@@ -222,4 +224,35 @@ TEST_F(DataGridTest, ALayoutIsKeptByFieldInTheShopsFormDesignFile)
     EXPECT_THAT(core::columnLayoutOf(*grid),
                 ElementsAre(ColumnLayout{u"price"_s, 80, true}, ColumnLayout{u"name"_s, 222, true},
                             ColumnLayout{u"meas"_s, 40, true}, ColumnLayout{u"how"_s, 60, false}));
+}
+
+TEST_F(DataGridTest, RoutedKeysRunTheirActionsOnlyWhileEnabled)
+{
+    QAction insert, remove, up, down, edit;
+    QMap<QAction *, int> runs;
+    for (QAction *action : {&insert, &remove, &up, &down, &edit})
+        QObject::connect(action, &QAction::triggered, [&runs, action] { ++runs[action]; });
+    remove.setEnabled(false);
+    core::routeGridKeys(grid.get(), grid.get(), &insert, &remove, &up, &down, &edit);
+    clickRow(2);
+
+    QTest::keyClick(grid.get(), Qt::Key_Insert);
+    QTest::keyClick(grid.get(), Qt::Key_Delete);
+    QTest::keyClick(grid.get(), Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    // A double click is a press and release followed by the second press.
+    const QPoint second = grid->visualRect(model->index(1, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second);
+
+    EXPECT_EQ(runs.value(&insert), 1);
+    EXPECT_EQ(runs.value(&remove), 0) << "a disabled action's key does nothing";
+    EXPECT_EQ(runs.value(&up), 1);
+    EXPECT_EQ(runs.value(&down), 1);
+    EXPECT_EQ(runs.value(&edit), 2) << "Enter and the double click";
+
+    remove.setEnabled(true);
+    QTest::keyClick(grid.get(), Qt::Key_Delete);
+    EXPECT_EQ(runs.value(&remove), 1);
 }

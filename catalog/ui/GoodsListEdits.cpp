@@ -1,0 +1,32 @@
+#include "catalog/ui/GoodsListEdits.h"
+
+#include "catalog/configurations/PickedPairs.h"
+#include "core/widgets/BusyCursor.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QWidget>
+
+namespace catalog {
+
+bool addPickedGoods(QWidget *owner, const CatalogShop &shop, const RowIdsWriter &add)
+{
+    const GoodsPick pick = selectGoods(owner, shop);
+    if (!pick.accepted || pick.selectedCount == 0)
+        return false;
+    const core::BusyCursor busy;
+    platform::guarded(owner, [&] { add(idsFromSlashList(pick.selectedIds)); });
+    return true;
+}
+
+bool removeAfterQuestion(QWidget *owner, const QList<qint64> &ids, const QString &question,
+                         const RowIdsWriter &remove)
+{
+    if (ids.isEmpty() || !platform::Messages::askYesNo(owner, question, owner->windowTitle()))
+        return false;
+    const core::BusyCursor busy;
+    platform::guarded(owner, [&] { remove(ids); });
+    return true;
+}
+
+} // namespace catalog
