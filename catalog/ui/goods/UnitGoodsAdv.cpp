@@ -5,6 +5,7 @@
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/sections/SectionAdverts.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
@@ -25,12 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-[[nodiscard]] auto busyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-}
 
 // The list's model: `place_code` shows the caption its key has in the shop's
 // "PlacesAdvert.txt"; a key the list lacks shows nothing.
@@ -182,7 +177,7 @@ void TFGoods::AdvAddExecute()
         if (!placed.accepted || placed.advertId <= 0)
             return;
         {
-            const auto busy = busyCursor();
+            const core::BusyCursor busy;
             // A group the goods has already is left as it is.
             catalog::addGoodsAdvert(m_shop.database, SelectedGoodsId,
                                     {int(placed.advertId), placed.newName, placed.placeCode, placed.dirName,
@@ -220,7 +215,7 @@ void TFGoods::AdvEditExecute()
         if (!placed.accepted)
             return;
         {
-            const auto busy = busyCursor();
+            const core::BusyCursor busy;
             catalog::editGoodsAdvert(m_shop.database, SelectedGoodsId,
                                      {int(advertId), placed.newName, placed.placeCode, placed.dirName, placed.colNum,
                                       placed.compare});

@@ -6,6 +6,7 @@
 #include "catalog/configurations/Kits.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
@@ -34,12 +35,6 @@ core::db::CellStyle goodsMemberStyle(const core::db::SqlGridModel &model, int ro
 namespace {
 
 const QString kNoConf = u"Нет привязки"_s;
-
-[[nodiscard]] auto busyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-}
 
 QList<core::db::GridColumn> componentColumns()
 {
@@ -221,7 +216,7 @@ void TFGoods::CompAddExecute()
             ids << id.toLongLong();
         catalog::KitAddResult result;
         {
-            const auto busy = busyCursor();
+            const core::BusyCursor busy;
             result = catalog::addKitComponents(m_shop.database, SelectedGoodsId, ids, pick.quantity);
         }
         CompRefreshExecute();

@@ -9,6 +9,7 @@
 #include "core/channel/ConnectionSettings.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridMoves.h"
 #include "platform/ui/GridSelection.h"
@@ -26,14 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -121,7 +114,7 @@ void TSGoods::PasteGoodsExecute()
     catalog::PasteResult result;
     bool done = false;
     {
-        BusyCursor busy;
+        core::BusyCursor busy;
         status(0, catalog::pasteProgressText());
         if (m_host.showProgress)
             m_host.showProgress(0, count);
@@ -153,7 +146,7 @@ void TSGoods::DelGoodsExecute()
                                       platform::Messages::captionFor(owner())))
         return;
     {
-        BusyCursor busy;
+        core::BusyCursor busy;
         platform::guarded(owner(),
                           [&] { catalog::removeGoodsFromSection(shop().database, SelectedTopicId, ids); });
     }
@@ -221,7 +214,7 @@ void TSGoods::sortBy(catalog::GoodsSortKey key, bool descending)
         return;
     const qint64 remembered = SelectedGoodsId;
     {
-        BusyCursor busy;
+        core::BusyCursor busy;
         platform::guarded(
             owner(), [&] { catalog::sortSectionGoods(shop().database, SelectedTopicId, key, descending); });
     }

@@ -2,6 +2,7 @@
 
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -43,12 +44,6 @@ namespace {
 
 const QString kCaption = u"Менеджер параметров"_s;
 const QString kWindow = u"TFParamManager"_s;
-
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 core::Money moneyOf(const QString &text)
 {
@@ -551,7 +546,7 @@ void TFParamManager::DelValueExecute()
     if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteValuesQuestion(), kCaption))
         return;
     {
-        BusyCursor busy;
+        core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::deleteValues(m_db, catalog::ValueTable::Param, ids); });
     }
     reloadAndSelect(0, false);
@@ -571,7 +566,7 @@ void TFParamManager::PasteValuesExecute()
     if (Buffer.isEmpty() || CurrentParamId <= 0 || !m_isItem)
         return;
     {
-        BusyCursor busy;
+        core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::pasteParamValues(m_db, m_folder, Buffer, CurrentParamId); });
     }
     reloadAndSelect(CurrentValueId, false);
@@ -601,7 +596,7 @@ void TFParamManager::sortValues(catalog::ParamSort sort)
         return;
     const qint64 current = CurrentValueId;
     {
-        BusyCursor busy;
+        core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::sortParamValues(m_db, CurrentParamId, sort); });
     }
     reloadAndSelect(current, false);

@@ -3,6 +3,7 @@
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/GridLayout.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -22,13 +23,6 @@ namespace {
 
 // The page's grid is stored with the main window's grids.
 const QString kLayoutSection = u"TFMain"_s;
-
-// The busy cursor until the end of the scope.
-[[nodiscard]] auto busyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-}
 
 } // namespace
 
@@ -227,7 +221,7 @@ void TFTopicAdverts::AdvAddExecute()
     if (!m_windows.placementDialog(this, request) || request.placement.advId <= 0)
         return;
     {
-        const auto busy = busyCursor();
+        const core::BusyCursor busy;
         // A group the section has already is left as it is.
         addPlacement(m_database(), m_topicId, request.placement);
     }
@@ -257,7 +251,7 @@ void TFTopicAdverts::AdvEditExecute()
     // The dialog cannot change the group of a placement.
     request.placement.advId = advId;
     {
-        const auto busy = busyCursor();
+        const core::BusyCursor busy;
         editPlacement(m_database(), m_topicId, request.placement);
     }
     refreshAt(advId);
@@ -323,7 +317,7 @@ bool TFTopicAdverts::copyDraggedPlacements(qint64 targetTopicId)
 {
     bool copied = false;
     {
-        const auto busy = busyCursor();
+        const core::BusyCursor busy;
         copied = copyPlacements(m_database(), m_drag, targetTopicId);
     }
     if (copied && targetTopicId == m_topicId)

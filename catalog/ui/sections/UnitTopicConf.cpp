@@ -5,6 +5,7 @@
 #include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/pictures/ui/PictureWindows.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/SectionTreeView.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "core/widgets/htmleditor/EditorIcons.h"
@@ -84,12 +85,6 @@ void check(QButtonGroup *group, int id)
     if (QAbstractButton *button = group->button(id))
         button->setChecked(true);
 }
-
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -566,7 +561,7 @@ void TSConf::RGActiveClick()
         return;
     m_area.setShown(m_topicId, kind(), active());
     // The branch below follows at once; the section's own row is written by the save.
-    const BusyCursor busy;
+    const core::BusyCursor busy;
     const QList<qint64> changed = cascadeActive(m_area.database(), m_area.structure(), m_topicId, active());
     for (qint64 id : changed)
         m_area.setShown(id, m_area.structure().kind(id), active());
@@ -578,7 +573,7 @@ void TSConf::flagClicked(SectionFlag flag, QCheckBox *box)
         return;
     if (!platform::Messages::askYesNo(this, u"Установить такое же значение параметра и для подразделов?"_s))
         return;
-    const BusyCursor busy;
+    const core::BusyCursor busy;
     cascadeFlag(m_area.database(), m_area.structure(), m_topicId, flag, box->isChecked());
 }
 
@@ -669,7 +664,7 @@ void TSConf::SetParamsAllTopicExecute()
             u"Действительно назначить текущие настройки отображения товаров для всех разделов данного типа?"_s))
         return;
     {
-        const BusyCursor busy;
+        const core::BusyCursor busy;
         setDisplayForKind(m_area.database(), kind(), collect().display);
     }
     platform::Messages::information(this, u"Параметры были успешно назначены!"_s);

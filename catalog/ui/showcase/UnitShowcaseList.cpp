@@ -5,6 +5,7 @@
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -38,12 +39,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 core::db::GridColumn column(const QString &field, const QString &title, int width,
                             core::db::GridColumn::Kind kind = core::db::GridColumn::Kind::Text)
@@ -422,7 +417,7 @@ void TFShowcaseList::AGoodsAddExecute()
     if (!pick.accepted || pick.selectedCount <= 0)
         return;
     {
-        BusyCursor busy;
+        core::BusyCursor busy;
         platform::guarded(this, [&] { catalog::addShowcaseGoods(m_db, m_list, idsOf(pick.selectedIds)); });
     }
     ARefreshExecute();
