@@ -14,6 +14,7 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
 #include "catalog/characteristics/BulkAssignment.h"
 #include "catalog/characteristics/InfoValues.h"
@@ -40,27 +41,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::copyShop;
+using bench::msSince;
+using bench::scalarOf;
+
 constexpr int kValues = 20000;
 constexpr int kVariants = kValues / 3;
 constexpr int kCut = 1000;
-
-double msSince(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-bool copyShop(const QString &from, const QString &to)
-{
-    QDir().mkpath(to + u"/Tables"_s);
-    return QFile::copy(core::db::shopDatabaseFile(from), core::db::shopDatabaseFile(to));
-}
-
-qint64 scalarOf(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query = core::db::runSql(db, sql);
-    query.next();
-    return query.value(0).toLongLong();
-}
 
 struct Seeded
 {

@@ -10,6 +10,7 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -35,10 +36,8 @@ using namespace core::maintenance;
 
 namespace {
 
-double msSince(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
+using bench::copyShop;
+using bench::msSince;
 
 // 5% orphans of every kind the large shop can hold: sections, goods, values of
 // characteristics and parameters and archived orders deleted without what hangs
@@ -160,12 +159,6 @@ qint64 totalRows(const QSqlDatabase &db)
         rows += query.value(0).toLongLong();
     }
     return rows;
-}
-
-bool copyShop(const QString &from, const QString &to)
-{
-    QDir().mkpath(to + u"/Tables"_s);
-    return QFile::copy(core::db::shopDatabaseFile(from), core::db::shopDatabaseFile(to));
 }
 
 int run(const QString &workDir, const QString &givenShop, double scale)

@@ -9,6 +9,7 @@
 // --goods N   goods given a picture row; default 3000
 // --photos N  distinct generated source photos; default 300
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
 #include "core/pictures/IconBatch.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -35,10 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double msSince(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
+using bench::msSince;
 
 // Processor time of this process: on a shared, busy machine the wall clock
 // also counts other programs' turns, so both are printed.

@@ -11,6 +11,7 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/configurations/Configurations.h"
@@ -35,14 +36,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::msSince;
+
 constexpr int kPicked = 10000;
 constexpr int kChain = 1000;
 constexpr int kRounds = 5; // the best of each: the machine may be busy
-
-double msSince(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 double timed(const std::function<void()> &work)
 {

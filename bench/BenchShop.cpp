@@ -9,6 +9,7 @@
 // --keep DIR  generate into the shop folder DIR (its Tables/shop.db must not
 //             exist yet) and leave it there, for other benchmarks to copy
 #include "bench/BareInsert.h"
+#include "bench/BenchHelpers.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
 #include "core/shopdb/ArchivePurge.h"
@@ -41,10 +42,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double msSince(const QElapsedTimer &clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
+using bench::msSince;
 
 QByteArray grouped(qint64 n)
 {

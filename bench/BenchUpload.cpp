@@ -14,6 +14,7 @@
 // plus deflate; after the change, detection and packets within 5 s and within
 // 2x a scan of the tables and their snapshots.
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
 #include "core/channel/RequestChannel.h"
@@ -43,7 +44,7 @@ using namespace publishing::upload;
 
 namespace {
 
-double msSince(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e6; }
+using bench::msSince;
 
 // Small pictures with bytes that do not compress away (as JPEG data does not).
 void addPictures(const QString &filesDir, int count)

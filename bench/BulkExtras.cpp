@@ -1,5 +1,6 @@
 #include "bench/BulkExtras.h"
 
+#include "bench/BenchHelpers.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
@@ -8,17 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace bench {
-
-namespace {
-
-qint64 scalarOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query = core::db::runSql(db, sql, values);
-    query.next();
-    return query.value(0).toLongLong();
-}
-
-} // namespace
 
 BulkExtrasMade addBulkExtras(const QSqlDatabase &db, const BulkExtras &extras)
 {

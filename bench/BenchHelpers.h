@@ -1,0 +1,20 @@
+#pragma once
+
+// Small pieces every benchmark needs: elapsed milliseconds, a copy of a shop's
+// database into another folder, and one number read by a query.
+
+#include <QString>
+#include <QVariantList>
+
+class QElapsedTimer;
+class QSqlDatabase;
+
+namespace bench {
+
+double msSince(const QElapsedTimer &clock);
+// Copies the shop database of `from` into the shop folder `to` (made when missing).
+bool copyShop(const QString &from, const QString &to);
+// The first column of the first row, 0 when there is none.
+qint64 scalarOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+} // namespace bench
