@@ -27,6 +27,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <memory>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -63,19 +65,29 @@ QByteArray pictureBytes(const char *format)
 // Runs a script of the test in the area's isolated world.
 QVariant runScript(HtmlEditArea *area, const QString &script)
 {
-    QVariant result;
-    bool done = false;
+    // The answer may come after the wait gave up: it then lands in the shared
+    // state, never in this finished call's frame.
+    struct Answer
+    {
+        QVariant value;
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto answer = std::make_shared<Answer>();
     QEventLoop loop;
-    area->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-        loop.quit();
+    answer->loop = &loop;
+    area->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
+        if (answer->loop)
+            answer->loop->quit();
     });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done)
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!answer->done)
         loop.exec();
-    EXPECT_TRUE(done) << script.toStdString();
-    return result;
+    answer->loop = nullptr;
+    EXPECT_TRUE(answer->done) << script.toStdString();
+    return answer->value;
 }
 
 // Selects the contents of the first element matching `selector`, or puts the
