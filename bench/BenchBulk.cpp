@@ -30,7 +30,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -41,6 +40,7 @@ namespace {
 
 using bench::copyShop;
 using bench::msSince;
+using bench::runShell;
 using bench::scalarOf;
 
 constexpr double kTargetSeconds = 5.0;
@@ -80,26 +80,6 @@ QString script()
            u"WHEN how = 0 OR status IN (1, 2) THEN 0 ELSE in_xml END;\n"
            u"UPDATE store_add SET price = round(price * 1.1, 2), "
            u"status = CASE WHEN how = 0 THEN 1 WHEN how > 0 THEN 0 ELSE status END WHERE status < 4;\n"_s;
-}
-
-// Runs the script in one transaction through the sqlite3 shell; returns ms.
-double runShell(const QString &databaseFile, const QString &sql)
-{
-    QProcess shell;
-    QElapsedTimer clock;
-    clock.start();
-    shell.start(u"sqlite3"_s, {u"-bail"_s, databaseFile});
-    if (!shell.waitForStarted())
-        throw platform::Failure(u"the sqlite3 shell cannot be started (package sqlite3)"_s);
-    shell.write((u"PRAGMA locking_mode = EXCLUSIVE;\nPRAGMA journal_mode = DELETE;\nBEGIN;\n"_s + sql +
-                 u"COMMIT;\n"_s)
-                    .toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    const double ms = msSince(clock);
-    if (shell.exitCode() != 0)
-        throw platform::Failure(u"sqlite3: "_s + QString::fromLocal8Bit(shell.readAllStandardError()));
-    return ms;
 }
 
 // Rows on which the two copies disagree. Money may differ by a cent where

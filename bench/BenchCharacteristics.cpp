@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -43,6 +42,7 @@ namespace {
 
 using bench::copyShop;
 using bench::msSince;
+using bench::runShell;
 using bench::scalarOf;
 
 constexpr int kValues = 20000;
@@ -239,26 +239,6 @@ QString unusedScript(const Seeded &s)
 {
     return u"SELECT count(*) FROM info_value WHERE info_id = %1 AND id NOT IN "
            u"(SELECT value_id FROM store_info WHERE value_id IS NOT NULL);\n"_s.arg(s.big);
-}
-
-// Runs the script in one transaction through the sqlite3 shell; returns ms.
-double runShell(const QString &databaseFile, const QString &script)
-{
-    QProcess shell;
-    QElapsedTimer clock;
-    clock.start();
-    shell.start(u"sqlite3"_s, {u"-bail"_s, databaseFile});
-    if (!shell.waitForStarted())
-        throw platform::Failure(u"the sqlite3 shell cannot be started (package sqlite3)"_s);
-    shell.write((u"PRAGMA locking_mode = EXCLUSIVE;\nPRAGMA journal_mode = DELETE;\nBEGIN;\n"_s + script +
-                 u"COMMIT;\n"_s)
-                    .toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    const double ms = msSince(clock);
-    if (shell.exitCode() != 0)
-        throw platform::Failure(u"sqlite3: "_s + QString::fromLocal8Bit(shell.readAllStandardError()));
-    return ms;
 }
 
 struct Step
