@@ -80,7 +80,7 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
     watchChanges();
 }
 
-void TFGoods::open(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request)
+void TFGoods::open(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
 {
     m_shop = shop;
     GoodsCardAddMode = request.mode == catalog::GoodsCardMode::Add;
@@ -91,7 +91,7 @@ void TFGoods::open(const catalog::CatalogShop &shop, const catalog::GoodsCardReq
     FormShow();
 }
 
-qint64 TFGoods::run(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request)
+qint64 TFGoods::run(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
 {
     if (!platform::guarded(parentWidget(), [&] { open(shop, request); }, kCaption))
         return 0;
@@ -465,7 +465,7 @@ void TFGoods::markChanged()
 
 namespace catalog {
 
-qint64 runGoodsCard(QWidget *owner, const CatalogShop &shop, const GoodsCardRequest &request)
+qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request)
 {
     static platform::KeptWindow<TFGoods> kept;
     return kept.get([&] { return new TFGoods(owner); })->run(shop, request);

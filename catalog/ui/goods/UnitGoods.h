@@ -57,10 +57,10 @@ public:
 
     // Fills the card for the request (FormShow) and runs it modally. Returns
     // the id of the goods saved last, 0 when none was saved.
-    qint64 run(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request);
+    qint64 run(const core::OpenShop &shop, const catalog::GoodsCardRequest &request);
     // Fills the card for the request without showing it (run() does this
     // first). Throws platform::Failure when the goods cannot be read.
-    void open(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request);
+    void open(const core::OpenShop &shop, const catalog::GoodsCardRequest &request);
 
     // State (see the header comment).
     bool GoodsCardAddMode = false;
@@ -315,7 +315,7 @@ private:
     int selectedParamImage() const;
     void setParamNodeAssigned(bool assigned);
 
-    catalog::CatalogShop m_shop;
+    core::OpenShop m_shop;
     QList<qint64> m_currencyIds;
     QList<qint64> m_providerIds;
     std::array<bool, PageCount> m_loaded{};

@@ -5,7 +5,7 @@
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/sections/SectionAdverts.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
@@ -177,7 +177,7 @@ void TFGoods::AdvAddExecute()
         if (!placed.accepted || placed.advertId <= 0)
             return;
         {
-            const core::BusyCursor busy;
+            const platform::BusyCursor busy;
             // A group the goods has already is left as it is.
             catalog::addGoodsAdvert(m_shop.database, SelectedGoodsId,
                                     {int(placed.advertId), placed.newName, placed.placeCode, placed.dirName,
@@ -215,7 +215,7 @@ void TFGoods::AdvEditExecute()
         if (!placed.accepted)
             return;
         {
-            const core::BusyCursor busy;
+            const platform::BusyCursor busy;
             catalog::editGoodsAdvert(m_shop.database, SelectedGoodsId,
                                      {int(advertId), placed.newName, placed.placeCode, placed.dirName, placed.colNum,
                                       placed.compare});

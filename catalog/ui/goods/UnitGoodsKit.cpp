@@ -6,7 +6,7 @@
 #include "catalog/configurations/Kits.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
@@ -216,7 +216,7 @@ void TFGoods::CompAddExecute()
             ids << id.toLongLong();
         catalog::KitAddResult result;
         {
-            const core::BusyCursor busy;
+            const platform::BusyCursor busy;
             result = catalog::addKitComponents(m_shop.database, SelectedGoodsId, ids, pick.quantity);
         }
         CompRefreshExecute();

@@ -310,7 +310,8 @@ void TFGoods::runCalculator(QLineEdit *box)
 void TFGoods::BBHTMLClick()
 {
     QString text = MDescr->toPlainText();
-    if (TFEditor::Edit(text))
+    const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_shop);
+    if (TFEditor::Edit(source.shop, source.pickGoods, text))
         MDescr->setPlainText(text);
 }
 

@@ -72,7 +72,7 @@ protected:
     }
     qint64 maxId() { return scalar(db, u"SELECT max(id) FROM store"_s).toLongLong(); }
 
-    catalog::CatalogShop shop;
+    core::OpenShop shop;
     QSqlDatabase db;
     std::unique_ptr<TFGoods> card;
 };
