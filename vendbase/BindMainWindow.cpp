@@ -21,8 +21,8 @@ void bindMainWindow(TFMain &main)
     core::bindShellActions(main);
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
-    main.setPictureEditor([](QWidget *, const QString &nameTable, int elemId, const QString &iconCode) {
-        return core::pictures::editPicture(nameTable, elemId, iconCode);
+    main.setPictureEditor([&main](QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode) {
+        return core::pictures::editPicture(owner, main.openShop(), nameTable, elemId, iconCode);
     });
     // The catalogue: characteristics and parameters.
     catalog::bindMainWindow(main);

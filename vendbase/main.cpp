@@ -1,10 +1,7 @@
-// Vendbase: one instance per user; the long-lived windows and the data module
-// are created in a fixed order, and showing the main window starts the shop.
-#include "core/widgets/UnitCalc.h"
-#include "core/channel/ui/UnitConnectParam.h"
-#include "core/shopdb/UnitDMMain.h"
-#include "core/channel/ui/UnitLogView.h"
-#include "core/widgets/UnitLogWindow.h"
+// Vendbase: one instance per user; the frame's long-lived windows and data
+// module are made in a fixed order (core::ShellFrame), the subsystems are bound
+// into its main window, and showing the main window starts the shop.
+#include "core/shell/ui/ShellFrame.h"
 #include "core/shell/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
@@ -34,27 +31,16 @@ int main(int argc, char **argv)
     if (!guard.tryLock())
         return 0;
 
-    // The order of creation: main window, start-up window, connection
-    // parameters, request log, data module, calculator, operation log.
-    TFMain mainWindow;
-    mainWindow.enterWindow();
-    TFConnectParam connectParam(&mainWindow);
-    mainWindow.ConnectParam = &connectParam;
-    TFLogView logView;
-    logView.useConnectParam(&connectParam);
-    mainWindow.LogView = &logView;
-    TDMMain dataModule;
-    TFCalc::instance();
-    TFLogWindow logWindow(&mainWindow);
+    core::ShellFrame frame;
 
     // A wrong binding is the program's own fault: it ends the start, loudly.
     try {
-        vendbase::bindMainWindow(mainWindow);
+        vendbase::bindMainWindow(frame.mainWindow());
     } catch (const core::BindError &error) {
         std::fprintf(stderr, "vendbase: %s\n", error.what());
         return 1;
     }
 
-    mainWindow.show();
+    frame.mainWindow().show();
     return app.exec();
 }

@@ -71,17 +71,17 @@ QString ShopConnectionStore::defaultShopUrl()
 
 QString ShopConnectionStore::secretKey(const QString &value) const
 {
-    return QString::fromLatin1(vb::kVersionText) + u"/Shop"_s + QString::number(m_shop.shopId) + u'/' + value;
+    return QString::fromLatin1(vb::kVersionText) + u"/Shop"_s + QString::number(m_shopId) + u'/' + value;
 }
 
 ConnectionSettings ShopConnectionStore::load() const
 {
     const QString section = u"Connect"_s;
     ConnectionSettings s;
-    s.url = ReadShopIni(m_shop.shopDir, section, u"ShopUrl"_s, defaultShopUrl());
-    s.proxy = ReadShopIni(m_shop.shopDir, section, u"EProxy"_s);
-    s.port = ReadShopIni(m_shop.shopDir, section, u"EPort"_s);
-    if (m_shop.savePassword) {
+    s.url = ReadShopIni(m_shopDir, section, u"ShopUrl"_s, defaultShopUrl());
+    s.proxy = ReadShopIni(m_shopDir, section, u"EProxy"_s);
+    s.port = ReadShopIni(m_shopDir, section, u"EPort"_s);
+    if (m_savePassword) {
         platform::SecretStore &store = platform::secretStore();
         s.password = store.read(secretKey(u"Password"_s)).value_or(QString());
         s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
@@ -95,10 +95,10 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
 {
     const QString section = u"Connect"_s;
     const AddressCredentials address = splitAddressCredentials(settings.url);
-    WriteShopIni(m_shop.shopDir, section, address.address, u"ShopUrl"_s);
-    WriteShopIni(m_shop.shopDir, section, settings.proxy, u"EProxy"_s);
-    WriteShopIni(m_shop.shopDir, section, settings.port, u"EPort"_s);
-    if (!m_shop.savePassword)
+    WriteShopIni(m_shopDir, section, address.address, u"ShopUrl"_s);
+    WriteShopIni(m_shopDir, section, settings.proxy, u"EProxy"_s);
+    WriteShopIni(m_shopDir, section, settings.port, u"EPort"_s);
+    if (!m_savePassword)
         return true;
     platform::SecretStore &store = platform::secretStore();
     bool ok = store.write(secretKey(u"Password"_s), settings.password);

@@ -10,14 +10,6 @@
 // the proxy with its login, and where these are kept.
 namespace core::channel {
 
-// The open shop, as far as the connection needs it (held by the main window).
-struct ShopContext
-{
-    int shopId = 0;
-    QString shopDir;
-    bool savePassword = false; // the shop keeps its passwords (in the keyring)
-};
-
 // The texts of the connection dialog's edits.
 struct ConnectionSettings
 {
@@ -73,10 +65,21 @@ QString joinAddressCredentials(const QString &address, const QString &userInfo);
 // typed into the address in the secret store, and only when the shop keeps its
 // passwords. No password is ever written to a file: "ShopUrl" holds the
 // address without them.
+//
+// The store takes the three values of the shop handle (core::OpenShop) it
+// needs at the call site, ShopConnectionStore(shop.id, shop.folder,
+// shop.savePassword): the channel serves programs without a shop database
+// (the tray agents), so it does not depend on the shop's tables.
 class ShopConnectionStore
 {
 public:
-    explicit ShopConnectionStore(ShopContext shop) : m_shop(std::move(shop)) {}
+    ShopConnectionStore() = default;
+    // shopId keys the shop's values in the secret store; savePassword: the
+    // shop keeps its passwords there.
+    ShopConnectionStore(int shopId, QString shopDir, bool savePassword)
+        : m_shopId(shopId), m_shopDir(std::move(shopDir)), m_savePassword(savePassword)
+    {
+    }
 
     // Missing values read as empty, the address as defaultShopUrl(). Without
     // stored passwords (or with the shop not keeping them) the three secret
@@ -99,7 +102,9 @@ public:
     static QString defaultShopUrl();
 
 private:
-    ShopContext m_shop;
+    int m_shopId = 0;
+    QString m_shopDir;
+    bool m_savePassword = false;
 };
 
 } // namespace core::channel

@@ -1,30 +1,28 @@
 #include "core/widgets/ListWindow.h"
 
-#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 
 namespace core {
 
-namespace {
-
-QPointer<QWidget> g_host;
-std::function<void()> g_closeSharedTables;
-
-} // namespace
-
-void setListWindowHost(QWidget *mainWindow, std::function<void()> closeSharedTables)
+ListWindowHost listWindowHostOf(QWidget *window)
 {
-    g_host = mainWindow;
-    g_closeSharedTables = std::move(closeSharedTables);
+    for (QWidget *w = window; w; w = w->parentWidget()) {
+        if (auto *binder = dynamic_cast<MainWindowBinder *>(w))
+            return binder->listWindowHost();
+    }
+    return {};
 }
 
-QWidget *listWindowHost()
+QWidget *keptWindowOwner(QWidget *owner)
 {
-    return g_host.data();
+    QWidget *outermost = owner;
+    while (outermost && outermost->parentWidget())
+        outermost = outermost->parentWidget();
+    return outermost;
 }
 
 TagConvention::TagConvention(QWidget *window, QStringList tables)
@@ -41,20 +39,20 @@ TagConvention *TagConvention::of(const QWidget *window)
 bool TagConvention::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Show) {
+        // Asked at every showing: the host's main window stays, but what it
+        // opens tables on is the shop open now.
+        m_host = listWindowHostOf(m_window);
         // The show event comes before the window system activates the new
         // window, so the active window is still the one it was opened from.
         QWidget *active = QApplication::activeWindow();
-        Tag = (g_host && active == g_host.data()) ? 1 : 0;
-        platform::guarded(m_window, [this] {
-            if (DMMain)
-                for (const QString &table : std::as_const(m_tables))
-                    DMMain->table(table).open();
-        });
+        Tag = (m_host.mainWindow && active == m_host.mainWindow) ? 1 : 0;
+        if (m_host.openTables && !m_tables.isEmpty())
+            platform::guarded(m_window, [this] { m_host.openTables(m_tables); });
     } else if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible()) {
         if (Tag == 1) {
             Tag = 0;
-            if (g_closeSharedTables)
-                platform::guarded(m_window, g_closeSharedTables);
+            if (m_host.closeSharedTables)
+                platform::guarded(m_window, m_host.closeSharedTables);
         }
     }
     return QObject::eventFilter(watched, event);

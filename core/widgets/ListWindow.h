@@ -10,31 +10,46 @@
 // window: a list window opened from another window (a picker inside the goods
 // card) leaves the tables open for that window. TagConvention does this for a
 // window: when the window is shown it notes in Tag whether the screen's active
-// window was the main window (1) or not (0) and opens the tables named, either
-// way; when it is hidden with Tag 1 it closes the shared tables (the main
-// window's ACloseTablesExecute: every table but the eleven of the start-up) and
-// sets Tag back to 0.
+// window was the main window (1) or not (0) and has the tables named opened,
+// either way; when it is hidden with Tag 1 it has the shared tables closed (the
+// main window's ACloseTablesExecute: every table but the eleven of the
+// start-up) and sets Tag back to 0.
+//
+// Who the main window is and how tables are opened and closed is the
+// program's list-window host (core::ListWindowHost, MainServices.h), which
+// its main window lends as a binder service (MainWindowBinder::listWindowHost).
+// A list window reaches it through its owner, the window it was made for: the
+// nearest core::MainWindowBinder among the window's parents. A window made
+// without such an owner (a test, a window made outside a program) takes no
+// tables and gives none back.
+
+#include "core/widgets/MainServices.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 namespace core {
 
-// Who "the main window" is and how the shared tables are closed. The program
-// registers its TFMain (installMainActions does); until then, and for windows
-// shown while no main window is registered, Tag stays 0.
-void setListWindowHost(QWidget *mainWindow, std::function<void()> closeSharedTables);
-QWidget *listWindowHost();
+// The list-window host of the program `window` belongs to: that of the
+// nearest MainWindowBinder among the window and its parents; an empty host
+// when there is none.
+ListWindowHost listWindowHostOf(QWidget *window);
+
+// The parent a kept window (made on first use, kept for the program's run) is
+// made with when `owner` first asks for it: the outermost window above the
+// owner, which is the program's main window for any of its windows. The kept
+// window then lives as long as the main window, not as long as the window that
+// happened to open it first, and is centred on and modal over the main window
+// whoever opens it. nullptr for no owner.
+QWidget *keptWindowOwner(QWidget *owner);
 
 class TagConvention : public QObject
 {
     Q_OBJECT
 public:
     // Attaches to window (becomes its child). tables: the shop tables the window
-    // opens when shown (opened through the data module DMMain).
+    // has opened when shown (through its program's list-window host).
     TagConvention(QWidget *window, QStringList tables);
 
     static TagConvention *of(const QWidget *window);
@@ -48,6 +63,8 @@ protected:
 private:
     QWidget *m_window;
     QStringList m_tables;
+    // The host the window was shown with, which gives the tables back.
+    ListWindowHost m_host;
 };
 
 } // namespace core

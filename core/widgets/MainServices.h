@@ -26,8 +26,10 @@ using PictureEditor = std::function<bool(QWidget *owner, const QString &nameTabl
 
 // What list windows need of the program's main window (see ListWindow.h): who
 // the main window is, and how the tables a window works on are taken and the
-// shared ones given back. A window made without a host (a picker inside
-// another window, a test) takes no tables and gives none back.
+// shared ones given back. The main window lends it through the binder
+// (MainWindowBinder::listWindowHost); a window with no main window among its
+// owners (a test, a window made outside a program) takes no tables and gives
+// none back.
 struct ListWindowHost
 {
     QWidget *mainWindow = nullptr;

@@ -11,10 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-TFAbout::TFAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TFAbout::TFAbout(const AboutText &text, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(u"FAbout"_s);
-    setWindowTitle(u"О программе"_s);
+    setWindowTitle(text.title);
 
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::Box);
@@ -28,9 +28,8 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
         IPicture->setPixmap(icon.pixmap(64, 64));
     IPicture->installEventFilter(this);
 
-    // The version and build are the ones the start-up window shows: both come
-    // from the build.
-    LVersion = new QLabel(QString::fromLatin1(vb::kVersionText), frame);
+    // The build is the one the start-up window shows: it comes from the build.
+    LVersion = new QLabel(text.version, frame);
     LVersion->setObjectName(u"LVersion"_s);
     LEdition = new QLabel(QString::number(vb::kBuildNumber), frame);
     LEdition->setObjectName(u"LEdition"_s);
@@ -39,8 +38,7 @@ TFAbout::TFAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     MNotice->setObjectName(u"MNotice"_s);
     MNotice->setReadOnly(true);
     MNotice->setFocusPolicy(Qt::NoFocus);
-    MNotice->setPlainText(u"Программа администрирования интернет-магазина.\n"
-                          u"Все права на программу защищены законом."_s);
+    MNotice->setPlainText(text.extraLine + u"\nВсе права на программу защищены законом."_s);
     MNotice->setMaximumHeight(80);
 
     auto *grid = new QGridLayout(frame);

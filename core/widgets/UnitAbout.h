@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPlainTextEdit;
 
-// The about box: the program's picture, version and build, and a notice. Enter,
-// Esc or a click on the picture closes it.
+// What the about box says of the program showing it; each program gives its own.
+struct AboutText
+{
+    QString title;     // the window's caption
+    QString version;   // "Версия программы:"
+    QString extraLine; // the notice's first line: what the program is
+};
+
+// The about box: the program's picture, version and build, and a notice (the
+// program's line, then the rights line every program shares). The build number
+// is the build's. Enter, Esc or a click on the picture closes it.
 class TFAbout : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFAbout(QWidget *parent = nullptr);
+    explicit TFAbout(const AboutText &text, QWidget *parent = nullptr);
 
     QLabel *IPicture = nullptr;
     QLabel *LVersion = nullptr;

@@ -164,10 +164,10 @@ TFCalc::TFCalc(QWidget *parent) : QDialog(parent)
 
 TFCalc::~TFCalc() = default;
 
-TFCalc *TFCalc::instance()
+TFCalc *TFCalc::instance(QWidget *owner)
 {
     static platform::KeptWindow<TFCalc> calc;
-    return calc.get([] { return new TFCalc(core::listWindowHost()); });
+    return calc.get([owner] { return new TFCalc(core::keptWindowOwner(owner)); });
 }
 
 QPushButton *TFCalc::button(const QString &text, int number, char kind)

@@ -14,7 +14,7 @@
 // Esc "Сброс" (Esc does not close the window); every other key is swallowed.
 //
 // One instance is made on first use and kept for the program's run
-// (instance()); its display, cells and stored operand stay between showings.
+// (instance(owner)); its display, cells and stored operand stay between showings.
 
 #include "core/base/Calculator.h"
 
@@ -34,8 +34,9 @@ public:
     explicit TFCalc(QWidget *parent = nullptr);
     ~TFCalc() override;
 
-    // The one instance, created on first use with the program's main window as parent.
-    static TFCalc *instance();
+    // The one instance, made on first use for `owner` (its parent is the
+    // outermost window above the owner: core::keptWindowOwner) and kept.
+    static TFCalc *instance(QWidget *owner);
 
     // The text of the control that was double-clicked (valid after OK).
     QString ResultText;

@@ -1,7 +1,6 @@
 #include "core/widgets/UnitTopicSelect.h"
 
 #include "core/widgets/SectionTreeView.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
@@ -47,19 +46,17 @@ TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
 
 TFTopicSelect::~TFTopicSelect() = default;
 
-TFTopicSelect *TFTopicSelect::instance()
+TFTopicSelect *TFTopicSelect::instance(QWidget *owner)
 {
     static platform::KeptWindow<TFTopicSelect> picker;
-    return picker.get([] { return new TFTopicSelect(core::listWindowHost()); });
+    return picker.get([owner] { return new TFTopicSelect(core::keptWindowOwner(owner)); });
 }
 
 QSqlDatabase TFTopicSelect::database() const
 {
-    if (m_ownDatabase)
-        return m_database;
-    if (!DMMain || !DMMain->isShopOpen())
+    if (!m_database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
-    return DMMain->Database();
+    return m_database;
 }
 
 void TFTopicSelect::BuildTree()

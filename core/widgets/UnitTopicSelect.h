@@ -2,9 +2,10 @@
 
 // "Выбор раздела": the modal dialog through which a window lets the user choose
 // one section of the catalogue. One instance, made on first use
-// (TFTopicSelect::instance()) and kept.
+// (TFTopicSelect::instance(owner)) and kept.
 //
-// Caller protocol: run it with platform::Messages::runModal; when it returns
+// Caller protocol: give it the shop's database (setDatabase), run it with
+// platform::Messages::runModal; when it returns
 // QDialog::Accepted, read SelectedId (0: no section was selected, callers
 // ignore it) and, where needed, SelectedIndex.
 //
@@ -32,8 +33,9 @@ public:
     explicit TFTopicSelect(QWidget *parent = nullptr);
     ~TFTopicSelect() override;
 
-    // The one instance, created on first use with the program's main window as parent.
-    static TFTopicSelect *instance();
+    // The one instance, made on first use for `owner` (its parent is the
+    // outermost window above the owner: core::keptWindowOwner) and kept.
+    static TFTopicSelect *instance(QWidget *owner);
 
     // After OK: the chosen section's `id`, and its position among all nodes of
     // the tree in display order counted from 0 (both 0 when none was selected).
@@ -54,8 +56,9 @@ public:
     void BuildTree();
     void BOkClick();
 
-    // The database to read (the data module's shop by default; tests set another).
-    void setDatabase(const QSqlDatabase &db) { m_database = db; m_ownDatabase = true; }
+    // The connection of the shop whose sections are shown, set before each
+    // run; without one the dialog says the shop is not open.
+    void setDatabase(const QSqlDatabase &db) { m_database = db; }
 
 protected:
     bool event(QEvent *event) override;
@@ -64,6 +67,5 @@ private:
     QSqlDatabase database() const;
 
     QSqlDatabase m_database;
-    bool m_ownDatabase = false;
     bool m_buildFailed = false;
 };

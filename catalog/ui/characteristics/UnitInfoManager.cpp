@@ -117,8 +117,8 @@ void ValueIconArea::EditIcon()
 {
     if (m_valueId <= 0)
         return;
-    TFIconAuto *maker = TFIconAuto::instance();
-    maker->setShop(m_db, m_folder);
+    TFIconAuto *maker = TFIconAuto::instance(this);
+    maker->setShop(core::OpenShop{.folder = m_folder, .database = m_db});
     maker->NameTable = catalog::valueTableName(m_table);
     maker->ElemId = m_valueId;
     maker->IconCode = catalog::valueIconCode(m_table, m_valueId);

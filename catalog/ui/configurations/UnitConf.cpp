@@ -484,7 +484,7 @@ void TFConf::AConfTopicAddExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    TFTopicSelect *picker = TFTopicSelect::instance();
+    TFTopicSelect *picker = TFTopicSelect::instance(this);
     picker->setDatabase(m_shop.database);
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
         return;

@@ -114,8 +114,8 @@ void TFConfUnit::IconEditExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    TFIconAuto *maker = TFIconAuto::instance();
-    maker->setShop(m_db, m_folder);
+    TFIconAuto *maker = TFIconAuto::instance(this);
+    maker->setShop(core::OpenShop{.folder = m_folder, .database = m_db});
     maker->NameTable = u"conf_unit"_s;
     maker->ElemId = CurrentUnitId;
     maker->IconCode = catalog::slotIconCode(CurrentUnitId);

@@ -37,7 +37,6 @@ bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goo
 // ADescrViewExecute: the saved page in the preview frame.
 void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
 {
-    (void)owner;
     const QString path = descr::pagePath(shop.folder, goodsId);
     QFile page(path);
     if (!page.open(QIODevice::ReadOnly))
@@ -51,7 +50,7 @@ void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goo
     } catch (const platform::Failure &) {
         // A page whose goods is gone still shows, at the default place.
     }
-    TFHTMLView *view = TFHTMLView::instance();
+    TFHTMLView *view = TFHTMLView::instance(owner);
     view->setViewGeometry(rect);
     view->ShowText(html, shop.folder + u"/Files"_s);
     platform::Messages::runModal(view);

@@ -44,8 +44,8 @@ void selectText(QComboBox *box, const QString &text)
 bool formPicture(QWidget *owner, const QSqlDatabase &db, const QString &shopDir, const QString &kind, qint64 elemId,
                  QString &code)
 {
-    TFIconAuto *maker = TFIconAuto::instance();
-    maker->setShop(db, shopDir);
+    TFIconAuto *maker = TFIconAuto::instance(owner);
+    maker->setShop(core::OpenShop{.folder = shopDir, .database = db});
     maker->NameTable = kind;
     maker->ElemId = elemId;
     maker->IconCode = code;
@@ -62,7 +62,7 @@ void TFDescrAuto::setShop(const QSqlDatabase &db, const QString &shopDir)
 {
     m_db = db;
     m_shopDir = shopDir;
-    Editor->setShop(shopDir, db);
+    Editor->setShop(core::OpenShop{.folder = shopDir, .database = db});
     Editor->setGoodsPicker(catalog::goodsLinkPicker(core::OpenShop{.folder = shopDir, .database = db}));
     if (!m_pictureMaker)
         m_pictureMaker = [this](const QString &kind, qint64 elemId, QString &code) {
@@ -173,7 +173,7 @@ void TFDescrAuto::ApendixPreviewExecute()
         page.replace(u"{INFO}"_s, descr::infoMark());
         const QString html = descr::previewPage(m_shopDir, page);
 
-        TFHTMLView *view = TFHTMLView::instance();
+        TFHTMLView *view = TFHTMLView::instance(this);
         bool ok[4] = {};
         const int x = EXpos->text().toInt(&ok[0]), y = EYPos->text().toInt(&ok[1]);
         const int w = EW->text().toInt(&ok[2]), h = EH->text().toInt(&ok[3]);

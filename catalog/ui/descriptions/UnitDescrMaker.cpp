@@ -361,7 +361,7 @@ void TFDescrMaker::FormShow()
 
 void TFDescrMaker::BSectionSelectClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance();
+    TFTopicSelect *picker = TFTopicSelect::instance(this);
     picker->setDatabase(m_db);
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
         return;
@@ -410,8 +410,8 @@ void TFDescrMaker::BUseAutoClick()
         platform::Messages::error(this, u"Нет иконок заданной категории!"_s, windowTitle());
         return;
     }
-    TFIconAuto *former = TFIconAuto::instance();
-    former->setShop(m_db, m_shopDir);
+    TFIconAuto *former = TFIconAuto::instance(this);
+    former->setShop(core::OpenShop{.folder = m_shopDir, .database = m_db});
     former->IconCode = m_example->code;
     former->ElemId = m_example->elemId;
     // The example keeps its owner kind: an empty one would orphan its record

@@ -302,7 +302,7 @@ void TFGoods::BBPercentClick()
 
 void TFGoods::runCalculator(QLineEdit *box)
 {
-    TFCalc *calc = TFCalc::instance();
+    TFCalc *calc = TFCalc::instance(this);
     if (platform::Messages::runModal(calc) == QDialog::Accepted)
         box->setText(calc->ResultText);
 }
@@ -311,7 +311,7 @@ void TFGoods::BBHTMLClick()
 {
     QString text = MDescr->toPlainText();
     const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_shop);
-    if (TFEditor::Edit(source.shop, source.pickGoods, text))
+    if (TFEditor::Edit(this, source.shop, source.pickGoods, text))
         MDescr->setPlainText(text);
 }
 
@@ -337,7 +337,8 @@ void TFGoods::LoadIconPreviewExecute()
 void TFGoods::IconMakeExecute()
 {
     platform::guarded(this, [&] {
-        if (core::pictures::editPicture(u"store"_s, SelectedGoodsId, catalog::goodsPictureCode(SelectedGoodsId)))
+        if (core::pictures::editPicture(this, m_shop, u"store"_s, SelectedGoodsId,
+                                        catalog::goodsPictureCode(SelectedGoodsId)))
             LoadIconPreviewExecute();
     });
 }

@@ -103,7 +103,7 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
         button->setText(u"="_s);
         button->setToolTip(u"Калькулятор"_s);
         connect(button, &QToolButton::clicked, this, [edit] {
-            TFCalc *calc = TFCalc::instance();
+            TFCalc *calc = TFCalc::instance(edit);
             if (platform::Messages::runModal(calc) == QDialog::Accepted)
                 edit->setText(calc->ResultText);
         });

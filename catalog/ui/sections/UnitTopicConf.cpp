@@ -618,7 +618,8 @@ void TSConf::AGetGoodsLinkExecute()
 
 void TSConf::AGetTopicLinkExecute()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance();
+    TFTopicSelect *picker = TFTopicSelect::instance(this);
+    picker->setDatabase(m_area.database());
     if (platform::Messages::runModal(picker) == QDialog::Accepted && picker->SelectedId != 0)
         ELink->setText(u"./dir.php?id="_s + QString::number(picker->SelectedId));
 }
@@ -643,7 +644,7 @@ void TSConf::IconTopicMakeExecute()
 {
     if (m_topicId == 0)
         return;
-    if (core::pictures::editPicture(u"topic"_s, m_topicId, sectionIconCode(m_topicId)))
+    if (core::pictures::editPicture(this, m_area.shop(), u"topic"_s, m_topicId, sectionIconCode(m_topicId)))
         IconTopicPreviewExecute();
 }
 
@@ -674,7 +675,7 @@ void TSConf::BBHTMLFullDescrClick()
 {
     QString text = MFullDescr->toPlainText();
     const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_area.shop());
-    if (TFEditor::Edit(source.shop, source.pickGoods, text))
+    if (TFEditor::Edit(this, source.shop, source.pickGoods, text))
         MFullDescr->setPlainText(text);
 }
 

@@ -79,7 +79,7 @@ void TFTopicText::LoadHtmlExecute(qint64 topicId)
 {
     // Until the new text is in, nothing may be saved under either section.
     m_topicId = 0;
-    Pane->setShop(m_shop.folder, m_database());
+    Pane->setShop(core::OpenShop{.folder = m_shop.folder, .database = m_database()});
     Pane->setGoodsPicker(goodsLinkPicker(core::OpenShop{.folder = m_shop.folder, .database = m_database()}));
     Pane->loadText(topicId > 0 ? readSectionText(m_shop.folder, topicId) : QString());
     m_topicId = topicId;

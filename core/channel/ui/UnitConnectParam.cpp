@@ -62,14 +62,14 @@ QList<QLineEdit *> TFConnectParam::edits() const
     return {EURL, EPassword, EProxy, EPort, EPLogin, EPPass};
 }
 
-void TFConnectParam::setShopContext(const core::channel::ShopContext &shop)
+void TFConnectParam::setShop(const core::OpenShop &shop)
 {
-    m_shop = shop;
+    m_store = core::channel::ShopConnectionStore(shop.id, shop.folder, shop.savePassword);
 }
 
 void TFConnectParam::LoadShopSettings()
 {
-    setSettings(core::channel::ShopConnectionStore(m_shop).load());
+    setSettings(m_store.load());
 }
 
 ConnectionSettings TFConnectParam::settings() const
@@ -111,7 +111,7 @@ void TFConnectParam::BSaveClick()
     EURL->setText(core::channel::normalisedShopUrl(EURL->text()));
     const ConnectionSettings s = settings();
     bool secretsKept = true;
-    if (!platform::guarded(this, [&] { secretsKept = core::channel::ShopConnectionStore(m_shop).save(s); }))
+    if (!platform::guarded(this, [&] { secretsKept = m_store.save(s); }))
         return;
     emit proxySettingsChanged(s);
     if (!secretsKept)

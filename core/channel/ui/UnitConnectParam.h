@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channel/ConnectionSettings.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -29,9 +30,9 @@ public:
     explicit TFConnectParam(QWidget *parent = nullptr);
     ~TFConnectParam() override;
 
-    // The open shop (set by the main window when a shop opens).
-    void setShopContext(const core::channel::ShopContext &shop);
-    const core::channel::ShopContext &shopContext() const { return m_shop; }
+    // The open shop (set by the main window when a shop opens): its folder
+    // holds the connection, its id and savePassword say where the passwords go.
+    void setShop(const core::OpenShop &shop);
 
     // Fills the edits from the shop's "Shop.ini" and, when the shop keeps its
     // passwords, from the secret store (done whenever a shop is opened).
@@ -63,6 +64,6 @@ protected:
 private:
     QList<QLineEdit *> edits() const;
 
-    core::channel::ShopContext m_shop;
+    core::channel::ShopConnectionStore m_store;
     QStringList m_shownTexts; // the six texts as they were when the dialog was shown
 };

@@ -2,6 +2,7 @@
 
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/RequestChannel.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -254,13 +255,10 @@ void TFLogView::ADoQueryExecute()
 
 void TFLogView::showBusy(bool busy)
 {
-    if (busy && !m_cursorSet) {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        m_cursorSet = true;
-    } else if (!busy && m_cursorSet) {
-        QGuiApplication::restoreOverrideCursor();
-        m_cursorSet = false;
-    }
+    if (busy && !m_cursor)
+        m_cursor = std::make_unique<platform::BusyCursor>(Qt::BusyCursor);
+    else if (!busy)
+        m_cursor.reset();
     if (m_busyButton) {
         const int picture = busy ? 9 : 8;
         m_busyButton->setIcon(indicatorIcon(picture));

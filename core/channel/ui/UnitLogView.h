@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QPlainTextEdit;
@@ -18,6 +19,10 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TFConnectParam;
+
+namespace platform {
+class BusyCursor;
+}
 
 namespace core::channel {
 class RequestChannel;
@@ -150,5 +155,5 @@ private:
     QTimer *m_receiveReset;
     // The server button of the request under way, and whether the busy cursor is up.
     QPointer<QAbstractButton> m_busyButton;
-    bool m_cursorSet = false;
+    std::unique_ptr<platform::BusyCursor> m_cursor; // while a request waits for its reply
 };

@@ -14,14 +14,18 @@ void bindMainWindow(core::MainWindowBinder &binder)
 {
     binder.bind(u"AIconMaker", [&binder] {
         static platform::KeptWindow<TFIconMaker> kept;
+        TFIconMaker *window = kept.get([&] { return new TFIconMaker(binder.ownerWindow()); });
+        window->setShop(binder.openShop());
         // Each run's rows are committed as it goes; nothing is left to flush after it.
-        platform::Messages::runModal(kept.get([&] { return new TFIconMaker(binder.ownerWindow()); }));
+        platform::Messages::runModal(window);
     });
 }
 
-bool editPicture(const QString &nameTable, qint64 elemId, const QString &iconCode)
+bool editPicture(QWidget *owner, const core::OpenShop &shop, const QString &nameTable, qint64 elemId,
+                 const QString &iconCode)
 {
-    TFIconAuto *maker = TFIconAuto::instance();
+    TFIconAuto *maker = TFIconAuto::instance(owner);
+    maker->setShop(shop);
     maker->NameTable = nameTable;
     maker->ElemId = elemId;
     maker->IconCode = iconCode;

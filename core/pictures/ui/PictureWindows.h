@@ -8,6 +8,7 @@ class QWidget;
 
 namespace core {
 class MainWindowBinder;
+struct OpenShop;
 }
 
 namespace core::pictures {
@@ -16,10 +17,11 @@ namespace core::pictures {
 // made on first use and kept.
 void bindMainWindow(core::MainWindowBinder &binder);
 
-// Forms one picture of the open shop by hand in the picture maker: the kind
-// (icons.name_table), its owner's id and the picture's code. True when the
-// user saved a picture. For windows that edit a picture of their own (the
-// shop options' default pictures, the goods card, values).
-bool editPicture(const QString &nameTable, qint64 elemId, const QString &iconCode);
+// Forms one picture of `shop` by hand in the picture maker, opened for
+// `owner`: the kind (icons.name_table), its owner's id and the picture's code.
+// True when the user saved a picture. For windows that edit a picture of their
+// own (the shop options' default pictures, the goods card, values).
+bool editPicture(QWidget *owner, const core::OpenShop &shop, const QString &nameTable, qint64 elemId,
+                 const QString &iconCode);
 
 } // namespace core::pictures

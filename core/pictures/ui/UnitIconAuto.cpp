@@ -4,9 +4,9 @@
 #include "core/pictures/IconImage.h"
 #include "core/pictures/ui/IconSourceView.h"
 #include "core/pictures/ui/SpinFields.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -102,25 +102,24 @@ TFIconAuto::TFIconAuto(QWidget *parent) : QDialog(parent)
 
 TFIconAuto::~TFIconAuto() = default;
 
-TFIconAuto *TFIconAuto::instance()
+TFIconAuto *TFIconAuto::instance(QWidget *owner)
 {
     static platform::KeptWindow<TFIconAuto> kept;
-    return kept.get([] { return new TFIconAuto(core::listWindowHost()); });
-}
-
-void TFIconAuto::setShop(const QSqlDatabase &db, const QString &shopDir)
-{
-    m_shop.set(db, shopDir);
+    return kept.get([owner] { return new TFIconAuto(core::keptWindowOwner(owner)); });
 }
 
 QSqlDatabase TFIconAuto::database() const
 {
-    return m_shop.database();
+    if (!m_shop.database.isValid())
+        throw platform::Failure(u"Магазин не открыт."_s);
+    return m_shop.database;
 }
 
 QString TFIconAuto::shopDir() const
 {
-    return m_shop.folder();
+    if (m_shop.folder.isEmpty())
+        throw platform::Failure(u"Магазин не открыт."_s);
+    return m_shop.folder;
 }
 
 QWidget *TFIconAuto::buildSourceGroup()
@@ -592,8 +591,7 @@ void TFIconAuto::CreateIcon()
     const auto release = qScopeGuard([this] { m_busy = false; });
     if (!m_sourceIsJpeg || m_source.width() <= 1 || m_source.height() <= 1)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const platform::BusyCursor busy;
 
     if (!EBack->text().isEmpty() && !QFileInfo(EBack->text()).isFile())
         EBack->clear();

@@ -4,11 +4,11 @@
 // a photo with a live preview at 1:1, drives core/pictures (formIcon,
 // writeIconFile, the kind's Shop.ini defaults, the `icons` row).
 //
-// Caller protocol: set NameTable, IconCode and ElemId (and, outside the
-// program's open shop, setShop), run it with platform::Messages::runModal; on
+// Caller protocol: set the shop (setShop), NameTable, IconCode and ElemId, run
+// it with platform::Messages::runModal; on
 // QDialog::Accepted the picture "Files/" + IconCode + ".jpg" and its `icons`
 // row are written, and settings() holds what it was formed with (the batch
-// makers take them over). One instance, TFIconAuto::instance(), kept.
+// makers take them over). One instance, TFIconAuto::instance(owner), kept.
 //
 // The photo is decoded once per choice; every redraw works from that decoded
 // picture.
@@ -16,7 +16,7 @@
 #include "core/pictures/IconImage.h"
 #include "core/pictures/IconSettings.h"
 
-#include "core/shopdb/ShopSource.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QImage>
@@ -48,16 +48,17 @@ public:
     explicit TFIconAuto(QWidget *parent = nullptr);
     ~TFIconAuto() override;
 
-    // The one instance, made on first use with the program's main window as parent.
-    static TFIconAuto *instance();
+    // The one instance, made on first use for `owner` (its parent is the
+    // outermost window above the owner: core::keptWindowOwner) and kept.
+    static TFIconAuto *instance(QWidget *owner);
 
     // Set by the caller before each showing.
     QString NameTable; // kind of picture: icons.name_table, and "IconAuto_" + kind in Shop.ini
     QString IconCode;  // icons.code, also the file name without ".jpg"
     qint64 ElemId = 0; // icons.elem_id: the owner of the picture
 
-    // The shop to work on; the data module's open shop when not set.
-    void setShop(const QSqlDatabase &db, const QString &shopDir);
+    // The shop to work on, set before each showing.
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
 
     // The settings of the last showing, as one value (box, position, centring,
     // frame, colours, margin, quality, automatic redraw).
@@ -141,7 +142,7 @@ private:
     QString shopDir() const;
     QRect rectangle() const;
 
-    core::ShopSource m_shop; // the data module's open shop unless setShop() named one
+    core::OpenShop m_shop;
 
     QImage m_source;       // the photo as decoded for the view (any readable format)
     bool m_sourceIsJpeg = false; // it was read as JPEG, so a picture can be formed from it

@@ -2,13 +2,13 @@
 
 #include "core/pictures/ui/SpinFields.h"
 #include "core/pictures/ui/UnitIconAuto.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/Failure.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -72,19 +72,18 @@ TFIconMaker::TFIconMaker(QWidget *parent) : QDialog(parent)
 
 TFIconMaker::~TFIconMaker() = default;
 
-void TFIconMaker::setShop(const QSqlDatabase &db, const QString &shopDir)
-{
-    m_shop.set(db, shopDir);
-}
-
 QSqlDatabase TFIconMaker::database() const
 {
-    return m_shop.database();
+    if (!m_shop.database.isValid())
+        throw platform::Failure(u"Магазин не открыт."_s);
+    return m_shop.database;
 }
 
 QString TFIconMaker::shopDir() const
 {
-    return m_shop.folder();
+    if (m_shop.folder.isEmpty())
+        throw platform::Failure(u"Магазин не открыт."_s);
+    return m_shop.folder;
 }
 
 QWidget *TFIconMaker::buildSettingsPage()
@@ -399,9 +398,8 @@ void TFIconMaker::BUseAutoClick()
         platform::Messages::error(this, k_noPictures);
         return;
     }
-    TFIconAuto *maker = TFIconAuto::instance();
-    if (m_shop.isSet())
-        maker->setShop(m_shop.database(), m_shop.folder());
+    TFIconAuto *maker = TFIconAuto::instance(this);
+    maker->setShop(m_shop);
     maker->NameTable = kindAt(CBType->currentIndex());
     maker->ElemId = m_firstElem;
     maker->IconCode = m_firstCode;
@@ -412,7 +410,8 @@ void TFIconMaker::BUseAutoClick()
 
 void TFIconMaker::BSectionSelectClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance();
+    TFTopicSelect *picker = TFTopicSelect::instance(this);
+    picker->setDatabase(database());
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId <= 0)
         return;
     // Kept by id: a position in the tree goes stale when sections are added or moved.
@@ -492,15 +491,15 @@ void TFIconMaker::BDoClick()
     bool stopped = false;
     bool failed = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         // Whatever ends the run, the window comes back usable.
         const auto restore = qScopeGuard([this] {
             m_batch = nullptr;
-            QApplication::restoreOverrideCursor();
             m_top->setCurrentIndex(0);
-            PBDo->hide();
             BDo->setEnabled(true);
         });
+        // Events (the log, gauge and preview repainting, "Закрыть" asking for
+        // a stop) come through between pictures.
+        platform::LongJob job({.bar = PBDo});
         IconBatch batch(database(), options);
         m_batch = &batch;
         PBDo->setRange(0, std::max(1, batch.total()));
@@ -520,9 +519,7 @@ void TFIconMaker::BDoClick()
             }
             if (!step.picture.isNull())
                 IIcon->setPixmap(QPixmap::fromImage(step.picture));
-            PBDo->setValue(batch.done());
-            // Lets the log, gauge and preview repaint, and "Закрыть" ask for a stop.
-            QCoreApplication::processEvents();
+            job.progress(batch.done(), std::max(1, batch.total()));
         }
         stopped = batch.stopped();
         failed = batch.failed();

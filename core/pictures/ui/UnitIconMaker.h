@@ -11,7 +11,7 @@
 
 #include "core/pictures/IconBatch.h"
 
-#include "core/shopdb/ShopSource.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -47,8 +47,8 @@ public:
     explicit TFIconMaker(QWidget *parent = nullptr);
     ~TFIconMaker() override;
 
-    // The shop to work on; the data module's open shop when not set.
-    void setShop(const QSqlDatabase &db, const QString &shopDir);
+    // The shop to work on, set before each showing.
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
 
     bool running() const { return m_batch != nullptr; }
 
@@ -114,7 +114,7 @@ private:
     QSqlDatabase database() const;
     QString shopDir() const;
 
-    core::ShopSource m_shop; // the data module's open shop unless setShop() named one
+    core::OpenShop m_shop;
 
     QStackedWidget *m_top = nullptr; // the settings, or the preview during a run
     std::vector<core::pictures::KindCount> m_counts; // as counted at the opening (or after a removal)

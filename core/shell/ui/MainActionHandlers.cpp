@@ -12,9 +12,12 @@
 #include "core/shell/ui/UnitMain.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "platform/Failure.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Paths.h"
+
+#include "Version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +56,13 @@ void open(const QUrl &url)
     urlOpener()(url);
 }
 
+// What Vendbase's about box says of it.
+AboutText aboutText()
+{
+    return {u"О программе"_s, QString::fromLatin1(vb::kVersionText),
+            u"Программа администрирования интернет-магазина."_s};
+}
+
 void setStatus(TFMain &main, const QString &text)
 {
     if (QLabel *panel = main.statusPanel(5))
@@ -62,11 +72,11 @@ void setStatus(TFMain &main, const QString &text)
 // What the maintenance commands need of the main window.
 MaintenanceContext maintenanceContext(TFMain &main)
 {
-    if (!DMMain || !DMMain->isShopOpen())
+    if (!main.Shop.database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
     MaintenanceContext context;
     context.owner = &main;
-    context.db = DMMain->Database();
+    context.db = main.Shop.database;
     context.shopDir = main.Shop.folder;
     context.log = main.findChild<TFLogWindow *>();
     QProgressBar *bar = main.ProgressBar;
@@ -108,12 +118,11 @@ void CloseShopExecute(TFMain &main)
 void FlushBufExecute(TFMain &main)
 {
     QAction *action = MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"FlushBuf") : nullptr;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::BusyCursor busy;
     if (action)
         action->setEnabled(false);
     // A table that fails leaves neither the cursor nor the action stuck.
     const auto restore = qScopeGuard([action] {
-        QApplication::restoreOverrideCursor();
         if (action)
             action->setEnabled(true);
     });
@@ -144,9 +153,9 @@ void ALogViewExecute(TFMain &main)
     main.ALogViewExecute();
 }
 
-void ACalcExecute(TFMain &)
+void ACalcExecute(TFMain &main)
 {
-    platform::Messages::runModal(TFCalc::instance());
+    platform::Messages::runModal(TFCalc::instance(&main));
 }
 
 void AEditPriceTemplExecute(TFMain &main)
@@ -177,7 +186,7 @@ void ALicenseExecute(TFMain &)
 void AAboutExecute(TFMain &main)
 {
     static platform::KeptWindow<TFAbout> about;
-    platform::Messages::runModal(about.get([&main] { return new TFAbout(&main); }));
+    platform::Messages::runModal(about.get([&main] { return new TFAbout(aboutText(), &main); }));
 }
 
 void AFormDesignGoodsExecute(TFMain &main)

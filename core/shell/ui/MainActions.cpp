@@ -1,7 +1,6 @@
 #include "core/shell/ui/MainActions.h"
 #include "core/widgets/DataGrid.h"
 
-#include "core/widgets/ListWindow.h"
 #include "core/shell/ui/UnitMain.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/GridSelection.h"
@@ -228,9 +227,6 @@ MainActionHub *installMainActions(TFMain *main)
     main->PMServer = new QMenu(main);
     main->PMServer->setObjectName(u"PMServer"_s);
     fillMenu(main->PMServer, *hub, mainPlace(MainPlace::ServerMenu));
-
-    // List windows opened from this window give the shared tables back.
-    setListWindowHost(main, [main] { main->ACloseTablesExecute(); });
     return hub;
 }
 

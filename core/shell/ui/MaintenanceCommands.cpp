@@ -7,6 +7,7 @@
 #include "core/maintenance/TableCheck.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -22,16 +23,6 @@ using namespace core::maintenance;
 
 namespace core {
 namespace {
-
-// The busy cursor for the life of a command step.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // The log window of the context, or one made for this command.
 class LogWindow
@@ -52,15 +43,24 @@ private:
     std::unique_ptr<TFLogWindow> m_own;
 };
 
-// Moves the bar and lets pending events through (paint, timers), but no input
-// that could start another command meanwhile.
-Progress progressOf(const MaintenanceContext &context)
+// One command step as a long job: the busy cursor, the main window's bar
+// moved and pending events let through (paint, timers), but no input that
+// could start another command meanwhile.
+platform::LongJob stepJob(const MaintenanceContext &context)
 {
-    return [&context](int value, int maximum) {
-        if (context.progress)
-            context.progress(value, maximum);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::LongJobOptions options;
+    options.userInput = false;
+    options.onProgress = [progress = context.progress](qint64 value, qint64 maximum) {
+        if (progress)
+            progress(int(value), int(maximum));
     };
+    return platform::LongJob(std::move(options));
+}
+
+// The step's progress callback for the jobs of core/maintenance.
+Progress progressOf(platform::LongJob &job)
+{
+    return [&job](int value, int maximum) { job.progress(value, maximum); };
 }
 
 void hideProgress(const MaintenanceContext &context)
@@ -75,9 +75,9 @@ template <typename Job> bool runLogged(const MaintenanceContext &context, Job jo
     LogWindow log(context);
     bool ok = true;
     {
-        BusyCursor busy;
+        platform::LongJob step = stepJob(context);
         try {
-            job(*log, progressOf(context));
+            job(*log, progressOf(step));
         } catch (const platform::Failure &) {
             ok = false; // the job has written its failure into the log
         } catch (const std::exception &error) {
@@ -112,8 +112,8 @@ bool AOptimizeFilesExecute(const MaintenanceContext &context)
 bool AOptimizeDescrImagesExecute(const MaintenanceContext &context)
 {
     const bool done = platform::guarded(context.owner, [&] {
-        BusyCursor busy;
-        optimizeDescrImages(context.db, context.shopDir, progressOf(context));
+        platform::LongJob step = stepJob(context);
+        optimizeDescrImages(context.db, context.shopDir, progressOf(step));
     });
     hideProgress(context);
     return done;
@@ -146,8 +146,8 @@ void AUnionImgExecute(const MaintenanceContext &context, const QString &startFol
 
     SourceCollection collection;
     if (!platform::guarded(context.owner, [&] {
-            BusyCursor busy;
-            collection = collectSourcePictures(context.db, target, progressOf(context));
+            platform::LongJob step = stepJob(context);
+            collection = collectSourcePictures(context.db, target, progressOf(step));
         })) {
         hideProgress(context);
         return;
@@ -157,8 +157,8 @@ void AUnionImgExecute(const MaintenanceContext &context, const QString &startFol
     if (platform::Messages::askYesNo(context.owner,
                                      u"Исходные изображения были скопированы в указанное место. "
                                      u"Удалить их из предыдущего месторасположения?"_s)) {
-        BusyCursor busy;
-        deleteCollectedSources(collection, context.shopDir, progressOf(context));
+        platform::LongJob step = stepJob(context);
+        deleteCollectedSources(collection, context.shopDir, progressOf(step));
     }
     hideProgress(context);
     platform::Messages::information(context.owner, u"Сбор исходных изображений завершен!"_s);

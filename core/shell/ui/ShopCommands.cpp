@@ -17,6 +17,7 @@
 #include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
@@ -36,18 +37,18 @@ namespace core {
 
 namespace {
 
-void requireShop()
+void requireShop(const TFMain &main)
 {
-    if (!DMMain || !DMMain->isShopOpen())
+    if (!main.Shop.database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
 }
 
 void ADBMakeBackupExecute(TFMain &main)
 {
-    requireShop();
+    requireShop(main);
     static platform::KeptWindow<TFMakeBackup> kept;
     TFMakeBackup *dialog = kept.get([&main] { return new TFMakeBackup(&main); });
-    dialog->setShop(main.Shop, DMMain->Database());
+    dialog->setShop(main.Shop);
     platform::Messages::runModal(dialog);
 }
 
@@ -93,7 +94,7 @@ TFVersionCheck *versionWindow(TFMain &main)
 
 void ADBRestoreExecute(TFMain &main)
 {
-    requireShop();
+    requireShop(main);
     if (!platform::Messages::askYesNo(&main, restoreQuestion()))
         return;
     const QString archive = platform::Messages::openFileName(&main, u"Восстановление данных из архива"_s, {},
@@ -101,52 +102,39 @@ void ADBRestoreExecute(TFMain &main)
     if (archive.isEmpty())
         return;
     const QString shopDir = main.Shop.folder;
-    QProgressBar *bar = main.ProgressBar;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (bar) {
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        bar->show();
-    }
-    auto restoreLook = qScopeGuard([bar] {
-        if (bar)
-            bar->hide();
-        QApplication::restoreOverrideCursor();
-    });
-    maintenance::RestoreCheck check;
-    check.versionText = main.VersionText;
-    check.acceptedVersions = {QString(kUpgradableVersion)};
-    check.versionMessage = [&main](const QString &version) {
-        return ShopOpening::versionMismatchMessage(version, main.VersionText);
-    };
-    // Everything that can fail on a bad archive happens here, beside the shop,
-    // while the shop stays open and untouched.
-    const QString staging = maintenance::stageShopRestore(archive, shopDir, check, [bar](int percent) {
-        if (bar)
-            bar->setValue(percent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-
-    // The section pages let go of the database entirely: a grid's model holds
-    // a statement of the connection, which closing removes.
-    if (main.SectionArea)
-        main.SectionArea->releaseShop();
-    DMMain->closeShop();
     QString failure;
-    try {
-        // Closed properly: should the swap fail, the shop opens again without the repair question.
-        WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
-        maintenance::exchangeShopFolder(shopDir, staging);
-        // The restored shop was closed properly: the start-up asks no repair question.
-        WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
-    } catch (const platform::Failure &error) {
-        QDir(staging).removeRecursively();
-        failure = error.message();
+    {
+        // No input meanwhile: nothing may start on the shop being swapped.
+        platform::LongJob job({.bar = main.ProgressBar, .userInput = false});
+        job.progress(0, 100);
+        maintenance::RestoreCheck check;
+        check.versionText = main.VersionText;
+        check.acceptedVersions = {QString(kUpgradableVersion)};
+        check.versionMessage = [&main](const QString &version) {
+            return ShopOpening::versionMismatchMessage(version, main.VersionText);
+        };
+        // Everything that can fail on a bad archive happens here, beside the shop,
+        // while the shop stays open and untouched.
+        const QString staging = maintenance::stageShopRestore(archive, shopDir, check,
+                                                              [&job](int percent) { job.progress(percent, 100); });
+
+        // The section pages let go of the database entirely: a grid's model holds
+        // a statement of the connection, which closing removes.
+        if (main.SectionArea)
+            main.SectionArea->releaseShop();
+        main.Shop.database = QSqlDatabase();
+        DMMain->closeShop();
+        try {
+            // Closed properly: should the swap fail, the shop opens again without the repair question.
+            WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
+            maintenance::exchangeShopFolder(shopDir, staging);
+            // The restored shop was closed properly: the start-up asks no repair question.
+            WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
+        } catch (const platform::Failure &error) {
+            QDir(staging).removeRecursively();
+            failure = error.message();
+        }
     }
-    restoreLook.dismiss();
-    if (bar)
-        bar->hide();
-    QApplication::restoreOverrideCursor();
     // Either way the shop opens again: restored, or as it was.
     main.ShowRegistry = false;
     main.FormShow();
@@ -171,11 +159,16 @@ QString restoreQuestion()
 
 int AOptionsExecute(TFMain &main, int page)
 {
-    requireShop();
+    requireShop(main);
     static platform::KeptWindow<TFOptions> kept;
-    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, &main.Shop, main.OptionsPictureEditor); });
+    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, main.OptionsPictureEditor); });
+    dialog->setShop(main.Shop);
     dialog->PCOptions->setCurrentIndex(page);
-    return platform::Messages::runModal(dialog);
+    const int result = platform::Messages::runModal(dialog);
+    // The base currency saved is the open shop's from now on.
+    if (result == QDialog::Accepted)
+        main.Shop.baseCurrencyName = dialog->shop().baseCurrencyName;
+    return result;
 }
 
 void bindShopCommands(TFMain &main)

@@ -4,6 +4,7 @@
 #include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -146,9 +147,16 @@ void TFEnter::StartEnterExecute()
 
 bool TFEnter::chooseShop(core::OpenShop &shop)
 {
-    TFReestrDB *registry = m_registry.get([&] { return new TFReestrDB(&shop, this); });
-    registry->setShop(&shop);
-    return platform::Messages::runModal(registry) == QDialog::Accepted;
+    TFReestrDB *registry = m_registry.get([&] { return new TFReestrDB(this); });
+    registry->setShop(shop);
+    if (platform::Messages::runModal(registry) != QDialog::Accepted || registry->chosen().id == 0)
+        return false;
+    const core::ShopEntry &entry = registry->chosen();
+    shop.id = entry.id;
+    shop.folder = entry.path;
+    shop.savePassword = entry.passSave;
+    shop.name = entry.name;
+    return true;
 }
 
 void TFEnter::shopChosen(const core::OpenShop &shop)
@@ -161,7 +169,7 @@ void TFEnter::shopChosen(const core::OpenShop &shop)
     // not lend its password to this shop's server when this one keeps none.
     if (!m_main->ConnectParam)
         return;
-    m_main->ConnectParam->setShopContext({shop.id, shop.folder, shop.savePassword});
+    m_main->ConnectParam->setShop(shop);
     m_main->ConnectParam->LoadShopSettings();
 }
 
@@ -173,7 +181,7 @@ void TFEnter::progress(const QString &text)
 
 bool TFEnter::askWarning(const QString &question)
 {
-    const bool wasBusy = m_busy;
+    const bool wasBusy = m_cursor.has_value();
     busy(false);
     const bool yes = platform::Messages::askWarningYesNo(this, question);
     busy(wasBusy);
@@ -182,7 +190,7 @@ bool TFEnter::askWarning(const QString &question)
 
 void TFEnter::error(const QString &text)
 {
-    const bool wasBusy = m_busy;
+    const bool wasBusy = m_cursor.has_value();
     busy(false);
     platform::Messages::error(this, text);
     busy(wasBusy);
@@ -190,11 +198,10 @@ void TFEnter::error(const QString &text)
 
 void TFEnter::busy(bool on)
 {
-    if (on == m_busy)
+    if (on == m_cursor.has_value())
         return;
-    m_busy = on;
     if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursor.emplace();
     else
-        QApplication::restoreOverrideCursor();
+        m_cursor.reset();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/shell/ShopOpening.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/KeptWindow.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -55,7 +58,8 @@ private:
 
     TFMain *m_main;
     platform::KeptWindow<TFReestrDB> m_registry;
-    bool m_busy = false;
+    std::optional<platform::BusyCursor> m_cursor; // while the opening works
+
 };
 
 class QPixmap;

@@ -221,6 +221,19 @@ void TFMain::showProgress(int value, int maximum)
     ProgressBar->show();
 }
 
+core::ListWindowHost TFMain::listWindowHost()
+{
+    core::ListWindowHost host;
+    host.mainWindow = this;
+    host.openTables = [](const QStringList &tables) {
+        if (DMMain)
+            for (const QString &table : tables)
+                DMMain->table(table).open();
+    };
+    host.closeSharedTables = [this] { ACloseTablesExecute(); };
+    return host;
+}
+
 void TFMain::ACloseTablesExecute()
 {
     if (DMMain)

@@ -106,6 +106,9 @@ public:
     qint64 SelectedTopicId() const;
     void reloadSectionPage() override { TVTopicChange(); }
     void showProgress(int value, int maximum) override;
+    // This window; tables opened through the data module DMMain; the shared
+    // tables given back by ACloseTablesExecute.
+    core::ListWindowHost listWindowHost() override;
     void showShopOptions(int page) override;
 
     // Runs the hook as set through setHook; an unset hook does nothing.

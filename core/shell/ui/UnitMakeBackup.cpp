@@ -3,6 +3,7 @@
 #include "core/maintenance/ShopBackup.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -48,12 +49,6 @@ TFMakeBackup::TFMakeBackup(QWidget *parent) : QDialog(parent), m_today([] { retu
 
 TFMakeBackup::~TFMakeBackup() = default;
 
-void TFMakeBackup::setShop(const core::OpenShop &shop, const QSqlDatabase &db)
-{
-    m_shop = shop;
-    m_connection = db.connectionName();
-}
-
 void TFMakeBackup::BSaveClick()
 {
     const QString proposed = QDir(m_shop.folder).filePath(core::maintenance::proposedBackupName(m_today()));
@@ -66,25 +61,21 @@ void TFMakeBackup::BSaveClick()
         return;
 
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        PBDo->setValue(0);
-        PBDo->show();
         BSave->setEnabled(false);
         BClose->setEnabled(false);
         // A failure (a full disk, a folder that cannot be written) leaves
         // neither the cursor nor the gauge behind; the dialog stays open.
         const auto restore = qScopeGuard([this] {
-            PBDo->hide();
             BSave->setEnabled(true);
             BClose->setEnabled(true);
-            QApplication::restoreOverrideCursor();
         });
+        // No input meanwhile: the shop is read while it stays open.
+        platform::LongJob job({.bar = PBDo, .userInput = false});
+        job.progress(0, 100);
         const auto kind = RGType[1]->isChecked() ? core::maintenance::BackupKind::TablesOnly
                                                  : core::maintenance::BackupKind::WithFiles;
-        core::maintenance::makeShopBackup(QSqlDatabase::database(m_connection, false), m_shop.folder, file, kind, [this](int percent) {
-            PBDo->setValue(percent);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        core::maintenance::makeShopBackup(m_shop.database, m_shop.folder, file, kind,
+                                          [&job](int percent) { job.progress(percent, 100); });
     }
     platform::Messages::information(this, u"Резервное копирование завершено"_s);
     accept();

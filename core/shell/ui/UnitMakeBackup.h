@@ -9,7 +9,6 @@
 
 #include <QDate>
 #include <QDialog>
-#include <QSqlDatabase>
 
 #include <functional>
 
@@ -24,8 +23,8 @@ public:
     explicit TFMakeBackup(QWidget *parent = nullptr);
     ~TFMakeBackup() override;
 
-    // The shop and its open connection, set before each run.
-    void setShop(const core::OpenShop &shop, const QSqlDatabase &db);
+    // The shop saved, set before each run.
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
     // Today's date for the proposed name (the system clock by default).
     void setClock(std::function<QDate()> today) { m_today = std::move(today); }
 
@@ -38,6 +37,5 @@ public:
 
 private:
     core::OpenShop m_shop;
-    QString m_connection; // the connection's name: a copy of it would outlive a closed shop
     std::function<QDate()> m_today;
 };

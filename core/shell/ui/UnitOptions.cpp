@@ -1,6 +1,5 @@
 #include "core/shell/ui/UnitOptions.h"
 
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
@@ -112,8 +111,8 @@ constexpr int kPictureBox = 129;
 
 } // namespace
 
-TFOptions::TFOptions(QWidget *parent, core::OpenShop *shop, core::PictureEditor pictureEditor)
-    : QDialog(parent), m_shop(shop), m_pictureEditor(std::move(pictureEditor))
+TFOptions::TFOptions(QWidget *parent, core::PictureEditor pictureEditor)
+    : QDialog(parent), m_pictureEditor(std::move(pictureEditor))
 {
     setObjectName(u"FOptions"_s);
     setWindowTitle(u"Общие настройки магазина"_s);
@@ -124,11 +123,9 @@ TFOptions::~TFOptions() = default;
 
 QSqlDatabase TFOptions::database() const
 {
-    if (m_db.isValid())
-        return m_db;
-    if (!DMMain || !DMMain->isShopOpen())
+    if (!m_shop.database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
-    return DMMain->Database();
+    return m_shop.database;
 }
 
 void TFOptions::build()
@@ -311,8 +308,9 @@ void TFOptions::showEvent(QShowEvent *event)
 void TFOptions::LoadPicture(int which)
 {
     QLabel *box = Pictures[which];
-    const QString file = m_shop ? m_shop->folder + u"/Files/"_s + QString::fromUtf16(kPictures[which].code) + u".jpg"_s
-                                : QString();
+    const QString file = m_shop.folder.isEmpty()
+                             ? QString()
+                             : m_shop.folder + u"/Files/"_s + QString::fromUtf16(kPictures[which].code) + u".jpg"_s;
     QPixmap picture;
     if (file.isEmpty() || !QFileInfo(file).isFile() || !picture.load(file)) {
         box->clear();
@@ -422,14 +420,14 @@ void TFOptions::BSaveClick()
         return;
     }
     core::writeShopOptions(database(), edited);
-    if (m_shop)
-        m_shop->baseCurrencyName = edited.value(u"main_base_curr"_s);
+    m_shop.baseCurrencyName = edited.value(u"main_base_curr"_s);
     accept();
 }
 
 void TFOptions::BFindPageClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance();
+    TFTopicSelect *picker = TFTopicSelect::instance(this);
+    picker->setDatabase(database());
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
         return;
     m_findPageId = picker->SelectedId;
@@ -439,7 +437,8 @@ void TFOptions::BFindPageClick()
 
 void TFOptions::BIndexCatRootClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance();
+    TFTopicSelect *picker = TFTopicSelect::instance(this);
+    picker->setDatabase(database());
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
         return;
     SEIndexCatRoot->setValue(picker->SelectedId);

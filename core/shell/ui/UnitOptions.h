@@ -27,15 +27,16 @@ class TFOptions : public QDialog
 {
     Q_OBJECT
 public:
-    // `shop` is the open shop; saving gives it the new base currency name.
     // `pictureEditor` opens the picture maker for one default picture; without
     // one the "Редактировать" buttons are off.
-    TFOptions(QWidget *parent, core::OpenShop *shop, core::PictureEditor pictureEditor = {});
+    explicit TFOptions(QWidget *parent, core::PictureEditor pictureEditor = {});
     ~TFOptions() override;
 
-
-    // The database read and written (the data module's shop by default).
-    void setDatabase(const QSqlDatabase &db) { m_db = db; }
+    // The shop whose options are shown, set before each run.
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
+    // That shop, with the base currency name saved last (the caller hands it
+    // on to the open shop's handle).
+    const core::OpenShop &shop() const { return m_shop; }
 
     // Fills the controls from the settings table and the pictures from the shop folder.
     void LoadOptions();
@@ -70,8 +71,7 @@ private:
     void LoadPicture(int which);
     QSqlDatabase database() const;
 
-    core::OpenShop *m_shop;
-    QSqlDatabase m_db;
+    core::OpenShop m_shop;
     core::PictureEditor m_pictureEditor;
     QHash<QString, QWidget *> m_controls;
     qint64 m_findPageId = 0;

@@ -35,9 +35,7 @@ core::ShopRegistry &registry()
 
 } // namespace
 
-TFReestrDB::TFReestrDB(core::OpenShop *shop, QWidget *parent)
-    : QDialog(parent)
-    , m_shop(shop)
+TFReestrDB::TFReestrDB(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FReestrDB"_s);
     setWindowTitle(u"Реестр интернет-магазинов"_s);
@@ -70,6 +68,12 @@ TFReestrDB::TFReestrDB(core::OpenShop *shop, QWidget *parent)
     connect(BSelect, &QPushButton::clicked, this, &TFReestrDB::ASelectExecute);
 }
 
+void TFReestrDB::setShop(const core::OpenShop &shop)
+{
+    m_openShopId = shop.id;
+    m_chosen = {};
+}
+
 void TFReestrDB::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -80,7 +84,7 @@ void TFReestrDB::FormShow()
 {
     platform::guarded(this, [this] {
         core::ShopRegistry &reg = registry();
-        int select = m_shop ? m_shop->id : 0;
+        int select = m_openShopId;
         if (reg.isEmpty()) {
             if (const auto sample =
                     core::registerSampleShop(reg, platform::Paths::dataDir(), platform::Paths::userDir()))
@@ -209,7 +213,7 @@ void TFReestrDB::ARemoveExecute()
             registry().remove(id);
             // The id is never given again, so the passwords kept under it would
             // only linger: they go with the entry.
-            core::channel::ShopConnectionStore({id, {}, false}).forgetSecrets();
+            core::channel::ShopConnectionStore(id, {}, false).forgetSecrets();
             reloadList(0);
         });
     }
@@ -227,12 +231,9 @@ void TFReestrDB::ASelectExecute()
     bool picked = false;
     platform::guarded(this, [&] {
         const std::optional<core::ShopEntry> entry = registry().find(id);
-        if (!entry || !m_shop)
+        if (!entry)
             return;
-        m_shop->id = entry->id;
-        m_shop->folder = entry->path;
-        m_shop->savePassword = entry->passSave;
-        m_shop->name = entry->name;
+        m_chosen = *entry;
         picked = true;
     });
     if (picked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shopdb/ShopRegistry.h"
 #include "platform/ui/KeptWindow.h"
 
 #include <QDialog>
@@ -13,9 +14,9 @@ struct OpenShop;
 
 // The shop registry dialog ("Реестр интернет-магазинов"): the shops the user
 // keeps, and the one to open. Works on the data module's registry table, which
-// the caller has opened. On "&Открыть" the chosen entry goes into the given
-// shop's id, folder, name and password flag and the dialog closes with OK;
-// closed otherwise, the shop stays as it was. An entry whose folder is gone
+// the caller has opened. On "&Открыть" the dialog closes with OK and chosen()
+// holds the entry (id, name, folder, password flag); closed otherwise, there
+// is no choice. An entry whose folder is gone
 // cannot be opened: the check follows the current entry however it changes
 // (click, keys, the first showing). While the registry is empty the dialog
 // cannot be closed without adding a shop.
@@ -23,9 +24,12 @@ class TFReestrDB : public QDialog
 {
     Q_OBJECT
 public:
-    // `shop` receives the pick; its id is the entry selected when the dialog shows.
-    explicit TFReestrDB(core::OpenShop *shop, QWidget *parent = nullptr);
-    void setShop(core::OpenShop *shop) { m_shop = shop; }
+    explicit TFReestrDB(QWidget *parent = nullptr);
+    // The shop open now, set before each run: its entry is the one selected
+    // when the dialog shows.
+    void setShop(const core::OpenShop &shop);
+    // The entry opened with "&Открыть" in the last run (id 0 when none was).
+    const core::ShopEntry &chosen() const { return m_chosen; }
 
     QListWidget *DBLookupListBox = nullptr;
     QPushButton *BCreate = nullptr;
@@ -59,7 +63,8 @@ private:
     void setButtons(bool change, bool remove, bool open);
     TFReestrEdit *editor();
 
-    core::OpenShop *m_shop;
+    int m_openShopId = 0;
+    core::ShopEntry m_chosen;
     bool m_reloading = false; // the list is being rebuilt: no check per row
     platform::KeptWindow<TFReestrEdit> m_editor;
 };

@@ -1,6 +1,7 @@
 #include "core/shell/ui/UnitVersionCheck.h"
 
 #include "core/channel/HttpTransport.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -94,13 +95,12 @@ void TFVersionCheck::BOkClick()
     CheckFailed = false;
     QByteArray document;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const platform::BusyCursor busy;
         BOk->setEnabled(false);
         BClose->setEnabled(false);
         const auto restore = qScopeGuard([this] {
             BOk->setEnabled(true);
             BClose->setEnabled(true);
-            QApplication::restoreOverrideCursor();
         });
         // No update site is configured by default: then nothing is sent.
         const QUrl url(core::update::updateDocumentUrl());

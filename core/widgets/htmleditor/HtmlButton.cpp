@@ -20,7 +20,7 @@ QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent, std::function
     QObject::connect(button, &QToolButton::clicked, memo, [memo, source = std::move(source)] {
         const HtmlEditSource target = source();
         QString text = memo->toPlainText();
-        if (TFEditor::Edit(target.shop, target.pickGoods, text))
+        if (TFEditor::Edit(memo, target.shop, target.pickGoods, text))
             memo->setPlainText(text);
         memo->setFocus();
     });

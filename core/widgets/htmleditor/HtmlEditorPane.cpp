@@ -10,6 +10,7 @@
 #include "core/widgets/htmleditor/LinkAddressDialog.h"
 #include "core/widgets/htmleditor/UnitPropImage.h"
 #include "platform/Failure.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/HtmlEditArea.h"
@@ -39,16 +40,6 @@ using Command = platform::HtmlEditArea::Command;
 namespace core::htmleditor {
 
 namespace {
-
-// The busy cursor while a document is loaded, saved or imported.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 const char *const kCommandProperty = "vbCommand";
 
@@ -304,22 +295,16 @@ QToolButton *HtmlEditorPane::button(QAction *action) const
     return nullptr;
 }
 
-void HtmlEditorPane::setShop(const QString &shopDir, const QSqlDatabase &database)
-{
-    m_shopDir = shopDir;
-    m_database = database;
-}
-
 QSqlDatabase HtmlEditorPane::database() const
 {
-    if (m_shopDir.isEmpty() || !m_database.isOpen())
+    if (m_shop.folder.isEmpty() || !m_shop.database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
-    return m_database;
+    return m_shop.database;
 }
 
 void HtmlEditorPane::attachStyleSheet()
 {
-    const QString path = QDir(m_shopDir).filePath(u"HTMLStyle.css"_s);
+    const QString path = QDir(m_shop.folder).filePath(u"HTMLStyle.css"_s);
     // A shop without its style sheet still edits; it only has no classes to offer.
     DHTMLSD->attachStyleSheet(QFileInfo(path).isFile() ? readText(path) : QString());
 }
@@ -333,7 +318,7 @@ void HtmlEditorPane::refillStyles()
 
 void HtmlEditorPane::loadText(const QString &stored)
 {
-    BusyCursor busy;
+    const platform::BusyCursor busy; // while a document is loaded, saved or imported
     if (PCDesc) {
         const QSignalBlocker blocker(PCDesc);
         PCDesc->setCurrentIndex(0);
@@ -343,7 +328,7 @@ void HtmlEditorPane::loadText(const QString &stored)
         DHTMLSD->setDocumentHtml(stored);
     attachStyleSheet();
     const QStringList addresses = DHTMLSD->pictureAddresses();
-    const QStringList editing = htmltext::editingAddresses(addresses, m_shopDir, m_options.storedForm);
+    const QStringList editing = htmltext::editingAddresses(addresses, m_shop.folder, m_options.storedForm);
     if (editing != addresses)
         DHTMLSD->setPictureAddresses(editing);
     refillStyles();
@@ -365,15 +350,15 @@ QString HtmlEditorPane::storedText()
         PCDesc->setCurrentIndex(0);
         applySource();
     }
-    BusyCursor busy;
+    const platform::BusyCursor busy; // while a document is loaded, saved or imported
     const QStringList editing = DHTMLSD->pictureAddresses();
     const htmltext::AddressRewrite stored =
-        htmltext::storedAddresses(database(), m_shopDir, m_options.storedForm, editing);
+        htmltext::storedAddresses(database(), m_shop.folder, m_options.storedForm, editing);
     rewriteAddresses(stored, editing);
     const QString body = DHTMLSD->bodyHtml();
     // The editor goes on showing the pictures from "Files", copies included, so
     // a second save neither copies them again nor loses them.
-    const QStringList shown = htmltext::editingAddresses(stored.addresses, m_shopDir, m_options.storedForm);
+    const QStringList shown = htmltext::editingAddresses(stored.addresses, m_shop.folder, m_options.storedForm);
     if (shown != stored.addresses)
         DHTMLSD->setPictureAddresses(shown);
     return htmltext::isEmptyText(body) ? QString() : body;
@@ -439,12 +424,12 @@ void HtmlEditorPane::ImportHTMLExecute()
     if (path.isEmpty())
         return;
     const QString text = readText(path);
-    BusyCursor busy;
+    const platform::BusyCursor busy; // while a document is loaded, saved or imported
     DHTMLSD->setDocumentHtml(text);
     attachStyleSheet();
     const QStringList addresses = DHTMLSD->pictureAddresses();
     rewriteAddresses(
-        htmltext::importedAddresses(database(), m_shopDir, QFileInfo(path).absolutePath(), addresses),
+        htmltext::importedAddresses(database(), m_shop.folder, QFileInfo(path).absolutePath(), addresses),
         addresses);
     emit imported();
 }
@@ -455,7 +440,7 @@ void HtmlEditorPane::SetImageExecute()
     if (path.isEmpty())
         return;
     // A file that is no picture, or a copy that fails, throws: nothing is inserted.
-    const QString copy = htmltext::copyPictureIn(database(), m_shopDir, path);
+    const QString copy = htmltext::copyPictureIn(database(), m_shop.folder, path);
     DHTMLSD->replaceSelection(htmltext::pictureTag(htmltext::editingUrl(copy)));
 }
 
@@ -466,7 +451,7 @@ void HtmlEditorPane::PropImgExecute()
     const std::optional<HtmlEditArea::PictureAttributes> picture = DHTMLSD->selectedPicture();
     if (!picture)
         return;
-    TFPropImage *dialog = TFPropImage::instance();
+    TFPropImage *dialog = TFPropImage::instance(this);
     dialog->SEBorder->setValue(htmltext::borderValue(picture->border));
     dialog->SEWidth->setValue(picture->width.toInt());
     dialog->SEHeight->setValue(picture->height.toInt());
@@ -506,7 +491,7 @@ QString HtmlEditorPane::shopAddress() const
 {
     // The address alone: a user name and password typed into it stay in the
     // keyring and never reach a published text.
-    return core::channel::ShopConnectionStore({0, m_shopDir, false}).load().url;
+    return core::channel::ShopConnectionStore(0, m_shop.folder, false).load().url;
 }
 
 QString HtmlEditorPane::linkPrefix() const
@@ -518,7 +503,8 @@ void HtmlEditorPane::SetLinkTopicExecute()
 {
     if (!linkAllowed())
         return;
-    TFTopicSelect *picker = TFTopicSelect::instance();
+    TFTopicSelect *picker = TFTopicSelect::instance(this);
+    picker->setDatabase(database());
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
         return;
     if (const auto row = htmltext::readSectionLinkRow(database(), picker->SelectedId))

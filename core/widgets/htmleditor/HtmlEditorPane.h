@@ -17,6 +17,7 @@
 // leaves the document as far as it got.
 
 #include "core/htmltext/Pictures.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
 #include "core/widgets/htmleditor/EditorIcons.h"
 #include "platform/ui/HtmlEditArea.h"
@@ -59,8 +60,8 @@ public:
 
     // The shop whose "Files", "HTMLStyle.css", counter `descr_img_num` and
     // `topic`/`store` rows the pane uses.
-    void setShop(const QString &shopDir, const QSqlDatabase &database);
-    const QString &shopDir() const { return m_shopDir; }
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
+    const QString &shopDir() const { return m_shop.folder; }
     // The goods picker behind "Ссылка на товар" and "Ссылка на описание товара";
     // without one those links stay disabled.
     void setGoodsPicker(core::GoodsPicker picker) { m_pickGoods = std::move(picker); }
@@ -162,9 +163,8 @@ private:
     void applySource();
 
     PaneOptions m_options;
-    QString m_shopDir;
+    core::OpenShop m_shop;
     core::GoodsPicker m_pickGoods;
-    QSqlDatabase m_database;
     bool m_absoluteLinks = false;
 };
 

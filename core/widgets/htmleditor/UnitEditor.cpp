@@ -34,16 +34,16 @@ TFEditor::TFEditor(QWidget *parent) : QDialog(parent)
 
 TFEditor::~TFEditor() = default;
 
-TFEditor *TFEditor::instance()
+TFEditor *TFEditor::instance(QWidget *owner)
 {
     static platform::KeptWindow<TFEditor> kept;
-    return kept.get([] { return new TFEditor(core::listWindowHost()); });
+    return kept.get([owner] { return new TFEditor(core::keptWindowOwner(owner)); });
 }
 
-bool TFEditor::Edit(const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
+bool TFEditor::Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
                     bool absoluteLinks)
 {
-    TFEditor *editor = instance();
+    TFEditor *editor = instance(owner);
     editor->setShop(shop, pickGoods);
     editor->HtmlText = text;
     editor->AbsoluteLinks = absoluteLinks;
@@ -78,7 +78,7 @@ void TFEditor::LoadHtml()
 {
     if (m_shop.folder.isEmpty() || !m_shop.database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
-    Pane->setShop(m_shop.folder, m_shop.database);
+    Pane->setShop(m_shop);
     Pane->setAbsoluteLinks(AbsoluteLinks);
     Pane->loadText(HtmlText);
 }

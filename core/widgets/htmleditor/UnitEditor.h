@@ -3,7 +3,7 @@
 // "HTML-редактор": the one WYSIWYG dialog in which every HTML text kept in a
 // table column is edited (the memo buttons "Редактировать в HTML-редакоре").
 // It shows an HtmlEditorPane with every part but the context menu and the
-// source tab. One instance (TFEditor::instance(), FEditor) made on first use
+// source tab. One instance (TFEditor::instance(owner), FEditor) made on first use
 // and kept.
 //
 // Callers use Edit(): it sets HtmlText (and AbsoluteLinks for texts whose
@@ -31,14 +31,17 @@ public:
     explicit TFEditor(QWidget *parent = nullptr);
     ~TFEditor() override;
 
-    static TFEditor *instance();
+    // The one instance, made on first use for `owner` (its parent is the
+    // outermost window above the owner: core::keptWindowOwner) and kept.
+    static TFEditor *instance(QWidget *owner);
 
     // The memo buttons' call: edits `text` in the dialog and replaces it with
     // the edited text when the user pressed "Готово" (true then); otherwise
     // leaves it as it was. `absoluteLinks` holds for this showing only.
-    // The shop is the one the caller works on; `pickGoods` the catalogue's goods
-    // picker for goods links (empty: those links stay off).
-    static bool Edit(const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
+    // `owner` is the window asking; the shop is the one the caller works on;
+    // `pickGoods` the catalogue's goods picker for goods links (empty: those
+    // links stay off).
+    static bool Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
                      bool absoluteLinks = false);
 
     // The text to edit, set before the dialog is shown; the text to store once

@@ -26,10 +26,10 @@ TFHTMLView::TFHTMLView(QWidget *parent) : QDialog(parent)
 
 TFHTMLView::~TFHTMLView() = default;
 
-TFHTMLView *TFHTMLView::instance()
+TFHTMLView *TFHTMLView::instance(QWidget *owner)
 {
     static platform::KeptWindow<TFHTMLView> kept;
-    return kept.get([] { return new TFHTMLView(core::listWindowHost()); });
+    return kept.get([owner] { return new TFHTMLView(core::keptWindowOwner(owner)); });
 }
 
 void TFHTMLView::ShowFile(const QString &path)

@@ -2,7 +2,7 @@
 
 // "Просмотр описания": a page shown read-only in a window of its own (the
 // preview of a goods description). One instance, made on first use
-// (TFHTMLView::instance()) and kept. Esc closes it.
+// (TFHTMLView::instance(owner)) and kept. Esc closes it.
 //
 // Callers open a page (ShowFile, or ShowText with the folder its relative
 // addresses mean), may place it with setViewGeometry, run it with
@@ -23,7 +23,9 @@ public:
     explicit TFHTMLView(QWidget *parent = nullptr);
     ~TFHTMLView() override;
 
-    static TFHTMLView *instance();
+    // The one instance, made on first use for `owner` (its parent is the
+    // outermost window above the owner: core::keptWindowOwner) and kept.
+    static TFHTMLView *instance(QWidget *owner);
 
     void ShowFile(const QString &path);
     void ShowText(const QString &html, const QString &baseFolder);

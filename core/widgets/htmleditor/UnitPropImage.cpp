@@ -65,10 +65,10 @@ TFPropImage::TFPropImage(QWidget *parent) : QDialog(parent)
 
 TFPropImage::~TFPropImage() = default;
 
-TFPropImage *TFPropImage::instance()
+TFPropImage *TFPropImage::instance(QWidget *owner)
 {
     static platform::KeptWindow<TFPropImage> kept;
-    return kept.get([] { return new TFPropImage(core::listWindowHost()); });
+    return kept.get([owner] { return new TFPropImage(core::keptWindowOwner(owner)); });
 }
 
 void TFPropImage::SetAlign(const QString &value)

@@ -2,7 +2,7 @@
 
 // "Свойства рисунка": the properties of one picture of an HTML text (align,
 // border, spaces, size and alternative text). One instance, made on first use
-// (TFPropImage::instance()) and kept; the HTML editors fill it from the
+// (TFPropImage::instance(owner)) and kept; the HTML editors fill it from the
 // selected picture, run it with platform::Messages::runModal and, on
 // QDialog::Accepted, write the fields back. Enter presses "&Готово", Esc
 // "&Отмена".
@@ -22,7 +22,9 @@ public:
     explicit TFPropImage(QWidget *parent = nullptr);
     ~TFPropImage() override;
 
-    static TFPropImage *instance();
+    // The one instance, made on first use for `owner` (its parent is the
+    // outermost window above the owner: core::keptWindowOwner) and kept.
+    static TFPropImage *instance(QWidget *owner);
 
     // Selects the entry of an align value compared without regard to case; an
     // empty value or one not in the list ("justify") selects "По умолчанию".

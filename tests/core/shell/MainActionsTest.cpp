@@ -398,10 +398,11 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
     EXPECT_EQ(testsupport::responder().modals().at(0).className, u"TFCalc"_s);
-    TFCalc *calc = TFCalc::instance();
+    TFCalc *calc = TFCalc::instance(nullptr);
+    EXPECT_EQ(calc->parentWidget(), main.get()) << "made for the main window, centred on it";
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 2);
-    EXPECT_EQ(TFCalc::instance(), calc) << "the calculator is kept";
+    EXPECT_EQ(TFCalc::instance(nullptr), calc) << "the calculator is kept";
 
     TFLogView log;
     main->LogView = &log;

@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         open.folder = shop.shopDir();
+        open.database = shop.db();
         open.baseCurrencyName = u"грн"_s;
     }
     // The picture maker the next dialog is made with (none: the buttons are off).
@@ -38,8 +39,8 @@ protected:
     // A new dialog, shown (which loads the options).
     std::unique_ptr<TFOptions> show()
     {
-        auto dialog = std::make_unique<TFOptions>(nullptr, &open, pictureEditor);
-        dialog->setDatabase(shop.db());
+        auto dialog = std::make_unique<TFOptions>(nullptr, pictureEditor);
+        dialog->setShop(open);
         dialog->show();
         return dialog;
     }
@@ -128,12 +129,11 @@ TEST_F(OptionsTest, ATypedSumIsReadInRussianOrWithAPointAndABadOneWritesNothing)
                       QStringList{u"Неправильное значение в поле \"Минимальная сумма заказа\""_s});
             EXPECT_EQ(stored(u"order_min_sum"_s), u"7"_s);
             EXPECT_EQ(stored(u"main_base_curr"_s), u"грн"_s);
-            EXPECT_EQ(open.baseCurrencyName, u"грн"_s);
+            EXPECT_EQ(dialog->shop().baseCurrencyName, u"грн"_s);
         } else {
             EXPECT_EQ(stored(u"order_min_sum"_s), saved);
             EXPECT_EQ(stored(u"main_base_curr"_s), u"руб"_s);
-            EXPECT_EQ(open.baseCurrencyName, u"руб"_s);
-            open.baseCurrencyName = u"грн"_s;
+            EXPECT_EQ(dialog->shop().baseCurrencyName, u"руб"_s) << "handed on to the open shop";
         }
     }
 }

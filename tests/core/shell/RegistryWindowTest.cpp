@@ -43,7 +43,7 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<QWidget>();
         data = std::make_unique<TDMMain>();
-        dialog = new TFReestrDB(&shop, main.get());
+        dialog = new TFReestrDB(main.get());
     }
 
     void TearDown() override
@@ -119,19 +119,20 @@ TEST_F(RegistryTest, AnEmptyRegistryWithoutTheSampleTellsHowToStartAndCannotBeCl
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(RegistryTest, OpeningCopiesTheEntryIntoTheMainWindow)
+TEST_F(RegistryTest, OpeningHandsTheChosenEntryBack)
 {
     const QString folder = testsupport::freshDir(u"shop"_s);
     addShop(u"Первый"_s, testsupport::freshDir(u"first"_s));
     const int id = addShop(u"Второй"_s, folder, false);
+    dialog->setShop(shop);
     dialog->show();
     select(u"Второй"_s);
     dialog->BSelect->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(shop.id, id);
-    EXPECT_EQ(shop.folder, folder);
-    EXPECT_EQ(shop.name, u"Второй"_s);
-    EXPECT_FALSE(shop.savePassword);
+    EXPECT_EQ(dialog->chosen().id, id);
+    EXPECT_EQ(dialog->chosen().path, folder);
+    EXPECT_EQ(dialog->chosen().name, u"Второй"_s);
+    EXPECT_FALSE(dialog->chosen().passSave);
 }
 
 TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpenedHoweverItBecomesCurrent)
@@ -147,6 +148,7 @@ TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpenedHoweverItBe
         const int goneId = addShop(u"Пропавший"_s, testsupport::freshDir(u"x"_s) + u"/gone"_s);
         shop = {};
         shop.id = move == Move::FirstShow ? goneId : 0;
+        dialog->setShop(shop);
         dialog->show();
         QListWidget *list = dialog->DBLookupListBox;
         if (move == Move::ArrowKey) {
@@ -170,8 +172,7 @@ TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpenedHoweverItBe
         dialog->ASelectExecute();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_NE(dialog->result(), QDialog::Accepted);
-        EXPECT_EQ(shop.id, move == Move::FirstShow ? goneId : 0);
-        EXPECT_TRUE(shop.folder.isEmpty());
+        EXPECT_EQ(dialog->chosen().id, 0) << "nothing was chosen";
         EXPECT_EQ(responder().messageTexts().count(kWrongPath), 2);
         EXPECT_FALSE(dialog->BSelect->isEnabled());
     }
@@ -215,8 +216,8 @@ TEST_F(RegistryTest, RemovingAShopForgetsItsPasswordsAndKeepsItsFolder)
     const int id = addShop(u"Уходящий"_s, folder);
     const QString otherFolder = testsupport::freshDir(u"other"_s);
     const int other = addShop(u"Остающийся"_s, otherFolder);
-    const core::channel::ShopConnectionStore removed({id, folder, true});
-    const core::channel::ShopConnectionStore kept({other, otherFolder, true});
+    const core::channel::ShopConnectionStore removed(id, folder, true);
+    const core::channel::ShopConnectionStore kept(other, otherFolder, true);
     ASSERT_TRUE(removed.save({u"http://a"_s, u"pass"_s, {}, {}, u"login"_s, u"proxy"_s, {}}));
     ASSERT_TRUE(kept.save({u"http://b"_s, u"other-pass"_s, {}, {}, {}, {}, {}}));
 

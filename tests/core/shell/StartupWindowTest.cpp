@@ -96,6 +96,14 @@ protected:
     {
         if (main && !main->Terminated)
             main->close();
+        if (main && main->Terminated) {
+            // The ended start-up asked the application to quit, which makes
+            // every later event loop of this process return at once (the
+            // blocking requests of the next tests among them). One pass of the
+            // application's own loop takes the request back.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
         data.reset();
         main.reset();
         platform::Paths::setDataDirOverride(QString());
@@ -392,7 +400,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     const QString shopB = startuptest::makeShop(u"b"_s);
     rememberShop(shopB, u"Б"_s, false);
     const int idA = rememberShop(shopA, u"А"_s, true);
-    const core::channel::ShopConnectionStore storeA({idA, shopA, true});
+    const core::channel::ShopConnectionStore storeA(idA, shopA, true);
     ASSERT_TRUE(storeA.save({u"http://a.example.com"_s, u"secret-a"_s, {}, {}, u"proxy-user"_s, u"proxy-a"_s, {}}));
 
     startUp();

@@ -55,6 +55,30 @@ QByteArray goodsRows(int first, int last)
     return rows;
 }
 
+// Stands for the main window: the list windows opened for it take their
+// tables through the test's data module and give the shared ones back.
+class HostWindow : public QWidget, public core::MainWindowBinder
+{
+public:
+    void bind(QStringView, std::function<void()>) override {}
+    void setSectionArea(core::SectionAreaHost *) override {}
+    void setHook(core::MainHook, std::function<void()>) override {}
+    QWidget *ownerWindow() override { return this; }
+    const core::OpenShop &openShop() const override { return shop; }
+    core::ListWindowHost listWindowHost() override
+    {
+        return {this,
+                [this](const QStringList &tables) {
+                    for (const QString &table : tables)
+                        module->table(table).open();
+                },
+                [this] { module->closeSharedTables(); }};
+    }
+
+    TDMMain *module = nullptr;
+    core::OpenShop shop;
+};
+
 class PriceWindowsTest : public dbtest::ShopDbTest
 {
 protected:
@@ -83,7 +107,7 @@ protected:
             return settings;
         });
         host.setWindowTitle(u"Главное окно"_s);
-        core::setListWindowHost(&host, [this] { module->closeSharedTables(); });
+        host.module = module.get();
         platform::setDesktopOpener([this](const QUrl &url) {
             opened << url;
             return true;
@@ -93,7 +117,6 @@ protected:
     void TearDown() override
     {
         platform::setDesktopOpener({});
-        core::setListWindowHost(nullptr, {});
         log.reset();
         module->closeShop();
         module.reset();
@@ -137,7 +160,7 @@ protected:
     std::unique_ptr<TFLogView> log;
     core::OpenShop shop;
     QStringList startup;
-    QWidget host;
+    HostWindow host;
     QList<QUrl> opened;
 };
 

@@ -236,7 +236,6 @@ TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
 {
     TFDescrMaker maker;
     maker.setShop(db, shop);
-    TFTopicSelect::instance()->setDatabase(db);
     responder().onModal([&](QDialog *) {
         maker.CBOnlyTopic->setChecked(true);
         // The picker is cancelled: nothing runs.
@@ -249,7 +248,7 @@ TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
     platform::Messages::runModal(&maker);
     ASSERT_GE(responder().modals().size(), 2);
     EXPECT_EQ(responder().modals()[1].className, u"TFTopicSelect"_s);
-    TFTopicSelect::instance()->setDatabase({});
+    TFTopicSelect::instance(nullptr)->setDatabase({});
 }
 
 TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)

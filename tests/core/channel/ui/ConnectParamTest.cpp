@@ -31,7 +31,7 @@ protected:
         store = owned.get();
         platform::setSecretStore(std::move(owned));
         shopDir = testsupport::freshDir(u"shop"_s);
-        dialog.setShopContext({3, shopDir, true});
+        dialog.setShop({.id = 3, .folder = shopDir, .savePassword = true});
     }
     void TearDown() override { platform::setSecretStore(nullptr); }
 
@@ -69,7 +69,7 @@ TEST_F(ConnectParam, SaveWritesShopIniAndTheSecretStore)
     EXPECT_EQ(proxySpy[0][0].value<ConnectionSettings>().proxy, u"proxy.lan"_s);
 
     TFConnectParam reopened;
-    reopened.setShopContext({3, shopDir, true});
+    reopened.setShop({.id = 3, .folder = shopDir, .savePassword = true});
     reopened.LoadShopSettings();
     EXPECT_EQ(reopened.EURL->text(), u"http://shop.example.ru"_s);
     EXPECT_EQ(reopened.EPassword->text(), u"Пароль"_s);
@@ -90,7 +90,7 @@ TEST_F(ConnectParam, HttpsAndEmptyValuesAreStoredAsTyped)
 
 TEST_F(ConnectParam, AShopThatKeepsNoPasswordsLeavesTheSecretStoreAlone)
 {
-    dialog.setShopContext({3, shopDir, false});
+    dialog.setShop({.id = 3, .folder = shopDir, .savePassword = false});
     store->write(secretKey(u"Password"_s), u"earlier"_s);
     type({u"http://a.ru"_s, u"new"_s, QString(), QString(), u"l"_s, u"p"_s, {}});
     dialog.BSave->click();
@@ -110,7 +110,7 @@ TEST_F(ConnectParam, CredentialsInTheAddressGoToTheSecretStoreNotToShopIni)
     const QString typed = u"http://admin:Url-Secret-9@shop.example.ru:8080/shop"_s;
     for (const bool keepsPasswords : {true, false}) {
         SCOPED_TRACE(keepsPasswords);
-        dialog.setShopContext({3, shopDir, keepsPasswords});
+        dialog.setShop({.id = 3, .folder = shopDir, .savePassword = keepsPasswords});
         store->remove(secretKey(u"UrlUserInfo"_s));
         type({typed, u"p"_s, QString(), QString(), QString(), QString(), {}});
         dialog.BSave->click();
@@ -122,7 +122,7 @@ TEST_F(ConnectParam, CredentialsInTheAddressGoToTheSecretStoreNotToShopIni)
         EXPECT_EQ(dialog.EURL->text(), typed) << "the session goes on with the address as typed";
 
         TFConnectParam reopened;
-        reopened.setShopContext({3, shopDir, keepsPasswords});
+        reopened.setShop({.id = 3, .folder = shopDir, .savePassword = keepsPasswords});
         reopened.LoadShopSettings();
         EXPECT_EQ(reopened.EURL->text(), keepsPasswords ? typed : u"http://shop.example.ru:8080/shop"_s);
     }
@@ -224,7 +224,7 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
     const QString password = u"Тайна-7319"_s;
     const QString shopDir = testsupport::freshDir(u"secret-shop"_s);
     TFConnectParam dialog;
-    dialog.setShopContext({5, shopDir, true});
+    dialog.setShop({.id = 5, .folder = shopDir, .savePassword = true});
     view->useConnectParam(&dialog);
     dialog.show();
     dialog.setSettings({standIn().baseUrl(), password, QString(), QString(), u"proxy-login"_s, u"Прокси-Тайна"_s, {}});
@@ -262,7 +262,7 @@ TEST(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     ASSERT_TRUE(proxy.isRunning());
 
     TFConnectParam dialog;
-    dialog.setShopContext({1, testsupport::freshDir(u"proxy-shop"_s), false});
+    dialog.setShop({.id = 1, .folder = testsupport::freshDir(u"proxy-shop"_s), .savePassword = false});
     TFLogView view;
     view.useConnectParam(&dialog);
     view.AInitiateExecute(); // no proxy yet

@@ -41,7 +41,7 @@ protected:
         QDir().mkpath(shop.filesDir());
         TFIconAuto::CropHintShown = false;
         dialog = std::make_unique<TFIconAuto>();
-        dialog->setShop(shop.db(), shop.shopDir());
+        dialog->setShop(core::OpenShop{.folder = shop.shopDir(), .database = shop.db()});
         open(u"store7"_s, 7);
     }
 

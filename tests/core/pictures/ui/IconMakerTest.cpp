@@ -43,7 +43,7 @@ protected:
         photos = testsupport::freshDir(u"photos"_s);
         QDir().mkpath(shop.filesDir());
         dialog = std::make_unique<TFIconMaker>();
-        dialog->setShop(shop.db(), shop.shopDir());
+        dialog->setShop(core::OpenShop{.folder = shop.shopDir(), .database = shop.db()});
     }
 
     QString photo(const QString &name, QSize size = QSize(800, 600))
@@ -242,7 +242,6 @@ TEST_F(IconMakerTest, TheSectionChosenLimitsTheRunToItsGoods)
     const QString source = photo(u"a.jpg"_s);
     for (int goods : {10, 11, 12})
         icon(u"store"_s + QString::number(goods), goods, source);
-    TFTopicSelect::instance()->setDatabase(shop.db());
     responder().onModal([](QDialog *picker) {
         auto *select = static_cast<TFTopicSelect *>(picker);
         select->BuildTree();
@@ -257,7 +256,7 @@ TEST_F(IconMakerTest, TheSectionChosenLimitsTheRunToItsGoods)
     EXPECT_EQ(shop.rows(u"SELECT code FROM icons WHERE base_w > 0 ORDER BY code"_s),
               (QStringList{u"store10"_s, u"store11"_s}));
     EXPECT_EQ(dialog->PBDo->maximum(), 2) << "goods in two subsections are formed once";
-    TFTopicSelect::instance()->setDatabase(QSqlDatabase()); // the kept picker outlives this shop
+    TFTopicSelect::instance(nullptr)->setDatabase(QSqlDatabase()); // the kept picker outlives this shop
 }
 
 TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
@@ -265,7 +264,7 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     const QString source = photo(u"a.jpg"_s);
     icon(u"store5"_s, 5, source, 800);
     icon(u"store9"_s, 9, source, 800);
-    TFIconAuto *maker = TFIconAuto::instance();
+    TFIconAuto *maker = TFIconAuto::instance(nullptr);
     responder().onModal([](QDialog *shown) {
         auto *auto_ = static_cast<TFIconAuto *>(shown);
         EXPECT_EQ(auto_->IconCode, u"store5"_s);

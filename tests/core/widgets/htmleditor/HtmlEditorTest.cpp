@@ -125,10 +125,10 @@ class KeptWindowsCleanup : public ::testing::Environment
 public:
     void TearDown() override
     {
-        delete TFEditor::instance();
-        delete TFHTMLView::instance();
-        delete TFPropImage::instance();
-        delete TFTopicSelect::instance();
+        delete TFEditor::instance(nullptr);
+        delete TFHTMLView::instance(nullptr);
+        delete TFPropImage::instance(nullptr);
+        delete TFTopicSelect::instance(nullptr);
     }
 };
 const auto *const kCleanup = ::testing::AddGlobalTestEnvironment(new KeptWindowsCleanup);
@@ -158,15 +158,14 @@ protected:
         writeFile(shop + u"/HTMLStyle.css"_s,
                   ".title { color: #800000; }\nP.note { color: red; }\n.price { }\n");
         outside = testsupport::freshDir(u"outside"_s);
-        editor = TFEditor::instance();
+        editor = TFEditor::instance(nullptr);
         openShop = core::OpenShop{.folder = shop, .database = db};
-        TFTopicSelect::instance()->setDatabase(db);
     }
     void TearDown() override
     {
         openShop = {};
         editor->setShop({});
-        TFTopicSelect::instance()->setDatabase({});
+        TFTopicSelect::instance(nullptr)->setDatabase({});
         db = {};
         dbtest::ShopDbTest::TearDown();
     }
@@ -201,7 +200,7 @@ protected:
     bool edit(QString &text, const std::function<void()> &work, bool absoluteLinks = false)
     {
         responder().onModal([&](QDialog *) { work(); });
-        return TFEditor::Edit(openShop, pickGoods, text, absoluteLinks);
+        return TFEditor::Edit(nullptr, openShop, pickGoods, text, absoluteLinks);
     }
 
     void setCounter(int value)
@@ -602,7 +601,7 @@ TEST_F(HtmlEditorTest, PaneForADescriptionTextBlock)
     options.contextMenu = true;
     options.sourceTab = true;
     HtmlEditorPane pane(options);
-    pane.setShop(shop, db);
+    pane.setShop(core::OpenShop{.folder = shop, .database = db});
     EXPECT_EQ(pane.ImportHTML, nullptr);
     EXPECT_EQ(pane.SetLinkGoodsDescr, nullptr);
     ASSERT_NE(pane.PMDHTML, nullptr);
@@ -635,7 +634,7 @@ TEST_F(HtmlEditorTest, NoShopClosesTheDialogWithTheTextKept)
 TEST_F(HtmlEditorTest, PreviewWindowGeometryIsSetAndReadBack)
 {
     writeFile(files + u"/TempView.htm"_s, "<p>preview</p>");
-    TFHTMLView *view = TFHTMLView::instance();
+    TFHTMLView *view = TFHTMLView::instance(nullptr);
     view->ShowFile(files + u"/TempView.htm"_s);
     view->setViewGeometry(QRect(10, 20, 500, 400));
     QRect shown;

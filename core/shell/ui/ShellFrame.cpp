@@ -1,0 +1,30 @@
+#include "core/shell/ui/ShellFrame.h"
+
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/UnitCalc.h"
+#include "core/widgets/UnitLogWindow.h"
+
+namespace core {
+
+ShellFrame::ShellFrame()
+{
+    m_main = std::make_unique<TFMain>();
+    m_main->enterWindow();
+    m_connectParam = std::make_unique<TFConnectParam>(m_main.get());
+    m_main->ConnectParam = m_connectParam.get();
+    m_logView = std::make_unique<TFLogView>();
+    m_logView->useConnectParam(m_connectParam.get());
+    m_main->LogView = m_logView.get();
+    m_data = std::make_unique<TDMMain>();
+    TFCalc::instance(m_main.get());
+    m_logWindow = std::make_unique<TFLogWindow>(m_main.get());
+}
+
+// The members go in the reverse order of creation: the main window's children
+// kept here before the main window.
+ShellFrame::~ShellFrame() = default;
+
+} // namespace core

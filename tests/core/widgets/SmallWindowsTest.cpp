@@ -1,0 +1,159 @@
+// The shared small windows: the operation log, the column dialog and the about box.
+#include "Version.h"
+#include "core/widgets/UnitAbout.h"
+#include "core/widgets/UnitFormDesign.h"
+#include "core/widgets/UnitLogWindow.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::responder;
+
+namespace {
+
+TEST(LogWindowTest, ReadOnlyLinesCopiedWholeToTheClipboard)
+{
+    TFLogWindow window;
+    EXPECT_EQ(window.windowTitle(), u"Журнал операций"_s);
+    EXPECT_TRUE(window.MLog->isReadOnly());
+    window.add(u"== Table data optimization =="_s);
+    window.add(u"+ SQL: DELETE FROM store"_s);
+    EXPECT_EQ(window.text(), u"== Table data optimization ==\n+ SQL: DELETE FROM store"_s);
+
+    QApplication::clipboard()->setText(u"before"_s);
+    QTest::mouseClick(window.BCopy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), window.text());
+
+    window.clear();
+    QTest::mouseClick(window.BCopy, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+}
+
+TEST(LogWindowTest, CloseButtonAndEscapeCloseTheModalWindow)
+{
+    TFLogWindow window;
+    responder().onModal([](QDialog *dialog) {
+        QTest::mouseClick(static_cast<TFLogWindow *>(dialog)->BClose, Qt::LeftButton);
+    });
+    responder().onModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    window.showModal();
+    window.showModal();
+    ASSERT_EQ(responder().modals().size(), 2);
+    for (const auto &modal : responder().modals()) {
+        EXPECT_TRUE(modal.handled);
+        EXPECT_EQ(modal.result, int(QDialog::Rejected));
+        EXPECT_EQ(modal.className, u"TFLogWindow"_s);
+    }
+}
+
+class FormDesignTest : public ::testing::Test
+{
+protected:
+    QList<GridColumn> columns{
+        {u"Код"_s, true, 0}, {u"Цена|Розница"_s, false, 0}, {u"Статус"_s, true, 1}, {u"Имя"_s, true, 0}};
+    TFFormDesign dialog;
+
+    void SetUp() override
+    {
+        dialog.GridColumns = &columns;
+        dialog.show();
+    }
+    void setAll(Qt::CheckState state)
+    {
+        for (int i = 0; i < dialog.CLBFields->count(); ++i)
+            dialog.CLBFields->item(i)->setCheckState(state);
+    }
+};
+
+TEST_F(FormDesignTest, ListsEveryColumnWithItsStateAndLocksTaggedOnes)
+{
+    EXPECT_EQ(dialog.windowTitle(), u"Дизайнер таблицы"_s);
+    ASSERT_EQ(dialog.CLBFields->count(), 4);
+    EXPECT_EQ(dialog.CLBFields->item(1)->text(), u"Цена|Розница"_s);
+    EXPECT_EQ(dialog.CLBFields->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog.CLBFields->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(dialog.CLBFields->item(2)->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_TRUE(dialog.CLBFields->item(3)->flags().testFlag(Qt::ItemIsEnabled));
+}
+
+TEST_F(FormDesignTest, DoneAppliesTheChecksExceptToLockedColumns)
+{
+    setAll(Qt::Unchecked);
+    QTest::keyClick(dialog.CLBFields, Qt::Key_Return); // Enter presses "Готово"
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(columns[0].visible);
+    EXPECT_FALSE(columns[1].visible);
+    EXPECT_TRUE(columns[2].visible); // tag 1 keeps its visibility
+    EXPECT_FALSE(columns[3].visible);
+}
+
+TEST_F(FormDesignTest, CancelLeavesTheGridAsItWas)
+{
+    setAll(Qt::Unchecked);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(columns[0].visible);
+    EXPECT_FALSE(columns[1].visible);
+    EXPECT_TRUE(columns[3].visible);
+}
+
+TEST(FormDesignHeaderTest, EditsTheHeaderSectionsOfAGrid)
+{
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({u"А"_s, u"Б"_s, u"В"_s, u"Г"_s});
+    QTableView grid;
+    grid.setModel(&model);
+    grid.horizontalHeader()->setSectionHidden(1, true);
+    // The user moved "Г" to the front: the dialog lists the columns as the grid
+    // shows them, and each item still switches its own column.
+    grid.horizontalHeader()->moveSection(3, 0);
+    responder().onModal([](QDialog *dialog) {
+        auto *design = static_cast<TFFormDesign *>(dialog);
+        QStringList titles;
+        for (int i = 0; i < design->CLBFields->count(); ++i)
+            titles.append(design->CLBFields->item(i)->text());
+        EXPECT_EQ(titles, (QStringList{u"Г"_s, u"А"_s, u"Б"_s, u"В"_s}));
+        EXPECT_EQ(design->CLBFields->item(2)->checkState(), Qt::Unchecked);
+        for (int i = 0; i < design->CLBFields->count(); ++i)
+            design->CLBFields->item(i)->setCheckState(i == 2 ? Qt::Checked : Qt::Unchecked);
+        QTest::mouseClick(design->BOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(TFFormDesign::editHeaderColumns(nullptr, grid.horizontalHeader(), {2}));
+    EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(0));
+    EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(1));
+    EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(2)); // locked
+    EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(3));
+}
+
+TEST(AboutTest, ShowsTheProgramsTextsAndTheBuildAndClosesOnEnterOrPictureClick)
+{
+    TFAbout about({u"О программе"_s, u"9.8.7"_s, u"Программа для проверки."_s});
+    EXPECT_EQ(about.windowTitle(), u"О программе"_s);
+    EXPECT_EQ(about.LVersion->text(), u"9.8.7"_s);
+    EXPECT_EQ(about.LEdition->text(), QString::number(vb::kBuildNumber));
+    EXPECT_EQ(about.MNotice->toPlainText(),
+              u"Программа для проверки.\nВсе права на программу защищены законом."_s);
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Return);
+    EXPECT_EQ(about.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(about.isVisible());
+
+    about.setResult(0);
+    about.show();
+    QTest::mouseClick(about.IPicture, Qt::LeftButton);
+    EXPECT_EQ(about.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(about.isVisible());
+}
+
+} // namespace
