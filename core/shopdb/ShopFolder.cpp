@@ -39,7 +39,12 @@ constexpr L kDefaultPictures[] = {
 };
 
 constexpr L kMadeFolders[] = {L("Tables"), L("Files"), L("Temp"), L("AgentTables")};
-constexpr L kCopiedFolders[] = {L("XLReport"), L("Templates"), L("FR")};
+// Copied whole when the shop lacks them: a shop's own design templates and
+// price-list layouts are never mixed with the shipped ones.
+constexpr L kCopiedFolders[] = {L("XLReport"), L("Templates")};
+// Copied file by file, whenever a file is missing: a report template shipped
+// later reaches every shop, and a shop's own file of the same name stays.
+constexpr L kReportFolder = L("FR");
 
 // Copies a file unless the target exists; the copy goes to a temporary name
 // first, so a run that dies half-way never leaves a truncated file under the
@@ -116,12 +121,12 @@ void prepareShopFolder(const QString &shopDir, const QString &dataDir)
         if (!platform::Paths::makePrivateDir(shop.filePath(folder)))
             throw platform::Failure(u"Не удается создать папку "_s + shop.filePath(folder));
     }
-    // The whole folder comes only when the shop lacks it: a shop's own templates
-    // and reports are never mixed with the defaults here.
     for (const L folder : kCopiedFolders) {
         if (!shop.exists(folder) && data.exists(folder))
             copyDirectory(data.filePath(folder), shop.filePath(folder));
     }
+    if (data.exists(kReportFolder))
+        copyDirectory(data.filePath(kReportFolder), shop.filePath(kReportFolder));
     const QDir files(shop.filePath(u"Files"_s));
     for (const L picture : kDefaultPictures) {
         const QString source = data.filePath(picture);

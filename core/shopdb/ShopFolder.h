@@ -39,8 +39,10 @@ bool copyDirectory(const QString &source, const QString &target);
 
 // Brings an existing shop folder up to the expected layout, in this order: the
 // missing default files, the folders "Tables", "Files", "Temp" and "AgentTables",
-// the folders "XLReport", "Templates" and "FR" copied whole from the data folder
-// when the shop lacks them, and the missing default pictures in "Files". A
+// the folders "XLReport" and "Templates" copied whole from the data folder when
+// the shop lacks them, the report templates of "FR" the shop lacks copied file by
+// file (a shop's own file of the same name is kept), and the missing default
+// pictures in "Files". A
 // default the data folder does not hold is skipped. The four folders made here
 // are made private (0700); existing folders keep their modes. Throws platform::Failure when
 // the shop folder does not exist or a folder cannot be created.

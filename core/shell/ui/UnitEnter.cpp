@@ -127,11 +127,6 @@ void TFEnter::StartEnterExecute()
 {
     TimerEnter->stop();
     Terminated = false;
-    if (!platform::guarded(this, [this] { m_main->runHook(core::MainHook::ClearSectionText); })) {
-        Terminated = true;
-        reject();
-        return;
-    }
     core::ShopOpening opening(*DMMain, *this,
                               {m_main->VersionText, platform::Paths::dataDir(), platform::Paths::userDir(),
                                m_main->ShowRegistry});

@@ -57,7 +57,13 @@ void TFMain::FormShow()
     Shop.database = QSqlDatabase();
     if (SectionArea)
         SectionArea->releaseShop();
-    platform::Messages::runModal(enter);
+    // The section text is emptied here, before the start-up window shows: its
+    // timer may fire while the text's editing area waits for an answer of its
+    // page (a refresh of its buttons), and the area takes no second operation
+    // then. A text that cannot be emptied ends the start as before.
+    enter->Terminated = !platform::guarded(enter, [this] { runHook(core::MainHook::ClearSectionText); });
+    if (!enter->Terminated)
+        platform::Messages::runModal(enter);
     if (enter->Terminated) {
         Terminated = true;
         if (DMMain)

@@ -99,7 +99,7 @@ TEST(ShopFolder, ProvidesEveryMissingDefaultAndKeepsWhatTheShopHas)
 
     const QString shop = testsupport::freshDir(u"shop"_s);
     writeFile(shop + u"/HTMLStyle.css"_s, "own style");
-    writeFile(shop + u"/FR/own.fr4"_s, "own report");
+    writeFile(shop + u"/Templates/Own/Main.htm"_s, "own design");
 
     core::prepareShopFolder(shop, data);
 
@@ -108,12 +108,46 @@ TEST(ShopFolder, ProvidesEveryMissingDefaultAndKeepsWhatTheShopHas)
     EXPECT_EQ(readFile(shop + u"/TemplSection.txt"_s), "default DefaultTemplSection.txt");
     for (const QString &folder : {u"Tables"_s, u"Files"_s, u"Temp"_s, u"AgentTables"_s})
         EXPECT_TRUE(QFileInfo(shop + u'/' + folder).isDir()) << folder.toStdString();
-    EXPECT_EQ(readFile(shop + u"/Templates/Template1/Main.htm"_s), "main");
     EXPECT_EQ(readFile(shop + u"/XLReport/price.xlsx"_s), "xl");
-    // The shop had its own FR folder: nothing is merged into it.
-    EXPECT_FALSE(QFileInfo::exists(shop + u"/FR/OrderList/list.fr4"_s));
+    // The shop had its own design templates: the shipped ones are not mixed in.
+    EXPECT_FALSE(QFileInfo::exists(shop + u"/Templates/Template1/Main.htm"_s));
+    EXPECT_EQ(readFile(shop + u"/FR/OrderList/list.fr4"_s), "report");
     EXPECT_EQ(readFile(shop + u"/Files/store_default.jpg"_s), "jpeg");
     EXPECT_TRUE(QDir(shop).entryList({u"*.part"_s}, QDir::Files).isEmpty());
+}
+
+// Report templates come file by file: one shipped after a shop was made
+// still reaches it (every shop made so far has an empty "FR"), and a shop's
+// own file of the same name is never replaced.
+TEST(ShopFolder, ReportTemplatesTheShopLacksAreCopiedOneByOne)
+{
+    const QString data = testsupport::freshDir(u"data"_s);
+    writeFile(data + u"/FR/order.html"_s, "shipped order");
+    writeFile(data + u"/FR/invoice.html"_s, "shipped invoice");
+    writeFile(data + u"/FR/Parts/header.html"_s, "shipped header");
+
+    const QString empty = testsupport::freshDir(u"empty"_s);
+    QDir(empty).mkpath(u"FR"_s);
+    core::prepareShopFolder(empty, data);
+    EXPECT_EQ(readFile(empty + u"/FR/order.html"_s), "shipped order");
+    EXPECT_EQ(readFile(empty + u"/FR/invoice.html"_s), "shipped invoice");
+    EXPECT_EQ(readFile(empty + u"/FR/Parts/header.html"_s), "shipped header");
+
+    const QString own = testsupport::freshDir(u"own"_s);
+    writeFile(own + u"/FR/order.html"_s, "own order");
+    writeFile(own + u"/FR/mine.html"_s, "own report");
+    core::prepareShopFolder(own, data);
+    EXPECT_EQ(readFile(own + u"/FR/order.html"_s), "own order");
+    EXPECT_EQ(readFile(own + u"/FR/mine.html"_s), "own report");
+    EXPECT_EQ(readFile(own + u"/FR/invoice.html"_s), "shipped invoice");
+
+    // Opened again after a template was shipped: only the new one arrives.
+    writeFile(data + u"/FR/receipt.html"_s, "shipped receipt");
+    writeFile(own + u"/FR/invoice.html"_s, "edited invoice");
+    core::prepareShopFolder(own, data);
+    EXPECT_EQ(readFile(own + u"/FR/receipt.html"_s), "shipped receipt");
+    EXPECT_EQ(readFile(own + u"/FR/invoice.html"_s), "edited invoice");
+    EXPECT_TRUE(QDir(own + u"/FR"_s).entryList({u"*.part"_s}, QDir::Files).isEmpty());
 }
 
 TEST(ShopFolder, SkipsDefaultsTheDataFolderLacksAndRefusesAMissingShop)

@@ -1,0 +1,273 @@
+// Vendbase as the program runs it: the frame made as main() makes it, every
+// subsystem bound, a shop opened by the start-up. What the binder lends
+// reaches the windows, and a shop switch reaches the windows kept from before.
+#include "core/base/ProgramIni.h"
+#include "core/shell/ui/MainActions.h"
+#include "core/shell/ui/ShellFrame.h"
+#include "core/shell/ui/UnitEnter.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shell/ui/UnitReestrDB.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopRegistry.h"
+#include "core/sql/Sql.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/htmleditor/HtmlEditorPane.h"
+#include "platform/SecretStore.h"
+#include "platform/ui/HtmlEditArea.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+#include "vendbase/BindMainWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineScript>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testsupport::responder;
+
+namespace {
+
+// A shop folder with every table, one section holding one goods item, and its
+// own base currency.
+QString makeShop(const QString &hint, const QString &goodsName, const QString &currency)
+{
+    const QString dir = testsupport::freshDir(hint);
+    QDir().mkpath(dir + u"/Tables"_s);
+    const QString connection = u"bound-program-fixture"_s;
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(dir), connection);
+        core::db::createMissingTables(db);
+        for (const QString &sql : {u"DELETE FROM topic"_s, u"DELETE FROM store"_s, u"DELETE FROM topic_store"_s})
+            core::db::runSql(db, sql).finish();
+        core::db::runSql(db, u"INSERT INTO topic (id, name, tlevel, absindex, tindex, active) "
+                             u"VALUES (1, 'Мебель', 0, 1, 1, 1)"_s).finish();
+        core::db::runSql(db, u"INSERT INTO store (id, name) VALUES (7, ?)"_s, {goodsName}).finish();
+        core::db::runSql(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 7, 1)"_s).finish();
+        core::db::runSql(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_base_curr'"_s,
+                         {currency}).finish();
+    }
+    core::db::closeShopDatabase(connection);
+    return dir;
+}
+
+void waitUntilClosed(QDialog *dialog)
+{
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 20000))
+        << qPrintable(dialog->windowTitle()) << " stayed open";
+}
+
+// Runs a script in the editing area's isolated world and waits for its answer.
+QVariant runScript(platform::HtmlEditArea *area, const QString &script)
+{
+    struct Answer
+    {
+        QVariant value;
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    answer->loop = &loop;
+    area->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
+        if (answer->loop)
+            answer->loop->quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!answer->done)
+        loop.exec();
+    answer->loop = nullptr;
+    EXPECT_TRUE(answer->done) << script.toStdString();
+    return answer->value;
+}
+
+class BoundProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+        frame = std::make_unique<core::ShellFrame>();
+        vendbase::bindMainWindow(main());
+        main().enterWindow()->TimerEnter->setInterval(0);
+    }
+
+    void TearDown() override
+    {
+        if (frame && !main().Terminated)
+            main().close();
+        frame.reset();
+        platform::setSecretStore(nullptr);
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
+    }
+
+    TFMain &main() { return frame->mainWindow(); }
+
+    // Makes the shop the last one opened (registry entry and Vendbase.ini).
+    void rememberShop(const QString &shopDir, const QString &name)
+    {
+        core::ShopRegistry registry(core::ShopRegistry::defaultFile());
+        const int id = registry.add({0, name, shopDir, false});
+        core::WriteProgramIni(u"Database"_s, QString::number(id), u"DBShopID"_s);
+        core::WriteProgramIni(u"Database"_s, shopDir, u"DBShopPath"_s);
+        core::WriteProgramIni(u"Database"_s, name, u"DBShopName"_s);
+        core::WriteProgramIni(u"Database"_s, u"False"_s, u"DBShopPassSave"_s);
+    }
+
+    // The start-up as showing the main window runs it.
+    void startUp()
+    {
+        responder().onModal(waitUntilClosed);
+        main().FormShow();
+        ASSERT_TRUE(main().ShopOpen) << responder().describe().toStdString();
+    }
+
+    // The shop switch through the registry, picking the entry named `name`.
+    void switchTo(const QString &name)
+    {
+        responder().onModal(waitUntilClosed);
+        responder().onModal([name](QDialog *dialog) {
+            auto *registry = qobject_cast<TFReestrDB *>(dialog);
+            ASSERT_NE(registry, nullptr);
+            const auto items = registry->DBLookupListBox->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            registry->DBLookupListBox->setCurrentItem(items[0]);
+            registry->BSelect->click();
+        });
+        action(u"ReestrShops")->trigger();
+        ASSERT_TRUE(main().ShopOpen) << responder().describe().toStdString();
+    }
+
+    QAction *action(QStringView name) { return core::MainActionHub::of(&main())->action(name); }
+
+    // The section text page, made the open page, and its editor.
+    core::htmleditor::HtmlEditorPane *openTextPage()
+    {
+        auto *pages = main().findChild<QTabWidget *>(u"PCTopic"_s);
+        QWidget *textPage = main().findChild<QWidget *>(u"TSText"_s);
+        EXPECT_NE(pages, nullptr);
+        EXPECT_NE(textPage, nullptr);
+        if (!pages || !textPage)
+            return nullptr;
+        pages->setCurrentWidget(textPage);
+        return textPage->findChild<core::htmleditor::HtmlEditorPane *>(u"HtmlEditorPane"_s);
+    }
+
+    // Types a text into the page's document and selects its word, as the user would.
+    static void selectTypedWord(core::htmleditor::HtmlEditorPane *pane)
+    {
+        auto *area = pane->findChild<platform::HtmlEditArea *>(u"DHTMLSD"_s);
+        ASSERT_NE(area, nullptr);
+        runScript(area, u"(function(){document.body.innerHTML='<p>Смотрите <b>здесь</b></p>';"
+                        "var r=document.createRange();r.selectNodeContents(document.querySelector('b'));"
+                        "var s=document.getSelection();s.removeAllRanges();s.addRange(r);})()"_s);
+        pane->refreshState();
+    }
+
+    // Answers the goods picker with its first goods row, noting the names it listed.
+    void answerGoodsPicker(QStringList *listed)
+    {
+        responder().onModal([listed](QDialog *dialog) {
+            auto *grid = dialog->findChild<core::DataGrid *>(u"DBGoods"_s);
+            ASSERT_NE(grid, nullptr) << dialog->metaObject()->className();
+            ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->model() && grid->model()->rowCount() > 0; }, 5000));
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                for (int column = 0; column < grid->model()->columnCount(); ++column)
+                    *listed << grid->model()->index(row, column).data().toString();
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            dialog->findChild<QPushButton *>(u"BOk"_s)->click();
+        });
+    }
+
+    std::unique_ptr<core::ShellFrame> frame;
+
+private:
+    QByteArray m_oldDataHome;
+};
+
+TEST_F(BoundProgram, TheSectionTextsGoodsLinksOpenTheGoodsPickerAndLinkTheGoods)
+{
+    rememberShop(makeShop(u"shop"_s, u"Стол"_s, u"грн"_s), u"Мебельный"_s);
+    startUp();
+    core::htmleditor::HtmlEditorPane *pane = openTextPage();
+    ASSERT_NE(pane, nullptr);
+    QAction *goodsLink = pane->findChild<QAction *>(u"SetLinkGoods"_s);
+    QAction *descriptionLink = pane->findChild<QAction *>(u"SetLinkGoodsDescr"_s);
+    ASSERT_NE(goodsLink, nullptr);
+    ASSERT_NE(descriptionLink, nullptr);
+
+    selectTypedWord(pane);
+    EXPECT_TRUE(goodsLink->isEnabled()) << "the catalogue's goods picker reaches the editor";
+    EXPECT_TRUE(descriptionLink->isEnabled());
+
+    QStringList listed;
+    answerGoodsPicker(&listed);
+    goodsLink->trigger();
+    ASSERT_EQ(responder().modals().size(), 2) << responder().describe().toStdString();
+    EXPECT_EQ(responder().modals().last().className, u"TFGoodsSelect"_s);
+    EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
+    auto *area = pane->findChild<platform::HtmlEditArea *>(u"DHTMLSD"_s);
+    const QString href =
+        runScript(area, u"(function(){var a=document.querySelector('a');return a?a.getAttribute('href'):'';})()"_s)
+            .toString();
+    // A goods link in the form the storefront serves: by id, or by the
+    // goods' own address name.
+    EXPECT_TRUE(QRegularExpression(u"^\\./(goods\\.php\\?id=7|goods_[^/]+\\.htm)$"_s).match(href).hasMatch())
+        << href.toStdString();
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+}
+
+TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
+{
+    const QString second = makeShop(u"second"_s, u"Кресло"_s, u"руб"_s);
+    rememberShop(second, u"Второй"_s);
+    rememberShop(makeShop(u"first"_s, u"Стол"_s, u"грн"_s), u"Первый"_s);
+    startUp();
+
+    // The shop options, a window kept for the program's run.
+    QString currencyShown;
+    const auto readOptions = [&currencyShown](QDialog *dialog) {
+        currencyShown = dialog->findChild<QLineEdit *>(u"EBaseCurr"_s)->text();
+        dialog->reject();
+    };
+    responder().onModal(readOptions);
+    action(u"AOptions")->trigger();
+    EXPECT_EQ(currencyShown, u"грн"_s);
+    // The goods picker behind the section text's goods links, kept as well.
+    QStringList listed;
+    selectTypedWord(openTextPage());
+    answerGoodsPicker(&listed);
+    openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
+    EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
+
+    switchTo(u"Второй"_s);
+    EXPECT_EQ(main().openShop().folder, second);
+    EXPECT_EQ(main().openShop().baseCurrencyName, u"руб"_s);
+
+    responder().onModal(readOptions);
+    action(u"AOptions")->trigger();
+    EXPECT_EQ(currencyShown, u"руб"_s) << "the kept options window shows the shop switched to";
+    listed.clear();
+    selectTypedWord(openTextPage());
+    answerGoodsPicker(&listed);
+    openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
+    EXPECT_TRUE(listed.contains(u"Кресло"_s)) << listed.join(u", "_s).toStdString();
+    EXPECT_FALSE(listed.contains(u"Стол"_s)) << "no goods of the shop left";
+}
+
+} // namespace
