@@ -47,7 +47,7 @@ void PrintTo(const ClassifyCase &c, std::ostream *os)
 class ClassifyVendbase : public ::testing::TestWithParam<ClassifyCase>
 {};
 
-TEST_P(ClassifyVendbase, GivesTheSpecifiedOutcome)
+TEST_P(ClassifyVendbase, GivesTheReplysErrorCodeAnswerAndLogText)
 {
     const ClassifyCase &c = GetParam();
     const ClassifiedReply r = classifyReply(c.body, ChannelPolicy::vendbase());

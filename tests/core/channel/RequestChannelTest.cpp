@@ -233,10 +233,9 @@ TEST_F(Limits, RepliesPastTheLimitFailWithAClearMessage)
         dialogue = {};
         log.clear();
         s_standIn->queue(reply);
-        QElapsedTimer clock;
-        clock.start();
+        // Cut at the limit: the endless reply would otherwise end only in the
+        // channel's time-out, as an unanswered request.
         const Reply result = send(u"GET_X"_s);
-        EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_EQ(result.errorCode, u"ReplyTooLarge"_s);
         EXPECT_EQ(result.answer, kTooLarge);
         EXPECT_EQ(dialogue.errors, QStringList{kTooLarge});

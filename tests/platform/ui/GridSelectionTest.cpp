@@ -3,7 +3,6 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -273,8 +272,8 @@ TEST(GridSelectionLargeGrid, SelectionKeysStayFastOnAHundredThousandRows)
     view.resize(400, 300);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QElapsedTimer timer;
-    timer.start();
+    // One toggle per row passed would take minutes here: the suite's time-out
+    // ends it. bench_platform measures the keys' speed.
     grid.setCurrentRow(1);
     QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(grid.selectedCount(), 99999);
@@ -285,8 +284,6 @@ TEST(GridSelectionLargeGrid, SelectionKeysStayFastOnAHundredThousandRows)
     QTest::keyClick(&view, Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(grid.selectedCount(), 50000);
     EXPECT_EQ(grid.currentRow(), 1);
-    // One toggle per row passed would take minutes here.
-    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(GridSelectionLazyModel, KeysThatNeedEveryRowFetchTheWholeQuery)

@@ -42,7 +42,7 @@ void PrintTo(const ReplyRow &row, std::ostream *os)
 class ReplyTable : public channeltest::StandInFixture<>, public ::testing::WithParamInterface<ReplyRow>
 {};
 
-TEST_P(ReplyTable, EndsWithTheSpecifiedCodeAnswerLogLineAndMessage)
+TEST_P(ReplyTable, EndsWithTheRowsErrorCodeAnswerLogLineAndMessage)
 {
     const ReplyRow &row = GetParam();
     exchange(row.reply);
