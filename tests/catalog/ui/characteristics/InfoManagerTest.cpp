@@ -60,7 +60,7 @@ protected:
 
     void show(qint64 infoId, qint64 valueId = 0)
     {
-        manager = std::make_unique<TFInfoManager>(db, shop);
+        manager = std::make_unique<TFInfoManager>(core::OpenShop{.folder = shop, .database = db});
         manager->CurrentInfoId = infoId;
         manager->CurrentValueId = valueId;
         manager->show();

@@ -7,6 +7,8 @@
 #include "platform/ui/GridSelection.h"
 
 #include <QButtonGroup>
+#include <QGuiApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -64,7 +66,7 @@ protected:
 TEST_F(SetInfoTest, PickerGivesTheCharacteristicAndZeroForAFolder)
 {
     picker = std::make_unique<TFInfoSelect>();
-    picker->setShop(db, shop);
+    picker->setShop(core::OpenShop{.folder = shop, .database = db});
     picker->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.get()));
     EXPECT_TRUE(picker->BOk->isEnabled());
@@ -87,7 +89,7 @@ TEST_F(SetInfoTest, PickerGivesTheCharacteristicAndZeroForAFolder)
 TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWholeShop)
 {
     bulk = std::make_unique<TFSetInfo>();
-    bulk->setShop(db, shop);
+    bulk->setShop(core::OpenShop{.folder = shop, .database = db});
     bulk->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bulk.get()));
     EXPECT_EQ(bulk->RGScope->checkedId(), -1);
@@ -109,7 +111,28 @@ TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWhol
                   .toString(),
               u"100:11 101:11 102:11"_s);
 
+    EXPECT_FALSE(bulk->PBProgress->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
     bulk->TVInfo->setCurrentItem(bulk->TVInfo->topLevelItem(1));
     EXPECT_FALSE(bulk->PValues->isVisible());
     EXPECT_FALSE(bulk->BAssign->isEnabled());
+}
+
+TEST_F(SetInfoTest, AFailedResetIsShownWithTheBarHiddenAndTheCursorRestored)
+{
+    ASSERT_TRUE(exec(db, u"CREATE TRIGGER refuse BEFORE DELETE ON store_info BEGIN "
+                         u"SELECT RAISE(ABORT, 'refused'); END"_s));
+    bulk = std::make_unique<TFSetInfo>();
+    bulk->setShop(core::OpenShop{.folder = shop, .database = db});
+    bulk->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bulk.get()));
+    bulk->RGScope->button(2)->setChecked(true);
+    testsupport::responder().expectAnswer(platform::Answer::Yes);
+    bulk->BResetClick();
+    ASSERT_EQ(testsupport::responder().messages().size(), 2); // the question, then the failure
+    EXPECT_EQ(testsupport::responder().messages().last().kind, platform::MessageKind::Error);
+    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM store_info"_s).toLongLong(), 1);
+    EXPECT_FALSE(bulk->PBProgress->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

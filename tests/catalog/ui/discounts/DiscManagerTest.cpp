@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,20 @@ TEST_F(DiscManagerTest, OpensOnTheWantedDiscountAndStoresTypedTextsAsTheirDefaul
     EXPECT_EQ(manager->EFromHow->text(), u"1"_s);
 }
 
+// A discount whose settings cannot be read: the failure is shown and the busy
+// cursor of the read does not outlive it.
+TEST_F(DiscManagerTest, AFailedReadOfADiscountLeavesNoBusyCursor)
+{
+    // The tree reads; a discount's description cannot be read (malformed JSON raises).
+    ASSERT_TRUE(exec(db, u"ALTER TABLE discount RENAME TO discount_rows"_s));
+    ASSERT_TRUE(exec(db, u"CREATE VIEW discount AS SELECT id, name, tindex, tlevel, absindex, isfolder, "
+                         u"json('{') AS descr, from_how, category_id, proc, suma, suma_curr_id FROM discount_rows"_s));
+    show(2);
+    ASSERT_FALSE(testsupport::responder().messages().isEmpty());
+    EXPECT_EQ(testsupport::responder().messages().first().kind, platform::MessageKind::Error);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(DiscManagerTest, RemovingTheCategoryThenClosingStoresNone)
 {
     show(2);
@@ -129,7 +144,7 @@ TEST_F(DiscManagerTest, TheCategoryManagerKeepsTheChosenCategory)
 
 TEST_F(DiscManagerTest, CategoriesAreAddedLastAndDeletedOnlyWhenSelected)
 {
-    TFCategory list(db);
+    TFCategory list(core::OpenShop{.database = db});
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     testsupport::responder().onModal([](QDialog *dialog) {

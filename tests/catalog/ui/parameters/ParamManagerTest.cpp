@@ -58,7 +58,7 @@ protected:
 
     void show(qint64 paramId, qint64 valueId = 0)
     {
-        manager = std::make_unique<TFParamManager>(db, shop);
+        manager = std::make_unique<TFParamManager>(core::OpenShop{.folder = shop, .database = db});
         manager->CurrentParamId = paramId;
         manager->CurrentValueId = valueId;
         manager->show();

@@ -70,7 +70,7 @@ protected:
     void show(qint64 goods)
     {
         dialog = std::make_unique<TFSetParamValue>();
-        dialog->setShop(db, shop);
+        dialog->setShop(core::OpenShop{.folder = shop, .database = db});
         dialog->GoodsId = goods;
         dialog->PersonalHow = 99;
         dialog->show();
