@@ -106,10 +106,11 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         auto card = std::make_unique<TFGoods>();
         const double openMs = medianMs([&] {
             card->open(shop, {catalog::GoodsCardMode::Edit, 0, 0, goodsId});
+            auto *pages = card->findChild<QTabWidget *>(u"PCGoods"_s);
             for (int page = 0; page < TFGoods::PageCount; ++page)
-                if (card->PCGoods->isTabEnabled(page))
-                    card->PCGoods->setCurrentIndex(page);
-            card->PCGoods->setCurrentIndex(0);
+                if (pages->isTabEnabled(page))
+                    pages->setCurrentIndex(page);
+            pages->setCurrentIndex(0);
         });
 
         catalog::GoodsForm form = *catalog::loadGoodsForm(db, goodsId);

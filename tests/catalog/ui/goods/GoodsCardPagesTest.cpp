@@ -139,9 +139,10 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
                          u"(3, 'От 20', 1, 2, 0, 20, 7.5, 100)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_disc (store_id, disc_id) VALUES (1, 3)"_s));
     run(1, [&] {
+        auto *tree = control<QTreeWidget>("TVDisc");
         EXPECT_TRUE(control<QGroupBox>("GBDiscounts")->isEnabled());
-        ASSERT_EQ(control<QTreeWidget>("TVDisc")->topLevelItemCount(), 1);
-        QTreeWidgetItem *folder = control<QTreeWidget>("TVDisc")->topLevelItem(0);
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *folder = tree->topLevelItem(0);
         EXPECT_EQ(folder->text(0), u"Опт"_s);
         EXPECT_TRUE(folder->isExpanded()); // it holds a switched-on discount
         EXPECT_EQ(discNode(2)->text(0), u"От 10 (от 10: 5%; 0)"_s);
@@ -149,21 +150,21 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
         EXPECT_EQ(discNode(3)->data(0, kImageRole).toInt(), 3);
 
         // A folder can be neither switched on nor off.
-        control<QTreeWidget>("TVDisc")->setCurrentItem(folder);
+        tree->setCurrentItem(folder);
         EXPECT_EQ(discounts()->currentDiscountId(), 0);
         EXPECT_FALSE(control<QPushButton>("DiscSetStore")->isEnabled());
         EXPECT_FALSE(control<QPushButton>("DiscResetStore")->isEnabled());
         discounts()->TVDiscDblClick();
         EXPECT_EQ(rowCount(db, u"store_disc"_s), 1);
 
-        control<QTreeWidget>("TVDisc")->setCurrentItem(discNode(2));
+        tree->setCurrentItem(discNode(2));
         EXPECT_EQ(discounts()->currentDiscountId(), 2);
         EXPECT_TRUE(control<QPushButton>("DiscSetStore")->isEnabled());
         EXPECT_FALSE(control<QPushButton>("DiscResetStore")->isEnabled());
         control<QPushButton>("DiscSetStore")->click();
         EXPECT_EQ(discNode(2)->data(0, kImageRole).toInt(), 3);
         EXPECT_TRUE(control<QPushButton>("DiscResetStore")->isEnabled());
-        control<QTreeWidget>("TVDisc")->setCurrentItem(discNode(3));
+        tree->setCurrentItem(discNode(3));
         discounts()->TVDiscDblClick(); // switches it off
         EXPECT_EQ(discNode(3)->data(0, kImageRole).toInt(), 2);
 
@@ -179,10 +180,10 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
         });
         control<QPushButton>("DiscManager")->click();
         EXPECT_EQ(discNode(3), nullptr);
-        ASSERT_NE(control<QTreeWidget>("TVDisc")->currentItem(), nullptr);
-        EXPECT_EQ(control<QTreeWidget>("TVDisc")->currentItem(), discNode(2));
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(tree->currentItem(), discNode(2));
         EXPECT_EQ(discounts()->currentDiscountId(), 2);
-        control<QTreeWidget>("TVDisc")->setCurrentItem(folder = control<QTreeWidget>("TVDisc")->topLevelItem(0));
+        tree->setCurrentItem(folder = tree->topLevelItem(0));
         closeCard();
     });
     // Written at once and not undone by closing without saving.
@@ -232,29 +233,30 @@ TEST_F(GoodsCardPagesTest, QuantityStepsNeverGoBelowOneAndStayOnTheRow)
     run(
         1,
         [&] {
-            ASSERT_EQ(control<core::DataGrid>("DBComp")->currentRow(), 0);
+            auto *grid = control<core::DataGrid>("DBComp");
+            ASSERT_EQ(grid->currentRow(), 0);
             EXPECT_FALSE(control<QAction>("CompUp")->isEnabled());
             EXPECT_TRUE(control<QAction>("CompDown")->isEnabled());
-            control<core::DataGrid>("DBComp")->setCurrentKey(3);
+            grid->setCurrentKey(3);
             EXPECT_TRUE(control<QAction>("CompDec")->isEnabled());
-            control<core::DataGrid>("DBComp")->setFocus();
-            QTest::keyClick(control<core::DataGrid>("DBComp"), Qt::Key_Minus, Qt::KeypadModifier);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:1"_s));
-            EXPECT_EQ(control<core::DataGrid>("DBComp")->currentKey(), 3);
-            EXPECT_THAT(control<core::DataGrid>("DBComp")->selectedKeys(), ElementsAre(3));
+            EXPECT_EQ(grid->currentKey(), 3);
+            EXPECT_THAT(grid->selectedKeys(), ElementsAre(3));
             EXPECT_FALSE(control<QAction>("CompDec")->isEnabled());
             control<catalog::GoodsKitPage>("GoodsKitPage")->CompDecExecute(); // even when run directly
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:1"_s));
-            QTest::keyClick(control<core::DataGrid>("DBComp"), Qt::Key_Plus, Qt::KeypadModifier);
+            QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:2"_s));
             EXPECT_EQ(control<QLabel>("LCompSum")->text(), u"36,00"_s);
             // Ctrl+Up moves the component to the top.
-            QTest::keyClick(control<core::DataGrid>("DBComp"), Qt::Key_Up, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
             EXPECT_THAT(components(), ElementsAre(u"3:2"_s, u"6:3"_s));
             EXPECT_FALSE(control<QAction>("CompUp")->isEnabled());
             // Delete asks, then removes the component only.
             testsupport::responder().expectAnswer(Answer::Yes);
-            QTest::keyClick(control<core::DataGrid>("DBComp"), Qt::Key_Delete);
+            QTest::keyClick(grid, Qt::Key_Delete);
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s));
             EXPECT_EQ(rowCount(db, u"store"_s), 6);
             closeCard();
@@ -351,7 +353,8 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
     run(
         1,
         [&] {
-            ASSERT_EQ(control<core::DataGrid>("DBAdv")->gridModel()->rowCount(), 2);
+            auto *adverts = control<core::DataGrid>("DBAdv");
+            ASSERT_EQ(adverts->gridModel()->rowCount(), 2);
             EXPECT_EQ(cell(0, u"how"_s), u"3"_s); // goods in the group, not its placements
             EXPECT_EQ(cell(1, u"how"_s), u"0"_s);
             EXPECT_EQ(cell(0, u"place_code"_s), u"Слева"_s);
@@ -369,11 +372,11 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
                 newName->setText(u"Берут с ним"_s);
                 testsupport::child<QPushButton>(add, "BOk")->click();
             });
-            control<core::DataGrid>("DBAdv")->setFocus();
-            QTest::keyClick(control<core::DataGrid>("DBAdv"), Qt::Key_Return);
+            adverts->setFocus();
+            QTest::keyClick(adverts, Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             EXPECT_EQ(cell(0, u"new_name"_s), u"Берут с ним"_s);
-            EXPECT_EQ(control<core::DataGrid>("DBAdv")->currentKey(), 2);
+            EXPECT_EQ(adverts->currentKey(), 2);
 
             // Adding a group the goods has already changes nothing.
             testsupport::responder().onModal([](QDialog *dialog) {
@@ -390,13 +393,13 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
             EXPECT_EQ(cell(1, u"new_name"_s), u"Новое"_s);
 
             // Deleting every placement leaves an empty list where Enter does nothing.
-            control<core::DataGrid>("DBAdv")->selection()->selectAll();
+            adverts->selection()->selectAll();
             testsupport::responder().expectAnswer(Answer::Yes);
-            QTest::keyClick(control<core::DataGrid>("DBAdv"), Qt::Key_Delete);
-            EXPECT_EQ(control<core::DataGrid>("DBAdv")->gridModel()->rowCount(), 0);
+            QTest::keyClick(adverts, Qt::Key_Delete);
+            EXPECT_EQ(adverts->gridModel()->rowCount(), 0);
             EXPECT_FALSE(control<QAction>("AdvEdit")->isEnabled());
             testsupport::responder().onModal([](QDialog *dialog) { ADD_FAILURE() << "opened " << dialog->objectName().toStdString(); });
-            QTest::keyClick(control<core::DataGrid>("DBAdv"), Qt::Key_Return);
+            QTest::keyClick(adverts, Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             closeCard();
         },
@@ -411,7 +414,8 @@ TEST_F(GoodsCardAdvertsTest, TheMainWindowsManagerPreselectsFromTheCardsPageAndR
     run(
         1,
         [&] {
-            control<core::DataGrid>("DBAdv")->setCurrentKey(3);
+            auto *adverts = control<core::DataGrid>("DBAdv");
+            adverts->setCurrentKey(3);
             testsupport::responder().onModal([&](QDialog *dialog) {
                 auto *manager = qobject_cast<TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);
@@ -421,7 +425,7 @@ TEST_F(GoodsCardAdvertsTest, TheMainWindowsManagerPreselectsFromTheCardsPageAndR
                 manager->reject();
             });
             catalog::runAdvertManagerAction(nullptr, shop);
-            EXPECT_EQ(control<core::DataGrid>("DBAdv")->currentKey(), 3);
+            EXPECT_EQ(adverts->currentKey(), 3);
             EXPECT_EQ(cell(1, u"how"_s), u"1"_s);
 
             // Off the advert page the card's list is not asked.

@@ -227,13 +227,16 @@ TEST_F(GoodsCardTest, ClosingQuestionBranches)
         });
         const int answer = int(c.answer);
         EXPECT_EQ(closed, c.closes) << answer;
-        if (!c.closes)
+        if (!c.closes) {
             EXPECT_TRUE(askedAgain) << answer;
-        if (c.closes)
+        }
+        if (c.closes) {
             EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store WHERE id = ?"_s, {id}).toInt(), c.rowKept ? 1 : 0)
                 << answer;
-        if (!c.name.isNull())
+        }
+        if (!c.name.isNull()) {
             EXPECT_EQ(storeText(u"name"_s, id), c.name);
+        }
     }
 }
 
@@ -379,20 +382,21 @@ TEST_F(GoodsCardTest, FamilyRemovalAndEscOverSelectedRows)
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
-            ASSERT_EQ(control<core::DataGrid>("DBFamily")->gridModel()->rowCount(), 2);
-            EXPECT_EQ(control<core::DataGrid>("DBFamily")->gridModel()->key(0), 3); // cheapest first
-            control<core::DataGrid>("DBFamily")->setFocus();
-            control<core::DataGrid>("DBFamily")->selectKeys({2, 3});
-            QTest::keyClick(control<core::DataGrid>("DBFamily"), Qt::Key_Escape); // clears the selection only
+            auto *family = control<core::DataGrid>("DBFamily");
+            ASSERT_EQ(family->gridModel()->rowCount(), 2);
+            EXPECT_EQ(family->gridModel()->key(0), 3); // cheapest first
+            family->setFocus();
+            family->selectKeys({2, 3});
+            QTest::keyClick(family, Qt::Key_Escape); // clears the selection only
             EXPECT_TRUE(card->isVisible());
-            EXPECT_EQ(control<core::DataGrid>("DBFamily")->selectedCount(), 0);
+            EXPECT_EQ(family->selectedCount(), 0);
 
-            control<core::DataGrid>("DBFamily")->setCurrentKey(2);
+            family->setCurrentKey(2);
             testsupport::responder().expectAnswer(Answer::Yes);
-            QTest::keyClick(control<core::DataGrid>("DBFamily"), Qt::Key_Delete);
-            ASSERT_EQ(control<core::DataGrid>("DBFamily")->gridModel()->rowCount(), 1);
+            QTest::keyClick(family, Qt::Key_Delete);
+            ASSERT_EQ(family->gridModel()->rowCount(), 1);
             EXPECT_TRUE(control<QPushButton>("FamilyDel")->isEnabled());
-            QTest::keyClick(control<core::DataGrid>("DBFamily"), Qt::Key_Escape); // nothing selected: the card closes
+            QTest::keyClick(family, Qt::Key_Escape); // nothing selected: the card closes
             EXPECT_FALSE(card->isVisible());
         },
         TFGoods::FamilyPage);
