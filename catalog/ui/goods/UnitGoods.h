@@ -46,8 +46,6 @@ public:
     qint64 selectedGoodsId() const { return m_card.goodsId; }
     // Something the OK would write was changed since the card was filled or saved.
     bool goodsChanged() const { return GoodsChanged; }
-    // The goods saved last since open(), 0 when none.
-    qint64 lastSavedId() const { return LastSavedId; }
 
 protected:
     void reject() override;
@@ -73,7 +71,6 @@ private:
     bool GoodsChanged = false;
     bool GoodsSaved = false;
     qint64 LastSavedId = 0;
-    bool m_hasProviders = false;
     bool m_filling = false; // the pages are being filled: no change mark
     bool m_closing = false; // closing was decided: no second question
     std::array<bool, PageCount> m_loaded{};
