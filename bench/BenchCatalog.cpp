@@ -496,7 +496,7 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     sqlite3 *handle = core::db::sqliteHandle(db);
     TSGoods page;
     TSGoods::Host host;
-    host.shop = [&] { return catalog::CatalogShop{db, shopDir}; };
+    host.shop = [&] { return core::OpenShop{.folder = shopDir, .database = db}; };
     host.shopAddress = [] { return u"http://shop.example.com"_s; };
     host.selectSection = [&page](qint64 topic) {
         page.loadSection(topic);

@@ -101,7 +101,9 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         std::printf("Shop: %lld goods, %lld personal values, %lld characteristic values; goods %lld\n\n",
                     scalar(db, u"SELECT count(*) FROM store"_s), scalar(db, u"SELECT count(*) FROM store_add"_s),
                     scalar(db, u"SELECT count(*) FROM store_info"_s), goodsId);
-        catalog::CatalogShop shop{db, shopDir};
+        core::OpenShop shop;
+        shop.database = db;
+        shop.folder = shopDir;
 
         auto card = std::make_unique<TFGoods>();
         const double openMs = medianMs([&] {

@@ -10,7 +10,6 @@
 #include "catalog/ui/CatalogWindows.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
-#include "core/shell/ui/UnitOptions.h"
 #include "core/pictures/ui/PictureWindows.h"
 #include "publishing/ui/PublishingWindows.h"
 
@@ -22,13 +21,15 @@ void bindMainWindow(TFMain &main)
     core::bindShellActions(main);
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
-    TFOptions::setPictureEditor([](QWidget *, const QString &nameTable, int elemId, const QString &iconCode) {
+    main.setPictureEditor([](QWidget *, const QString &nameTable, int elemId, const QString &iconCode) {
         return core::pictures::editPicture(nameTable, elemId, iconCode);
     });
     // The catalogue: characteristics and parameters.
     catalog::bindMainWindow(main);
     // Publishing and server administration.
     publishing::bindMainWindow(main);
+    // Every service a bound window needs must have been lent by now.
+    main.finishBinding();
 }
 
 } // namespace vendbase

@@ -21,7 +21,7 @@
 
 namespace catalog {
 
-GoodsPick selectGoods(QWidget *owner, const CatalogShop &shop, const GoodsPickRequest &request)
+GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request)
 {
     static platform::KeptWindow<TFGoodsSelect> kept;
     TFGoodsSelect *window = kept.get([&] { return new TFGoodsSelect(owner); });
@@ -41,7 +41,20 @@ GoodsPick selectGoods(QWidget *owner, const CatalogShop &shop, const GoodsPickRe
     return pick;
 }
 
-ParamValuePick setParamValue(QWidget *owner, const CatalogShop &shop, qint64 goodsId, int personalHow)
+core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop)
+{
+    return [shop](QWidget *owner) -> qint64 {
+        const GoodsPick pick = selectGoods(owner, shop);
+        return pick.accepted ? pick.focusedGoodsId : 0;
+    };
+}
+
+core::htmleditor::HtmlEditSource htmlEditSource(const core::OpenShop &shop)
+{
+    return {shop, goodsLinkPicker(shop)};
+}
+
+ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow)
 {
     static platform::KeptWindow<TFSetParamValue> kept;
     TFSetParamValue *window = kept.get([&] { return new TFSetParamValue(owner); });
@@ -68,7 +81,7 @@ namespace {
 // The managers show one shop's tables: a kept manager made for another shop
 // (another folder) is replaced.
 template <typename W>
-W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const CatalogShop &shop)
+W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const core::OpenShop &shop)
 {
     if (W *old = kept.existing(); old && madeFor != shop.folder)
         delete old;
@@ -78,7 +91,7 @@ W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, c
 
 } // namespace
 
-void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice)
+void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
     static platform::KeptWindow<TFInfoManager> kept;
     static QString madeFor;
@@ -90,7 +103,7 @@ void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choi
     choice.valueId = window->CurrentValueId;
 }
 
-void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice)
+void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
     static platform::KeptWindow<TFParamManager> kept;
     static QString madeFor;
@@ -102,7 +115,7 @@ void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &cho
     choice.valueId = window->CurrentValueId;
 }
 
-InfoChoice selectCharacteristic(QWidget *owner, const CatalogShop &shop)
+InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFInfoSelect> kept;
     TFInfoSelect *window = kept.get([&] { return new TFInfoSelect(owner); });
@@ -114,7 +127,7 @@ InfoChoice selectCharacteristic(QWidget *owner, const CatalogShop &shop)
     return choice;
 }
 
-void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group)
+void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group)
 {
     static platform::KeptWindow<TFSetInfo> kept;
     TFSetInfo *window = kept.get([&] { return new TFSetInfo(owner); });
@@ -127,12 +140,15 @@ void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &g
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
+    // The goods links of every HTML editor outside the catalogue pick from the
+    // shop open when the link is made.
+    binder.setGoodsPicker([&binder](QWidget *owner) { return goodsLinkPicker(binder.openShop())(owner); });
     TopicPages pages;
     bindSectionArea(binder, [&](SectionArea &area) {
         addGoodsPage(area, binder);
         pages = addSectionPages(area, binder);
     });
-    const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
+    const auto shopOf = [&binder] { return binder.openShop(); };
     binder.bind(u"InfoManager", [&binder, shopOf, pages] {
         ManagerChoice choice;
         runAroundCharacteristicsManager(pages, [&] { runInfoManager(binder.ownerWindow(), shopOf(), choice); });

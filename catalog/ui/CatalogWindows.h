@@ -4,6 +4,10 @@
 // the parameter-value chooser. Each window is made on first use and kept, so a
 // picker opened again starts on the section it showed last.
 
+#include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,14 +22,6 @@ class MainWindowBinder;
 }
 
 namespace catalog {
-
-// The shop a window shows: its database and its folder (where "FormDesign.ini"
-// keeps the window's layout).
-struct CatalogShop
-{
-    QSqlDatabase database;
-    QString folder;
-};
 
 struct GoodsPickRequest
 {
@@ -47,7 +43,13 @@ struct GoodsPick
 };
 
 // Runs the goods picker "Выбор товаров" modally.
-GoodsPick selectGoods(QWidget *owner, const CatalogShop &shop, const GoodsPickRequest &request = {});
+GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request = {});
+
+// The goods picker as the HTML editors' goods links use it: the goods under
+// the picker's cursor when the user took one, else 0.
+core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop);
+// The same for a memo's HTML button: the shop and that picker.
+core::htmleditor::HtmlEditSource htmlEditSource(const core::OpenShop &shop);
 
 struct ParamValuePick
 {
@@ -61,7 +63,7 @@ struct ParamValuePick
 
 // Runs "Выбор параметра и его значения" for one goods; personalHow is the
 // caller's stock figure, replaced when the chosen value has a personal row.
-ParamValuePick setParamValue(QWidget *owner, const CatalogShop &shop, qint64 goodsId, int personalHow);
+ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow);
 
 // The characteristics manager "Менеджер характеристик" and the parameters
 // manager "Менеджер параметров", run modally. The node and the value are
@@ -71,8 +73,8 @@ struct ManagerChoice
     qint64 nodeId = 0;  // CurrentInfoId / CurrentParamId
     qint64 valueId = 0; // CurrentValueId
 };
-void runInfoManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
-void runParamManager(QWidget *owner, const CatalogShop &shop, ManagerChoice &choice);
+void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice);
+void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice);
 
 struct InfoChoice
 {
@@ -81,7 +83,7 @@ struct InfoChoice
     QString selectedName;
 };
 // Runs the characteristic picker "Выбор характеристики" modally.
-InfoChoice selectCharacteristic(QWidget *owner, const CatalogShop &shop);
+InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop);
 
 // What the main window hands the bulk assignment: more than one goods row
 // selected, the selected goods in grid order and the selected section.
@@ -92,7 +94,7 @@ struct GoodsGroup
     qint64 sectionId = 0;
 };
 // Runs "Выбор характеристики и ее значения" modally.
-void setInfoToGoods(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group);
+void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group);
 
 // The goods card "Карточка товара": adds a goods to a section or edits one.
 enum class GoodsCardMode { Add, Edit };
@@ -105,7 +107,7 @@ struct GoodsCardRequest
 };
 // Runs the card modally. Returns the id of the goods saved last (with "Не
 // закрывать окно" the card may save several in a row), 0 when none was saved.
-qint64 runGoodsCard(QWidget *owner, const CatalogShop &shop, const GoodsCardRequest &request);
+qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request);
 
 // The percentage dialog "Расчет стоимости", one instance shared by the goods
 // card and the basket line editor: the box keeps the text of its last use.
@@ -121,24 +123,24 @@ PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text
 
 // The extended description of one goods: the editor (true when it was saved)
 // and the preview of its page.
-bool editGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId);
-void viewGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId);
+bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId);
+void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId);
 
 // --- Discounts, buyer categories, advert groups, configurations ---------------
 
 // The discount manager "Менеджер скидок". discountId: the discount to select
 // (the goods card passes its own; without it the manager opens on the one
 // selected when it last closed). Returns the discount selected at closing.
-qint64 runDiscountManager(QWidget *owner, const CatalogShop &shop, std::optional<qint64> discountId = {});
+qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId = {});
 // The discount the manager showed when it last closed; 0 before its first use
 // (the goods card selects it when it fills its discount tree).
 qint64 lastDiscountManagerId();
 // The buyer categories "Категории скидок для покупателей".
-void runCategoryManager(QWidget *owner, const CatalogShop &shop);
+void runCategoryManager(QWidget *owner, const core::OpenShop &shop);
 
 // The advert group manager "Менеджер рекламных групп", opened on the group
 // preselectId (0: the first node). Returns the group selected at closing.
-qint64 runAdvertManager(QWidget *owner, const CatalogShop &shop, qint64 preselectId);
+qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId);
 
 struct AdvertGroupChoice
 {
@@ -147,7 +149,7 @@ struct AdvertGroupChoice
     QString selectedName;
 };
 // The advert group picker "Выбор рекламной группы" (never returns a folder).
-AdvertGroupChoice selectAdvertGroup(QWidget *owner, const CatalogShop &shop, qint64 preselectId = 0);
+AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId = 0);
 
 // The placement dialog "Параметры вывода рекламной группы". The caller sets
 // every field each time (the dialog writes no table).
@@ -183,12 +185,12 @@ struct AdvertPlacementResult
     QString placeCode;
     QString dirName;
 };
-AdvertPlacementResult editAdvertPlacement(QWidget *owner, const CatalogShop &shop,
+AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
                                           const AdvertPlacementRequest &request);
 
 // "Назначить рекламную группу для группы товаров": the placement dialog (no
 // place type), then the group with its settings for every goods given.
-void setAdvertToGoods(QWidget *owner, const CatalogShop &shop, const QList<qint64> &goodsIds);
+void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds);
 
 // The pages that list advert placements (the section's advert page, the goods
 // card's advert page) register here, so the main window's "Менеджер рекламных
@@ -204,13 +206,13 @@ enum class AdvertListOwner { SectionPage, GoodsCard };
 void setAdvertListPage(AdvertListOwner owner, AdvertListPage page);
 // The main window's AAdvert: the goods card's page wins over the section's
 // when both are showing.
-void runAdvertManagerAction(QWidget *owner, const CatalogShop &shop);
+void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop);
 
 // The goods configurator "Конфигуратор товаров".
-void runConfigurator(QWidget *owner, const CatalogShop &shop);
+void runConfigurator(QWidget *owner, const core::OpenShop &shop);
 // The configuration picker "Выбор конфигурации": a configuration's id, 0
 // when cancelled or none.
-qint64 selectConfiguration(QWidget *owner, const CatalogShop &shop);
+qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop);
 
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)

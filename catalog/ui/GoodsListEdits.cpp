@@ -1,7 +1,7 @@
 #include "catalog/ui/GoodsListEdits.h"
 
 #include "catalog/configurations/PickedPairs.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -9,12 +9,12 @@
 
 namespace catalog {
 
-bool addPickedGoods(QWidget *owner, const CatalogShop &shop, const RowIdsWriter &add)
+bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWriter &add)
 {
     const GoodsPick pick = selectGoods(owner, shop);
     if (!pick.accepted || pick.selectedCount == 0)
         return false;
-    const core::BusyCursor busy;
+    const platform::BusyCursor busy;
     platform::guarded(owner, [&] { add(idsFromSlashList(pick.selectedIds)); });
     return true;
 }
@@ -24,7 +24,7 @@ bool removeAfterQuestion(QWidget *owner, const QList<qint64> &ids, const QString
 {
     if (ids.isEmpty() || !platform::Messages::askYesNo(owner, question, owner->windowTitle()))
         return false;
-    const core::BusyCursor busy;
+    const platform::BusyCursor busy;
     platform::guarded(owner, [&] { remove(ids); });
     return true;
 }

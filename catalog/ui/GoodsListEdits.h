@@ -21,7 +21,7 @@ using RowIdsWriter = std::function<void(const QList<qint64> &ids)>;
 // Runs the goods picker; when goods were chosen, hands their ids (in the
 // picker's order) to `add`. False when the picker was cancelled or nothing
 // was chosen.
-bool addPickedGoods(QWidget *owner, const CatalogShop &shop, const RowIdsWriter &add);
+bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWriter &add);
 
 // Asks `question` (captioned with the owner's title); on yes, hands `ids` to
 // `remove`. False when `ids` is empty or the answer was no.

@@ -28,7 +28,7 @@ namespace {
 
 // A kept window shows one shop's tables: one made for another shop is replaced.
 template <typename W, typename Make>
-W *keptFor(platform::KeptWindow<W> &kept, QString &madeFor, const CatalogShop &shop, Make &&make)
+W *keptFor(platform::KeptWindow<W> &kept, QString &madeFor, const core::OpenShop &shop, Make &&make)
 {
     if (W *old = kept.existing(); old && madeFor != shop.folder)
         delete old;
@@ -58,11 +58,11 @@ AdvertListPage *showingAdvertPage()
 
 } // namespace
 
-qint64 runDiscountManager(QWidget *owner, const CatalogShop &shop, std::optional<qint64> discountId)
+qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId)
 {
     static QString madeFor;
     TFDiscManager *window =
-        keptFor(discManager, madeFor, shop, [&] { return new TFDiscManager(shop.database, owner); });
+        keptFor(discManager, madeFor, shop, [&] { return new TFDiscManager(shop, owner); });
     if (discountId)
         window->CurrentDiscountId = *discountId;
     platform::Messages::runModal(window);
@@ -75,14 +75,14 @@ qint64 lastDiscountManagerId()
     return window ? window->CurrentDiscountId : 0;
 }
 
-void runCategoryManager(QWidget *owner, const CatalogShop &shop)
+void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFCategory> kept;
     static QString madeFor;
     platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop.database, owner); }));
 }
 
-qint64 runAdvertManager(QWidget *owner, const CatalogShop &shop, qint64 preselectId)
+qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
 {
     static platform::KeptWindow<TFAdvert> kept;
     static QString madeFor;
@@ -92,7 +92,7 @@ qint64 runAdvertManager(QWidget *owner, const CatalogShop &shop, qint64 preselec
     return window->CurrentAdvertId;
 }
 
-AdvertGroupChoice selectAdvertGroup(QWidget *owner, const CatalogShop &shop, qint64 preselectId)
+AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
 {
     static platform::KeptWindow<TFAdvertSelect> kept;
     TFAdvertSelect *window = kept.get([&] { return new TFAdvertSelect(owner); });
@@ -108,7 +108,7 @@ AdvertGroupChoice selectAdvertGroup(QWidget *owner, const CatalogShop &shop, qin
     return choice;
 }
 
-AdvertPlacementResult editAdvertPlacement(QWidget *owner, const CatalogShop &shop,
+AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
                                           const AdvertPlacementRequest &request)
 {
     static platform::KeptWindow<TFAddAdvert> kept;
@@ -149,7 +149,7 @@ AdvertPlacementResult editAdvertPlacement(QWidget *owner, const CatalogShop &sho
     return result;
 }
 
-void setAdvertToGoods(QWidget *owner, const CatalogShop &shop, const QList<qint64> &goodsIds)
+void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds)
 {
     AdvertPlacementRequest request;
     request.placeType = -1;
@@ -179,7 +179,7 @@ void setAdvertListPage(AdvertListOwner owner, AdvertListPage page)
         advertPages()[owner] = std::move(page);
 }
 
-void runAdvertManagerAction(QWidget *owner, const CatalogShop &shop)
+void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop)
 {
     AdvertListPage *page = showingAdvertPage();
     const qint64 preselect = page && page->currentAdvertId ? page->currentAdvertId() : 0;
@@ -189,14 +189,14 @@ void runAdvertManagerAction(QWidget *owner, const CatalogShop &shop)
         after->refreshAndLocate(preselect);
 }
 
-void runConfigurator(QWidget *owner, const CatalogShop &shop)
+void runConfigurator(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFConf> kept;
     static QString madeFor;
     platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFConf(shop, owner); }));
 }
 
-qint64 selectConfiguration(QWidget *owner, const CatalogShop &shop)
+qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFConfSelect> kept;
     TFConfSelect *window = kept.get([&] { return new TFConfSelect(owner); });
@@ -206,7 +206,7 @@ qint64 selectConfiguration(QWidget *owner, const CatalogShop &shop)
 
 void bindPromotions(core::MainWindowBinder &binder)
 {
-    const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
+    const auto shopOf = [&binder] { return binder.openShop(); };
     binder.bind(u"DiscountManager", [&binder, shopOf] { runDiscountManager(binder.ownerWindow(), shopOf()); });
     binder.bind(u"ACategory", [&binder, shopOf] { runCategoryManager(binder.ownerWindow(), shopOf()); });
     binder.bind(u"AConf", [&binder, shopOf] { runConfigurator(binder.ownerWindow(), shopOf()); });

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace core {
 
-// The shop that is open: what every window and every operation needs to know of
-// it. The start-up fills it (the opening sets the registry entry's four values,
-// the main window's start-up pass the rest) and hands it on as a plain value, so
-// nothing has to reach into the main window to find the shop's folder or id.
+// The shop that is open: the one handle by which windows and logic reach a shop.
+// Vendbase's start-up fills it (the opening sets the registry entry's four
+// values and the connection, the main window's start-up pass the rest) and the
+// binder hands it out (MainWindowBinder::openShop()); another program makes it
+// from its own database. It is a plain value: a window keeps the copy it was
+// given for one run and is given the handle again at the next, so it never
+// reads a shop that was switched away from.
 struct OpenShop
 {
     int id = 0;                // id in the shop registry; keys the shop's stored passwords
@@ -16,6 +20,7 @@ struct OpenShop
     QString name;              // shown in the main window's caption
     bool savePassword = false; // the shop keeps its passwords in the secret store
     QString baseCurrencyName;  // shop_values "main_base_curr", re-read at every start-up pass
+    QSqlDatabase database;     // the connection to the shop's database; invalid while no shop is open
 
     // The section option lists, "code=caption" lines of the shop folder's
     // "PlacesAdvert.txt", "TemplSection.txt", "DirGoods.txt" and "DirSelect.txt".

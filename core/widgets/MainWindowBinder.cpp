@@ -17,4 +17,73 @@ QString mainHookName(MainHook hook)
     return QString::number(int(hook));
 }
 
+// A service lives in a slot that exists from the binder's start, so the
+// callable handed to a window before the service is set reaches it later.
+template<class Service>
+struct ServiceSlot
+{
+    explicit ServiceSlot(QString name) : name(std::move(name)) {}
+
+    void set(Service service)
+    {
+        if (!service)
+            throw BindError(QString(u"empty service "_s + name).toStdString());
+        if (*target)
+            throw BindError(QString(u"service set twice: "_s + name).toStdString());
+        *target = std::move(service);
+    }
+
+    QString name;
+    std::shared_ptr<Service> target = std::make_shared<Service>();
+    bool needed = false;
+};
+
+struct MainWindowBinder::Services
+{
+    ServiceSlot<GoodsPicker> goodsPicker{u"GoodsPicker"_s};
+    ServiceSlot<PictureEditor> pictureEditor{u"PictureEditor"_s};
+};
+
+MainWindowBinder::MainWindowBinder() : m_services(std::make_unique<Services>()) {}
+
+MainWindowBinder::~MainWindowBinder() = default;
+
+void MainWindowBinder::setGoodsPicker(GoodsPicker picker)
+{
+    m_services->goodsPicker.set(std::move(picker));
+}
+
+void MainWindowBinder::setPictureEditor(PictureEditor editor)
+{
+    m_services->pictureEditor.set(std::move(editor));
+}
+
+GoodsPicker MainWindowBinder::goodsPicker()
+{
+    m_services->goodsPicker.needed = true;
+    return [target = m_services->goodsPicker.target](QWidget *owner) -> qint64 {
+        return *target ? (*target)(owner) : 0;
+    };
+}
+
+PictureEditor MainWindowBinder::pictureEditor()
+{
+    m_services->pictureEditor.needed = true;
+    return [target = m_services->pictureEditor.target](QWidget *owner, const QString &table, int id,
+                                                       const QString &code) {
+        return *target ? (*target)(owner, table, id, code) : false;
+    };
+}
+
+void MainWindowBinder::finishBinding() const
+{
+    const auto check = [](const auto &slot) {
+        if (slot.needed && !*slot.target)
+            throw BindError(QString(u"a bound window needs the service "_s + slot.name + u", which no subsystem set"_s)
+                                .toStdString());
+    };
+    check(m_services->goodsPicker);
+    check(m_services->pictureEditor);
+}
+
 } // namespace core

@@ -13,12 +13,14 @@
 // instead of leaving a menu item dead.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class QMenu;
@@ -106,7 +108,10 @@ public:
 class MainWindowBinder
 {
 public:
-    virtual ~MainWindowBinder() = default;
+    MainWindowBinder();
+    virtual ~MainWindowBinder();
+    MainWindowBinder(const MainWindowBinder &) = delete;
+    MainWindowBinder &operator=(const MainWindowBinder &) = delete;
 
     // Gives the action `actionName` (e.g. "AOptions") its handler and enables
     // it. A handler's failure (platform::Failure or std::exception) is shown to
@@ -143,9 +148,33 @@ public:
         dialog({});
     }
 
-    // The shop open now. Handlers read it when they run: the start-up refills it
-    // at every shop switch, and it is empty while no shop is open.
+    // The shop open now. Handlers read it when they run and hand it to the
+    // windows they open: the start-up refills it at every shop switch, and it
+    // is empty (no folder, an invalid connection) while no shop is open.
     virtual const OpenShop &openShop() const = 0;
+
+    // --- Services one subsystem lends the others (MainServices.h) ---
+    // Kept by the binder itself, the same for every program's main window.
+    // Set once while binding; BindError when set twice or empty.
+    void setGoodsPicker(GoodsPicker picker);
+    void setPictureEditor(PictureEditor editor);
+    // The service for a window being bound: a callable that reaches the
+    // service set now or later in the binding. Asking records the need: when
+    // the binding ends (finishBinding), a service that a bound window needs
+    // and no subsystem set is a BindError naming it.
+    GoodsPicker goodsPicker();
+    PictureEditor pictureEditor();
+    // Ends the binding; throws BindError naming the first service needed but
+    // never set.
+    void finishBinding() const;
+
+    // How this program's list windows take and give back the shop's tables;
+    // none by default (the windows then take no tables).
+    virtual ListWindowHost listWindowHost() { return {}; }
+
+    // Rebuilds the section tree from the open shop (after a window changed the
+    // sections: an import, a configuration), keeping the selected section.
+    virtual void reloadSectionTree() {}
 
     // Reloads the section option lists of the open shop from its folder
     // (throws platform::Failure for a missing list), and the open section page
@@ -159,6 +188,10 @@ public:
     // The main window's progress bar: a position of `maximum`; a negative
     // maximum hides the bar.
     virtual void showProgress(int value, int maximum) { (void)value, (void)maximum; }
+
+private:
+    struct Services;
+    std::unique_ptr<Services> m_services;
 };
 
 } // namespace core

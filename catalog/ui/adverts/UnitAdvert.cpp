@@ -1,5 +1,7 @@
 #include "catalog/ui/adverts/UnitAdvert.h"
 
+#include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/configurations/PickedPairs.h"
 #include "catalog/goods/GoodsQuery.h"
@@ -7,7 +9,7 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -50,7 +52,7 @@ core::TreeEditorSetup advertSetup()
 
 } // namespace
 
-TFAdvert::TFAdvert(const catalog::CatalogShop &shop, QWidget *parent)
+TFAdvert::TFAdvert(const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
           [this] {
               core::TreeEditorSetup setup = advertSetup();
@@ -92,7 +94,7 @@ void TFAdvert::buildPanel()
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(80);
-    BBHTML = makeHtmlButton(MDescr, panel());
+    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -166,7 +168,7 @@ void TFAdvert::QueryValuesExecute()
     if (CurrentAdvertId <= 0 || !m_isItem) {
         m_values->clear();
     } else {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [this] {
             m_values->setQuery(m_shop.database, catalog::advertGoodsSql(), {CurrentAdvertId}, u"id"_s);
         });
@@ -259,7 +261,7 @@ void TFAdvert::PasteValues(qint64 targetId, const QList<qint64> &goodsIds)
     if (CurrentAdvertId != targetId)
         return;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::addGoodsToAdvert(m_shop.database, targetId, goodsIds); });
     }
     QueryValuesExecute();

@@ -23,7 +23,7 @@ class TFAdvert : public core::TreeListEditor
 {
     Q_OBJECT
 public:
-    TFAdvert(const catalog::CatalogShop &shop, QWidget *parent = nullptr);
+    TFAdvert(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // Before showing: the group to preselect (0: the first node); while open
     // and after closing: the selected node (0 when none).
@@ -59,7 +59,7 @@ private:
     bool isFolder(qint64 id) const;
     void move(bool up);
 
-    catalog::CatalogShop m_shop;
+    core::OpenShop m_shop;
     core::db::SqlGridModel *m_values = nullptr;
     bool m_isItem = false;
 };

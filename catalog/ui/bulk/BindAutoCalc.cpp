@@ -36,7 +36,7 @@ public:
 
 } // namespace
 
-bool runAutoCalc(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group)
+bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group)
 {
     static platform::KeptWindow<TFAutoCalc> kept;
     static QPointer<AutoCalcDescriptionLink> link;
@@ -70,7 +70,7 @@ void bindAutoCalc(core::MainWindowBinder &binder)
 {
     binder.bind(u"AAutoCalc", [&binder] {
         binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
-            runAutoCalc(binder.ownerWindow(), {DMMain->Database(), binder.openShop().folder},
+            runAutoCalc(binder.ownerWindow(), binder.openShop(),
                         {goods.multiSelect, goods.selectedIds, goods.sectionId});
         });
     });

@@ -13,7 +13,7 @@ namespace catalog {
 
 // Runs "Автовычисления" modally over the group; true when it ran (closed
 // with "&Выполнить").
-bool runAutoCalc(QWidget *owner, const CatalogShop &shop, const GoodsGroup &group);
+bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group);
 
 void bindAutoCalc(core::MainWindowBinder &binder);
 

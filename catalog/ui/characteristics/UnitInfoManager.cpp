@@ -1,8 +1,10 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 
+#include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
@@ -58,25 +60,6 @@ core::TreeEditorSetup infoSetup()
 }
 
 } // namespace
-
-QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(u"BHtml"_s);
-    button->setText(u"HTML"_s);
-    button->setToolTip(u"Редактировать в HTML-редакоре"_s);
-    button->hide();
-    QObject::connect(button, &QToolButton::clicked, memo, [memo] {
-        QString text = memo->toPlainText();
-        if (TFEditor::Edit(text))
-            memo->setPlainText(text);
-        memo->setFocus();
-    });
-    QObject::connect(qApp, &QApplication::focusChanged, button, [memo, button](QWidget *, QWidget *now) {
-        button->setVisible(now && (now == memo || now == button || memo->isAncestorOf(now)));
-    });
-    return button;
-}
 
 // --- the icon area --------------------------------------------------------------
 
@@ -305,7 +288,7 @@ void TFInfoManager::buildPanel()
     MDescr = new QPlainTextEdit(settings);
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(90);
-    BHtml = makeHtmlButton(MDescr, settings);
+    BHtml = core::htmleditor::makeHtmlButton(MDescr, settings, [this] { return catalog::htmlEditSource(core::OpenShop{.folder = m_folder, .database = m_db}); });
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
     descrRow->addWidget(BHtml, 0, Qt::AlignTop);
@@ -526,7 +509,7 @@ void TFInfoManager::DelValueExecute()
     if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteValuesQuestion(), kCaption))
         return;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::deleteValues(m_db, catalog::ValueTable::Info, ids); });
     }
     reloadAndSelect(0, false);
@@ -547,7 +530,7 @@ void TFInfoManager::APasteValuesExecute()
     if (!Buffer.canPasteInto(CurrentInfoId) || !m_isItem)
         return;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::pasteInfoValues(m_db, Buffer, CurrentInfoId); });
     }
     reloadAndSelect(CurrentValueId, false);
@@ -604,7 +587,7 @@ void TFInfoManager::sortValues(bool descending)
         return;
     const qint64 current = CurrentValueId;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::sortInfoValues(m_db, CurrentInfoId, descending); });
     }
     reloadAndSelect(current, false);
@@ -638,7 +621,7 @@ void TFInfoManager::ACollapseDuplicateExecute()
     int removed = 0;
     bool done = false;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         done = platform::guarded(this,
                                  [&] { removed = catalog::mergeDuplicateInfoValues(m_db, CurrentInfoId); });
     }

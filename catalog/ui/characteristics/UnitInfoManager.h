@@ -56,10 +56,6 @@ private:
     qint64 m_valueId = 0;
 };
 
-// The button beside a description memo that opens the HTML editor on its
-// text ("Редактировать в HTML-редакоре"); it shows only while the memo (or the
-// button itself) has the focus. The caller places it.
-QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent);
 
 class TFInfoValue : public QDialog
 {

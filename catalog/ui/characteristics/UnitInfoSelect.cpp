@@ -144,7 +144,7 @@ void TFInfoSelect::BManagerClick()
     catalog::ManagerChoice choice;
     if (const QTreeWidgetItem *item = TVInfo->currentItem())
         choice.nodeId = item->data(0, kIdRole).toLongLong();
-    catalog::runInfoManager(this, {m_db, m_folder}, choice);
+    catalog::runInfoManager(this, core::OpenShop{.folder = m_folder, .database = m_db}, choice);
     FormActivate();
 }
 

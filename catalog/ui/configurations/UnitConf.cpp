@@ -1,5 +1,7 @@
 #include "catalog/ui/configurations/UnitConf.h"
 
+#include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/configurations/Configurations.h"
 #include "catalog/configurations/PickedPairs.h"
 #include "catalog/ui/GoodsListEdits.h"
@@ -8,7 +10,7 @@
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -88,7 +90,7 @@ void markCurrentSelected(core::DataGrid *grid)
 
 } // namespace
 
-TFConf::TFConf(const catalog::CatalogShop &shop, QWidget *parent)
+TFConf::TFConf(const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
           [this] {
               core::TreeEditorSetup setup = confSetup();
@@ -137,7 +139,7 @@ void TFConf::buildPanel()
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(70);
-    BBHTML = makeHtmlButton(MDescr, panel());
+    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -287,7 +289,7 @@ void TFConf::QueryValuesExecute()
     if (CurrentConfId <= 0 || !m_isItem) {
         m_slots->clear();
     } else {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [this] {
             m_slots->setQuery(m_shop.database, catalog::slotsSql(), {CurrentConfId}, u"id"_s);
         });
@@ -365,7 +367,7 @@ void TFConf::DelValueExecute()
     if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteSlotsQuestion(), windowTitle()))
         return;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::deleteSlots(m_shop.database, ids); });
     }
     QueryValuesExecute();
@@ -395,7 +397,7 @@ void TFConf::PasteValuesExecute()
     if (CopyCount == 0 || CurrentConfId <= 0 || !TBType->isChecked())
         return;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         platform::guarded(this, [&] {
             catalog::pasteSlots(m_shop.database, m_shop.folder, CopyBuffer, CurrentConfId);
         });

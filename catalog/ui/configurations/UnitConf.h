@@ -26,7 +26,7 @@ class TFConf : public core::TreeListEditor
 {
     Q_OBJECT
 public:
-    TFConf(const catalog::CatalogShop &shop, QWidget *parent = nullptr);
+    TFConf(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     qint64 &CurrentConfId;
     qint64 CurrentUnitId = 0;
@@ -89,7 +89,7 @@ private:
     void moveRows(core::DataGrid *grid, const QString &table, const QString &key, bool up);
     void showFullName(core::DataGrid *grid);
 
-    catalog::CatalogShop m_shop;
+    core::OpenShop m_shop;
     QStringList m_topicPaths;
     core::db::SqlGridModel *m_slots = nullptr;
     core::db::SqlGridModel *m_sections = nullptr;

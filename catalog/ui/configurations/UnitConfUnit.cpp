@@ -1,5 +1,7 @@
 #include "catalog/ui/configurations/UnitConfUnit.h"
 
+#include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/configurations/Configurations.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/pictures/ui/UnitIconAuto.h"
@@ -58,7 +60,7 @@ TFConfUnit::TFConfUnit(QWidget *parent) : QDialog(parent)
     body->addWidget(new QLabel(u"Краткое описание"_s, this));
     MDescr = new QPlainTextEdit(this);
     MDescr->setObjectName(u"MDescr"_s);
-    BBHTML = makeHtmlButton(MDescr, this);
+    BBHTML = core::htmleditor::makeHtmlButton(MDescr, this, [this] { return catalog::htmlEditSource(core::OpenShop{.folder = m_folder, .database = m_db}); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);

@@ -24,7 +24,7 @@ namespace descr = catalog::descriptions;
 
 namespace catalog {
 
-bool editGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId)
+bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
 {
     static platform::KeptWindow<TFDescrAuto> kept;
     TFDescrAuto *window = kept.get([&] { return new TFDescrAuto(owner); });
@@ -35,7 +35,7 @@ bool editGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsI
 }
 
 // ADescrViewExecute: the saved page in the preview frame.
-void viewGoodsDescription(QWidget *owner, const CatalogShop &shop, qint64 goodsId)
+void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
 {
     (void)owner;
     const QString path = descr::pagePath(shop.folder, goodsId);

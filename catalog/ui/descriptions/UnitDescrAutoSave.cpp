@@ -2,6 +2,7 @@
 
 #include "catalog/ui/descriptions/UnitDescrAuto.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/descriptions/DescrPage.h"
 #include "catalog/descriptions/DescrRenderer.h"
 #include "catalog/descriptions/DescrSettings.h"
@@ -62,6 +63,7 @@ void TFDescrAuto::setShop(const QSqlDatabase &db, const QString &shopDir)
     m_db = db;
     m_shopDir = shopDir;
     Editor->setShop(shopDir, db);
+    Editor->setGoodsPicker(catalog::goodsLinkPicker(core::OpenShop{.folder = shopDir, .database = db}));
     if (!m_pictureMaker)
         m_pictureMaker = [this](const QString &kind, qint64 elemId, QString &code) {
             return formPicture(this, m_db, m_shopDir, kind, elemId, code);

@@ -1,5 +1,7 @@
 #include "catalog/ui/discounts/UnitDiscManager.h"
 
+#include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/discounts/Discounts.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/discounts/UnitCategory.h"
@@ -58,7 +60,7 @@ qint64 keyOf(const QComboBox *box)
 
 } // namespace
 
-TFDiscManager::TFDiscManager(const QSqlDatabase &db, QWidget *parent)
+TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
           [this] {
               core::TreeEditorSetup setup = discountSetup();
@@ -67,8 +69,8 @@ TFDiscManager::TFDiscManager(const QSqlDatabase &db, QWidget *parent)
               setup.showItemParts = [this](bool isItem) { PValues->setVisible(isItem); };
               return setup;
           }(),
-          db, parent),
-      CurrentDiscountId(CurrentId), m_db(db)
+          shop.database, parent),
+      CurrentDiscountId(CurrentId), m_db(shop.database), m_shop(shop)
 {
     setObjectName(u"TFDiscManager"_s);
     setWindowTitle(u"Менеджер скидок"_s);
@@ -84,7 +86,7 @@ void TFDiscManager::buildPanel()
     layout->addWidget(new QLabel(u"Описание скидки"_s, panel()));
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
-    BBHTML = makeHtmlButton(MDescr, panel());
+    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);

@@ -4,6 +4,7 @@
 // `discount` with a discount's conditions and value
 // (catalog/discounts/Discounts.h), and the way to the buyer categories.
 
+#include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeListEditor.h"
 
 #include <QSqlDatabase>
@@ -20,7 +21,7 @@ class TFDiscManager : public core::TreeListEditor
 {
     Q_OBJECT
 public:
-    TFDiscManager(const QSqlDatabase &db, QWidget *parent = nullptr);
+    TFDiscManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // On opening the discount to select; while open and after closing the
     // selected one (0 when none). Kept between openings.
@@ -51,6 +52,7 @@ private:
     void loadLists();
 
     QSqlDatabase m_db;
+    core::OpenShop m_shop;
     TFCategory *m_categories = nullptr;
     // The category key as stored: a category deleted meanwhile keeps its id
     // (the shop's cleanup clears it), though the list no longer shows it.

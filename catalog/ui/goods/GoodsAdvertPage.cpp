@@ -4,10 +4,10 @@
 #include "catalog/sections/SectionAdverts.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -161,7 +161,7 @@ void GoodsAdvertPage::AdvAddExecute()
         if (!placed.accepted || placed.advertId <= 0)
             return;
         {
-            const core::BusyCursor busy;
+            const platform::BusyCursor busy;
             // A group the goods has already is left as it is.
             addGoodsAdvert(card().shop.database, card().goodsId,
                            {int(placed.advertId), placed.newName, placed.placeCode, placed.dirName, placed.colNum,
@@ -199,7 +199,7 @@ void GoodsAdvertPage::AdvEditExecute()
         if (!placed.accepted)
             return;
         {
-            const core::BusyCursor busy;
+            const platform::BusyCursor busy;
             editGoodsAdvert(card().shop.database, card().goodsId,
                             {int(advertId), placed.newName, placed.placeCode, placed.dirName, placed.colNum,
                              placed.compare});

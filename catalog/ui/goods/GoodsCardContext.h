@@ -12,7 +12,7 @@ namespace catalog {
 
 struct GoodsCardContext
 {
-    CatalogShop shop;
+    core::OpenShop shop;
     qint64 goodsId = 0; // the goods on the card; a goods being added has its row already
     qint64 topicId = 0; // the section the card was opened from (a new goods goes there)
     QList<qint64> currencyIds; // the currencies, in the order of every currency box

@@ -3,8 +3,8 @@
 #include "catalog/goods/GoodsCharacteristics.h"
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
-#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -195,7 +195,7 @@ void GoodsInfoPage::InfoQueryValuesExecute()
 void GoodsInfoPage::reloadInfoValues(qint64 currentValueId)
 {
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         const core::DataGrid::HoldCurrent hold(DBInfoValues);
         m_infoValues->setQuery(card().shop.database, characteristicValuesSql(),
                                {card().goodsId, CurrentInfoId, CurrentInfoId}, u"id"_s);

@@ -5,10 +5,10 @@
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -264,7 +264,7 @@ void GoodsKitPage::CompAddExecute()
             ids << id.toLongLong();
         KitAddResult result;
         {
-            const core::BusyCursor busy;
+            const platform::BusyCursor busy;
             result = addKitComponents(card().shop.database, card().goodsId, ids, pick.quantity);
         }
         CompRefreshExecute();

@@ -347,7 +347,8 @@ void GoodsMainPage::BBPercentClick()
 void GoodsMainPage::BBHTMLClick()
 {
     QString text = MDescr->toPlainText();
-    if (TFEditor::Edit(text))
+    const core::htmleditor::HtmlEditSource source = htmlEditSource(card().shop);
+    if (TFEditor::Edit(source.shop, source.pickGoods, text))
         MDescr->setPlainText(text);
 }
 

@@ -3,8 +3,8 @@
 #include "catalog/goods/PersonalValues.h"
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
-#include "core/widgets/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -317,7 +317,7 @@ void GoodsParamPage::ParamQueryValuesExecute()
 void GoodsParamPage::reloadParamValues(qint64 currentValueId)
 {
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         const core::DataGrid::HoldCurrent hold(DBParamValues);
         m_paramValues->setQuery(card().shop.database, personalValuesSql(), {card().goodsId, CurrentParamId},
                                 u"id"_s);

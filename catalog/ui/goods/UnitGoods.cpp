@@ -73,7 +73,7 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
     connect(PCGoods, &QTabWidget::currentChanged, this, &TFGoods::PCGoodsChange);
 }
 
-void TFGoods::open(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request)
+void TFGoods::open(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
 {
     m_card.shop = shop;
     GoodsCardAddMode = request.mode == catalog::GoodsCardMode::Add;
@@ -84,7 +84,7 @@ void TFGoods::open(const catalog::CatalogShop &shop, const catalog::GoodsCardReq
     FormShow();
 }
 
-qint64 TFGoods::run(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request)
+qint64 TFGoods::run(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
 {
     if (!platform::guarded(parentWidget(), [&] { open(shop, request); }, kCaption))
         return 0;
@@ -247,7 +247,7 @@ void TFGoods::markChanged()
 
 namespace catalog {
 
-qint64 runGoodsCard(QWidget *owner, const CatalogShop &shop, const GoodsCardRequest &request)
+qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request)
 {
     static platform::KeptWindow<TFGoods> kept;
     return kept.get([&] { return new TFGoods(owner); })->run(shop, request);

@@ -37,10 +37,10 @@ public:
 
     // Fills the card for the request (FormShow) and runs it modally. Returns
     // the id of the goods saved last, 0 when none was saved.
-    qint64 run(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request);
+    qint64 run(const core::OpenShop &shop, const catalog::GoodsCardRequest &request);
     // Fills the card for the request without showing it (run() does this
     // first). Throws platform::Failure when the goods cannot be read.
-    void open(const catalog::CatalogShop &shop, const catalog::GoodsCardRequest &request);
+    void open(const core::OpenShop &shop, const catalog::GoodsCardRequest &request);
 
     // The goods on the card (a goods being added has its row from the start).
     qint64 selectedGoodsId() const { return m_card.goodsId; }

@@ -216,9 +216,9 @@ void TSGoods::setContextMenu(QMenu *menu)
             [this, menu](const QPoint &at) { menu->popup(DBGoods->viewport()->mapToGlobal(at)); });
 }
 
-catalog::CatalogShop TSGoods::shop() const
+core::OpenShop TSGoods::shop() const
 {
-    return m_host.shop ? m_host.shop() : catalog::CatalogShop{};
+    return m_host.shop ? m_host.shop() : core::OpenShop{};
 }
 
 QWidget *TSGoods::owner()
@@ -349,7 +349,7 @@ void TSGoods::AFastGoodsPreviewExecute()
         m_discounts->clear();
         return;
     }
-    const catalog::CatalogShop current = shop();
+    const core::OpenShop current = shop();
     const QDir files(QDir(current.folder).filePath(u"Files"_s));
     const QPixmap picture(files.filePath(u"store%1.jpg"_s.arg(SelectedGoodsId)));
     if (picture.isNull()) {

@@ -48,7 +48,7 @@ class TSGoods : public catalog::SectionPageWidget
 public:
     struct Host
     {
-        std::function<catalog::CatalogShop()> shop;
+        std::function<core::OpenShop()> shop;
         // Status bar panel 0..4 shows the text.
         std::function<void(int panel, const QString &text)> showStatus;
         // The main window's progress bar; a negative maximum hides it.
@@ -74,8 +74,8 @@ public:
     // The goods card and the description preview; the catalogue's own windows
     // unless replaced (tests replace them).
     using GoodsCard =
-        std::function<qint64(QWidget *, const catalog::CatalogShop &, const catalog::GoodsCardRequest &)>;
-    using DescriptionView = std::function<void(QWidget *, const catalog::CatalogShop &, qint64)>;
+        std::function<qint64(QWidget *, const core::OpenShop &, const catalog::GoodsCardRequest &)>;
+    using DescriptionView = std::function<void(QWidget *, const core::OpenShop &, qint64)>;
     void setGoodsCard(GoodsCard card) { m_card = std::move(card); }
     void setDescriptionView(DescriptionView view) { m_descriptionView = std::move(view); }
     // Renders the duplicate's description page; without it the copy gets no page.
@@ -157,7 +157,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    catalog::CatalogShop shop() const;
+    core::OpenShop shop() const;
     QWidget *owner();
     void status(int panel, const QString &text) const;
     void setActionEnabled(const QString &action, bool enabled);

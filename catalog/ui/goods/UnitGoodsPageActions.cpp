@@ -9,7 +9,7 @@
 #include "core/channel/ConnectionSettings.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/UnitDMMain.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridMoves.h"
 #include "platform/ui/GridSelection.h"
@@ -114,7 +114,7 @@ void TSGoods::PasteGoodsExecute()
     catalog::PasteResult result;
     bool done = false;
     {
-        core::BusyCursor busy;
+        platform::BusyCursor busy;
         status(0, catalog::pasteProgressText());
         if (m_host.showProgress)
             m_host.showProgress(0, count);
@@ -146,7 +146,7 @@ void TSGoods::DelGoodsExecute()
                                       platform::Messages::captionFor(owner())))
         return;
     {
-        core::BusyCursor busy;
+        platform::BusyCursor busy;
         platform::guarded(owner(),
                           [&] { catalog::removeGoodsFromSection(shop().database, SelectedTopicId, ids); });
     }
@@ -158,7 +158,7 @@ void TSGoods::DoubGoodsExecute()
     if (DBGoods->selectedCount() == 0 || SelectedGoodsId <= 0 || SelectedTopicId <= 0)
         return;
     qint64 copy = 0;
-    const catalog::CatalogShop current = shop();
+    const core::OpenShop current = shop();
     platform::guarded(owner(), [&] {
         copy = catalog::duplicateGoods(current.database, current.folder, SelectedGoodsId, SelectedTopicId,
                                        m_renderer);
@@ -214,7 +214,7 @@ void TSGoods::sortBy(catalog::GoodsSortKey key, bool descending)
         return;
     const qint64 remembered = SelectedGoodsId;
     {
-        core::BusyCursor busy;
+        platform::BusyCursor busy;
         platform::guarded(
             owner(), [&] { catalog::sortSectionGoods(shop().database, SelectedTopicId, key, descending); });
     }
@@ -256,7 +256,7 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page,
     QWidget *main = binder.ownerWindow();
     TSGoods::Host host;
     host.shop = [&binder] {
-        return CatalogShop{DMMain ? DMMain->Database() : QSqlDatabase(), binder.openShop().folder};
+        return binder.openShop();
     };
     host.owner = [&binder] { return binder.ownerWindow(); };
     host.showStatus = [main](int panel, const QString &text) {

@@ -1,8 +1,10 @@
 #include "catalog/ui/parameters/UnitParamManager.h"
 
+#include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -116,7 +118,7 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     sumaRow->addWidget(CBSumaCurrID);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
-    descrRow->addWidget(makeHtmlButton(MDescr, box), 0, Qt::AlignTop);
+    descrRow->addWidget(core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(core::OpenShop{.folder = m_folder, .database = m_db}); }), 0, Qt::AlignTop);
     form->addRow(u"Наименование"_s, EName);
     form->addRow(u"Описание"_s, descrRow);
     form->addRow(u"Добавочный процент"_s, procRow);
@@ -133,6 +135,7 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
 void TFParamValue::setShop(const QSqlDatabase &db, const QString &shopFolder)
 {
     m_db = db;
+    m_folder = shopFolder;
     PIcon->setShop(db, shopFolder);
 }
 
@@ -546,7 +549,7 @@ void TFParamManager::DelValueExecute()
     if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteValuesQuestion(), kCaption))
         return;
     {
-        core::BusyCursor busy;
+        platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::deleteValues(m_db, catalog::ValueTable::Param, ids); });
     }
     reloadAndSelect(0, false);
@@ -566,7 +569,7 @@ void TFParamManager::PasteValuesExecute()
     if (Buffer.isEmpty() || CurrentParamId <= 0 || !m_isItem)
         return;
     {
-        core::BusyCursor busy;
+        platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::pasteParamValues(m_db, m_folder, Buffer, CurrentParamId); });
     }
     reloadAndSelect(CurrentValueId, false);
@@ -596,7 +599,7 @@ void TFParamManager::sortValues(catalog::ParamSort sort)
         return;
     const qint64 current = CurrentValueId;
     {
-        core::BusyCursor busy;
+        platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::sortParamValues(m_db, CurrentParamId, sort); });
     }
     reloadAndSelect(current, false);

@@ -63,6 +63,7 @@ protected:
 
 private:
     QSqlDatabase m_db;
+    QString m_folder;
 };
 
 class TFParamManager : public core::TreeListEditor

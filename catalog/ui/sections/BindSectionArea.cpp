@@ -2,7 +2,6 @@
 // frame, its six tree actions bound and kept enabled as the selection allows.
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/UnitTopicConf.h"
-#include "core/shopdb/UnitDMMain.h"
 
 #include <QAction>
 
@@ -15,7 +14,7 @@ SectionArea &bindSectionArea(core::MainWindowBinder &binder,
 {
     QWidget *owner = binder.ownerWindow();
     SectionAreaContext context;
-    context.database = [] { return DMMain->Database(); };
+    context.database = [&binder] { return binder.openShop().database; };
     context.shop = [&binder]() -> const core::OpenShop & { return binder.openShop(); };
     auto *area = new SectionArea(std::move(context), owner);
     area->setPage(SectionPage::Settings, new TSConf(*area, [&binder] { binder.showShopOptions(1); }));

@@ -38,7 +38,7 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
 
     // The advert groups' windows: the placement dialog for adding and editing,
     // and the manager, which preselects and relocates this page's group.
-    const auto shopOf = [&binder] { return CatalogShop{DMMain->Database(), binder.openShop().folder}; };
+    const auto shopOf = [&binder] { return binder.openShop(); };
     AdvertWindows windows;
     windows.placementDialog = [shopOf](QWidget *dialogOwner, PlacementRequest &request) {
         AdvertPlacementRequest ask;

@@ -3,7 +3,7 @@
 #include "catalog/goods/GoodsPage.h"
 #include "catalog/sections/SectionOptionLists.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
@@ -373,7 +373,7 @@ void SectionArea::change(const std::function<qint64()> &work)
         return;
     qint64 select = SelectedTopicId();
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         try {
             select = work();
         } catch (...) {
@@ -433,7 +433,7 @@ void SectionArea::DelTopicExecute()
     const int end = m_structure->tree().branchEnd(index);
     const qint64 next = end < nodes.size() ? nodes.at(end).id : index > 0 ? nodes.at(index - 1).id : 0;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         m_structure->remove(id);
     }
     // The deleted section's page is not saved.

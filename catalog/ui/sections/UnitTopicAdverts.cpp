@@ -3,7 +3,7 @@
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/GridLayout.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -221,7 +221,7 @@ void TFTopicAdverts::AdvAddExecute()
     if (!m_windows.placementDialog(this, request) || request.placement.advId <= 0)
         return;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         // A group the section has already is left as it is.
         addPlacement(m_database(), m_topicId, request.placement);
     }
@@ -251,7 +251,7 @@ void TFTopicAdverts::AdvEditExecute()
     // The dialog cannot change the group of a placement.
     request.placement.advId = advId;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         editPlacement(m_database(), m_topicId, request.placement);
     }
     refreshAt(advId);
@@ -317,7 +317,7 @@ bool TFTopicAdverts::copyDraggedPlacements(qint64 targetTopicId)
 {
     bool copied = false;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         copied = copyPlacements(m_database(), m_drag, targetTopicId);
     }
     if (copied && targetTopicId == m_topicId)

@@ -5,7 +5,7 @@
 #include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/pictures/ui/PictureWindows.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/SectionTreeView.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "core/widgets/htmleditor/EditorIcons.h"
@@ -561,7 +561,7 @@ void TSConf::RGActiveClick()
         return;
     m_area.setShown(m_topicId, kind(), active());
     // The branch below follows at once; the section's own row is written by the save.
-    const core::BusyCursor busy;
+    const platform::BusyCursor busy;
     const QList<qint64> changed = cascadeActive(m_area.database(), m_area.structure(), m_topicId, active());
     for (qint64 id : changed)
         m_area.setShown(id, m_area.structure().kind(id), active());
@@ -573,7 +573,7 @@ void TSConf::flagClicked(SectionFlag flag, QCheckBox *box)
         return;
     if (!platform::Messages::askYesNo(this, u"Установить такое же значение параметра и для подразделов?"_s))
         return;
-    const core::BusyCursor busy;
+    const platform::BusyCursor busy;
     cascadeFlag(m_area.database(), m_area.structure(), m_topicId, flag, box->isChecked());
 }
 
@@ -611,7 +611,7 @@ void TSConf::RBStandLinkClick()
 
 void TSConf::AGetGoodsLinkExecute()
 {
-    const GoodsPick pick = selectGoods(window(), {m_area.database(), m_area.shop().folder});
+    const GoodsPick pick = selectGoods(window(), m_area.shop());
     if (pick.accepted && pick.focusedGoodsId != 0)
         ELink->setText(u"./goods.php?id="_s + QString::number(pick.focusedGoodsId));
 }
@@ -664,7 +664,7 @@ void TSConf::SetParamsAllTopicExecute()
             u"Действительно назначить текущие настройки отображения товаров для всех разделов данного типа?"_s))
         return;
     {
-        const core::BusyCursor busy;
+        const platform::BusyCursor busy;
         setDisplayForKind(m_area.database(), kind(), collect().display);
     }
     platform::Messages::information(this, u"Параметры были успешно назначены!"_s);
@@ -673,7 +673,8 @@ void TSConf::SetParamsAllTopicExecute()
 void TSConf::BBHTMLFullDescrClick()
 {
     QString text = MFullDescr->toPlainText();
-    if (TFEditor::Edit(text))
+    const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_area.shop());
+    if (TFEditor::Edit(source.shop, source.pickGoods, text))
         MFullDescr->setPlainText(text);
 }
 

@@ -1,5 +1,6 @@
 #include "catalog/ui/sections/UnitTopicText.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/sections/SectionText.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
@@ -79,6 +80,7 @@ void TFTopicText::LoadHtmlExecute(qint64 topicId)
     // Until the new text is in, nothing may be saved under either section.
     m_topicId = 0;
     Pane->setShop(m_shop.folder, m_database());
+    Pane->setGoodsPicker(goodsLinkPicker(core::OpenShop{.folder = m_shop.folder, .database = m_database()}));
     Pane->loadText(topicId > 0 ? readSectionText(m_shop.folder, topicId) : QString());
     m_topicId = topicId;
     takeSavedState();

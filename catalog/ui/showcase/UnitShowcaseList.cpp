@@ -5,7 +5,7 @@
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/widgets/BusyCursor.h"
+#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -413,11 +413,11 @@ void TFShowcaseList::setListActions(bool enabled)
 
 void TFShowcaseList::AGoodsAddExecute()
 {
-    const catalog::GoodsPick pick = catalog::selectGoods(this, {m_db, m_folder});
+    const catalog::GoodsPick pick = catalog::selectGoods(this, core::OpenShop{.folder = m_folder, .database = m_db});
     if (!pick.accepted || pick.selectedCount <= 0)
         return;
     {
-        core::BusyCursor busy;
+        platform::BusyCursor busy;
         platform::guarded(this, [&] { catalog::addShowcaseGoods(m_db, m_list, idsOf(pick.selectedIds)); });
     }
     ARefreshExecute();

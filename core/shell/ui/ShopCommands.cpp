@@ -173,13 +173,16 @@ int AOptionsExecute(TFMain &main, int page)
 {
     requireShop();
     static platform::KeptWindow<TFOptions> kept;
-    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, &main.Shop); });
+    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, &main.Shop, main.OptionsPictureEditor); });
     dialog->PCOptions->setCurrentIndex(page);
     return platform::Messages::runModal(dialog);
 }
 
 void bindShopCommands(TFMain &main)
 {
+    // The options' default pictures are edited with the picture maker that
+    // the picture subsystem lends.
+    main.OptionsPictureEditor = main.pictureEditor();
     main.bind(u"AOptions", [&main] { AOptionsExecute(main, 0); });
     main.bind(u"ADBMakeBackup", [&main] { ADBMakeBackupExecute(main); });
     main.bind(u"ADBRestore", [&main] { ADBRestoreExecute(main); });

@@ -147,6 +147,7 @@ void TFMain::FormClose()
     step([this] {
         if (SectionArea)
             SectionArea->releaseShop();
+        Shop.database = QSqlDatabase();
         if (DMMain)
             DMMain->closeShop();
     });

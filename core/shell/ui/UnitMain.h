@@ -88,6 +88,8 @@ public:
     // connection edits for every shop it opens and places the request log.
     TFConnectParam *ConnectParam = nullptr;
     TFLogView *LogView = nullptr;
+    // The picture maker the options window edits its default pictures with.
+    core::PictureEditor OptionsPictureEditor;
 
     // --- the binder: how the subsystems plug in ----------------------------------
     void bind(QStringView actionName, std::function<void()> handler) override;

@@ -54,6 +54,7 @@ void TFMain::FormShow()
     // 2. The start-up window opens a shop. The section pages let go of the old
     // shop's database first: opening a shop closes the one before.
     ShopOpen = false;
+    Shop.database = QSqlDatabase();
     if (SectionArea)
         SectionArea->releaseShop();
     platform::Messages::runModal(enter);
@@ -67,6 +68,9 @@ void TFMain::FormShow()
     }
     ShopOpen = true;
     m_closed = false;
+    // The handle every window receives carries the connection of the shop
+    // just opened.
+    Shop.database = DMMain ? DMMain->Database() : QSqlDatabase();
 
     // 3. The grid layouts of this shop.
     runStartupStep([this] { loadLayouts(); });

@@ -108,22 +108,12 @@ const DefaultPicture kPictures[3] = {
     {u"Для разделов", u"topic", u"topic_default"},
 };
 
-TFOptions::PictureEditor &pictureEditor()
-{
-    static TFOptions::PictureEditor editor;
-    return editor;
-}
-
 constexpr int kPictureBox = 129;
 
 } // namespace
 
-void TFOptions::setPictureEditor(PictureEditor editor)
-{
-    pictureEditor() = std::move(editor);
-}
-
-TFOptions::TFOptions(QWidget *parent, core::OpenShop *shop) : QDialog(parent), m_shop(shop)
+TFOptions::TFOptions(QWidget *parent, core::OpenShop *shop, core::PictureEditor pictureEditor)
+    : QDialog(parent), m_shop(shop), m_pictureEditor(std::move(pictureEditor))
 {
     setObjectName(u"FOptions"_s);
     setWindowTitle(u"Общие настройки магазина"_s);
@@ -343,7 +333,7 @@ void TFOptions::LoadOptions()
 {
     for (int i = 0; i < 3; ++i) {
         LoadPicture(i);
-        BPictures[i]->setEnabled(bool(pictureEditor()));
+        BPictures[i]->setEnabled(bool(m_pictureEditor));
     }
     const QSqlDatabase db = database();
     const core::ShopOptionValues stored = core::readShopOptions(db);
@@ -457,10 +447,10 @@ void TFOptions::BIndexCatRootClick()
 
 void TFOptions::EditPicture(int which)
 {
-    if (!pictureEditor())
+    if (!m_pictureEditor)
         return;
     // The picture maker writes the file itself: the new picture stays even
     // when the options are cancelled afterwards.
-    if (pictureEditor()(this, QString::fromUtf16(kPictures[which].table), 0, QString::fromUtf16(kPictures[which].code)))
+    if (m_pictureEditor(this, QString::fromUtf16(kPictures[which].table), 0, QString::fromUtf16(kPictures[which].code)))
         LoadPicture(which);
 }

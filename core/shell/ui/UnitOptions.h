@@ -6,6 +6,7 @@
 // all in one transaction, so a bad value writes nothing and keeps the dialog
 // open. The caller chooses the page (PCOptions) before running it.
 
+#include "core/widgets/MainServices.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/shopdb/ShopOptions.h"
 
@@ -27,15 +28,11 @@ class TFOptions : public QDialog
     Q_OBJECT
 public:
     // `shop` is the open shop; saving gives it the new base currency name.
-    TFOptions(QWidget *parent, core::OpenShop *shop);
+    // `pictureEditor` opens the picture maker for one default picture; without
+    // one the "Редактировать" buttons are off.
+    TFOptions(QWidget *parent, core::OpenShop *shop, core::PictureEditor pictureEditor = {});
     ~TFOptions() override;
 
-    // Opens the picture maker for one default picture: the table name, the
-    // element id and the picture's code ("store", 0, "store_default"). Returns
-    // true when a picture was written. Unset, the "Редактировать" buttons are off.
-    using PictureEditor =
-        std::function<bool(QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode)>;
-    static void setPictureEditor(PictureEditor editor);
 
     // The database read and written (the data module's shop by default).
     void setDatabase(const QSqlDatabase &db) { m_db = db; }
@@ -75,6 +72,7 @@ private:
 
     core::OpenShop *m_shop;
     QSqlDatabase m_db;
+    core::PictureEditor m_pictureEditor;
     QHash<QString, QWidget *> m_controls;
     qint64 m_findPageId = 0;
 };

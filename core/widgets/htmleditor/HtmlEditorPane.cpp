@@ -6,7 +6,6 @@
 #include "core/htmltext/LinkAddresses.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "core/widgets/htmleditor/EditorIcons.h"
-#include "core/widgets/htmleditor/GoodsPicker.h"
 #include "core/widgets/htmleditor/HtmlFileDialogs.h"
 #include "core/widgets/htmleditor/LinkAddressDialog.h"
 #include "core/widgets/htmleditor/UnitPropImage.h"
@@ -416,8 +415,8 @@ void HtmlEditorPane::refreshState()
     SetLink->setEnabled(links);
     SetLink->setChecked(isCommandPressed(linkStatus));
     SetLinkTopic->setEnabled(links);
-    // Goods links need the catalogue's picker, which the catalogue registers.
-    const bool goods = links && goodsPicker() != nullptr;
+    // Goods links need the catalogue's picker, which the host hands over.
+    const bool goods = links && bool(m_pickGoods);
     SetLinkGoods->setEnabled(goods);
     if (SetLinkGoodsDescr)
         SetLinkGoodsDescr->setEnabled(goods);
@@ -528,10 +527,9 @@ void HtmlEditorPane::SetLinkTopicExecute()
 
 void HtmlEditorPane::SetLinkGoodsExecute()
 {
-    GoodsPicker *picker = goodsPicker();
-    if (!picker || !linkAllowed())
+    if (!m_pickGoods || !linkAllowed())
         return;
-    const qint64 id = picker->pickGoods(this);
+    const qint64 id = m_pickGoods(this);
     if (id == 0)
         return;
     if (const auto row = htmltext::readGoodsLinkRow(database(), id))
@@ -540,10 +538,9 @@ void HtmlEditorPane::SetLinkGoodsExecute()
 
 void HtmlEditorPane::SetLinkGoodsDescrExecute()
 {
-    GoodsPicker *picker = goodsPicker();
-    if (!picker || !linkAllowed())
+    if (!m_pickGoods || !linkAllowed())
         return;
-    const qint64 id = picker->pickGoods(this);
+    const qint64 id = m_pickGoods(this);
     if (id == 0)
         return;
     if (const auto row = htmltext::readGoodsLinkRow(database(), id))

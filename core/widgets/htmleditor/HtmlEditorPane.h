@@ -17,6 +17,7 @@
 // leaves the document as far as it got.
 
 #include "core/htmltext/Pictures.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/htmleditor/EditorIcons.h"
 #include "platform/ui/HtmlEditArea.h"
 
@@ -60,6 +61,9 @@ public:
     // `topic`/`store` rows the pane uses.
     void setShop(const QString &shopDir, const QSqlDatabase &database);
     const QString &shopDir() const { return m_shopDir; }
+    // The goods picker behind "Ссылка на товар" and "Ссылка на описание товара";
+    // without one those links stay disabled.
+    void setGoodsPicker(core::GoodsPicker picker) { m_pickGoods = std::move(picker); }
 
     // Links to sections, goods and descriptions begin with the shop's web
     // address (Shop.ini [Connect]) instead of "." while this is set.
@@ -159,6 +163,7 @@ private:
 
     PaneOptions m_options;
     QString m_shopDir;
+    core::GoodsPicker m_pickGoods;
     QSqlDatabase m_database;
     bool m_absoluteLinks = false;
 };

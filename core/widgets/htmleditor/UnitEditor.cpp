@@ -1,6 +1,5 @@
 #include "core/widgets/htmleditor/UnitEditor.h"
 
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/Failure.h"
@@ -41,9 +40,11 @@ TFEditor *TFEditor::instance()
     return kept.get([] { return new TFEditor(core::listWindowHost()); });
 }
 
-bool TFEditor::Edit(QString &text, bool absoluteLinks)
+bool TFEditor::Edit(const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
+                    bool absoluteLinks)
 {
     TFEditor *editor = instance();
+    editor->setShop(shop, pickGoods);
     editor->HtmlText = text;
     editor->AbsoluteLinks = absoluteLinks;
     platform::Messages::runModal(editor);
@@ -53,11 +54,10 @@ bool TFEditor::Edit(QString &text, bool absoluteLinks)
     return true;
 }
 
-void TFEditor::setShop(const QString &shopDir, const QSqlDatabase &database)
+void TFEditor::setShop(const core::OpenShop &shop, const core::GoodsPicker &pickGoods)
 {
-    m_shopDir = shopDir;
-    m_database = database;
-    m_ownShop = !shopDir.isEmpty();
+    m_shop = shop;
+    Pane->setGoodsPicker(pickGoods);
 }
 
 void TFEditor::showEvent(QShowEvent *event)
@@ -76,13 +76,9 @@ void TFEditor::showEvent(QShowEvent *event)
 
 void TFEditor::LoadHtml()
 {
-    if (m_ownShop) {
-        Pane->setShop(m_shopDir, m_database);
-    } else {
-        if (!DMMain || !DMMain->isShopOpen())
-            throw platform::Failure(u"Магазин не открыт."_s);
-        Pane->setShop(DMMain->shopDir(), DMMain->Database());
-    }
+    if (m_shop.folder.isEmpty() || !m_shop.database.isOpen())
+        throw platform::Failure(u"Магазин не открыт."_s);
+    Pane->setShop(m_shop.folder, m_shop.database);
     Pane->setAbsoluteLinks(AbsoluteLinks);
     Pane->loadText(HtmlText);
 }

@@ -11,6 +11,9 @@
 // pressed "Готово", gives back the text to store. Pictures copied into the
 // shop's "Files" meanwhile stay there whichever way the dialog closes.
 
+#include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
@@ -33,7 +36,10 @@ public:
     // The memo buttons' call: edits `text` in the dialog and replaces it with
     // the edited text when the user pressed "Готово" (true then); otherwise
     // leaves it as it was. `absoluteLinks` holds for this showing only.
-    static bool Edit(QString &text, bool absoluteLinks = false);
+    // The shop is the one the caller works on; `pickGoods` the catalogue's goods
+    // picker for goods links (empty: those links stay off).
+    static bool Edit(const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
+                     bool absoluteLinks = false);
 
     // The text to edit, set before the dialog is shown; the text to store once
     // "Готово" was pressed. Unicode throughout: the upload escapes what the
@@ -45,9 +51,9 @@ public:
     // back to false whenever the dialog closes.
     bool AbsoluteLinks = false;
 
-    // The shop to use; the open shop of the data module unless set (tests and
-    // programs without it set their own; an empty folder goes back to it).
-    void setShop(const QString &shopDir, const QSqlDatabase &database);
+    // The shop and the goods picker the next showing works with (Edit() sets
+    // them; without a shop the dialog says so and closes).
+    void setShop(const core::OpenShop &shop, const core::GoodsPicker &pickGoods = {});
 
     void LoadHtml();
     void BOkClick();
@@ -62,7 +68,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString m_shopDir;
-    QSqlDatabase m_database;
-    bool m_ownShop = false;
+    core::OpenShop m_shop;
 };

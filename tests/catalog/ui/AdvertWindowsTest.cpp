@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
-    catalog::CatalogShop shop() const { return {db, shopDir}; }
+    core::OpenShop shop() const { return {.folder = shopDir, .database = db}; }
     void show(qint64 preselect)
     {
         manager = std::make_unique<TFAdvert>(shop());

@@ -193,7 +193,7 @@ TEST_F(AutoCalcTest, TheDescriptionOptionsRunWithTheGoodsAndTheirFailuresAreLogg
         dialog->reject();
     });
     QWidget owner;
-    ASSERT_TRUE(catalog::runAutoCalc(&owner, {db, shop.path()}, {true, {1, 2, 3}, 0}));
+    ASSERT_TRUE(catalog::runAutoCalc(&owner, core::OpenShop{.folder = shop.path(), .database = db}, {true, {1, 2, 3}, 0}));
 
     EXPECT_THAT(templates, ElementsAre(u"Broken"_s, u"Template1"_s)) << "the open shop's layouts";
     EXPECT_THAT(scalar(db, u"SELECT xml_data FROM store_apendix WHERE id = 1"_s).toString().toStdString(),

@@ -53,7 +53,7 @@ protected:
     }
     void show(qint64 preselect)
     {
-        conf = std::make_unique<TFConf>(catalog::CatalogShop{db, shopDir});
+        conf = std::make_unique<TFConf>(core::OpenShop{.folder = shopDir, .database = db});
         conf->CurrentConfId = preselect;
         conf->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(conf.get()));
@@ -158,7 +158,7 @@ TEST_F(ConfWindowsTest, ThePickerReturnsOnlyConfigurations)
         EXPECT_TRUE(picker->BOk->isEnabled());
         picker->BOk->click();
     });
-    EXPECT_EQ(catalog::selectConfiguration(nullptr, {db, shopDir}), 3);
+    EXPECT_EQ(catalog::selectConfiguration(nullptr, core::OpenShop{.folder = shopDir, .database = db}), 3);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
     }
     void show(qint64 discountId)
     {
-        manager = std::make_unique<TFDiscManager>(db);
+        manager = std::make_unique<TFDiscManager>(core::OpenShop{.database = db});
         manager->CurrentDiscountId = discountId;
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));

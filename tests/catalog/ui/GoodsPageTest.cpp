@@ -69,7 +69,7 @@ protected:
 
         page = std::make_unique<TSGoods>();
         TSGoods::Host host;
-        host.shop = [this] { return catalog::CatalogShop{db, shop}; };
+        host.shop = [this] { return core::OpenShop{.folder = shop, .database = db}; };
         host.showStatus = [this](int panel, const QString &text) { panels[panel] = text; };
         host.shopAddress = [this] { return shopAddress; };
         // The tree: a known section is selected and its change loads the page.
@@ -312,7 +312,7 @@ TEST_F(GoodsPageTest, PicturesFitTheBoxAndOpenTheDescriptionOnlyWhenThereIsOne)
     ASSERT_TRUE(page12.open(QIODevice::WriteOnly));
     page12.close();
     QList<qint64> viewed;
-    page->setDescriptionView([&](QWidget *, const catalog::CatalogShop &, qint64 id) { viewed.append(id); });
+    page->setDescriptionView([&](QWidget *, const core::OpenShop &, qint64 id) { viewed.append(id); });
 
     page->loadSection(1);
     EXPECT_TRUE(page->IGoods->isVisible());
@@ -405,7 +405,7 @@ TEST_F(GoodsPageTest, AfterTheCardTheAddedOrEditedGoodsOrTheRowAtItsPlaceIsSelec
     catalog::GoodsCardRequest seen;
     std::function<qint64()> cardWork = [] { return qint64(0); };
     page->setGoodsCard(
-        [&](QWidget *, const catalog::CatalogShop &, const catalog::GoodsCardRequest &request) {
+        [&](QWidget *, const core::OpenShop &, const catalog::GoodsCardRequest &request) {
             seen = request;
             return cardWork();
         });

@@ -153,7 +153,7 @@ TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocus
         EXPECT_EQ(picker->FocusedGoodsId, 11);
         QTest::keyClick(picker->DBGoods, Qt::Key_Return);
     });
-    const catalog::GoodsPick pick = catalog::selectGoods(nullptr, {db, shop}, {.showQuantity = true});
+    const catalog::GoodsPick pick = catalog::selectGoods(nullptr, core::OpenShop{.folder = shop, .database = db}, {.showQuantity = true});
     EXPECT_TRUE(pick.accepted);
     EXPECT_EQ(pick.selectedIds, u"11/15/"_s);
     EXPECT_EQ(pick.selectedCount, 2);

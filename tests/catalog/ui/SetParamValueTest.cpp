@@ -172,7 +172,7 @@ TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)
             chooser->DBParamValues->selection()->setCurrentRow(c.row);
             QTest::keyClick(chooser->DBParamValues, Qt::Key_Return); // presses "Выбрать"
         });
-        const catalog::ParamValuePick pick = catalog::setParamValue(nullptr, {db, shop}, 100, 99);
+        const catalog::ParamValuePick pick = catalog::setParamValue(nullptr, core::OpenShop{.folder = shop, .database = db}, 100, 99);
         EXPECT_TRUE(pick.accepted) << c.row;
         EXPECT_EQ(pick.paramId, 3);
         EXPECT_TRUE(pick.isBaseParam);

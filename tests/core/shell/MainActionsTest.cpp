@@ -491,6 +491,7 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
     {
         TFMain main;
         main.Shop.folder = shop;
+        main.Shop.database = module.Database();
         core::MainActionHub *hub = core::installMainActions(&main);
         core::bindShellActions(main);
         catalog::SectionArea &area = catalog::bindSectionArea(main);

@@ -32,12 +32,13 @@ protected:
         open.folder = shop.shopDir();
         open.baseCurrencyName = u"грн"_s;
     }
-    void TearDown() override { TFOptions::setPictureEditor({}); }
+    // The picture maker the next dialog is made with (none: the buttons are off).
+    core::PictureEditor pictureEditor;
 
     // A new dialog, shown (which loads the options).
     std::unique_ptr<TFOptions> show()
     {
-        auto dialog = std::make_unique<TFOptions>(nullptr, &open);
+        auto dialog = std::make_unique<TFOptions>(nullptr, &open, pictureEditor);
         dialog->setDatabase(shop.db());
         dialog->show();
         return dialog;
@@ -165,7 +166,7 @@ TEST_F(OptionsTest, AKeyWithoutARowShowsItsDefaultAndIsAddedOnSave)
 TEST_F(OptionsTest, CancelKeepsAnEditedDefaultPictureButNoEditedKey)
 {
     QStringList calls;
-    TFOptions::setPictureEditor([&](QWidget *, const QString &table, int id, const QString &code) {
+    pictureEditor = ([&](QWidget *, const QString &table, int id, const QString &code) {
         calls.append(u"%1 %2 %3"_s.arg(table).arg(id).arg(code));
         QImage picture(200, 100, QImage::Format_RGB32);
         picture.fill(Qt::red);

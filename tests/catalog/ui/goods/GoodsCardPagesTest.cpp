@@ -125,7 +125,7 @@ protected:
         file.write(text);
     }
 
-    catalog::CatalogShop shop;
+    core::OpenShop shop;
     QSqlDatabase db;
     std::unique_ptr<TFGoods> card;
 };

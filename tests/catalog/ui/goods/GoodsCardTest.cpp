@@ -78,7 +78,7 @@ protected:
         return testsupport::child<W>(card.get(), name);
     }
 
-    catalog::CatalogShop shop;
+    core::OpenShop shop;
     QSqlDatabase db;
     std::unique_ptr<TFGoods> card;
 };

@@ -1,7 +1,6 @@
 // The HTML editor dialog on a real shop, driven offscreen as the user would.
 #include "core/htmltext/Pictures.h"
 #include "core/widgets/UnitTopicSelect.h"
-#include "core/widgets/htmleditor/GoodsPicker.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "core/widgets/htmleditor/LinkAddressDialog.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
@@ -134,15 +133,16 @@ public:
 };
 const auto *const kCleanup = ::testing::AddGlobalTestEnvironment(new KeptWindowsCleanup);
 
-class CountingGoodsPicker : public core::htmleditor::GoodsPicker
+struct CountingGoodsPicker
 {
-public:
     qint64 answer = 0;
     int calls = 0;
-    qint64 pickGoods(QWidget *) override
+    core::GoodsPicker picker()
     {
-        ++calls;
-        return answer;
+        return [this](QWidget *) {
+            ++calls;
+            return answer;
+        };
     }
 };
 
@@ -159,17 +159,22 @@ protected:
                   ".title { color: #800000; }\nP.note { color: red; }\n.price { }\n");
         outside = testsupport::freshDir(u"outside"_s);
         editor = TFEditor::instance();
-        editor->setShop(shop, db);
+        openShop = core::OpenShop{.folder = shop, .database = db};
         TFTopicSelect::instance()->setDatabase(db);
     }
     void TearDown() override
     {
-        core::htmleditor::registerGoodsPicker(nullptr);
-        editor->setShop({}, {});
+        openShop = {};
+        editor->setShop({});
         TFTopicSelect::instance()->setDatabase({});
         db = {};
         dbtest::ShopDbTest::TearDown();
     }
+
+    // What the next edit() works on: the shop and the goods picker (none: the
+    // goods links are off).
+    core::OpenShop openShop;
+    core::GoodsPicker pickGoods;
 
     HtmlEditorPane *pane() const { return editor->Pane; }
     HtmlEditArea *area() const { return editor->Pane->DHTMLSD; }
@@ -196,7 +201,7 @@ protected:
     bool edit(QString &text, const std::function<void()> &work, bool absoluteLinks = false)
     {
         responder().onModal([&](QDialog *) { work(); });
-        return TFEditor::Edit(text, absoluteLinks);
+        return TFEditor::Edit(openShop, pickGoods, text, absoluteLinks);
     }
 
     void setCounter(int value)
@@ -406,12 +411,12 @@ TEST_F(HtmlEditorTest, LinksNeedSelectedTextAndAChosenRow)
     CountingGoodsPicker goods;
 
     edit(text, [&] {
-        // No goods picker registered: the goods links stay disabled.
+        // No goods picker given: the goods links stay disabled.
         selectIn(u"i"_s);
         pane()->refreshState();
         EXPECT_TRUE(pane()->SetLinkTopic->isEnabled());
         EXPECT_FALSE(pane()->SetLinkGoods->isEnabled());
-        core::htmleditor::registerGoodsPicker(&goods);
+        pane()->setGoodsPicker(goods.picker());
 
         // The caret inside a link: no picker opens, nothing changes.
         caretAt(u"a"_s);
@@ -493,7 +498,7 @@ TEST_F(HtmlEditorTest, AbsoluteLinksHoldForOneShowing)
     ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO store (id, name, seo_psu) VALUES (16, 'Стул', 'chair')"_s));
     CountingGoodsPicker goods;
     goods.answer = 16;
-    core::htmleditor::registerGoodsPicker(&goods);
+    pickGoods = goods.picker();
 
     QString text = u"<p><i>a</i> <u>b</u></p>"_s;
     ASSERT_TRUE(edit(
@@ -617,7 +622,7 @@ TEST_F(HtmlEditorTest, PaneForADescriptionTextBlock)
 // leaving the caller's text.
 TEST_F(HtmlEditorTest, NoShopClosesTheDialogWithTheTextKept)
 {
-    editor->setShop({}, {});
+    openShop = {};
     QString text = u"<p>kept</p>"_s;
     EXPECT_FALSE(edit(text, [&] { EXPECT_TRUE(waitFor([&] { return !editor->isVisible(); })); }));
     EXPECT_EQ(text, u"<p>kept</p>"_s);
