@@ -6,7 +6,7 @@
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "publishing/ui/ServerButton.h"
+#include "core/channel/ui/ServerButton.h"
 
 #include "Version.h"
 
@@ -102,7 +102,7 @@ ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMen
     ProgressBar->hide();
     skeleton->body()->addWidget(ProgressBar);
 
-    TBServer = publishing::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
     skeleton->buttonRow()->insertWidget(0, TBServer);
     BStart = skeleton->addButton(u"Выполнить"_s, platform::ButtonRole::Default, u"BStart"_s);
     BCancel = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
@@ -110,7 +110,7 @@ ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMen
 
 void ServerDBWindow::TBServerClick()
 {
-    publishing::runServerMenuItem(m_log, m_serverMenu, 0);
+    core::channel::runServerMenuItem(m_log, m_serverMenu, 0);
 }
 
 void ServerDBWindow::done(int result)

@@ -5,7 +5,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/server/ServerSettings.h"
-#include "publishing/ui/ServerButton.h"
+#include "core/channel/ui/ServerButton.h"
 
 #include "Version.h"
 
@@ -170,7 +170,7 @@ void TFServerSetup::buildWindow()
     columns->addWidget(shop, 1);
     columns->addWidget(other, 1);
 
-    TBServer = publishing::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
     skeleton->buttonRow()->insertWidget(0, TBServer);
     skeleton->buttonRow()->insertStretch(1, 1);
     BSave = skeleton->addButton(u"Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);
@@ -341,7 +341,7 @@ void TFServerSetup::BSaveClick()
         EPassword2->clear();
         platform::Messages::information(
             this, u"Вы произвели смену пароля!\nТеперь укажите его в параметрах подключения к серверу."_s);
-        publishing::runServerMenuItem(m_log, m_serverMenu, 1);
+        core::channel::runServerMenuItem(m_log, m_serverMenu, 1);
     }
     accept();
 }
@@ -429,7 +429,7 @@ void TFServerSetup::BMyIPClick()
 
 void TFServerSetup::TBServerClick()
 {
-    publishing::runServerMenuItem(m_log, m_serverMenu, 0);
+    core::channel::runServerMenuItem(m_log, m_serverMenu, 0);
 }
 
 void TFServerSetup::done(int result)

@@ -7,7 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "publishing/templates/TemplateNotes.h"
 #include "publishing/templates/TemplateTree.h"
-#include "publishing/ui/ServerButton.h"
+#include "core/channel/ui/ServerButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,7 @@ void TFTemplateEditor::buildWindow()
     ToolBar->addAction(ASaveFile);
     ToolBar->addAction(ACloseFile);
     ToolBar->addSeparator();
-    TBServer = publishing::makeServerButton(ToolBar, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(ToolBar, m_log, m_serverMenu);
     ToolBar->addWidget(TBServer);
     skeleton->body()->addWidget(ToolBar);
 

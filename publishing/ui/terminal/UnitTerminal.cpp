@@ -6,7 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/terminal/TerminalResult.h"
-#include "publishing/ui/ServerButton.h"
+#include "core/channel/ui/ServerButton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -104,7 +104,7 @@ TFTerminal::TFTerminal(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     splitter->setSizes({110, 400});
     skeleton->body()->addWidget(splitter, 1);
 
-    TBServer = publishing::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
     skeleton->buttonRow()->insertWidget(0, TBServer);
     BRun = skeleton->addButton(u"Выполнить"_s, platform::ButtonRole::Plain, u"BRun"_s);
     BClose = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);

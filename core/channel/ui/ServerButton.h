@@ -12,7 +12,7 @@ class QToolButton;
 class QWidget;
 class TFLogView;
 
-namespace publishing {
+namespace core::channel {
 
 QToolButton *makeServerButton(QWidget *parent, TFLogView *log, QMenu *serverMenu);
 
@@ -20,4 +20,4 @@ QToolButton *makeServerButton(QWidget *parent, TFLogView *log, QMenu *serverMenu
 // parameters); without a menu, item 0 toggles the log itself.
 void runServerMenuItem(TFLogView *log, QMenu *serverMenu, int index);
 
-} // namespace publishing
+} // namespace core::channel

@@ -1,4 +1,4 @@
-#include "publishing/ui/ServerButton.h"
+#include "core/channel/ui/ServerButton.h"
 
 #include "core/channel/ui/UnitLogView.h"
 
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace publishing {
+namespace core::channel {
 
 QToolButton *makeServerButton(QWidget *parent, TFLogView *log, QMenu *serverMenu)
 {
@@ -44,4 +44,4 @@ void runServerMenuItem(TFLogView *log, QMenu *serverMenu, int index)
         log->ALogViewExecute();
 }
 
-} // namespace publishing
+} // namespace core::channel
