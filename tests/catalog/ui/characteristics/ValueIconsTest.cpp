@@ -3,6 +3,7 @@
 // removes the file with its record, "Редактировать" opens the picture maker
 // on the value.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/characteristics/UnitInfoManager.h"
@@ -79,10 +80,7 @@ protected:
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     }
-    template <typename W> W *control(const char *name) const
-    {
-        return editor->findChild<W *>(QString::fromLatin1(name));
-    }
+    template <typename W> W *control(const char *name) const { return testsupport::child<W>(editor.get(), name); }
     bool pictureShown() const { return !control<QLabel>("IIcon")->pixmap().isNull(); }
 
     QString folder;
@@ -94,7 +92,6 @@ TEST_P(ValueIconsTest, ShowsTheValuesPictureShrunkToTheAreaAndNothingForAValueWi
 {
     writePicture(10);
     showEditor(10);
-    ASSERT_NE(control<QLabel>("IIcon"), nullptr);
     ASSERT_TRUE(pictureShown());
     EXPECT_EQ(control<QLabel>("IIcon")->pixmap().size(), QSize(300, 150).scaled(129, 129, Qt::KeepAspectRatio));
     EXPECT_TRUE(control<QPushButton>("BDelIcon")->isEnabled());
