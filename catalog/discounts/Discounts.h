@@ -60,8 +60,8 @@ QList<GoodsDiscountRow> goodsDiscountRows(const QSqlDatabase &db, qint64 goodsId
 bool setGoodsDiscount(const QSqlDatabase &db, qint64 goodsId, qint64 discountId, bool on);
 
 // The buyer categories.
-QString categoryListSql();                                // every column, by `pos`, key `id`
-QList<NamedRow> categoryChoices(const QSqlDatabase &db); // by `pos`
+QString categoryListSql();                                       // every column, by `pos`, key `id`
+QList<NamedRow> categoryChoices(const QSqlDatabase &db);         // by `pos`
 qint64 addCategory(const QSqlDatabase &db, const QString &name); // at the next "category_pos"
 void renameCategory(const QSqlDatabase &db, qint64 id, const QString &name);
 int deleteCategories(const QSqlDatabase &db, const QList<qint64> &ids);

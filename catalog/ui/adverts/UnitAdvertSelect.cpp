@@ -65,7 +65,8 @@ void TFAdvertSelect::showEvent(QShowEvent *event)
 void TFAdvertSelect::FormActivate()
 {
     QTreeWidgetItem *wanted = nullptr;
-    platform::guarded(this, [&] { wanted = core::fillNodeTree(TVTopic, m_shop.database, u"advert"_s, PreselectId); });
+    platform::guarded(
+        this, [&] { wanted = core::fillNodeTree(TVTopic, m_shop.database, u"advert"_s, PreselectId); });
     if (!wanted && TVTopic->topLevelItemCount() > 0)
         wanted = TVTopic->topLevelItem(0);
     if (wanted) {

@@ -85,8 +85,9 @@ void TFSetLink::showEvent(QShowEvent *event)
     RGScope->setExclusive(true);
     if (MultiSelect)
         RGScope->button(0)->setChecked(true);
-    if (!platform::guarded(
-            this, [&] { core::fillNodeTree(TVTopic, m_shop.database, catalog::assignmentDef(m_table).treeTable); }))
+    if (!platform::guarded(this, [&] {
+            core::fillNodeTree(TVTopic, m_shop.database, catalog::assignmentDef(m_table).treeTable);
+        }))
         TVTopic->clear();
     if (TVTopic->topLevelItemCount() > 0)
         TVTopic->setCurrentItem(TVTopic->topLevelItem(0));

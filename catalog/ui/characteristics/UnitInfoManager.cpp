@@ -203,7 +203,8 @@ void TFInfoManager::buildPanel()
     MDescr = new QPlainTextEdit(settings);
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(90);
-    BHtml = core::htmleditor::makeHtmlButton(MDescr, settings, [this] { return catalog::htmlEditSource(m_shop); });
+    BHtml = core::htmleditor::makeHtmlButton(MDescr, settings,
+                                             [this] { return catalog::htmlEditSource(m_shop); });
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
     descrRow->addWidget(BHtml, 0, Qt::AlignTop);
@@ -378,7 +379,8 @@ void TFInfoManager::AddValueExecute()
         return;
     const qint64 infoId = CurrentInfoId;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = catalog::beginNewValue(m_shop.database, catalog::ValueTable::Info); }))
+    if (!platform::guarded(this,
+                           [&] { id = catalog::beginNewValue(m_shop.database, catalog::ValueTable::Info); }))
         return;
     CurrentValueId = id;
     ValueEditor->ValueId = id;
@@ -387,16 +389,19 @@ void TFInfoManager::AddValueExecute()
     const QString name = ValueEditor->MName->toPlainText();
     if (keep) {
         bool namesake = false;
-        keep = platform::guarded(this, [&] { namesake = catalog::hasInfoNamesake(m_shop.database, infoId, name, id); });
+        keep = platform::guarded(
+            this, [&] { namesake = catalog::hasInfoNamesake(m_shop.database, infoId, name, id); });
         if (keep && namesake)
             keep = platform::Messages::askYesNo(this, catalog::namesakeQuestion(), kCaption);
     }
     if (keep)
-        keep = platform::guarded(this, [&] { catalog::finishNewInfoValue(m_shop.database, id, infoId, name); });
+        keep =
+            platform::guarded(this, [&] { catalog::finishNewInfoValue(m_shop.database, id, infoId, name); });
     // A refused or cancelled value leaves no row behind (nor its icon).
     if (!keep)
-        platform::guarded(this,
-                          [&] { catalog::discardNewValue(m_shop.database, m_shop.folder, catalog::ValueTable::Info, id); });
+        platform::guarded(this, [&] {
+            catalog::discardNewValue(m_shop.database, m_shop.folder, catalog::ValueTable::Info, id);
+        });
     reloadAndSelect(0, true);
 }
 
@@ -422,7 +427,8 @@ void TFInfoManager::DelValueExecute()
         return;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::deleteValues(m_shop.database, catalog::ValueTable::Info, ids); });
+        platform::guarded(this,
+                          [&] { catalog::deleteValues(m_shop.database, catalog::ValueTable::Info, ids); });
     }
     reloadAndSelect(0, false);
 }
@@ -476,8 +482,8 @@ void TFInfoManager::selectNode(qint64 id)
 void TFInfoManager::UpValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedUp({DBValues->selection(), m_shop.database, core::db::findShopTable(u"info_value"), u"id"_s,
-                              u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedUp({DBValues->selection(), m_shop.database, core::db::findShopTable(u"info_value"),
+                              u"id"_s, u"pos"_s, [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }
@@ -485,8 +491,9 @@ void TFInfoManager::UpValueExecute()
 void TFInfoManager::DownValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedDown({DBValues->selection(), m_shop.database, core::db::findShopTable(u"info_value"), u"id"_s,
-                                u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedDown({DBValues->selection(), m_shop.database,
+                                core::db::findShopTable(u"info_value"), u"id"_s, u"pos"_s,
+                                [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }
@@ -532,8 +539,8 @@ void TFInfoManager::ACollapseDuplicateExecute()
     bool done = false;
     {
         const platform::BusyCursor busy;
-        done = platform::guarded(this,
-                                 [&] { removed = catalog::mergeDuplicateInfoValues(m_shop.database, CurrentInfoId); });
+        done = platform::guarded(
+            this, [&] { removed = catalog::mergeDuplicateInfoValues(m_shop.database, CurrentInfoId); });
     }
     reloadAndSelect(CurrentValueId, false);
     if (done)

@@ -312,7 +312,8 @@ bool TFSetInfo::runBulk(const std::function<void(const catalog::BulkProgress &pr
     platform::LongJob job({.bar = PBProgress, .userInput = false});
     PBProgress->setValue(0);
     PBProgress->show();
-    return platform::guarded(this, [&] { change([&job](qint64 done, qint64 total) { job.progress(done, total); }); });
+    return platform::guarded(
+        this, [&] { change([&job](qint64 done, qint64 total) { job.progress(done, total); }); });
 }
 
 void TFSetInfo::done(int result)

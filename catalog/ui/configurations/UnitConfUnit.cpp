@@ -59,7 +59,8 @@ TFConfUnit::TFConfUnit(QWidget *parent) : QDialog(parent)
     body->addWidget(new QLabel(u"Краткое описание"_s, this));
     MDescr = new QPlainTextEdit(this);
     MDescr->setObjectName(u"MDescr"_s);
-    BBHTML = core::htmleditor::makeHtmlButton(MDescr, this, [this] { return catalog::htmlEditSource(m_shop); });
+    BBHTML =
+        core::htmleditor::makeHtmlButton(MDescr, this, [this] { return catalog::htmlEditSource(m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);

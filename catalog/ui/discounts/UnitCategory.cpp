@@ -79,7 +79,8 @@ TFCategory::TFCategory(const core::OpenShop &shop, QWidget *parent) : QDialog(pa
     connect(ACategoryUp, &QAction::triggered, this, &TFCategory::ACategoryUpExecute);
     connect(ACategoryDown, &QAction::triggered, this, &TFCategory::ACategoryDownExecute);
 
-    core::routeGridKeys(DBCategory, this, ACategoryAdd, ACategoryDel, ACategoryUp, ACategoryDown, ACategoryEdit);
+    core::routeGridKeys(DBCategory, this, ACategoryAdd, ACategoryDel, ACategoryUp, ACategoryDown,
+                        ACategoryEdit);
     connect(DBCategory, &core::DataGrid::currentRowChanged, this, &TFCategory::AButtonsExecute);
     NameDialog = new TFCategoryName(this);
     resize(380, 420);
@@ -96,9 +97,8 @@ void TFCategory::showEvent(QShowEvent *event)
 
 void TFCategory::AInitExecute()
 {
-    platform::guarded(this, [this] {
-        m_model->setQuery(m_shop.database, catalog::categoryListSql(), {}, u"id"_s);
-    });
+    platform::guarded(
+        this, [this] { m_model->setQuery(m_shop.database, catalog::categoryListSql(), {}, u"id"_s); });
     if (m_model->rowCount() > 0 && DBCategory->currentRow() < 0)
         DBCategory->selection()->setCurrentRow(0);
     AButtonsExecute();
@@ -156,8 +156,12 @@ void TFCategory::ACategoryDelExecute()
 void TFCategory::move(bool up)
 {
     platform::guarded(this, [&] {
-        const core::OrderedGrid list{DBCategory->selection(), m_shop.database, core::db::findShopTable(u"category"), u"id"_s,
-                                     u"pos"_s, [this] { m_model->reload(); }};
+        const core::OrderedGrid list{DBCategory->selection(),
+                                     m_shop.database,
+                                     core::db::findShopTable(u"category"),
+                                     u"id"_s,
+                                     u"pos"_s,
+                                     [this] { m_model->reload(); }};
         up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
     });
     AButtonsExecute();

@@ -18,10 +18,10 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -119,7 +119,9 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     sumaRow->addWidget(CBSumaCurrID);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
-    descrRow->addWidget(core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(m_shop); }), 0, Qt::AlignTop);
+    descrRow->addWidget(
+        core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(m_shop); }), 0,
+        Qt::AlignTop);
     form->addRow(u"Наименование"_s, EName);
     form->addRow(u"Описание"_s, descrRow);
     form->addRow(u"Добавочный процент"_s, procRow);
@@ -493,7 +495,8 @@ void TFParamManager::AddValueExecute()
         return;
     const qint64 paramId = CurrentParamId;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = catalog::beginNewValue(m_shop.database, catalog::ValueTable::Param); }))
+    if (!platform::guarded(this,
+                           [&] { id = catalog::beginNewValue(m_shop.database, catalog::ValueTable::Param); }))
         return;
     CurrentValueId = id;
     ValueEditor->ValueId = id;
@@ -503,8 +506,9 @@ void TFParamManager::AddValueExecute()
         keep = platform::guarded(
             this, [&] { catalog::finishNewParamValue(m_shop.database, id, paramId, ValueEditor->fields()); });
     if (!keep)
-        platform::guarded(this,
-                          [&] { catalog::discardNewValue(m_shop.database, m_shop.folder, catalog::ValueTable::Param, id); });
+        platform::guarded(this, [&] {
+            catalog::discardNewValue(m_shop.database, m_shop.folder, catalog::ValueTable::Param, id);
+        });
     reloadAndSelect(0, true);
 }
 
@@ -519,7 +523,8 @@ void TFParamManager::EditValueExecute()
     ValueEditor->ValueId = id;
     ValueEditor->setFields(*fields);
     if (platform::Messages::runModal(ValueEditor) == QDialog::Accepted)
-        platform::guarded(this, [&] { catalog::writeParamValue(m_shop.database, id, ValueEditor->fields()); });
+        platform::guarded(this,
+                          [&] { catalog::writeParamValue(m_shop.database, id, ValueEditor->fields()); });
     reloadAndSelect(id, false);
 }
 
@@ -530,7 +535,8 @@ void TFParamManager::DelValueExecute()
         return;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::deleteValues(m_shop.database, catalog::ValueTable::Param, ids); });
+        platform::guarded(this,
+                          [&] { catalog::deleteValues(m_shop.database, catalog::ValueTable::Param, ids); });
     }
     reloadAndSelect(0, false);
 }
@@ -550,7 +556,8 @@ void TFParamManager::PasteValuesExecute()
         return;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::pasteParamValues(m_shop.database, m_shop.folder, Buffer, CurrentParamId); });
+        platform::guarded(
+            this, [&] { catalog::pasteParamValues(m_shop.database, m_shop.folder, Buffer, CurrentParamId); });
     }
     reloadAndSelect(CurrentValueId, false);
 }
@@ -558,8 +565,8 @@ void TFParamManager::PasteValuesExecute()
 void TFParamManager::UpValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedUp({DBValues->selection(), m_shop.database, core::db::findShopTable(u"param_value"), u"id"_s,
-                              u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedUp({DBValues->selection(), m_shop.database, core::db::findShopTable(u"param_value"),
+                              u"id"_s, u"pos"_s, [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }
@@ -567,8 +574,9 @@ void TFParamManager::UpValueExecute()
 void TFParamManager::DownValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedDown({DBValues->selection(), m_shop.database, core::db::findShopTable(u"param_value"), u"id"_s,
-                                u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedDown({DBValues->selection(), m_shop.database,
+                                core::db::findShopTable(u"param_value"), u"id"_s, u"pos"_s,
+                                [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }

@@ -35,8 +35,7 @@ struct EditorCase
     std::function<std::unique_ptr<QDialog>(const core::OpenShop &shop, qint64 valueId)> make;
 };
 
-template <typename Editor>
-std::unique_ptr<QDialog> editorOf(const core::OpenShop &shop, qint64 valueId)
+template <typename Editor> std::unique_ptr<QDialog> editorOf(const core::OpenShop &shop, qint64 valueId)
 {
     auto editor = std::make_unique<Editor>();
     editor->setShop(shop);
@@ -80,7 +79,10 @@ protected:
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     }
-    template <typename W> W *control(const char *name) const { return testsupport::child<W>(editor.get(), name); }
+    template <typename W> W *control(const char *name) const
+    {
+        return testsupport::child<W>(editor.get(), name);
+    }
     bool pictureShown() const { return !control<QLabel>("IIcon")->pixmap().isNull(); }
 
     QString folder;
@@ -93,7 +95,8 @@ TEST_P(ValueIconsTest, ShowsTheValuesPictureShrunkToTheAreaAndNothingForAValueWi
     writePicture(10);
     showEditor(10);
     ASSERT_TRUE(pictureShown());
-    EXPECT_EQ(control<QLabel>("IIcon")->pixmap().size(), QSize(300, 150).scaled(129, 129, Qt::KeepAspectRatio));
+    EXPECT_EQ(control<QLabel>("IIcon")->pixmap().size(),
+              QSize(300, 150).scaled(129, 129, Qt::KeepAspectRatio));
     EXPECT_TRUE(control<QPushButton>("BDelIcon")->isEnabled());
 
     showEditor(11);
@@ -142,9 +145,11 @@ TEST_P(ValueIconsTest, EditOpensThePictureMakerOnTheValueAndShowsWhatItMade)
 INSTANTIATE_TEST_SUITE_P(
     ValueEditors, ValueIconsTest,
     testing::Values(EditorCase{"Characteristic", u"info_value"_s,
-                               u"Действительно удалить иконку к значению характеристики?"_s, &editorOf<TFInfoValue>},
+                               u"Действительно удалить иконку к значению характеристики?"_s,
+                               &editorOf<TFInfoValue>},
                     EditorCase{"Parameter", u"param_value"_s,
-                               u"Действительно удалить иконку к значению параметра?"_s, &editorOf<TFParamValue>}),
+                               u"Действительно удалить иконку к значению параметра?"_s,
+                               &editorOf<TFParamValue>}),
     [](const testing::TestParamInfo<EditorCase> &info) { return std::string(info.param.name); });
 
 } // namespace
