@@ -1,13 +1,13 @@
 // The price windows driven as the owner drives them: the price update against
 // the stand-in (success, a failing page, a reply that cannot be taken, the
-// shared tables after closing), the price list builds from the main window and
+// shared tables given back after closing), the price list builds from the main window and
 // from the upload, and the list editor.
 #include "core/channel/ui/UnitLogView.h"
 #include "core/base/ProgramIni.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "core/shopdb/ShopFolder.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
+#include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Zip.h"
 #include "platform/ui/DesktopOpener.h"
@@ -69,12 +69,8 @@ protected:
     {
         ASSERT_TRUE(s_standIn->isRunning()) << s_standIn->startError().toStdString();
         s_standIn->reset();
-        module = std::make_unique<TDMMain>(nullptr, u"prices-test"_s);
-        module->setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
         shop.folder = newShop();
-        module->openShop(shop.folder);
-        module->openStartupTables();
-        startup = module->openTableNames();
+        shop.database = open(shop.folder);
         log = std::make_unique<TFLogView>();
         log->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
@@ -83,7 +79,7 @@ protected:
             return settings;
         });
         host.setWindowTitle(u"Главное окно"_s);
-        core::setListWindowHost(&host, [this] { module->closeSharedTables(); });
+        core::setListWindowHost(&host, [this] { ++sharedTablesClosed; });
         platform::setDesktopOpener([this](const QUrl &url) {
             opened << url;
             return true;
@@ -95,8 +91,7 @@ protected:
         platform::setDesktopOpener({});
         core::setListWindowHost(nullptr, {});
         log.reset();
-        module->closeShop();
-        module.reset();
+        shop.database = QSqlDatabase();
         dbtest::ShopDbTest::TearDown();
     }
 
@@ -109,7 +104,7 @@ protected:
 
     void addGoods(int count)
     {
-        QSqlDatabase db = module->Database();
+        QSqlDatabase db = shop.database;
         db.transaction();
         for (int id = 1; id <= count; ++id)
             ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO store (id, name, how) VALUES (?, 'g', 1)"_s, {id}));
@@ -118,7 +113,7 @@ protected:
 
     int goodsWith42() const
     {
-        return dbtest::scalar(module->Database(), u"SELECT COUNT(*) FROM store WHERE how = 42"_s).toInt();
+        return dbtest::scalar(shop.database, u"SELECT COUNT(*) FROM store WHERE how = 42"_s).toInt();
     }
 
     // Runs the update window from `from`; `drive` acts in it while it is up.
@@ -132,11 +127,18 @@ protected:
         return publishing::runPriceUpdate(from, shop, log.get(), nullptr);
     }
 
+    // What the window's list-window convention says while it is up: the
+    // tables it takes, and whether it was opened from the main window (1).
+    static std::pair<QStringList, int> tagOf(const QWidget *window)
+    {
+        const core::TagConvention *tag = core::TagConvention::of(window);
+        return tag ? std::pair{tag->tables(), tag->Tag} : std::pair{QStringList(), -1};
+    }
+
     static inline testsupport::StandIn *s_standIn = nullptr;
-    std::unique_ptr<TDMMain> module;
     std::unique_ptr<TFLogView> log;
     core::OpenShop shop;
-    QStringList startup;
+    int sharedTablesClosed = 0; // the main window's tables given back
     QWidget host;
     QList<QUrl> opened;
 };
@@ -147,19 +149,19 @@ TEST_F(PriceWindowsTest, CompleteUpdateClosesTheWindowAndGivesTheTablesBack)
     core::WriteShopIni(shop.folder, u"PriceUpdate"_s, u"False"_s, u"Currency"_s);
     s_standIn->queue({page(3, 3, goodsRows(1, 3)), page(0, 0, {})});
     activate(&host);
-    bool storeAddWhileShown = false;
+    std::pair<QStringList, int> tag;
     const int result = runUpdate(&host, [&](TFPriceUpdate *window) {
-        storeAddWhileShown = module->table(u"store_add").isOpen();
+        tag = tagOf(window);
         EXPECT_FALSE(window->CBCurrency->isChecked());
         EXPECT_TRUE(window->CBHow->isChecked());
         QTest::mouseClick(window->BOk, Qt::LeftButton);
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_TRUE(storeAddWhileShown);
+    EXPECT_EQ(tag, (std::pair{QStringList{u"store_add"_s}, 1}));
     EXPECT_EQ(goodsWith42(), 3);
     EXPECT_EQ(testsupport::responder().messageTexts(),
               QStringList{u"Обновление данных с сервера успешно завершено!"_s});
-    EXPECT_EQ(module->openTableNames(), startup);
+    EXPECT_EQ(sharedTablesClosed, 1);
     EXPECT_EQ(s_standIn->requests().size(), 2);
 }
 
@@ -175,7 +177,9 @@ TEST_F(PriceWindowsTest, FailingSecondPageKeepsTheFirstAndTheWindowOpen)
     upload.setWindowTitle(u"Отправка данных"_s);
     activate(&upload);
     bool openAfterFailure = false, buttonsEnabled = false;
+    std::pair<QStringList, int> tag;
     const int result = runUpdate(&upload, [&](TFPriceUpdate *window) {
+        tag = tagOf(window);
         QTest::mouseClick(window->BOk, Qt::LeftButton);
         openAfterFailure = window->isVisible();
         buttonsEnabled = window->BOk->isEnabled() && window->BCancel->isEnabled();
@@ -185,7 +189,8 @@ TEST_F(PriceWindowsTest, FailingSecondPageKeepsTheFirstAndTheWindowOpen)
     EXPECT_TRUE(openAfterFailure);
     EXPECT_TRUE(buttonsEnabled);
     EXPECT_EQ(goodsWith42(), 500);
-    EXPECT_TRUE(module->table(u"store_add").isOpen());
+    EXPECT_EQ(tag, (std::pair{QStringList{u"store_add"_s}, 0}));
+    EXPECT_EQ(sharedTablesClosed, 0) << "the tables stay open for the upload window";
     upload.hide();
 }
 
@@ -211,7 +216,7 @@ TEST_F(PriceWindowsTest, ReplyThatDoesNotMoveOnIsReportedNotRepeated)
 // The builds as the main window and the upload start them.
 TEST_F(PriceWindowsTest, PriceListBuildsShowPackOrOpenTheWorkbook)
 {
-    pricelisttest::fillShop(module->Database(), shop.folder);
+    pricelisttest::fillShop(shop.database, shop.folder);
     const QString zip = QDir(shop.folder).filePath(u"Files/price.zip"_s);
     struct Case
     {
@@ -236,7 +241,7 @@ TEST_F(PriceWindowsTest, PriceListBuildsShowPackOrOpenTheWorkbook)
         testsupport::responder().reset();
         publishing::pricelist::PriceListOptions{c.type, c.pack, true}.save(shop.folder);
         QList<int> maxima;
-        publishing::PriceListContext context{&host, shop.folder, [&](int, int maximum) { maxima << maximum; }};
+        publishing::PriceListContext context{&host, shop, [&](int, int maximum) { maxima << maximum; }};
         publishing::BuildPriceList(context, c.interactive);
         if (c.entry.isEmpty()) {
             EXPECT_FALSE(QFile::exists(zip));
@@ -257,6 +262,16 @@ TEST_F(PriceWindowsTest, PriceListBuildsShowPackOrOpenTheWorkbook)
         }
         ASSERT_FALSE(maxima.isEmpty());
         EXPECT_EQ(maxima.last(), -1); // the progress bar is hidden again
+    }
+
+    // The build reads the shop it is given: without a connection there is none.
+    publishing::PriceListContext closed{&host, core::OpenShop{}, {}};
+    closed.shop.folder = shop.folder;
+    try {
+        publishing::BuildPriceList(closed, false);
+        ADD_FAILURE() << "built without a shop";
+    } catch (const platform::Failure &failure) {
+        EXPECT_EQ(failure.message(), u"Магазин не открыт."_s);
     }
 }
 
