@@ -1,6 +1,6 @@
 // The template editor against the stand-in storefront: the tree, pages, the
 // byte-exact save, the questions, the notes and the kept layout.
-#include "ServerWindowFixture.h"
+#include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "publishing/ui/templates/UnitTemplateEditor.h"
 

@@ -1,7 +1,7 @@
 // The server settings window against the stand-in storefront: loading, the
 // flags of the reply, the save flow and its refusals, the table commands and
 // the template archive, and that no password reaches the request log.
-#include "ServerWindowFixture.h"
+#include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "publishing/ui/server/UnitServerSetup.h"
 
