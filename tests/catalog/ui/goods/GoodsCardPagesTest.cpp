@@ -1,12 +1,15 @@
 // The goods card's discount group, kit page and advert page, driven offscreen
 // with the message service answering for the user.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/adverts/UnitAddAdvert.h"
 #include "catalog/ui/adverts/UnitAdvert.h"
 #include "catalog/ui/configurations/UnitConfSelect.h"
 #include "catalog/ui/discounts/UnitDiscManager.h"
+#include "catalog/ui/goods/GoodsDiscountGroup.h"
+#include "catalog/ui/goods/GoodsKitPage.h"
 #include "catalog/ui/goods/UnitGoods.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "core/widgets/DataGrid.h"
@@ -92,11 +95,17 @@ protected:
     void closeCard()
     {
         testsupport::responder().expectAnswer(Answer::No);
-        card->BCancel->click();
+        control<QPushButton>("BCancel")->click();
     }
+    template <class W>
+    W *control(const char *name) const
+    {
+        return testsupport::child<W>(card.get(), name);
+    }
+    catalog::GoodsDiscountGroup *discounts() const { return control<catalog::GoodsDiscountGroup>("GBDiscounts"); }
     QTreeWidgetItem *discNode(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(card->TVDisc); *it; ++it)
+        for (QTreeWidgetItemIterator it(control<QTreeWidget>("TVDisc")); *it; ++it)
             if ((*it)->data(0, Qt::UserRole + 1).toLongLong() == id)
                 return *it;
         return nullptr;
@@ -130,9 +139,10 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
                          u"(3, 'От 20', 1, 2, 0, 20, 7.5, 100)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_disc (store_id, disc_id) VALUES (1, 3)"_s));
     run(1, [&] {
-        EXPECT_TRUE(card->GBDiscounts->isEnabled());
-        ASSERT_EQ(card->TVDisc->topLevelItemCount(), 1);
-        QTreeWidgetItem *folder = card->TVDisc->topLevelItem(0);
+        auto *tree = control<QTreeWidget>("TVDisc");
+        EXPECT_TRUE(control<QGroupBox>("GBDiscounts")->isEnabled());
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *folder = tree->topLevelItem(0);
         EXPECT_EQ(folder->text(0), u"Опт"_s);
         EXPECT_TRUE(folder->isExpanded()); // it holds a switched-on discount
         EXPECT_EQ(discNode(2)->text(0), u"От 10 (от 10: 5%; 0)"_s);
@@ -140,22 +150,22 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
         EXPECT_EQ(discNode(3)->data(0, kImageRole).toInt(), 3);
 
         // A folder can be neither switched on nor off.
-        card->TVDisc->setCurrentItem(folder);
-        EXPECT_EQ(card->CurrentDiscountId, 0);
-        EXPECT_FALSE(card->DiscSetStore->isEnabled());
-        EXPECT_FALSE(card->DiscResetStore->isEnabled());
-        card->TVDiscDblClick();
+        tree->setCurrentItem(folder);
+        EXPECT_EQ(discounts()->currentDiscountId(), 0);
+        EXPECT_FALSE(control<QPushButton>("DiscSetStore")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>("DiscResetStore")->isEnabled());
+        discounts()->TVDiscDblClick();
         EXPECT_EQ(rowCount(db, u"store_disc"_s), 1);
 
-        card->TVDisc->setCurrentItem(discNode(2));
-        EXPECT_EQ(card->CurrentDiscountId, 2);
-        EXPECT_TRUE(card->DiscSetStore->isEnabled());
-        EXPECT_FALSE(card->DiscResetStore->isEnabled());
-        card->DiscSetStore->click();
+        tree->setCurrentItem(discNode(2));
+        EXPECT_EQ(discounts()->currentDiscountId(), 2);
+        EXPECT_TRUE(control<QPushButton>("DiscSetStore")->isEnabled());
+        EXPECT_FALSE(control<QPushButton>("DiscResetStore")->isEnabled());
+        control<QPushButton>("DiscSetStore")->click();
         EXPECT_EQ(discNode(2)->data(0, kImageRole).toInt(), 3);
-        EXPECT_TRUE(card->DiscResetStore->isEnabled());
-        card->TVDisc->setCurrentItem(discNode(3));
-        card->TVDiscDblClick(); // switches it off
+        EXPECT_TRUE(control<QPushButton>("DiscResetStore")->isEnabled());
+        tree->setCurrentItem(discNode(3));
+        discounts()->TVDiscDblClick(); // switches it off
         EXPECT_EQ(discNode(3)->data(0, kImageRole).toInt(), 2);
 
         // The manager opens on the card's node; the card selects the node the
@@ -168,19 +178,19 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
             manager->CurrentDiscountId = 2;
             manager->reject();
         });
-        card->DiscManager->click();
+        control<QPushButton>("DiscManager")->click();
         EXPECT_EQ(discNode(3), nullptr);
-        ASSERT_NE(card->TVDisc->currentItem(), nullptr);
-        EXPECT_EQ(card->TVDisc->currentItem(), discNode(2));
-        EXPECT_EQ(card->CurrentDiscountId, 2);
-        card->TVDisc->setCurrentItem(folder = card->TVDisc->topLevelItem(0));
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(tree->currentItem(), discNode(2));
+        EXPECT_EQ(discounts()->currentDiscountId(), 2);
+        tree->setCurrentItem(folder = tree->topLevelItem(0));
         closeCard();
     });
     // Written at once and not undone by closing without saving.
     EXPECT_EQ(scalar(db, u"SELECT group_concat(disc_id) FROM store_disc WHERE store_id = 1"_s).toString(), u"2"_s);
     // Reopened, the card selects the discount current when the manager closed.
     run(1, [&] {
-        EXPECT_EQ(card->TVDisc->currentItem(), discNode(2));
+        EXPECT_EQ(control<QTreeWidget>("TVDisc")->currentItem(), discNode(2));
         closeCard();
     });
 }
@@ -192,18 +202,18 @@ TEST_F(GoodsCardPagesTest, AddingComponentsRefusesTheKitAndItsHoldersAndAddsTheR
     run(
         1,
         [&] {
-            EXPECT_TRUE(card->PCGoods->isTabEnabled(TFGoods::KitPage));
-            EXPECT_TRUE(card->PComp->isVisible());
+            EXPECT_TRUE(control<QTabWidget>("PCGoods")->isTabEnabled(TFGoods::KitPage));
+            EXPECT_TRUE(control<QWidget>("PComp")->isVisible());
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s));
             testsupport::responder().onModal([](QDialog *dialog) {
                 auto *picker = qobject_cast<TFGoodsSelect *>(dialog);
                 ASSERT_NE(picker, nullptr);
-                EXPECT_TRUE(picker->PHow->isVisibleTo(picker));
-                picker->DBGoods->selectKeys({1, 2, 3, 4, 5, 6});
-                picker->SEHow->setValue(2);
-                picker->BOk->click();
+                EXPECT_TRUE(testsupport::child<QWidget>(picker, "PHow")->isVisibleTo(picker));
+                testsupport::child<core::DataGrid>(picker, "DBGoods")->selectKeys({1, 2, 3, 4, 5, 6});
+                testsupport::child<QSpinBox>(picker, "SEHow")->setValue(2);
+                testsupport::child<QPushButton>(picker, "BOk")->click();
             });
-            card->CompAdd->trigger();
+            control<QAction>("CompAdd")->trigger();
             // The self, direct (2, 5) and deep (4 holds 5) cycles are refused
             // in one warning; 3 is added, 6 keeps its quantity.
             EXPECT_THAT(testsupport::responder().messageTexts(),
@@ -211,7 +221,7 @@ TEST_F(GoodsCardPagesTest, AddingComponentsRefusesTheKitAndItsHoldersAndAddsTheR
                                     u"собственный комплект"_s));
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:2"_s));
             // The total sums the prices as stored, each in its own currency.
-            EXPECT_EQ(card->LCompSum->text(), u"36,00"_s);
+            EXPECT_EQ(control<QLabel>("LCompSum")->text(), u"36,00"_s);
             closeCard();
         },
         TFGoods::KitPage);
@@ -223,29 +233,30 @@ TEST_F(GoodsCardPagesTest, QuantityStepsNeverGoBelowOneAndStayOnTheRow)
     run(
         1,
         [&] {
-            ASSERT_EQ(card->DBComp->currentRow(), 0);
-            EXPECT_FALSE(card->CompUp->isEnabled());
-            EXPECT_TRUE(card->CompDown->isEnabled());
-            card->DBComp->setCurrentKey(3);
-            EXPECT_TRUE(card->CompDec->isEnabled());
-            card->DBComp->setFocus();
-            QTest::keyClick(card->DBComp, Qt::Key_Minus, Qt::KeypadModifier);
+            auto *grid = control<core::DataGrid>("DBComp");
+            ASSERT_EQ(grid->currentRow(), 0);
+            EXPECT_FALSE(control<QAction>("CompUp")->isEnabled());
+            EXPECT_TRUE(control<QAction>("CompDown")->isEnabled());
+            grid->setCurrentKey(3);
+            EXPECT_TRUE(control<QAction>("CompDec")->isEnabled());
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:1"_s));
-            EXPECT_EQ(card->DBComp->currentKey(), 3);
-            EXPECT_THAT(card->DBComp->selectedKeys(), ElementsAre(3));
-            EXPECT_FALSE(card->CompDec->isEnabled());
-            card->CompDecExecute(); // even when run directly
+            EXPECT_EQ(grid->currentKey(), 3);
+            EXPECT_THAT(grid->selectedKeys(), ElementsAre(3));
+            EXPECT_FALSE(control<QAction>("CompDec")->isEnabled());
+            control<catalog::GoodsKitPage>("GoodsKitPage")->CompDecExecute(); // even when run directly
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:1"_s));
-            QTest::keyClick(card->DBComp, Qt::Key_Plus, Qt::KeypadModifier);
+            QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:2"_s));
-            EXPECT_EQ(card->LCompSum->text(), u"36,00"_s);
+            EXPECT_EQ(control<QLabel>("LCompSum")->text(), u"36,00"_s);
             // Ctrl+Up moves the component to the top.
-            QTest::keyClick(card->DBComp, Qt::Key_Up, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
             EXPECT_THAT(components(), ElementsAre(u"3:2"_s, u"6:3"_s));
-            EXPECT_FALSE(card->CompUp->isEnabled());
+            EXPECT_FALSE(control<QAction>("CompUp")->isEnabled());
             // Delete asks, then removes the component only.
             testsupport::responder().expectAnswer(Answer::Yes);
-            QTest::keyClick(card->DBComp, Qt::Key_Delete);
+            QTest::keyClick(grid, Qt::Key_Delete);
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s));
             EXPECT_EQ(rowCount(db, u"store"_s), 6);
             closeCard();
@@ -261,29 +272,30 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
         1,
         [&] {
             // A link to a configuration that no longer exists reads as none.
-            EXPECT_EQ(card->EConfName->text(), u"Нет привязки"_s);
-            EXPECT_FALSE(card->CompConfClear->isEnabled());
+            EXPECT_EQ(control<QLineEdit>("EConfName")->text(), u"Нет привязки"_s);
+            EXPECT_FALSE(control<QPushButton>("CompConfClear")->isEnabled());
             testsupport::responder().onModal([](QDialog *dialog) {
                 auto *picker = qobject_cast<TFConfSelect *>(dialog);
                 ASSERT_NE(picker, nullptr);
-                picker->TVConf->setCurrentItem(picker->TVConf->topLevelItem(1));
-                picker->BOk->click();
+                auto *tree = testsupport::child<QTreeWidget>(picker, "TVConf");
+                tree->setCurrentItem(tree->topLevelItem(1));
+                testsupport::child<QPushButton>(picker, "BOk")->click();
             });
-            card->CompConfSelect->click();
-            EXPECT_EQ(card->EConfName->text(), u"Компьютер"_s);
-            EXPECT_TRUE(card->CompConfClear->isEnabled());
+            control<QPushButton>("CompConfSelect")->click();
+            EXPECT_EQ(control<QLineEdit>("EConfName")->text(), u"Компьютер"_s);
+            EXPECT_TRUE(control<QPushButton>("CompConfClear")->isEnabled());
 
-            card->CompSetPrice->click();
-            EXPECT_EQ(card->PCGoods->currentIndex(), int(TFGoods::MainPage));
-            EXPECT_EQ(card->EPrice->text(), u"15,00"_s);
-            card->PCGoods->setCurrentIndex(TFGoods::KitPage);
+            control<QPushButton>("CompSetPrice")->click();
+            EXPECT_EQ(control<QTabWidget>("PCGoods")->currentIndex(), int(TFGoods::MainPage));
+            EXPECT_EQ(control<QLineEdit>("EPrice")->text(), u"15,00"_s);
+            control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::KitPage);
 
-            card->RGKindButtons->button(0)->click();
-            EXPECT_FALSE(card->PComp->isVisibleTo(card.get()));
-            card->RGKindButtons->button(2)->click();
-            EXPECT_TRUE(card->PComp->isVisibleTo(card.get()));
-            card->RGKindButtons->button(1)->click();
-            card->BOk->click();
+            control<QButtonGroup>("RGKindButtons")->button(0)->click();
+            EXPECT_FALSE(control<QWidget>("PComp")->isVisibleTo(card.get()));
+            control<QButtonGroup>("RGKindButtons")->button(2)->click();
+            EXPECT_TRUE(control<QWidget>("PComp")->isVisibleTo(card.get()));
+            control<QButtonGroup>("RGKindButtons")->button(1)->click();
+            control<QPushButton>("BOk")->click();
         },
         TFGoods::KitPage);
     EXPECT_EQ(scalar(db, u"SELECT kind || '|' || conf_id || '|' || price FROM store WHERE id = 1"_s).toString(),
@@ -296,15 +308,15 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
     run(
         1,
         [&] {
-            EXPECT_FALSE(card->CompConfSelect->isEnabled());
-            EXPECT_FALSE(card->CompDel->isEnabled());
-            EXPECT_TRUE(card->CompAdd->isEnabled());
-            ASSERT_TRUE(card->CompConfClear->isEnabled());
-            card->CompConfClear->click();
-            EXPECT_EQ(card->EConfName->text(), u"Нет привязки"_s);
+            EXPECT_FALSE(control<QPushButton>("CompConfSelect")->isEnabled());
+            EXPECT_FALSE(control<QAction>("CompDel")->isEnabled());
+            EXPECT_TRUE(control<QAction>("CompAdd")->isEnabled());
+            ASSERT_TRUE(control<QPushButton>("CompConfClear")->isEnabled());
+            control<QPushButton>("CompConfClear")->click();
+            EXPECT_EQ(control<QLineEdit>("EConfName")->text(), u"Нет привязки"_s);
             // Enter in the component grid is the card's: it saves and closes.
-            card->DBComp->setFocus();
-            QTest::keyClick(card->DBComp, Qt::Key_Return);
+            control<core::DataGrid>("DBComp")->setFocus();
+            QTest::keyClick(control<core::DataGrid>("DBComp"), Qt::Key_Return);
             EXPECT_FALSE(card->isVisible());
         },
         TFGoods::KitPage);
@@ -331,7 +343,7 @@ protected:
     }
     QString cell(int row, const QString &field)
     {
-        auto *model = card->DBAdv->gridModel();
+        auto *model = control<core::DataGrid>("DBAdv")->gridModel();
         return model->data(model->index(row, model->columnOf(field))).toString();
     }
 };
@@ -341,7 +353,8 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
     run(
         1,
         [&] {
-            ASSERT_EQ(card->DBAdv->gridModel()->rowCount(), 2);
+            auto *adverts = control<core::DataGrid>("DBAdv");
+            ASSERT_EQ(adverts->gridModel()->rowCount(), 2);
             EXPECT_EQ(cell(0, u"how"_s), u"3"_s); // goods in the group, not its placements
             EXPECT_EQ(cell(1, u"how"_s), u"0"_s);
             EXPECT_EQ(cell(0, u"place_code"_s), u"Слева"_s);
@@ -351,41 +364,42 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
             testsupport::responder().onModal([](QDialog *dialog) {
                 auto *add = qobject_cast<TFAddAdvert *>(dialog);
                 ASSERT_NE(add, nullptr);
-                EXPECT_EQ(add->LAdvertName->text(), u"Хиты"_s);
-                EXPECT_EQ(add->ENewName->text(), u"Смотрите"_s);
-                EXPECT_EQ(add->SEColNum->value(), 3);
-                EXPECT_FALSE(add->BAdvertSelect->isEnabled());
-                add->ENewName->setText(u"Берут с ним"_s);
-                add->BOk->click();
+                EXPECT_EQ(testsupport::child<QLineEdit>(add, "LAdvertName")->text(), u"Хиты"_s);
+                auto *newName = testsupport::child<QLineEdit>(add, "ENewName");
+                EXPECT_EQ(newName->text(), u"Смотрите"_s);
+                EXPECT_EQ(testsupport::child<QSpinBox>(add, "SEColNum")->value(), 3);
+                EXPECT_FALSE(testsupport::child<QPushButton>(add, "BAdvertSelect")->isEnabled());
+                newName->setText(u"Берут с ним"_s);
+                testsupport::child<QPushButton>(add, "BOk")->click();
             });
-            card->DBAdv->setFocus();
-            QTest::keyClick(card->DBAdv, Qt::Key_Return);
+            adverts->setFocus();
+            QTest::keyClick(adverts, Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             EXPECT_EQ(cell(0, u"new_name"_s), u"Берут с ним"_s);
-            EXPECT_EQ(card->DBAdv->currentKey(), 2);
+            EXPECT_EQ(adverts->currentKey(), 2);
 
             // Adding a group the goods has already changes nothing.
             testsupport::responder().onModal([](QDialog *dialog) {
                 auto *add = qobject_cast<TFAddAdvert *>(dialog);
                 ASSERT_NE(add, nullptr);
-                EXPECT_TRUE(add->BAdvertSelect->isEnabled());
+                EXPECT_TRUE(testsupport::child<QPushButton>(add, "BAdvertSelect")->isEnabled());
                 EXPECT_EQ(add->AdvertId, 0);
                 add->AdvertId = 3;
-                add->LAdvertName->setText(u"Новинки"_s);
-                add->ENewName->setText(u"Другое"_s);
-                add->BOk->click();
+                testsupport::child<QLineEdit>(add, "LAdvertName")->setText(u"Новинки"_s);
+                testsupport::child<QLineEdit>(add, "ENewName")->setText(u"Другое"_s);
+                testsupport::child<QPushButton>(add, "BOk")->click();
             });
-            card->AdvAdd->trigger();
+            control<QAction>("AdvAdd")->trigger();
             EXPECT_EQ(cell(1, u"new_name"_s), u"Новое"_s);
 
             // Deleting every placement leaves an empty list where Enter does nothing.
-            card->DBAdv->selection()->selectAll();
+            adverts->selection()->selectAll();
             testsupport::responder().expectAnswer(Answer::Yes);
-            QTest::keyClick(card->DBAdv, Qt::Key_Delete);
-            EXPECT_EQ(card->DBAdv->gridModel()->rowCount(), 0);
-            EXPECT_FALSE(card->AdvEdit->isEnabled());
+            QTest::keyClick(adverts, Qt::Key_Delete);
+            EXPECT_EQ(adverts->gridModel()->rowCount(), 0);
+            EXPECT_FALSE(control<QAction>("AdvEdit")->isEnabled());
             testsupport::responder().onModal([](QDialog *dialog) { ADD_FAILURE() << "opened " << dialog->objectName().toStdString(); });
-            QTest::keyClick(card->DBAdv, Qt::Key_Return);
+            QTest::keyClick(adverts, Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             closeCard();
         },
@@ -400,7 +414,8 @@ TEST_F(GoodsCardAdvertsTest, TheMainWindowsManagerPreselectsFromTheCardsPageAndR
     run(
         1,
         [&] {
-            card->DBAdv->setCurrentKey(3);
+            auto *adverts = control<core::DataGrid>("DBAdv");
+            adverts->setCurrentKey(3);
             testsupport::responder().onModal([&](QDialog *dialog) {
                 auto *manager = qobject_cast<TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);
@@ -410,11 +425,11 @@ TEST_F(GoodsCardAdvertsTest, TheMainWindowsManagerPreselectsFromTheCardsPageAndR
                 manager->reject();
             });
             catalog::runAdvertManagerAction(nullptr, shop);
-            EXPECT_EQ(card->DBAdv->currentKey(), 3);
+            EXPECT_EQ(adverts->currentKey(), 3);
             EXPECT_EQ(cell(1, u"how"_s), u"1"_s);
 
             // Off the advert page the card's list is not asked.
-            card->PCGoods->setCurrentIndex(TFGoods::MainPage);
+            control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::MainPage);
             testsupport::responder().onModal([&](QDialog *dialog) {
                 auto *manager = qobject_cast<TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);

@@ -1,5 +1,4 @@
-// The card's SEO page: the six tags of the goods' page and their lengths.
-#include "catalog/ui/goods/UnitGoods.h"
+#include "catalog/ui/goods/GoodsSeoPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,6 +9,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace catalog {
 
 namespace {
 
@@ -34,35 +35,38 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+QLineEdit *tagBox(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QPlainTextEdit *tagMemo(QWidget *parent, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setTabChangesFocus(true);
+    memo->setMaximumHeight(60);
+    limitMemo(memo, 255);
+    return memo;
+}
+
 } // namespace
 
-void TFGoods::buildSeoPage(QWidget *page)
+GoodsSeoPage::GoodsSeoPage(const GoodsCardContext &card, QWidget *parent)
+    : GoodsCardPage(card, u"GoodsSeoPage"_s, parent)
 {
-    auto *layout = new QVBoxLayout(page);
+    auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
-    ESEOTitle = new QLineEdit(page);
-    ESEOTitle->setObjectName(u"ESEOTitle"_s);
-    ESEOTitle->setMaxLength(255);
-    MSEODescr = new QPlainTextEdit(page);
-    MSEODescr->setObjectName(u"MSEODescr"_s);
-    MSEODescr->setTabChangesFocus(true);
-    MSEODescr->setMaximumHeight(60);
-    limitMemo(MSEODescr, 255);
-    MSEOKeywords = new QPlainTextEdit(page);
-    MSEOKeywords->setObjectName(u"MSEOKeywords"_s);
-    MSEOKeywords->setTabChangesFocus(true);
-    MSEOKeywords->setMaximumHeight(60);
-    limitMemo(MSEOKeywords, 255);
-    ESEOLink = new QLineEdit(page);
-    ESEOLink->setObjectName(u"ESEOLink"_s);
-    ESEOLink->setMaxLength(255);
-    ESEOAlt = new QLineEdit(page);
-    ESEOAlt->setObjectName(u"ESEOAlt"_s);
-    ESEOAlt->setMaxLength(255);
-    ESEOPSU = new QLineEdit(page);
-    ESEOPSU->setObjectName(u"ESEOPSU"_s);
-    ESEOPSU->setMaxLength(70);
+    ESEOTitle = tagBox(this, u"ESEOTitle"_s, 255);
+    MSEODescr = tagMemo(this, u"MSEODescr"_s);
+    MSEOKeywords = tagMemo(this, u"MSEOKeywords"_s);
+    ESEOLink = tagBox(this, u"ESEOLink"_s, 255);
+    ESEOAlt = tagBox(this, u"ESEOAlt"_s, 255);
+    ESEOPSU = tagBox(this, u"ESEOPSU"_s, 70);
     const QString labels[] = {u"Заголовок <TITLE>"_s,
                               u"Описание <DESCRIPTION>"_s,
                               u"Ключевые слова <KEYWORDS>"_s,
@@ -71,15 +75,15 @@ void TFGoods::buildSeoPage(QWidget *page)
                               u"Код для псевдо-статической адресации (URL)"_s};
     QWidget *boxes[] = {ESEOTitle, MSEODescr, MSEOKeywords, ESEOLink, ESEOAlt, ESEOPSU};
     for (int i = 0; i < 6; ++i) {
-        grid->addWidget(plainLabel(labels[i], page), i * 2, 0, 1, 2);
+        grid->addWidget(plainLabel(labels[i], this), i * 2, 0, 1, 2);
         grid->addWidget(boxes[i], i * 2 + 1, 0);
-        LSEOCount[i] = new QLabel(u"0"_s, page);
+        LSEOCount[i] = new QLabel(u"0"_s, this);
         LSEOCount[i]->setObjectName(u"LSEOCount"_s + QString::number(i));
         LSEOCount[i]->setMinimumWidth(30);
         grid->addWidget(LSEOCount[i], i * 2 + 1, 1, Qt::AlignTop);
     }
 
-    auto *keys = new QGroupBox(u"Предопределенные ключи"_s, page);
+    auto *keys = new QGroupBox(u"Предопределенные ключи"_s, this);
     auto *keysGrid = new QGridLayout(keys);
     keysGrid->addWidget(plainLabel(u"{NAME} - наименование данного товара"_s, keys), 0, 0, 1, 6);
     keysGrid->addWidget(plainLabel(u"{DESCR} - описание данного товара"_s, keys), 1, 0, 1, 6);
@@ -100,17 +104,43 @@ void TFGoods::buildSeoPage(QWidget *page)
     layout->addWidget(keys);
     layout->addStretch(1);
 
-    for (QLineEdit *box : {ESEOTitle, ESEOLink, ESEOAlt, ESEOPSU})
-        connect(box, &QLineEdit::textChanged, this, &TFGoods::SeoCountChange);
-    for (QPlainTextEdit *box : {MSEODescr, MSEOKeywords})
-        connect(box, &QPlainTextEdit::textChanged, this, &TFGoods::SeoCountChange);
+    for (QLineEdit *box : {ESEOTitle, ESEOLink, ESEOAlt, ESEOPSU}) {
+        connect(box, &QLineEdit::textChanged, this, &GoodsSeoPage::SeoCountChange);
+        connect(box, &QLineEdit::textChanged, this, &GoodsCardPage::changed);
+    }
+    for (QPlainTextEdit *box : {MSEODescr, MSEOKeywords}) {
+        connect(box, &QPlainTextEdit::textChanged, this, &GoodsSeoPage::SeoCountChange);
+        connect(box, &QPlainTextEdit::textChanged, this, &GoodsCardPage::changed);
+    }
 }
 
-void TFGoods::SeoCountChange()
+void GoodsSeoPage::load(const GoodsForm &form)
 {
-    const qsizetype lengths[] = {ESEOTitle->text().size(),      MSEODescr->toPlainText().size(),
+    ESEOTitle->setText(form.seoTitle);
+    MSEODescr->setPlainText(form.seoDescr);
+    MSEOKeywords->setPlainText(form.seoKeywords);
+    ESEOLink->setText(form.seoLink);
+    ESEOAlt->setText(form.seoAlt);
+    ESEOPSU->setText(form.seoPsu);
+}
+
+void GoodsSeoPage::save(GoodsForm &form) const
+{
+    form.seoTitle = ESEOTitle->text();
+    form.seoDescr = MSEODescr->toPlainText();
+    form.seoKeywords = MSEOKeywords->toPlainText();
+    form.seoLink = ESEOLink->text();
+    form.seoAlt = ESEOAlt->text();
+    form.seoPsu = ESEOPSU->text();
+}
+
+void GoodsSeoPage::SeoCountChange()
+{
+    const qsizetype lengths[] = {ESEOTitle->text().size(),          MSEODescr->toPlainText().size(),
                                  MSEOKeywords->toPlainText().size(), ESEOLink->text().size(),
-                                 ESEOAlt->text().size(),         ESEOPSU->text().size()};
+                                 ESEOAlt->text().size(),             ESEOPSU->text().size()};
     for (int i = 0; i < 6; ++i)
         LSEOCount[i]->setText(QString::number(lengths[i]));
 }
+
+} // namespace catalog

@@ -1,40 +1,34 @@
-// The card's parameters page: the parameters offered with the goods and the
-// goods' personal values of each parameter value.
-#include "catalog/ui/goods/UnitGoods.h"
+#include "catalog/ui/goods/GoodsParamPage.h"
 
-#include "catalog/goods/GoodsRecord.h"
 #include "catalog/goods/PersonalValues.h"
+#include "catalog/ui/goods/GoodsAssignmentTree.h"
+#include "catalog/ui/goods/GoodsCardContext.h"
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/UnitCalc.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QStyle>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-QTreeWidget *makeAssignmentTree(QWidget *parent, const QString &name);
+namespace catalog {
 
 namespace {
-
-constexpr int kIdRole = Qt::UserRole + 1;
-constexpr int kImageRole = Qt::UserRole + 2;
 
 const QStringList kPersonalStatuses = {u"На складе"_s, u"Отсутствует"_s, u"Ожидается"_s, u"Под заказ"_s,
                                        u"Исключен"_s};
@@ -66,25 +60,46 @@ QList<core::db::GridColumn> paramValueColumns()
             money(u"store_tax"_s, u"Персональные значения|Такса"_s)};
 }
 
-class BusyCursor
+// A personal row is grey; the defaults it overrides are struck out, and the
+// whole row when the value is excluded; its font shows the value's status.
+core::db::CellStyle personalValueStyle(const core::db::SqlGridModel &model, int row, int column)
 {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+    core::db::CellStyle style;
+    const bool personal = !model.value(row, u"store_id"_s).isNull();
+    if (!personal)
+        return style;
+    style.background = QColor(240, 240, 240);
+    const QString field = model.columns().at(column).field;
+    if (field == u"proc"_s || field == u"suma"_s || field == u"param_tax"_s)
+        style.strikeOut = true;
+    static const QColor colours[] = {Qt::black, QColor(152, 0, 0), QColor(152, 152, 0), QColor(0, 152, 0),
+                                     QColor(200, 200, 200)};
+    const int status = model.value(row, u"status"_s).toInt();
+    if (status >= 0 && status <= 4)
+        style.foreground = colours[status];
+    if (status == 4 && field != u"status"_s)
+        style.strikeOut = true;
+    return style;
+}
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
 
 } // namespace
 
-void TFGoods::buildParamPage(QWidget *page)
+GoodsParamPage::GoodsParamPage(const GoodsCardContext &card, QWidget *parent)
+    : GoodsCardPage(card, u"GoodsParamPage"_s, parent)
 {
-    auto *layout = new QVBoxLayout(page);
-    auto *splitter = new QSplitter(page);
+    auto *layout = new QVBoxLayout(this);
+    auto *splitter = new QSplitter(this);
     layout->addWidget(splitter, 1);
 
     auto *treeSide = new QWidget(splitter);
     auto *treeLayout = new QVBoxLayout(treeSide);
     treeLayout->setContentsMargins(0, 0, 0, 0);
-    TVParam = makeAssignmentTree(treeSide, u"TVParam"_s);
+    TVParam = new GoodsAssignmentTree(u"TVParam"_s, treeSide);
     treeLayout->addWidget(TVParam, 1);
     auto *treeButtons = new QHBoxLayout;
     ParamResetStore = new QPushButton(u"Сбросить"_s, treeSide);
@@ -106,24 +121,7 @@ void TFGoods::buildParamPage(QWidget *page)
     valuesLayout->setContentsMargins(0, 0, 0, 0);
     m_paramValues = new core::db::SqlGridModel(this);
     m_paramValues->setColumns(paramValueColumns());
-    m_paramValues->setCellStyler([](const core::db::SqlGridModel &model, int row, int column) {
-        core::db::CellStyle style;
-        const bool personal = !model.value(row, u"store_id"_s).isNull();
-        if (!personal)
-            return style;
-        style.background = QColor(240, 240, 240);
-        const QString field = model.columns().at(column).field;
-        if (field == u"proc"_s || field == u"suma"_s || field == u"param_tax"_s)
-            style.strikeOut = true;
-        static const QColor colours[] = {Qt::black, QColor(152, 0, 0), QColor(152, 152, 0), QColor(0, 152, 0),
-                                         QColor(200, 200, 200)};
-        const int status = model.value(row, u"status"_s).toInt();
-        if (status >= 0 && status <= 4)
-            style.foreground = colours[status];
-        if (status == 4 && field != u"status"_s)
-            style.strikeOut = true;
-        return style;
-    });
+    m_paramValues->setCellStyler(personalValueStyle);
     DBParamValues = new core::DataGrid(PParamValues);
     DBParamValues->setObjectName(u"DBParamValues"_s);
     DBParamValues->setGridModel(m_paramValues);
@@ -132,7 +130,39 @@ void TFGoods::buildParamPage(QWidget *page)
     DBParamValues->addAction(columns);
     connect(columns, &QAction::triggered, this, [this] { DBParamValues->editColumns(); });
     valuesLayout->addWidget(DBParamValues, 1);
+    valuesLayout->addWidget(buildValuePanel());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({200, 660});
 
+    connect(TVParam, &QTreeWidget::currentItemChanged, this, [this] {
+        platform::guarded(window(), [&] {
+            ParamButtonExecute();
+            ParamQueryValuesExecute();
+        });
+    });
+    connect(TVParam, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (TVParam->currentImage() == GoodsAssignmentTree::Item)
+            ParamSetStoreExecute();
+        else if (TVParam->currentImage() == GoodsAssignmentTree::Held)
+            ParamResetStoreExecute();
+    });
+    connect(DBParamValues, &core::DataGrid::currentRowChanged, this, [this] {
+        if (!m_paramBusy)
+            ParamValueButtonExecute();
+    });
+    connect(ParamSetStore, &QPushButton::clicked, this, &GoodsParamPage::ParamSetStoreExecute);
+    connect(ParamResetStore, &QPushButton::clicked, this, &GoodsParamPage::ParamResetStoreExecute);
+    connect(ParamSetStoreAdd, &QPushButton::clicked, this, &GoodsParamPage::ParamSetStoreAddExecute);
+    connect(ParamResetStoreAdd, &QPushButton::clicked, this, &GoodsParamPage::ParamResetStoreAddExecute);
+    connect(ParamManager, &QPushButton::clicked, this, &GoodsParamPage::ParamManagerExecute);
+    connect(BBPPrice, &QToolButton::clicked, this, [this] { runCalculator(EPPrice); });
+    for (QWidget *box : std::initializer_list<QWidget *>{EPCode, EPHow, EPPrice, EPTax, DBParamValues})
+        box->installEventFilter(this);
+}
+
+QWidget *GoodsParamPage::buildValuePanel()
+{
     auto *panel = new QGroupBox(u"Персональные значения для этого товара"_s, PParamValues);
     auto *grid = new QGridLayout(panel);
     LPrice = new QLabel(u"Новая цена"_s, panel);
@@ -162,18 +192,20 @@ void TFGoods::buildParamPage(QWidget *page)
     grid->addWidget(EPCode, 2, 1, 1, 3);
     grid->addWidget(new QLabel(u"Количество"_s, panel), 3, 0);
     grid->addWidget(EPHow, 3, 1);
-    RGPStatus = new QGroupBox(u"Статус значения"_s, panel);
-    RGPStatusButtons = new QButtonGroup(RGPStatus);
-    auto *statusLayout = new QGridLayout(RGPStatus);
+    auto *status = new QGroupBox(u"Статус значения"_s, panel);
+    status->setObjectName(u"RGPStatus"_s);
+    RGPStatusButtons = new QButtonGroup(status);
+    RGPStatusButtons->setObjectName(u"RGPStatusButtons"_s);
+    auto *statusLayout = new QGridLayout(status);
     statusLayout->setVerticalSpacing(2);
     const QString statuses[] = {u"Есть на складе"_s, u"Отсутствует"_s, u"Ожидается"_s, u"Под заказ"_s,
                                 u"Исключен (не отображается)"_s};
     for (int i = 0; i < 5; ++i) {
-        auto *button = new QRadioButton(statuses[i], RGPStatus);
+        auto *button = new QRadioButton(statuses[i], status);
         RGPStatusButtons->addButton(button, i);
         statusLayout->addWidget(button, i, 0);
     }
-    grid->addWidget(RGPStatus, 0, 4, 4, 1);
+    grid->addWidget(status, 0, 4, 4, 1);
     for (QLineEdit *box : {EPPrice, EPTax, EPHow})
         box->setMinimumWidth(90);
     grid->setColumnStretch(1, 1);
@@ -189,56 +221,49 @@ void TFGoods::buildParamPage(QWidget *page)
     panelButtons->addWidget(ParamResetStoreAdd);
     panelButtons->addWidget(ParamSetStoreAdd);
     grid->addLayout(panelButtons, 4, 0, 1, 5);
-    valuesLayout->addWidget(panel);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 3);
-    splitter->setSizes({200, 660});
-
-    connect(TVParam, &QTreeWidget::currentItemChanged, this, [this] {
-        platform::guarded(this, [&] {
-            ParamButtonExecute();
-            ParamQueryValuesExecute();
-        });
-    });
-    connect(TVParam, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (selectedParamImage() == 2)
-            ParamSetStoreExecute();
-        else if (selectedParamImage() == 3)
-            ParamResetStoreExecute();
-    });
-    connect(DBParamValues, &core::DataGrid::currentRowChanged, this, [this] {
-        if (!m_paramBusy)
-            ParamValueButtonExecute();
-    });
-    connect(ParamSetStore, &QPushButton::clicked, this, &TFGoods::ParamSetStoreExecute);
-    connect(ParamResetStore, &QPushButton::clicked, this, &TFGoods::ParamResetStoreExecute);
-    connect(ParamSetStoreAdd, &QPushButton::clicked, this, &TFGoods::ParamSetStoreAddExecute);
-    connect(ParamResetStoreAdd, &QPushButton::clicked, this, &TFGoods::ParamResetStoreAddExecute);
-    connect(ParamManager, &QPushButton::clicked, this, &TFGoods::ParamManagerExecute);
-    connect(BBPPrice, &QToolButton::clicked, this, [this] { runCalculator(EPPrice); });
-    for (QWidget *box : {static_cast<QWidget *>(EPCode), static_cast<QWidget *>(EPHow),
-                         static_cast<QWidget *>(EPPrice), static_cast<QWidget *>(EPTax),
-                         static_cast<QWidget *>(DBParamValues)})
-        box->installEventFilter(this);
+    return panel;
 }
 
-int TFGoods::selectedParamImage() const
+bool GoodsParamPage::eventFilter(QObject *watched, QEvent *event)
 {
-    const QTreeWidgetItem *item = TVParam->currentItem();
-    return item ? item->data(0, kImageRole).toInt() : -1;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (isEnter(key) && (watched == EPCode || watched == EPHow || watched == EPPrice)) {
+            ParamSetStoreAddExecute();
+            return true;
+        }
+        if (isEnter(key) && watched == EPTax)
+            return true; // Enter here neither saves the card nor the value
+        if (watched == DBParamValues && key->key() == Qt::Key_Space) {
+            ParamSetStoreAddExecute();
+            return true;
+        }
+        if (watched == DBParamValues && key->key() == Qt::Key_Delete) {
+            ParamResetStoreAddExecute();
+            return true;
+        }
+    }
+    return GoodsCardPage::eventFilter(watched, event);
 }
 
-void TFGoods::ParamActivateExecute()
+void GoodsParamPage::setCurrencies(const QList<NamedRow> &currencies)
+{
+    CBPPriceCurrID->clear();
+    for (const NamedRow &row : currencies)
+        CBPPriceCurrID->addItem(row.name);
+}
+
+void GoodsParamPage::activate()
 {
     const qint64 remember = CurrentParamId;
     CurrentParamId = 0;
     CurrentParamValueId = 0;
-    fillAssignmentTree(TVParam, catalog::parameterTree(m_shop.database, SelectedGoodsId), remember);
+    TVParam->fill(parameterTree(card().shop.database, card().goodsId), remember);
     ParamButtonExecute();
     ParamQueryValuesExecute();
 }
 
-void TFGoods::ParamButtonExecute()
+void GoodsParamPage::ParamButtonExecute()
 {
     ParamSetStore->setEnabled(false);
     ParamResetStore->setEnabled(false);
@@ -247,9 +272,9 @@ void TFGoods::ParamButtonExecute()
         CurrentParamId = 0;
         return;
     }
-    const int image = item->data(0, kImageRole).toInt();
-    CurrentParamId = image == 0 ? 0 : item->data(0, kIdRole).toLongLong();
-    const bool modifier = CurrentParamId != 0 && catalog::parameterKind(m_shop.database, CurrentParamId) >= 1;
+    const int image = GoodsAssignmentTree::imageOf(item);
+    CurrentParamId = image == GoodsAssignmentTree::Folder ? 0 : GoodsAssignmentTree::idOf(item);
+    const bool modifier = CurrentParamId != 0 && parameterKind(card().shop.database, CurrentParamId) >= 1;
     EPCode->setEnabled(!modifier);
     EPHow->setEnabled(!modifier);
     LPrice->setText(modifier ? u"Добавочная сумма"_s : u"Новая цена"_s);
@@ -273,11 +298,11 @@ void TFGoods::ParamButtonExecute()
             DBParamValues->setColumnHidden(column, modifier);
     }
     DBParamValues->refreshLayout();
-    ParamSetStore->setEnabled(image == 2);
-    ParamResetStore->setEnabled(image == 3);
+    ParamSetStore->setEnabled(image == GoodsAssignmentTree::Item);
+    ParamResetStore->setEnabled(image == GoodsAssignmentTree::Held);
 }
 
-void TFGoods::ParamQueryValuesExecute()
+void GoodsParamPage::ParamQueryValuesExecute()
 {
     if (CurrentParamId <= 0) {
         m_paramValues->clear();
@@ -289,12 +314,12 @@ void TFGoods::ParamQueryValuesExecute()
     reloadParamValues(0);
 }
 
-void TFGoods::reloadParamValues(qint64 currentValueId)
+void GoodsParamPage::reloadParamValues(qint64 currentValueId)
 {
     {
-        BusyCursor busy;
+        const platform::BusyCursor busy;
         const core::DataGrid::HoldCurrent hold(DBParamValues);
-        m_paramValues->setQuery(m_shop.database, catalog::personalValuesSql(), {SelectedGoodsId, CurrentParamId},
+        m_paramValues->setQuery(card().shop.database, personalValuesSql(), {card().goodsId, CurrentParamId},
                                 u"id"_s);
         if (!DBParamValues->setCurrentKey(currentValueId) && m_paramValues->rowCount() > 0)
             DBParamValues->setCurrentKey(m_paramValues->key(0));
@@ -302,8 +327,9 @@ void TFGoods::reloadParamValues(qint64 currentValueId)
     ParamValueButtonExecute();
 }
 
-void TFGoods::ParamValueButtonExecute()
+void GoodsParamPage::ParamValueButtonExecute()
 {
+    const QList<qint64> &currencies = card().currencyIds;
     const int row = DBParamValues->currentRow();
     if (CurrentParamId <= 0 || row < 0) {
         CurrentParamValueId = 0;
@@ -311,7 +337,7 @@ void TFGoods::ParamValueButtonExecute()
         ParamResetStoreAdd->setEnabled(false);
         for (QLineEdit *box : {EPCode, EPHow, EPPrice, EPTax})
             box->clear();
-        CBPPriceCurrID->setCurrentIndex(int(m_currencyIds.indexOf(0)));
+        CBPPriceCurrID->setCurrentIndex(int(currencies.indexOf(0)));
         RGPStatusButtons->setExclusive(false);
         for (QAbstractButton *button : RGPStatusButtons->buttons())
             button->setChecked(false);
@@ -323,7 +349,7 @@ void TFGoods::ParamValueButtonExecute()
     CurrentParamValueId = m_paramValues->key(row);
     auto money = [&](const QString &field) {
         const QVariant value = m_paramValues->value(row, field);
-        return catalog::moneyText(value.isNull() ? core::Money() : core::Money::fromStorage(value.toDouble(), 2));
+        return moneyText(value.isNull() ? core::Money() : core::Money::fromStorage(value.toDouble(), 2));
     };
     int status = 0;
     qint64 currency = 0;
@@ -334,120 +360,120 @@ void TFGoods::ParamValueButtonExecute()
         EPTax->setText(money(u"store_tax"_s));
         currency = m_paramValues->value(row, u"price_curr_id"_s).toLongLong();
         status = m_paramValues->value(row, u"status"_s).toInt();
-    } else if (EPCode->isEnabled()) {
+    } else if (EPCode->isEnabled() && m_ownFigures) {
         // A variant starts from the goods' own figures.
-        EPCode->setText(ECode->text());
-        EPHow->setText(EHow->text());
-        EPPrice->setText(EPrice->text());
-        EPTax->setText(ETax->text());
-        currency = m_currencyIds.value(CBPriceCurrID->currentIndex(), 0);
-        status = qMax(0, RGStatusButtons->checkedId());
+        const GoodsForm own = m_ownFigures();
+        EPCode->setText(own.code);
+        EPHow->setText(own.how);
+        EPPrice->setText(own.price);
+        EPTax->setText(own.tax);
+        currency = own.priceCurrId;
+        status = own.status;
     } else {
         EPCode->clear();
         EPHow->clear();
-        EPPrice->setText(catalog::moneyText({}));
-        EPTax->setText(catalog::moneyText({}));
+        EPPrice->setText(moneyText({}));
+        EPTax->setText(moneyText({}));
     }
-    CBPPriceCurrID->setCurrentIndex(int(m_currencyIds.indexOf(currency)));
+    CBPPriceCurrID->setCurrentIndex(int(currencies.indexOf(currency)));
     if (QAbstractButton *button = RGPStatusButtons->button(status))
         button->setChecked(true);
 }
 
-void TFGoods::setParamNodeAssigned(bool assigned)
+void GoodsParamPage::setParamNodeAssigned(bool assigned)
 {
     QTreeWidgetItem *item = TVParam->currentItem();
     if (!item)
         return;
-    item->setData(0, kImageRole, assigned ? 3 : 2);
-    item->setIcon(0, QApplication::style()->standardIcon(assigned ? QStyle::SP_DialogApplyButton
-                                                                  : QStyle::SP_FileIcon));
+    GoodsAssignmentTree::setImage(item, assigned ? GoodsAssignmentTree::Held : GoodsAssignmentTree::Item);
     // Only the buttons follow: the value list and its selection stay.
     ParamSetStore->setEnabled(!assigned);
     ParamResetStore->setEnabled(assigned);
 }
 
-void TFGoods::ParamSetStoreExecute()
+void GoodsParamPage::ParamSetStoreExecute()
 {
     if (CurrentParamId <= 0)
         return;
-    platform::guarded(this, [&] {
-        catalog::assignParameter(m_shop.database, SelectedGoodsId, CurrentParamId);
+    platform::guarded(window(), [&] {
+        assignParameter(card().shop.database, card().goodsId, CurrentParamId);
         setParamNodeAssigned(true);
     });
 }
 
-void TFGoods::ParamResetStoreExecute()
+void GoodsParamPage::ParamResetStoreExecute()
 {
     if (CurrentParamId <= 0)
         return;
-    platform::guarded(this, [&] {
-        catalog::resetParameter(m_shop.database, SelectedGoodsId, CurrentParamId);
+    platform::guarded(window(), [&] {
+        resetParameter(card().shop.database, card().goodsId, CurrentParamId);
         setParamNodeAssigned(false);
     });
 }
 
-void TFGoods::ParamSetStoreAddExecute()
+void GoodsParamPage::ParamSetStoreAddExecute()
 {
     if (CurrentParamValueId == 0)
         return;
-    if (selectedParamImage() == 2) {
-        if (!platform::Messages::askYesNo(this, catalog::assignParameterFirstQuestion()))
+    if (TVParam->currentImage() == GoodsAssignmentTree::Item) {
+        if (!platform::Messages::askYesNo(window(), assignParameterFirstQuestion()))
             return;
         ParamSetStoreExecute();
     }
     const qint64 current = CurrentParamValueId;
-    catalog::PersonalForm form;
+    PersonalForm form;
     form.price = EPPrice->text();
     form.priceLabel = LPrice->text();
     form.tax = EPTax->text();
     form.taxLabel = LTax->text();
     form.code = EPCode->isEnabled() ? EPCode->text() : QString();
     form.how = EPHow->text();
-    form.priceCurrId = m_currencyIds.value(CBPPriceCurrID->currentIndex(), 0);
+    form.priceCurrId = card().currencyIds.value(CBPPriceCurrID->currentIndex(), 0);
     form.status = qMax(0, RGPStatusButtons->checkedId());
     const bool toAll = CBPToAll->isChecked();
     const QList<qint64> values = toAll ? m_paramValues->keys() : DBParamValues->selectedOrCurrentKeys();
     QString refused;
     m_paramBusy = true;
-    const bool done = platform::guarded(this, [&] {
-        refused = catalog::writePersonalValues(m_shop.database, SelectedGoodsId, current, values, toAll,
-                                               !m_currencyIds.isEmpty(), form);
+    const bool done = platform::guarded(window(), [&] {
+        refused = writePersonalValues(card().shop.database, card().goodsId, current, values, toAll,
+                                      !card().currencyIds.isEmpty(), form);
     });
     m_paramBusy = false;
     if (!refused.isEmpty()) {
-        platform::Messages::error(this, refused, u"Карточка товара"_s);
+        platform::Messages::error(window(), refused, u"Карточка товара"_s);
         return;
     }
     if (done)
-        platform::guarded(this, [&] { reloadParamValues(current); });
+        platform::guarded(window(), [&] { reloadParamValues(current); });
 }
 
-void TFGoods::ParamResetStoreAddExecute()
+void GoodsParamPage::ParamResetStoreAddExecute()
 {
     if (CurrentParamValueId == 0)
         return;
     const qint64 current = CurrentParamValueId;
     const bool toAll = CBPToAll->isChecked();
-    if (toAll && !platform::Messages::askYesNo(this, catalog::resetAllValuesQuestion()))
+    if (toAll && !platform::Messages::askYesNo(window(), resetAllValuesQuestion()))
         return;
     const QList<qint64> values = toAll ? m_paramValues->keys() : DBParamValues->selectedOrCurrentKeys();
-    platform::guarded(this, [&] {
-        catalog::resetPersonalValues(m_shop.database, SelectedGoodsId, values);
+    platform::guarded(window(), [&] {
+        resetPersonalValues(card().shop.database, card().goodsId, values);
         reloadParamValues(current);
     });
 }
 
-void TFGoods::ParamManagerExecute()
+void GoodsParamPage::ParamManagerExecute()
 {
-    platform::guarded(this, [&] {
-        const QTreeWidgetItem *item = TVParam->currentItem();
-        catalog::ManagerChoice choice{item ? item->data(0, kIdRole).toLongLong() : 0, CurrentParamValueId};
-        catalog::runParamManager(this, m_shop, choice);
+    platform::guarded(window(), [&] {
+        ManagerChoice choice{GoodsAssignmentTree::idOf(TVParam->currentItem()), CurrentParamValueId};
+        runParamManager(window(), card().shop, choice);
         CurrentParamId = choice.nodeId;
-        ParamActivateExecute();
+        activate();
         if (choice.valueId != 0 && m_paramValues->findKey(choice.valueId) >= 0) {
             DBParamValues->setCurrentKey(choice.valueId);
             ParamValueButtonExecute();
         }
     });
 }
+
+} // namespace catalog

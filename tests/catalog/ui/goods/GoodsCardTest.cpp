@@ -1,5 +1,6 @@
 // The goods card driven offscreen: the message service answers for the user.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/goods/UnitGoods.h"
@@ -71,6 +72,11 @@ protected:
         return scalar(db, u"SELECT "_s + expression + u" FROM store WHERE id = ?"_s, {id}).toString();
     }
     qint64 maxId() { return scalar(db, u"SELECT max(id) FROM store"_s).toLongLong(); }
+    template <class W>
+    W *control(const char *name) const
+    {
+        return testsupport::child<W>(card.get(), name);
+    }
 
     core::OpenShop shop;
     QSqlDatabase db;
@@ -81,22 +87,22 @@ TEST_F(GoodsCardTest, CancelledAddLeavesNoRowAndItsIdIsNotGivenAgain)
 {
     qint64 opened = 0;
     const qint64 saved = run(catalog::GoodsCardMode::Add, 0, [&] {
-        opened = card->SelectedGoodsId;
-        EXPECT_EQ(card->BOk->text(), u"Добавить"_s);
-        EXPECT_TRUE(card->CBNotClose->isEnabled());
-        EXPECT_EQ(card->EHow->text(), u"100"_s);
-        EXPECT_EQ(card->ESEOTitle->text(), u"{NAME}"_s);
-        card->EName->setText(u"Новый"_s);
+        opened = card->selectedGoodsId();
+        EXPECT_EQ(control<QPushButton>("BOk")->text(), u"Добавить"_s);
+        EXPECT_TRUE(control<QCheckBox>("CBNotClose")->isEnabled());
+        EXPECT_EQ(control<QLineEdit>("EHow")->text(), u"100"_s);
+        EXPECT_EQ(control<QLineEdit>("ESEOTitle")->text(), u"{NAME}"_s);
+        control<QLineEdit>("EName")->setText(u"Новый"_s);
         EXPECT_EQ(card->windowTitle(), u"Карточка товара: Новый"_s);
         testsupport::responder().expectAnswer(Answer::No);
-        card->BCancel->click();
+        control<QPushButton>("BCancel")->click();
         EXPECT_FALSE(card->isVisible());
     });
     EXPECT_EQ(saved, 0);
     EXPECT_GT(opened, 3);
     EXPECT_FALSE(scalar(db, u"SELECT id FROM store WHERE id = ?"_s, {opened}).isValid());
     EXPECT_EQ(rowCount(db, u"topic_store"_s), 0);
-    run(catalog::GoodsCardMode::Add, 0, [&] { EXPECT_GT(card->SelectedGoodsId, opened); });
+    run(catalog::GoodsCardMode::Add, 0, [&] { EXPECT_GT(card->selectedGoodsId(), opened); });
     EXPECT_EQ(maxId(), 3); // closing unchanged asks nothing and deletes the new row
     EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Сохранить изменения в свойствах товара?"_s));
 }
@@ -105,27 +111,27 @@ TEST_F(GoodsCardTest, NotClosingChainsGoodsWithTheValuesJustUsed)
 {
     QList<qint64> ids;
     const qint64 last = run(catalog::GoodsCardMode::Add, 0, [&] {
-        card->CBNotClose->setChecked(true);
-        ids << card->SelectedGoodsId;
-        card->EName->setText(u"Первый"_s);
-        card->EPartProc->setText(u"2,5"_s);
-        card->ETax->setText(u"1"_s);
-        card->EMeas->setText(u"кг"_s);
-        card->EHow->setText(u"7"_s);
-        card->EMinOrder->setText(u"2"_s);
-        card->EStepOrder->setText(u"3"_s);
-        card->BOk->click();
+        control<QCheckBox>("CBNotClose")->setChecked(true);
+        ids << card->selectedGoodsId();
+        control<QLineEdit>("EName")->setText(u"Первый"_s);
+        control<QLineEdit>("EPartProc")->setText(u"2,5"_s);
+        control<QLineEdit>("ETax")->setText(u"1"_s);
+        control<QLineEdit>("EMeas")->setText(u"кг"_s);
+        control<QLineEdit>("EHow")->setText(u"7"_s);
+        control<QLineEdit>("EMinOrder")->setText(u"2"_s);
+        control<QLineEdit>("EStepOrder")->setText(u"3"_s);
+        control<QPushButton>("BOk")->click();
         ASSERT_TRUE(card->isVisible());
-        ids << card->SelectedGoodsId;
-        EXPECT_EQ(card->LEID->text(), QString::number(ids[1]));
-        EXPECT_EQ(card->EName->text(), QString());
-        EXPECT_EQ(card->EPartProc->text(), u"2,50"_s);
-        EXPECT_EQ(card->ETax->text(), u"1,00"_s);
-        EXPECT_EQ(card->EMeas->text(), u"кг"_s);
-        EXPECT_EQ((QStringList{card->EHow->text(), card->EMinOrder->text(), card->EStepOrder->text()}),
+        ids << card->selectedGoodsId();
+        EXPECT_EQ(control<QLabel>("LEID")->text(), QString::number(ids[1]));
+        EXPECT_EQ(control<QLineEdit>("EName")->text(), QString());
+        EXPECT_EQ(control<QLineEdit>("EPartProc")->text(), u"2,50"_s);
+        EXPECT_EQ(control<QLineEdit>("ETax")->text(), u"1,00"_s);
+        EXPECT_EQ(control<QLineEdit>("EMeas")->text(), u"кг"_s);
+        EXPECT_EQ((QStringList{control<QLineEdit>("EHow")->text(), control<QLineEdit>("EMinOrder")->text(), control<QLineEdit>("EStepOrder")->text()}),
                   (QStringList{u"7"_s, u"2"_s, u"3"_s}));
-        EXPECT_FALSE(card->GoodsChanged);
-        card->BCancel->click();
+        EXPECT_FALSE(card->goodsChanged());
+        control<QPushButton>("BCancel")->click();
     });
     ASSERT_EQ(ids.size(), 2);
     EXPECT_EQ(ids[1], ids[0] + 1);
@@ -158,14 +164,14 @@ TEST_F(GoodsCardTest, SaveRefusesWhatTheBoxesCannotHoldAndKeepsTheCardOpen)
         ASSERT_TRUE(exec(db, u"UPDATE store SET code = 'ТВ-1', price = 200, how = 5 WHERE id = 1"_s));
         bool stayedOpen = false;
         run(catalog::GoodsCardMode::Edit, 1, [&] {
-            card->ECode->setText(c.code);
-            card->EPrice->setText(c.price);
-            card->EHow->setText(c.how);
-            card->BOk->click();
+            control<QLineEdit>("ECode")->setText(c.code);
+            control<QLineEdit>("EPrice")->setText(c.price);
+            control<QLineEdit>("EHow")->setText(c.how);
+            control<QPushButton>("BOk")->click();
             stayedOpen = card->isVisible();
             if (stayedOpen) {
                 testsupport::responder().expectAnswer(Answer::No);
-                card->BCancel->click();
+                control<QPushButton>("BCancel")->click();
             }
         });
         const QString what = QString::fromUtf16(c.what);
@@ -205,29 +211,32 @@ TEST_F(GoodsCardTest, ClosingQuestionBranches)
         bool askedAgain = false;
         qint64 id = 0;
         run(catalog::GoodsCardMode::Add, 0, [&] {
-            id = card->SelectedGoodsId;
-            card->EName->setText(u"Изменено"_s);
-            card->ECode->setText(c.code);
+            id = card->selectedGoodsId();
+            control<QLineEdit>("EName")->setText(u"Изменено"_s);
+            control<QLineEdit>("ECode")->setText(c.code);
             testsupport::responder().expectAnswer(c.answer);
-            QTest::keyClick(card->EName, Qt::Key_Escape);
+            QTest::keyClick(control<QLineEdit>("EName"), Qt::Key_Escape);
             closed = !card->isVisible();
             if (!closed) {
                 const int before = int(testsupport::responder().messages().size());
-                card->ECode->clear();
+                control<QLineEdit>("ECode")->clear();
                 testsupport::responder().expectAnswer(Answer::No);
-                card->BCancel->click();
+                control<QPushButton>("BCancel")->click();
                 askedAgain = testsupport::responder().messages().size() > before;
             }
         });
         const int answer = int(c.answer);
         EXPECT_EQ(closed, c.closes) << answer;
-        if (!c.closes)
+        if (!c.closes) {
             EXPECT_TRUE(askedAgain) << answer;
-        if (c.closes)
+        }
+        if (c.closes) {
             EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store WHERE id = ?"_s, {id}).toInt(), c.rowKept ? 1 : 0)
                 << answer;
-        if (!c.name.isNull())
+        }
+        if (!c.name.isNull()) {
             EXPECT_EQ(storeText(u"name"_s, id), c.name);
+        }
     }
 }
 
@@ -247,19 +256,19 @@ TEST_F(GoodsCardTest, PercentButtonSetsTheSalePriceThroughTheSharedDialog)
     run(catalog::GoodsCardMode::Edit, 1, [&] {
         for (const Case &c : cases) {
             testsupport::responder().onModal([&](QDialog *dialog) {
-                auto *percent = static_cast<TFGoodsPercent *>(dialog);
+                auto *value = testsupport::child<QLineEdit>(qobject_cast<TFGoodsPercent *>(dialog), "EValue");
                 if (firstText.isNull())
-                    firstText = percent->EValue->text();
-                percent->EValue->setText(c.percent);
-                QTest::keyClick(percent->EValue, Qt::Key_Return);
+                    firstText = value->text();
+                value->setText(c.percent);
+                QTest::keyClick(value, Qt::Key_Return);
             });
-            card->BBPercent->click();
-            EXPECT_EQ(card->CBDiscPrice->isChecked(), c.sale) << c.percent.toStdString();
-            EXPECT_EQ(card->EDiscPrice->text(), c.salePrice) << c.percent.toStdString();
-            EXPECT_EQ(card->EDiscPrice->isEnabled(), c.sale);
+            control<QToolButton>("BBPercent")->click();
+            EXPECT_EQ(control<QCheckBox>("CBDiscPrice")->isChecked(), c.sale) << c.percent.toStdString();
+            EXPECT_EQ(control<QLineEdit>("EDiscPrice")->text(), c.salePrice) << c.percent.toStdString();
+            EXPECT_EQ(control<QLineEdit>("EDiscPrice")->isEnabled(), c.sale);
         }
-        card->GoodsChanged = false;
-        card->BCancel->click();
+        testsupport::responder().expectAnswer(Answer::No);
+        control<QPushButton>("BCancel")->click();
     });
     EXPECT_EQ(firstText, u"0,00"_s);
     // The basket line editor sees the percentage last typed in the card.
@@ -277,16 +286,16 @@ TEST_F(GoodsCardTest, EnterSavesExceptInTheBoxesThatUseIt)
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
-            EXPECT_EQ(card->PCGoods->currentIndex(), int(TFGoods::ParamPage));
-            card->EPTax->setFocus();
-            QTest::keyClick(card->EPTax, Qt::Key_Return);
+            EXPECT_EQ(control<QTabWidget>("PCGoods")->currentIndex(), int(TFGoods::ParamPage));
+            control<QLineEdit>("EPTax")->setFocus();
+            QTest::keyClick(control<QLineEdit>("EPTax"), Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             EXPECT_EQ(rowCount(db, u"store_add"_s), 0);
-            card->PCGoods->setCurrentIndex(TFGoods::MainPage);
-            QTest::keyClick(card->MDescr, Qt::Key_Return);
+            control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::MainPage);
+            QTest::keyClick(control<QPlainTextEdit>("MDescr"), Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
-            card->EName->setText(u"Чайник большой"_s);
-            QTest::keyClick(card->EName, Qt::Key_Return);
+            control<QLineEdit>("EName")->setText(u"Чайник большой"_s);
+            QTest::keyClick(control<QLineEdit>("EName"), Qt::Key_Return);
             EXPECT_FALSE(card->isVisible());
         },
         TFGoods::ParamPage);
@@ -304,33 +313,33 @@ TEST_F(GoodsCardTest, CharacteristicsPageAssignsOneValueAndAddsNamesakesOnlyWhen
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
-            QTreeWidgetItem *folder = card->TVInfo->topLevelItem(0);
+            QTreeWidgetItem *folder = control<QTreeWidget>("TVInfo")->topLevelItem(0);
             ASSERT_TRUE(folder);
-            card->TVInfo->setCurrentItem(folder);
-            EXPECT_FALSE(card->PInfoValues->isVisible());
+            control<QTreeWidget>("TVInfo")->setCurrentItem(folder);
+            EXPECT_FALSE(control<QWidget>("PInfoValues")->isVisible());
             QTreeWidgetItem *colour = folder->child(0);
-            card->TVInfo->setCurrentItem(colour);
-            EXPECT_TRUE(card->PInfoValues->isVisible());
+            control<QTreeWidget>("TVInfo")->setCurrentItem(colour);
+            EXPECT_TRUE(control<QWidget>("PInfoValues")->isVisible());
             EXPECT_EQ(colour->text(0), u"Цвет: Красный"_s);
-            card->DBInfoValues->setCurrentKey(21);
-            card->InfoSetStore->click();
+            control<core::DataGrid>("DBInfoValues")->setCurrentKey(21);
+            control<QPushButton>("InfoSetStore")->click();
             EXPECT_EQ(scalar(db, u"SELECT group_concat(value_id) FROM store_info WHERE store_id = 1"_s).toString(),
                       u"21"_s);
             EXPECT_EQ(colour->text(0), u"Цвет: Синий"_s);
 
-            card->MName->setPlainText(u"КРАСНЫЙ"_s);
+            control<QPlainTextEdit>("MName")->setPlainText(u"КРАСНЫЙ"_s);
             testsupport::responder().expectAnswer(Answer::No);
-            card->InfoSetNewValue->click();
+            control<QPushButton>("InfoSetNewValue")->click();
             EXPECT_EQ(scalar(db, u"SELECT count(*) FROM info_value WHERE info_id = 2"_s).toInt(), 3);
             EXPECT_EQ(colour->text(0), u"Цвет: КРАСНЫЙ"_s);
-            card->MName->clear();
-            card->InfoSetNewValue->click(); // an empty text adds nothing
+            control<QPlainTextEdit>("MName")->clear();
+            control<QPushButton>("InfoSetNewValue")->click(); // an empty text adds nothing
             EXPECT_EQ(scalar(db, u"SELECT count(*) FROM info_value WHERE info_id = 2"_s).toInt(), 3);
 
-            card->InfoResetStore->click();
+            control<QPushButton>("InfoResetStore")->click();
             EXPECT_EQ(rowCount(db, u"store_info"_s), 0);
             EXPECT_EQ(colour->text(0), u"Цвет"_s);
-            card->BCancel->click();
+            control<QPushButton>("BCancel")->click();
         },
         TFGoods::InfoPage);
     EXPECT_THAT(testsupport::responder().messageTexts(),
@@ -346,17 +355,17 @@ TEST_F(GoodsCardTest, PersonalValuesOfSeveralRowsTakeNoCodeAndAskToAssignThePara
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
-            ASSERT_TRUE(card->PParamValues->isVisible());
-            EXPECT_EQ(card->EPCode->text(), u"ТВ-1"_s); // a variant starts from the goods' figures
-            EXPECT_EQ(card->EPPrice->text(), u"200,00"_s);
-            card->DBParamValues->selectKeys({10, 11});
-            card->EPCode->setText(u"ТВ-1-X"_s);
-            card->EPPrice->setText(u"250"_s);
+            ASSERT_TRUE(control<QWidget>("PParamValues")->isVisible());
+            EXPECT_EQ(control<QLineEdit>("EPCode")->text(), u"ТВ-1"_s); // a variant starts from the goods' figures
+            EXPECT_EQ(control<QLineEdit>("EPPrice")->text(), u"200,00"_s);
+            control<core::DataGrid>("DBParamValues")->selectKeys({10, 11});
+            control<QLineEdit>("EPCode")->setText(u"ТВ-1-X"_s);
+            control<QLineEdit>("EPPrice")->setText(u"250"_s);
             testsupport::responder().expectAnswer(Answer::Yes);
-            QTest::keyClick(card->EPCode, Qt::Key_Return);
+            QTest::keyClick(control<QLineEdit>("EPCode"), Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
-            EXPECT_TRUE(card->ParamResetStore->isEnabled());
-            card->BCancel->click();
+            EXPECT_TRUE(control<QPushButton>("ParamResetStore")->isEnabled());
+            control<QPushButton>("BCancel")->click();
         },
         TFGoods::ParamPage);
     EXPECT_EQ(rowCount(db, u"store_param"_s), 1);
@@ -373,20 +382,21 @@ TEST_F(GoodsCardTest, FamilyRemovalAndEscOverSelectedRows)
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
-            ASSERT_EQ(card->DBFamily->gridModel()->rowCount(), 2);
-            EXPECT_EQ(card->DBFamily->gridModel()->key(0), 3); // cheapest first
-            card->DBFamily->setFocus();
-            card->DBFamily->selectKeys({2, 3});
-            QTest::keyClick(card->DBFamily, Qt::Key_Escape); // clears the selection only
+            auto *family = control<core::DataGrid>("DBFamily");
+            ASSERT_EQ(family->gridModel()->rowCount(), 2);
+            EXPECT_EQ(family->gridModel()->key(0), 3); // cheapest first
+            family->setFocus();
+            family->selectKeys({2, 3});
+            QTest::keyClick(family, Qt::Key_Escape); // clears the selection only
             EXPECT_TRUE(card->isVisible());
-            EXPECT_EQ(card->DBFamily->selectedCount(), 0);
+            EXPECT_EQ(family->selectedCount(), 0);
 
-            card->DBFamily->setCurrentKey(2);
+            family->setCurrentKey(2);
             testsupport::responder().expectAnswer(Answer::Yes);
-            QTest::keyClick(card->DBFamily, Qt::Key_Delete);
-            ASSERT_EQ(card->DBFamily->gridModel()->rowCount(), 1);
-            EXPECT_TRUE(card->FamilyDel->isEnabled());
-            QTest::keyClick(card->DBFamily, Qt::Key_Escape); // nothing selected: the card closes
+            QTest::keyClick(family, Qt::Key_Delete);
+            ASSERT_EQ(family->gridModel()->rowCount(), 1);
+            EXPECT_TRUE(control<QPushButton>("FamilyDel")->isEnabled());
+            QTest::keyClick(family, Qt::Key_Escape); // nothing selected: the card closes
             EXPECT_FALSE(card->isVisible());
         },
         TFGoods::FamilyPage);
@@ -402,12 +412,12 @@ TEST_F(GoodsCardTest, StatusAsksAboutTheQuantityOnlyForAbsentAndExpected)
 {
     ASSERT_TRUE(exec(db, u"UPDATE store SET family = NULL WHERE id = 2"_s));
     run(catalog::GoodsCardMode::Edit, 2, [&] {
-        card->RGStatusButtons->button(3)->click(); // "Под заказ"
-        EXPECT_EQ(card->EHow->text(), u"5"_s);
+        control<QButtonGroup>("RGStatusButtons")->button(3)->click(); // "Под заказ"
+        EXPECT_EQ(control<QLineEdit>("EHow")->text(), u"5"_s);
         testsupport::responder().expectAnswer(Answer::Yes);
-        card->RGStatusButtons->button(2)->click(); // "Ожидается"
-        EXPECT_EQ(card->EHow->text(), u"0"_s);
-        card->BOk->click();
+        control<QButtonGroup>("RGStatusButtons")->button(2)->click(); // "Ожидается"
+        EXPECT_EQ(control<QLineEdit>("EHow")->text(), u"0"_s);
+        control<QPushButton>("BOk")->click();
     });
     EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Установить поле количество в ноль?"_s));
     // A goods never put into a family is its own family once saved.
@@ -426,15 +436,15 @@ TEST_F(GoodsCardTest, RefusedPersonalCodeLeavesTheListWorking)
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
-            card->EPCode->setText(u"тв-1"_s); // the goods' own main code
-            card->ParamSetStoreAdd->click();
+            control<QLineEdit>("EPCode")->setText(u"тв-1"_s); // the goods' own main code
+            control<QPushButton>("ParamSetStoreAdd")->click();
             EXPECT_EQ(rowCount(db, u"store_add"_s), 1);
-            card->DBParamValues->setCurrentKey(11);
-            EXPECT_EQ(card->EPCode->text(), u"M-1"_s);
-            EXPECT_EQ(card->RGPStatusButtons->checkedId(), 3);
-            card->EPTax->setText(u"x"_s);
-            card->ParamSetStoreAdd->click();
-            card->BCancel->click();
+            control<core::DataGrid>("DBParamValues")->setCurrentKey(11);
+            EXPECT_EQ(control<QLineEdit>("EPCode")->text(), u"M-1"_s);
+            EXPECT_EQ(control<QButtonGroup>("RGPStatusButtons")->checkedId(), 3);
+            control<QLineEdit>("EPTax")->setText(u"x"_s);
+            control<QPushButton>("ParamSetStoreAdd")->click();
+            control<QPushButton>("BCancel")->click();
         },
         TFGoods::ParamPage);
     EXPECT_THAT(testsupport::responder().messageTexts(),

@@ -1,115 +1,46 @@
-// The card's characteristics page: one value of each characteristic for the
-// goods, a new value added on the spot, all values taken from another goods.
-#include "catalog/ui/goods/UnitGoods.h"
+#include "catalog/ui/goods/GoodsInfoPage.h"
 
 #include "catalog/goods/GoodsCharacteristics.h"
+#include "catalog/ui/goods/GoodsAssignmentTree.h"
+#include "catalog/ui/goods/GoodsCardContext.h"
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyle>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
-constexpr int kIdRole = Qt::UserRole + 1;
-constexpr int kImageRole = Qt::UserRole + 2; // 0 folder, 2 item, 3 item held by the goods
-constexpr int kNameRole = Qt::UserRole + 3;
-
-QIcon imageIcon(int image)
+bool heldValue(const core::db::SqlGridModel &values, int row)
 {
-    const QStyle *style = QApplication::style();
-    switch (image) {
-    case 0:
-        return style->standardIcon(QStyle::SP_DirIcon);
-    case 3:
-        return style->standardIcon(QStyle::SP_DialogApplyButton);
-    default:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    }
+    return values.value(row, u"mark"_s).toString() == u"*"_s;
 }
-
-void setImage(QTreeWidgetItem *item, int image)
-{
-    item->setData(0, kImageRole, image);
-    item->setIcon(0, imageIcon(image));
-}
-
-int imageOf(const QTreeWidgetItem *item)
-{
-    return item ? item->data(0, kImageRole).toInt() : -1;
-}
-
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
-void setAssignmentImage(QTreeWidgetItem *item, int image)
+GoodsInfoPage::GoodsInfoPage(const GoodsCardContext &card, QWidget *parent)
+    : GoodsCardPage(card, u"GoodsInfoPage"_s, parent)
 {
-    setImage(item, image);
-}
+    auto *layout = new QVBoxLayout(this);
+    auto *splitter = new QSplitter(this);
+    splitter->setObjectName(u"SInfo"_s);
+    layout->addWidget(splitter, 1);
 
-QTreeWidget *makeAssignmentTree(QWidget *parent, const QString &name)
-{
-    auto *tree = new QTreeWidget(parent);
-    tree->setObjectName(name);
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
-    return tree;
-}
-
-void TFGoods::fillAssignmentTree(QTreeWidget *tree, const QList<catalog::AssignmentNode> &nodes, qint64 rememberId)
-{
-    const QSignalBlocker block(tree);
-    tree->setUpdatesEnabled(false);
-    tree->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(nodes.size());
-    QTreeWidgetItem *remembered = nullptr;
-    for (const catalog::AssignmentNode &node : nodes) {
-        auto *item = node.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(node.parent));
-        item->setText(0, node.caption());
-        item->setData(0, kIdRole, node.id);
-        item->setData(0, kNameRole, node.name);
-        setImage(item, node.folder ? 0 : (node.assigned ? 3 : 2));
-        if (node.assigned)
-            for (QTreeWidgetItem *up = item->parent(); up; up = up->parent())
-                up->setExpanded(true);
-        if (rememberId != 0 && node.id == rememberId)
-            remembered = item;
-        items.append(item);
-    }
-    if (!remembered && !items.isEmpty())
-        remembered = items.first();
-    tree->setCurrentItem(remembered);
-    tree->setUpdatesEnabled(true);
-}
-
-void TFGoods::buildInfoPage(QWidget *page)
-{
-    auto *layout = new QVBoxLayout(page);
-    SInfo = new QSplitter(page);
-    layout->addWidget(SInfo, 1);
-
-    auto *treeSide = new QWidget(SInfo);
+    auto *treeSide = new QWidget(splitter);
     auto *treeLayout = new QVBoxLayout(treeSide);
     treeLayout->setContentsMargins(0, 0, 0, 0);
-    TVInfo = makeAssignmentTree(treeSide, u"TVInfo"_s);
+    TVInfo = new GoodsAssignmentTree(u"TVInfo"_s, treeSide);
     treeLayout->addWidget(TVInfo, 1);
     auto *treeButtons = new QHBoxLayout;
     InfoResetAll = new QPushButton(u"Сбросить"_s, treeSide);
@@ -126,7 +57,7 @@ void TFGoods::buildInfoPage(QWidget *page)
     treeButtons->addWidget(InfoManager);
     treeLayout->addLayout(treeButtons);
 
-    PInfoValues = new QWidget(SInfo);
+    PInfoValues = new QWidget(splitter);
     PInfoValues->setObjectName(u"PInfoValues"_s);
     auto *valuesLayout = new QVBoxLayout(PInfoValues);
     valuesLayout->setContentsMargins(0, 0, 0, 0);
@@ -160,52 +91,96 @@ void TFGoods::buildInfoPage(QWidget *page)
     editorButtons->addWidget(InfoSetNewValue);
     editorLayout->addLayout(editorButtons);
     valuesLayout->addWidget(editorBox);
-    SInfo->setStretchFactor(0, 1);
-    SInfo->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
 
     connect(TVInfo, &QTreeWidget::currentItemChanged, this, [this] {
-        platform::guarded(this, [&] {
+        platform::guarded(window(), [&] {
             InfoButtonExecute();
             InfoQueryValuesExecute();
         });
     });
-    connect(DBInfoValues, &core::DataGrid::currentRowChanged, this, &TFGoods::InfoValueButtonExecute);
+    connect(DBInfoValues, &core::DataGrid::currentRowChanged, this, &GoodsInfoPage::InfoValueButtonExecute);
     connect(DBInfoValues, &QAbstractItemView::doubleClicked, this, [this] {
         if (InfoSetStore->isEnabled())
             InfoSetStoreExecute();
         else
             InfoResetStoreExecute();
     });
-    connect(InfoSetStore, &QPushButton::clicked, this, &TFGoods::InfoSetStoreExecute);
-    connect(InfoResetStore, &QPushButton::clicked, this, &TFGoods::InfoResetStoreExecute);
-    connect(InfoSetNewValue, &QPushButton::clicked, this, &TFGoods::InfoSetNewValueExecute);
-    connect(InfoResetAll, &QPushButton::clicked, this, &TFGoods::InfoResetAllExecute);
-    connect(InfoGetFromGoods, &QPushButton::clicked, this, &TFGoods::InfoGetFromGoodsExecute);
-    connect(InfoManager, &QPushButton::clicked, this, &TFGoods::InfoManagerExecute);
+    connect(InfoSetStore, &QPushButton::clicked, this, &GoodsInfoPage::InfoSetStoreExecute);
+    connect(InfoResetStore, &QPushButton::clicked, this, &GoodsInfoPage::InfoResetStoreExecute);
+    connect(InfoSetNewValue, &QPushButton::clicked, this, &GoodsInfoPage::InfoSetNewValueExecute);
+    connect(InfoResetAll, &QPushButton::clicked, this, &GoodsInfoPage::InfoResetAllExecute);
+    connect(InfoGetFromGoods, &QPushButton::clicked, this, &GoodsInfoPage::InfoGetFromGoodsExecute);
+    connect(InfoManager, &QPushButton::clicked, this, &GoodsInfoPage::InfoManagerExecute);
     MName->installEventFilter(this);
     MName->viewport()->installEventFilter(this);
     DBInfoValues->installEventFilter(this);
 }
 
-void TFGoods::InfoActivateExecute()
+bool GoodsInfoPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == MName && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            InfoSetNewValueExecute();
+            return true;
+        }
+        if (watched == MName && key == Qt::Key_Tab) {
+            const int row = DBInfoValues->currentRow();
+            if (row >= 0) {
+                MName->setPlainText(m_infoValues->value(row, u"name"_s).toString());
+                MName->moveCursor(QTextCursor::End);
+            }
+            return true;
+        }
+        if (watched == DBInfoValues && key == Qt::Key_Space) {
+            InfoSetStoreExecute();
+            return true;
+        }
+        if (watched == DBInfoValues && key == Qt::Key_Delete) {
+            InfoResetStoreExecute();
+            return true;
+        }
+        if (watched == DBInfoValues && key == Qt::Key_Insert) {
+            MName->setFocus();
+            MName->selectAll();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == MName) {
+        MNameSearch();
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == MName->viewport()) {
+        // The first click after the editor was refilled from the list selects
+        // its text, so typing replaces it.
+        if (m_infoEditorRefilled) {
+            m_infoEditorRefilled = false;
+            MName->selectAll();
+        }
+    }
+    return GoodsCardPage::eventFilter(watched, event);
+}
+
+void GoodsInfoPage::activate()
 {
     const qint64 remember = CurrentInfoId;
     CurrentInfoId = 0;
     CurrentInfoValueId = 0;
-    fillAssignmentTree(TVInfo, catalog::characteristicTree(m_shop.database, SelectedGoodsId), remember);
+    TVInfo->fill(characteristicTree(card().shop.database, card().goodsId), remember);
     InfoButtonExecute();
     InfoQueryValuesExecute();
 }
 
-void TFGoods::InfoButtonExecute()
+void GoodsInfoPage::InfoButtonExecute()
 {
     const QTreeWidgetItem *item = TVInfo->currentItem();
-    CurrentInfoId = item && imageOf(item) != 0 ? item->data(0, kIdRole).toLongLong() : 0;
+    CurrentInfoId = item && GoodsAssignmentTree::imageOf(item) != GoodsAssignmentTree::Folder
+                        ? GoodsAssignmentTree::idOf(item)
+                        : 0;
     InfoGetFromGoods->setEnabled(item != nullptr);
     InfoResetAll->setEnabled(item != nullptr);
 }
 
-void TFGoods::InfoQueryValuesExecute()
+void GoodsInfoPage::InfoQueryValuesExecute()
 {
     if (CurrentInfoId < 1) {
         m_infoValues->clear();
@@ -217,18 +192,17 @@ void TFGoods::InfoQueryValuesExecute()
     reloadInfoValues(0);
 }
 
-void TFGoods::reloadInfoValues(qint64 currentValueId)
+void GoodsInfoPage::reloadInfoValues(qint64 currentValueId)
 {
     {
-        BusyCursor busy;
+        const platform::BusyCursor busy;
         const core::DataGrid::HoldCurrent hold(DBInfoValues);
-        m_infoValues->setQuery(m_shop.database, catalog::characteristicValuesSql(),
-                               {SelectedGoodsId, CurrentInfoId, CurrentInfoId},
-                               u"id"_s);
+        m_infoValues->setQuery(card().shop.database, characteristicValuesSql(),
+                               {card().goodsId, CurrentInfoId, CurrentInfoId}, u"id"_s);
         if (currentValueId == 0) {
             // The value the goods holds becomes current.
             for (int row = 0; row < m_infoValues->rowCount(); ++row)
-                if (m_infoValues->value(row, u"mark"_s).toString() == u"*"_s) {
+                if (heldValue(*m_infoValues, row)) {
                     currentValueId = m_infoValues->key(row);
                     break;
                 }
@@ -239,11 +213,11 @@ void TFGoods::reloadInfoValues(qint64 currentValueId)
     InfoValueButtonExecute();
 }
 
-void TFGoods::InfoValueButtonExecute()
+void GoodsInfoPage::InfoValueButtonExecute()
 {
     const int row = DBInfoValues->currentRow();
     if (CurrentInfoId > 0 && row >= 0) {
-        const bool held = m_infoValues->value(row, u"mark"_s).toString() == u"*"_s;
+        const bool held = heldValue(*m_infoValues, row);
         InfoResetStore->setEnabled(held);
         InfoSetStore->setEnabled(!held);
         CurrentInfoValueId = m_infoValues->key(row);
@@ -260,96 +234,94 @@ void TFGoods::InfoValueButtonExecute()
     }
 }
 
-void TFGoods::refreshInfoNode()
+void GoodsInfoPage::refreshInfoNode()
 {
     QTreeWidgetItem *item = TVInfo->currentItem();
     if (!item)
         return;
-    const QString name = item->data(0, kNameRole).toString();
-    QString held;
+    const QString name = item->data(0, GoodsAssignmentTree::NameRole).toString();
     for (int row = 0; row < m_infoValues->rowCount(); ++row)
-        if (m_infoValues->value(row, u"mark"_s).toString() == u"*"_s) {
-            held = m_infoValues->value(row, u"name"_s).toString();
-            item->setText(0, name + u": "_s + held);
-            setImage(item, 3);
+        if (heldValue(*m_infoValues, row)) {
+            item->setText(0, name + u": "_s + m_infoValues->value(row, u"name"_s).toString());
+            GoodsAssignmentTree::setImage(item, GoodsAssignmentTree::Held);
             return;
         }
     item->setText(0, name);
-    setImage(item, 2);
+    GoodsAssignmentTree::setImage(item, GoodsAssignmentTree::Item);
 }
 
-void TFGoods::InfoSetStoreExecute()
+void GoodsInfoPage::InfoSetStoreExecute()
 {
     if (m_infoValues->rowCount() == 0 || CurrentInfoValueId == 0)
         return;
     const qint64 value = CurrentInfoValueId;
-    platform::guarded(this, [&] {
-        catalog::assignCharacteristic(m_shop.database, SelectedGoodsId, CurrentInfoId, value);
+    platform::guarded(window(), [&] {
+        assignCharacteristic(card().shop.database, card().goodsId, CurrentInfoId, value);
         reloadInfoValues(value);
         refreshInfoNode();
     });
 }
 
-void TFGoods::InfoResetStoreExecute()
+void GoodsInfoPage::InfoResetStoreExecute()
 {
     if (m_infoValues->rowCount() == 0)
         return;
     const qint64 value = CurrentInfoValueId;
-    platform::guarded(this, [&] {
-        catalog::resetCharacteristic(m_shop.database, SelectedGoodsId, CurrentInfoId);
+    platform::guarded(window(), [&] {
+        resetCharacteristic(card().shop.database, card().goodsId, CurrentInfoId);
         reloadInfoValues(value);
         refreshInfoNode();
     });
 }
 
-void TFGoods::InfoSetNewValueExecute()
+void GoodsInfoPage::InfoSetNewValueExecute()
 {
     if (CurrentInfoId < 1)
         return;
     const QString text = MName->toPlainText().left(255);
     if (text.isEmpty())
         return; // a nameless value would be a blank line on the storefront
-    platform::guarded(this, [&] {
-        qint64 value = catalog::findCharacteristicValue(m_shop.database, CurrentInfoId, text);
-        if (value != 0 && platform::Messages::askYesNo(this, catalog::existingValueQuestion()))
-            catalog::assignCharacteristic(m_shop.database, SelectedGoodsId, CurrentInfoId, value);
+    platform::guarded(window(), [&] {
+        const QSqlDatabase &db = card().shop.database;
+        qint64 value = findCharacteristicValue(db, CurrentInfoId, text);
+        if (value != 0 && platform::Messages::askYesNo(window(), existingValueQuestion()))
+            assignCharacteristic(db, card().goodsId, CurrentInfoId, value);
         else
-            value = catalog::addCharacteristicValue(m_shop.database, SelectedGoodsId, CurrentInfoId, text);
+            value = addCharacteristicValue(db, card().goodsId, CurrentInfoId, text);
         MName->clearFocus();
         reloadInfoValues(value);
         refreshInfoNode();
     });
 }
 
-void TFGoods::InfoResetAllExecute()
+void GoodsInfoPage::InfoResetAllExecute()
 {
-    if (!platform::Messages::askYesNo(this, catalog::resetAllCharacteristicsQuestion()))
+    if (!platform::Messages::askYesNo(window(), resetAllCharacteristicsQuestion()))
         return;
-    platform::guarded(this, [&] {
-        catalog::resetAllCharacteristics(m_shop.database, SelectedGoodsId);
-        InfoActivateExecute();
+    platform::guarded(window(), [&] {
+        resetAllCharacteristics(card().shop.database, card().goodsId);
+        activate();
     });
 }
 
-void TFGoods::InfoGetFromGoodsExecute()
+void GoodsInfoPage::InfoGetFromGoodsExecute()
 {
-    platform::guarded(this, [&] {
-        const catalog::GoodsPick pick = catalog::selectGoods(this, m_shop);
+    platform::guarded(window(), [&] {
+        const GoodsPick pick = selectGoods(window(), card().shop);
         if (!pick.accepted || pick.focusedGoodsId == 0)
             return;
-        catalog::copyCharacteristics(m_shop.database, SelectedGoodsId, pick.focusedGoodsId);
-        InfoActivateExecute();
+        copyCharacteristics(card().shop.database, card().goodsId, pick.focusedGoodsId);
+        activate();
     });
 }
 
-void TFGoods::InfoManagerExecute()
+void GoodsInfoPage::InfoManagerExecute()
 {
-    platform::guarded(this, [&] {
-        const QTreeWidgetItem *item = TVInfo->currentItem();
-        catalog::ManagerChoice choice{item ? item->data(0, kIdRole).toLongLong() : 0, CurrentInfoValueId};
-        catalog::runInfoManager(this, m_shop, choice);
+    platform::guarded(window(), [&] {
+        ManagerChoice choice{GoodsAssignmentTree::idOf(TVInfo->currentItem()), CurrentInfoValueId};
+        runInfoManager(window(), card().shop, choice);
         CurrentInfoId = choice.nodeId;
-        InfoActivateExecute();
+        activate();
         if (choice.valueId != 0 && m_infoValues->findKey(choice.valueId) >= 0) {
             DBInfoValues->setCurrentKey(choice.valueId);
             InfoValueButtonExecute();
@@ -357,17 +329,19 @@ void TFGoods::InfoManagerExecute()
     });
 }
 
-void TFGoods::MNameSearch()
+void GoodsInfoPage::MNameSearch()
 {
     // The incremental search: typing moves the list to the first value
     // containing the text. It reports nothing; a failure leaves the list.
     if (CurrentInfoId < 1 || MName->toPlainText().isEmpty())
         return;
     try {
-        const qint64 value = catalog::searchCharacteristicValue(m_shop.database, CurrentInfoId, MName->toPlainText());
+        const qint64 value = searchCharacteristicValue(card().shop.database, CurrentInfoId, MName->toPlainText());
         if (value != 0)
             DBInfoValues->setCurrentKey(value);
     } catch (const std::exception &) {
         // The search only helps to find; the text typed stays as it is.
     }
 }
+
+} // namespace catalog
