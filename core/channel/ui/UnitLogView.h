@@ -43,8 +43,9 @@ class RequestChannel;
 //     has already been told (unless the request was silent).
 //
 // send() blocks its caller until the reply is handled, while the windows keep
-// working (a local event loop); see RequestChannel for the refusal of a
-// request made meanwhile, the "repeat?" question and the failure words.
+// working (a local event loop); see RequestChannel.h for the refusal of a
+// request made meanwhile and the "repeat?" question, ChannelPolicy.h for the
+// result words.
 //
 // The window may be shown beside any window, also beside a modal one that is
 // using the channel: it then attaches itself to that modal window so that it
@@ -125,7 +126,7 @@ private:
     core::channel::RequestChannel *m_channel;
     QTimer *m_sendReset;
     QTimer *m_receiveReset;
-    // The server button of the request under way (StatusButton when its first
+    // The server button of the request under way (StatusButton when its
     // attempt began), and whether the busy cursor is up.
     QPointer<QAbstractButton> m_busyButton;
     bool m_cursorSet = false;
