@@ -3,7 +3,6 @@
 
 #include "core/base/ProgramIni.h"
 #include "core/channel/ui/UnitLogView.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "platform/SecretStore.h"
 #include "platform/Zip.h"
 #include "publishing/ui/prices/UnitPriceUpdate.h"
@@ -72,7 +71,8 @@ protected:
             return settings;
         });
         m_window = std::make_unique<TFDataTransfer>(nullptr, m_log.get());
-        m_window->setShop(m_shop, m_db);
+        m_shop.database = m_db;
+        m_window->setShop(m_shop);
         m_window->plan()->setInterval(0);
     }
 
@@ -83,6 +83,7 @@ protected:
         if (m_db.isOpen())
             detachSnapshots(m_db);
         m_db = QSqlDatabase();
+        m_shop.database = QSqlDatabase();
         platform::setSecretStore(nullptr);
         ShopDbTest::TearDown();
     }
@@ -206,36 +207,18 @@ TEST_F(DataTransferWindow, FailingDirectoryListingAbortsFromStepSix)
 namespace {
 
 // The two steps before a run: the price update and the price list. Both work
-// on the shop the main module has open, so the window uses that connection.
+// on the shop the window was given, through its connection.
 class DataTransferPriceSteps : public DataTransferWindow
 {
 protected:
     QSqlDatabase openShopDb() override
     {
-        m_module = std::make_unique<TDMMain>(nullptr, u"upload-prices-test"_s);
-        m_module->setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
-        m_module->openShop(m_shop.folder);
-        m_module->openStartupTables();
-        pricelisttest::fillShop(m_module->Database(), m_shop.folder);
-        return m_module->Database();
+        QSqlDatabase db = open(m_shop.folder);
+        pricelisttest::fillShop(db, m_shop.folder);
+        return db;
     }
 
-    void TearDown() override
-    {
-        m_window.reset();
-        if (m_module) {
-            if (m_db.isOpen())
-                detachSnapshots(m_db);
-            m_db = QSqlDatabase();
-            m_module->closeShop();
-            m_module.reset();
-        }
-        DataTransferWindow::TearDown();
-    }
-
-    QVariant local(const QString &sql) const { return dbtest::scalar(m_module->Database(), sql); }
-
-    std::unique_ptr<TDMMain> m_module;
+    QVariant local(const QString &sql) const { return dbtest::scalar(m_db, sql); }
 };
 
 TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefront)

@@ -1,6 +1,6 @@
 // The template editor against the stand-in storefront: the tree, pages, the
 // byte-exact save, the questions, the notes and the kept layout.
-#include "ServerWindowFixture.h"
+#include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "publishing/ui/templates/UnitTemplateEditor.h"
 
@@ -63,12 +63,11 @@ protected:
     // Puts a file into the stand-in's template folder as it stands.
     void putFile(const QString &path, const QByteArray &bytes)
     {
-        view->ScriptPath = u"/admin/templ.php"_s;
-        view->Command = u"SAVE_TEMPL_FILE"_s;
-        view->Values = path;
-        view->StringBytes = bytes;
-        view->ADoQueryExecute();
-        ASSERT_EQ(view->ErrorCode, QString());
+        core::channel::Request save = request(u"SAVE_TEMPL_FILE"_s);
+        save.scriptPath = u"/admin/templ.php"_s;
+        save.fields.values = path;
+        save.fields.stringBytes = bytes;
+        ASSERT_EQ(send(save).errorCode, QString());
     }
 
     QByteArray lastSaved() const

@@ -1,7 +1,7 @@
 // The server settings window against the stand-in storefront: loading, the
 // flags of the reply, the save flow and its refusals, the table commands and
 // the template archive, and that no password reaches the request log.
-#include "ServerWindowFixture.h"
+#include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "publishing/ui/server/UnitServerSetup.h"
 
@@ -119,15 +119,13 @@ TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
     EXPECT_TRUE(view->MLog->toPlainText().contains(u"Command: [SAVE_SERVER_PARAMS]"_s));
 
     // The storefront now takes the new password, and only it.
-    view->ScriptPath = u"/admin/server.php"_s;
-    view->Command = u"GET_SERVER_PARAMS"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"WrongPassword"_s);
+    core::channel::Request load = request(u"GET_SERVER_PARAMS"_s);
+    load.scriptPath = u"/admin/server.php"_s;
+    EXPECT_EQ(send(load).errorCode, u"WrongPassword"_s);
     connection.password = u"adm-New-9"_s;
-    view->Command = u"GET_SERVER_PARAMS"_s;
-    view->ADoQueryExecute();
-    ASSERT_EQ(view->ErrorCode, QString());
-    EXPECT_TRUE(view->Answer.contains(u"<DB_USER_PASS>db-Changed-1</DB_USER_PASS>"_s));
+    const core::channel::Reply loaded = send(load);
+    ASSERT_EQ(loaded.errorCode, QString());
+    EXPECT_TRUE(loaded.answer.contains(u"<DB_USER_PASS>db-Changed-1</DB_USER_PASS>"_s));
 }
 
 TEST_F(ServerSetup, TheReplysFlagsAreReadExactly)
@@ -335,11 +333,10 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     QTest::mouseClick(w.BUpload, Qt::LeftButton);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Архив с шаблонами был успешно загружен!"_s});
     EXPECT_EQ(responder().fileDialogs().value(0).request.caption, u"Выбор архива с шаблонами"_s);
-    view->ScriptPath = u"/admin/templ.php"_s;
-    view->Command = u"GET_TEMPL_FILE"_s;
-    view->Values = u"/news/item.htm"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->Answer, u"<p>news</p>"_s);
+    core::channel::Request read = request(u"GET_TEMPL_FILE"_s);
+    read.scriptPath = u"/admin/templ.php"_s;
+    read.fields.values = u"/news/item.htm"_s;
+    EXPECT_EQ(send(read).answer, u"<p>news</p>"_s);
 
     // An archive with an entry that would leave the folder is refused whole.
     const QString hostile = folder.path() + u"/hostile.zip"_s;
@@ -352,13 +349,9 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     responder().queueFileName(hostile);
     QTest::mouseClick(w.BUpload, Qt::LeftButton);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка при выполнении скрипта: Unsafe entry: ../evil.htm"_s});
-    view->ScriptPath = u"/admin/templ.php"_s;
-    view->Silent = true;
-    view->Command = u"GET_TEMPL_FILE"_s;
-    view->Values = u"/fine.htm"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"PHPError"_s) << "nothing of it was unpacked";
-    view->Silent = false;
+    read.fields.values = u"/fine.htm"_s;
+    read.silent = true;
+    EXPECT_EQ(send(read).errorCode, u"PHPError"_s) << "nothing of it was unpacked";
 
     // A cancelled file dialog sends nothing.
     responder().reset();

@@ -1,6 +1,6 @@
 // The database terminal against the stand-in storefront, which runs each
 // statement on its own database.
-#include "ServerWindowFixture.h"
+#include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "core/widgets/DataGrid.h"
 #include "publishing/terminal/TerminalResult.h"

@@ -2,7 +2,7 @@
 // sizes asked under the lock, the file, the unlock after every failure, the
 // refusal of other versions' files, the windows' refusal to close while busy,
 // and that a backup, a wipe and a restore give the storefront its data back.
-#include "ServerWindowFixture.h"
+#include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "publishing/server/ServerBackup.h"
 #include "publishing/ui/server/UnitServerDB.h"
