@@ -29,7 +29,7 @@ template <typename W> void runLink(core::MainWindowBinder &binder, platform::Kep
 {
     binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
         W *window = kept.get([&] { return new W(binder.ownerWindow()); });
-        window->setShop(DMMain->Database());
+        window->setShop(binder.openShop());
         window->MultiSelect = goods.multiSelect;
         window->SelectedGoodsIds = goods.selectedIds;
         window->SectionId = goods.sectionId;
@@ -56,7 +56,7 @@ void bindShowcaseWindows(core::MainWindowBinder &binder)
     binder.bind(u"ACurrency", [&binder] {
         static platform::KeptWindow<TFCurrency> kept;
         TFCurrency *window = kept.get([&] { return new TFCurrency(binder.ownerWindow()); });
-        window->setShop(DMMain->Database(), binder.openShop().folder);
+        window->setShop(binder.openShop());
         // The shop options belong to the frame: its action opens them on the first page.
         window->setOptionsOpener([&binder] {
             if (auto *options = binder.ownerWindow()->findChild<QAction *>(u"AOptions"_s))
@@ -67,7 +67,7 @@ void bindShowcaseWindows(core::MainWindowBinder &binder)
     binder.bind(u"AProvider", [&binder] {
         static platform::KeptWindow<TFProvider> kept;
         TFProvider *window = kept.get([&] { return new TFProvider(binder.ownerWindow()); });
-        window->setShop(DMMain->Database(), binder.openShop().folder);
+        window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
     binder.bind(u"SetParamToGoods", [&binder] {
