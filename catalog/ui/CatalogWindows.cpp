@@ -57,7 +57,7 @@ ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 
 {
     static platform::KeptWindow<TFSetParamValue> kept;
     TFSetParamValue *window = kept.get([&] { return new TFSetParamValue(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     window->GoodsId = goodsId;
     window->PersonalHow = personalHow;
     window->HasPersonalValue = 0;
@@ -85,7 +85,7 @@ W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, c
     if (W *old = kept.existing(); old && madeFor != shop.folder)
         delete old;
     madeFor = shop.folder;
-    return kept.get([&] { return new W(shop.database, shop.folder, owner); });
+    return kept.get([&] { return new W(shop, owner); });
 }
 
 } // namespace
@@ -118,7 +118,7 @@ InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFInfoSelect> kept;
     TFInfoSelect *window = kept.get([&] { return new TFInfoSelect(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     InfoChoice choice;
     choice.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
     choice.selectedId = window->SelectedId;
@@ -130,7 +130,7 @@ void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup
 {
     static platform::KeptWindow<TFSetInfo> kept;
     TFSetInfo *window = kept.get([&] { return new TFSetInfo(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     window->MultiSelect = group.multiSelect;
     window->SelectedGoodsIds = group.selectedIds;
     window->SectionId = group.sectionId;

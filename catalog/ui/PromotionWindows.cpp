@@ -79,7 +79,7 @@ void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFCategory> kept;
     static QString madeFor;
-    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop.database, owner); }));
+    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop, owner); }));
 }
 
 qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
@@ -96,7 +96,7 @@ AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, 
 {
     static platform::KeptWindow<TFAdvertSelect> kept;
     TFAdvertSelect *window = kept.get([&] { return new TFAdvertSelect(owner); });
-    window->setShop(shop.database);
+    window->setShop(shop);
     window->PreselectId = preselectId;
     window->OpenManager = [window, shop](qint64 preselect) { return runAdvertManager(window, shop, preselect); };
     AdvertGroupChoice choice;
@@ -113,7 +113,7 @@ AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &
 {
     static platform::KeptWindow<TFAddAdvert> kept;
     TFAddAdvert *dialog = kept.get([&] { return new TFAddAdvert(owner); });
-    dialog->setShopFolder(shop.folder);
+    dialog->setShop(shop);
     dialog->PickGroup = [dialog, shop](qint64 preselect) {
         const AdvertGroupChoice choice = selectAdvertGroup(dialog, shop, preselect);
         return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
@@ -200,7 +200,7 @@ qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFConfSelect> kept;
     TFConfSelect *window = kept.get([&] { return new TFConfSelect(owner); });
-    window->setShop(shop.database);
+    window->setShop(shop);
     return platform::Messages::runModal(window) == QDialog::Accepted ? window->SelectedId : 0;
 }
 

@@ -30,7 +30,7 @@ void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWi
 {
     area.runGroupOperation([&](const GoodsGroup &goods) {
         W *window = kept.get([&] { return new W(binder.ownerWindow()); });
-        window->setShop(binder.openShop().database);
+        window->setShop(binder.openShop());
         window->MultiSelect = goods.multiSelect;
         window->SelectedGoodsIds = goods.selectedIds;
         window->SectionId = goods.sectionId;
@@ -57,7 +57,7 @@ void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
     binder.bind(u"ACurrency", [&binder] {
         static platform::KeptWindow<TFCurrency> kept;
         TFCurrency *window = kept.get([&] { return new TFCurrency(binder.ownerWindow()); });
-        window->setShop(binder.openShop().database, binder.openShop().folder);
+        window->setShop(binder.openShop());
         // The shop options belong to the frame: its action opens them on the first page.
         window->setOptionsOpener([&binder] {
             if (auto *options = binder.ownerWindow()->findChild<QAction *>(u"AOptions"_s))
@@ -68,7 +68,7 @@ void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
     binder.bind(u"AProvider", [&binder] {
         static platform::KeptWindow<TFProvider> kept;
         TFProvider *window = kept.get([&] { return new TFProvider(binder.ownerWindow()); });
-        window->setShop(binder.openShop().database, binder.openShop().folder);
+        window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
     binder.bind(u"SetParamToGoods", [&binder, &area] {

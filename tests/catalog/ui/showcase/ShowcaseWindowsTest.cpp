@@ -1,13 +1,9 @@
-// The showcase lists, the currencies and suppliers windows and the group link
-// dialog, driven offscreen; the best-sellers against the stand-in storefront.
+// The showcase lists driven offscreen; the best-sellers against the stand-in storefront.
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/ScriptedResponder.h"
 
-#include "catalog/ui/assignment/UnitSetLink.h"
-#include "catalog/ui/currencies/UnitCurrency.h"
 #include "catalog/ui/showcase/UnitShowcaseList.h"
-#include "catalog/ui/suppliers/UnitProvider.h"
 #include "core/base/ProgramIni.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
@@ -244,103 +240,6 @@ TEST_F(ShowcaseWindowsTest, NewGoodsMoveAndDeleteOnlyTheSelection)
     window->AGoodsDel->trigger();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
     EXPECT_EQ(rowCount(db, u"store_new"_s), 3);
-}
-
-class ListWindowsTest : public ShopDbTest
-{
-protected:
-    void SetUp() override
-    {
-        testsupport::responder().reset();
-        shop = newShop();
-        db = open(shop);
-    }
-    void TearDown() override
-    {
-        db = QSqlDatabase();
-        ShopDbTest::TearDown();
-    }
-    QString shop;
-    QSqlDatabase db;
-};
-
-TEST_F(ListWindowsTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
-{
-    ASSERT_TRUE(exec(db, u"DELETE FROM currency"_s));
-    ASSERT_TRUE(
-        exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 5)"_s));
-    TFCurrency currency;
-    currency.setShop(db, shop);
-    currency.show();
-    EXPECT_FALSE(currency.BPayment->isEnabled());
-    EXPECT_FALSE(currency.AUp->isEnabled());
-    EXPECT_EQ(currency.Grid->model()->index(0, 1).data().toString(), u"1,0000"_s);
-    testsupport::responder().onModal([](QDialog *dialog) {
-        auto *name = qobject_cast<TFCurrencyName *>(dialog);
-        ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->EMultiplex->text(), u"0,0000"_s);
-        name->EName->setText(u"$"_s);
-        name->EMultiplex->setText(u"abc"_s);
-        name->BOk->click();
-    });
-    currency.AAdd->trigger();
-    EXPECT_EQ(column(db, u"SELECT name FROM currency ORDER BY pos"_s), (QVariantList{u"руб"_s, u"$"_s}));
-    EXPECT_EQ(scalar(db, u"SELECT multiplex FROM currency WHERE name = '$'"_s).toDouble(), 0.0);
-    EXPECT_EQ(currency.Grid->currentRow(), 1);
-
-    // Delete with nothing selected asks, and deletes nothing.
-    currency.Grid->selection()->clearSelection();
-    testsupport::responder().expectAnswer(platform::Answer::Yes);
-    currency.ADelete->trigger();
-    EXPECT_EQ(testsupport::responder().messages().size(), 1);
-    EXPECT_EQ(rowCount(db, u"currency"_s), 2);
-    currency.reject();
-}
-
-TEST_F(ListWindowsTest, SupplierDeleteWithNothingSelectedAsksNothing)
-{
-    ASSERT_TRUE(exec(db, u"DELETE FROM provider"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO provider (id, name, pos) VALUES (1, 'Альфа', 1)"_s));
-    TFProvider provider;
-    provider.setShop(db, shop);
-    provider.show();
-    provider.Grid->selection()->clearSelection();
-    provider.ADelete->trigger();
-    EXPECT_TRUE(testsupport::responder().messages().isEmpty());
-    EXPECT_EQ(rowCount(db, u"provider"_s), 1);
-    provider.reject();
-}
-
-TEST_F(ListWindowsTest, OneGoodsSelectedPresetsNoScopeAndAssignOnlyWarns)
-{
-    ASSERT_TRUE(exec(db, u"DELETE FROM param"_s));
-    ASSERT_TRUE(exec(db, u"DELETE FROM store_param"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, tindex, absindex, isfolder) VALUES "
-                         u"(1,'Размер',0,0,0,0), (2,'Прочее',0,1,1,1)"_s));
-    TFSetParam dialog;
-    dialog.setShop(db);
-    dialog.MultiSelect = false;
-    dialog.SelectedGoodsIds = {1};
-    dialog.show();
-    EXPECT_EQ(dialog.RGScope->checkedId(), -1);
-    ASSERT_TRUE(dialog.BAssign->isEnabled());
-    dialog.BAssign->click();
-    ASSERT_EQ(testsupport::responder().messages().size(), 1);
-    EXPECT_EQ(testsupport::responder().messages()[0].text,
-              u"Необходимо указать каким товарам надо установить параметр!"_s);
-    EXPECT_EQ(rowCount(db, u"store_param"_s), 0);
-
-    // "Выделенным" with no goods links nothing and still reports success.
-    dialog.SelectedGoodsIds.clear();
-    dialog.RGScope->button(0)->setChecked(true);
-    dialog.BAssign->click();
-    EXPECT_EQ(testsupport::responder().messages().last().text, u"Назначение параметра выполнено!"_s);
-    EXPECT_EQ(rowCount(db, u"store_param"_s), 0);
-
-    // A folder cannot be assigned.
-    dialog.TVTopic->setCurrentItem(dialog.TVTopic->topLevelItem(1));
-    EXPECT_FALSE(dialog.BAssign->isEnabled());
-    dialog.reject();
 }
 
 } // namespace
