@@ -300,7 +300,6 @@ void TFShowcaseList::showEvent(QShowEvent *event)
     if (m_list == catalog::ShowcaseList::HitsGoods && m_log) {
         m_log->StatusButton = TBServer;
         m_log->AInitiateExecute();
-        m_log->ScriptPath = catalog::kHitGoodsScript.toString();
     }
     ARefreshExecute();
     DBGoods->setFocus();
