@@ -9,10 +9,9 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
-#include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "catalog/ui/sections/BindSectionPages.h"
 #include "catalog/ui/sections/SectionArea.h"
-#include "core/shopdb/UnitDMMain.h"
+#include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -25,7 +24,7 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
 {
     static platform::KeptWindow<TFGoodsSelect> kept;
     TFGoodsSelect *window = kept.get([&] { return new TFGoodsSelect(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     if (request.startTopicId)
         window->StartTopicId = *request.startTopicId;
     window->PHow->setVisible(request.showQuantity);
@@ -144,31 +143,27 @@ void bindMainWindow(core::MainWindowBinder &binder)
     // shop open when the link is made.
     binder.setGoodsPicker([&binder](QWidget *owner) { return goodsLinkPicker(binder.openShop())(owner); });
     TopicPages pages;
-    bindSectionArea(binder, [&](SectionArea &area) {
-        addGoodsPage(area, binder);
-        pages = addSectionPages(area, binder);
+    SectionArea &area = bindSectionArea(binder, [&](SectionArea &made) {
+        addGoodsPage(made, binder);
+        pages = addSectionPages(made, binder);
     });
-    const auto shopOf = [&binder] { return binder.openShop(); };
-    binder.bind(u"InfoManager", [&binder, shopOf, pages] {
+    binder.bind(u"InfoManager", [&binder, pages] {
         ManagerChoice choice;
-        runAroundCharacteristicsManager(pages, [&] { runInfoManager(binder.ownerWindow(), shopOf(), choice); });
+        runAroundCharacteristicsManager(
+            pages, [&] { runInfoManager(binder.ownerWindow(), binder.openShop(), choice); });
     });
-    // The binder hands no goods selection or section to a subsystem, so the
-    // bulk window opens without them: "Всего магазина" works, the other two
-    // scopes find no goods until the main window passes its selection.
-    binder.bind(u"SetInfoToGoods", [&binder, shopOf] {
-        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
-            setInfoToGoods(binder.ownerWindow(), shopOf(), {goods.multiSelect, goods.selectedIds, goods.sectionId});
-        });
+    binder.bind(u"SetInfoToGoods", [&binder, &area] {
+        area.runGroupOperation(
+            [&](const GoodsGroup &goods) { setInfoToGoods(binder.ownerWindow(), binder.openShop(), goods); });
     });
-    binder.bind(u"ParamManager", [&binder, shopOf] {
+    binder.bind(u"ParamManager", [&binder] {
         ManagerChoice choice;
-        runParamManager(binder.ownerWindow(), shopOf(), choice);
+        runParamManager(binder.ownerWindow(), binder.openShop(), choice);
     });
-    bindAutoCalc(binder);
-    bindShowcaseWindows(binder);
+    bindAutoCalc(binder, area);
+    bindShowcaseWindows(binder, area);
     bindDescriptions(binder);
-    bindPromotions(binder);
+    bindPromotions(binder, area);
 }
 
 } // namespace catalog

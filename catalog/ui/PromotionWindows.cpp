@@ -8,8 +8,8 @@
 #include "catalog/ui/configurations/UnitConfSelect.h"
 #include "catalog/ui/discounts/UnitCategory.h"
 #include "catalog/ui/discounts/UnitDiscManager.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/shopdb/AdvertAssignment.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -204,16 +204,16 @@ qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
     return platform::Messages::runModal(window) == QDialog::Accepted ? window->SelectedId : 0;
 }
 
-void bindPromotions(core::MainWindowBinder &binder)
+void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)
 {
-    const auto shopOf = [&binder] { return binder.openShop(); };
-    binder.bind(u"DiscountManager", [&binder, shopOf] { runDiscountManager(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"ACategory", [&binder, shopOf] { runCategoryManager(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"AConf", [&binder, shopOf] { runConfigurator(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"AAdvert", [&binder, shopOf] { runAdvertManagerAction(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"SetAdvertToGoods", [&binder, shopOf] {
-        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
-            setAdvertToGoods(binder.ownerWindow(), shopOf(), goods.selectedIds);
+    binder.bind(u"DiscountManager",
+                [&binder] { runDiscountManager(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"ACategory", [&binder] { runCategoryManager(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"AConf", [&binder] { runConfigurator(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"AAdvert", [&binder] { runAdvertManagerAction(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"SetAdvertToGoods", [&binder, &area] {
+        area.runGroupOperation([&](const GoodsGroup &goods) {
+            setAdvertToGoods(binder.ownerWindow(), binder.openShop(), goods.selectedIds);
         });
     });
 }

@@ -2,9 +2,9 @@
 
 #include "catalog/ui/assignment/UnitSetLink.h"
 #include "catalog/ui/currencies/UnitCurrency.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/showcase/UnitShowcaseList.h"
 #include "catalog/ui/suppliers/UnitProvider.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -19,15 +19,16 @@ namespace {
 
 template <typename W> void runList(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
 {
-    W *window = kept.get([&] { return new W(binder.ownerWindow()); });
-    window->setShop(DMMain->Database(), binder.openShop().folder, binder.openShop().baseCurrencyName);
-    window->setServer(binder.requestLog(), binder.serverMenu());
+    W *window =
+        kept.get([&] { return new W(binder.ownerWindow(), binder.requestLog(), binder.serverMenu()); });
+    window->setShop(binder.openShop());
     platform::Messages::runModal(window);
 }
 
-template <typename W> void runLink(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
+template <typename W>
+void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWindow<W> &kept)
 {
-    binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
+    area.runGroupOperation([&](const GoodsGroup &goods) {
         W *window = kept.get([&] { return new W(binder.ownerWindow()); });
         window->setShop(binder.openShop());
         window->MultiSelect = goods.multiSelect;
@@ -39,7 +40,7 @@ template <typename W> void runLink(core::MainWindowBinder &binder, platform::Kep
 
 } // namespace
 
-void bindShowcaseWindows(core::MainWindowBinder &binder)
+void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
 {
     binder.bind(u"ANewGoods", [&binder] {
         static platform::KeptWindow<TFNewGoods> kept;
@@ -70,13 +71,13 @@ void bindShowcaseWindows(core::MainWindowBinder &binder)
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
-    binder.bind(u"SetParamToGoods", [&binder] {
+    binder.bind(u"SetParamToGoods", [&binder, &area] {
         static platform::KeptWindow<TFSetParam> kept;
-        runLink(binder, kept);
+        runLink(binder, area, kept);
     });
-    binder.bind(u"SetDiscountToGoods", [&binder] {
+    binder.bind(u"SetDiscountToGoods", [&binder, &area] {
         static platform::KeptWindow<TFSetDiscount> kept;
-        runLink(binder, kept);
+        runLink(binder, area, kept);
     });
 }
 

@@ -66,9 +66,6 @@ public:
     // Which button shows the request under way as busy: the server button of
     // the window that took the channel last.
     QPointer<QAbstractButton> StatusButton;
-    // Set by a window that has not yet moved onto request values; no request
-    // reads it (a request carries its own script path).
-    QString ScriptPath;
 
     // Clears the log and the monitor, resets the indicators and applies the
     // connection's proxy: a window that takes the channel starts afresh.

@@ -120,8 +120,7 @@ void ADBRestoreExecute(TFMain &main)
 
         // The section pages let go of the database entirely: a grid's model holds
         // a statement of the connection, which closing removes.
-        if (main.SectionArea)
-            main.SectionArea->releaseShop();
+        main.ReleaseSectionPages();
         main.Shop.database = QSqlDatabase();
         DMMain->closeShop();
         try {

@@ -55,8 +55,7 @@ void TFMain::FormShow()
     // shop's database first: opening a shop closes the one before.
     ShopOpen = false;
     Shop.database = QSqlDatabase();
-    if (SectionArea)
-        SectionArea->releaseShop();
+    ReleaseSectionPages();
     // The section text is emptied here, before the start-up window shows: its
     // timer may fire while the text's editing area waits for an answer of its
     // page (a refresh of its buttons), and the area takes no second operation

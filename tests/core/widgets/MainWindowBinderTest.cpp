@@ -16,7 +16,7 @@ class TestBinder : public core::MainWindowBinder
 {
 public:
     void bind(QStringView, std::function<void()>) override {}
-    void setSectionArea(core::SectionAreaHost *) override {}
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
     void setHook(core::MainHook, std::function<void()>) override {}
     QWidget *ownerWindow() override { return nullptr; }
     const core::OpenShop &openShop() const override { return shop; }

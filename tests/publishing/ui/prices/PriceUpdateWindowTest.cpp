@@ -43,7 +43,7 @@ class HostWindow : public QWidget, public core::MainWindowBinder
 {
 public:
     void bind(QStringView, std::function<void()>) override {}
-    void setSectionArea(core::SectionAreaHost *) override {}
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
     void setHook(core::MainHook, std::function<void()>) override {}
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return shop; }

@@ -114,7 +114,7 @@ class RecordingBinder : public core::MainWindowBinder
 {
 public:
     void bind(QStringView name, std::function<void()> handler) override { handlers[name.toString()] = handler; }
-    void setSectionArea(core::SectionAreaHost *) override {}
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
     void setHook(core::MainHook, std::function<void()>) override {}
     QWidget *ownerWindow() override { return &owner; }
     const core::OpenShop &openShop() const override { return shop; }

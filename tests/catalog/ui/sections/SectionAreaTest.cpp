@@ -37,13 +37,20 @@ using testsupport::responder;
 
 namespace {
 
-// A page that records what the area asks of it.
+// A page that records what the area asks of it; `refuseSave` makes its save
+// fail as a page that cannot write does.
 class RecordingPage : public catalog::SectionPageWidget
 {
 public:
     void loadSection(qint64 id) override { loads.append(id); }
-    void saveSection(qint64 id) override { saves.append(id); }
+    void saveSection(qint64 id) override
+    {
+        if (refuseSave)
+            throw platform::Failure(u"Не удалось сохранить"_s);
+        saves.append(id);
+    }
     QList<qint64> loads, saves;
+    bool refuseSave = false;
 };
 
 void writeList(const QString &path, const QString &text)
@@ -61,6 +68,7 @@ protected:
         responder().reset();
         shop.folder = newShop();
         db = open(shop.folder);
+        shop.database = db;
         ASSERT_TRUE(exec(db, u"DELETE FROM topic"_s));
         // A (goods) > A1 (goods) > A11 (text); B (text); L (link); F (front page).
         struct Row
@@ -87,11 +95,8 @@ protected:
         writeList(dir.filePath(u"DirSelect.txt"_s), u"sel=Выборка\n"_s);
         writeList(dir.filePath(u"PlacesAdvert.txt"_s), u"left=Слева\n"_s);
 
-        catalog::SectionAreaContext context;
-        context.database = [this] { return db; };
-        context.shop = [this]() -> const core::OpenShop & { return shop; };
-        area = std::make_unique<catalog::SectionArea>(std::move(context));
-        area->loadSectionOptions(shop);
+        area = std::make_unique<catalog::SectionArea>([this]() -> const core::OpenShop & { return shop; });
+        area->loadSectionOptions();
         conf = new catalog::TSConf(*area, {});
         area->setPage(SectionPage::Settings, conf);
         text = new RecordingPage;
@@ -213,6 +218,69 @@ TEST_F(SectionAreaTest, RandomTreeActionsKeepTheTreeOnScreenAndTheTableTogether)
         if (HasFailure())
             FAIL() << "step " << step;
     }
+}
+
+TEST_F(SectionAreaTest, AGroupOperationRunsOnTheSavedPageAndSelectsTheSameGoodsAgain)
+{
+    auto *goods = new RecordingPage;
+    area->setPage(SectionPage::Goods, goods);
+    QStringList calls;
+    catalog::GoodsPageLinks links;
+    links.groupSelection = [] { return catalog::GoodsGroup{false, {3, 5}, 0}; };
+    links.restoreSelection = [&](const catalog::GoodsGroup &group) {
+        calls << u"restore %1 after %2 loads"_s.arg(group.selectedIds.size()).arg(goods->loads.size());
+    };
+    area->setGoodsPageLinks(links);
+    select(2);
+    ASSERT_EQ(area->openPage(), SectionPage::Goods);
+    goods->loads.clear();
+    goods->saves.clear();
+
+    catalog::GoodsGroup seen;
+    area->runGroupOperation([&](const catalog::GoodsGroup &group) {
+        seen = group;
+        calls << u"dialog after %1 saves"_s.arg(goods->saves.size());
+    });
+    EXPECT_TRUE(seen.multiSelect) << "two goods selected";
+    EXPECT_EQ(seen.selectedIds, (QList<qint64>{3, 5}));
+    EXPECT_EQ(seen.sectionId, 2) << "the section shown";
+    EXPECT_EQ(goods->saves, QList<qint64>{2});
+    EXPECT_EQ(calls, (QStringList{u"dialog after 1 saves"_s, u"restore 2 after 1 loads"_s}))
+        << "saved before the dialog, loaded again and reselected after it";
+
+    // A page that cannot be saved stops the operation before its dialog.
+    goods->refuseSave = true;
+    bool ran = false;
+    EXPECT_THROW(area->runGroupOperation([&](const catalog::GoodsGroup &) { ran = true; }),
+                 platform::Failure);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(SectionAreaTest, ReloadingTheTreeKeepsTheSelectedSectionWithoutSavingItsPage)
+{
+    // A window added a section and changed the one shown; the open page is
+    // loaded again, not saved over the change.
+    select(4);
+    area->PCTopic->setCurrentIndex(int(SectionPage::Text));
+    text->loads.clear();
+    text->saves.clear();
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, tindex, tlevel, absindex, istype, active) "
+                         u"VALUES (7, 'N', 0, 0, 6, 0, 1)"_s));
+    area->reloadTree();
+    EXPECT_NE(item(7), nullptr);
+    EXPECT_EQ(area->SelectedTopicId(), 4);
+    EXPECT_EQ(text->loads, QList<qint64>{4});
+    EXPECT_TRUE(text->saves.isEmpty());
+    expectViewMatchesTable();
+
+    // The section shown is gone: the first one is selected, the gone one's page is not saved.
+    ASSERT_TRUE(exec(db, u"DELETE FROM topic WHERE id = 4"_s));
+    ASSERT_TRUE(exec(db, u"UPDATE topic SET absindex = absindex - 1 WHERE absindex > 3"_s));
+    area->reloadTree();
+    EXPECT_EQ(item(4), nullptr);
+    EXPECT_EQ(area->SelectedTopicId(), 1);
+    EXPECT_TRUE(text->saves.isEmpty());
+    expectViewMatchesTable();
 }
 
 TEST_F(SectionAreaTest, AnEmptyTableGivesAnEmptyTreeAndAddingStillWorks)
@@ -364,12 +432,12 @@ TEST_F(SectionAreaTest, FrontPageKeysDisplayForAllOfAKindAndTheOptionLists)
     writeList(QDir(shop.folder).filePath(u"TemplSection.txt"_s), u"a=Один\nb=Два\nc=Три\n"_s);
     ASSERT_TRUE(QFile::remove(QDir(shop.folder).filePath(u"DirGoods.txt"_s)));
     try {
-        area->loadSectionOptions(shop);
+        area->loadSectionOptions();
         ADD_FAILURE() << "a missing list is reported";
     } catch (const platform::Failure &failure) {
         EXPECT_TRUE(failure.message().contains(u"DirGoods.txt"_s)) << failure.message().toStdString();
     }
-    EXPECT_TRUE(shop.dirGoods.isEmpty());
+    EXPECT_TRUE(area->options().dirGoods.isEmpty());
     EXPECT_EQ(conf->CBTemplateName->count(), 3);
     EXPECT_EQ(conf->CBTemplatesGoods->count(), 0);
 }

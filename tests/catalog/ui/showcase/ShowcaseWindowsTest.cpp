@@ -67,9 +67,8 @@ protected:
 
     TFShowcaseList *openList(catalog::ShowcaseList list)
     {
-        window = std::make_unique<TFShowcaseList>(list);
-        window->setShop(db, shop, u"руб"_s);
-        window->setServer(log.get(), nullptr);
+        window = std::make_unique<TFShowcaseList>(list, nullptr, log.get());
+        window->setShop({.folder = shop, .baseCurrencyName = u"руб"_s, .database = db});
         window->show();
         return window.get();
     }
@@ -216,7 +215,7 @@ TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
     // and a status outside the four known ones shows no text.
     ASSERT_TRUE(exec(db, u"UPDATE store SET status = 9 WHERE id = 5"_s));
     window->reject();
-    window->setShop(db, shop, u"USD"_s);
+    window->setShop({.folder = shop, .baseCurrencyName = u"USD"_s, .database = db});
     window->show();
     EXPECT_EQ(window->LBaseCurr->text(), u"  USD  "_s);
     const core::db::SqlGridModel *model = window->DBGoods->gridModel();

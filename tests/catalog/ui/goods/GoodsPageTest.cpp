@@ -390,7 +390,7 @@ TEST_F(GoodsPageTest, BufferPasteRemovalAndRestoreThroughThePage)
     page->loadSection(1);
     clickRow(0);
     clickRow(2, Qt::ControlModifier);
-    const core::GoodsGroupSelection saved = page->groupSelection();
+    const catalog::GoodsGroup saved = page->groupSelection();
     EXPECT_TRUE(saved.multiSelect);
     EXPECT_EQ(saved.selectedIds, (QList<qint64>{11, 15}));
     page->loadSection(1);

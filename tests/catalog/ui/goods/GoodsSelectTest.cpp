@@ -77,7 +77,7 @@ protected:
     {
         if (!dialog)
             dialog = std::make_unique<TFGoodsSelect>();
-        dialog->setShop(db, shop); // as every opening through CatalogWindows does
+        dialog->setShop({.folder = shop, .database = db}); // as every opening through CatalogWindows does
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
@@ -124,7 +124,7 @@ TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
 {
     fill();
     dialog = std::make_unique<TFGoodsSelect>();
-    dialog->setShop(db, shop);
+    dialog->setShop({.folder = shop, .database = db});
     dialog->StartTopicId = 99;
     show();
     EXPECT_EQ(section(), 1);

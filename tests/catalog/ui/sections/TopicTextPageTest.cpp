@@ -53,10 +53,11 @@ protected:
         responder().reset();
         shop.folder = newShop();
         db = open(shop.folder);
+        shop.database = db;
         testsupport::writeFile(core::htmltext::filesFolder(shop.folder) + u"/descr_img7.jpg"_s,
                                pictureBytes());
         testsupport::writeFile(shop.folder + u"/HTMLStyle.css"_s, ".title { color: #800000; }\n");
-        page = std::make_unique<catalog::TFTopicText>([this] { return db; }, shop);
+        page = std::make_unique<catalog::TFTopicText>(shop);
         page->resize(800, 500);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));

@@ -42,7 +42,7 @@ protected:
                          u"INSERT INTO store (id, name, code, price, how, status) VALUES "
                          u"(1, 'a', 'X1', 10, 3, 0), (2, 'b', 'X2', 20, 3, 0), (3, 'c', 'X3', 30, 3, 0)"_s));
         window = std::make_unique<TFAutoCalc>();
-        window->setShop(db);
+        window->setShop({.database = db});
     }
     void TearDown() override
     {

@@ -1,7 +1,7 @@
 // The description editor, the batch maker's window and the bulk options
 // panel, driven offscreen.
 
-#include "../LayoutFixture.h"
+#include "tests/catalog/descriptions/LayoutFixture.h"
 
 #include "catalog/descriptions/DescrDocument.h"
 #include "catalog/descriptions/DescrPage.h"
@@ -73,7 +73,7 @@ protected:
                 return true;
             });
         }
-        editor->setShop(db, shop);
+        editor->setShop({.folder = shop, .database = db});
         editor->GoodsId = 21;
         responder().onModal([&](QDialog *) { work(*editor); });
         platform::Messages::runModal(editor.get());
@@ -235,7 +235,7 @@ TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
 TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
 {
     TFDescrMaker maker;
-    maker.setShop(db, shop);
+    maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         maker.CBOnlyTopic->setChecked(true);
         // The picker is cancelled: nothing runs.
@@ -255,7 +255,7 @@ TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
 {
     core::WriteShopIni(shop, u"Apendix"_s, u"3"_s, u"SizeTitle"_s);
     TFDescrMaker maker;
-    maker.setShop(db, shop);
+    maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         EXPECT_EQ(maker.CBSizeTitle->currentText(), u"4"_s);
         EXPECT_EQ(maker.SEWidth->value(), 50) << "no example picture";

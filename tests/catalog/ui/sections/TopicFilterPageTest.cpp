@@ -32,6 +32,7 @@ protected:
         responder().reset();
         shop.folder = newShop();
         db = open(shop.folder);
+        shop.database = db;
         // A folder (1) with two characteristics (2, 3), a characteristic at the top (4).
         const std::array<std::array<int, 4>, 4> info = {
             {{1, 0, 0, 1}, {2, 1, 1, 0}, {3, 2, 1, 0}, {4, 3, 0, 0}}};
@@ -43,8 +44,8 @@ protected:
         ASSERT_TRUE(exec(db, u"UPDATE topic SET absindex = absindex + 1 WHERE absindex >= 2"_s));
         ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, tindex, tlevel, absindex, istype, active) "
                              u"VALUES (20, 'Статья', 2, 2, 2, 1, 1)"_s));
-        shop.dirSelect = {u"sel=Выборка"_s, u"Wide=Широкая"_s};
-        page = std::make_unique<TFTopicFilter>([this] { return db; }, shop);
+        options.dirSelect = {u"sel=Выборка"_s, u"Wide=Широкая"_s};
+        page = std::make_unique<TFTopicFilter>(shop, options);
         page->resize(700, 400);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -104,6 +105,7 @@ protected:
     }
 
     core::OpenShop shop;
+    catalog::SectionOptions options;
     QSqlDatabase db;
     std::unique_ptr<TFTopicFilter> page;
 };

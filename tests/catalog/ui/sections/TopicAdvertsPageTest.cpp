@@ -28,16 +28,17 @@ protected:
         responder().reset();
         shop.folder = newShop();
         db = open(shop.folder);
+        shop.database = db;
         for (int id : {1, 2, 3})
             ASSERT_TRUE(
                 exec(db, u"INSERT INTO advert (id, name) VALUES (?, ?)"_s, {id, u"Группа %1"_s.arg(id)}));
         ASSERT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id) VALUES (1, 10), (1, 11)"_s));
-        shop.placesAdvert = {u"left=Слева"_s, u"Центр=В центре"_s};
+        options.placesAdvert = {u"left=Слева"_s, u"Центр=В центре"_s};
         // Keys as older shops stored them: other letter case, and one no line has.
         place(2, 1, u"LEFT"_s);
         place(2, 2, u"центр"_s);
         place(2, 3, u"nowhere"_s);
-        page = std::make_unique<catalog::TFTopicAdverts>([this] { return db; }, shop);
+        page = std::make_unique<catalog::TFTopicAdverts>(shop, options);
         page->resize(600, 300);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -94,6 +95,7 @@ protected:
     }
 
     core::OpenShop shop;
+    catalog::SectionOptions options;
     QSqlDatabase db;
     std::unique_ptr<catalog::TFTopicAdverts> page;
     QList<PlacementRequest> shown;
