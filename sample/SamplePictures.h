@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace core::sample {
+namespace sample {
 
 // The pictures of the sample shop and the default pictures of new shops, drawn
 // with QPainter: simple product-like shapes on a soft background.
@@ -31,4 +31,4 @@ struct PictureSpec
 // The picture on a white-to-tint background, `size` pixels square.
 QImage drawPicture(const PictureSpec &spec, int size);
 
-} // namespace core::sample
+} // namespace sample

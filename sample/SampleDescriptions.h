@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace core::sample {
+namespace sample {
 
 // Renders and writes the page of one goods from its stored document.
 using DescriptionPages = std::function<void(const QString &shopDir, qint64 goodsId, const QString &xmlText)>;
@@ -17,4 +17,4 @@ using DescriptionPages = std::function<void(const QString &shopDir, qint64 goods
 // "Files"), then their pages through `pages` when given. Throws platform::Failure.
 void writeSampleDescriptions(const QString &shopDir, const DescriptionPages &pages);
 
-} // namespace core::sample
+} // namespace sample

@@ -1,6 +1,6 @@
-#include "core/sample/SampleDescriptions.h"
+#include "sample/SampleDescriptions.h"
 
-#include "core/sample/SamplePictures.h"
+#include "sample/SamplePictures.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -11,7 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace core::sample {
+namespace sample {
+
+namespace db = core::db;
 
 namespace {
 
@@ -130,4 +132,4 @@ void writeSampleDescriptions(const QString &shopDir, const DescriptionPages &pag
             pages(shopDir, id, text);
 }
 
-} // namespace core::sample
+} // namespace sample

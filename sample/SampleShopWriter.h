@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/sample/SampleDescriptions.h"
+#include "sample/SampleDescriptions.h"
 
 #include <QString>
 
-namespace core::sample {
+namespace sample {
 
 // Writes the sample shop into dataDir + "/DBSample" (replacing an older one):
 // the shop database with the sample's sections, goods, placements, pictures
@@ -16,4 +16,4 @@ namespace core::sample {
 // Two goods get an extended description; `descriptionPages` writes their pages.
 void writeSampleShop(const QString &dataDir, const DescriptionPages &descriptionPages = {});
 
-} // namespace core::sample
+} // namespace sample

@@ -1,4 +1,4 @@
-#include "core/sample/SamplePictures.h"
+#include "sample/SamplePictures.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace core::sample {
+namespace sample {
 namespace {
 
 // Everything is drawn on a 100 x 100 canvas and scaled.
@@ -324,4 +324,4 @@ QImage drawPicture(const PictureSpec &spec, int size)
     return image;
 }
 
-} // namespace core::sample
+} // namespace sample

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/sample/SamplePictures.h"
+#include "sample/SamplePictures.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <span>
 
-namespace core::sample {
+namespace sample {
 
 // The content of the sample shop: a small tea and coffee shop. Sections are
 // listed in tree order; every goods names the section it stands in.
@@ -57,4 +57,4 @@ QString sampleBaseCurrencyName();
 // Its storefront address in Shop.ini (an address that belongs to nobody).
 QString sampleShopUrl();
 
-} // namespace core::sample
+} // namespace sample

@@ -1,8 +1,8 @@
-#include "core/sample/SampleCatalogue.h"
+#include "sample/SampleCatalogue.h"
 
 using namespace Qt::StringLiterals;
 
-namespace core::sample {
+namespace sample {
 namespace {
 
 const SampleSection kSections[] = {
@@ -126,4 +126,4 @@ QString sampleShopUrl()
     return u"http://shop.example.com"_s;
 }
 
-} // namespace core::sample
+} // namespace sample

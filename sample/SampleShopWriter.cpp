@@ -1,8 +1,8 @@
-#include "core/sample/SampleShopWriter.h"
+#include "sample/SampleShopWriter.h"
 
 #include "core/base/Money.h"
 #include "core/base/ProgramIni.h"
-#include "core/sample/SampleCatalogue.h"
+#include "sample/SampleCatalogue.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -15,7 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace core::sample {
+namespace sample {
+
+namespace db = core::db;
+using core::Money;
+using core::WriteShopIni;
 namespace {
 
 constexpr int kGoodsPictureSize = 240;
@@ -198,4 +202,4 @@ void writeSampleShop(const QString &dataDir, const DescriptionPages &description
         throw platform::Failure(u"Не удается переименовать "_s + part + u" в "_s + target);
 }
 
-} // namespace core::sample
+} // namespace sample

@@ -2,7 +2,7 @@
 // folder given as its one argument.
 #include "catalog/descriptions/DescrPage.h"
 #include "catalog/descriptions/DescrRenderer.h"
-#include "core/sample/SampleShopWriter.h"
+#include "sample/SampleShopWriter.h"
 #include "platform/Failure.h"
 
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
         const QString dataDir = args.at(1);
         // The sample is not a shop folder yet: its pages use the data folder's
         // layouts and the sample's own pictures.
-        core::sample::writeSampleShop(dataDir, [&](const QString &shopDir, qint64 goodsId, const QString &xml) {
+        sample::writeSampleShop(dataDir, [&](const QString &shopDir, qint64 goodsId, const QString &xml) {
             catalog::descriptions::DescrRenderer renderer(dataDir, catalog::descriptions::jpegHeaderSizes(shopDir));
             catalog::descriptions::writeGoodsPage(shopDir, goodsId, renderer.renderText(xml));
         });
