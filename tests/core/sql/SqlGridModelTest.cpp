@@ -2,14 +2,13 @@
 // declared columns, and the selection as keys in grid order.
 #include "tests/core/shopdb/ShopDbFixture.h"
 
+#include "core/sql/RawStatement.h"
 #include "core/sql/RowKeySelection.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/sql/Transaction.h"
-#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 
 #include <QAbstractItemModelTester>
-#include <QFont>
 
 #include <gmock/gmock.h>
 
@@ -33,9 +32,10 @@ protected:
         // Goods 1..300: price i * 1000.5, status i % 5 (4 has no caption),
         // active for odd ids; names sort opposite to ids.
         for (int i = 1; i <= 300; ++i) {
-            ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, status, active) VALUES (?,?,?,?,?,?)"_s,
-                             {i, u"A-%1"_s.arg(i), u"Товар %1"_s.arg(1000 - i, 4, 10, QChar(u'0')), i * 1000.5,
-                              i % 5, i % 2}));
+            ASSERT_TRUE(
+                exec(db, u"INSERT INTO store (id, code, name, price, status, active) VALUES (?,?,?,?,?,?)"_s,
+                     {i, u"A-%1"_s.arg(i), u"Товар %1"_s.arg(1000 - i, 4, 10, QChar(u'0')), i * 1000.5, i % 5,
+                      i % 2}));
         }
         transaction.commit();
     }
@@ -47,7 +47,8 @@ protected:
 
     static QList<GridColumn> goodsColumns()
     {
-        auto column = [](const QString &field, const QString &title, GridColumn::Kind kind = GridColumn::Kind::Text) {
+        auto column = [](const QString &field, const QString &title,
+                         GridColumn::Kind kind = GridColumn::Kind::Text) {
             GridColumn c;
             c.field = field;
             c.title = title;
@@ -61,7 +62,8 @@ protected:
         name.fixed = true;
         const GridColumn price = column(u"price"_s, u"Поставщик|Цена"_s, GridColumn::Kind::Money);
         GridColumn status = column(u"status"_s, u"Статус"_s, GridColumn::Kind::Lookup);
-        status.lookup = {{0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+        status.lookup = {
+            {0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
         GridColumn active = column(u"active"_s, u"*"_s, GridColumn::Kind::CheckBox);
         active.hint = u"Отображение"_s;
         return {id, name, price, status, active};
@@ -84,9 +86,14 @@ TEST(FormatMoneyRu, GroupsThousandsWithSpacesAndTwoDecimals)
         double value;
         const char16_t *text;
     } cases[] = {
-        {1234567.89, u"1 234 567,89"}, {0, u"0,00"},           {-0.5, u"-0,50"},
-        {100, u"100,00"},              {1000, u"1 000,00"},     {29.979999999999997, u"29,98"},
-        {-1234.5, u"-1 234,50"},       {999999999999.99, u"999 999 999 999,99"},
+        {1234567.89, u"1 234 567,89"},
+        {0, u"0,00"},
+        {-0.5, u"-0,50"},
+        {100, u"100,00"},
+        {1000, u"1 000,00"},
+        {29.979999999999997, u"29,98"},
+        {-1234.5, u"-1 234,50"},
+        {999999999999.99, u"999 999 999 999,99"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(core::db::formatMoneyRu(c.value), QStringView(c.text)) << c.value;
@@ -97,8 +104,8 @@ TEST_F(SqlGridModelTest, PassesTheItemModelTester)
     SqlGridModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setColumns(goodsColumns());
-    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id <= ? ORDER BY name"_s, {150},
-                   u"id"_s);
+    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id <= ? ORDER BY name"_s,
+                   {150}, u"id"_s);
     EXPECT_EQ(model.rowCount(), 150);
     model.reload();
     model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id < 0"_s, {}, u"id"_s);
@@ -111,7 +118,8 @@ TEST_F(SqlGridModelTest, KnowsKeysAndCountFirstAndReadsCellsInBlocksOnDemand)
 {
     SqlGridModel model;
     model.setColumns(goodsColumns());
-    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE status <> :skip ORDER BY name"_s,
+    model.setQuery(db,
+                   u"SELECT id, name, price, status, active FROM store WHERE status <> :skip ORDER BY name"_s,
                    {4}, u"id"_s);
     // Status 4 left out by the bound value; order by name is the reverse of ids.
     ASSERT_EQ(model.rowCount(), 240);
@@ -133,8 +141,9 @@ TEST_F(SqlGridModelTest, ShowsMoneyLookupsAndReadOnlyCheckBoxes)
 {
     SqlGridModel model;
     model.setColumns(goodsColumns());
-    model.setQuery(db, u"SELECT id, name, price, status, active FROM store WHERE id IN (3, 4, 1234) ORDER BY id"_s,
-                   {}, u"id"_s);
+    model.setQuery(
+        db, u"SELECT id, name, price, status, active FROM store WHERE id IN (3, 4, 1234) ORDER BY id"_s, {},
+        u"id"_s);
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(text(model, 0, 2), u"3 001,50"_s);
     EXPECT_EQ(text(model, 0, 3), u"Под заказ"_s);
@@ -152,23 +161,47 @@ TEST_F(SqlGridModelTest, ShowsMoneyLookupsAndReadOnlyCheckBoxes)
     EXPECT_TRUE(model.columns().at(1).fixed);
 }
 
-TEST_F(SqlGridModelTest, CellStylerReachesColourAndFontRoles)
+// The styler's style of each cell reaches the colour and font roles through
+// the style roles the widgets layer gives; without either the model answers
+// none of them.
+TEST_F(SqlGridModelTest, CellStylesReachTheRolesThroughTheGivenStyleRoles)
 {
     SqlGridModel model;
     model.setColumns(goodsColumns());
     model.setQuery(db, u"SELECT id, name, price, status, active FROM store ORDER BY id"_s, {}, u"id"_s);
-    model.setCellStyler([](const SqlGridModel &m, int row, int) {
+    const QModelIndex inactive = model.index(1, 1); // id 2
+    const QModelIndex active = model.index(0, 2);   // id 1
+    const auto roles = [](const core::db::CellStyle &style, int role) -> QVariant {
+        const core::db::CellColour &colour = role == Qt::BackgroundRole ? style.background : style.foreground;
+        if (role == Qt::FontRole)
+            return style.italic || style.strikeOut
+                       ? QVariant(u"font %1 %2"_s.arg(style.italic).arg(style.strikeOut))
+                       : QVariant();
+        return colour.isValid() ? QVariant(u"%1,%2,%3"_s.arg(colour.red).arg(colour.green).arg(colour.blue))
+                                : QVariant();
+    };
+    model.setStyleRoles(roles);
+    EXPECT_FALSE(model.data(inactive, Qt::ForegroundRole).isValid()) << "no styler";
+
+    model.setCellStyler([](const SqlGridModel &m, int row, int column) {
         core::db::CellStyle style;
         if (m.value(row, u"active"_s).toInt() == 0) {
-            style.foreground = QColor(190, 190, 190);
+            style.foreground = {190, 190, 190};
             style.italic = true;
         }
+        if (m.columns().at(column).field == u"price"_s)
+            style.background = {231, 244, 240};
         return style;
     });
-    EXPECT_EQ(model.data(model.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(190, 190, 190));
-    EXPECT_TRUE(model.data(model.index(1, 1), Qt::FontRole).value<QFont>().italic());
-    EXPECT_FALSE(model.data(model.index(0, 1), Qt::ForegroundRole).isValid());
-    EXPECT_FALSE(model.data(model.index(0, 1), Qt::FontRole).isValid());
+    EXPECT_EQ(model.data(inactive, Qt::ForegroundRole), QVariant(u"190,190,190"_s));
+    EXPECT_EQ(model.data(inactive, Qt::FontRole), QVariant(u"font 1 0"_s));
+    EXPECT_FALSE(model.data(inactive, Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(model.data(active, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model.data(active, Qt::FontRole).isValid());
+    EXPECT_EQ(model.data(active, Qt::BackgroundRole), QVariant(u"231,244,240"_s));
+
+    model.setStyleRoles({});
+    EXPECT_FALSE(model.data(inactive, Qt::ForegroundRole).isValid()) << "no style roles";
 }
 
 TEST_F(SqlGridModelTest, ReloadSeesChangesAndARowGoneMeanwhileReadsEmpty)
@@ -225,10 +258,11 @@ TEST_F(SqlGridModelTest, ReadsABlockByItsKeysWhateverTheSizeOfTheList)
     ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) "
                          "SELECT 2, id, 20001 - id FROM store UNION ALL "
                          "SELECT 1, id, 201 - id FROM store WHERE id <= 200"_s));
-    const QString sql = u"SELECT store.id, store.code, store.name, curr.name AS price_curr\n"
-                        "FROM topic_store, store LEFT JOIN currency AS curr ON curr.id = store.price_curr_id\n"
-                        "WHERE store.id = topic_store.store_id AND topic_store.topic_id = :TOPIC\n"
-                        "ORDER BY topic_store.pos -- a trailing comment"_s;
+    const QString sql =
+        u"SELECT store.id, store.code, store.name, curr.name AS price_curr\n"
+        "FROM topic_store, store LEFT JOIN currency AS curr ON curr.id = store.price_curr_id\n"
+        "WHERE store.id = topic_store.store_id AND topic_store.topic_id = :TOPIC\n"
+        "ORDER BY topic_store.pos -- a trailing comment"_s;
     SqlGridModel small;
     SqlGridModel large;
     small.setQuery(db, sql, {1}, u"ID"_s);
