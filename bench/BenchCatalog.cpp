@@ -378,11 +378,8 @@ bool benchSections(const QSqlDatabase &db)
     bool over = false;
 
     // The build: the area reads the tree and the kinds and draws every node.
-    core::OpenShop shop;
-    catalog::SectionAreaContext context;
-    context.database = [&db] { return db; };
-    context.shop = [&shop]() -> const core::OpenShop & { return shop; };
-    catalog::SectionArea area(std::move(context));
+    const core::OpenShop shop{.database = db};
+    catalog::SectionArea area([&shop]() -> const core::OpenShop & { return shop; });
     const double buildMs = medianMs([&] { area.AInitTreeExecute(); });
     const double buildRaw = medianMs([&] {
         rawStep(handle, u"SELECT * FROM topic ORDER BY absindex"_s, {});
@@ -697,10 +694,10 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
 
             // The picker window itself: its tree of every section and the grid.
             TFGoodsSelect picker;
-            picker.setShop(db, QString());
+            picker.setShop({.database = db});
             const double windowMs = medianMs([&] {
                 picker.StartTopicId = int(firstTopic);
-                picker.setShop(db, QString());
+                picker.setShop({.database = db});
                 picker.show();
                 picker.reject();
             });

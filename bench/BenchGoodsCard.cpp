@@ -101,15 +101,18 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         std::printf("Shop: %lld goods, %lld personal values, %lld characteristic values; goods %lld\n\n",
                     scalar(db, u"SELECT count(*) FROM store"_s), scalar(db, u"SELECT count(*) FROM store_add"_s),
                     scalar(db, u"SELECT count(*) FROM store_info"_s), goodsId);
-        core::OpenShop shop{db, shopDir};
+        core::OpenShop shop;
+        shop.database = db;
+        shop.folder = shopDir;
 
         auto card = std::make_unique<TFGoods>();
         const double openMs = medianMs([&] {
             card->open(shop, {catalog::GoodsCardMode::Edit, 0, 0, goodsId});
+            auto *pages = card->findChild<QTabWidget *>(u"PCGoods"_s);
             for (int page = 0; page < TFGoods::PageCount; ++page)
-                if (card->PCGoods->isTabEnabled(page))
-                    card->PCGoods->setCurrentIndex(page);
-            card->PCGoods->setCurrentIndex(0);
+                if (pages->isTabEnabled(page))
+                    pages->setCurrentIndex(page);
+            pages->setCurrentIndex(0);
         });
 
         catalog::GoodsForm form = *catalog::loadGoodsForm(db, goodsId);

@@ -4,7 +4,6 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
@@ -232,8 +231,9 @@ private:
     QSqlQuery m_goods, m_kit, m_value, m_savepoint, m_release;
 };
 
-// Calls the progress callback at most every 50 ms: repainting a gauge for
-// each of 100,000 goods would cost more than changing them.
+// Tells the caller the goods done: at the start, after each goods and at the
+// end. The window paces what it paints (platform::LongJob), so the run reports
+// every step and never looks at a clock.
 class Gauge
 {
 public:
@@ -241,15 +241,12 @@ public:
     {
         if (m_progress)
             m_progress(0, m_total);
-        m_timer.start();
     }
     void step(qint64 done)
     {
         m_done = done;
-        if (m_progress && m_timer.elapsed() >= 50) {
+        if (m_progress)
             m_progress(done, m_total);
-            m_timer.restart();
-        }
     }
     void finish()
     {
@@ -261,7 +258,6 @@ private:
     std::function<void(qint64, qint64)> m_progress;
     qint64 m_total = 0;
     qint64 m_done = 0;
-    QElapsedTimer m_timer;
 };
 
 } // namespace

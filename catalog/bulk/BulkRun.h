@@ -48,7 +48,7 @@ struct BulkRunCallbacks
     // A code clash: the code the goods would get. True goes on with the
     // goods' code unchanged ("OK"), false ends the run ("Cancel").
     std::function<bool(const QString &code)> askClash;
-    // Goods done of the total: at the start, at most every 50 ms and at the end.
+    // Goods done of the total: at the start, after each goods and at the end.
     std::function<void(qint64 done, qint64 total)> progress;
     // Asked after each goods; true ends the run there.
     std::function<bool()> aborted;

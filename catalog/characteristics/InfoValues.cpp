@@ -40,6 +40,11 @@ QList<InfoValue> loadInfoValues(const QSqlDatabase &db, qint64 infoId)
     return values;
 }
 
+QString infoValueListSql()
+{
+    return u"SELECT * FROM info_value WHERE info_id=? ORDER BY pos"_s;
+}
+
 bool hasInfoNamesake(const QSqlDatabase &db, qint64 infoId, const QString &name, qint64 exceptId)
 {
     // upper() is the connection's Unicode-aware one (core/sql/UnicodeSql.h).

@@ -30,6 +30,9 @@ struct InfoValue
 
 // The characteristic's values in list order (`pos`).
 QList<InfoValue> loadInfoValues(const QSqlDatabase &db, qint64 infoId);
+// The same list as the windows' grids show it: every column of `info_value`,
+// for the characteristic bound as its one parameter, key `id`.
+QString infoValueListSql();
 
 // True when the characteristic has another value (not `exceptId`) of the same
 // name, letters compared without case over all of Unicode ("Красный",

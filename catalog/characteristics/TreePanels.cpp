@@ -65,6 +65,12 @@ QString deleteIconQuestion(bool parameter)
                      : u"Действительно удалить иконку к значению характеристики?"_s;
 }
 
+bool storedAsFolder(const core::TreeTable &tree, qint64 id)
+{
+    const QVariantMap row = tree.readFields(id, {u"id"_s, u"isfolder"_s});
+    return row.value(u"id"_s).isNull() || row.value(u"isfolder"_s).toBool();
+}
+
 QVariantMap newParamDefaults(const QList<CodedEntry> &designs)
 {
     return {{u"get_type"_s, 0}, {u"dir_name"_s, designs.isEmpty() ? QString() : designs.first().code},

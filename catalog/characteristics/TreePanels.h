@@ -14,7 +14,8 @@
 
 namespace core {
 struct TreeNode;
-}
+class TreeTable;
+} // namespace core
 
 namespace catalog {
 
@@ -60,6 +61,12 @@ QString deleteParamQuestion();   // "Удалить параметр с его �
 // The value editors' icon question ("Действительно удалить иконку к значению
 // характеристики?" and "... параметра?").
 QString deleteIconQuestion(bool parameter);
+
+// Whether the tree's node `id` is stored as a folder, read from the table (the
+// node may lie outside the tree the window holds, or have changed its type
+// since); a node no row holds counts as a folder. Values, goods and slots are
+// dropped only on nodes that are not folders.
+bool storedAsFolder(const core::TreeTable &tree, qint64 id);
 
 // A number typed into the panel: the whole number, or 0 for a text that is
 // not one ("Ширина" typed as "abc" stores 0).

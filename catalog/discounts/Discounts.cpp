@@ -105,6 +105,20 @@ bool setGoodsDiscount(const QSqlDatabase &db, qint64 goodsId, qint64 discountId,
     return true;
 }
 
+QString categoryListSql()
+{
+    return u"SELECT * FROM category ORDER BY pos"_s;
+}
+
+QList<NamedRow> categoryChoices(const QSqlDatabase &db)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT id, name FROM category ORDER BY pos"_s);
+    QList<NamedRow> rows;
+    while (query.next())
+        rows.append({query.value(0).toLongLong(), query.value(1).toString()});
+    return rows;
+}
+
 qint64 addCategory(const QSqlDatabase &db, const QString &name)
 {
     core::db::Transaction transaction(db);

@@ -5,6 +5,8 @@
 // its panel's texts become stored values, the category list, and the goods
 // card's tree of discounts switched on for one goods (`store_disc`).
 
+#include "catalog/goods/GoodsFiles.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -58,6 +60,8 @@ QList<GoodsDiscountRow> goodsDiscountRows(const QSqlDatabase &db, qint64 goodsId
 bool setGoodsDiscount(const QSqlDatabase &db, qint64 goodsId, qint64 discountId, bool on);
 
 // The buyer categories.
+QString categoryListSql();                                       // every column, by `pos`, key `id`
+QList<NamedRow> categoryChoices(const QSqlDatabase &db);         // by `pos`
 qint64 addCategory(const QSqlDatabase &db, const QString &name); // at the next "category_pos"
 void renameCategory(const QSqlDatabase &db, qint64 id, const QString &name);
 int deleteCategories(const QSqlDatabase &db, const QList<qint64> &ids);

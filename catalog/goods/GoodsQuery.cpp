@@ -25,9 +25,15 @@ QString goodsInSectionSql()
            "ORDER BY topic_store.pos"_s;
 }
 
-QHash<qint64, QString> goodsStatusCaptions()
+QHash<qint64, QString> goodsStatusCaptions(GoodsStatusWording wording)
 {
-    return {{0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+    QHash<qint64, QString> captions = {
+        {0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+    if (wording == GoodsStatusWording::GiftList)
+        captions[1] = u"Отсутсвует"_s;
+    else if (wording == GoodsStatusWording::BulkChoice)
+        captions[0] = u"Есть на складе"_s;
+    return captions;
 }
 
 QList<GridColumn> goodsColumns()

@@ -20,8 +20,16 @@ QString goodsInSectionSql();
 // |Валюта and |Имя (hidden), Статус, Кол-во, Ед.Изм. (hidden), XML, "*".
 QList<core::db::GridColumn> goodsColumns();
 
+// How a window words the goods status: the grids' captions, and the two
+// windows that keep a wording of their own, as their users know it.
+enum class GoodsStatusWording {
+    Grid,       // "На складе", "Отсутствует", "Ожидается", "Под заказ"
+    GiftList,   // the gift list spells 1 "Отсутсвует"
+    BulkChoice, // the bulk modification offers 0 as "Есть на складе"
+};
+
 // The captions of `status` 0..3.
-QHash<qint64, QString> goodsStatusCaptions();
+QHash<qint64, QString> goodsStatusCaptions(GoodsStatusWording wording = GoodsStatusWording::Grid);
 
 // The style of every cell of a goods row, the rules applied in this order so a
 // later one wins where they meet: font colour by `status` (1 dark red, 2 olive,

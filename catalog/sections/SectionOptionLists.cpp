@@ -1,10 +1,9 @@
 #include "catalog/sections/SectionOptionLists.h"
 
-#include "core/shopdb/OpenShop.h"
+#include "core/base/CodeCaptionList.h"
 #include "platform/Failure.h"
 
 #include <QDir>
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -12,14 +11,13 @@ namespace catalog {
 
 QString optionCode(const QString &line)
 {
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? line : line.left(eq);
+    return core::codeCaptionCode(line);
 }
 
 QString optionCaption(const QString &line)
 {
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? line : line.mid(eq + 1);
+    // A box shows a line without "=" as it is, not as an empty entry.
+    return line.contains(u'=') ? core::codeCaptionCaption(line) : line;
 }
 
 QStringList optionCaptions(const QStringList &lines)
@@ -61,23 +59,15 @@ QString optionCodeToStore(const QStringList &lines, int index)
 
 QStringList readOptionList(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QStringList> lines = core::readCodeCaptionList(path);
+    if (!lines)
         throw platform::Failure(u"Не удается открыть файл \"%1\"."_s.arg(QDir::toNativeSeparators(path)));
-    QStringList lines;
-    const QStringList all = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (QString line : all) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (!line.trimmed().isEmpty())
-            lines.append(line);
-    }
-    return lines;
+    return std::move(*lines);
 }
 
-QStringList loadSectionOptionLists(core::OpenShop &shop)
+QStringList loadSectionOptionLists(const QString &shopFolder, SectionOptions &options)
 {
-    const QDir folder(shop.folder);
+    const QDir folder(shopFolder);
     QStringList failures;
     const auto load = [&](QStringList &list, const QString &fileName) {
         list.clear();
@@ -87,10 +77,10 @@ QStringList loadSectionOptionLists(core::OpenShop &shop)
             failures.append(failure.message());
         }
     };
-    load(shop.placesAdvert, u"PlacesAdvert.txt"_s);
-    load(shop.templSection, u"TemplSection.txt"_s);
-    load(shop.dirGoods, u"DirGoods.txt"_s);
-    load(shop.dirSelect, u"DirSelect.txt"_s);
+    load(options.placesAdvert, u"PlacesAdvert.txt"_s);
+    load(options.templSection, u"TemplSection.txt"_s);
+    load(options.dirGoods, u"DirGoods.txt"_s);
+    load(options.dirSelect, u"DirSelect.txt"_s);
     return failures;
 }
 

@@ -8,11 +8,17 @@
 #include <QString>
 #include <QStringList>
 
-namespace core {
-struct OpenShop;
-}
-
 namespace catalog {
+
+// The four lists, as the section area keeps them for its pages (reloaded at
+// every start-up and after the list editor changed them).
+struct SectionOptions
+{
+    QStringList placesAdvert; // "PlacesAdvert.txt": the advert page's places
+    QStringList templSection; // "TemplSection.txt": the settings page's templates
+    QStringList dirGoods;     // "DirGoods.txt": the settings page's goods layouts
+    QStringList dirSelect;    // "DirSelect.txt": the selection page's layouts
+};
 
 // The code of a line: the text before its first "="; a line without "=" is
 // its own code and caption.
@@ -29,14 +35,14 @@ int optionIndex(const QStringList &lines, const QString &code);
 // has no choice (-1 or out of range), empty for an empty list.
 QString optionCodeToStore(const QStringList &lines, int index);
 
-// The lines of one list file (UTF-8; blank lines skipped, a trailing "\r"
-// dropped). Throws platform::Failure naming the file when it cannot be read.
+// The lines of one list file (core::readCodeCaptionList). Throws
+// platform::Failure naming the file when it cannot be read.
 QStringList readOptionList(const QString &path);
 
-// Reloads the shop's four lists from its folder. Each list is replaced on its
+// Reloads the four lists from the shop folder. Each list is replaced on its
 // own: a file that cannot be read leaves its list empty (not the previous
 // shop's entries) and adds its message to the result, while the other lists
 // still load.
-QStringList loadSectionOptionLists(core::OpenShop &shop);
+QStringList loadSectionOptionLists(const QString &shopFolder, SectionOptions &options);
 
 } // namespace catalog

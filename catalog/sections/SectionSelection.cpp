@@ -1,7 +1,6 @@
 #include "catalog/sections/SectionSelection.h"
 
 #include "catalog/sections/SectionOptionLists.h"
-#include "core/shopdb/OpenShop.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -33,25 +32,25 @@ int forEachId(const QSqlDatabase &db, const QString &sql, qint64 topicId, const 
 
 } // namespace
 
-SelectionBlock loadSelectionBlock(const QSqlDatabase &db, qint64 topicId, const core::OpenShop &shop)
+SelectionBlock loadSelectionBlock(const QSqlDatabase &db, qint64 topicId, const SectionOptions &options)
 {
     SelectionBlock block;
     QSqlQuery query = core::db::runSql(
         db, u"SELECT select_name, select_dir_name, select_place_type FROM topic WHERE id=?"_s, {topicId});
     if (query.next()) {
         block.name = query.value(0).toString();
-        block.dirIndex = optionIndex(shop.dirSelect, query.value(1).toString());
+        block.dirIndex = optionIndex(options.dirSelect, query.value(1).toString());
         block.placeType = query.value(2).toInt();
     }
     return block;
 }
 
 void saveSelectionBlock(const QSqlDatabase &db, qint64 topicId, const SelectionBlock &block,
-                        const core::OpenShop &shop)
+                        const SectionOptions &options)
 {
     core::db::runSql(
         db, u"UPDATE topic SET select_name=?, select_dir_name=?, select_place_type=? WHERE id=?"_s,
-        {block.name, optionCodeToStore(shop.dirSelect, block.dirIndex), block.placeType, topicId});
+        {block.name, optionCodeToStore(options.dirSelect, block.dirIndex), block.placeType, topicId});
 }
 
 QStringList listTypeCaptions()

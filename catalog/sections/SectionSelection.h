@@ -11,11 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace core {
-struct OpenShop;
-}
-
 namespace catalog {
+
+struct SectionOptions; // SectionOptionLists.h
 
 struct SelectionBlock
 {
@@ -23,11 +21,11 @@ struct SelectionBlock
     int dirIndex = -1; // entry of DirSelect.txt, -1 none
     int placeType = 0; // select_place_type: 0 before the goods, 1 after
 };
-SelectionBlock loadSelectionBlock(const QSqlDatabase &db, qint64 topicId, const core::OpenShop &shop);
+SelectionBlock loadSelectionBlock(const QSqlDatabase &db, qint64 topicId, const SectionOptions &options);
 // The design set is stored as the chosen entry's code (the first entry's when
 // none is chosen).
 void saveSelectionBlock(const QSqlDatabase &db, qint64 topicId, const SelectionBlock &block,
-                        const core::OpenShop &shop);
+                        const SectionOptions &options);
 
 // The pictures of the characteristics tree.
 enum CharacteristicPicture { FolderPicture = 0, NotOfferedPicture = 2, OfferedPicture = 3 };

@@ -3,7 +3,6 @@
 #include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionPages.h"
 #include "catalog/sections/SectionStructure.h"
-#include "core/shopdb/OpenShop.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
@@ -96,7 +95,7 @@ bool otherFrontPage(const QSqlDatabase &db, qint64 topicId)
     return query.next();
 }
 
-LoadedSettings loadSectionSettings(const QSqlDatabase &db, qint64 topicId, const core::OpenShop &shop)
+LoadedSettings loadSectionSettings(const QSqlDatabase &db, qint64 topicId, const SectionOptions &options)
 {
     LoadedSettings loaded;
     SectionSettings &s = loaded.settings;
@@ -117,8 +116,8 @@ LoadedSettings loadSectionSettings(const QSqlDatabase &db, qint64 topicId, const
         s.linkTitle = next().toString();
         s.seoPsu = next().toString();
         s.fullDescr = next().toString();
-        s.templateIndex = optionIndex(shop.templSection, next().toString());
-        s.templatesGoodsIndex = optionIndex(shop.dirGoods, next().toString());
+        s.templateIndex = optionIndex(options.templSection, next().toString());
+        s.templatesGoodsIndex = optionIndex(options.dirGoods, next().toString());
         s.inCatLeft = next().toInt() != 0;
         s.inCatCenter = next().toInt() != 0;
         s.inCatMenu = next().toInt() != 0;
@@ -154,7 +153,7 @@ LoadedSettings loadSectionSettings(const QSqlDatabase &db, qint64 topicId, const
 }
 
 SaveResult saveSectionSettings(const QSqlDatabase &db, qint64 topicId, const SectionSettings &s,
-                               const core::OpenShop &shop)
+                               const SectionOptions &options)
 {
     SaveResult result;
     core::db::Transaction transaction(db);
@@ -184,8 +183,8 @@ SaveResult saveSectionSettings(const QSqlDatabase &db, qint64 topicId, const Sec
                                  s.linkTitle,
                                  seoPsu,
                                  s.fullDescr,
-                                 optionCodeToStore(shop.templSection, s.templateIndex),
-                                 optionCodeToStore(shop.dirGoods, s.templatesGoodsIndex),
+                                 optionCodeToStore(options.templSection, s.templateIndex),
+                                 optionCodeToStore(options.dirGoods, s.templatesGoodsIndex),
                                  s.inCatLeft,
                                  s.inCatCenter,
                                  s.inCatMenu,

@@ -12,11 +12,9 @@
 
 #include <array>
 
-namespace core {
-struct OpenShop;
-}
-
 namespace catalog {
+
+struct SectionOptions; // SectionOptionLists.h
 
 class SectionStructure;
 
@@ -70,7 +68,7 @@ QString secondFrontPageWarning();
 
 // One statement for the row, one for its code, one for the front-page keys.
 // A key that holds no number reads 0.
-LoadedSettings loadSectionSettings(const QSqlDatabase &db, qint64 topicId, const core::OpenShop &shop);
+LoadedSettings loadSectionSettings(const QSqlDatabase &db, qint64 topicId, const SectionOptions &options);
 
 // True when a section other than `topicId` has the front-page kind.
 bool otherFrontPage(const QSqlDatabase &db, qint64 topicId);
@@ -90,7 +88,7 @@ QString seoClashMessage(const QString &code);
 // compared ignoring case for any alphabet, is stored empty. A section without a
 // row writes nothing. Throws platform::Failure on a database error.
 SaveResult saveSectionSettings(const QSqlDatabase &db, qint64 topicId, const SectionSettings &settings,
-                               const core::OpenShop &shop);
+                               const SectionOptions &options);
 
 // The five flags that may be set for a whole branch.
 enum class SectionFlag { CatLeft, CatCenter, CatMenu, CatDown, InXml };

@@ -9,10 +9,9 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "catalog/ui/parameters/UnitSetParamValue.h"
-#include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "catalog/ui/sections/BindSectionPages.h"
 #include "catalog/ui/sections/SectionArea.h"
-#include "core/shopdb/UnitDMMain.h"
+#include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -25,7 +24,7 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
 {
     static platform::KeptWindow<TFGoodsSelect> kept;
     TFGoodsSelect *window = kept.get([&] { return new TFGoodsSelect(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     if (request.startTopicId)
         window->StartTopicId = *request.startTopicId;
     window->PHow->setVisible(request.showQuantity);
@@ -58,7 +57,7 @@ ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 
 {
     static platform::KeptWindow<TFSetParamValue> kept;
     TFSetParamValue *window = kept.get([&] { return new TFSetParamValue(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     window->GoodsId = goodsId;
     window->PersonalHow = personalHow;
     window->HasPersonalValue = 0;
@@ -86,7 +85,7 @@ W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, c
     if (W *old = kept.existing(); old && madeFor != shop.folder)
         delete old;
     madeFor = shop.folder;
-    return kept.get([&] { return new W(shop.database, shop.folder, owner); });
+    return kept.get([&] { return new W(shop, owner); });
 }
 
 } // namespace
@@ -119,7 +118,7 @@ InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFInfoSelect> kept;
     TFInfoSelect *window = kept.get([&] { return new TFInfoSelect(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     InfoChoice choice;
     choice.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
     choice.selectedId = window->SelectedId;
@@ -131,7 +130,7 @@ void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup
 {
     static platform::KeptWindow<TFSetInfo> kept;
     TFSetInfo *window = kept.get([&] { return new TFSetInfo(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     window->MultiSelect = group.multiSelect;
     window->SelectedGoodsIds = group.selectedIds;
     window->SectionId = group.sectionId;
@@ -144,31 +143,27 @@ void bindMainWindow(core::MainWindowBinder &binder)
     // shop open when the link is made.
     binder.setGoodsPicker([&binder](QWidget *owner) { return goodsLinkPicker(binder.openShop())(owner); });
     TopicPages pages;
-    bindSectionArea(binder, [&](SectionArea &area) {
-        addGoodsPage(area, binder);
-        pages = addSectionPages(area, binder);
+    SectionArea &area = bindSectionArea(binder, [&](SectionArea &made) {
+        addGoodsPage(made, binder);
+        pages = addSectionPages(made, binder);
     });
-    const auto shopOf = [&binder] { return binder.openShop(); };
-    binder.bind(u"InfoManager", [&binder, shopOf, pages] {
+    binder.bind(u"InfoManager", [&binder, pages] {
         ManagerChoice choice;
-        runAroundCharacteristicsManager(pages, [&] { runInfoManager(binder.ownerWindow(), shopOf(), choice); });
+        runAroundCharacteristicsManager(
+            pages, [&] { runInfoManager(binder.ownerWindow(), binder.openShop(), choice); });
     });
-    // The binder hands no goods selection or section to a subsystem, so the
-    // bulk window opens without them: "Всего магазина" works, the other two
-    // scopes find no goods until the main window passes its selection.
-    binder.bind(u"SetInfoToGoods", [&binder, shopOf] {
-        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
-            setInfoToGoods(binder.ownerWindow(), shopOf(), {goods.multiSelect, goods.selectedIds, goods.sectionId});
-        });
+    binder.bind(u"SetInfoToGoods", [&binder, &area] {
+        area.runGroupOperation(
+            [&](const GoodsGroup &goods) { setInfoToGoods(binder.ownerWindow(), binder.openShop(), goods); });
     });
-    binder.bind(u"ParamManager", [&binder, shopOf] {
+    binder.bind(u"ParamManager", [&binder] {
         ManagerChoice choice;
-        runParamManager(binder.ownerWindow(), shopOf(), choice);
+        runParamManager(binder.ownerWindow(), binder.openShop(), choice);
     });
-    bindAutoCalc(binder);
-    bindShowcaseWindows(binder);
+    bindAutoCalc(binder, area);
+    bindShowcaseWindows(binder, area);
     bindDescriptions(binder);
-    bindPromotions(binder);
+    bindPromotions(binder, area);
 }
 
 } // namespace catalog

@@ -4,6 +4,7 @@
 // the parameter-value chooser. Each window is made on first use and kept, so a
 // picker opened again starts on the section it showed last.
 
+#include "catalog/goods/GoodsGroup.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
@@ -85,15 +86,7 @@ struct InfoChoice
 // Runs the characteristic picker "Выбор характеристики" modally.
 InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop);
 
-// What the main window hands the bulk assignment: more than one goods row
-// selected, the selected goods in grid order and the selected section.
-struct GoodsGroup
-{
-    bool multiSelect = false;
-    QList<qint64> selectedIds;
-    qint64 sectionId = 0;
-};
-// Runs "Выбор характеристики и ее значения" modally.
+// Runs "Выбор характеристики и ее значения" modally over the goods page's group.
 void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group);
 
 // The goods card "Карточка товара": adds a goods to a section or edits one.

@@ -8,8 +8,8 @@
 #include "catalog/ui/configurations/UnitConfSelect.h"
 #include "catalog/ui/discounts/UnitCategory.h"
 #include "catalog/ui/discounts/UnitDiscManager.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/shopdb/AdvertAssignment.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -79,7 +79,7 @@ void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFCategory> kept;
     static QString madeFor;
-    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop.database, owner); }));
+    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop, owner); }));
 }
 
 qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
@@ -96,7 +96,7 @@ AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, 
 {
     static platform::KeptWindow<TFAdvertSelect> kept;
     TFAdvertSelect *window = kept.get([&] { return new TFAdvertSelect(owner); });
-    window->setShop(shop.database);
+    window->setShop(shop);
     window->PreselectId = preselectId;
     window->OpenManager = [window, shop](qint64 preselect) { return runAdvertManager(window, shop, preselect); };
     AdvertGroupChoice choice;
@@ -113,7 +113,7 @@ AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &
 {
     static platform::KeptWindow<TFAddAdvert> kept;
     TFAddAdvert *dialog = kept.get([&] { return new TFAddAdvert(owner); });
-    dialog->setShopFolder(shop.folder);
+    dialog->setShop(shop);
     dialog->PickGroup = [dialog, shop](qint64 preselect) {
         const AdvertGroupChoice choice = selectAdvertGroup(dialog, shop, preselect);
         return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
@@ -200,20 +200,20 @@ qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFConfSelect> kept;
     TFConfSelect *window = kept.get([&] { return new TFConfSelect(owner); });
-    window->setShop(shop.database);
+    window->setShop(shop);
     return platform::Messages::runModal(window) == QDialog::Accepted ? window->SelectedId : 0;
 }
 
-void bindPromotions(core::MainWindowBinder &binder)
+void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)
 {
-    const auto shopOf = [&binder] { return binder.openShop(); };
-    binder.bind(u"DiscountManager", [&binder, shopOf] { runDiscountManager(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"ACategory", [&binder, shopOf] { runCategoryManager(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"AConf", [&binder, shopOf] { runConfigurator(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"AAdvert", [&binder, shopOf] { runAdvertManagerAction(binder.ownerWindow(), shopOf()); });
-    binder.bind(u"SetAdvertToGoods", [&binder, shopOf] {
-        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
-            setAdvertToGoods(binder.ownerWindow(), shopOf(), goods.selectedIds);
+    binder.bind(u"DiscountManager",
+                [&binder] { runDiscountManager(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"ACategory", [&binder] { runCategoryManager(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"AConf", [&binder] { runConfigurator(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"AAdvert", [&binder] { runAdvertManagerAction(binder.ownerWindow(), binder.openShop()); });
+    binder.bind(u"SetAdvertToGoods", [&binder, &area] {
+        area.runGroupOperation([&](const GoodsGroup &goods) {
+            setAdvertToGoods(binder.ownerWindow(), binder.openShop(), goods.selectedIds);
         });
     });
 }

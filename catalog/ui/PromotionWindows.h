@@ -11,6 +11,9 @@ class MainWindowBinder;
 
 namespace catalog {
 
-void bindPromotions(core::MainWindowBinder &binder);
+class SectionArea;
+
+// SetAdvertToGoods runs on the section area's goods selection.
+void bindPromotions(core::MainWindowBinder &binder, SectionArea &area);
 
 } // namespace catalog

@@ -12,7 +12,7 @@
 // is this value, never a copy of the code.
 namespace core::channel {
 
-// Result words of a request (TFLogView::ErrorCode); empty means success.
+// Result words of a request (the reply's error code); empty means success.
 inline constexpr QLatin1String kNoAnswer{"NoAnswer"};
 inline constexpr QLatin1String kWrongPassword{"WrongPassword"};
 inline constexpr QLatin1String kWrongCwd{"WrongCWD"};

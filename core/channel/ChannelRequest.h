@@ -11,7 +11,8 @@
 // body built from them, and the request log lines.
 namespace core::channel {
 
-// The request fields a caller fills in (TFLogView's public fields).
+// The request fields a caller fills in: a window builds them into a request
+// value and sends it through the channel.
 struct RequestFields
 {
     QString command;      // part "command", left out when empty

@@ -2,7 +2,6 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <QStringList>
 
 namespace core {
 
@@ -22,26 +21,8 @@ struct OpenShop
     QString baseCurrencyName;  // shop_values "main_base_curr", re-read at every start-up pass
     QSqlDatabase database;     // the connection to the shop's database; invalid while no shop is open
 
-    // The section option lists, "code=caption" lines of the shop folder's
-    // "PlacesAdvert.txt", "TemplSection.txt", "DirGoods.txt" and "DirSelect.txt".
-    QStringList placesAdvert;
-    QStringList templSection;
-    QStringList dirGoods;
-    QStringList dirSelect;
-
-    // The section paths, "id=path" lines, rebuilt whenever the section tree changes.
-    QStringList topicPaths;
-
     // Forgets what a start-up pass reloads from the shop (the registry entry stays).
-    void clearLoaded()
-    {
-        baseCurrencyName.clear();
-        placesAdvert.clear();
-        templSection.clear();
-        dirGoods.clear();
-        dirSelect.clear();
-        topicPaths.clear();
-    }
+    void clearLoaded() { baseCurrencyName.clear(); }
 };
 
 } // namespace core

@@ -13,6 +13,12 @@ QString mainHookName(MainHook hook)
     case MainHook::DBMakeBackup: return u"DBMakeBackup"_s;
     case MainHook::ReminderCheck: return u"ReminderCheck"_s;
     case MainHook::VersionCheck: return u"VersionCheck"_s;
+    case MainHook::LoadSectionOptions: return u"LoadSectionOptions"_s;
+    case MainHook::InitTree: return u"InitTree"_s;
+    case MainHook::ReloadSectionTree: return u"ReloadSectionTree"_s;
+    case MainHook::SaveOpenPage: return u"SaveOpenPage"_s;
+    case MainHook::ReloadOpenPage: return u"ReloadOpenPage"_s;
+    case MainHook::ReleaseShop: return u"ReleaseShop"_s;
     }
     return QString::number(int(hook));
 }

@@ -15,10 +15,10 @@
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
 
-#include <QList>
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -37,65 +37,33 @@ enum class MainHook {
     DBMakeBackup,       // the local backup window, opened by the start-up
     ReminderCheck,      // the start-up's check of the backup reminder
     VersionCheck,       // the start-up's check for a newer program
+
+    // The catalogue's section area, which the frame places (setSectionArea) but
+    // does not know:
+    LoadSectionOptions, // reloads the shop's section option lists; throws platform::Failure
+                        // naming the list files that could not be read, after the others loaded
+    InitTree,           // rebuilds the section tree from the open shop, selects the first section
+    ReloadSectionTree,  // rebuilds the tree after a window changed the sections, keeping the selection
+    SaveOpenPage,       // saves the open section page; throws platform::Failure
+    ReloadOpenPage,     // loads the open section page again after a window changed what it shows
+    ReleaseShop,        // the section pages let go of the shop's database (every query ends)
 };
+inline constexpr std::size_t kMainHookCount = std::size_t(MainHook::ReleaseShop) + 1;
 
 // The hook's name as written in code ("VerifySaveHTML"), for messages.
 QString mainHookName(MainHook hook);
 
-// The goods a group operation works on, as the goods page shows them: the
-// selected rows in grid order (the current row when none is selected),
-// whether more than one row is selected, and the section shown.
-struct GoodsGroupSelection
+// The widgets of the catalogue's section area that the frame places: the panel
+// headed "Разделы" (the splitter's left pane) and the page control (the right
+// one), which the frame owns from then on, and the two controls inside them
+// that get the frame's tool bars and context menus: the section tree and the
+// goods page's grid (nullptr while there is no goods page).
+struct SectionAreaWidgets
 {
-    bool multiSelect = false;
-    QList<qint64> selectedIds;
-    qint64 sectionId = 0;
-};
-
-// The catalogue's section area as the frame sees it: the section tree panel
-// on the left, the section pages on the right, and what the frame asks of the
-// catalogue at start-up, at close and around the windows that work on the
-// catalogue. The frame places the two widgets (and owns them from then on);
-// it knows nothing of sections itself.
-class SectionAreaHost
-{
-public:
-    virtual ~SectionAreaHost() = default;
-
-    // The panel headed "Разделы" with the tree, and the tree control inside it
-    // (the frame puts the tree's tool bar above it and its context menu on it).
-    virtual QWidget *treePanel() = 0;
-    virtual QWidget *sectionTree() = 0;
-    // The page control with the five section pages.
-    virtual QWidget *pageArea() = 0;
-    // The goods page's grid, for the goods tool bar and context menu; nullptr
-    // while there is no goods page.
-    virtual QWidget *goodsGrid() { return nullptr; }
-
-    // Reloads the shop's four option lists into `shop` and refills the pages'
-    // boxes. Every list loads on its own; a list file that cannot be read
-    // leaves its list empty and is reported, all of them in one
-    // platform::Failure after the others have loaded.
-    virtual void loadSectionOptions(OpenShop &shop) = 0;
-    // Rebuilds the tree from the open shop, selects the first section on the
-    // goods page and empties the goods buffer.
-    virtual void initTree() = 0;
-    // Saves the open page for the selected section (closing, shop switch,
-    // upload, imports, exports, group dialogs). Throws platform::Failure.
-    virtual void saveOpenPage() = 0;
-    // Loads the open page again for the selected section, after a window
-    // changed what it shows.
-    virtual void reloadOpenPage() = 0;
-    // The section selected in the tree, 0 for none.
-    virtual qint64 selectedTopicId() const = 0;
-    // The goods page's selection, and its restoring after a group dialog.
-    virtual GoodsGroupSelection groupSelection() const = 0;
-    virtual void restoreSelection(const GoodsGroupSelection &selection) = 0;
-    // The column dialog of the goods grid (does nothing without a goods page).
-    virtual void editGoodsColumns() {}
-    // Lets go of the shop's database (every query of the pages ends), before
-    // the shop is closed, checked or swapped.
-    virtual void releaseShop() = 0;
+    QWidget *treePanel = nullptr;
+    QWidget *pageArea = nullptr;
+    QWidget *sectionTree = nullptr;
+    QWidget *goodsGrid = nullptr;
 };
 
 // A binding that cannot be right: the program's own fault, found at start.
@@ -119,11 +87,11 @@ public:
     // already bound name.
     virtual void bind(QStringView actionName, std::function<void()> handler) = 0;
 
-    // The catalogue's section area (tree and pages), given once: the main
-    // window places its widgets and calls it for the tree and the open page.
-    // The area object stays the caller's (it may be a child of ownerWindow()).
-    // Throws BindError when given twice or null.
-    virtual void setSectionArea(SectionAreaHost *area) = 0;
+    // The catalogue's section area, given once: the main window places its
+    // widgets; everything else it asks of the area goes through the hooks the
+    // catalogue sets (LoadSectionOptions, InitTree, SaveOpenPage, ...). Throws
+    // BindError when given twice or without its two panes.
+    virtual void setSectionArea(const SectionAreaWidgets &area) = 0;
 
     // Throws BindError for a hook given twice or an empty handler.
     virtual void setHook(MainHook hook, std::function<void()> handler) = 0;
@@ -138,15 +106,9 @@ public:
     // parameters): the drop-down of every exchange window's server button.
     virtual QMenu *serverMenu() { return nullptr; }
     // Saves the section page that is open (text, selection, settings), as a
-    // window that reads or sends the catalogue does before it opens.
+    // window that reads or sends the catalogue does before it opens. Throws
+    // platform::Failure.
     virtual void saveOpenSectionPage() {}
-    // Runs a dialog that changes a group of goods: the goods page's selection
-    // is taken, the open section page saved, the dialog run with the selection,
-    // the page reloaded and the same goods selected again.
-    virtual void runGroupOperation(const std::function<void(const GoodsGroupSelection &)> &dialog)
-    {
-        dialog({});
-    }
 
     // The shop open now. Handlers read it when they run and hand it to the
     // windows they open: the start-up refills it at every shop switch, and it

@@ -1,5 +1,6 @@
 #include "publishing/templates/PlaceLists.h"
 
+#include "core/base/CodeCaptionList.h"
 #include "platform/Failure.h"
 
 #include <QDir>
@@ -45,21 +46,14 @@ std::span<const PlaceList> placementKeyLists()
 
 QStringList readPlaceList(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::Failure(u"Не удалось прочитать файл \"%1\": %2"_s.arg(QDir::toNativeSeparators(path),
-                                                                                file.errorString()));
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(u"\r\n"_s, u"\n"_s);
-    QStringList lines = text.split(u'\n');
-    // The last line's line break does not start another entry.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    QString reason;
+    const std::optional<QStringList> lines = core::readCodeCaptionList(path, &reason);
+    if (!lines)
+        throw platform::Failure(
+            u"Не удалось прочитать файл \"%1\": %2"_s.arg(QDir::toNativeSeparators(path), reason));
+    return *lines;
 }
 
 void writePlaceList(const QString &path, const QStringList &lines)
@@ -80,14 +74,12 @@ QString placeLine(const QString &code, const QString &caption)
 
 QString codeOf(const QString &line)
 {
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? line : line.left(eq);
+    return core::codeCaptionCode(line);
 }
 
 QString captionOf(const QString &line)
 {
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? QString() : line.mid(eq + 1);
+    return core::codeCaptionCaption(line);
 }
 
 } // namespace publishing::templates

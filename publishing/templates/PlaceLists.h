@@ -26,9 +26,9 @@ std::span<const PlaceList> placementKeyLists();
 inline constexpr int kDesignCodeLimit = 20;
 inline constexpr int kPlacementCodeLimit = 15;
 
-// The list's lines, in file order. A missing file is an empty list (a new
-// list is made by its first entry); a file that cannot be read throws
-// platform::Failure.
+// The list's entries, in file order (core::readCodeCaptionList: blank lines
+// are no entries). A missing file is an empty list (a new list is made by its
+// first entry); a file that cannot be read throws platform::Failure.
 QStringList readPlaceList(const QString &path);
 
 // Rewrites the whole file from `lines`, one per line, in their order. The file
@@ -36,9 +36,10 @@ QStringList readPlaceList(const QString &path);
 // old list whole. Throws platform::Failure.
 void writePlaceList(const QString &path, const QStringList &lines);
 
-// The line of an entry, and its two parts: the code before the first "=", the
-// caption after it. A code never holds "=" (it would split elsewhere when read
-// back); a caption may.
+// The line of an entry, and its two parts (core::codeCaptionCode and
+// core::codeCaptionCaption): the code before the first "=", the caption after
+// it. A code never holds "=" (it would split elsewhere when read back); a
+// caption may.
 QString placeLine(const QString &code, const QString &caption);
 QString codeOf(const QString &line);
 QString captionOf(const QString &line);

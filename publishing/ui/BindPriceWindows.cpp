@@ -32,14 +32,14 @@ void APriceListExecute(core::MainWindowBinder &binder)
 {
     static platform::KeptWindow<TFPriceList> kept;
     TFPriceList *dialog = kept.get([&] { return new TFPriceList(binder.ownerWindow()); });
-    const QString folder = binder.openShop().folder;
-    dialog->setOptions(pricelist::PriceListOptions::load(folder));
+    const core::OpenShop shop = binder.openShop();
+    dialog->setOptions(pricelist::PriceListOptions::load(shop.folder));
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
-    dialog->options().save(folder);
+    dialog->options().save(shop.folder);
     PriceListContext context;
     context.owner = binder.ownerWindow();
-    context.shopDir = folder;
+    context.shop = shop;
     context.progress = [&binder](int value, int maximum) { binder.showProgress(value, maximum); };
     BuildPriceList(context, true);
 }

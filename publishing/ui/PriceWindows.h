@@ -3,7 +3,7 @@
 // The price windows of publishing and what the upload window calls of them:
 // the price update from the storefront and the build of the Excel price list.
 
-#include <QString>
+#include "core/shopdb/OpenShop.h"
 
 #include <functional>
 
@@ -13,7 +13,6 @@ class TFLogView;
 
 namespace core {
 class MainWindowBinder;
-struct OpenShop;
 }
 
 namespace publishing {
@@ -28,12 +27,13 @@ void bindPriceWindows(core::MainWindowBinder &binder);
 // opened from the upload window it leaves them open.
 int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu);
 
-// Where a price list build shows itself: the owner of its messages and the
-// progress bar (position of maximum; a negative maximum hides it).
+// What a price list build works on and where it shows itself: the shop, the
+// owner of its messages and the progress bar (position of maximum; a maximum
+// of 0 runs the bar busy, a negative one hides it).
 struct PriceListContext
 {
     QWidget *owner = nullptr;
-    QString shopDir;
+    core::OpenShop shop;
     std::function<void(int value, int maximum)> progress;
 };
 
@@ -41,7 +41,8 @@ struct PriceListContext
 // (from the main window): without Pack the workbook opens in the desktop's
 // spreadsheet; with Pack it goes into "Files/price.zip" and the owner is told.
 // Not interactive (the upload): always packed, nothing is said. Throws
-// platform::Failure; "Files/price.zip" then stays as it was.
+// platform::Failure ("Магазин не открыт." without a connection);
+// "Files/price.zip" then stays as it was.
 void BuildPriceList(const PriceListContext &context, bool interactive);
 
 } // namespace publishing

@@ -1,7 +1,5 @@
 #include "publishing/ui/PublishingWindows.h"
 
-#include "core/shopdb/UnitDMMain.h"
-#include "core/sql/Sql.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
@@ -11,29 +9,13 @@
 #include "publishing/ui/server/UnitServerDB.h"
 #include "publishing/ui/terminal/UnitTerminal.h"
 #include "publishing/ui/upload/UnitDataTransfer.h"
-
-#include <QSqlQuery>
+#include "publishing/upload/UploadPlan.h"
 
 using namespace Qt::StringLiterals;
 
 namespace publishing {
 
 namespace {
-
-// Whether the section whose page settings the storefront's search page uses
-// exists: the upload sends them, and the storefront needs them.
-bool searchPageSectionExists(const QSqlDatabase &db)
-{
-    QSqlQuery setting =
-        core::db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = 'dir_find_page_id'"_s);
-    if (!setting.next())
-        return false;
-    bool ok = false;
-    const int id = setting.value(0).toString().trimmed().toInt(&ok);
-    if (!ok)
-        return false;
-    return core::db::runSql(db, u"SELECT 1 FROM topic WHERE id = ?"_s, {id}).next();
-}
 
 // The storefront's data: its backup (also opened by the start-up's reminder)
 // and its restore.
@@ -73,15 +55,15 @@ void bindMainWindow(core::MainWindowBinder &binder)
     binder.bind(u"DataTransfer", [&binder] {
         binder.saveOpenSectionPage();
         QWidget *owner = binder.ownerWindow();
-        const QSqlDatabase db = DMMain->Database();
-        if (!searchPageSectionExists(db)) {
+        const core::OpenShop shop = binder.openShop();
+        if (!upload::searchPageSectionExists(shop.database)) {
             platform::Messages::warning(owner, u"Не установлены параметры для страницы поиска!"_s);
             return;
         }
         static platform::KeptWindow<TFDataTransfer> kept;
         TFDataTransfer *window =
             kept.get([&] { return new TFDataTransfer(owner, binder.requestLog(), binder.serverMenu()); });
-        window->setShop(binder.openShop(), db);
+        window->setShop(shop);
         platform::Messages::runModal(window);
     });
 }

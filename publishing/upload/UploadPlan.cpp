@@ -12,9 +12,9 @@
 #include "publishing/upload/Snapshots.h"
 #include "publishing/upload/UploadTables.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -25,11 +25,6 @@ namespace publishing::upload {
 namespace {
 
 const QString kSection = u"DataTransfer"_s;
-
-// Long steps show their gauge and let events through this often, whatever
-// the number of rows: often enough for the window to feel alive, rarely
-// enough to cost nothing next to the work.
-constexpr qint64 kPumpMs = 50;
 
 QString boolText(bool value) { return value ? u"True"_s : u"False"_s; }
 
@@ -89,6 +84,19 @@ int trackForPackSize(int packSize)
     // nearbyint rounds halves to even in the default rounding mode.
     const int position = int(std::nearbyint(double(packSize) / 128.0));
     return std::clamp(position, kTrackMin, kTrackMax);
+}
+
+bool searchPageSectionExists(const QSqlDatabase &db)
+{
+    QSqlQuery setting =
+        core::db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = 'dir_find_page_id'"_s);
+    if (!setting.next())
+        return false;
+    bool ok = false;
+    const int id = setting.value(0).toString().trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    return core::db::runSql(db, u"SELECT 1 FROM topic WHERE id = ?"_s, {id}).next();
 }
 
 QString placementValue(const QString &listText)
@@ -274,7 +282,6 @@ void UploadPlan::tick()
 
 void UploadPlan::runStep(int step)
 {
-    m_pumpClock.invalidate();
     switch (step) {
     case 0: checkLastRun(); break;
     case 2: prepareData(); break;
@@ -300,12 +307,7 @@ void UploadPlan::runStep(int step)
 
 void UploadPlan::unit(qint64 done, qint64 total)
 {
-    if (m_pumpClock.isValid() && m_pumpClock.elapsed() < kPumpMs && done < total)
-        return;
-    m_pumpClock.start();
     emit progress(done, total);
-    emit elapsedChanged();
-    QCoreApplication::processEvents();
 }
 
 core::channel::Reply UploadPlan::send(const QString &command, const QString &values, const QString &dataFile,

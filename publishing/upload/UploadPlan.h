@@ -6,16 +6,17 @@
 // aborts. It owns no widget: the upload window shows what it signals, and a
 // program without windows (tests, benchmarks) can drive it as it is.
 //
-// The plan runs on the calling thread. Long steps let pending events through
-// about every 50 ms (not per row), which is how an abort and the request log
-// stay responsive; the abort takes effect when the step has ended.
+// The plan runs on the calling thread. Long steps count their rows through
+// progress(); the window that shows them lets pending events through at its
+// own pace (platform::LongJob, between busyChanged(true) and (false)), which is
+// how an abort and the request log stay responsive. The abort takes effect
+// when the step has ended.
 
 #include "publishing/ServerLock.h"
 #include "publishing/upload/ChangeDetection.h"
 #include "publishing/upload/FileSync.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -66,6 +67,11 @@ QString placementValue(const QString &listText);
 // one transaction. platform::Failure (nothing written) when a list cannot be
 // read.
 void writePlacementKeys(const QSqlDatabase &db, const QString &shopDir);
+
+// Whether the section whose page settings the storefront's search page uses
+// (shop_values "dir_find_page_id") exists: the upload sends them, and the
+// storefront needs them. False when the key is missing or no number.
+bool searchPageSectionExists(const QSqlDatabase &db);
 
 // The rows of the plan and their pictures in the shared indicator list.
 inline constexpr int kPlanRows = 11;
@@ -119,13 +125,15 @@ public:
 
 signals:
     void rowImageChanged(int row, publishing::upload::RowImage image);
-    // The gauge of the step under way: units done of total.
+    // The gauge of the step under way: units done of total, as often as the
+    // step counts them; a total of 0 empties the gauge.
     void progress(qint64 done, qint64 total);
-    // Time to show the elapsed time again.
+    // A step has ended: time to show the elapsed time again.
     void elapsedChanged();
     void message(publishing::upload::MessageKind kind, const QString &text);
     // The load type changed during the run (a leftover packet, "Duplicate entry").
     void loadTypeChanged(publishing::upload::LoadType loadType);
+    // A tick's step begins (true) and ends (false).
     void busyChanged(bool busy);
     void started();
     // The run ended (step 11); `aborted` tells which way. After a successful
@@ -148,7 +156,7 @@ private:
     void finish();
     core::channel::Reply send(const QString &command, const QString &values = {},
                               const QString &dataFile = {}, const QString &stringData = {});
-    // The gauge moved: shows it and lets events through, at most every 50 ms.
+    // The gauge moved.
     void unit(qint64 done, qint64 total);
 
     QSqlDatabase m_db;
@@ -161,7 +169,6 @@ private:
     bool m_abort = false;
     bool m_running = false;
     QDateTime m_startTime;
-    QElapsedTimer m_pumpClock;
     QList<ServerFile> m_serverList;
     std::optional<FilePlan> m_filePlan;
 };

@@ -98,9 +98,9 @@ TFAddAdvert::TFAddAdvert(QWidget *parent) : QDialog(parent)
     resize(520, 540);
 }
 
-void TFAddAdvert::setShopFolder(const QString &folder)
+void TFAddAdvert::setShop(const core::OpenShop &shop)
 {
-    m_folder = folder;
+    m_shop = shop;
 }
 
 int TFAddAdvert::placeType() const
@@ -127,7 +127,7 @@ void TFAddAdvert::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    const QDir dir(m_folder);
+    const QDir dir(m_shop.folder);
     m_places = catalog::readCodeList(dir.filePath(QString::fromUtf16(catalog::kPlacesAdvertFile)));
     m_designs = catalog::readCodeList(dir.filePath(QString::fromUtf16(catalog::kDirAdvertFile)));
     LBPlaceCode->clear();

@@ -7,6 +7,7 @@
 // fill it, and read it after OK (see catalog/ui/CatalogWindows.h).
 
 #include "catalog/characteristics/TreePanels.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 
@@ -26,8 +27,8 @@ class TFAddAdvert : public QDialog
     Q_OBJECT
 public:
     explicit TFAddAdvert(QWidget *parent = nullptr);
-    // The shop folder holding "PlacesAdvert.txt" and "DirAdvert.txt".
-    void setShopFolder(const QString &folder);
+    // The shop whose folder holds "PlacesAdvert.txt" and "DirAdvert.txt".
+    void setShop(const core::OpenShop &shop);
 
     qint64 AdvertId = 0;
     QString PlaceCode;
@@ -62,7 +63,7 @@ protected:
 private:
     void CBIsCompareClick();
 
-    QString m_folder;
+    core::OpenShop m_shop;
     QList<catalog::CodedEntry> m_places;
     QList<catalog::CodedEntry> m_designs;
 };

@@ -1,32 +1,30 @@
 #include "catalog/ui/adverts/UnitAdvert.h"
 
-#include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/adverts/AdvertGroups.h"
+#include "catalog/characteristics/TreePanels.h"
 #include "catalog/configurations/PickedPairs.h"
 #include "catalog/goods/GoodsQuery.h"
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/GoodsListEdits.h"
-#include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/sql/Sql.h"
-#include "platform/ui/BusyCursor.h"
+#include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -237,12 +235,11 @@ void TFAdvert::DownValueExecute()
     move(false);
 }
 
-bool TFAdvert::isFolder(qint64 id) const
+bool TFAdvert::isFolder(qint64 id)
 {
     if (id == CurrentAdvertId)
         return !TBType->isChecked();
-    QSqlQuery query = core::db::runSql(m_shop.database, u"SELECT isfolder FROM advert WHERE id = ?"_s, {id});
-    return !query.next() || query.value(0).toBool();
+    return catalog::storedAsFolder(table(), id);
 }
 
 void TFAdvert::PasteValues(qint64 targetId, const QList<qint64> &goodsIds)

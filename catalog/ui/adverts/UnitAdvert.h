@@ -56,7 +56,7 @@ protected:
 
 private:
     void buildPanel();
-    bool isFolder(qint64 id) const;
+    bool isFolder(qint64 id);
     void move(bool up);
 
     core::OpenShop m_shop;

@@ -50,9 +50,9 @@ TFAdvertSelect::TFAdvertSelect(QWidget *parent) : QDialog(parent)
     resize(360, 460);
 }
 
-void TFAdvertSelect::setShop(const QSqlDatabase &db)
+void TFAdvertSelect::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
+    m_shop = shop;
 }
 
 void TFAdvertSelect::showEvent(QShowEvent *event)
@@ -65,7 +65,8 @@ void TFAdvertSelect::showEvent(QShowEvent *event)
 void TFAdvertSelect::FormActivate()
 {
     QTreeWidgetItem *wanted = nullptr;
-    platform::guarded(this, [&] { wanted = core::fillNodeTree(TVTopic, m_db, u"advert"_s, PreselectId); });
+    platform::guarded(
+        this, [&] { wanted = core::fillNodeTree(TVTopic, m_shop.database, u"advert"_s, PreselectId); });
     if (!wanted && TVTopic->topLevelItemCount() > 0)
         wanted = TVTopic->topLevelItem(0);
     if (wanted) {

@@ -4,8 +4,9 @@
 // only; OK takes a group, never a folder. "Менеджер" opens the group manager
 // and comes back on the group selected there.
 
+#include "core/shopdb/OpenShop.h"
+
 #include <QDialog>
-#include <QSqlDatabase>
 
 #include <functional>
 
@@ -17,7 +18,7 @@ class TFAdvertSelect : public QDialog
     Q_OBJECT
 public:
     explicit TFAdvertSelect(QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db);
+    void setShop(const core::OpenShop &shop);
 
     // In: the group to select when shown (0: the first node).
     qint64 PreselectId = 0;
@@ -43,5 +44,5 @@ protected:
 private:
     void updateOk();
 
-    QSqlDatabase m_db;
+    core::OpenShop m_shop;
 };

@@ -6,13 +6,12 @@
 #include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QElapsedTimer>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -70,9 +69,9 @@ TFSetLink::TFSetLink(catalog::AssignmentTable table, QWidget *parent) : QDialog(
     });
 }
 
-void TFSetLink::setShop(const QSqlDatabase &db)
+void TFSetLink::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
+    m_shop = shop;
 }
 
 void TFSetLink::showEvent(QShowEvent *event)
@@ -86,8 +85,9 @@ void TFSetLink::showEvent(QShowEvent *event)
     RGScope->setExclusive(true);
     if (MultiSelect)
         RGScope->button(0)->setChecked(true);
-    if (!platform::guarded(
-            this, [&] { core::fillNodeTree(TVTopic, m_db, catalog::assignmentDef(m_table).treeTable); }))
+    if (!platform::guarded(this, [&] {
+            core::fillNodeTree(TVTopic, m_shop.database, catalog::assignmentDef(m_table).treeTable);
+        }))
         TVTopic->clear();
     if (TVTopic->topLevelItemCount() > 0)
         TVTopic->setCurrentItem(TVTopic->topLevelItem(0));
@@ -126,27 +126,14 @@ bool TFSetLink::run(bool link)
     if (!scopeChosen(goods))
         return false;
     const qint64 id = chosenId();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Nothing else in the window may start meanwhile: only paint events pass.
+    platform::LongJob job({.bar = PBProgress, .userInput = false});
     PBProgress->setValue(0);
     PBProgress->show();
-    // The gauge counts every goods, but repaints at most every 50 ms: a
-    // repaint per goods would cost more than the links on a large shop.
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-    const auto progress = [&](qint64 done, qint64 total) {
-        if (done != 0 && done != total && sincePaint.elapsed() < 50)
-            return;
-        sincePaint.restart();
-        PBProgress->setMaximum(int(qMax<qint64>(total, 1)));
-        PBProgress->setValue(int(done));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    const bool done = platform::guarded(this, [&] {
-        catalog::linkGoods(m_db, m_table, id, catalog::goodsOfScope(m_db, goods), link, progress);
+    return platform::guarded(this, [&] {
+        catalog::linkGoods(m_shop.database, m_table, id, catalog::goodsOfScope(m_shop.database, goods), link,
+                           [&job](qint64 done, qint64 total) { job.progress(done, total); });
     });
-    PBProgress->hide();
-    QGuiApplication::restoreOverrideCursor();
-    return done;
 }
 
 void TFSetLink::BAssignClick()

@@ -6,9 +6,9 @@
 // (catalog/assignment/GroupAssignment.h).
 
 #include "catalog/assignment/GroupAssignment.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QButtonGroup;
 class QProgressBar;
@@ -20,7 +20,7 @@ class TFSetLink : public QDialog
     Q_OBJECT
 public:
     TFSetLink(catalog::AssignmentTable table, QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db);
+    void setShop(const core::OpenShop &shop);
 
     // In, from the main window: more than one goods row selected, the selected
     // goods in grid order and the selected section.
@@ -49,7 +49,7 @@ private:
     bool run(bool link);
 
     catalog::AssignmentTable m_table;
-    QSqlDatabase m_db;
+    core::OpenShop m_shop;
 };
 
 class TFSetParam : public TFSetLink

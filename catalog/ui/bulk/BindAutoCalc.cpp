@@ -3,7 +3,7 @@
 #include "catalog/descriptions/BulkDescriptionRun.h"
 #include "catalog/ui/bulk/UnitAutoCalc.h"
 #include "catalog/ui/descriptions/UnitAutoCalcDescriptions.h"
-#include "core/shopdb/UnitDMMain.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "core/widgets/UnitLogWindow.h"
 #include "platform/ui/KeptWindow.h"
@@ -45,7 +45,7 @@ bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &g
         link = new AutoCalcDescriptionLink(made);
         return made;
     });
-    window->setShop(shop.database);
+    window->setShop(shop);
     window->MultiSelect = group.multiSelect;
     window->SelectedGoodsIds = group.selectedIds;
     window->SectionId = group.sectionId;
@@ -66,13 +66,11 @@ bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &g
     return ran;
 }
 
-void bindAutoCalc(core::MainWindowBinder &binder)
+void bindAutoCalc(core::MainWindowBinder &binder, SectionArea &area)
 {
-    binder.bind(u"AAutoCalc", [&binder] {
-        binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
-            runAutoCalc(binder.ownerWindow(), binder.openShop(),
-                        {goods.multiSelect, goods.selectedIds, goods.sectionId});
-        });
+    binder.bind(u"AAutoCalc", [&binder, &area] {
+        area.runGroupOperation(
+            [&](const GoodsGroup &goods) { runAutoCalc(binder.ownerWindow(), binder.openShop(), goods); });
     });
 }
 

@@ -11,10 +11,13 @@ class MainWindowBinder;
 
 namespace catalog {
 
+class SectionArea;
+
 // Runs "Автовычисления" modally over the group; true when it ran (closed
 // with "&Выполнить").
 bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group);
 
-void bindAutoCalc(core::MainWindowBinder &binder);
+// "Автовычисления" runs on the section area's goods selection.
+void bindAutoCalc(core::MainWindowBinder &binder, SectionArea &area);
 
 } // namespace catalog

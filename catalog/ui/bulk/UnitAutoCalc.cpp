@@ -2,6 +2,7 @@
 #include "catalog/ui/bulk/UnitAutoCalc.h"
 
 #include "catalog/bulk/BulkRun.h"
+#include "catalog/goods/GoodsQuery.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -184,7 +185,10 @@ QWidget *TFAutoCalc::makeStatusPage()
     auto *statusRow = new QHBoxLayout;
     CBStatus = check(u"Статус"_s, u"CBStatus"_s, page);
     statusRow->addWidget(CBStatus);
-    RGStatus = radios({u"Есть на складе"_s, u"Отсутствует"_s, u"Ожидается"_s, u"Под заказ"_s}, statusRow,
+    // Button i sets status i.
+    const QHash<qint64, QString> statuses =
+        catalog::goodsStatusCaptions(catalog::GoodsStatusWording::BulkChoice);
+    RGStatus = radios({statuses.value(0), statuses.value(1), statuses.value(2), statuses.value(3)}, statusRow,
                       page, this);
     statusRow->addStretch(1);
     box->addLayout(statusRow);
@@ -357,9 +361,9 @@ void TFAutoCalc::makeScope(QVBoxLayout *body)
     body->addLayout(below);
 }
 
-void TFAutoCalc::setShop(const QSqlDatabase &db)
+void TFAutoCalc::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
+    m_db = shop.database;
 }
 
 void TFAutoCalc::setDescriptionOptions(QWidget *panel, catalog::BulkDescriptionHook *hook)

@@ -6,6 +6,7 @@
 // window hands it.
 
 #include "catalog/bulk/BulkOptions.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QList>
@@ -23,6 +24,10 @@ class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
+namespace platform {
+class LongJob;
+}
+
 namespace catalog {
 class BulkDescriptionHook;
 }
@@ -33,7 +38,8 @@ class TFAutoCalc : public QDialog
 public:
     explicit TFAutoCalc(QWidget *parent = nullptr);
 
-    void setShop(const QSqlDatabase &db);
+    // The shop whose goods change.
+    void setShop(const core::OpenShop &shop);
 
     // The page "Оформление" keeps room below the description view for the
     // description options: their panel (the dialog takes it over) and the hook
@@ -116,8 +122,8 @@ private:
     catalog::BulkDescriptionHook *m_descriptions = nullptr;
     QWidget *m_descriptionPanel = nullptr;
     QLabel *m_seoLength[5] = {};
-    bool m_running = false;
-    bool m_abort = false;
+    // The run under way (its abort flag is "Отмена"), null between runs.
+    platform::LongJob *m_job = nullptr;
 };
 
 // A memo's text as stored: its lines, each followed by CR LF.

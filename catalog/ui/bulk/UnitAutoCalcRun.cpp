@@ -4,13 +4,12 @@
 
 #include "catalog/bulk/BulkRun.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -98,7 +97,7 @@ catalog::BulkTexts TFAutoCalc::texts() const
 
 void TFAutoCalc::BOkClick()
 {
-    if (m_running)
+    if (m_job)
         return;
     const int area = RGArea->checkedId();
     // A section branch needs a section: without one there is nothing to
@@ -115,42 +114,36 @@ void TFAutoCalc::BOkClick()
     const catalog::BulkOptions &options = std::get<catalog::BulkOptions>(read);
     const catalog::BulkGoods scope{catalog::GoodsScope(area), SelectedGoodsIds, SectionId};
 
-    catalog::BulkRunCallbacks callbacks;
-    callbacks.askClash = [this](const QString &code) {
-        return platform::Messages::askOkCancel(this, catalog::codeClashMessage(code), windowTitle());
-    };
-    callbacks.progress = [this](qint64 done, qint64 total) {
-        PBDo->setMaximum(int(qMax<qint64>(total, 1)));
-        PBDo->setValue(int(done));
+    bool done = false;
+    {
         // The pages are disabled while the run lets events through, so only
-        // "Отмена" (the abort flag) can be pressed.
-        QCoreApplication::processEvents();
-    };
-    callbacks.aborted = [this] { return m_abort; };
-    callbacks.descriptions = m_descriptions;
+        // "Отмена" (the job's abort flag, reject()) can be pressed.
+        platform::LongJob job({.bar = PBDo});
+        catalog::BulkRunCallbacks callbacks;
+        callbacks.askClash = [this](const QString &code) {
+            return platform::Messages::askOkCancel(this, catalog::codeClashMessage(code), windowTitle());
+        };
+        callbacks.progress = [&job](qint64 goodsDone, qint64 total) { job.progress(goodsDone, total); };
+        callbacks.aborted = [&job] { return job.aborted(); };
+        callbacks.descriptions = m_descriptions;
 
-    m_abort = false;
-    m_running = true;
-    PageControl->setEnabled(false);
-    BOk->setEnabled(false);
-    PBDo->setValue(0);
-    PBDo->show();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done =
-        platform::guarded(this, [&] { catalog::runBulkModification(m_db, scope, options, callbacks); });
-    QGuiApplication::restoreOverrideCursor();
-    PBDo->hide();
-    PageControl->setEnabled(true);
-    BOk->setEnabled(true);
-    m_running = false;
+        m_job = &job;
+        PageControl->setEnabled(false);
+        BOk->setEnabled(false);
+        done =
+            platform::guarded(this, [&] { catalog::runBulkModification(m_db, scope, options, callbacks); });
+        PageControl->setEnabled(true);
+        BOk->setEnabled(true);
+        m_job = nullptr;
+    }
     if (done)
         accept();
 }
 
 void TFAutoCalc::reject()
 {
-    if (m_running) {
-        m_abort = true;
+    if (m_job) {
+        m_job->abort();
         return;
     }
     QDialog::reject();

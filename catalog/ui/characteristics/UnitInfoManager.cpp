@@ -1,14 +1,15 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/htmleditor/HtmlButton.h"
-#include "core/pictures/ui/UnitIconAuto.h"
+#include "catalog/ui/characteristics/ValueIcons.h"
 #include "core/shopdb/ShopTables.h"
-#include "platform/ui/BusyCursor.h"
+#include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridMoves.h"
-#include "core/widgets/htmleditor/UnitEditor.h"
+#include "core/widgets/ValueIconArea.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -18,21 +19,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -61,88 +57,6 @@ core::TreeEditorSetup infoSetup()
 
 } // namespace
 
-// --- the icon area --------------------------------------------------------------
-
-ValueIconArea::ValueIconArea(catalog::ValueTable table, QWidget *parent) : QWidget(parent), m_table(table)
-{
-    auto *box = new QGroupBox(u"Иконка"_s, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(box);
-    auto *layout = new QVBoxLayout(box);
-    IIcon = new QLabel(box);
-    IIcon->setObjectName(u"IIcon"_s);
-    IIcon->setFixedSize(129, 129);
-    IIcon->setAlignment(Qt::AlignCenter);
-    IIcon->setCursor(Qt::PointingHandCursor);
-    IIcon->installEventFilter(this);
-    layout->addWidget(IIcon, 0, Qt::AlignHCenter);
-    BEditIcon = new QPushButton(u"Редактировать"_s, box);
-    BEditIcon->setObjectName(u"BEditIcon"_s);
-    BDelIcon = new QPushButton(u"Удалить"_s, box);
-    BDelIcon->setObjectName(u"BDelIcon"_s);
-    layout->addWidget(BEditIcon);
-    layout->addWidget(BDelIcon);
-    layout->addStretch(1);
-    connect(BEditIcon, &QPushButton::clicked, this, &ValueIconArea::EditIcon);
-    connect(BDelIcon, &QPushButton::clicked, this, &ValueIconArea::DeleteIcon);
-}
-
-void ValueIconArea::setShop(const QSqlDatabase &db, const QString &shopFolder)
-{
-    m_db = db;
-    m_folder = shopFolder;
-}
-
-void ValueIconArea::showValue(qint64 valueId)
-{
-    m_valueId = valueId;
-    const QString file = catalog::valueIconFile(m_folder, m_table, valueId);
-    QPixmap picture;
-    if (valueId > 0 && QFile::exists(file))
-        picture.load(file);
-    if (picture.isNull()) {
-        IIcon->clear();
-        BDelIcon->setEnabled(false);
-        return;
-    }
-    // Large pictures shrink to the area keeping their proportions; small ones show as they are.
-    if (picture.width() >= 130 || picture.height() >= 130)
-        picture = picture.scaled(129, 129, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    IIcon->setPixmap(picture);
-    BDelIcon->setEnabled(true);
-}
-
-void ValueIconArea::EditIcon()
-{
-    if (m_valueId <= 0)
-        return;
-    TFIconAuto *maker = TFIconAuto::instance();
-    maker->setShop(m_db, m_folder);
-    maker->NameTable = catalog::valueTableName(m_table);
-    maker->ElemId = m_valueId;
-    maker->IconCode = catalog::valueIconCode(m_table, m_valueId);
-    if (platform::Messages::runModal(maker) == QDialog::Accepted)
-        showValue(m_valueId);
-}
-
-void ValueIconArea::DeleteIcon()
-{
-    if (m_valueId <= 0 || !platform::Messages::askYesNo(
-                              window(), catalog::deleteIconQuestion(m_table == catalog::ValueTable::Param),
-                              window()->windowTitle()))
-        return;
-    platform::guarded(window(), [&] { catalog::removeValueIcon(m_db, m_folder, m_table, m_valueId); });
-    showValue(m_valueId);
-}
-
-bool ValueIconArea::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == IIcon && event->type() == QEvent::MouseButtonRelease)
-        EditIcon();
-    return QWidget::eventFilter(watched, event);
-}
-
 // --- the value editor -----------------------------------------------------------
 
 TFInfoValue::TFInfoValue(QWidget *parent) : QDialog(parent)
@@ -151,7 +65,7 @@ TFInfoValue::TFInfoValue(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"Редактирование значения"_s);
     platform::DialogSkeleton skeleton(this);
     auto *row = new QHBoxLayout;
-    PIcon = new ValueIconArea(catalog::ValueTable::Info, this);
+    PIcon = new core::ValueIconArea(this);
     row->addWidget(PIcon);
     auto *nameBox = new QGroupBox(u"Содержимое значения"_s, this);
     auto *nameLayout = new QVBoxLayout(nameBox);
@@ -175,16 +89,17 @@ TFInfoValue::TFInfoValue(QWidget *parent) : QDialog(parent)
     resize(480, 240);
 }
 
-void TFInfoValue::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void TFInfoValue::setShop(const core::OpenShop &shop)
 {
-    PIcon->setShop(db, shopFolder);
+    m_shop = shop;
+    PIcon->setActions(catalog::valueIconActions(shop, catalog::ValueTable::Info));
 }
 
 void TFInfoValue::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        PIcon->showValue(ValueId);
+        PIcon->showPicture(catalog::valueIconPicture(m_shop, catalog::ValueTable::Info, ValueId));
         MName->setFocus();
     }
 }
@@ -204,7 +119,7 @@ bool TFInfoValue::eventFilter(QObject *watched, QEvent *event)
 
 // --- the manager ----------------------------------------------------------------
 
-TFInfoManager::TFInfoManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent)
+TFInfoManager::TFInfoManager(const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
           [this] {
               core::TreeEditorSetup setup = infoSetup();
@@ -227,15 +142,15 @@ TFInfoManager::TFInfoManager(const QSqlDatabase &db, const QString &shopFolder, 
               };
               return setup;
           }(),
-          db, parent),
-      CurrentInfoId(CurrentId), m_db(db), m_folder(shopFolder)
+          shop.database, parent),
+      CurrentInfoId(CurrentId), m_shop(shop)
 {
     setObjectName(u"TFInfoManager"_s);
     setWindowTitle(kCaption);
     resize(860, 600);
     buildPanel();
     ValueEditor = new TFInfoValue(this);
-    ValueEditor->setShop(db, shopFolder);
+    ValueEditor->setShop(shop);
 }
 
 void TFInfoManager::buildPanel()
@@ -288,7 +203,8 @@ void TFInfoManager::buildPanel()
     MDescr = new QPlainTextEdit(settings);
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(90);
-    BHtml = core::htmleditor::makeHtmlButton(MDescr, settings, [this] { return catalog::htmlEditSource(core::OpenShop{.folder = m_folder, .database = m_db}); });
+    BHtml = core::htmleditor::makeHtmlButton(MDescr, settings,
+                                             [this] { return catalog::htmlEditSource(m_shop); });
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
     descrRow->addWidget(BHtml, 0, Qt::AlignTop);
@@ -370,16 +286,14 @@ void TFInfoManager::buildPanel()
 
 void TFInfoManager::loadPanel(qint64 id, bool)
 {
-    QSqlQuery query(m_db);
-    query.prepare(u"SELECT in_main, in_preview, in_family, descr, key_name FROM info WHERE id=?"_s);
-    query.addBindValue(id);
-    const bool found = query.exec() && query.next();
     EId->setText(QString::number(id));
-    CBInMain->setChecked(found && query.value(0).toBool());
-    CBInPreview->setChecked(found && query.value(1).toBool());
-    CBInFamily->setChecked(found && query.value(2).toBool());
-    MDescr->setPlainText(found ? query.value(3).toString() : QString());
-    CBPlaceCode->setCurrentIndex(found ? catalog::indexOfCode(m_places, query.value(4).toString()) : -1);
+    // A node gone meanwhile reads as nulls: an empty panel.
+    const QVariantMap row = table().readFields(id, catalog::infoPanelColumns());
+    CBInMain->setChecked(row.value(u"in_main"_s).toBool());
+    CBInPreview->setChecked(row.value(u"in_preview"_s).toBool());
+    CBInFamily->setChecked(row.value(u"in_family"_s).toBool());
+    MDescr->setPlainText(row.value(u"descr"_s).toString());
+    CBPlaceCode->setCurrentIndex(catalog::indexOfCode(m_places, row.value(u"key_name"_s).toString()));
 }
 
 QVariantMap TFInfoManager::panelValues(qint64) const
@@ -396,7 +310,7 @@ void TFInfoManager::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         const qint64 wanted = CurrentValueId;
-        m_places = catalog::readCodeList(m_folder + u"/"_s + QString::fromUtf16(catalog::kInfoListFile));
+        m_places = catalog::readCodeList(m_shop.folder + u"/"_s + QString::fromUtf16(catalog::kInfoListFile));
         {
             const QSignalBlocker block(CBPlaceCode);
             CBPlaceCode->clear();
@@ -424,8 +338,7 @@ void TFInfoManager::reloadValues(qint64 infoId)
     if (infoId <= 0 || !m_isItem) {
         m_values->clear();
     } else {
-        m_values->setQuery(m_db, u"SELECT * FROM info_value WHERE info_id=? ORDER BY pos"_s, {infoId},
-                           u"id"_s);
+        m_values->setQuery(m_shop.database, catalog::infoValueListSql(), {infoId}, u"id"_s);
         if (m_values->rowCount() > 0 && DBValues->currentRow() < 0)
             DBValues->selection()->setCurrentRow(0);
     }
@@ -466,7 +379,8 @@ void TFInfoManager::AddValueExecute()
         return;
     const qint64 infoId = CurrentInfoId;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = catalog::beginNewValue(m_db, catalog::ValueTable::Info); }))
+    if (!platform::guarded(this,
+                           [&] { id = catalog::beginNewValue(m_shop.database, catalog::ValueTable::Info); }))
         return;
     CurrentValueId = id;
     ValueEditor->ValueId = id;
@@ -475,16 +389,19 @@ void TFInfoManager::AddValueExecute()
     const QString name = ValueEditor->MName->toPlainText();
     if (keep) {
         bool namesake = false;
-        keep = platform::guarded(this, [&] { namesake = catalog::hasInfoNamesake(m_db, infoId, name, id); });
+        keep = platform::guarded(
+            this, [&] { namesake = catalog::hasInfoNamesake(m_shop.database, infoId, name, id); });
         if (keep && namesake)
             keep = platform::Messages::askYesNo(this, catalog::namesakeQuestion(), kCaption);
     }
     if (keep)
-        keep = platform::guarded(this, [&] { catalog::finishNewInfoValue(m_db, id, infoId, name); });
+        keep =
+            platform::guarded(this, [&] { catalog::finishNewInfoValue(m_shop.database, id, infoId, name); });
     // A refused or cancelled value leaves no row behind (nor its icon).
     if (!keep)
-        platform::guarded(this,
-                          [&] { catalog::discardNewValue(m_db, m_folder, catalog::ValueTable::Info, id); });
+        platform::guarded(this, [&] {
+            catalog::discardNewValue(m_shop.database, m_shop.folder, catalog::ValueTable::Info, id);
+        });
     reloadAndSelect(0, true);
 }
 
@@ -498,7 +415,7 @@ void TFInfoManager::EditValueExecute()
     ValueEditor->MName->setPlainText(row >= 0 ? m_values->value(row, u"name"_s).toString() : QString());
     if (platform::Messages::runModal(ValueEditor) == QDialog::Accepted) {
         const QString name = ValueEditor->MName->toPlainText();
-        platform::guarded(this, [&] { catalog::renameInfoValue(m_db, id, name); });
+        platform::guarded(this, [&] { catalog::renameInfoValue(m_shop.database, id, name); });
     }
     reloadAndSelect(id, false);
 }
@@ -510,7 +427,8 @@ void TFInfoManager::DelValueExecute()
         return;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::deleteValues(m_db, catalog::ValueTable::Info, ids); });
+        platform::guarded(this,
+                          [&] { catalog::deleteValues(m_shop.database, catalog::ValueTable::Info, ids); });
     }
     reloadAndSelect(0, false);
 }
@@ -531,7 +449,7 @@ void TFInfoManager::APasteValuesExecute()
         return;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::pasteInfoValues(m_db, Buffer, CurrentInfoId); });
+        platform::guarded(this, [&] { catalog::pasteInfoValues(m_shop.database, Buffer, CurrentInfoId); });
     }
     reloadAndSelect(CurrentValueId, false);
 }
@@ -542,10 +460,8 @@ void TFInfoManager::valuesDropped(qint64 nodeId, const QList<qint64> &keys)
     const qint64 source = CurrentInfoId;
     if (nodeId <= 0 || nodeId == source || keys.isEmpty())
         return;
-    QSqlQuery query(m_db);
-    query.prepare(u"SELECT isfolder FROM info WHERE id=?"_s);
-    query.addBindValue(nodeId);
-    if (!query.exec() || !query.next() || query.value(0).toBool())
+    bool folder = true;
+    if (!platform::guarded(this, [&] { folder = catalog::storedAsFolder(table(), nodeId); }) || folder)
         return;
     Buffer.ids = keys;
     Buffer.sourceInfoId = source;
@@ -566,8 +482,8 @@ void TFInfoManager::selectNode(qint64 id)
 void TFInfoManager::UpValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedUp({DBValues->selection(), m_db, core::db::findShopTable(u"info_value"), u"id"_s,
-                              u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedUp({DBValues->selection(), m_shop.database, core::db::findShopTable(u"info_value"),
+                              u"id"_s, u"pos"_s, [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }
@@ -575,8 +491,9 @@ void TFInfoManager::UpValueExecute()
 void TFInfoManager::DownValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedDown({DBValues->selection(), m_db, core::db::findShopTable(u"info_value"), u"id"_s,
-                                u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedDown({DBValues->selection(), m_shop.database,
+                                core::db::findShopTable(u"info_value"), u"id"_s, u"pos"_s,
+                                [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }
@@ -588,7 +505,7 @@ void TFInfoManager::sortValues(bool descending)
     const qint64 current = CurrentValueId;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::sortInfoValues(m_db, CurrentInfoId, descending); });
+        platform::guarded(this, [&] { catalog::sortInfoValues(m_shop.database, CurrentInfoId, descending); });
     }
     reloadAndSelect(current, false);
 }
@@ -608,7 +525,7 @@ void TFInfoManager::AShowUnusedExecute()
     if (CurrentInfoId <= 0 || !m_values->isActive())
         return;
     QList<qint64> unused;
-    if (!platform::guarded(this, [&] { unused = catalog::unusedInfoValues(m_db, CurrentInfoId); }))
+    if (!platform::guarded(this, [&] { unused = catalog::unusedInfoValues(m_shop.database, CurrentInfoId); }))
         return;
     DBValues->selection()->clearSelection();
     DBValues->selectKeys(unused);
@@ -622,8 +539,8 @@ void TFInfoManager::ACollapseDuplicateExecute()
     bool done = false;
     {
         const platform::BusyCursor busy;
-        done = platform::guarded(this,
-                                 [&] { removed = catalog::mergeDuplicateInfoValues(m_db, CurrentInfoId); });
+        done = platform::guarded(
+            this, [&] { removed = catalog::mergeDuplicateInfoValues(m_shop.database, CurrentInfoId); });
     }
     reloadAndSelect(CurrentValueId, false);
     if (done)

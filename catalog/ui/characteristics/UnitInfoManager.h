@@ -7,10 +7,10 @@
 
 #include "catalog/characteristics/InfoValues.h"
 #include "catalog/characteristics/TreePanels.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeListEditor.h"
 
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QAction;
 class QCheckBox;
@@ -23,50 +23,23 @@ class QToolButton;
 
 namespace core {
 class DataGrid;
+class ValueIconArea;
 namespace db {
 class SqlGridModel;
 }
 } // namespace core
-
-// The icon area the value editors share: a 129 by 129 preview of the value's
-// icon file with "Редактировать" (the picture maker) and "Удалить".
-class ValueIconArea : public QWidget
-{
-    Q_OBJECT
-public:
-    ValueIconArea(catalog::ValueTable table, QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
-    void showValue(qint64 valueId);
-
-    QLabel *IIcon = nullptr;
-    QPushButton *BEditIcon = nullptr;
-    QPushButton *BDelIcon = nullptr;
-
-public Q_SLOTS:
-    void EditIcon();
-    void DeleteIcon();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    catalog::ValueTable m_table;
-    QSqlDatabase m_db;
-    QString m_folder;
-    qint64 m_valueId = 0;
-};
-
 
 class TFInfoValue : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFInfoValue(QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    // The shop whose value icons the editor shows and makes.
+    void setShop(const core::OpenShop &shop);
 
     qint64 ValueId = 0; // the value edited (its icon belongs to it)
 
-    ValueIconArea *PIcon = nullptr;
+    core::ValueIconArea *PIcon = nullptr;
     QPlainTextEdit *MName = nullptr;
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
@@ -74,13 +47,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    core::OpenShop m_shop;
 };
 
 class TFInfoManager : public core::TreeListEditor
 {
     Q_OBJECT
 public:
-    TFInfoManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent = nullptr);
+    TFInfoManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // Public: a caller presets them before showing and reads them after.
     qint64 &CurrentInfoId;
@@ -141,8 +117,7 @@ private:
     void selectNode(qint64 id);
     void sortValues(bool descending);
 
-    QSqlDatabase m_db;
-    QString m_folder;
+    core::OpenShop m_shop;
     QList<catalog::CodedEntry> m_places;
     core::db::SqlGridModel *m_values = nullptr;
     bool m_isItem = false;

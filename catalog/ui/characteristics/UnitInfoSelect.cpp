@@ -1,5 +1,6 @@
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
 
+#include "catalog/characteristics/InfoValues.h"
 #include "catalog/characteristics/TreePanels.h"
 #include "catalog/ui/CatalogWindows.h"
 #include "core/shopdb/ShopTables.h"
@@ -10,12 +11,12 @@
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,10 +96,9 @@ bool TFInfoSelect::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFInfoSelect::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void TFInfoSelect::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_folder = shopFolder;
+    m_shop = shop;
 }
 
 void TFInfoSelect::showEvent(QShowEvent *event)
@@ -110,7 +110,7 @@ void TFInfoSelect::showEvent(QShowEvent *event)
 
 void TFInfoSelect::FormActivate()
 {
-    platform::guarded(this, [&] { fillInfoTree(TVInfo, m_db); });
+    platform::guarded(this, [&] { fillInfoTree(TVInfo, m_shop.database); });
     SelectedId = 0;
     if (TVInfo->topLevelItemCount() > 0)
         TVInfo->setCurrentItem(TVInfo->topLevelItem(0));
@@ -144,7 +144,7 @@ void TFInfoSelect::BManagerClick()
     catalog::ManagerChoice choice;
     if (const QTreeWidgetItem *item = TVInfo->currentItem())
         choice.nodeId = item->data(0, kIdRole).toLongLong();
-    catalog::runInfoManager(this, core::OpenShop{.folder = m_folder, .database = m_db}, choice);
+    catalog::runInfoManager(this, m_shop, choice);
     FormActivate();
 }
 
@@ -213,16 +213,15 @@ TFSetInfo::TFSetInfo(QWidget *parent) : QDialog(parent)
     });
 }
 
-void TFSetInfo::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void TFSetInfo::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_folder = shopFolder;
+    m_shop = shop;
 }
 
 void TFSetInfo::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        const core::WindowLayout layout(m_folder, kSetInfoWindow);
+        const core::WindowLayout layout(m_shop.folder, kSetInfoWindow);
         layout.loadGeometry(*this);
         layout.loadSplitter(u"Splitter"_s, *m_splitter);
     }
@@ -235,7 +234,7 @@ void TFSetInfo::showEvent(QShowEvent *event)
     RGScope->setExclusive(true);
     if (MultiSelect)
         RGScope->button(0)->setChecked(true);
-    platform::guarded(this, [&] { fillInfoTree(TVInfo, m_db); });
+    platform::guarded(this, [&] { fillInfoTree(TVInfo, m_shop.database); });
     if (TVInfo->topLevelItemCount() > 0)
         TVInfo->setCurrentItem(TVInfo->topLevelItem(0));
     ShowNode();
@@ -250,8 +249,7 @@ void TFSetInfo::ShowNode()
     if (!characteristic) {
         m_values->clear();
     } else if (!platform::guarded(this, [&] {
-                   m_values->setQuery(m_db, u"SELECT * FROM info_value WHERE info_id=? ORDER BY pos"_s,
-                                      {ChosenInfoId}, u"id"_s);
+                   m_values->setQuery(m_shop.database, catalog::infoValueListSql(), {ChosenInfoId}, u"id"_s);
                })) {
         m_values->clear();
     }
@@ -287,21 +285,9 @@ void TFSetInfo::BAssignClick()
     catalog::BulkGoods goods;
     if (!scopeChosen(goods))
         return;
-    bool done = false;
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        PBProgress->setValue(0);
-        PBProgress->show();
-        const auto progress = [this](qint64 handled, qint64 total) {
-            PBProgress->setMaximum(int(qMax<qint64>(total, 1)));
-            PBProgress->setValue(int(handled));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-        done = platform::guarded(
-            this, [&] { catalog::assignCharacteristic(m_db, goods, ChosenInfoId, ChosenValueId, progress); });
-        PBProgress->hide();
-        QGuiApplication::restoreOverrideCursor();
-    }
+    const bool done = runBulk([&](const catalog::BulkProgress &progress) {
+        catalog::assignCharacteristic(m_shop.database, goods, ChosenInfoId, ChosenValueId, progress);
+    });
     if (done)
         platform::Messages::information(this, catalog::bulkAssignDoneMessage(), windowTitle());
 }
@@ -313,28 +299,26 @@ void TFSetInfo::BResetClick()
     catalog::BulkGoods goods;
     if (!scopeChosen(goods))
         return;
-    bool done = false;
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        PBProgress->setValue(0);
-        PBProgress->show();
-        const auto progress = [this](qint64 handled, qint64 total) {
-            PBProgress->setMaximum(int(qMax<qint64>(total, 1)));
-            PBProgress->setValue(int(handled));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-        done = platform::guarded(this,
-                                 [&] { catalog::resetCharacteristic(m_db, goods, ChosenInfoId, progress); });
-        PBProgress->hide();
-        QGuiApplication::restoreOverrideCursor();
-    }
+    const bool done = runBulk([&](const catalog::BulkProgress &progress) {
+        catalog::resetCharacteristic(m_shop.database, goods, ChosenInfoId, progress);
+    });
     if (done)
         platform::Messages::information(this, catalog::bulkResetDoneMessage(), windowTitle());
 }
 
+bool TFSetInfo::runBulk(const std::function<void(const catalog::BulkProgress &progress)> &change)
+{
+    // Nothing else in the window may start meanwhile: only paint events pass.
+    platform::LongJob job({.bar = PBProgress, .userInput = false});
+    PBProgress->setValue(0);
+    PBProgress->show();
+    return platform::guarded(
+        this, [&] { change([&job](qint64 done, qint64 total) { job.progress(done, total); }); });
+}
+
 void TFSetInfo::done(int result)
 {
-    const core::WindowLayout layout(m_folder, kSetInfoWindow);
+    const core::WindowLayout layout(m_shop.folder, kSetInfoWindow);
     layout.saveGeometry(*this);
     layout.saveSplitter(u"Splitter"_s, *m_splitter);
     m_values->clear();

@@ -8,6 +8,7 @@
 // catalog/ui/CatalogWindows.h.
 
 #include "catalog/characteristics/BulkAssignment.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -35,7 +36,7 @@ class TFInfoSelect : public QDialog
     Q_OBJECT
 public:
     explicit TFInfoSelect(QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    void setShop(const core::OpenShop &shop);
 
     qint64 SelectedId = 0; // out: the chosen characteristic, 0 for none
     QString SelectedName;  // out: its caption
@@ -57,8 +58,7 @@ protected:
 private:
     void updateOk();
 
-    QSqlDatabase m_db;
-    QString m_folder;
+    core::OpenShop m_shop;
 };
 
 class TFSetInfo : public QDialog
@@ -66,7 +66,7 @@ class TFSetInfo : public QDialog
     Q_OBJECT
 public:
     explicit TFSetInfo(QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    void setShop(const core::OpenShop &shop);
 
     // In, from the main window: more than one goods row selected, the selected
     // goods in grid order and the selected section.
@@ -100,9 +100,10 @@ protected:
 private:
     bool scopeChosen(catalog::BulkGoods &goods);
     void chooseCurrentValue();
+    // Runs one bulk change over the chosen goods with the progress bar shown.
+    bool runBulk(const std::function<void(const catalog::BulkProgress &progress)> &change);
 
-    QSqlDatabase m_db;
-    QString m_folder;
+    core::OpenShop m_shop;
     core::db::SqlGridModel *m_values = nullptr;
     QSplitter *m_splitter = nullptr;
 };

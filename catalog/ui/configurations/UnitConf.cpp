@@ -1,21 +1,21 @@
 #include "catalog/ui/configurations/UnitConf.h"
 
-#include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/htmleditor/HtmlButton.h"
+#include "catalog/characteristics/TreePanels.h"
 #include "catalog/configurations/Configurations.h"
 #include "catalog/configurations/PickedPairs.h"
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/GoodsListEdits.h"
-#include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/configurations/UnitConfUnit.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/sql/Sql.h"
-#include "platform/ui/BusyCursor.h"
+#include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/UnitTopicSelect.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +31,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -74,8 +72,6 @@ core::DataGrid *gridBox(QWidget *parent, QVBoxLayout *into, const QString &title
     layout->addWidget(*bar);
     layout->addWidget(grid, 1);
     into->addWidget(box, 1);
-    grid->selection()->setListEditorKeys(true);
-    grid->selection()->setMoveKeys(true);
     return grid;
 }
 
@@ -128,7 +124,7 @@ TFConf::TFConf(const core::OpenShop &shop, QWidget *parent)
         ->insertWidget(0, new QLabel(u"Конфигурации"_s, TVTree->parentWidget()));
     buildPanel();
     UnitEditor = new TFConfUnit(this);
-    UnitEditor->setShop(shop.database, shop.folder);
+    UnitEditor->setShop(shop);
     resize(980, 640);
 }
 
@@ -383,12 +379,11 @@ void TFConf::CopyValuesExecute()
     ValueButtonsExecute();
 }
 
-bool TFConf::isConfiguration(qint64 id) const
+bool TFConf::isConfiguration(qint64 id)
 {
     if (id == CurrentConfId)
         return TBType->isChecked();
-    QSqlQuery query = core::db::runSql(m_shop.database, u"SELECT isfolder FROM conf WHERE id = ?"_s, {id});
-    return query.next() && !query.value(0).toBool();
+    return !catalog::storedAsFolder(table(), id);
 }
 
 void TFConf::PasteValuesExecute()

@@ -85,7 +85,7 @@ protected:
 private:
     void buildPanel();
     void slotsDropped(qint64 targetId, const QList<qint64> &slotIds);
-    bool isConfiguration(qint64 id) const;
+    bool isConfiguration(qint64 id);
     void moveRows(core::DataGrid *grid, const QString &table, const QString &key, bool up);
     void showFullName(core::DataGrid *grid);
 

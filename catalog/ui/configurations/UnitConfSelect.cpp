@@ -51,9 +51,9 @@ TFConfSelect::TFConfSelect(QWidget *parent) : QDialog(parent)
     resize(360, 460);
 }
 
-void TFConfSelect::setShop(const QSqlDatabase &db)
+void TFConfSelect::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
+    m_shop = shop;
 }
 
 void TFConfSelect::showEvent(QShowEvent *event)
@@ -65,7 +65,7 @@ void TFConfSelect::showEvent(QShowEvent *event)
 
 void TFConfSelect::FormActivate()
 {
-    platform::guarded(this, [&] { core::fillNodeTree(TVConf, m_db, u"conf"_s); });
+    platform::guarded(this, [&] { core::fillNodeTree(TVConf, m_shop.database, u"conf"_s); });
     if (TVConf->topLevelItemCount() > 0)
         TVConf->setCurrentItem(TVConf->topLevelItem(0));
     updateOk();

@@ -3,8 +3,9 @@
 // The configuration picker "Выбор конфигурации": the `conf` tree, read only;
 // OK takes a configuration, never a folder (catalog::pickConfiguration).
 
+#include "core/shopdb/OpenShop.h"
+
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QPushButton;
 class QTreeWidget;
@@ -14,7 +15,7 @@ class TFConfSelect : public QDialog
     Q_OBJECT
 public:
     explicit TFConfSelect(QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db);
+    void setShop(const core::OpenShop &shop);
 
     qint64 SelectedId = 0; // out on OK: 0 when no node is selected
 
@@ -32,5 +33,5 @@ protected:
 private:
     void updateOk();
 
-    QSqlDatabase m_db;
+    core::OpenShop m_shop;
 };

@@ -1,10 +1,9 @@
 #include "catalog/ui/configurations/UnitConfUnit.h"
 
-#include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/configurations/Configurations.h"
-#include "catalog/ui/characteristics/UnitInfoManager.h"
-#include "core/pictures/ui/UnitIconAuto.h"
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/characteristics/ValueIcons.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -60,7 +59,8 @@ TFConfUnit::TFConfUnit(QWidget *parent) : QDialog(parent)
     body->addWidget(new QLabel(u"Краткое описание"_s, this));
     MDescr = new QPlainTextEdit(this);
     MDescr->setObjectName(u"MDescr"_s);
-    BBHTML = core::htmleditor::makeHtmlButton(MDescr, this, [this] { return catalog::htmlEditSource(core::OpenShop{.folder = m_folder, .database = m_db}); });
+    BBHTML =
+        core::htmleditor::makeHtmlButton(MDescr, this, [this] { return catalog::htmlEditSource(m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -75,10 +75,9 @@ TFConfUnit::TFConfUnit(QWidget *parent) : QDialog(parent)
     resize(460, 440);
 }
 
-void TFConfUnit::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void TFConfUnit::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_folder = shopFolder;
+    m_shop = shop;
 }
 
 void TFConfUnit::showEvent(QShowEvent *event)
@@ -93,7 +92,7 @@ void TFConfUnit::showEvent(QShowEvent *event)
 void TFConfUnit::LoadIconPreviewExecute()
 {
     QPixmap picture;
-    const QString file = catalog::slotIconFile(m_folder, CurrentUnitId);
+    const QString file = catalog::slotIconFile(m_shop.folder, CurrentUnitId);
     if (CurrentUnitId > 0 && QFile::exists(file))
         picture.load(file);
     if (picture.isNull()) {
@@ -114,12 +113,8 @@ void TFConfUnit::IconEditExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    TFIconAuto *maker = TFIconAuto::instance();
-    maker->setShop(m_db, m_folder);
-    maker->NameTable = u"conf_unit"_s;
-    maker->ElemId = CurrentUnitId;
-    maker->IconCode = catalog::slotIconCode(CurrentUnitId);
-    if (platform::Messages::runModal(maker) == QDialog::Accepted)
+    if (catalog::shopPictureEditor(m_shop)(this, u"conf_unit"_s, int(CurrentUnitId),
+                                           catalog::slotIconCode(CurrentUnitId)))
         LoadIconPreviewExecute();
 }
 
@@ -128,7 +123,7 @@ void TFConfUnit::IconDelExecute()
     if (CurrentUnitId <= 0 ||
         !platform::Messages::askYesNo(this, u"Действительно удалить иконку к комплектующему?"_s, windowTitle()))
         return;
-    platform::guarded(this, [&] { catalog::removeSlotIcon(m_db, m_folder, CurrentUnitId); });
+    platform::guarded(this, [&] { catalog::removeSlotIcon(m_shop.database, m_shop.folder, CurrentUnitId); });
     LoadIconPreviewExecute();
 }
 

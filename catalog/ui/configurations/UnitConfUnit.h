@@ -4,8 +4,9 @@
 // description and picture. The configurator writes the name and description
 // after OK; the dialog itself writes only the picture (the picture maker).
 
+#include "core/shopdb/OpenShop.h"
+
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,7 @@ class TFConfUnit : public QDialog
     Q_OBJECT
 public:
     explicit TFConfUnit(QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    void setShop(const core::OpenShop &shop);
 
     qint64 CurrentUnitId = 0; // the slot whose picture is shown and made
 
@@ -41,6 +42,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QSqlDatabase m_db;
-    QString m_folder;
+    core::OpenShop m_shop;
 };

@@ -9,7 +9,6 @@
 #include "catalog/ui/descriptions/UnitDescrAuto.h"
 #include "catalog/ui/descriptions/UnitDescrMaker.h"
 #include "core/shopdb/OpenShop.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "core/widgets/htmleditor/UnitHTMLView.h"
 #include "platform/Failure.h"
@@ -28,7 +27,7 @@ bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goo
 {
     static platform::KeptWindow<TFDescrAuto> kept;
     TFDescrAuto *window = kept.get([&] { return new TFDescrAuto(owner); });
-    window->setShop(shop.database, shop.folder);
+    window->setShop(shop);
     window->GoodsId = goodsId;
     platform::Messages::runModal(window);
     return window->saved();
@@ -63,7 +62,7 @@ void bindDescriptions(core::MainWindowBinder &binder)
         binder.saveOpenSectionPage();
         static platform::KeptWindow<TFDescrMaker> kept;
         TFDescrMaker *window = kept.get([&] { return new TFDescrMaker(binder.ownerWindow()); });
-        window->setShop(DMMain->Database(), binder.openShop().folder);
+        window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
 }

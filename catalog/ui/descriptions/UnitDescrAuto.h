@@ -11,6 +11,7 @@
 // user's edits. Deleted pictures' files go only with a successful save.
 
 #include "catalog/descriptions/DescrDocument.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -42,7 +43,7 @@ public:
     explicit TFDescrAuto(QWidget *parent = nullptr);
     ~TFDescrAuto() override;
 
-    void setShop(const QSqlDatabase &db, const QString &shopDir);
+    void setShop(const core::OpenShop &shop);
     qint64 GoodsId = 0;
     bool saved() const { return m_saved; }
 

@@ -58,12 +58,12 @@ bool formPicture(QWidget *owner, const QSqlDatabase &db, const QString &shopDir,
 
 } // namespace
 
-void TFDescrAuto::setShop(const QSqlDatabase &db, const QString &shopDir)
+void TFDescrAuto::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_shopDir = shopDir;
-    Editor->setShop(shopDir, db);
-    Editor->setGoodsPicker(catalog::goodsLinkPicker(core::OpenShop{.folder = shopDir, .database = db}));
+    m_db = shop.database;
+    m_shopDir = shop.folder;
+    Editor->setShop(shop.folder, shop.database);
+    Editor->setGoodsPicker(catalog::goodsLinkPicker(shop));
     if (!m_pictureMaker)
         m_pictureMaker = [this](const QString &kind, qint64 elemId, QString &code) {
             return formPicture(this, m_db, m_shopDir, kind, elemId, code);

@@ -4,20 +4,19 @@
 #include "catalog/ui/descriptions/DescrLayoutBoxes.h"
 #include "core/pictures/IconColors.h"
 #include "core/pictures/ui/UnitIconAuto.h"
-#include "core/sql/Sql.h"
+#include "core/shopdb/ShopOptions.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/Paths.h"
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -270,10 +269,10 @@ QWidget *TFDescrMaker::buildLayoutPage()
     return page;
 }
 
-void TFDescrMaker::setShop(const QSqlDatabase &db, const QString &shopDir)
+void TFDescrMaker::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_shopDir = shopDir;
+    m_db = shop.database;
+    m_shopDir = shop.folder;
 }
 
 void TFDescrMaker::showEvent(QShowEvent *event)
@@ -366,8 +365,7 @@ void TFDescrMaker::BSectionSelectClick()
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
         return;
     s_sectionId = picker->SelectedId;
-    QSqlQuery q = core::db::runSql(m_db, u"SELECT name FROM topic WHERE id = ?"_s, {picker->SelectedId});
-    s_sectionName = q.next() ? q.value(0).toString() : QString();
+    s_sectionName = core::findSectionName(m_db, picker->SelectedId).value_or(QString());
     CBOnlyTopic->setChecked(true);
     ESectionName->setText(s_sectionName);
 }
@@ -485,26 +483,19 @@ void TFDescrMaker::BDoClick()
     m_running = true;
     BDo->setEnabled(false);
     BExit->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    PBDo->setRange(0, 1);
-    PBDo->setValue(1);
-    PBDo->show();
-    QElapsedTimer repaint;
-    repaint.start();
-    descr::MakerProgress progress;
-    progress.progress = [&](int done, int total) {
-        // The gauge and the log repaint at most every 50 ms: painting after
+    bool ok = false;
+    {
+        // The gauge and the log repaint at the job's pace: painting after
         // every goods would cost more than the goods.
-        if (repaint.elapsed() < 50 && done < total)
-            return;
-        repaint.restart();
-        PBDo->setRange(0, total);
-        PBDo->setValue(done);
-        QApplication::processEvents();
-    };
-    const bool ok = platform::guarded(this, [&] { descr::runDescrMaker(m_db, m_shopDir, settings(), log, progress); });
-    QApplication::restoreOverrideCursor();
-    PBDo->hide();
+        platform::LongJob job({.bar = PBDo});
+        PBDo->setRange(0, 1);
+        PBDo->setValue(1);
+        PBDo->show();
+        descr::MakerProgress progress;
+        progress.progress = [&job](int done, int total) { job.progress(done, total); };
+        ok = platform::guarded(this,
+                               [&] { descr::runDescrMaker(m_db, m_shopDir, settings(), log, progress); });
+    }
     BDo->setEnabled(true);
     BExit->setEnabled(true);
     m_running = false;

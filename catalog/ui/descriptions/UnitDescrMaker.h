@@ -8,6 +8,7 @@
 // resets the controls from Shop.ini and the example picture record.
 
 #include "catalog/descriptions/DescrMaker.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -37,7 +38,7 @@ public:
     explicit TFDescrMaker(QWidget *parent = nullptr);
     ~TFDescrMaker() override;
 
-    void setShop(const QSqlDatabase &db, const QString &shopDir);
+    void setShop(const core::OpenShop &shop);
 
     void FormShow();
     void BSectionSelectClick();

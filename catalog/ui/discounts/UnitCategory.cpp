@@ -43,7 +43,7 @@ void TFCategoryName::showEvent(QShowEvent *event)
     EName->setFocus();
 }
 
-TFCategory::TFCategory(const QSqlDatabase &db, QWidget *parent) : QDialog(parent), m_db(db)
+TFCategory::TFCategory(const core::OpenShop &shop, QWidget *parent) : QDialog(parent), m_shop(shop)
 {
     setObjectName(u"TFCategory"_s);
     setWindowTitle(u"Категории скидок для покупателей"_s);
@@ -79,15 +79,8 @@ TFCategory::TFCategory(const QSqlDatabase &db, QWidget *parent) : QDialog(parent
     connect(ACategoryUp, &QAction::triggered, this, &TFCategory::ACategoryUpExecute);
     connect(ACategoryDown, &QAction::triggered, this, &TFCategory::ACategoryDownExecute);
 
-    platform::GridSelection *keys = DBCategory->selection();
-    keys->setListEditorKeys(true);
-    keys->setMoveKeys(true);
-    connect(keys, &platform::GridSelection::insertRequested, this, &TFCategory::ACategoryAddExecute);
-    connect(keys, &platform::GridSelection::editRequested, this, &TFCategory::ACategoryEditExecute);
-    connect(keys, &platform::GridSelection::deleteRequested, this, &TFCategory::ACategoryDelExecute);
-    connect(keys, &platform::GridSelection::moveUpRequested, this, &TFCategory::ACategoryUpExecute);
-    connect(keys, &platform::GridSelection::moveDownRequested, this, &TFCategory::ACategoryDownExecute);
-    connect(DBCategory, &QAbstractItemView::doubleClicked, this, &TFCategory::ACategoryEditExecute);
+    core::routeGridKeys(DBCategory, this, ACategoryAdd, ACategoryDel, ACategoryUp, ACategoryDown,
+                        ACategoryEdit);
     connect(DBCategory, &core::DataGrid::currentRowChanged, this, &TFCategory::AButtonsExecute);
     NameDialog = new TFCategoryName(this);
     resize(380, 420);
@@ -104,9 +97,8 @@ void TFCategory::showEvent(QShowEvent *event)
 
 void TFCategory::AInitExecute()
 {
-    platform::guarded(this, [this] {
-        m_model->setQuery(m_db, u"SELECT * FROM category ORDER BY pos"_s, {}, u"id"_s);
-    });
+    platform::guarded(
+        this, [this] { m_model->setQuery(m_shop.database, catalog::categoryListSql(), {}, u"id"_s); });
     if (m_model->rowCount() > 0 && DBCategory->currentRow() < 0)
         DBCategory->selection()->setCurrentRow(0);
     AButtonsExecute();
@@ -129,7 +121,7 @@ void TFCategory::ACategoryAddExecute()
     if (platform::Messages::runModal(NameDialog) != QDialog::Accepted)
         return;
     const QString name = NameDialog->EName->text();
-    platform::guarded(this, [&] { catalog::addCategory(m_db, name); });
+    platform::guarded(this, [&] { catalog::addCategory(m_shop.database, name); });
     AInitExecute();
     core::selectKeyOrLastRow(DBCategory, 0, true);
     AButtonsExecute();
@@ -144,7 +136,7 @@ void TFCategory::ACategoryEditExecute()
     if (platform::Messages::runModal(NameDialog) != QDialog::Accepted)
         return;
     const QString name = NameDialog->EName->text();
-    platform::guarded(this, [&] { catalog::renameCategory(m_db, id, name); });
+    platform::guarded(this, [&] { catalog::renameCategory(m_shop.database, id, name); });
     AInitExecute();
     core::selectKeyOrLastRow(DBCategory, id, false);
     AButtonsExecute();
@@ -157,15 +149,19 @@ void TFCategory::ACategoryDelExecute()
         return;
     // Only the rows selected in the grid go: with none selected nothing is deleted.
     const QList<qint64> ids = DBCategory->selectedKeys();
-    platform::guarded(this, [&] { catalog::deleteCategories(m_db, ids); });
+    platform::guarded(this, [&] { catalog::deleteCategories(m_shop.database, ids); });
     AInitExecute();
 }
 
 void TFCategory::move(bool up)
 {
     platform::guarded(this, [&] {
-        const core::OrderedGrid list{DBCategory->selection(), m_db, core::db::findShopTable(u"category"), u"id"_s,
-                                     u"pos"_s, [this] { m_model->reload(); }};
+        const core::OrderedGrid list{DBCategory->selection(),
+                                     m_shop.database,
+                                     core::db::findShopTable(u"category"),
+                                     u"id"_s,
+                                     u"pos"_s,
+                                     [this] { m_model->reload(); }};
         up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
     });
     AButtonsExecute();

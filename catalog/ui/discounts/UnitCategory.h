@@ -4,8 +4,9 @@
 // ordered list, catalog/discounts/Discounts.h) and the name dialog
 // "Название категории".
 
+#include "core/shopdb/OpenShop.h"
+
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QAction;
 class QLineEdit;
@@ -36,7 +37,7 @@ class TFCategory : public QDialog
 {
     Q_OBJECT
 public:
-    TFCategory(const QSqlDatabase &db, QWidget *parent = nullptr);
+    TFCategory(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     core::DataGrid *DBCategory = nullptr;
     QAction *ACategoryAdd = nullptr;
@@ -62,6 +63,6 @@ protected:
 private:
     void move(bool up);
 
-    QSqlDatabase m_db;
+    core::OpenShop m_shop;
     core::db::SqlGridModel *m_model = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "catalog/ui/discounts/UnitDiscManager.h"
 
-#include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/htmleditor/HtmlButton.h"
 #include "catalog/discounts/Discounts.h"
-#include "catalog/ui/characteristics/UnitInfoManager.h"
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/discounts/UnitCategory.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/sql/Sql.h"
+#include "core/shopdb/TreeTable.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -14,14 +14,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,12 +42,12 @@ core::TreeEditorSetup discountSetup()
     return setup;
 }
 
-void fillKeyed(QComboBox *box, QSqlQuery query)
+void fillKeyed(QComboBox *box, const QList<catalog::NamedRow> &rows)
 {
     const QSignalBlocker block(box);
     box->clear();
-    while (query.next())
-        box->addItem(query.value(1).toString(), query.value(0).toLongLong());
+    for (const catalog::NamedRow &row : rows)
+        box->addItem(row.name, row.id);
     box->setCurrentIndex(-1);
 }
 
@@ -70,7 +68,7 @@ TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
               return setup;
           }(),
           shop.database, parent),
-      CurrentDiscountId(CurrentId), m_db(shop.database), m_shop(shop)
+      CurrentDiscountId(CurrentId), m_shop(shop)
 {
     setObjectName(u"TFDiscManager"_s);
     setWindowTitle(u"Менеджер скидок"_s);
@@ -147,8 +145,8 @@ void TFDiscManager::buildPanel()
 void TFDiscManager::loadLists()
 {
     platform::guarded(this, [this] {
-        fillKeyed(CBCategoryID, core::db::runSql(m_db, u"SELECT id, name FROM category ORDER BY pos"_s));
-        fillKeyed(CBSumaCurrID, core::db::runSql(m_db, u"SELECT id, name FROM currency ORDER BY pos"_s));
+        fillKeyed(CBCategoryID, catalog::categoryChoices(m_shop.database));
+        fillKeyed(CBSumaCurrID, catalog::currencyChoices(m_shop.database));
     });
 }
 
@@ -162,7 +160,8 @@ void TFDiscManager::showEvent(QShowEvent *event)
 
 void TFDiscManager::loadPanel(qint64 id)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Restored also when the read fails.
+    const platform::BusyCursor busy;
     const QVariantMap row = table().readFields(id, catalog::discountPanelColumns());
     MDescr->setPlainText(row.value(u"descr"_s).toString());
     EFromHow->setText(QString::number(row.value(u"from_how"_s).toLongLong()));
@@ -172,7 +171,6 @@ void TFDiscManager::loadPanel(qint64 id)
     EProc->setText(catalog::discountAmountText(row.value(u"proc"_s)));
     ESuma->setText(catalog::discountAmountText(row.value(u"suma"_s)));
     CBSumaCurrID->setCurrentIndex(CBSumaCurrID->findData(row.value(u"suma_curr_id"_s).toLongLong()));
-    QGuiApplication::restoreOverrideCursor();
 }
 
 QVariantMap TFDiscManager::panelValues() const
@@ -197,7 +195,7 @@ void TFDiscManager::ACategoryRemoveExecute()
 void TFDiscManager::ACategoryManagerExecute()
 {
     if (!m_categories)
-        m_categories = new TFCategory(m_db, this);
+        m_categories = new TFCategory(m_shop, this);
     platform::Messages::runModal(m_categories);
     // The discount keeps the category chosen before; the list shows the new names.
     const qint64 currency = keyOf(CBSumaCurrID);

@@ -7,8 +7,6 @@
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeListEditor.h"
 
-#include <QSqlDatabase>
-
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -51,7 +49,6 @@ private:
     QVariantMap panelValues() const;
     void loadLists();
 
-    QSqlDatabase m_db;
     core::OpenShop m_shop;
     TFCategory *m_categories = nullptr;
     // The category key as stored: a category deleted meanwhile keeps its id

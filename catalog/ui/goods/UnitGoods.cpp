@@ -1,27 +1,22 @@
 #include "catalog/ui/goods/UnitGoods.h"
 
-#include "catalog/adverts/AdvertGroups.h"
-#include "catalog/goods/GoodsFiles.h"
-#include "core/sql/SqlGridModel.h"
-#include "core/widgets/DataGrid.h"
+#include "catalog/ui/goods/GoodsAdvertPage.h"
+#include "catalog/ui/goods/GoodsFamilyPage.h"
+#include "catalog/ui/goods/GoodsInfoPage.h"
+#include "catalog/ui/goods/GoodsKitPage.h"
+#include "catalog/ui/goods/GoodsMainPage.h"
+#include "catalog/ui/goods/GoodsParamPage.h"
+#include "catalog/ui/goods/GoodsSeoPage.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
-#include <QAction>
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -29,17 +24,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCaption = u"Карточка товара"_s;
-
-void selectById(QComboBox *box, const QList<qint64> &ids, qint64 id)
-{
-    box->setCurrentIndex(int(ids.indexOf(id)));
-}
-
-qint64 idOf(const QComboBox *box, const QList<qint64> &ids)
-{
-    const int index = box->currentIndex();
-    return index >= 0 && index < ids.size() ? ids.at(index) : 0;
-}
 
 } // namespace
 
@@ -53,22 +37,32 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
     PCGoods = new QTabWidget(this);
     PCGoods->setObjectName(u"PCGoods"_s);
     skeleton.body()->addWidget(PCGoods, 1);
+
+    m_main = new catalog::GoodsMainPage(m_card, PCGoods);
+    m_param = new catalog::GoodsParamPage(m_card, PCGoods);
+    auto *kit = new catalog::GoodsKitPage(m_card, PCGoods);
+    m_pages = {m_main,
+               new catalog::GoodsInfoPage(m_card, PCGoods),
+               m_param,
+               kit,
+               new catalog::GoodsFamilyPage(m_card, PCGoods),
+               new catalog::GoodsAdvertPage(m_card, PCGoods),
+               new catalog::GoodsSeoPage(m_card, PCGoods)};
     const QString titles[PageCount] = {u"Общие данные"_s, u"Характеристики"_s, u"Параметры"_s,
                                        u"Комплектация"_s, u"Семейство"_s,      u"Рекламные группы"_s,
                                        u"Тэги SEO"_s};
-    std::array<QWidget *, PageCount> pages{};
     for (int i = 0; i < PageCount; ++i) {
-        pages[i] = new QWidget(PCGoods);
-        PCGoods->addTab(pages[i], titles[i]);
+        PCGoods->addTab(m_pages[i], titles[i]);
+        connect(m_pages[i], &catalog::GoodsCardPage::changed, this, &TFGoods::markChanged);
     }
-    buildMainPage(pages[MainPage]);
-    buildDiscountGroup();
-    buildInfoPage(pages[InfoPage]);
-    buildParamPage(pages[ParamPage]);
-    buildKitPage(pages[KitPage]);
-    buildFamilyPage(pages[FamilyPage]);
-    buildAdvertPage(pages[AdvertPage]);
-    buildSeoPage(pages[SeoPage]);
+    connect(m_main, &catalog::GoodsMainPage::nameChanged, this,
+            [this](const QString &name) { setWindowTitle(kCaption + u": "_s + name); });
+    // A variant of a parameter starts from the figures typed on the main page.
+    m_param->setOwnFigures([this] { return readControls(); });
+    connect(kit, &catalog::GoodsKitPage::priceChosen, this, [this](const QString &total) {
+        m_main->setPrice(total);
+        PCGoods->setCurrentIndex(MainPage);
+    });
 
     CBNotClose = new QCheckBox(u"Не закрывать окно"_s, this);
     CBNotClose->setObjectName(u"CBNotClose"_s);
@@ -77,16 +71,15 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
     BCancel = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(BOk, &QPushButton::clicked, this, &TFGoods::BOkClick);
     connect(PCGoods, &QTabWidget::currentChanged, this, &TFGoods::PCGoodsChange);
-    watchChanges();
 }
 
 void TFGoods::open(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
 {
-    m_shop = shop;
+    m_card.shop = shop;
     GoodsCardAddMode = request.mode == catalog::GoodsCardMode::Add;
     GoodsCardStartPage = GoodsCardAddMode ? 0 : request.startPage;
-    SelectedTopicId = request.topicId;
-    SelectedGoodsId = request.goodsId;
+    m_card.topicId = request.topicId;
+    m_card.goodsId = request.goodsId;
     LastSavedId = 0;
     FormShow();
 }
@@ -101,53 +94,39 @@ qint64 TFGoods::run(const core::OpenShop &shop, const catalog::GoodsCardRequest 
 
 void TFGoods::fillChoices()
 {
-    const QList<catalog::NamedRow> currencies = catalog::currencyChoices(m_shop.database);
-    const QList<catalog::NamedRow> providers = catalog::providerChoices(m_shop.database);
-    m_currencyIds.clear();
-    m_providerIds.clear();
-    for (QComboBox *box : {CBPriceCurrID, CBProvPriceCurrID, CBDPriceCurrID, CBPPriceCurrID, CBProviderID})
-        box->clear();
-    for (const catalog::NamedRow &row : currencies) {
-        m_currencyIds << row.id;
-        for (QComboBox *box : {CBPriceCurrID, CBProvPriceCurrID, CBDPriceCurrID, CBPPriceCurrID})
-            box->addItem(row.name);
-    }
-    for (const catalog::NamedRow &row : providers) {
-        m_providerIds << row.id;
-        CBProviderID->addItem(row.name);
-    }
+    const QList<catalog::NamedRow> currencies = catalog::currencyChoices(m_card.shop.database);
+    const QList<catalog::NamedRow> providers = catalog::providerChoices(m_card.shop.database);
+    m_card.currencyIds.clear();
+    for (const catalog::NamedRow &row : currencies)
+        m_card.currencyIds << row.id;
+    m_main->setChoices(currencies, providers);
+    m_param->setCurrencies(currencies);
 }
 
 void TFGoods::FormShow()
 {
     m_filling = true;
+    const auto filled = qScopeGuard([this] { m_filling = false; });
     m_closing = false;
     fillChoices();
     if (GoodsCardAddMode) {
-        openNewGoods();
+        CBNotClose->setEnabled(true);
+        BOk->setText(u"Добавить"_s);
+        m_card.goodsId = catalog::insertNewGoods(m_card.shop.database, m_card.shop.folder);
+        catalog::GoodsForm form = catalog::newGoodsForm(m_card.shop.folder);
+        form.family = m_card.goodsId;
+        form.confId = 0;
+        fillControls(form);
     } else {
-        const std::optional<catalog::GoodsForm> form = catalog::loadGoodsForm(m_shop.database, SelectedGoodsId);
-        if (!form) {
-            m_filling = false;
+        const std::optional<catalog::GoodsForm> form = catalog::loadGoodsForm(m_card.shop.database, m_card.goodsId);
+        if (!form)
             throw platform::Failure(u"Товар не найден."_s);
-        }
         CBNotClose->setEnabled(false);
         CBNotClose->setChecked(false);
         BOk->setText(u"Сохранить"_s);
         fillControls(*form);
     }
     GoodsSaved = false;
-    LoadIconPreviewExecute();
-    LoadApendixExecute();
-    m_places = catalog::readCodeList(QDir(m_shop.folder).filePath(QString::fromUtf16(catalog::kPlacesAdvertFile)));
-    m_comp->clear();
-    m_adv->clear();
-    try {
-        DiscActivateExecute();
-    } catch (...) {
-        m_filling = false;
-        throw;
-    }
     m_loaded.fill(false);
     GoodsChanged = false;
     m_filling = false;
@@ -159,100 +138,22 @@ void TFGoods::FormShow()
     else
         PCGoods->setCurrentIndex(start);
     if (start == MainPage)
-        EName->setFocus();
-}
-
-void TFGoods::openNewGoods()
-{
-    CBNotClose->setEnabled(true);
-    BOk->setText(u"Добавить"_s);
-    SelectedGoodsId = catalog::insertNewGoods(m_shop.database, m_shop.folder);
-    catalog::GoodsForm form = catalog::newGoodsForm(m_shop.folder);
-    form.family = SelectedGoodsId;
-    form.confId = 0;
-    fillControls(form);
+        m_main->focusName();
 }
 
 void TFGoods::fillControls(const catalog::GoodsForm &form)
 {
     m_loadedForm = form;
-    FamilyId = form.family;
-    ConfId = form.confId;
-    LEID->setText(QString::number(SelectedGoodsId));
-    EName->setText(form.name);
-    MDescr->setPlainText(form.descr);
-    ECode->setText(form.code);
-    EMeas->setText(form.meas);
-    EPrice->setText(form.price);
-    selectById(CBPriceCurrID, m_currencyIds, form.priceCurrId);
-    EProvPrice->setText(form.provPrice);
-    selectById(CBProvPriceCurrID, m_currencyIds, form.ppriceCurrId);
-    selectById(CBProviderID, m_providerIds, form.providerId);
-    CBDiscPrice->setChecked(form.sale);
-    EDiscPrice->setText(form.discPrice);
-    selectById(CBDPriceCurrID, m_currencyIds, form.dpriceCurrId);
-    EDiscPrice->setEnabled(form.sale);
-    CBDPriceCurrID->setEnabled(form.sale);
-    EHow->setText(form.how);
-    EPartProc->setText(form.partProc);
-    EMinOrder->setText(form.minOrder);
-    ETax->setText(form.tax);
-    EStepOrder->setText(form.stepOrder);
-    // Set without the quantity question of a click.
-    if (QAbstractButton *status = RGStatusButtons->button(form.status))
-        status->setChecked(true);
-    // A stored kind out of range checks no button and is written back as read.
-    RGKindButtons->setExclusive(false);
-    for (QAbstractButton *kind : RGKindButtons->buttons())
-        kind->setChecked(false);
-    RGKindButtons->setExclusive(true);
-    if (QAbstractButton *kind = RGKindButtons->button(form.kind))
-        kind->setChecked(true);
-    PComp->setVisible(form.kind == 2);
-    CBActive->setChecked(form.active);
-    CBInXML->setChecked(form.inXml);
-    ESEOTitle->setText(form.seoTitle);
-    MSEODescr->setPlainText(form.seoDescr);
-    MSEOKeywords->setPlainText(form.seoKeywords);
-    ESEOLink->setText(form.seoLink);
-    ESEOAlt->setText(form.seoAlt);
-    ESEOPSU->setText(form.seoPsu);
-    ENameChange();
+    for (catalog::GoodsCardPage *page : m_pages)
+        page->load(form);
+    setWindowTitle(kCaption + u": "_s + m_main->goodsName());
 }
 
 catalog::GoodsForm TFGoods::readControls() const
 {
     catalog::GoodsForm form = m_loadedForm; // columns the card does not show travel unchanged
-    if (RGKindButtons->checkedId() >= 0)
-        form.kind = RGKindButtons->checkedId();
-    form.name = EName->text();
-    form.descr = MDescr->toPlainText();
-    form.code = ECode->text();
-    form.meas = EMeas->text();
-    form.price = EPrice->text();
-    form.priceCurrId = idOf(CBPriceCurrID, m_currencyIds);
-    form.provPrice = EProvPrice->text();
-    form.ppriceCurrId = idOf(CBProvPriceCurrID, m_currencyIds);
-    form.providerId = idOf(CBProviderID, m_providerIds);
-    form.sale = CBDiscPrice->isChecked();
-    form.discPrice = EDiscPrice->text();
-    form.dpriceCurrId = idOf(CBDPriceCurrID, m_currencyIds);
-    form.how = EHow->text();
-    form.partProc = EPartProc->text();
-    form.minOrder = EMinOrder->text();
-    form.tax = ETax->text();
-    form.stepOrder = EStepOrder->text();
-    form.status = qMax(0, RGStatusButtons->checkedId());
-    form.active = CBActive->isChecked();
-    form.inXml = CBInXML->isChecked();
-    form.seoTitle = ESEOTitle->text();
-    form.seoDescr = MSEODescr->toPlainText();
-    form.seoKeywords = MSEOKeywords->toPlainText();
-    form.seoLink = ESEOLink->text();
-    form.seoAlt = ESEOAlt->text();
-    form.seoPsu = ESEOPSU->text();
-    form.family = FamilyId;
-    form.confId = ConfId;
+    for (const catalog::GoodsCardPage *page : m_pages)
+        page->save(form);
     return form;
 }
 
@@ -261,27 +162,7 @@ void TFGoods::PCGoodsChange(int page)
     if (m_filling || page < 0 || page >= PageCount || m_loaded[page])
         return;
     m_loaded[page] = true;
-    platform::guarded(this, [&] {
-        switch (page) {
-        case InfoPage:
-            InfoActivateExecute();
-            break;
-        case ParamPage:
-            ParamActivateExecute();
-            break;
-        case KitPage:
-            CompRefreshExecute();
-            break;
-        case FamilyPage:
-            FamilyRefreshExecute();
-            break;
-        case AdvertPage:
-            AdvRefreshExecute();
-            break;
-        default:
-            break;
-        }
-    });
+    platform::guarded(this, [&] { m_pages[page]->activate(); });
 }
 
 bool TFGoods::saveCard(bool allowNext)
@@ -290,21 +171,21 @@ bool TFGoods::saveCard(bool allowNext)
     const bool done = platform::guarded(this, [&] {
         std::optional<catalog::NewGoodsPlacement> placement;
         if (GoodsCardAddMode)
-            placement = catalog::NewGoodsPlacement{SelectedTopicId};
+            placement = catalog::NewGoodsPlacement{m_card.topicId};
         catalog::GoodsChoices choices;
-        choices.hasCurrencies = !m_currencyIds.isEmpty();
-        choices.hasProviders = !m_providerIds.isEmpty();
-        messages = catalog::saveGoodsForm(m_shop.database, SelectedGoodsId, readControls(), choices, placement);
+        choices.hasCurrencies = !m_card.currencyIds.isEmpty();
+        choices.hasProviders = m_main->hasProviders();
+        messages = catalog::saveGoodsForm(m_card.shop.database, m_card.goodsId, readControls(), choices, placement);
     });
     for (const QString &message : messages)
         platform::Messages::error(this, message, kCaption);
     if (!done || !messages.isEmpty())
         return false; // the card stays open, still marked as changed
     GoodsChanged = false;
-    LastSavedId = SelectedGoodsId;
+    LastSavedId = m_card.goodsId;
     if (GoodsCardAddMode) {
         const catalog::GoodsForm used = readControls();
-        platform::guarded(this, [&] { catalog::rememberNewGoodsValues(m_shop.folder, used); }, kCaption);
+        platform::guarded(this, [&] { catalog::rememberNewGoodsValues(m_card.shop.folder, used); }, kCaption);
     }
     if (GoodsCardAddMode && allowNext && CBNotClose->isChecked()) {
         // The next goods starts at once, with the [Goods] values just written.
@@ -321,7 +202,7 @@ void TFGoods::BOkClick()
         return;
     if (GoodsSaved) {
         m_closing = true;
-        finishClosing();
+        GoodsCardStartPage = 0;
         QDialog::accept();
     }
 }
@@ -342,15 +223,11 @@ bool TFGoods::mayClose()
     if (GoodsCardAddMode && !GoodsSaved) {
         // Files and assignments made meanwhile stay for the cleanup; the id is
         // never given again, so no later goods inherits them.
-        if (!platform::guarded(this, [&] { catalog::discardNewGoods(m_shop.database, SelectedGoodsId); }, kCaption))
+        if (!platform::guarded(this, [&] { catalog::discardNewGoods(m_card.shop.database, m_card.goodsId); },
+                               kCaption))
             return false;
     }
     return true;
-}
-
-void TFGoods::finishClosing()
-{
-    GoodsCardStartPage = 0;
 }
 
 void TFGoods::reject()
@@ -358,103 +235,8 @@ void TFGoods::reject()
     if (!m_closing && !mayClose())
         return;
     m_closing = true;
-    finishClosing();
+    GoodsCardStartPage = 0;
     QDialog::reject();
-}
-
-void TFGoods::keyPressEvent(QKeyEvent *event)
-{
-    // Enter presses OK (the default button) and Esc closes through reject();
-    // the boxes that use Enter themselves take it before it gets here.
-    QDialog::keyPressEvent(event);
-}
-
-bool TFGoods::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && watched == MName) {
-            InfoSetNewValueExecute();
-            return true;
-        }
-        if (enter && (watched == EPCode || watched == EPHow || watched == EPPrice)) {
-            ParamSetStoreAddExecute();
-            return true;
-        }
-        if (enter && watched == EPTax)
-            return true; // Enter here neither saves the card nor the value
-        if (watched == MName && key->key() == Qt::Key_Tab) {
-            const int row = DBInfoValues->currentRow();
-            if (row >= 0) {
-                MName->setPlainText(m_infoValues->value(row, u"name"_s).toString());
-                MName->moveCursor(QTextCursor::End);
-            }
-            return true;
-        }
-        if (watched == DBInfoValues && key->key() == Qt::Key_Space) {
-            InfoSetStoreExecute();
-            return true;
-        }
-        if (watched == DBInfoValues && key->key() == Qt::Key_Delete) {
-            InfoResetStoreExecute();
-            return true;
-        }
-        if (watched == DBInfoValues && key->key() == Qt::Key_Insert) {
-            MName->setFocus();
-            MName->selectAll();
-            return true;
-        }
-        if (watched == DBParamValues && key->key() == Qt::Key_Space) {
-            ParamSetStoreAddExecute();
-            return true;
-        }
-        if (watched == DBParamValues && key->key() == Qt::Key_Delete) {
-            ParamResetStoreAddExecute();
-            return true;
-        }
-        if (watched == DBComp) {
-            const bool keypad = key->modifiers() & Qt::KeypadModifier;
-            QAction *action = nullptr;
-            if (key->key() == Qt::Key_Insert)
-                action = CompAdd;
-            else if (key->key() == Qt::Key_Delete)
-                action = CompDel;
-            else if (keypad && key->key() == Qt::Key_Plus)
-                action = CompInc;
-            else if (keypad && key->key() == Qt::Key_Minus)
-                action = CompDec;
-            if (action) {
-                if (action->isEnabled())
-                    action->trigger();
-                return true;
-            }
-        }
-        if (watched == DBFamily && key->key() == Qt::Key_Insert) {
-            FamilyAddExecute();
-            return true;
-        }
-        if (watched == DBFamily && key->key() == Qt::Key_Delete) {
-            FamilyDelExecute();
-            return true;
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == IconPreview) {
-        IconMakeExecute();
-        return true;
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == ApendixIndicator) {
-        ApendixMakeExecute();
-        return true;
-    } else if (event->type() == QEvent::KeyRelease && watched == MName) {
-        MNameSearch();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == MName->viewport()) {
-        // The first click after the editor was refilled from the list selects
-        // its text, so typing replaces it.
-        if (m_infoEditorRefilled) {
-            m_infoEditorRefilled = false;
-            MName->selectAll();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFGoods::markChanged()

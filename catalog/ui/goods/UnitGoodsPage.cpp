@@ -6,17 +6,19 @@
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/ui/goods/UnitSortType.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,7 +27,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QUrl>
@@ -155,17 +156,27 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     layout->addWidget(PGoodsInfo);
     PGoodsInfo->setFixedHeight(220);
 
+    // The grid's Insert, Delete, Enter and a double click run the page's add,
+    // removal and edit while the main window's action of each is enabled (the
+    // page keeps their state in m_actionStates).
+    m_addKey = new QAction(this);
+    m_removeKey = new QAction(this);
+    m_editKey = new QAction(this);
+    connect(m_addKey, &QAction::triggered, this, &TSGoods::AddGoodsExecute);
+    connect(m_removeKey, &QAction::triggered, this, &TSGoods::DelGoodsExecute);
+    connect(m_editKey, &QAction::triggered, this, [this] {
+        GoodsButtonsExecute();
+        if (SelectedGoodsId > 0)
+            EditGoodsExecute();
+    });
+    core::routeGridKeys(DBGoods, this, m_addKey, m_removeKey, nullptr, nullptr, m_editKey);
+
     // After the grid's own selection keys, so Qt asks this filter first.
     DBGoods->installEventFilter(this);
     DBGoods->viewport()->installEventFilter(this);
     ESearch->installEventFilter(this);
 
     connect(DBGoods, &core::DataGrid::currentRowChanged, this, &TSGoods::GoodsButtonsExecute);
-    connect(DBGoods, &QAbstractItemView::doubleClicked, this, [this] {
-        GoodsButtonsExecute();
-        if (SelectedGoodsId > 0)
-            EditGoodsExecute();
-    });
     connect(DBInfo, &QAbstractItemView::doubleClicked, this, [this] {
         GoodsCardStartPage = 1;
         EditGoodsExecute();
@@ -235,6 +246,11 @@ void TSGoods::status(int panel, const QString &text) const
 void TSGoods::setActionEnabled(const QString &action, bool enabled)
 {
     m_actionStates.insert(action, enabled);
+    if (QAction *key = action == u"AddGoods"_s    ? m_addKey
+                       : action == u"DelGoods"_s  ? m_removeKey
+                       : action == u"EditGoods"_s ? m_editKey
+                                                  : nullptr)
+        key->setEnabled(enabled);
     if (m_host.enableAction)
         m_host.enableAction(action, enabled);
 }
@@ -267,8 +283,7 @@ void TSGoods::QueryGoodsExecute()
     }
     DBGoods->setEnabled(true);
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const platform::BusyCursor busy;
         const QSignalBlocker quiet(DBGoods); // refreshed once, below
         core::DataGrid::HoldCurrent hold(DBGoods);
         // The whole table's count changes only with what reloads the grid.
@@ -470,25 +485,9 @@ bool TSGoods::gridKey(QKeyEvent *event)
             break;
         }
     }
-    if (mods == Qt::NoModifier || mods == Qt::KeypadModifier) {
-        switch (key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (SelectedGoodsId > 0)
-                EditGoodsExecute();
-            return true;
-        case Qt::Key_Insert:
-            AddGoodsExecute();
-            return true;
-        case Qt::Key_Delete:
-            DelGoodsExecute();
-            return true;
-        default:
-            break;
-        }
-    }
-    // The shared selection keys, the cursor held still until they are done:
-    // a moved cursor then reports itself once, an unmoved one is refreshed here.
+    // The shared selection keys and the list keys (routeGridKeys), the cursor
+    // held still until they are done: a moved cursor then reports itself once,
+    // an unmoved one is refreshed here.
     const qint64 before = DBGoods->currentKey();
     bool handled = false;
     {
@@ -584,16 +583,16 @@ void TSGoods::spendGoodsBuffer()
     GoodsButtonsExecute();
 }
 
-core::GoodsGroupSelection TSGoods::groupSelection() const
+catalog::GoodsGroup TSGoods::groupSelection() const
 {
-    core::GoodsGroupSelection selection;
+    catalog::GoodsGroup selection;
     selection.selectedIds = DBGoods->selectedOrCurrentKeys();
     selection.multiSelect = DBGoods->selectedCount() > 1;
     selection.sectionId = SelectedTopicId;
     return selection;
 }
 
-void TSGoods::restoreSelection(const core::GoodsGroupSelection &selection)
+void TSGoods::restoreSelection(const catalog::GoodsGroup &selection)
 {
     {
         const QSignalBlocker quiet(DBGoods); // refreshed once, below

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
@@ -89,8 +90,8 @@ public:
     void setContextMenu(QMenu *menu);
 
     // The goods a group dialog works on, and the selection again after it.
-    core::GoodsGroupSelection groupSelection() const;
-    void restoreSelection(const core::GoodsGroupSelection &selection);
+    catalog::GoodsGroup groupSelection() const;
+    void restoreSelection(const catalog::GoodsGroup &selection);
 
     // The state of the page, as the main window's fields name it.
     qint64 SelectedTopicId = 0;
@@ -182,6 +183,11 @@ private:
     catalog::GoodsBuffer m_buffer;
     catalog::GoodsSearch m_search;
     QHash<QString, bool> m_actionStates;
+    // The grid's list keys (core::routeGridKeys), enabled as AddGoods, DelGoods
+    // and EditGoods are.
+    QAction *m_addKey = nullptr;
+    QAction *m_removeKey = nullptr;
+    QAction *m_editKey = nullptr;
     QString m_shopAddress;
     QString m_sectionSeo;
     bool m_pictureOpensDescription = false;

@@ -8,10 +8,9 @@
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/channel/ConnectionSettings.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/shopdb/UnitDMMain.h"
-#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridMoves.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -294,6 +293,8 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page,
     };
     for (const auto &[name, operation] : actions)
         binder.bind(QStringView(name), [page, operation] { (page->*operation)(); });
+    // "Видимость столбцов" of the goods tool bar: the goods grid's column dialog.
+    binder.bind(u"AFormDesignGoods", [page] { page->DBGoods->editColumns(); });
 }
 
 TSGoods *addGoodsPage(SectionArea &area, core::MainWindowBinder &binder)
@@ -303,8 +304,7 @@ TSGoods *addGoodsPage(SectionArea &area, core::MainWindowBinder &binder)
     GoodsPageLinks links;
     links.grid = page->DBGoods;
     links.groupSelection = [page] { return page->groupSelection(); };
-    links.restoreSelection = [page](const core::GoodsGroupSelection &selection) { page->restoreSelection(selection); };
-    links.editColumns = [page] { page->DBGoods->editColumns(); };
+    links.restoreSelection = [page](const GoodsGroup &selection) { page->restoreSelection(selection); };
     links.buffer = [page]() -> GoodsBuffer & { return page->goodsBuffer(); };
     links.paste = [page] { page->PasteGoodsExecute(); };
     area.setGoodsPageLinks(std::move(links));

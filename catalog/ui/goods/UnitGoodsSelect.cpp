@@ -5,13 +5,13 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/SectionTreeView.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -105,10 +104,10 @@ TFGoodsSelect::TFGoodsSelect(QWidget *parent) : QDialog(parent)
     connect(ESearch, &QLineEdit::textEdited, this, [this] { m_search.restart(); });
 }
 
-void TFGoodsSelect::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void TFGoodsSelect::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_shopFolder = shopFolder;
+    m_db = shop.database;
+    m_shopFolder = shop.folder;
 }
 
 void TFGoodsSelect::showEvent(QShowEvent *event)
@@ -179,8 +178,7 @@ void TFGoodsSelect::QueryGoodsExecute()
     }
     DBGoods->setEnabled(true);
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const platform::BusyCursor busy;
         core::DataGrid::HoldCurrent hold(DBGoods);
         if (!platform::guarded(this, [&] {
                 m_goods->setQuery(m_db, catalog::goodsInSectionSql(), {StartTopicId}, u"id"_s);

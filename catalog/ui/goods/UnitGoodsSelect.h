@@ -6,6 +6,7 @@
 // reach it through catalog/ui/CatalogWindows.h.
 
 #include "catalog/goods/GoodsSearch.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -33,7 +34,7 @@ public:
     explicit TFGoodsSelect(QWidget *parent = nullptr);
 
     // The shop whose goods are shown and whose "FormDesign.ini" keeps the layout.
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    void setShop(const core::OpenShop &shop);
 
     // The section the tree selects when the dialog opens; while it is open, the
     // selected section (0 when the tree is empty).

@@ -1,29 +1,31 @@
 #include "catalog/ui/parameters/UnitParamManager.h"
 
+#include "catalog/goods/GoodsFiles.h"
 #include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/htmleditor/HtmlButton.h"
-#include "catalog/ui/characteristics/UnitInfoManager.h"
+#include "catalog/ui/characteristics/ValueIcons.h"
 #include "core/shopdb/ShopTables.h"
-#include "platform/ui/BusyCursor.h"
+#include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/UnitCalc.h"
+#include "core/widgets/ValueIconArea.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,7 +80,7 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"Редактирование значения"_s);
     platform::DialogSkeleton skeleton(this);
     auto *row = new QHBoxLayout;
-    PIcon = new ValueIconArea(catalog::ValueTable::Param, this);
+    PIcon = new core::ValueIconArea(this);
     row->addWidget(PIcon);
     auto *box = new QGroupBox(u"Содержимое значения"_s, this);
     auto *form = new QFormLayout(box);
@@ -118,7 +119,9 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     sumaRow->addWidget(CBSumaCurrID);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
-    descrRow->addWidget(core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(core::OpenShop{.folder = m_folder, .database = m_db}); }), 0, Qt::AlignTop);
+    descrRow->addWidget(
+        core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(m_shop); }), 0,
+        Qt::AlignTop);
     form->addRow(u"Наименование"_s, EName);
     form->addRow(u"Описание"_s, descrRow);
     form->addRow(u"Добавочный процент"_s, procRow);
@@ -132,11 +135,10 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     resize(560, 320);
 }
 
-void TFParamValue::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void TFParamValue::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_folder = shopFolder;
-    PIcon->setShop(db, shopFolder);
+    m_shop = shop;
+    PIcon->setActions(catalog::valueIconActions(shop, catalog::ValueTable::Param));
 }
 
 catalog::ParamValueFields TFParamValue::fields() const
@@ -166,13 +168,12 @@ void TFParamValue::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    PIcon->showValue(ValueId);
+    PIcon->showPicture(catalog::valueIconPicture(m_shop, catalog::ValueTable::Param, ValueId));
     CBSumaCurrID->clear();
-    QSqlQuery query(m_db);
-    if (query.exec(u"SELECT id, name FROM currency ORDER BY pos"_s)) {
-        while (query.next())
-            CBSumaCurrID->addItem(query.value(1).toString(), query.value(0).toLongLong());
-    }
+    QList<catalog::NamedRow> currencies;
+    platform::guarded(this, [&] { currencies = catalog::currencyChoices(m_shop.database); });
+    for (const catalog::NamedRow &currency : std::as_const(currencies))
+        CBSumaCurrID->addItem(currency.name, currency.id);
     CBSumaCurrID->setCurrentIndex(CBSumaCurrID->findData(SumaCurrId));
     EName->setFocus();
 }
@@ -199,16 +200,16 @@ bool TFParamValue::eventFilter(QObject *watched, QEvent *event)
 
 // --- the manager ----------------------------------------------------------------
 
-TFParamManager::TFParamManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent)
+TFParamManager::TFParamManager(const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
-          [this, &shopFolder] {
+          [this, &shop] {
               core::TreeEditorSetup setup;
               setup.table = core::db::findShopTable(u"param");
               setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
               setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
               setup.newNodeCaption = QString::fromUtf16(catalog::kNewParamCaption);
               setup.defaults = catalog::newParamDefaults(
-                  catalog::readCodeList(shopFolder + u"/"_s + QString::fromUtf16(catalog::kParamListFile)));
+                  catalog::readCodeList(shop.folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile)));
               setup.deleteQuestion = catalog::deleteParamQuestion();
               setup.typeCaption = u"Раздел/Параметр"_s;
               setup.tables = {u"param"_s, u"param_value"_s};
@@ -223,12 +224,11 @@ TFParamManager::TFParamManager(const QSqlDatabase &db, const QString &shopFolder
               // Values are copied by a drag begun with Ctrl held.
               setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys,
                                            Qt::KeyboardModifiers modifiers) {
-                  if (!(modifiers & Qt::ControlModifier))
+                  if (!(modifiers & Qt::ControlModifier) || keys.isEmpty())
                       return;
-                  QSqlQuery query(m_db);
-                  query.prepare(u"SELECT isfolder FROM param WHERE id=?"_s);
-                  query.addBindValue(nodeId);
-                  if (keys.isEmpty() || !query.exec() || !query.next() || query.value(0).toBool())
+                  bool folder = true;
+                  if (!platform::guarded(this, [&] { folder = catalog::storedAsFolder(table(), nodeId); }) ||
+                      folder)
                       return;
                   Buffer.ids = keys;
                   for (QTreeWidgetItemIterator it(TVTree); *it; ++it)
@@ -238,15 +238,15 @@ TFParamManager::TFParamManager(const QSqlDatabase &db, const QString &shopFolder
               };
               return setup;
           }(),
-          db, parent),
-      CurrentParamId(CurrentId), m_db(db), m_folder(shopFolder)
+          shop.database, parent),
+      CurrentParamId(CurrentId), m_shop(shop)
 {
     setObjectName(kWindow);
     setWindowTitle(kCaption);
     resize(900, 640);
     buildPanel();
     ValueEditor = new TFParamValue(this);
-    ValueEditor->setShop(db, shopFolder);
+    ValueEditor->setShop(shop);
 }
 
 void TFParamManager::buildPanel()
@@ -374,21 +374,7 @@ void TFParamManager::buildPanel()
     connect(ASort10, &QAction::triggered, this,
             [this] { sortValues(catalog::ParamSort::AmountsDescending); });
 
-    platform::GridSelection *keys = DBValues->selection();
-    keys->setListEditorKeys(true);
-    keys->setMoveKeys(true);
-    const auto when = [this](QAction *action) {
-        return [action] {
-            if (action->isEnabled())
-                action->trigger();
-        };
-    };
-    connect(keys, &platform::GridSelection::insertRequested, this, when(AddValue));
-    connect(keys, &platform::GridSelection::editRequested, this, when(EditValue));
-    connect(keys, &platform::GridSelection::deleteRequested, this, when(DelValue));
-    connect(keys, &platform::GridSelection::moveUpRequested, this, when(UpValue));
-    connect(keys, &platform::GridSelection::moveDownRequested, this, when(DownValue));
-    connect(DBValues, &QAbstractItemView::doubleClicked, this, when(EditValue));
+    core::routeGridKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue, EditValue);
     connect(DBValues, &core::DataGrid::currentRowChanged, this, &TFParamManager::UpdateValueButtons);
 }
 
@@ -402,21 +388,17 @@ void TFParamManager::showGetType()
 
 void TFParamManager::loadPanel(qint64 id)
 {
-    QSqlQuery query(m_db);
-    query.prepare(u"SELECT get_type, phis_type, dir_name, col_num, xpos, ypos, w, h FROM param WHERE id=?"_s);
-    query.addBindValue(id);
-    const bool found = query.exec() && query.next();
-    const auto text = [&](int column) {
-        return found && !query.value(column).isNull() ? query.value(column).toString() : QString();
-    };
-    (found && query.value(0).toInt() == 1 ? RBList : RBWindow)->setChecked(true);
-    CBPhisType->setCurrentIndex(found ? qBound(0, query.value(1).toInt(), 10) : 0);
-    CBDirName->setCurrentIndex(found ? catalog::indexOfCode(m_designs, query.value(2).toString()) : -1);
-    EColNum->setText(text(3));
-    EXpos->setText(text(4));
-    EYPos->setText(text(5));
-    EW->setText(text(6));
-    EH->setText(text(7));
+    // A node gone meanwhile reads as nulls: an empty panel.
+    const QVariantMap row = table().readFields(id, catalog::paramPanelColumns());
+    const auto text = [&](const QString &column) { return row.value(column).toString(); };
+    (row.value(u"get_type"_s).toInt() == 1 ? RBList : RBWindow)->setChecked(true);
+    CBPhisType->setCurrentIndex(qBound(0, row.value(u"phis_type"_s).toInt(), 10));
+    CBDirName->setCurrentIndex(catalog::indexOfCode(m_designs, text(u"dir_name"_s)));
+    EColNum->setText(text(u"col_num"_s));
+    EXpos->setText(text(u"xpos"_s));
+    EYPos->setText(text(u"ypos"_s));
+    EW->setText(text(u"w"_s));
+    EH->setText(text(u"h"_s));
     showGetType();
 }
 
@@ -441,11 +423,11 @@ void TFParamManager::showEvent(QShowEvent *event)
         core::TreeListEditor::showEvent(event);
         return;
     }
-    const core::WindowLayout layout(m_folder, kWindow);
+    const core::WindowLayout layout(m_shop.folder, kWindow);
     layout.loadGeometry(*this);
     layout.loadGrid(u"DBValues"_s, *DBValues);
     const qint64 wanted = CurrentValueId;
-    m_designs = catalog::readCodeList(m_folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile));
+    m_designs = catalog::readCodeList(m_shop.folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile));
     {
         const QSignalBlocker block(CBDirName);
         CBDirName->clear();
@@ -467,7 +449,7 @@ void TFParamManager::showEvent(QShowEvent *event)
 
 void TFParamManager::done(int result)
 {
-    const core::WindowLayout layout(m_folder, kWindow);
+    const core::WindowLayout layout(m_shop.folder, kWindow);
     layout.saveGeometry(*this);
     layout.saveGrid(u"DBValues"_s, *DBValues);
     core::TreeListEditor::done(result);
@@ -478,7 +460,7 @@ void TFParamManager::reloadValues(qint64 paramId)
     if (paramId <= 0 || !m_isItem) {
         m_values->clear();
     } else {
-        m_values->setQuery(m_db, catalog::paramValueListSql(), {paramId}, u"id"_s);
+        m_values->setQuery(m_shop.database, catalog::paramValueListSql(), {paramId}, u"id"_s);
         if (m_values->rowCount() > 0 && DBValues->currentRow() < 0)
             DBValues->selection()->setCurrentRow(0);
     }
@@ -513,7 +495,8 @@ void TFParamManager::AddValueExecute()
         return;
     const qint64 paramId = CurrentParamId;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = catalog::beginNewValue(m_db, catalog::ValueTable::Param); }))
+    if (!platform::guarded(this,
+                           [&] { id = catalog::beginNewValue(m_shop.database, catalog::ValueTable::Param); }))
         return;
     CurrentValueId = id;
     ValueEditor->ValueId = id;
@@ -521,10 +504,11 @@ void TFParamManager::AddValueExecute()
     bool keep = platform::Messages::runModal(ValueEditor) == QDialog::Accepted;
     if (keep)
         keep = platform::guarded(
-            this, [&] { catalog::finishNewParamValue(m_db, id, paramId, ValueEditor->fields()); });
+            this, [&] { catalog::finishNewParamValue(m_shop.database, id, paramId, ValueEditor->fields()); });
     if (!keep)
-        platform::guarded(this,
-                          [&] { catalog::discardNewValue(m_db, m_folder, catalog::ValueTable::Param, id); });
+        platform::guarded(this, [&] {
+            catalog::discardNewValue(m_shop.database, m_shop.folder, catalog::ValueTable::Param, id);
+        });
     reloadAndSelect(0, true);
 }
 
@@ -534,12 +518,13 @@ void TFParamManager::EditValueExecute()
         return;
     const qint64 id = CurrentValueId;
     std::optional<catalog::ParamValueFields> fields;
-    if (!platform::guarded(this, [&] { fields = catalog::readParamValue(m_db, id); }) || !fields)
+    if (!platform::guarded(this, [&] { fields = catalog::readParamValue(m_shop.database, id); }) || !fields)
         return;
     ValueEditor->ValueId = id;
     ValueEditor->setFields(*fields);
     if (platform::Messages::runModal(ValueEditor) == QDialog::Accepted)
-        platform::guarded(this, [&] { catalog::writeParamValue(m_db, id, ValueEditor->fields()); });
+        platform::guarded(this,
+                          [&] { catalog::writeParamValue(m_shop.database, id, ValueEditor->fields()); });
     reloadAndSelect(id, false);
 }
 
@@ -550,7 +535,8 @@ void TFParamManager::DelValueExecute()
         return;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::deleteValues(m_db, catalog::ValueTable::Param, ids); });
+        platform::guarded(this,
+                          [&] { catalog::deleteValues(m_shop.database, catalog::ValueTable::Param, ids); });
     }
     reloadAndSelect(0, false);
 }
@@ -570,7 +556,8 @@ void TFParamManager::PasteValuesExecute()
         return;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::pasteParamValues(m_db, m_folder, Buffer, CurrentParamId); });
+        platform::guarded(
+            this, [&] { catalog::pasteParamValues(m_shop.database, m_shop.folder, Buffer, CurrentParamId); });
     }
     reloadAndSelect(CurrentValueId, false);
 }
@@ -578,8 +565,8 @@ void TFParamManager::PasteValuesExecute()
 void TFParamManager::UpValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedUp({DBValues->selection(), m_db, core::db::findShopTable(u"param_value"), u"id"_s,
-                              u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedUp({DBValues->selection(), m_shop.database, core::db::findShopTable(u"param_value"),
+                              u"id"_s, u"pos"_s, [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }
@@ -587,8 +574,9 @@ void TFParamManager::UpValueExecute()
 void TFParamManager::DownValueExecute()
 {
     platform::guarded(this, [&] {
-        core::MoveSelectedDown({DBValues->selection(), m_db, core::db::findShopTable(u"param_value"), u"id"_s,
-                                u"pos"_s, [this] { m_values->reload(); }});
+        core::MoveSelectedDown({DBValues->selection(), m_shop.database,
+                                core::db::findShopTable(u"param_value"), u"id"_s, u"pos"_s,
+                                [this] { m_values->reload(); }});
     });
     UpdateValueButtons();
 }
@@ -600,7 +588,7 @@ void TFParamManager::sortValues(catalog::ParamSort sort)
     const qint64 current = CurrentValueId;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::sortParamValues(m_db, CurrentParamId, sort); });
+        platform::guarded(this, [&] { catalog::sortParamValues(m_shop.database, CurrentParamId, sort); });
     }
     reloadAndSelect(current, false);
 }

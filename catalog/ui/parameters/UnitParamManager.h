@@ -7,10 +7,10 @@
 
 #include "catalog/characteristics/TreePanels.h"
 #include "catalog/parameters/ParamValues.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeListEditor.h"
 
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QAction;
 class QComboBox;
@@ -21,10 +21,10 @@ class QPushButton;
 class QRadioButton;
 class QButtonGroup;
 class QSpinBox;
-class ValueIconArea;
 
 namespace core {
 class DataGrid;
+class ValueIconArea;
 namespace db {
 class SqlGridModel;
 }
@@ -35,7 +35,8 @@ class TFParamValue : public QDialog
     Q_OBJECT
 public:
     explicit TFParamValue(QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    // The shop whose currencies the editor lists and whose value icons it shows and makes.
+    void setShop(const core::OpenShop &shop);
 
     qint64 ValueId = 0;    // the value edited (its icon belongs to it)
     qint64 SumaCurrId = 0; // in and out: the currency of the sum
@@ -44,7 +45,7 @@ public:
     catalog::ParamValueFields fields() const;
     void setFields(const catalog::ParamValueFields &fields);
 
-    ValueIconArea *PIcon = nullptr;
+    core::ValueIconArea *PIcon = nullptr;
     QLineEdit *EName = nullptr;
     QPlainTextEdit *MDescr = nullptr;
     QLineEdit *EProc = nullptr;
@@ -62,15 +63,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QSqlDatabase m_db;
-    QString m_folder;
+    core::OpenShop m_shop;
 };
 
 class TFParamManager : public core::TreeListEditor
 {
     Q_OBJECT
 public:
-    TFParamManager(const QSqlDatabase &db, const QString &shopFolder, QWidget *parent = nullptr);
+    TFParamManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // Public: a caller presets them before showing and reads them after.
     qint64 &CurrentParamId;
@@ -130,8 +130,7 @@ private:
     void reloadAndSelect(qint64 valueId, bool lastRow);
     void showGetType();
 
-    QSqlDatabase m_db;
-    QString m_folder;
+    core::OpenShop m_shop;
     QList<catalog::CodedEntry> m_designs;
     core::db::SqlGridModel *m_values = nullptr;
     bool m_isItem = false;

@@ -5,13 +5,13 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/ListWindow.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
@@ -104,16 +104,15 @@ TFSetParamValue::TFSetParamValue(QWidget *parent) : QDialog(parent)
     });
 }
 
-void TFSetParamValue::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void TFSetParamValue::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_shopFolder = shopFolder;
+    m_shop = shop;
 }
 
 void TFSetParamValue::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        const core::WindowLayout layout(m_shopFolder, kWindow);
+        const core::WindowLayout layout(m_shop.folder, kWindow);
         layout.loadGeometry(*this);
         layout.loadSplitter(u"PTree"_s, *m_splitter);
         m_values->setColumns(catalog::paramValueColumns(true));
@@ -135,7 +134,7 @@ void TFSetParamValue::FormShow()
         const auto repaint = qScopeGuard([this] { TVParam->setUpdatesEnabled(true); });
         TVParam->clear();
         QList<catalog::ParamChoiceRow> rows;
-        platform::guarded(this, [&] { rows = catalog::loadParamChoiceRows(m_db, GoodsId); });
+        platform::guarded(this, [&] { rows = catalog::loadParamChoiceRows(m_shop.database, GoodsId); });
         QList<int> levels;
         levels.reserve(rows.size());
         for (const catalog::ParamChoiceRow &row : rows)
@@ -198,10 +197,9 @@ void TFSetParamValue::TVParamChange()
     if (ParamId < 1) {
         m_values->clear();
     } else {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const platform::BusyCursor busy;
         if (!platform::guarded(this, [&] {
-                m_values->setQuery(m_db, catalog::paramValuesSql(), {GoodsId, ParamId}, u"id"_s);
+                m_values->setQuery(m_shop.database, catalog::paramValuesSql(), {GoodsId, ParamId}, u"id"_s);
             }))
             m_values->clear();
         if (m_values->rowCount() > 0) {
@@ -233,7 +231,7 @@ void TFSetParamValue::BOkClick()
 
 void TFSetParamValue::done(int result)
 {
-    const core::WindowLayout layout(m_shopFolder, kWindow);
+    const core::WindowLayout layout(m_shop.folder, kWindow);
     layout.saveGeometry(*this);
     layout.saveSplitter(u"PTree"_s, *m_splitter);
     // The code column's visibility is stored as the user left it for base parameters.
@@ -243,5 +241,5 @@ void TFSetParamValue::done(int result)
     QDialog::done(result);
     // The queries let go of the shop until the next opening.
     m_values->clear();
-    m_db = QSqlDatabase();
+    m_shop.database = QSqlDatabase();
 }

@@ -6,8 +6,9 @@
 // ParamValueChoice), one value chosen with "Выбрать". Reached through
 // catalog/ui/CatalogWindows.h.
 
+#include "core/shopdb/OpenShop.h"
+
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QPushButton;
 class QSplitter;
@@ -26,7 +27,7 @@ class TFSetParamValue : public QDialog
 public:
     explicit TFSetParamValue(QWidget *parent = nullptr);
 
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    void setShop(const core::OpenShop &shop);
 
     qint64 GoodsId = 0;       // in
     int PersonalHow = 0;      // in and out: the personal row's `how` of the chosen value
@@ -57,8 +58,7 @@ protected:
 private:
     void setBaseColumns(bool base);
 
-    QSqlDatabase m_db;
-    QString m_shopFolder;
+    core::OpenShop m_shop;
     core::db::SqlGridModel *m_values = nullptr;
     QSplitter *m_splitter = nullptr;
     bool m_baseColumns = true;

@@ -1,5 +1,6 @@
-// The catalogue's section area in the main window: made once, given to the
-// frame, its six tree actions bound and kept enabled as the selection allows.
+// The catalogue's section area in the main window: made once, its widgets given
+// to the frame, the frame's section hooks set, its six tree actions bound and
+// kept enabled as the selection allows.
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/UnitTopicConf.h"
 
@@ -13,10 +14,7 @@ SectionArea &bindSectionArea(core::MainWindowBinder &binder,
                              const std::function<void(SectionArea &)> &addPages)
 {
     QWidget *owner = binder.ownerWindow();
-    SectionAreaContext context;
-    context.database = [&binder] { return binder.openShop().database; };
-    context.shop = [&binder]() -> const core::OpenShop & { return binder.openShop(); };
-    auto *area = new SectionArea(std::move(context), owner);
+    auto *area = new SectionArea([&binder]() -> const core::OpenShop & { return binder.openShop(); }, owner);
     area->setPage(SectionPage::Settings, new TSConf(*area, [&binder] { binder.showShopOptions(1); }));
     if (addPages)
         addPages(*area);
@@ -41,7 +39,13 @@ SectionArea &bindSectionArea(core::MainWindowBinder &binder,
     QObject::connect(area, &SectionArea::treeActionsChanged, area, follow);
     follow(area->treeActions());
 
-    binder.setSectionArea(area);
+    binder.setSectionArea(area->widgets());
+    binder.setHook(core::MainHook::LoadSectionOptions, [area] { area->loadSectionOptions(); });
+    binder.setHook(core::MainHook::InitTree, [area] { area->AInitTreeExecute(); });
+    binder.setHook(core::MainHook::ReloadSectionTree, [area] { area->reloadTree(); });
+    binder.setHook(core::MainHook::SaveOpenPage, [area] { area->saveOpenPage(); });
+    binder.setHook(core::MainHook::ReloadOpenPage, [area] { area->reloadOpenPage(); });
+    binder.setHook(core::MainHook::ReleaseShop, [area] { area->releaseShop(); });
     return *area;
 }
 

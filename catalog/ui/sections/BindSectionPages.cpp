@@ -5,7 +5,6 @@
 #include "catalog/ui/sections/UnitTopicAdverts.h"
 #include "catalog/ui/sections/UnitTopicFilter.h"
 #include "catalog/ui/sections/UnitTopicText.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/MainWindowBinder.h"
 
@@ -18,13 +17,14 @@ namespace catalog {
 
 TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
 {
-    const auto database = [] { return DMMain->Database(); };
+    // The binder's handle of the open shop lives as long as the main window,
+    // and the start-up refills it at every shop switch.
     const core::OpenShop &shop = binder.openShop();
     QWidget *owner = binder.ownerWindow();
     TopicPages pages;
-    pages.text = new TFTopicText(database, shop);
-    pages.adverts = new TFTopicAdverts(database, shop);
-    pages.filter = new TFTopicFilter(database, shop);
+    pages.text = new TFTopicText(shop);
+    pages.adverts = new TFTopicAdverts(shop, area.options());
+    pages.filter = new TFTopicFilter(shop, area.options());
     area.setPage(SectionPage::Text, pages.text);
     area.setPage(SectionPage::Adverts, pages.adverts);
     area.setPage(SectionPage::Filter, pages.filter);
@@ -38,9 +38,8 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
 
     // The advert groups' windows: the placement dialog for adding and editing,
     // and the manager, which preselects and relocates this page's group.
-    const auto shopOf = [&binder] { return binder.openShop(); };
     AdvertWindows windows;
-    windows.placementDialog = [shopOf](QWidget *dialogOwner, PlacementRequest &request) {
+    windows.placementDialog = [&binder](QWidget *dialogOwner, PlacementRequest &request) {
         AdvertPlacementRequest ask;
         ask.advertId = request.placement.advId;
         ask.advertName = request.groupName;
@@ -54,7 +53,7 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
         ask.placeTypeEnabled = request.typeEditable;
         ask.oneTimeEnabled = request.typeEditable;
         ask.groupChoiceEnabled = request.chooseGroup;
-        const AdvertPlacementResult answer = editAdvertPlacement(dialogOwner, shopOf(), ask);
+        const AdvertPlacementResult answer = editAdvertPlacement(dialogOwner, binder.openShop(), ask);
         if (!answer.accepted)
             return false;
         request.placement.advId = answer.advertId;
@@ -68,7 +67,7 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
         request.placement.dirName = answer.dirName;
         return true;
     };
-    windows.advertManager = [owner, shopOf] { runAdvertManagerAction(owner, shopOf()); };
+    windows.advertManager = [owner, &binder] { runAdvertManagerAction(owner, binder.openShop()); };
     adverts->connectAdvertWindows(std::move(windows));
     // The registration outlives a main window in tests: a page gone shows nothing.
     const QPointer<TFTopicAdverts> page(adverts);

@@ -24,10 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-namespace {
-
-} // namespace
-
 QString sectionPageCaption(SectionPage page)
 {
     switch (page) {
@@ -70,8 +66,7 @@ void SectionTreeView::dropEvent(QDropEvent *event)
 
 // --- the area -----------------------------------------------------------------------
 
-SectionArea::SectionArea(SectionAreaContext context, QWidget *parent)
-    : QWidget(parent), m_context(std::move(context))
+SectionArea::SectionArea(OpenShopSource shop, QWidget *parent) : QWidget(parent), m_shop(std::move(shop))
 {
     setObjectName(u"PTopicPages"_s);
     PTree = new QWidget;
@@ -327,6 +322,25 @@ void SectionArea::reloadOpenPage()
     m_dispatcher.loadOpenPage();
 }
 
+void SectionArea::reloadTree()
+{
+    if (!m_structure)
+        return;
+    const qint64 selected = SelectedTopicId();
+    auto structure = std::make_unique<SectionStructure>(database());
+    structure->load();
+    m_structure = std::move(structure);
+    fillTree(selected);
+    if (itemOf(selected)) {
+        reloadOpenPage();
+        return;
+    }
+    // The selected section is gone: its page is not saved, the first one is shown.
+    m_dispatcher.forgetSelected();
+    selectSection(m_structure->nodes().isEmpty() ? 0 : m_structure->nodes().first().id);
+    TopicButtonsExecute();
+}
+
 void SectionArea::showTabs()
 {
     const qint64 id = SelectedTopicId();
@@ -530,33 +544,46 @@ void SectionArea::dropRows(QObject *source, qint64 targetId, const QList<qint64>
 
 // --- the frame's calls ------------------------------------------------------------------
 
-void SectionArea::loadSectionOptions(core::OpenShop &shop)
+core::SectionAreaWidgets SectionArea::widgets()
 {
-    const QStringList problems = loadSectionOptionLists(shop);
+    return {.treePanel = PTree, .pageArea = this, .sectionTree = TVTopic, .goodsGrid = m_goods.grid};
+}
+
+void SectionArea::loadSectionOptions()
+{
+    const QStringList problems = loadSectionOptionLists(shop().folder, m_options);
     emit optionsReloaded();
     if (!problems.isEmpty())
         throw platform::Failure(problems.join(u'\n'));
 }
 
-core::GoodsGroupSelection SectionArea::groupSelection() const
+// --- group operations ---------------------------------------------------------------------
+
+GoodsGroup SectionArea::groupSelection() const
 {
-    core::GoodsGroupSelection selection;
+    GoodsGroup selection;
     if (m_goods.groupSelection)
         selection = m_goods.groupSelection();
     selection.sectionId = SelectedTopicId();
     return selection;
 }
 
-void SectionArea::restoreSelection(const core::GoodsGroupSelection &selection)
+void SectionArea::restoreSelection(const GoodsGroup &selection)
 {
     if (m_goods.restoreSelection)
         m_goods.restoreSelection(selection);
 }
 
-void SectionArea::editGoodsColumns()
+void SectionArea::runGroupOperation(const std::function<void(const GoodsGroup &)> &dialog)
 {
-    if (m_goods.editColumns)
-        m_goods.editColumns();
+    // The goods are remembered by id: the page is loaded again after the
+    // dialog, and the rows may come back in other places.
+    GoodsGroup group = groupSelection();
+    group.multiSelect = group.selectedIds.size() > 1;
+    saveOpenPage();
+    dialog(group);
+    reloadOpenPage();
+    restoreSelection(group);
 }
 
 } // namespace catalog

@@ -3,11 +3,15 @@
 // The section area of the main window: the tree of sections `TVTopic` under
 // its heading "Разделы" and the page control `PCTopic` with the five section
 // pages. It drives catalog::SectionStructure (the tree and its table) and
-// catalog::SectionPageDispatcher (which page is saved and loaded when), and is
-// what the main window sees of the catalogue through core::SectionAreaHost.
+// catalog::SectionPageDispatcher (which page is saved and loaded when), keeps
+// the section option lists its pages offer, and runs the group operations on
+// the goods page's selection. The main window places its two widgets and
+// reaches the rest through the hooks bindSectionArea sets on the binder.
 
 #include "catalog/goods/GoodsBuffer.h"
+#include "catalog/goods/GoodsGroup.h"
 #include "catalog/sections/SectionAdverts.h"
+#include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionPages.h"
 #include "catalog/sections/SectionStructure.h"
 #include "core/shopdb/TreeDrop.h"
@@ -29,23 +33,17 @@ namespace catalog {
 
 class SectionPageWidget;
 
-// Where the area finds the shop: its database and the open shop (folder,
-// option lists). Both are asked each time, as the shop may change.
-struct SectionAreaContext
-{
-    std::function<QSqlDatabase()> database;
-    std::function<const core::OpenShop &()> shop;
-};
+// Where the area finds the open shop: asked each time, as the shop may change.
+using OpenShopSource = std::function<const core::OpenShop &()>;
 
 // What the goods page hands the area: its grid (the source of goods drags onto
-// the tree, the place of the goods tool bar and menu), its selection for the
-// group operations and its column dialog.
+// the tree, the place of the goods tool bar and menu) and its selection for
+// the group operations.
 struct GoodsPageLinks
 {
     QWidget *grid = nullptr;
-    std::function<core::GoodsGroupSelection()> groupSelection;
-    std::function<void(const core::GoodsGroupSelection &)> restoreSelection;
-    std::function<void()> editColumns;
+    std::function<GoodsGroup()> groupSelection;
+    std::function<void(const GoodsGroup &)> restoreSelection;
     // The page's goods buffer and its paste into the selected section (with
     // the page's messages and refresh): a drop of goods on the tree fills that
     // buffer and pastes it, as the page's own copy, cut and paste would.
@@ -84,11 +82,11 @@ private:
     QPointer<QObject> m_dropSource;
 };
 
-class SectionArea : public QWidget, public core::SectionAreaHost
+class SectionArea : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SectionArea(SectionAreaContext context, QWidget *parent = nullptr);
+    explicit SectionArea(OpenShopSource shop, QWidget *parent = nullptr);
     ~SectionArea() override;
 
     // --- the pages ---------------------------------------------------------
@@ -102,9 +100,11 @@ public:
     // --- state other pages read --------------------------------------------
     qint64 SelectedTopicId() const { return m_dispatcher.selectedTopicId(); }
     SectionPage openPage() const { return m_dispatcher.openPage(); }
-    // The open shop's database and the open shop itself.
-    QSqlDatabase database() const { return m_context.database(); }
-    const core::OpenShop &shop() const { return m_context.shop(); }
+    // The open shop and its database.
+    const core::OpenShop &shop() const { return m_shop(); }
+    QSqlDatabase database() const { return shop().database; }
+    // The section option lists the pages offer (loadSectionOptions()).
+    const SectionOptions &options() const { return m_options; }
     // The structure of the open shop's tree; throws platform::Failure before
     // initTree().
     const SectionStructure &structure() const;
@@ -139,20 +139,39 @@ public:
     void TopicButtonsExecute();
     SectionTreeActions treeActions() const { return m_actions; }
 
-    // --- core::SectionAreaHost -------------------------------------------------
-    QWidget *treePanel() override { return PTree; }
-    QWidget *sectionTree() override { return TVTopic; }
-    QWidget *pageArea() override { return this; }
-    QWidget *goodsGrid() override { return m_goods.grid; }
-    void loadSectionOptions(core::OpenShop &shop) override;
-    void initTree() override { AInitTreeExecute(); }
-    void saveOpenPage() override { m_dispatcher.saveOpenPage(); }
-    void reloadOpenPage() override;
-    qint64 selectedTopicId() const override { return SelectedTopicId(); }
-    core::GoodsGroupSelection groupSelection() const override;
-    void restoreSelection(const core::GoodsGroupSelection &selection) override;
-    void editGoodsColumns() override;
-    void releaseShop() override;
+    // --- what the main window asks (through the hooks of bindSectionArea) -----
+    // The widgets it places: the tree panel on the left, this page control on
+    // the right, and the tree and the goods grid for its bars and menus.
+    core::SectionAreaWidgets widgets();
+    // Reloads the four option lists from the open shop's folder and refills the
+    // pages' boxes. Every list loads on its own; the lists that cannot be read
+    // are left empty and reported together in one platform::Failure.
+    void loadSectionOptions();
+    // Saves the open page for the selected section (closing, shop switch,
+    // upload, imports, exports, group dialogs). Throws platform::Failure.
+    void saveOpenPage() { m_dispatcher.saveOpenPage(); }
+    // Loads the open page again for the selected section, after a window
+    // changed what it shows.
+    void reloadOpenPage();
+    // Rebuilds the tree from the open shop after a window changed the sections,
+    // keeping the selected section (the first one when it is gone) and loading
+    // its open page again; nothing before the tree was first built.
+    void reloadTree();
+    // Lets go of the shop's database (every query of the pages ends), before
+    // the shop is closed, checked or swapped.
+    void releaseShop();
+
+    // --- the group operations on the goods page's selection -------------------
+    // The goods page's selection (the section shown as its section), and its
+    // restoring after a group dialog.
+    GoodsGroup groupSelection() const;
+    void restoreSelection(const GoodsGroup &selection);
+    // The pattern around every group operation: the goods page's selection is
+    // taken (multiSelect: more than one row), the open page saved, the dialog
+    // run with the selection, the page loaded again and the same goods selected
+    // again. Throws platform::Failure when the open page cannot be saved (the
+    // dialog then does not run).
+    void runGroupOperation(const std::function<void(const GoodsGroup &)> &dialog);
 
     QWidget *PTree = nullptr;
     SectionTreeView *TVTopic = nullptr;
@@ -178,7 +197,8 @@ private:
     // selected (no page saved or loaded when the selection stays).
     void change(const std::function<qint64()> &work);
 
-    SectionAreaContext m_context;
+    OpenShopSource m_shop;
+    SectionOptions m_options;
     std::unique_ptr<SectionStructure> m_structure;
     SectionPageDispatcher m_dispatcher;
     GoodsBuffer m_goodsBuffer;
@@ -194,9 +214,11 @@ QString sectionPageCaption(SectionPage page);
 
 // Makes the section area (a child of the main window), puts the settings page
 // in place, lets `addPages` add the other pages and the goods and advert page
-// links, then gives the area to the main window, which places it with the
-// goods tool bar and menu on the goods grid, and binds the six tree actions
-// (their enabled state follows the selection).
+// links, then gives the area's widgets to the main window, which places them
+// with the goods tool bar and menu on the goods grid, sets the main window's
+// section hooks (LoadSectionOptions, InitTree, ReloadSectionTree, SaveOpenPage,
+// ReloadOpenPage, ReleaseShop) and binds the six tree actions (their enabled
+// state follows the selection).
 SectionArea &bindSectionArea(core::MainWindowBinder &binder,
                              const std::function<void(SectionArea &)> &addPages = {});
 

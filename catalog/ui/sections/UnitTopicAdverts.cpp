@@ -70,9 +70,8 @@ private:
     TFTopicAdverts *m_page;
 };
 
-TFTopicAdverts::TFTopicAdverts(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
-                               QWidget *parent)
-    : SectionPageWidget(parent), m_database(std::move(database)), m_shop(shop)
+TFTopicAdverts::TFTopicAdverts(const core::OpenShop &shop, const SectionOptions &options, QWidget *parent)
+    : SectionPageWidget(parent), m_shop(shop), m_options(options)
 {
     setObjectName(u"TSAdv"_s);
     DBAdv = new AdvertGrid(this);
@@ -180,12 +179,12 @@ void TFTopicAdverts::refreshAt(qint64 groupId)
 
 void TFTopicAdverts::AdvRefreshExecute()
 {
-    m_model->places = m_shop.placesAdvert;
+    m_model->places = m_options.placesAdvert;
     if (m_topicId <= 0) {
         m_model->clear();
     } else {
         try {
-            m_model->setQuery(m_database(), sectionAdvertsSql(), {m_topicId}, u"id"_s);
+            m_model->setQuery(m_shop.database, sectionAdvertsSql(), {m_topicId}, u"id"_s);
         } catch (...) {
             // An empty list, not the previous section's placements, under the message.
             m_model->clear();
@@ -217,13 +216,13 @@ void TFTopicAdverts::AdvAddExecute()
         return;
     PlacementRequest request;
     request.chooseGroup = true;
-    request.typeEditable = placementTypeEditable(readSectionPicture(m_database(), m_topicId));
+    request.typeEditable = placementTypeEditable(readSectionPicture(m_shop.database, m_topicId));
     if (!m_windows.placementDialog(this, request) || request.placement.advId <= 0)
         return;
     {
         const platform::BusyCursor busy;
         // A group the section has already is left as it is.
-        addPlacement(m_database(), m_topicId, request.placement);
+        addPlacement(m_shop.database, m_topicId, request.placement);
     }
     refreshAt(request.placement.advId);
 }
@@ -234,7 +233,7 @@ void TFTopicAdverts::AdvEditExecute()
     if (!m_windows.placementDialog || m_topicId <= 0 || advId <= 0)
         return;
     PlacementRequest request;
-    for (const AdvertPlacement &placement : readPlacements(m_database(), m_topicId)) {
+    for (const AdvertPlacement &placement : readPlacements(m_shop.database, m_topicId)) {
         if (placement.advId == advId)
             request.placement = placement;
     }
@@ -245,14 +244,14 @@ void TFTopicAdverts::AdvEditExecute()
     }
     request.groupName = m_model->value(DBAdv->currentRow(), u"name"_s).toString();
     request.chooseGroup = false;
-    request.typeEditable = placementTypeEditable(readSectionPicture(m_database(), m_topicId));
+    request.typeEditable = placementTypeEditable(readSectionPicture(m_shop.database, m_topicId));
     if (!m_windows.placementDialog(this, request))
         return;
     // The dialog cannot change the group of a placement.
     request.placement.advId = advId;
     {
         const platform::BusyCursor busy;
-        editPlacement(m_database(), m_topicId, request.placement);
+        editPlacement(m_shop.database, m_topicId, request.placement);
     }
     refreshAt(advId);
 }
@@ -266,7 +265,7 @@ void TFTopicAdverts::AdvDelExecute()
     const QList<qint64> ids = DBAdv->selectedKeys();
     if (ids.isEmpty() || !platform::Messages::askYesNo(this, u"Удалить выбранные рекламные группы?"_s))
         return;
-    removePlacements(m_database(), m_topicId, ids);
+    removePlacements(m_shop.database, m_topicId, ids);
     AdvRefreshExecute();
 }
 
@@ -285,7 +284,7 @@ void TFTopicAdverts::move(core::MoveDirection direction)
     const qint64 advId = currentGroupId();
     if (m_topicId <= 0 || advId <= 0)
         return;
-    movePlacement(m_database(), m_topicId, advId, direction);
+    movePlacement(m_shop.database, m_topicId, advId, direction);
     AdvRefreshExecute();
     // Only the moved row is selected, current at its new place.
     core::selectKeyOrLastRow(DBAdv, advId, false);
@@ -318,7 +317,7 @@ bool TFTopicAdverts::copyDraggedPlacements(qint64 targetTopicId)
     bool copied = false;
     {
         const platform::BusyCursor busy;
-        copied = copyPlacements(m_database(), m_drag, targetTopicId);
+        copied = copyPlacements(m_shop.database, m_drag, targetTopicId);
     }
     if (copied && targetTopicId == m_topicId)
         AdvRefreshExecute();

@@ -9,6 +9,7 @@
 // their three actions stay disabled.
 
 #include "catalog/sections/SectionAdverts.h"
+#include "catalog/sections/SectionOptionLists.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
 
 #include <QSqlDatabase>
@@ -50,8 +51,9 @@ class TFTopicAdverts : public SectionPageWidget
 {
     Q_OBJECT
 public:
-    TFTopicAdverts(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
-                   QWidget *parent = nullptr);
+    // `shop` is the binder's handle of the open shop and `options` the section
+    // area's option lists (the places); both outlive the page.
+    TFTopicAdverts(const core::OpenShop &shop, const SectionOptions &options, QWidget *parent = nullptr);
     ~TFTopicAdverts() override;
 
     // AdvRefreshExecute for the section. Placements are written at once, so
@@ -110,8 +112,8 @@ private:
     void move(core::MoveDirection direction);
     void runManager();
 
-    std::function<QSqlDatabase()> m_database;
     const core::OpenShop &m_shop;
+    const SectionOptions &m_options;
     PlacesModel *m_model = nullptr;
     AdvertWindows m_windows;
     qint64 m_topicId = 0;

@@ -374,12 +374,12 @@ QWidget *TSConf::buildTech()
 
 void TSConf::fillOptionBoxes()
 {
-    const core::OpenShop *shop = &m_area.shop();
+    const SectionOptions &options = m_area.options();
     CBTemplateName->clear();
-    CBTemplateName->addItems(optionCaptions(shop->templSection));
+    CBTemplateName->addItems(optionCaptions(options.templSection));
     CBTemplateName->setCurrentIndex(-1);
     CBTemplatesGoods->clear();
-    CBTemplatesGoods->addItems(optionCaptions(shop->dirGoods));
+    CBTemplatesGoods->addItems(optionCaptions(options.dirGoods));
     CBTemplatesGoods->setCurrentIndex(-1);
 }
 
@@ -424,7 +424,7 @@ bool TSConf::active() const
 
 void TSConf::LoadTopicParamsExecute()
 {
-    const LoadedSettings loaded = loadSectionSettings(m_area.database(), m_topicId, m_area.shop());
+    const LoadedSettings loaded = loadSectionSettings(m_area.database(), m_topicId, m_area.options());
     const SectionSettings &s = loaded.settings;
     m_loading = true;
     const auto done = qScopeGuard([this] { m_loading = false; });
@@ -501,7 +501,7 @@ void TSConf::SaveTopicParamsExecute()
 {
     if (m_topicId == 0)
         return;
-    const SaveResult result = saveSectionSettings(m_area.database(), m_topicId, collect(), m_area.shop());
+    const SaveResult result = saveSectionSettings(m_area.database(), m_topicId, collect(), m_area.options());
     if (!result.refusedSeoPsu.isEmpty()) {
         platform::Messages::error(this, seoClashMessage(result.refusedSeoPsu));
         ESEOPSU->clear();

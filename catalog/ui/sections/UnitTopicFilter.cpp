@@ -5,6 +5,7 @@
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/SectionTreeView.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -111,9 +111,8 @@ QLabel *hint(const QString &text, QWidget *parent)
 
 } // namespace
 
-TFTopicFilter::TFTopicFilter(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
-                             QWidget *parent)
-    : SectionPageWidget(parent), m_database(std::move(database)), m_shop(shop)
+TFTopicFilter::TFTopicFilter(const core::OpenShop &shop, const SectionOptions &options, QWidget *parent)
+    : SectionPageWidget(parent), m_shop(shop), m_options(options)
 {
     setObjectName(u"TSFilter"_s);
 
@@ -298,11 +297,11 @@ void TFTopicFilter::ATopicFilterRefreshExecute(qint64 topicId)
         m_areaItems.clear();
     }
     CBSelectDir->clear();
-    CBSelectDir->addItems(optionCaptions(m_shop.dirSelect));
+    CBSelectDir->addItems(optionCaptions(m_options.dirSelect));
     loadLayout();
     if (topicId > 0) {
-        const QSqlDatabase db = m_database();
-        const SelectionBlock block = loadSelectionBlock(db, topicId, m_shop);
+        const QSqlDatabase db = m_shop.database;
+        const SelectionBlock block = loadSelectionBlock(db, topicId, m_options);
         ESelectName->setText(block.name);
         CBSelectDir->setCurrentIndex(block.dirIndex);
         (block.placeType == 1 ? RBAfter : RBBefore)->setChecked(true);
@@ -355,7 +354,7 @@ void TFTopicFilter::ATopicFilterButtonExecute()
         for (CharacteristicNode &node : m_characteristics) {
             if (node.id != m_shownId || !node.offered)
                 continue;
-            if (storeCharacteristicView(m_database(), m_topicId, node.id, SEValuesCol->value(),
+            if (storeCharacteristicView(m_shop.database, m_topicId, node.id, SEValuesCol->value(),
                                         qMax(0, CBListType->currentIndex()))) {
                 node.valuesCol = SEValuesCol->value();
                 node.listType = qMax(0, CBListType->currentIndex());
@@ -386,7 +385,7 @@ void TFTopicFilter::ATopicFilterSetExecute()
     if (m_topicId <= 0 || index < 0 || m_shownId != m_characteristics.at(index).id)
         return;
     CharacteristicNode &node = m_characteristics[index];
-    if (node.picture() != NotOfferedPicture || !offerCharacteristic(m_database(), m_topicId, node.id))
+    if (node.picture() != NotOfferedPicture || !offerCharacteristic(m_shop.database, m_topicId, node.id))
         return;
     node.offered = true;
     node.valuesCol = 1;
@@ -410,7 +409,7 @@ void TFTopicFilter::ATopicFilterUnsetExecute()
     CharacteristicNode &node = m_characteristics[index];
     if (!node.offered)
         return;
-    withdrawCharacteristic(m_database(), m_topicId, node.id);
+    withdrawCharacteristic(m_shop.database, m_topicId, node.id);
     node.offered = false;
     setPicture(m_characteristicItems.at(index), node.picture(), false);
     ATopicFilterButtonExecute();
@@ -444,12 +443,11 @@ void TFTopicFilter::changeArea(bool add)
                             platform::Messages::askYesNo(this, u"Применить так же и для подразделов?"_s);
     const QList<qint64> ids = areaChangeIds(m_area, index, withBranch);
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const platform::BusyCursor busy;
         if (add)
-            addToArea(m_database(), m_topicId, ids);
+            addToArea(m_shop.database, m_topicId, ids);
         else
-            removeFromArea(m_database(), m_topicId, ids);
+            removeFromArea(m_shop.database, m_topicId, ids);
     }
     // areaChangeIds lists the node and then its branch, which follows it in tree order.
     for (qsizetype i = index; i < m_area.size() && i < index + ids.size(); ++i) {
@@ -467,7 +465,7 @@ void TFTopicFilter::ASaveSelectParamsExecute()
     block.name = ESelectName->text();
     block.dirIndex = CBSelectDir->currentIndex();
     block.placeType = RBAfter->isChecked() ? 1 : 0;
-    saveSelectionBlock(m_database(), m_topicId, block, m_shop);
+    saveSelectionBlock(m_shop.database, m_topicId, block, m_options);
     ATopicFilterButtonExecute();
 }
 

@@ -5,6 +5,7 @@
 // (catalog/sections/SectionSelection.h): its title, design set and place, the
 // characteristics it offers with their view, and the sections it selects from.
 
+#include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionSelection.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
 
@@ -33,8 +34,9 @@ class TFTopicFilter : public SectionPageWidget
 {
     Q_OBJECT
 public:
-    TFTopicFilter(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
-                  QWidget *parent = nullptr);
+    // `shop` is the binder's handle of the open shop and `options` the section
+    // area's option lists (the design sets); both outlive the page.
+    TFTopicFilter(const core::OpenShop &shop, const SectionOptions &options, QWidget *parent = nullptr);
     ~TFTopicFilter() override;
 
     // ATopicFilterRefreshExecute for the section.
@@ -91,8 +93,8 @@ private:
     void loadLayout();
     void saveLayout();
 
-    std::function<QSqlDatabase()> m_database;
     const core::OpenShop &m_shop;
+    const SectionOptions &m_options;
     qint64 m_topicId = 0;
     qint64 m_shownId = 0;                        // the characteristic shown in the boxes, 0 none
     QList<CharacteristicNode> m_characteristics; // in tree order, as the items

@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-TFTopicText::TFTopicText(std::function<QSqlDatabase()> database, const core::OpenShop &shop, QWidget *parent)
-    : SectionPageWidget(parent), m_database(std::move(database)), m_shop(shop)
+TFTopicText::TFTopicText(const core::OpenShop &shop, QWidget *parent)
+    : SectionPageWidget(parent), m_shop(shop)
 {
     setObjectName(u"TSText"_s);
     core::htmleditor::PaneOptions options;
@@ -79,8 +79,8 @@ void TFTopicText::LoadHtmlExecute(qint64 topicId)
 {
     // Until the new text is in, nothing may be saved under either section.
     m_topicId = 0;
-    Pane->setShop(m_shop.folder, m_database());
-    Pane->setGoodsPicker(goodsLinkPicker(core::OpenShop{.folder = m_shop.folder, .database = m_database()}));
+    Pane->setShop(m_shop.folder, m_shop.database);
+    Pane->setGoodsPicker(goodsLinkPicker(m_shop));
     Pane->loadText(topicId > 0 ? readSectionText(m_shop.folder, topicId) : QString());
     m_topicId = topicId;
     takeSavedState();

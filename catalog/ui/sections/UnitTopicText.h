@@ -30,8 +30,8 @@ class TFTopicText : public SectionPageWidget
 public:
     // The page reads the open shop and its database at every load and save, as
     // the user may open another shop while the page lives.
-    TFTopicText(std::function<QSqlDatabase()> database, const core::OpenShop &shop,
-                QWidget *parent = nullptr);
+    // `shop` is the binder's handle of the open shop, which outlives the page.
+    explicit TFTopicText(const core::OpenShop &shop, QWidget *parent = nullptr);
     ~TFTopicText() override;
 
     // LoadHtmlExecute for the section (0: an empty document that cannot be saved).
@@ -59,7 +59,6 @@ public:
 private:
     void takeSavedState();
 
-    std::function<QSqlDatabase()> m_database;
     const core::OpenShop &m_shop;
     qint64 m_topicId = 0;
     QString m_savedState; // the document as last loaded, saved or imported

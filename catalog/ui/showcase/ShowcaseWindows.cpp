@@ -2,9 +2,9 @@
 
 #include "catalog/ui/assignment/UnitSetLink.h"
 #include "catalog/ui/currencies/UnitCurrency.h"
+#include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/showcase/UnitShowcaseList.h"
 #include "catalog/ui/suppliers/UnitProvider.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -19,17 +19,18 @@ namespace {
 
 template <typename W> void runList(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
 {
-    W *window = kept.get([&] { return new W(binder.ownerWindow()); });
-    window->setShop(DMMain->Database(), binder.openShop().folder, binder.openShop().baseCurrencyName);
-    window->setServer(binder.requestLog(), binder.serverMenu());
+    W *window =
+        kept.get([&] { return new W(binder.ownerWindow(), binder.requestLog(), binder.serverMenu()); });
+    window->setShop(binder.openShop());
     platform::Messages::runModal(window);
 }
 
-template <typename W> void runLink(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
+template <typename W>
+void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWindow<W> &kept)
 {
-    binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
+    area.runGroupOperation([&](const GoodsGroup &goods) {
         W *window = kept.get([&] { return new W(binder.ownerWindow()); });
-        window->setShop(DMMain->Database());
+        window->setShop(binder.openShop());
         window->MultiSelect = goods.multiSelect;
         window->SelectedGoodsIds = goods.selectedIds;
         window->SectionId = goods.sectionId;
@@ -39,7 +40,7 @@ template <typename W> void runLink(core::MainWindowBinder &binder, platform::Kep
 
 } // namespace
 
-void bindShowcaseWindows(core::MainWindowBinder &binder)
+void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
 {
     binder.bind(u"ANewGoods", [&binder] {
         static platform::KeptWindow<TFNewGoods> kept;
@@ -56,7 +57,7 @@ void bindShowcaseWindows(core::MainWindowBinder &binder)
     binder.bind(u"ACurrency", [&binder] {
         static platform::KeptWindow<TFCurrency> kept;
         TFCurrency *window = kept.get([&] { return new TFCurrency(binder.ownerWindow()); });
-        window->setShop(DMMain->Database(), binder.openShop().folder);
+        window->setShop(binder.openShop());
         // The shop options belong to the frame: its action opens them on the first page.
         window->setOptionsOpener([&binder] {
             if (auto *options = binder.ownerWindow()->findChild<QAction *>(u"AOptions"_s))
@@ -67,16 +68,16 @@ void bindShowcaseWindows(core::MainWindowBinder &binder)
     binder.bind(u"AProvider", [&binder] {
         static platform::KeptWindow<TFProvider> kept;
         TFProvider *window = kept.get([&] { return new TFProvider(binder.ownerWindow()); });
-        window->setShop(DMMain->Database(), binder.openShop().folder);
+        window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
-    binder.bind(u"SetParamToGoods", [&binder] {
+    binder.bind(u"SetParamToGoods", [&binder, &area] {
         static platform::KeptWindow<TFSetParam> kept;
-        runLink(binder, kept);
+        runLink(binder, area, kept);
     });
-    binder.bind(u"SetDiscountToGoods", [&binder] {
+    binder.bind(u"SetDiscountToGoods", [&binder, &area] {
         static platform::KeptWindow<TFSetDiscount> kept;
-        runLink(binder, kept);
+        runLink(binder, area, kept);
     });
 }
 

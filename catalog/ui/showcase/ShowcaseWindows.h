@@ -9,6 +9,9 @@ class MainWindowBinder;
 
 namespace catalog {
 
-void bindShowcaseWindows(core::MainWindowBinder &binder);
+class SectionArea;
+
+// The group links run on the section area's goods selection.
+void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area);
 
 } // namespace catalog

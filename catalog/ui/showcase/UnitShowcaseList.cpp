@@ -3,15 +3,16 @@
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/ui/CatalogWindows.h"
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shopdb/ShopTables.h"
-#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
@@ -146,7 +147,8 @@ void TFHitGoodsGet::setSettings(const catalog::HitGoodsSettings &settings)
 
 // --- the list window ------------------------------------------------------------
 
-TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent) : QDialog(parent), m_list(list)
+TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent, TFLogView *log, QMenu *serverMenu)
+    : QDialog(parent), m_list(list), m_log(log)
 {
     const catalog::ShowcaseListDef &def = catalog::showcaseList(list);
     const bool ordered = def.ordered;
@@ -195,44 +197,15 @@ TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent) : QD
         AGetHits->setObjectName(u"AGetHits"_s);
         TBTools->addAction(AGetHits);
         connect(AGetHits, &QAction::triggered, this, &TFShowcaseList::AGetHitsExecute);
-        TBServer = new QToolButton(this);
-        TBServer->setObjectName(u"TBServer"_s);
-        TBServer->setText(u"Работа с сервером"_s);
-        TBServer->setToolTip(TBServer->text());
-        TBServer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        TBServer->setIcon(TFLogView::indicatorIcon(8));
+        TBServer = core::channel::makeServerButton(this, log, serverMenu);
         TBTools->addWidget(TBServer);
-        // A click runs the server menu's first item, the request log.
-        connect(TBServer, &QToolButton::clicked, this, [this] {
-            QAction *first = nullptr;
-            if (m_serverMenu)
-                for (QAction *action : m_serverMenu->actions())
-                    if (!action->isSeparator() && !first)
-                        first = action;
-            if (first)
-                first->trigger();
-            else if (m_log)
-                m_log->ALogViewExecute();
-        });
     }
     if (list == catalog::ShowcaseList::GiftGoods)
         buildGiftPanel(TBTools);
 
     // Insert, Delete and (in ordered lists) Ctrl+Up/Down act on the list; the
     // selection keys stay the grid's own.
-    platform::GridSelection *keys = DBGoods->selection();
-    keys->setListEditorKeys(true);
-    keys->setMoveKeys(ordered);
-    const auto when = [](QAction *action) {
-        return [action] {
-            if (action && action->isEnabled())
-                action->trigger();
-        };
-    };
-    connect(keys, &platform::GridSelection::insertRequested, this, when(AGoodsAdd));
-    connect(keys, &platform::GridSelection::deleteRequested, this, when(AGoodsDel));
-    connect(keys, &platform::GridSelection::moveUpRequested, this, when(AGoodsUp));
-    connect(keys, &platform::GridSelection::moveDownRequested, this, when(AGoodsDown));
+    core::routeGridKeys(DBGoods, this, AGoodsAdd, AGoodsDel, AGoodsUp, AGoodsDown);
     connect(DBGoods, &core::DataGrid::currentRowChanged, this, &TFShowcaseList::AButtonExecute);
 
     auto *buttons = new QHBoxLayout;
@@ -281,16 +254,14 @@ void TFShowcaseList::setColumns()
                                            column(u"name"_s, u"Наименование"_s, 260),
                                            column(u"price"_s, u"Цена"_s, 80, Kind::Money)};
     if (m_list == catalog::ShowcaseList::GiftGoods) {
-        // The gift window's own spelling of "out of stock" is kept as the users know it.
-        status.lookup = {{0, u"На складе"_s}, {1, u"Отсутсвует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+        status.lookup = catalog::goodsStatusCaptions(catalog::GoodsStatusWording::GiftList);
         columns.append(status);
         const QString group = u"Интервал действия подарка|"_s;
         const QString currency = u", "_s + m_baseCurrency;
         columns.append(column(u"start_sum"_s, group + u"от"_s + currency, 100, Kind::Money));
         columns.append(column(u"end_sum"_s, group + u"до"_s + currency, 100, Kind::Money));
     } else {
-        status.lookup = {
-            {0, u"На складе"_s}, {1, u"Отсутствует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s}};
+        status.lookup = catalog::goodsStatusCaptions();
         columns.append(status);
         columns.append(column(u"how"_s, u"Кол-во"_s, 60));
         columns.append(column(u"in_xml"_s, u"XML"_s, 40, Kind::CheckBox));
@@ -302,22 +273,11 @@ void TFShowcaseList::setColumns()
     DBGoods->applyDeclaredColumns();
 }
 
-void TFShowcaseList::setShop(const QSqlDatabase &db, const QString &shopFolder,
-                             const QString &baseCurrencyName)
+void TFShowcaseList::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_folder = shopFolder;
-    m_baseCurrency = baseCurrencyName;
-}
-
-void TFShowcaseList::setServer(TFLogView *log, QMenu *serverMenu)
-{
-    m_log = log;
-    m_serverMenu = serverMenu;
-    if (TBServer && serverMenu) {
-        TBServer->setMenu(serverMenu);
-        TBServer->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    m_db = shop.database;
+    m_folder = shop.folder;
+    m_baseCurrency = shop.baseCurrencyName;
 }
 
 void TFShowcaseList::showEvent(QShowEvent *event)
@@ -340,7 +300,6 @@ void TFShowcaseList::showEvent(QShowEvent *event)
     if (m_list == catalog::ShowcaseList::HitsGoods && m_log) {
         m_log->StatusButton = TBServer;
         m_log->AInitiateExecute();
-        m_log->ScriptPath = catalog::kHitGoodsScript.toString();
     }
     ARefreshExecute();
     DBGoods->setFocus();

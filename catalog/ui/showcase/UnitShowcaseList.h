@@ -7,6 +7,7 @@
 
 #include "catalog/showcase/HitGoods.h"
 #include "catalog/showcase/ShowcaseLists.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -53,13 +54,14 @@ class TFShowcaseList : public QDialog
 {
     Q_OBJECT
 public:
-    TFShowcaseList(catalog::ShowcaseList list, QWidget *parent = nullptr);
+    // Best-sellers use `log`, the request log that owns the program's request
+    // channel, and `serverMenu`, the main window's server menu (the server
+    // button's drop-down); either may be null.
+    explicit TFShowcaseList(catalog::ShowcaseList list, QWidget *parent = nullptr, TFLogView *log = nullptr,
+                            QMenu *serverMenu = nullptr);
 
-    // The shop shown; the base currency's name titles the gifts' sums.
-    void setShop(const QSqlDatabase &db, const QString &shopFolder, const QString &baseCurrencyName);
-    // Best-sellers: the request log that owns the program's request channel,
-    // and the main window's server menu (the server button's drop-down).
-    void setServer(TFLogView *log, QMenu *serverMenu);
+    // The shop shown; its base currency's name titles the gifts' sums.
+    void setShop(const core::OpenShop &shop);
 
     catalog::ShowcaseList list() const { return m_list; }
 
@@ -106,7 +108,6 @@ private:
     QString m_folder;
     QString m_baseCurrency;
     QPointer<TFLogView> m_log;
-    QMenu *m_serverMenu = nullptr;
     core::db::SqlGridModel *m_model = nullptr;
     bool m_listLocked = false; // the actions stay off while a request runs
 };
@@ -115,7 +116,8 @@ class TFNewGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFNewGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent)
+    explicit TFNewGoods(QWidget *parent = nullptr, TFLogView *log = nullptr, QMenu *serverMenu = nullptr)
+        : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent, log, serverMenu)
     {
     }
 };
@@ -124,7 +126,8 @@ class TFHitsGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFHitsGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent)
+    explicit TFHitsGoods(QWidget *parent = nullptr, TFLogView *log = nullptr, QMenu *serverMenu = nullptr)
+        : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent, log, serverMenu)
     {
     }
 };
@@ -133,7 +136,8 @@ class TFGiftGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFGiftGoods(QWidget *parent = nullptr) : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent)
+    explicit TFGiftGoods(QWidget *parent = nullptr, TFLogView *log = nullptr, QMenu *serverMenu = nullptr)
+        : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent, log, serverMenu)
     {
     }
 };

@@ -67,34 +67,19 @@ OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent)
     connect(AUp, &QAction::triggered, this, [this] { move(true); });
     connect(ADown, &QAction::triggered, this, [this] { move(false); });
 
-    platform::GridSelection *keys = Grid->selection();
-    keys->setListEditorKeys(true);
-    keys->setMoveKeys(true);
-    const auto when = [](QAction *action) {
-        return [action] {
-            if (action->isEnabled())
-                action->trigger();
-        };
-    };
-    connect(keys, &platform::GridSelection::insertRequested, this, when(AAdd));
-    connect(keys, &platform::GridSelection::editRequested, this, when(AEdit));
-    connect(keys, &platform::GridSelection::deleteRequested, this, when(ADelete));
-    connect(keys, &platform::GridSelection::moveUpRequested, this, when(AUp));
-    connect(keys, &platform::GridSelection::moveDownRequested, this, when(ADown));
-    connect(Grid, &QAbstractItemView::doubleClicked, this, when(AEdit));
+    core::routeGridKeys(Grid, this, AAdd, ADelete, AUp, ADown, AEdit);
     connect(Grid, &core::DataGrid::currentRowChanged, this, &OrderedListWindow::UpdateButtons);
 }
 
-void OrderedListWindow::setShop(const QSqlDatabase &db, const QString &shopFolder)
+void OrderedListWindow::setShop(const core::OpenShop &shop)
 {
-    m_db = db;
-    m_folder = shopFolder;
+    m_shop = shop;
 }
 
 void OrderedListWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        const core::WindowLayout layout(m_folder, m_setup.window);
+        const core::WindowLayout layout(m_shop.folder, m_setup.window);
         layout.loadGeometry(*this);
         layout.loadGrid(m_setup.gridName, *Grid);
     }
@@ -107,7 +92,7 @@ void OrderedListWindow::showEvent(QShowEvent *event)
 
 void OrderedListWindow::done(int result)
 {
-    const core::WindowLayout layout(m_folder, m_setup.window);
+    const core::WindowLayout layout(m_shop.folder, m_setup.window);
     layout.saveGeometry(*this);
     layout.saveGrid(m_setup.gridName, *Grid);
     m_model->clear();
@@ -125,7 +110,7 @@ void OrderedListWindow::keyPressEvent(QKeyEvent *event)
 
 void OrderedListWindow::reopen(qint64 key, bool lastRow)
 {
-    if (!platform::guarded(this, [&] { m_model->setQuery(m_db, m_setup.listSql, {}, u"id"_s); }))
+    if (!platform::guarded(this, [&] { m_model->setQuery(m_shop.database, m_setup.listSql, {}, u"id"_s); }))
         m_model->clear();
     if (key != 0 || lastRow)
         core::selectKeyOrLastRow(Grid, key, lastRow);
@@ -148,8 +133,8 @@ void OrderedListWindow::UpdateButtons()
 void OrderedListWindow::move(bool up)
 {
     platform::guarded(this, [&] {
-        const core::OrderedGrid grid{Grid->selection(), m_db,     core::db::findShopTable(m_setup.table),
-                                     u"id"_s,           u"pos"_s, [this] { m_model->reload(); }};
+        const core::OrderedGrid grid{Grid->selection(), m_shop.database, core::db::findShopTable(m_setup.table),
+                                     u"id"_s, u"pos"_s, [this] { m_model->reload(); }};
         if (up)
             core::MoveSelectedUp(grid);
         else

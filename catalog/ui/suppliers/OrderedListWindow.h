@@ -8,10 +8,10 @@
 // editing and deleting, up off the first row and down off the last.
 // The window's size and the grid's layout are stored with the shop.
 
+#include "core/shopdb/OpenShop.h"
 #include "core/sql/SqlGridModel.h"
 
 #include <QDialog>
-#include <QSqlDatabase>
 
 class QAction;
 class QHBoxLayout;
@@ -41,7 +41,7 @@ public:
     };
 
     OrderedListWindow(Setup setup, QWidget *parent = nullptr);
-    void setShop(const QSqlDatabase &db, const QString &shopFolder);
+    void setShop(const core::OpenShop &shop);
 
     QToolBar *TBTools = nullptr;
     core::DataGrid *Grid = nullptr;
@@ -68,7 +68,7 @@ protected:
     // The area under the grid, for a window's own controls.
     QVBoxLayout *body() const { return m_body; }
     QHBoxLayout *buttonRow() const { return m_buttons; }
-    const QSqlDatabase &database() const { return m_db; }
+    const QSqlDatabase &database() const { return m_shop.database; }
     core::db::SqlGridModel *model() const { return m_model; }
 
     void showEvent(QShowEvent *event) override;
@@ -78,8 +78,7 @@ private:
     void move(bool up);
 
     Setup m_setup;
-    QSqlDatabase m_db;
-    QString m_folder;
+    core::OpenShop m_shop;
     core::db::SqlGridModel *m_model = nullptr;
     QVBoxLayout *m_body = nullptr;
     QHBoxLayout *m_buttons = nullptr;

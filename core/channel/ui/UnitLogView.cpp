@@ -211,50 +211,14 @@ void TFLogView::AInitiateExecute()
     m_receiveReset->stop();
 
     m_channel->applyConnectionProxy();
-
-    DataFileType = u"application/msword"_s;
-    ScriptPath.clear();
-    clearRequestFields();
-    Silent = false;
-    ShowValues = true;
-}
-
-void TFLogView::clearRequestFields()
-{
-    DataFile.clear();
-    Values.clear();
-    Command.clear();
-    StringData.clear();
-    StringBytes.clear();
-    SaveFileName.clear();
-    SecretAnswer = false;
-}
-
-void TFLogView::ADoQueryExecute()
-{
-    // The request as the caller set it: a repeat sends exactly this again, even
-    // if something handled during the wait touches the public fields.
-    Request request;
-    request.scriptPath = ScriptPath;
-    request.fields = RequestFields{Command, Values, DataFile, DataFileType, StringData, StringBytes, ShowValues};
-    request.secretAnswer = SecretAnswer;
-    request.saveFileName = SaveFileName;
-    request.silent = Silent;
-    if (!m_channel->isBusy())
-        m_busyButton = StatusButton;
-
-    const Reply reply = m_channel->send(request);
-    // A request refused meanwhile (from an event handled during the wait) wrote
-    // its own outcome here; this one's is the one that stays.
-    ErrorCode = reply.errorCode;
-    Answer = reply.answer;
-    AnswerBytes = reply.answerBytes;
-    clearRequestFields();
 }
 
 void TFLogView::showBusy(bool busy)
 {
     if (busy && !m_cursorSet) {
+        // The button of the window that made the request: one that another
+        // window sets meanwhile must not take over this request's indicator.
+        m_busyButton = StatusButton;
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         m_cursorSet = true;
     } else if (!busy && m_cursorSet) {

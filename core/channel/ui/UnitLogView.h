@@ -29,31 +29,23 @@ class RequestChannel;
 // message boxes for the channel's questions and failures. One instance per
 // program (FLogView), created at start and kept to the end.
 //
-// For the windows that use the channel it keeps the channel's fields and
-// actions: they fill the public fields and run ADoQueryExecute(), which hands
-// them to RequestChannel::send() and puts the reply back into the fields.
-// Logic without windows calls channel().send() directly.
+// The windows that use the channel build each request as a value
+// (core::channel::Request) and send it with channel().send(); the view shows
+// its lines, traffic and transfer, and the busy state on the caller's server
+// button.
 //
 // Caller protocol:
 //  1. When its window opens (and again after any window it opened has used the
-//     channel): set StatusButton to its own server button, run
-//     AInitiateExecute(), set ScriptPath.
-//  2. Per request: set Command and, as the command needs, Values, DataFile,
-//     StringData, SaveFileName; run ADoQueryExecute().
-//  3. Test ErrorCode: empty means success, and only then read Answer. On
-//     failure the user has already been told (unless Silent).
+//     channel): set StatusButton to its own server button and run
+//     AInitiateExecute().
+//  2. Per request: channel().send(request), and test the reply's errorCode:
+//     empty means success, and only then read its answer. On failure the user
+//     has already been told (unless the request was silent).
 //
-// ADoQueryExecute() blocks its caller until the reply is handled, while the
-// windows keep working (a local event loop). Requests are strictly one at a
-// time: a request started while another is waiting (from a click or a timer
-// handled during the wait) is refused with ErrorCode "ChannelBusy" and sends
-// nothing. A "NoAnswer" may ask whether to repeat (per policy); Yes sends the
-// same request again, with its own log lines. Each failure's reason (TLS, name
-// lookup, HTTP status, a body that could not be built) ends its answer line.
-// A reply past the memory limit ends with "ReplyTooLarge", a "ZIP_FILE" archive
-// that could not be stored with "FileNotSaved". Afterwards Command, Values,
-// DataFile, StringData, StringBytes, SaveFileName and SecretAnswer are empty; ScriptPath, DataFileType,
-// ShowValues, Silent and StatusButton stay.
+// send() blocks its caller until the reply is handled, while the windows keep
+// working (a local event loop); see RequestChannel.h for the refusal of a
+// request made meanwhile and the "repeat?" question, ChannelPolicy.h for the
+// result words.
 //
 // The window may be shown beside any window, also beside a modal one that is
 // using the channel: it then attaches itself to that modal window so that it
@@ -66,29 +58,13 @@ public:
                        QWidget *parent = nullptr);
     ~TFLogView() override;
 
-    // Request fields, set by the caller.
-    QString ScriptPath;   // appended to the shop address, "/admin/hit_goods.php"
-    QString Command;      // part "command", left out when empty
-    QString Values;       // part "values" (already encoded by the caller), left out when empty
-    QString DataFile;     // a file sent as "data_file", left out when empty
-    QString DataFileType; // content type of both file parts ("application/msword")
-    QString StringData;   // text sent zipped as "SomeData.xml" in "string_file"
-    QByteArray StringBytes; // bytes sent zipped as they stand, in place of StringData
-    QString SaveFileName; // name proposed when a "ZIP_FILE" reply is saved
-    bool Silent = false;  // failures show nothing and offer no repeat
-    bool ShowValues = true; // Values appear in the request log
-    // The next reply holds passwords: its answer line and raw traffic show
-    // only a marker. Cleared after each request, like Values.
-    bool SecretAnswer = false;
-    QPointer<QAbstractButton> StatusButton; // the caller's server button, shows busy/idle
+    // Which button shows the request under way as busy: the server button of
+    // the window that took the channel last.
+    QPointer<QAbstractButton> StatusButton;
 
-    // Outcome of the last request.
-    QString ErrorCode;      // empty on success, else a result word (core::channel::kNoAnswer, ...)
-    QString Answer;         // the reply's value on success, the failure text on failure
-    QByteArray AnswerBytes; // Answer as the server sent it (Windows-1251), for XML parsers
-
+    // Clears the log and the monitor, resets the indicators and applies the
+    // connection's proxy: a window that takes the channel starts afresh.
     void AInitiateExecute();
-    void ADoQueryExecute();
 
     // Where the address, password and proxy come from: read at every request
     // (address, password) and when the channel is taken (proxy).
@@ -137,7 +113,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void clearRequestFields();
     bool recording() const;
     void record(bool sent, const QByteArray &bytes);
     void setGauge(qint64 done, qint64 total);
@@ -148,7 +123,8 @@ private:
     core::channel::RequestChannel *m_channel;
     QTimer *m_sendReset;
     QTimer *m_receiveReset;
-    // The server button of the request under way, and whether the busy cursor is up.
+    // The server button of the request under way (StatusButton when its
+    // attempt began), and whether the busy cursor is up.
     QPointer<QAbstractButton> m_busyButton;
     bool m_cursorSet = false;
 };

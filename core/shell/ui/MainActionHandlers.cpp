@@ -180,12 +180,6 @@ void AAboutExecute(TFMain &main)
     platform::Messages::runModal(about.get([&main] { return new TFAbout(&main); }));
 }
 
-void AFormDesignGoodsExecute(TFMain &main)
-{
-    if (main.SectionArea)
-        main.SectionArea->editGoodsColumns();
-}
-
 void AOptimizeDataRunExecute(TFMain &main)
 {
     core::AOptimizeDataRunExecute(maintenanceContext(main));
@@ -203,8 +197,7 @@ void ARepeatTablesExecute(TFMain &main)
     FlushBufExecute(main);
     // The check needs the database to itself: the section pages let go of
     // their queries and every table is closed while it runs.
-    if (main.SectionArea)
-        main.SectionArea->releaseShop();
+    main.ReleaseSectionPages();
     DMMain->closeSharedTables();
     for (const QString &name : TDMMain::startupTableNames())
         DMMain->table(name).close();
@@ -232,7 +225,6 @@ void bindShellActions(TFMain &main)
         {u"AConnectParam", hub::AConnectParamExecute},
         {u"ALogView", hub::ALogViewExecute},
         {u"CloseShop", hub::CloseShopExecute},
-        {u"AFormDesignGoods", hub::AFormDesignGoodsExecute},
         {u"ACalc", hub::ACalcExecute},
         {u"AEditPriceTempl", hub::AEditPriceTemplExecute},
         {u"AUnionImg", hub::AUnionImgExecute},

@@ -237,12 +237,10 @@ MainActionHub *installMainActions(TFMain *main)
 void placeSectionAreaBars(TFMain *main)
 {
     MainActionHub *hub = installMainActions(main);
-    core::SectionAreaHost *area = main->SectionArea;
-    if (!area)
-        return;
+    const SectionAreaWidgets &area = main->SectionArea;
     // The goods page's bar goes above its grid, the section tree's above the tree.
     int index = -1;
-    if (QWidget *goods = area->goodsGrid(); goods && !hub->PMGoods) {
+    if (QWidget *goods = area.goodsGrid; goods && !hub->PMGoods) {
         if (QBoxLayout *box = boxOf(goods, index); box && index >= 0) {
             hub->TBGoods = newToolBar(goods->parentWidget(), u"TBGoods"_s);
             fillToolBar(hub->TBGoods, *hub, mainPlace(MainPlace::GoodsToolBar));
@@ -257,7 +255,7 @@ void placeSectionAreaBars(TFMain *main)
             hub->PMGoods->popup((view ? view->viewport() : goods)->mapToGlobal(at));
         });
     }
-    if (QWidget *tree = area->sectionTree(); tree && !hub->PMTopic) {
+    if (QWidget *tree = area.sectionTree; tree && !hub->PMTopic) {
         if (QBoxLayout *box = boxOf(tree, index); box && index >= 0) {
             hub->TBTopic = newToolBar(tree->parentWidget(), u"TBTopic"_s);
             fillToolBar(hub->TBTopic, *hub, mainPlace(MainPlace::TopicToolBar));
@@ -272,23 +270,6 @@ void placeSectionAreaBars(TFMain *main)
             hub->PMTopic->popup((view ? view->viewport() : tree)->mapToGlobal(at));
         });
     }
-}
-
-void runGroupOperation(TFMain &main, const std::function<void(const GoodsGroupSelection &)> &dialog)
-{
-    // The goods are remembered by id: the section page is reloaded after the
-    // dialog, and the rows may come back in other places.
-    core::SectionAreaHost *area = main.SectionArea;
-    GoodsGroupSelection group;
-    if (area) {
-        group = area->groupSelection();
-        group.multiSelect = group.selectedIds.size() > 1;
-    }
-    main.SaveOpenSectionPage();
-    dialog(group);
-    main.TVTopicChange();
-    if (area)
-        area->restoreSelection(group);
 }
 
 } // namespace core

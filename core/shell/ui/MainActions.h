@@ -39,8 +39,6 @@ class TFMain;
 
 namespace core {
 
-struct GoodsGroupSelection;
-
 struct MainActionDef
 {
     QStringView name;     // "ReestrShops"
@@ -124,13 +122,5 @@ void fillToolBar(QToolBar *bar, const MainActionHub &hub, std::span<const PlaceI
 // and the section tree's on its tree, once each; called when the catalogue
 // gives its section area (core::MainWindowBinder::setSectionArea).
 void placeSectionAreaBars(TFMain *main);
-
-// The pattern around the group operations on the selected goods: take the
-// goods page's selection (multiSelect: more than one row selected), save the
-// open section page, run the dialog with it, reload the section page and
-// select the same goods again. Used by the actions that assign
-// characteristics, parameters, discounts and adverts and by the bulk
-// modification.
-void runGroupOperation(TFMain &main, const std::function<void(const GoodsGroupSelection &)> &dialog);
 
 } // namespace core

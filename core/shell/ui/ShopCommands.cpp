@@ -129,8 +129,7 @@ void ADBRestoreExecute(TFMain &main)
 
     // The section pages let go of the database entirely: a grid's model holds
     // a statement of the connection, which closing removes.
-    if (main.SectionArea)
-        main.SectionArea->releaseShop();
+    main.ReleaseSectionPages();
     DMMain->closeShop();
     QString failure;
     try {

@@ -145,8 +145,7 @@ void TFMain::FormClose()
     ShopOpen = false;
     // The pages read the shop's database: they let go before the shop closes.
     step([this] {
-        if (SectionArea)
-            SectionArea->releaseShop();
+        ReleaseSectionPages();
         Shop.database = QSqlDatabase();
         if (DMMain)
             DMMain->closeShop();
@@ -160,17 +159,17 @@ void TFMain::bind(QStringView actionName, std::function<void()> handler)
     core::installMainActions(this)->bind(actionName, std::move(handler));
 }
 
-void TFMain::setSectionArea(core::SectionAreaHost *area)
+void TFMain::setSectionArea(const core::SectionAreaWidgets &area)
 {
-    if (!area)
-        throw core::BindError("the section area is given no object");
-    if (SectionArea)
+    if (!area.treePanel || !area.pageArea)
+        throw core::BindError("the section area is given without its panes");
+    if (SectionArea.treePanel)
         throw core::BindError("the section area is given twice");
     SectionArea = area;
     // The area's panels take the places of the empty panes; the tree width
     // the splitter had is kept.
-    delete m_splitter->replaceWidget(0, area->treePanel());
-    delete m_splitter->replaceWidget(1, area->pageArea());
+    delete m_splitter->replaceWidget(0, area.treePanel);
+    delete m_splitter->replaceWidget(1, area.pageArea);
     m_splitter->setCollapsible(1, false);
     m_splitter->setSizes({280, 900});
     core::placeSectionAreaBars(this);
@@ -256,9 +255,4 @@ void TFMain::saveLayouts()
     layout.writeWidth(u"PTree.Width"_s, m_splitter->sizes().value(0));
     for (const auto &[name, grid] : std::as_const(m_gridLayouts))
         layout.saveGrid(name, *grid);
-}
-
-void TFMain::runGroupOperation(const std::function<void(const core::GoodsGroupSelection &)> &dialog)
-{
-    core::runGroupOperation(*this, dialog);
 }

@@ -40,8 +40,11 @@ class TFLogView;
 // Subsystems plug their actions, the catalogue's section area (tree and pages)
 // and hooks in through the binder interface (core/widgets/MainWindowBinder.h),
 // which this window implements; an unset hook does nothing, so the start-up
-// calls them already now. Without a section area (tests of the frame alone) the
-// left and right panes stay empty and the section calls do nothing.
+// calls them already now. The frame only places the section area's widgets: the
+// tree, the pages and what it asks of them (build, save, reload, release) are
+// the catalogue's, reached through its hooks. Without a section area (tests of
+// the frame alone) the left and right panes stay empty and the section calls
+// do nothing.
 class TFMain : public QMainWindow, public core::MainWindowBinder
 {
     Q_OBJECT
@@ -67,9 +70,9 @@ public:
     bool ShopOpen = false;
 
     // --- components other windows use ----------------------------------------
-    // The catalogue's section area (nullptr until bound): its tree panel is the
+    // The catalogue's section area (empty until given): its tree panel is the
     // splitter's left pane, its page control the right one.
-    core::SectionAreaHost *SectionArea = nullptr;
+    core::SectionAreaWidgets SectionArea;
     QProgressBar *ProgressBar = nullptr;
     QTimer *Timer = nullptr;             // clears status panel 5 every 3 seconds
     // Made by the action hub (core/MainActions.h), which owns every action and
@@ -93,22 +96,21 @@ public:
 
     // --- the binder: how the subsystems plug in ----------------------------------
     void bind(QStringView actionName, std::function<void()> handler) override;
-    void setSectionArea(core::SectionAreaHost *area) override;
+    void setSectionArea(const core::SectionAreaWidgets &area) override;
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return Shop; }
     TFLogView *requestLog() override { return LogView; }
     QMenu *serverMenu() override { return PMServer; }
     void saveOpenSectionPage() override { SaveOpenSectionPage(); }
-    void runGroupOperation(const std::function<void(const core::GoodsGroupSelection &)> &dialog) override;
+    void reloadSectionTree() override { runHook(core::MainHook::ReloadSectionTree); }
     void reloadSectionOptions() override { ALoadSectionOptionExecute(); }
-    // The selected section, 0 for none or without a section area.
-    qint64 SelectedTopicId() const;
     void reloadSectionPage() override { TVTopicChange(); }
     void showProgress(int value, int maximum) override;
     void showShopOptions(int page) override;
 
-    // Runs the hook as set through setHook; an unset hook does nothing.
+    // Runs the hook as set through setHook; an unset hook does nothing. The
+    // hook's failure goes to the caller.
     void runHook(core::MainHook hook) const;
 
     // The start-up window, made on first use and kept (a child of this window).
@@ -127,12 +129,12 @@ public:
     // closed and runs the start-up again with the shop registry.
     void ReestrShopsExecute();
 
-    // --- what the frame asks of the catalogue's section area ---------------------
+    // --- what the frame asks of the catalogue's section area (its hooks) ---------
     void AInitTreeExecute();             // the tree rebuilt, the first section selected
     void ALoadSectionOptionExecute();    // throws platform::Failure naming the missing list files
-    void ATopicNamesImplodeExecute();    // rebuilds Shop.topicPaths
     void TVTopicChange();                // the open page loaded again
     void SaveOpenSectionPage();          // the open page saved for the selected section
+    void ReleaseSectionPages();          // the pages let go of the shop's database
 
     // The windows opened by the start-up and the server menu.
     void AServerSetupExecute();
@@ -167,6 +169,6 @@ private:
     bool m_inStartup = false;
     bool m_closed = false;
     // Indexed by core::MainHook.
-    std::array<std::function<void()>, std::size_t(core::MainHook::VersionCheck) + 1> m_hooks;
+    std::array<std::function<void()>, core::kMainHookCount> m_hooks;
     platform::KeptWindow<TFEnter> m_enter;
 };

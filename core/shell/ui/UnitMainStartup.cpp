@@ -55,8 +55,7 @@ void TFMain::FormShow()
     // shop's database first: opening a shop closes the one before.
     ShopOpen = false;
     Shop.database = QSqlDatabase();
-    if (SectionArea)
-        SectionArea->releaseShop();
+    ReleaseSectionPages();
     platform::Messages::runModal(enter);
     if (enter->Terminated) {
         Terminated = true;

@@ -1,46 +1,30 @@
 // What the frame asks of the catalogue's section area: the option lists and the
 // tree at start-up, the open page's save and reload around the windows that
-// work on the catalogue, and the section paths.
+// work on the catalogue, and the release of the shop's database. The catalogue
+// answers through its hooks; without them (the frame alone) nothing happens.
 #include "core/shell/ui/UnitMain.h"
-
-#include "core/shopdb/SectionTree.h"
-#include "core/shopdb/UnitDMMain.h"
-
-#include <QApplication>
-#include <QScopeGuard>
 
 void TFMain::AInitTreeExecute()
 {
-    if (SectionArea)
-        SectionArea->initTree();
+    runHook(core::MainHook::InitTree);
 }
 
 void TFMain::ALoadSectionOptionExecute()
 {
-    if (SectionArea)
-        SectionArea->loadSectionOptions(Shop);
-}
-
-void TFMain::ATopicNamesImplodeExecute()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    Shop.topicPaths = core::sectionPaths(core::loadSectionRows(DMMain->Database()));
+    runHook(core::MainHook::LoadSectionOptions);
 }
 
 void TFMain::TVTopicChange()
 {
-    if (SectionArea)
-        SectionArea->reloadOpenPage();
+    runHook(core::MainHook::ReloadOpenPage);
 }
 
 void TFMain::SaveOpenSectionPage()
 {
-    if (SectionArea)
-        SectionArea->saveOpenPage();
+    runHook(core::MainHook::SaveOpenPage);
 }
 
-qint64 TFMain::SelectedTopicId() const
+void TFMain::ReleaseSectionPages()
 {
-    return SectionArea ? SectionArea->selectedTopicId() : 0;
+    runHook(core::MainHook::ReleaseShop);
 }

@@ -2,13 +2,12 @@
 // cursor, progress, the workbook opened or the archive announced.
 #include "publishing/ui/PriceWindows.h"
 
-#include "core/shopdb/UnitDMMain.h"
 #include "platform/Failure.h"
 #include "platform/ui/DesktopOpener.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/pricelist/PriceListBuild.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QScopeGuard>
 #include <QUrl>
@@ -19,33 +18,28 @@ namespace publishing {
 
 void BuildPriceList(const PriceListContext &context, bool interactive)
 {
-    if (!DMMain || !DMMain->isShopOpen())
+    if (!context.shop.database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
     pricelist::PriceListBuildJob job;
-    job.db = DMMain->Database();
-    job.shopDir = context.shopDir;
-    job.options = pricelist::PriceListOptions::load(context.shopDir);
+    job.db = context.shop.database;
+    job.shopDir = context.shop.folder;
+    job.options = pricelist::PriceListOptions::load(context.shop.folder);
     job.interactive = interactive;
-    job.progress = [&context](int done, int total) {
-        if (context.progress)
-            context.progress(done, total);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (context.progress)
-        context.progress(0, 0);
-    // The cursor and the bar come back also when the build fails, before the error is shown.
-    auto restore = qScopeGuard([&context] {
-        if (context.progress)
-            context.progress(0, -1);
-        QApplication::restoreOverrideCursor();
-    });
-    const pricelist::PriceListBuildResult result = pricelist::buildPriceList(job);
-    restore.dismiss();
-    if (context.progress)
-        context.progress(0, -1);
-    QApplication::restoreOverrideCursor();
+    pricelist::PriceListBuildResult result;
+    {
+        const auto show = [&context](qint64 done, qint64 total) {
+            if (context.progress)
+                context.progress(int(done), int(total));
+        };
+        // Clicks and keys wait: nothing else may start while the workbook is written.
+        platform::LongJob longJob({.onProgress = show, .userInput = false});
+        show(0, 0);
+        // The cursor and the bar go also when the build fails, before the error is shown.
+        const auto hideBar = qScopeGuard([&show] { show(0, -1); });
+        job.progress = [&longJob](int done, int total) { longJob.progress(done, total); };
+        result = pricelist::buildPriceList(job);
+    }
 
     if (!result.packed) {
         if (!platform::openWithDesktop(QUrl::fromLocalFile(result.workbookPath)))

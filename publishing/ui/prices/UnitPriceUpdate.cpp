@@ -1,15 +1,15 @@
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 
 #include "core/channel/ui/UnitLogView.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/prices/PriceUpdate.h"
+#include "publishing/ui/StorefrontRequest.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -114,7 +114,6 @@ void TFPriceUpdate::FormShow()
     if (m_log) {
         m_log->StatusButton = BServer;
         m_log->AInitiateExecute();
-        m_log->ScriptPath = kScript;
     }
     ProgressBar->hide();
     setIdle(true);
@@ -140,32 +139,23 @@ void TFPriceUpdate::BOkClick()
         options.save(m_shop.folder);
         if (!m_log)
             throw platform::Failure(u"Журнал Интернет-соединений недоступен."_s);
-        if (!DMMain || !DMMain->isShopOpen())
+        if (!m_shop.database.isOpen())
             throw platform::Failure(u"Магазин не открыт."_s);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         setIdle(false);
-        const auto restore = qScopeGuard([this] {
-            QApplication::restoreOverrideCursor();
-            setIdle(true);
-        });
+        const auto idle = qScopeGuard([this] { setIdle(true); });
+        platform::LongJob job({.bar = ProgressBar});
         TFLogView *log = m_log;
-        PriceUpdate update(DMMain->Database(), options, [log](const QString &values) -> std::optional<QByteArray> {
-            log->Command = u"GET_PRICE_LIST"_s;
-            log->Values = values;
-            log->ADoQueryExecute();
-            if (!log->ErrorCode.isEmpty())
+        PriceUpdate update(m_shop.database, options, [log](const QString &values) -> std::optional<QByteArray> {
+            const core::channel::Reply reply =
+                log->channel().send(publishing::storefrontRequest(kScript, u"GET_PRICE_LIST"_s, values));
+            if (!reply.ok())
                 return std::nullopt;
-            return log->AnswerBytes;
+            return reply.answerBytes;
         });
-        int rows = 0;
-        update.setProgress([this, &rows](int position, int maximum) {
-            ProgressBar->setRange(0, qMax(maximum, 1));
-            ProgressBar->setValue(qMin(position, qMax(maximum, 1)));
-            ProgressBar->show();
-            // Events are let through now and then, not after every one of
-            // a hundred thousand rows.
-            if (++rows % 64 == 0)
-                QCoreApplication::processEvents();
+        update.setProgress([&job](int position, int maximum) {
+            // An empty table shows an empty bar, not a running one.
+            const int total = qMax(maximum, 1);
+            job.progress(qMin(position, total), total);
         });
         finished = update.run();
     });

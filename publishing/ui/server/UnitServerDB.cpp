@@ -2,15 +2,15 @@
 
 #include "core/base/ProgramIni.h"
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
-#include "core/channel/ui/ServerButton.h"
 
 #include "Version.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -32,16 +32,6 @@ using publishing::server::backupGroups;
 namespace {
 
 const QString kVersion = QString::fromLatin1(vb::kVersionText);
-
-// The busy cursor for the length of a scope.
-class BusyCursor
-{
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -128,7 +118,6 @@ void ServerDBWindow::takeChannel()
 {
     m_log->StatusButton = TBServer;
     m_log->AInitiateExecute();
-    m_log->ScriptPath = publishing::server::kBackupScript.toString();
 }
 
 publishing::SendRequest ServerDBWindow::sender() const
@@ -159,7 +148,14 @@ void ServerDBWindow::addGaugeProgress(int group, qint64 rows)
     const qint64 max = m_gaugeMax[group];
     const qint64 done = qMin(m_gaugeDone[group], max);
     gauges[group]->setValue(max > INT_MAX ? int(done * 1000 / max) : int(done));
-    QCoreApplication::processEvents();
+}
+
+publishing::server::RowsDone ServerDBWindow::gaugeProgress(platform::LongJob &job)
+{
+    return [this, &job](int group, qint64 rows) {
+        addGaugeProgress(group, rows);
+        job.pump();
+    };
 }
 
 void ServerDBWindow::resetGauges()
@@ -232,7 +228,8 @@ void TFServerDBBackUp::TimerTableInfoTimer()
     TimerTableInfo->stop();
     setBusy(true);
     PWait->show();
-    QCoreApplication::processEvents();
+    // The panel is on screen before the first request leaves.
+    PWait->repaint();
     m_sizes.clear();
     bool asked = false;
     publishing::server::ServerBackup backup(sender(), m_chunk);
@@ -265,13 +262,10 @@ void TFServerDBBackUp::BStartClick()
     publishing::server::ServerBackup backup(sender(), m_chunk);
     bool complete = false;
     {
-        BusyCursor cursor;
+        platform::LongJob job;
         setBusy(true);
         resetGauges();
-        platform::guarded(this, [&] {
-            complete = backup.run(chosenGroups(), m_sizes, kVersion,
-                                  [this](int group, qint64 rows) { addGaugeProgress(group, rows); });
-        });
+        platform::guarded(this, [&] { complete = backup.run(chosenGroups(), m_sizes, kVersion, gaugeProgress(job)); });
         setBusy(false);
     }
     // The sizes asked under the lock are the ones read: the labels follow them.
@@ -287,16 +281,11 @@ void TFServerDBBackUp::BStartClick()
     if (QFileInfo::exists(path) &&
         !platform::Messages::askYesNo(this, u"Файл с таким именем уже существует перезаписать?"_s))
         return;
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    ProgressBar->show();
     const bool written = platform::guarded(this, [&] {
-        backup.writeArchive(path, [this](int percent) {
-            ProgressBar->setValue(percent);
-            QCoreApplication::processEvents();
-        });
+        platform::LongJob job({.bar = ProgressBar});
+        job.progress(0, 100);
+        backup.writeArchive(path, [&job](int percent) { job.progress(percent, 100); });
     });
-    ProgressBar->hide();
     if (written)
         platform::Messages::information(this, u"Резервное копирование завершено"_s);
 }
@@ -349,21 +338,15 @@ void TFServerDBRestore::TimerTimer()
         return;
     std::unique_ptr<publishing::server::BackupFile> file;
     try {
-        BusyCursor cursor;
-        ProgressBar->setRange(0, 100);
-        ProgressBar->show();
-        file = std::make_unique<publishing::server::BackupFile>(path, kVersion, [this](int percent) {
-            ProgressBar->setValue(percent);
-            QCoreApplication::processEvents();
-        });
-        ProgressBar->hide();
+        platform::LongJob job({.bar = ProgressBar});
+        job.progress(0, 100);
+        file = std::make_unique<publishing::server::BackupFile>(
+            path, kVersion, [&job](int percent) { job.progress(percent, 100); });
     } catch (const publishing::server::WrongVersion &refused) {
-        ProgressBar->hide();
         platform::Messages::error(this, refused.message());
         Timer->start();
         return;
     } catch (const std::exception &) {
-        ProgressBar->hide();
         platform::Messages::error(this, publishing::server::kBadBackupText.toString());
         Timer->start();
         return;
@@ -390,12 +373,11 @@ void TFServerDBRestore::BStartClick()
         return;
     bool complete = false;
     {
-        BusyCursor cursor;
+        platform::LongJob job;
         setBusy(true);
         resetGauges();
         platform::guarded(this, [&] {
-            complete = m_file->restore(sender(), chosenGroups(), kVersion,
-                                       [this](int group, qint64 rows) { addGaugeProgress(group, rows); });
+            complete = m_file->restore(sender(), chosenGroups(), kVersion, gaugeProgress(job));
         });
         setBusy(false);
     }

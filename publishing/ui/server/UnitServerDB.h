@@ -24,6 +24,10 @@ class QTimer;
 class QToolButton;
 class TFLogView;
 
+namespace platform {
+class LongJob;
+}
+
 // What the two windows share: the groups, the server button, Start and Close,
 // and the refusal to close while busy.
 class ServerDBWindow : public QDialog
@@ -57,6 +61,8 @@ protected:
     // Gauges hold 64-bit counts: past the range of a bar, they show thousandths.
     void setGaugeMaximum(int group, qint64 maximum);
     void addGaugeProgress(int group, qint64 rows);
+    // addGaugeProgress() for a run, letting events through at the job's pace.
+    publishing::server::RowsDone gaugeProgress(platform::LongJob &job);
     void resetGauges();
     std::vector<bool> chosenGroups() const;
 

@@ -1,11 +1,12 @@
 #include "publishing/ui/server/UnitServerSetup.h"
 
+#include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/server/ServerSettings.h"
-#include "core/channel/ui/ServerButton.h"
+#include "publishing/ui/StorefrontRequest.h"
 
 #include "Version.h"
 
@@ -196,7 +197,6 @@ void TFServerSetup::FormShow()
 {
     m_log->StatusButton = TBServer;
     m_log->AInitiateExecute();
-    m_log->ScriptPath = kScript;
     m_mustSave = false;
     m_loaded = false;
     m_myIp.clear();
@@ -213,18 +213,18 @@ void TFServerSetup::TimerTimer()
 {
     Timer->stop();
     setLoadButtons(false);
-    m_log->Command = u"GET_SERVER_PARAMS"_s;
-    m_log->SecretAnswer = true;
-    m_log->ADoQueryExecute();
+    core::channel::Request request = publishing::storefrontRequest(kScript, u"GET_SERVER_PARAMS"_s);
+    request.secretAnswer = true;
+    const core::channel::Reply reply = m_log->channel().send(request);
     if (!isVisible())
         return; // closed while it waited
-    if (!m_log->ErrorCode.isEmpty()) {
+    if (!reply.ok()) {
         reject();
         return;
     }
     publishing::server::ServerReport report;
     // An unreadable reply leaves the window waiting; Cancel or Esc closes it.
-    if (!platform::guarded(this, [&] { report = publishing::server::parseServerReport(m_log->AnswerBytes); }))
+    if (!platform::guarded(this, [&] { report = publishing::server::parseServerReport(reply.answerBytes); }))
         return;
     m_myIp = report.myIp;
     fill(report.settings);
@@ -303,12 +303,9 @@ void TFServerSetup::setActionButtons(bool enabled)
 
 bool TFServerSetup::sendSecret(const QString &command, const QString &values)
 {
-    m_log->Command = command;
-    m_log->Values = values;
-    m_log->ShowValues = false;
-    m_log->ADoQueryExecute();
-    m_log->ShowValues = true;
-    return m_log->ErrorCode.isEmpty();
+    core::channel::Request request = publishing::storefrontRequest(kScript, command, values);
+    request.fields.showValues = false;
+    return m_log->channel().send(request).ok();
 }
 
 void TFServerSetup::BSaveClick()
@@ -397,10 +394,9 @@ void TFServerSetup::BDownloadClick()
     if (!m_loaded || refusedUntilSaved())
         return;
     setActionButtons(false);
-    m_log->Command = u"DOWNLOAD_TEMPLATES"_s;
-    m_log->Values = ETemplates->text();
-    m_log->SaveFileName = ETemplates->text() + u".zip"_s;
-    m_log->ADoQueryExecute();
+    core::channel::Request request = publishing::storefrontRequest(kScript, u"DOWNLOAD_TEMPLATES"_s, ETemplates->text());
+    request.saveFileName = ETemplates->text() + u".zip"_s;
+    m_log->channel().send(request);
     setActionButtons(true);
 }
 
@@ -413,12 +409,11 @@ void TFServerSetup::BUploadClick()
     if (file.isEmpty())
         return;
     setActionButtons(false);
-    m_log->Command = u"UPLOAD_TEMPLATES"_s;
-    m_log->Values = ETemplates->text();
-    m_log->DataFile = file;
-    m_log->ADoQueryExecute();
+    core::channel::Request request = publishing::storefrontRequest(kScript, u"UPLOAD_TEMPLATES"_s, ETemplates->text());
+    request.fields.dataFile = file;
+    const bool uploaded = m_log->channel().send(request).ok();
     setActionButtons(true);
-    if (m_log->ErrorCode.isEmpty())
+    if (uploaded)
         platform::Messages::information(this, u"Архив с шаблонами был успешно загружен!"_s);
 }
 

@@ -1,13 +1,14 @@
 #include "publishing/ui/templates/UnitTemplateEditor.h"
 
 #include "core/base/ProgramIni.h"
+#include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/templates/TemplateNotes.h"
 #include "publishing/templates/TemplateTree.h"
-#include "core/channel/ui/ServerButton.h"
+#include "publishing/ui/StorefrontRequest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,7 +157,6 @@ void TFTemplateEditor::FormShow()
 {
     m_log->StatusButton = TBServer;
     m_log->AInitiateExecute();
-    m_log->ScriptPath = kScript;
     RefreshActions();
     QFont font(u"Arial"_s, 10);
     RENotes->document()->setDefaultFont(font);
@@ -165,17 +165,17 @@ void TFTemplateEditor::FormShow()
     AGetTreeExecute();
 }
 
-bool TFTemplateEditor::request(const QString &command, const QString &values, const QByteArray &bytes)
+core::channel::Reply TFTemplateEditor::request(const QString &command, const QString &values,
+                                               const QByteArray &bytes)
 {
     m_busy = true;
     for (QAction *a : {AGetTree, AGetFile, ASaveFile, ACloseFile})
         a->setEnabled(false);
-    m_log->Command = command;
-    m_log->Values = values;
-    m_log->StringBytes = bytes;
-    m_log->ADoQueryExecute();
+    core::channel::Request request = publishing::storefrontRequest(kScript, command, values);
+    request.fields.stringBytes = bytes;
+    const core::channel::Reply reply = m_log->channel().send(request);
     m_busy = false;
-    return m_log->ErrorCode.isEmpty();
+    return reply;
 }
 
 void TFTemplateEditor::RefreshActions()
@@ -197,12 +197,13 @@ void TFTemplateEditor::AGetTreeExecute()
     // key handled during the wait may still arrive here.
     if (m_busy)
         return;
-    if (!request(u"GET_TREE_LIST"_s, {})) {
+    const core::channel::Reply reply = request(u"GET_TREE_LIST"_s, {});
+    if (!reply.ok()) {
         RefreshActions();
         return;
     }
     QList<TemplateEntry> entries;
-    if (!platform::guarded(this, [&] { entries = parseTemplateTree(m_log->AnswerBytes); })) {
+    if (!platform::guarded(this, [&] { entries = parseTemplateTree(reply.answerBytes); })) {
         RefreshActions();
         return;
     }
@@ -254,11 +255,12 @@ void TFTemplateEditor::AGetFileExecute()
         RefreshActions();
         return;
     }
-    if (!request(u"GET_TEMPL_FILE"_s, path)) {
+    const core::channel::Reply reply = request(u"GET_TEMPL_FILE"_s, path);
+    if (!reply.ok()) {
         RefreshActions();
         return;
     }
-    const QByteArray bytes = m_log->AnswerBytes;
+    const QByteArray bytes = reply.answerBytes;
     const TemplateText text = decodeTemplate(bytes);
 
     auto *editor = new QPlainTextEdit(PCTempl);
@@ -297,7 +299,7 @@ bool TFTemplateEditor::savePage(int index)
     // Text the user did not change goes back exactly as it came.
     const QByteArray bytes =
         editor->document()->isModified() ? encodeTemplate(editor->toPlainText(), page.encoding) : page.bytes;
-    const bool saved = request(u"SAVE_TEMPL_FILE"_s, page.path, bytes);
+    const bool saved = request(u"SAVE_TEMPL_FILE"_s, page.path, bytes).ok();
     if (saved) {
         page.bytes = bytes;
         editor->document()->setModified(false);

@@ -42,6 +42,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TFLogView;
 
+namespace core::channel {
+struct Reply;
+}
+
 namespace platform {
 class ColorBox;
 }
@@ -104,7 +108,8 @@ private:
 
     void buildWindow();
     void buildNotes(QWidget *parent);
-    bool request(const QString &command, const QString &values, const QByteArray &bytes = {});
+    // One request to the template script; the actions are off while it waits.
+    core::channel::Reply request(const QString &command, const QString &values, const QByteArray &bytes = {});
     bool savePage(int index);
     bool closePage(int index);
     void showNote(const QString &shownPath, const std::optional<QString> &name);

@@ -1,12 +1,14 @@
 #include "publishing/ui/terminal/UnitTerminal.h"
 
+#include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/terminal/TerminalResult.h"
-#include "core/channel/ui/ServerButton.h"
+#include "publishing/ui/StorefrontRequest.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -126,7 +127,6 @@ void TFTerminal::FormShow()
 {
     m_log->StatusButton = TBServer;
     m_log->AInitiateExecute();
-    m_log->ScriptPath = kScript;
     BRun->setEnabled(true);
     BClose->setEnabled(true);
     m_model->clear();
@@ -158,29 +158,26 @@ void TFTerminal::BRunClick()
         return;
     BRun->setEnabled(false);
     BClose->setEnabled(false);
-    m_log->Command = MSQL->toPlainText();
-    m_log->ADoQueryExecute();
+    // The statement goes whole as the command: running it is the terminal's job.
+    const core::channel::Reply answer =
+        m_log->channel().send(publishing::storefrontRequest(kScript, MSQL->toPlainText()));
     BRun->setEnabled(true);
     BClose->setEnabled(true);
-    if (!m_log->ErrorCode.isEmpty())
+    if (!answer.ok())
         return;
-    if (m_log->Answer == u"QUERY_EXECUTE"_s) {
+    if (answer.answer == u"QUERY_EXECUTE"_s) {
         platform::Messages::information(this, u"Запрос был успешно выполнен"_s, windowTitle());
         return;
     }
-    const QByteArray reply = m_log->AnswerBytes;
+    const QByteArray reply = answer.answerBytes;
     platform::guarded(
         this,
         [&] {
-            PBLoad->setValue(0);
-            PBLoad->show();
-            const auto hideGauge = qScopeGuard([this] { PBLoad->hide(); });
-            auto result =
-                publishing::terminal::readTerminalReply(reply, [this](qsizetype done, qsizetype total) {
-                    PBLoad->setRange(0, int(total));
-                    PBLoad->setValue(int(done));
-                    PBLoad->repaint();
-                });
+            // Reading a large result takes a while: the bar shows it, and no
+            // click or key gets through before the result is in.
+            platform::LongJob job({.bar = PBLoad, .userInput = false});
+            auto result = publishing::terminal::readTerminalReply(
+                reply, [&job](qsizetype done, qsizetype total) { job.progress(done, total); });
             if (!result)
                 return;
             m_model->setResult(std::move(*result));

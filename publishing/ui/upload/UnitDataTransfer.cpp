@@ -4,10 +4,10 @@
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/ui/PriceWindows.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -25,8 +25,6 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace publishing::upload;
@@ -217,14 +215,13 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *ser
 
 TFDataTransfer::~TFDataTransfer() = default;
 
-void TFDataTransfer::setShop(const core::OpenShop &shop, const QSqlDatabase &db)
+void TFDataTransfer::setShop(const core::OpenShop &shop)
 {
     if (isRunning())
         return;
     m_shop = shop;
-    m_db = db;
     delete m_plan;
-    m_plan = new UploadPlan(db, shop.folder, [this](const core::channel::Request &request) {
+    m_plan = new UploadPlan(shop.database, shop.folder, [this](const core::channel::Request &request) {
         if (!m_log)
             return core::channel::Reply{QString(core::channel::kNoAnswer), {}, {}, u"no request channel"_s};
         return m_log->channel().send(request);
@@ -233,23 +230,28 @@ void TFDataTransfer::setShop(const core::OpenShop &shop, const QSqlDatabase &db)
         if (QTreeWidgetItem *item = row(index))
             item->setIcon(0, rowIcon(image));
     });
+    // Each step is a long job: busy cursor, the gauge and the elapsed time
+    // every 50 ms, and events let through at that pace so that "Прервать"
+    // and the request log answer.
+    connect(m_plan, &UploadPlan::busyChanged, this, [this](bool busy) {
+        if (busy)
+            m_step = std::make_unique<platform::LongJob>(
+                platform::LongJob::Options{.bar = PBDo, .onProgress = [this](qint64, qint64) { InfoTimer(); },
+                                           .hideBarAtEnd = false});
+        else
+            m_step.reset();
+    });
     connect(m_plan, &UploadPlan::progress, this, [this](qint64 done, qint64 total) {
-        // The bar counts in int: big totals are scaled down together.
-        int shift = 0;
-        while ((total >> shift) > std::numeric_limits<int>::max() / 2)
-            ++shift;
-        PBDo->setRange(0, int(std::max<qint64>(total >> shift, 1)));
-        PBDo->setValue(int(std::max<qint64>(0, done) >> shift));
+        if (total <= 0) {
+            PBDo->setRange(0, 1);
+            PBDo->setValue(0);
+        } else if (m_step) {
+            m_step->progress(done, total);
+        }
     });
     connect(m_plan, &UploadPlan::elapsedChanged, this, &TFDataTransfer::InfoTimer);
     connect(m_plan, &UploadPlan::message, this, &TFDataTransfer::showMessage);
     connect(m_plan, &UploadPlan::loadTypeChanged, this, &TFDataTransfer::setLoadType);
-    connect(m_plan, &UploadPlan::busyChanged, this, [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    });
     connect(m_plan, &UploadPlan::finished, this, &TFDataTransfer::planFinished);
 }
 
@@ -286,7 +288,6 @@ void TFDataTransfer::FormShow()
     if (m_log) {
         m_log->StatusButton = BServer;
         m_log->AInitiateExecute();
-        m_log->ScriptPath = QString::fromLatin1(UploadPlan::kScriptPath);
     }
     // The package size takes the focus while the options are set, so that the
     // track bar, following it, does not overwrite them.
@@ -358,10 +359,8 @@ void TFDataTransfer::GoAllExecute()
         // The run goes on whatever the update's outcome; its window took the
         // channel, so the upload takes it back.
         publishing::runPriceUpdate(this, m_shop, m_log, m_serverMenu);
-        if (m_log) {
+        if (m_log)
             m_log->StatusButton = BServer;
-            m_log->ScriptPath = QString::fromLatin1(UploadPlan::kScriptPath);
-        }
     }
     setIdle(false);
     if (CBAutoPriceList->isChecked()) {
@@ -370,7 +369,7 @@ void TFDataTransfer::GoAllExecute()
         // fresh price list, and the old one would go out in its place.
         publishing::PriceListContext context;
         context.owner = this;
-        context.shopDir = m_shop.folder;
+        context.shop = m_shop;
         context.progress = [this](int value, int maximum) {
             PBDo->setRange(0, maximum < 0 ? 100 : maximum);
             PBDo->setValue(maximum < 0 ? 0 : value);

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -24,6 +26,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TFLogView;
 
+namespace platform {
+class LongJob;
+}
+
 class TFDataTransfer : public QDialog
 {
     Q_OBJECT
@@ -33,8 +39,8 @@ public:
     TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *serverMenu = nullptr);
     ~TFDataTransfer() override;
 
-    // Before each showing: the shop and its database.
-    void setShop(const core::OpenShop &shop, const QSqlDatabase &db);
+    // Before each showing: the shop to send (ignored while a run is under way).
+    void setShop(const core::OpenShop &shop);
 
     void FormShow();
     void GoAllExecute();
@@ -84,7 +90,7 @@ private:
     QPointer<TFLogView> m_log;
     QPointer<QMenu> m_serverMenu;
     core::OpenShop m_shop;
-    QSqlDatabase m_db;
     publishing::upload::UploadPlan *m_plan = nullptr;
+    std::unique_ptr<platform::LongJob> m_step; // the plan's step under way
     bool m_syncing = false; // the track bar follows PackSize without feeding back
 };

@@ -51,6 +51,24 @@ TEST_F(TreePanelsTest, NewNodesAreFoldersWithTheirDefaults)
     EXPECT_EQ(paramRow[u"phis_type"_s].toInt(), 0);
 }
 
+// What a drop on a node asks: the stored type, also of a node the tree loaded
+// before its type changed; a node gone meanwhile takes nothing.
+TEST_F(TreePanelsTest, StoredAsFolderReadsTheTableAndCountsAMissingNodeAsAFolder)
+{
+    QSqlDatabase db = openNewShop();
+    ASSERT_TRUE(exec(db, u"DELETE FROM info"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder) VALUES "
+                         u"(1,'Цвета',0,0,0,1), (2,'Цвет',1,1,1,0), (3,'Размер',0,0,2,NULL)"_s));
+    core::TreeTable info(db, *core::db::findShopTable(u"info"));
+    info.load();
+    EXPECT_TRUE(storedAsFolder(info, 1));
+    EXPECT_FALSE(storedAsFolder(info, 2));
+    EXPECT_FALSE(storedAsFolder(info, 3)); // no type stored: shown as a characteristic
+    EXPECT_TRUE(storedAsFolder(info, 99));
+    ASSERT_TRUE(exec(db, u"UPDATE info SET isfolder = 1 WHERE id = 2"_s));
+    EXPECT_TRUE(storedAsFolder(info, 2));
+}
+
 TEST(TreePanels, CodeListsAndTypedNumbers)
 {
     QTemporaryDir dir;

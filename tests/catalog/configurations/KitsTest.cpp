@@ -4,7 +4,6 @@
 
 #include "catalog/configurations/Kits.h"
 
-#include <QElapsedTimer>
 
 #include <gmock/gmock.h>
 
@@ -62,15 +61,13 @@ TEST_F(KitsTest, AnExistingComponentKeepsItsQuantityAndPlace)
 
 TEST_F(KitsTest, AStoredCycleDoesNotHangTheCheck)
 {
-    // An import wrote 1 -> 2 -> 1; kit 7 holds 1.
+    // An import wrote 1 -> 2 -> 1; kit 7 holds 1. A walk that followed the
+    // cycle would never return (the suite's time-out ends it).
     component(1, 2);
     component(2, 1);
     component(7, 1);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_THAT(catalog::kitsContaining(db, 1), testing::UnorderedElementsAre(1, 2, 7));
     const catalog::KitAddResult result = catalog::addKitComponents(db, 1, {7, 8}, 1);
-    EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_THAT(result.refusedNames, ElementsAre(u"Товар A7"_s));
     EXPECT_THAT(components(1), ElementsAre(2, 8));
 }

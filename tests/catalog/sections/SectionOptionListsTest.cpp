@@ -1,7 +1,6 @@
 // The section pages' option lists: codes and captions of their lines, the
 // matching of stored codes and the reload of the four files.
 #include "catalog/sections/SectionOptionLists.h"
-#include "core/shopdb/OpenShop.h"
 
 #include <gmock/gmock.h>
 
@@ -50,24 +49,23 @@ TEST(SectionOptionListsTest, EachMissingFileEmptiesOnlyItsOwnList)
     write(u"TemplSection.txt"_s, "main.htm=Основной\r\n\r\nwide.htm=Широкий\r\n");
     write(u"DirSelect.txt"_s, "sel=Выборка");
 
-    core::OpenShop shop;
-    shop.folder = dir.path();
+    catalog::SectionOptions options;
     // What the previous shop left must not survive the reload.
-    shop.placesAdvert = {u"old=Старое"_s};
-    shop.dirGoods = {u"old=Старое"_s};
-    const QStringList failures = catalog::loadSectionOptionLists(shop);
-    EXPECT_TRUE(shop.placesAdvert.isEmpty());
-    EXPECT_EQ(shop.templSection, (QStringList{u"main.htm=Основной"_s, u"wide.htm=Широкий"_s}));
-    EXPECT_TRUE(shop.dirGoods.isEmpty());
-    EXPECT_EQ(shop.dirSelect, QStringList{u"sel=Выборка"_s});
+    options.placesAdvert = {u"old=Старое"_s};
+    options.dirGoods = {u"old=Старое"_s};
+    const QStringList failures = catalog::loadSectionOptionLists(dir.path(), options);
+    EXPECT_TRUE(options.placesAdvert.isEmpty());
+    EXPECT_EQ(options.templSection, (QStringList{u"main.htm=Основной"_s, u"wide.htm=Широкий"_s}));
+    EXPECT_TRUE(options.dirGoods.isEmpty());
+    EXPECT_EQ(options.dirSelect, QStringList{u"sel=Выборка"_s});
     ASSERT_EQ(failures.size(), 2);
     EXPECT_THAT(failures.at(0).toStdString(), testing::HasSubstr("PlacesAdvert.txt"));
     EXPECT_THAT(failures.at(1).toStdString(), testing::HasSubstr("DirGoods.txt"));
 
     // After the editor adds a line, the next reload offers it.
     write(u"DirSelect.txt"_s, "sel=Выборка\nnew=Новая");
-    catalog::loadSectionOptionLists(shop);
-    EXPECT_EQ(catalog::optionCaptions(shop.dirSelect), (QStringList{u"Выборка"_s, u"Новая"_s}));
+    catalog::loadSectionOptionLists(dir.path(), options);
+    EXPECT_EQ(catalog::optionCaptions(options.dirSelect), (QStringList{u"Выборка"_s, u"Новая"_s}));
 }
 
 } // namespace

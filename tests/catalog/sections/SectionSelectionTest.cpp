@@ -2,8 +2,8 @@
 // offers and the sections it selects from.
 #include "tests/core/shopdb/ShopDbFixture.h"
 
+#include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionSelection.h"
-#include "core/shopdb/OpenShop.h"
 
 #include <gmock/gmock.h>
 
@@ -28,7 +28,7 @@ protected:
             ASSERT_TRUE(exec(db,
                              u"INSERT INTO info (id, name, absindex, tlevel, isfolder) VALUES (?,?,?,?,?)"_s,
                              {id, u"Х%1"_s.arg(id), abs, level, folder}));
-        shop.dirSelect = {u"sel=Выборка"_s, u"Wide=Широкая"_s};
+        options.dirSelect = {u"sel=Выборка"_s, u"Wide=Широкая"_s};
     }
     void TearDown() override
     {
@@ -47,19 +47,19 @@ protected:
 
     QString shopDir;
     QSqlDatabase db;
-    core::OpenShop shop;
+    catalog::SectionOptions options;
 };
 
 TEST_F(SectionSelectionTest, BlockSettings)
 {
     ASSERT_TRUE(exec(db, u"UPDATE topic SET select_dir_name='WIDE', select_place_type=1 WHERE id=2"_s));
-    catalog::SelectionBlock block = catalog::loadSelectionBlock(db, 2, shop);
+    catalog::SelectionBlock block = catalog::loadSelectionBlock(db, 2, options);
     EXPECT_EQ(block.dirIndex, 1);
     EXPECT_EQ(block.placeType, 1);
     block.name = u"Подбор"_s;
     block.dirIndex = -1; // no choice: the first line's code
-    catalog::saveSelectionBlock(db, 2, block, shop);
-    block = catalog::loadSelectionBlock(db, 2, shop);
+    catalog::saveSelectionBlock(db, 2, block, options);
+    block = catalog::loadSelectionBlock(db, 2, options);
     EXPECT_EQ(block.name, u"Подбор"_s);
     EXPECT_EQ(block.dirIndex, 0);
     EXPECT_EQ(scalar(db, u"SELECT select_dir_name FROM topic WHERE id=2"_s).toString(), u"sel"_s);

@@ -2,9 +2,9 @@
 // the settings written at once for a branch or a kind.
 #include "tests/core/shopdb/ShopDbFixture.h"
 
+#include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionSettings.h"
 #include "catalog/sections/SectionStructure.h"
-#include "core/shopdb/OpenShop.h"
 
 #include <gmock/gmock.h>
 
@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         db = openNewShop();
-        shop.templSection = {u"main.htm=Основной"_s, u"Wide.htm=Широкий"_s};
-        shop.dirGoods = {u"dir=Список"_s, u"tiles=Плитка"_s};
+        options.templSection = {u"main.htm=Основной"_s, u"Wide.htm=Широкий"_s};
+        options.dirGoods = {u"dir=Список"_s, u"tiles=Плитка"_s};
     }
     void TearDown() override
     {
@@ -33,10 +33,13 @@ protected:
         ShopDbTest::TearDown();
     }
 
-    catalog::SectionSettings load(qint64 id) { return catalog::loadSectionSettings(db, id, shop).settings; }
+    catalog::SectionSettings load(qint64 id)
+    {
+        return catalog::loadSectionSettings(db, id, options).settings;
+    }
 
     QSqlDatabase db;
-    core::OpenShop shop;
+    catalog::SectionOptions options;
 };
 
 TEST_F(SectionSettingsTest, SaveAndLoadAgain)
@@ -54,7 +57,7 @@ TEST_F(SectionSettingsTest, SaveAndLoadAgain)
     s.subSecType = 1;
     s.display = {3, 20, 2, 5, 4, 6, true};
     s.topicCode = u"R-1"_s;
-    catalog::saveSectionSettings(db, 2, s, shop);
+    catalog::saveSectionSettings(db, 2, s, options);
     const catalog::SectionSettings again = load(2);
     EXPECT_EQ(again.title, s.title);
     EXPECT_EQ(again.keywords, s.keywords);
@@ -75,7 +78,7 @@ TEST_F(SectionSettingsTest, SaveAndLoadAgain)
 
     // An emptied outside code keeps the stored one.
     s.topicCode.clear();
-    catalog::saveSectionSettings(db, 2, s, shop);
+    catalog::saveSectionSettings(db, 2, s, options);
     EXPECT_EQ(load(2).topicCode, u"R-1"_s);
 }
 
@@ -100,7 +103,7 @@ TEST_F(SectionSettingsTest, PseudoStaticCodeIsUniqueIgnoringCase)
     for (const Case &c : cases) {
         catalog::SectionSettings s = load(c.section);
         s.seoPsu = c.code;
-        const catalog::SaveResult result = catalog::saveSectionSettings(db, c.section, s, shop);
+        const catalog::SaveResult result = catalog::saveSectionSettings(db, c.section, s, options);
         EXPECT_EQ(result.refusedSeoPsu, c.refused) << c.code.toStdString();
         EXPECT_EQ(load(c.section).seoPsu, c.refused.isEmpty() ? c.code : QString()) << c.code.toStdString();
     }
@@ -117,20 +120,20 @@ TEST_F(SectionSettingsTest, FrontPageKeysOnlyForTheFrontPage)
     catalog::SectionSettings goods = load(2);
     EXPECT_EQ(goods.frontPage, (catalog::FrontPageSettings{2, 6, 1, 2, 2, 1, 4}));
     goods.frontPage = {9, 9, 9, 9, 9, 9, 9};
-    catalog::saveSectionSettings(db, 2, goods, shop);
+    catalog::saveSectionSettings(db, 2, goods, options);
     EXPECT_EQ(column(db, keysSql), before);
 
     catalog::SectionSettings front = load(9);
     EXPECT_EQ(front.kind, 3);
     front.frontPage = {11, 12, 13, 14, 15, 16, 17};
-    catalog::saveSectionSettings(db, 9, front, shop);
+    catalog::saveSectionSettings(db, 9, front, options);
     EXPECT_EQ(load(9).frontPage, front.frontPage);
     EXPECT_EQ(scalar(db, u"SELECT key_value FROM shop_values WHERE key_name='index_gift_col'"_s).toString(),
               u"15"_s);
 
     // A second front page is refused on load: shown and saved as a goods section.
     ASSERT_TRUE(exec(db, u"UPDATE topic SET istype=3 WHERE id=10"_s));
-    const catalog::LoadedSettings second = catalog::loadSectionSettings(db, 10, shop);
+    const catalog::LoadedSettings second = catalog::loadSectionSettings(db, 10, options);
     EXPECT_TRUE(second.frontPageRefused);
     EXPECT_EQ(second.settings.kind, 0);
     EXPECT_TRUE(catalog::otherFrontPage(db, 10));

@@ -2,10 +2,10 @@
 // and the dispatcher that saves the open page before the selection moves.
 #include "tests/core/shopdb/ShopDbFixture.h"
 
+#include "catalog/sections/SectionOptionLists.h"
 #include "catalog/sections/SectionPages.h"
 #include "catalog/sections/SectionSettings.h"
 #include "catalog/sections/SectionStructure.h"
-#include "core/shopdb/OpenShop.h"
 
 #include <gmock/gmock.h>
 
@@ -301,7 +301,7 @@ TEST(SectionPagesTest, TabsByPicture)
 
 TEST_F(SectionTreeTest, DispatcherSavesTheOpenPageForTheSectionStillSelected)
 {
-    core::OpenShop shop;
+    const catalog::SectionOptions options;
     catalog::SectionStructure structure(db);
     structure.load();
     // The settings page as the window will hold it: values between load and save.
@@ -312,11 +312,11 @@ TEST_F(SectionTreeTest, DispatcherSavesTheOpenPageForTheSectionStillSelected)
         SectionPage::Settings,
         [&](qint64 id) {
             calls.append(u"load %1"_s.arg(id));
-            page = catalog::loadSectionSettings(db, id, shop).settings;
+            page = catalog::loadSectionSettings(db, id, options).settings;
         },
         [&](qint64 id) {
             calls.append(u"save %1"_s.arg(id));
-            catalog::saveSectionSettings(db, id, page, shop);
+            catalog::saveSectionSettings(db, id, page, options);
         });
     dispatcher.setPage(SectionPage::Goods, [&](qint64 id) { calls.append(u"goods %1"_s.arg(id)); }, {});
 

@@ -76,7 +76,7 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<TFMain>();
         core::bindShellActions(*main);
-        catalog::bindSectionArea(*main);
+        area = &catalog::bindSectionArea(*main);
         main->enterWindow()->TimerEnter->setInterval(0);
         main->ConnectParam = new TFConnectParam(main.get());
         data = std::make_unique<TDMMain>();
@@ -116,6 +116,7 @@ protected:
     }
 
     std::unique_ptr<TFMain> main;
+    catalog::SectionArea *area = nullptr; // the main window's child
     std::unique_ptr<TDMMain> data;
     QString archives;
 
@@ -148,7 +149,7 @@ TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
     EXPECT_EQ(responder().messageTexts(), QStringList{core::restoreQuestion()}) << responder().describe().toStdString();
     EXPECT_EQ(query(u"SELECT count(*) FROM store"_s), goods);
     EXPECT_EQ(shopDigest(shop), files);
-    EXPECT_NE(main->SelectedTopicId(), 0) << "the restored shop's tree is built";
+    EXPECT_NE(area->SelectedTopicId(), 0) << "the restored shop's tree is built";
     EXPECT_FALSE(main->ProgressBar->isVisible());
     // The old shop's files go in steps while the restored shop is in use.
     EXPECT_TRUE(QTest::qWaitFor(

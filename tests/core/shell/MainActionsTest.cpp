@@ -191,8 +191,9 @@ QString render(const QToolBar *bar)
 }
 
 // The catalogue's section area as the frame sees it: a tree over its panel, a
-// goods grid on its page area, and the calls the frame makes.
-class FakeSectionArea : public core::SectionAreaHost
+// goods grid on its page area, and the hooks through which the frame reaches
+// it, which record the calls.
+class FakeSectionArea
 {
 public:
     FakeSectionArea()
@@ -203,21 +204,22 @@ public:
         auto *pageBox = new QVBoxLayout(pages);
         pageBox->addWidget(grid);
     }
-    QWidget *treePanel() override { return panel; }
-    QWidget *sectionTree() override { return tree; }
-    QWidget *pageArea() override { return pages; }
-    QWidget *goodsGrid() override { return grid; }
-    void loadSectionOptions(core::OpenShop &) override { calls << u"options"_s; }
-    void initTree() override { calls << u"tree"_s; }
-    void saveOpenPage() override { calls << u"save"_s; }
-    void reloadOpenPage() override { calls << u"reload"_s; }
-    qint64 selectedTopicId() const override { return 7; }
-    core::GoodsGroupSelection groupSelection() const override { return {false, {3, 5}, 7}; }
-    void restoreSelection(const core::GoodsGroupSelection &selection) override
+    core::SectionAreaWidgets widgets() const
     {
-        calls << u"restore %1"_s.arg(selection.selectedIds.size());
+        return {.treePanel = panel, .pageArea = pages, .sectionTree = tree, .goodsGrid = grid};
     }
-    void releaseShop() override { calls << u"release"_s; }
+    void setHooks(core::MainWindowBinder &binder)
+    {
+        const std::pair<core::MainHook, QString> hooks[] = {
+            {core::MainHook::LoadSectionOptions, u"options"_s},
+            {core::MainHook::InitTree, u"tree"_s},
+            {core::MainHook::ReloadSectionTree, u"reload tree"_s},
+            {core::MainHook::SaveOpenPage, u"save"_s},
+            {core::MainHook::ReloadOpenPage, u"reload"_s},
+            {core::MainHook::ReleaseShop, u"release"_s}};
+        for (const auto &[hook, name] : hooks)
+            binder.setHook(hook, [this, name] { calls << name; });
+    }
 
     QWidget *panel = new QWidget;
     QTreeWidget *tree = new QTreeWidget;
@@ -284,7 +286,7 @@ TEST_F(MainWindowHub, TheMenuBarIsBuiltFromTheTable)
 TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
 {
     FakeSectionArea area;
-    main->setSectionArea(&area);
+    main->setSectionArea(area.widgets());
     ASSERT_NE(hub->TBMain, nullptr);
     EXPECT_EQ(render(hub->TBMain),
               u"ReestrShops, FlushBuf, DataTransfer, AConnectParam[AConnectParam, AServerSetup, -, ALogView], -, "
@@ -349,28 +351,27 @@ TEST_F(MainWindowHub, TheBinderRefusesWrongBindingsLoudly)
     EXPECT_TRUE(hub->isWaiting(u"ANews")) << "a refused binding leaves the action waiting";
     EXPECT_EQ(hub->waitingActions().size(), waitingBefore.size() - 1);
 
-    // The section area: given once, its panels placed beside each other, and
-    // the frame's section calls go to it.
-    EXPECT_THROW(binder.setSectionArea(nullptr), core::BindError);
+    // The section area: given once with both panes, its panels placed beside
+    // each other, and the frame's section calls go to the catalogue's hooks.
+    EXPECT_THROW(binder.setSectionArea({}), core::BindError);
     FakeSectionArea area;
-    binder.setSectionArea(&area);
+    EXPECT_THROW(binder.setSectionArea({.treePanel = area.panel}), core::BindError);
+    binder.setSectionArea(area.widgets());
+    area.setHooks(binder);
     auto *splitter = main->findChild<QSplitter *>(u"SMain"_s);
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->widget(0), area.panel);
     EXPECT_EQ(splitter->widget(1), area.pages);
     FakeSectionArea second;
-    EXPECT_THROW(binder.setSectionArea(&second), core::BindError);
-    EXPECT_EQ(main->SelectedTopicId(), 7);
-    main->SaveOpenSectionPage();
-    core::GoodsGroupSelection seen;
-    binder.runGroupOperation([&](const core::GoodsGroupSelection &goods) {
-        seen = goods;
-        area.calls << u"dialog"_s;
-    });
-    EXPECT_EQ(area.calls, (QStringList{u"save"_s, u"save"_s, u"dialog"_s, u"reload"_s, u"restore 2"_s}));
-    EXPECT_TRUE(seen.multiSelect);
-    EXPECT_EQ(seen.selectedIds, (QList<qint64>{3, 5}));
-    EXPECT_EQ(seen.sectionId, 7);
+    EXPECT_THROW(binder.setSectionArea(second.widgets()), core::BindError);
+    main->ALoadSectionOptionExecute();
+    main->AInitTreeExecute();
+    binder.saveOpenSectionPage();
+    binder.reloadSectionPage();
+    binder.reloadSectionTree();
+    main->ReleaseSectionPages();
+    EXPECT_EQ(area.calls,
+              (QStringList{u"options"_s, u"tree"_s, u"save"_s, u"reload"_s, u"reload tree"_s, u"release"_s}));
     delete second.panel;
     delete second.pages;
 

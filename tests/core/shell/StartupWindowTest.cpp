@@ -207,9 +207,10 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
             link = *it;
     }
     EXPECT_NE(link, nullptr) << "the sample shop has an active link section";
-    EXPECT_EQ(main->SelectedTopicId(), area->TVTopic->topLevelItem(0)->data(0, core::kSectionIdRole).toLongLong());
+    EXPECT_EQ(area->SelectedTopicId(),
+              area->TVTopic->topLevelItem(0)->data(0, core::kSectionIdRole).toLongLong());
     EXPECT_EQ(area->PCTopic->currentIndex(), 0);
-    EXPECT_FALSE(main->Shop.placesAdvert.isEmpty());
+    EXPECT_FALSE(area->options().placesAdvert.isEmpty());
 
     // The copy is a complete shop of this version.
     for (const QString &file : {u"HTMLStyle.css"_s, u"DirGoods.txt"_s, u"Files/store1.jpg"_s,
@@ -381,7 +382,7 @@ TEST_F(StartupTest, AFailingStepIsReportedAndTheWindowIsStillPrepared)
     EXPECT_EQ(shopIni(shop, u"System"_s, u"ZoneGMT"_s), QString::number(core::currentZoneHours()));
     // The steps after the failures ran: the old order is purged, the tree is built.
     EXPECT_EQ(topLevelNames(area->TVTopic).value(0), u"Каталог товаров"_s);
-    EXPECT_NE(main->SelectedTopicId(), 0);
+    EXPECT_NE(area->SelectedTopicId(), 0);
     main->close();
     EXPECT_EQ(startuptest::queryShop(shop, u"SELECT COUNT(*) FROM archive_order"_s).toInt(), 0);
 }

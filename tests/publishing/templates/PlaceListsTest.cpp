@@ -1,4 +1,4 @@
-// The name=value lists: lines split at the first "=", files read as the
+// The name=value lists: entry lines made and split, files read as the
 // desktop's editors leave them, and rewritten whole in list order.
 #include "platform/Failure.h"
 #include "publishing/templates/PlaceLists.h"
@@ -15,19 +15,15 @@ using namespace publishing::templates;
 
 namespace {
 
-TEST(PlaceLists, LinesSplitAtTheFirstEqualsSign)
+TEST(PlaceLists, AnEntryLineGivesBackItsCodeAndCaption)
 {
-    const std::tuple<QString, QString, QString> cases[] = {
-        {u"left=Левая колонка"_s, u"left"_s, u"Левая колонка"_s},
-        {u"calc=a=b"_s, u"calc"_s, u"a=b"_s},
-        {u"=Без кода"_s, u""_s, u"Без кода"_s},
-        {u"bare"_s, u"bare"_s, u""_s},
-    };
-    for (const auto &[line, code, caption] : cases) {
+    // The split itself is core::codeCaptionCode/codeCaptionCaption's (tests/core/base).
+    const std::pair<QString, QString> cases[] = {{u"left"_s, u"Левая колонка"_s}, {u"calc"_s, u"a=b"_s}};
+    for (const auto &[code, caption] : cases) {
+        const QString line = placeLine(code, caption);
+        EXPECT_EQ(line, code + u'=' + caption);
         EXPECT_EQ(codeOf(line), code) << line.toStdString();
         EXPECT_EQ(captionOf(line), caption) << line.toStdString();
-        if (!code.isEmpty() && !caption.isEmpty())
-            EXPECT_EQ(placeLine(code, caption), line);
     }
 }
 

@@ -57,6 +57,27 @@ TEST(UploadOptionsTest, PlacementValues)
     EXPECT_EQ(placementValue(u"a=1\r\nnoequals\r\nb=x=y\r\n"_s), u"a;;b"_s);
 }
 
+class SearchPageSection : public dbtest::ShopDbTest
+{};
+
+// The upload refuses to start unless the search page borrows the settings of
+// a section that exists.
+TEST_F(SearchPageSection, ExistsOnlyWhenTheKeyNamesAnExistingSection)
+{
+    const QSqlDatabase db = openNewShop();
+    const QString existing = dbtest::scalar(db, u"SELECT MIN(id) FROM topic"_s).toString();
+    const QString missing = dbtest::scalar(db, u"SELECT MAX(id) + 1 FROM topic"_s).toString();
+    ASSERT_FALSE(existing.isEmpty());
+    const std::pair<QString, bool> cases[] = {
+        {existing, true}, {u" "_s + existing + u" "_s, true}, {missing, false}, {QString(), false}, {u"семь"_s, false}};
+    for (const auto &[value, exists] : cases) {
+        ASSERT_TRUE(exec(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'dir_find_page_id'"_s, {value}));
+        EXPECT_EQ(searchPageSectionExists(db), exists) << value.toStdString();
+    }
+    ASSERT_TRUE(exec(db, u"DELETE FROM shop_values WHERE key_name = 'dir_find_page_id'"_s));
+    EXPECT_FALSE(searchPageSectionExists(db)) << "no key at all";
+}
+
 TEST_F(UploadPlanTest, OptionsReadAsKeptAndWrittenBack)
 {
     core::WriteShopIni(m_shop, u"DataTransfer"_s, u"7"_s, u"DoRecord"_s);

@@ -45,10 +45,10 @@ class ReplyTable : public channeltest::StandInFixture<>, public ::testing::WithP
 TEST_P(ReplyTable, EndsWithTheSpecifiedCodeAnswerLogLineAndMessage)
 {
     const ReplyRow &row = GetParam();
-    exchange(row.reply);
+    const core::channel::Reply reply = exchange(row.reply);
 
-    EXPECT_EQ(view->ErrorCode, row.errorCode);
-    EXPECT_EQ(view->Answer, row.answer);
+    EXPECT_EQ(reply.errorCode, row.errorCode);
+    EXPECT_EQ(reply.answer, row.answer);
     const QStringList lines = channeltest::logLines(*view);
     ASSERT_GE(lines.size(), 2) << view->MLog->toPlainText().toStdString();
     EXPECT_EQ(lines.first(), u"[t] Request => Command: [TEST]"_s);
@@ -63,8 +63,6 @@ TEST_P(ReplyTable, EndsWithTheSpecifiedCodeAnswerLogLineAndMessage)
         EXPECT_EQ(messages[0].caption, u"Журнал Интернет-соединений"_s);
         EXPECT_EQ(messages[0].text, row.message);
     }
-    EXPECT_TRUE(view->Command.isEmpty());
-    EXPECT_EQ(view->ScriptPath, u"/admin/test.php"_s);
 }
 
 const QString kUnknown = u"Неопознаный ответ сервера!"_s;
@@ -143,12 +141,12 @@ TEST_F(Exchange, TheStorefrontReceivesThePartsInOrderByteForByte)
     connection.url = storefront.baseUrl();
     connection.password = u"Пароль №1"_s;
     storefront.queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Command = u"DO_INSTRUCTIONS"_s;
-    view->Values = u"name=Ёлка;price=1 234,50;sign=€"_s;
-    view->DataFile = dataPath;
-    view->StringData = u"<KORVEXSHOP Version=\"5.4.0\"><a t=\"Привет\"/></KORVEXSHOP>"_s;
-    view->ADoQueryExecute();
-    ASSERT_EQ(view->ErrorCode, QString()) << view->Answer.toStdString();
+    core::channel::Request sent = request(u"DO_INSTRUCTIONS"_s);
+    sent.fields.values = u"name=Ёлка;price=1 234,50;sign=€"_s;
+    sent.fields.dataFile = dataPath;
+    sent.fields.stringData = u"<KORVEXSHOP Version=\"5.4.0\"><a t=\"Привет\"/></KORVEXSHOP>"_s;
+    const core::channel::Reply reply = send(sent);
+    ASSERT_EQ(reply.errorCode, QString()) << reply.answer.toStdString();
 
     const auto requests = storefront.requests();
     ASSERT_EQ(requests.size(), 1);
@@ -180,16 +178,14 @@ TEST_F(Exchange, TheStorefrontReceivesThePartsInOrderByteForByte)
 
     EXPECT_EQ(channeltest::logLines(*view).first(),
               u"[t] Request => Command: [DO_INSTRUCTIONS] + Values: [name=Ёлка;price=1 234,50;sign=€] + File: [пакет 1.zip] + String data zipped to file"_s);
-    for (const QString *field : {&view->Command, &view->Values, &view->DataFile, &view->StringData, &view->SaveFileName})
-        EXPECT_TRUE(field->isEmpty());
-    EXPECT_EQ(view->DataFileType, u"application/msword"_s);
 }
 
 TEST_F(Exchange, ValuesWithoutCommandSendCodeAndValuesOnly)
 {
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Values = u"id=5"_s;
-    view->ADoQueryExecute();
+    core::channel::Request valuesOnly = request(QString());
+    valuesOnly.fields.values = u"id=5"_s;
+    send(valuesOnly);
     ASSERT_EQ(standIn().requests().size(), 1);
     EXPECT_EQ(standIn().requests()[0].partNames(), (QList<QByteArray>{"code", "values"}));
     EXPECT_EQ(channeltest::logLines(*view).first(), u"[t] Request => + Values: [id=5]"_s);
@@ -198,25 +194,23 @@ TEST_F(Exchange, ValuesWithoutCommandSendCodeAndValuesOnly)
 TEST_F(Exchange, HiddenValuesAreSentButNotLogged)
 {
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->ShowValues = false;
-    view->Command = u"SET_SETTINGS"_s;
-    view->Values = u"smtp_pass=hunter2"_s;
-    view->ADoQueryExecute();
+    core::channel::Request hidden = request(u"SET_SETTINGS"_s);
+    hidden.fields.showValues = false;
+    hidden.fields.values = u"smtp_pass=hunter2"_s;
+    send(hidden);
     ASSERT_EQ(standIn().requests().size(), 1);
     EXPECT_EQ(standIn().requests()[0].part("values")->content, QByteArray("smtp_pass=hunter2"));
     EXPECT_FALSE(view->MLog->toPlainText().contains(u"hunter2"_s));
     EXPECT_EQ(channeltest::logLines(*view).first(), u"[t] Request => Command: [SET_SETTINGS]"_s);
-    EXPECT_FALSE(view->ShowValues) << "ShowValues stays for the next request";
 }
 
 TEST_F(Exchange, NoToTheRepeatQuestionKeepsNoAnswer)
 {
     standIn().queue(withStatus(503));
     responder().expectAnswer(platform::Answer::No);
-    view->Command = u"PING"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
-    EXPECT_EQ(view->Answer, kNoAnswer);
+    const core::channel::Reply reply = send(u"PING"_s);
+    EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
+    EXPECT_EQ(reply.answer, kNoAnswer);
     EXPECT_EQ(standIn().requests().size(), 1);
     EXPECT_TRUE(responder().scriptUsed());
 }
@@ -225,13 +219,13 @@ TEST_F(Exchange, YesToTheRepeatQuestionSendsTheIdenticalRequestOnce)
 {
     standIn().queue({withStatus(503), ScriptedReply::raw("RETURN_VALUE ok")});
     responder().expectAnswer(platform::Answer::Yes);
-    view->Command = u"PING"_s;
-    view->Values = u"a=1"_s;
-    view->StringData = u"<x/>"_s;
-    view->ADoQueryExecute();
+    core::channel::Request ping = request(u"PING"_s);
+    ping.fields.values = u"a=1"_s;
+    ping.fields.stringData = u"<x/>"_s;
+    const core::channel::Reply reply = send(ping);
 
-    EXPECT_EQ(view->ErrorCode, QString());
-    EXPECT_EQ(view->Answer, u"ok"_s);
+    EXPECT_EQ(reply.errorCode, QString());
+    EXPECT_EQ(reply.answer, u"ok"_s);
     const auto requests = standIn().requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].partNames(), requests[1].partNames());
@@ -244,7 +238,6 @@ TEST_F(Exchange, YesToTheRepeatQuestionSendsTheIdenticalRequestOnce)
                            u"[t] Request => Command: [PING] + Values: [a=1] + String data zipped to file"_s,
                            u"[t] Answer => RETURN_VALUE ok"_s}));
     EXPECT_EQ(responder().messages().size(), 1);
-    EXPECT_TRUE(view->Command.isEmpty() && view->Values.isEmpty() && view->StringData.isEmpty());
 }
 
 TEST_F(Exchange, ARequestStartedWhileOneWaitsIsRefused)
@@ -256,17 +249,14 @@ TEST_F(Exchange, ARequestStartedWhileOneWaitsIsRefused)
     bool busyDuringWait = false;
     QTimer::singleShot(100, view.get(), [&] {
         busyDuringWait = view->isBusy();
-        view->Command = u"SECOND"_s;
-        view->ADoQueryExecute();
-        nestedCode = view->ErrorCode;
+        nestedCode = send(u"SECOND"_s).errorCode;
     });
-    view->Command = u"FIRST"_s;
-    view->ADoQueryExecute();
+    const core::channel::Reply reply = send(u"FIRST"_s);
 
     EXPECT_TRUE(busyDuringWait);
     EXPECT_EQ(nestedCode, u"ChannelBusy"_s);
-    EXPECT_EQ(view->ErrorCode, QString()) << "the first request keeps its own outcome";
-    EXPECT_EQ(view->Answer, u"QUERY_EXECUTE"_s);
+    EXPECT_EQ(reply.errorCode, QString()) << "the first request keeps its own outcome";
+    EXPECT_EQ(reply.answer, u"QUERY_EXECUTE"_s);
     const auto requests = standIn().requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].part("command")->content, QByteArray("FIRST"));
@@ -278,10 +268,9 @@ TEST_F(Exchange, ARequestStartedWhileOneWaitsIsRefused)
 TEST_F(Exchange, ASilentFailureShowsNothingAndAsksNothing)
 {
     standIn().queue(withStatus(500));
-    view->Silent = true;
-    view->Command = u"PING"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
+    core::channel::Request silent = request(u"PING"_s);
+    silent.silent = true;
+    EXPECT_EQ(send(silent).errorCode, u"NoAnswer"_s);
     EXPECT_TRUE(responder().messages().isEmpty());
     EXPECT_EQ(standIn().requests().size(), 1);
 }
@@ -292,18 +281,16 @@ TEST_F(Exchange, AReplySlowerThanTheReadTimeoutIsNoAnswer)
     slow.delayMs = 3000;
     standIn().queue(slow);
     view->setReadTimeout(std::chrono::milliseconds(300));
-    view->Silent = true;
-    view->Command = u"PING"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
+    core::channel::Request silent = request(u"PING"_s);
+    silent.silent = true;
+    EXPECT_EQ(send(silent).errorCode, u"NoAnswer"_s);
 }
 
 TEST_F(Exchange, AnUnreadableDataFileIsNoAnswerWithoutARequestLine)
 {
-    view->Command = u"UNPACK_FILES"_s;
-    view->DataFile = testsupport::freshDir(u"none"_s) + u"/missing.zip"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
+    core::channel::Request unpack = request(u"UNPACK_FILES"_s);
+    unpack.fields.dataFile = testsupport::freshDir(u"none"_s) + u"/missing.zip"_s;
+    EXPECT_EQ(send(unpack).errorCode, u"NoAnswer"_s);
     EXPECT_TRUE(standIn().requests().isEmpty());
     const QStringList lines = channeltest::logLines(*view);
     ASSERT_EQ(lines.size(), 1);
@@ -321,9 +308,7 @@ TEST_F(Exchange, AShopInASubFolderAndATrailingSlashStillReachTheScript)
         standIn().reset();
         connection.url = shop;
         standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-        view->Command = u"PING"_s;
-        view->ADoQueryExecute();
-        EXPECT_EQ(view->ErrorCode, QString()) << shop.toStdString();
+        EXPECT_EQ(send(u"PING"_s).errorCode, QString()) << shop.toStdString();
         ASSERT_EQ(standIn().requests().size(), 1);
         EXPECT_EQ(standIn().requests()[0].script, u"/admin/test.php"_s);
     }
@@ -333,10 +318,9 @@ TEST_F(Exchange, AShopInASubFolderAndATrailingSlashStillReachTheScript)
 TEST_F(Exchange, AnAddressThatIsNotHttpIsNeverFetched)
 {
     connection.url = u"file:///etc"_s;
-    view->Silent = true;
-    view->Command = u"PING"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
+    core::channel::Request silent = request(u"PING"_s);
+    silent.silent = true;
+    EXPECT_EQ(send(silent).errorCode, u"NoAnswer"_s);
 }
 
 TEST_F(Exchange, AZipFileIsSavedWhereTheUserSays)
@@ -344,11 +328,9 @@ TEST_F(Exchange, AZipFileIsSavedWhereTheUserSays)
     const QString target = testsupport::freshDir(u"save"_s) + u"/backup.zip"_s;
     responder().queueFileName(target);
     standIn().queue(ScriptedReply::zipFile("Data.xml", "<KORVEXSHOP/>"));
-    view->Command = u"GET_BACKUP"_s;
-    view->SaveFileName = u"Server_2024_01_31.zip"_s;
-    view->ADoQueryExecute();
-
-    EXPECT_EQ(view->ErrorCode, QString());
+    core::channel::Request backup = request(u"GET_BACKUP"_s);
+    backup.saveFileName = u"Server_2024_01_31.zip"_s;
+    EXPECT_EQ(send(backup).errorCode, QString());
     EXPECT_EQ(channeltest::logLines(*view).last(), u"[t] Answer => ZIP_FILE"_s);
     ASSERT_EQ(responder().fileDialogs().size(), 1);
     const auto &request = responder().fileDialogs()[0].request;
@@ -358,15 +340,12 @@ TEST_F(Exchange, AZipFileIsSavedWhereTheUserSays)
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(platform::Zip::readEntry(saved.readAll(), u"Data.xml"_s), QByteArray("<KORVEXSHOP/>"));
-    EXPECT_TRUE(view->SaveFileName.isEmpty());
 }
 
 TEST_F(Exchange, ACancelledZipFileDialogStillSucceeds)
 {
     standIn().queue(ScriptedReply::zipFile("Data.xml", "<KORVEXSHOP/>"));
-    view->Command = u"GET_BACKUP"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, QString());
+    EXPECT_EQ(send(u"GET_BACKUP"_s).errorCode, QString());
     EXPECT_EQ(responder().fileDialogs().size(), 1);
     EXPECT_TRUE(responder().messages().isEmpty());
 }
@@ -375,9 +354,7 @@ TEST_F(Exchange, AZipFileThatCannotBeWrittenIsReported)
 {
     responder().queueFileName(testsupport::freshDir(u"gone"_s) + u"/no/such/folder/a.zip"_s);
     standIn().queue(ScriptedReply::zipFile("Data.xml", "<KORVEXSHOP/>"));
-    view->Command = u"GET_BACKUP"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"FileNotSaved"_s) << "a caller must not report success";
+    EXPECT_EQ(send(u"GET_BACKUP"_s).errorCode, u"FileNotSaved"_s) << "a caller must not report success";
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].kind, MessageKind::Error);
     EXPECT_TRUE(responder().messages()[0].text.contains(u"a.zip"_s));
@@ -387,6 +364,7 @@ TEST_F(Exchange, AZipFileThatCannotBeWrittenIsReported)
 TEST_F(Exchange, TheServerButtonShowsBusyWhileTheRequestWaits)
 {
     QToolButton button;
+    QToolButton later;
     view->StatusButton = &button;
     ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
     slow.delayMs = 300;
@@ -396,21 +374,22 @@ TEST_F(Exchange, TheServerButtonShowsBusyWhileTheRequestWaits)
     QTimer::singleShot(100, view.get(), [&] {
         during = button.property("indicator");
         cursorDuring = QGuiApplication::overrideCursor() != nullptr;
+        // Another window takes the channel meanwhile: this request's button
+        // still goes back to idle, and the other one is left alone.
+        view->StatusButton = &later;
     });
-    view->Command = u"PING"_s;
-    view->ADoQueryExecute();
+    send(u"PING"_s);
     EXPECT_EQ(during.toInt(), 9);
     EXPECT_TRUE(cursorDuring);
     EXPECT_EQ(button.property("indicator").toInt(), 8);
+    EXPECT_FALSE(later.property("indicator").isValid());
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_F(Exchange, TheWrongPasswordIsRejectedByTheStorefront)
 {
     connection.password = u"guess"_s;
-    view->Command = u"ECHO"_s;
-    view->ADoQueryExecute();
-    EXPECT_EQ(view->ErrorCode, u"WrongPassword"_s);
+    EXPECT_EQ(send(u"ECHO"_s).errorCode, u"WrongPassword"_s);
 }
 
 } // namespace

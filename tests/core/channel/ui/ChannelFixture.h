@@ -2,6 +2,7 @@
 
 #include "tests/core/channel/QtPrinters.h"
 
+#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/SecretStore.h"
 #include "tests/storefront/client/StandIn.h"
@@ -26,6 +27,17 @@ inline QStringList logLines(const TFLogView &view)
     QString text = view.MLog->toPlainText();
     text.replace(time, QStringLiteral("[t] "));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A request with this command to the stand-in's test script, files typed as
+// the programs type them.
+inline core::channel::Request testRequest(const QString &command = QStringLiteral("TEST"))
+{
+    core::channel::Request r;
+    r.scriptPath = QStringLiteral("/admin/test.php");
+    r.fields.command = command;
+    r.fields.dataFileType = QStringLiteral("application/msword");
+    return r;
 }
 
 // One stand-in for all tests of a suite, a fresh channel per test pointed at it
@@ -56,7 +68,6 @@ protected:
         view = std::make_unique<TFLogView>(policy());
         view->setConnectionSource([this] { return connection; });
         view->AInitiateExecute();
-        view->ScriptPath = QStringLiteral("/admin/test.php");
     }
 
     void TearDown() override
@@ -70,12 +81,21 @@ protected:
     testsupport::StandIn &standIn() { return *s_standIn; }
     testsupport::ScriptedResponder &responder() { return testsupport::responder(); }
 
-    // Queues the reply and sends one request with this command.
-    void exchange(const testsupport::ScriptedReply &reply, const QString &command = QStringLiteral("TEST"))
+    static core::channel::Request request(const QString &command = QStringLiteral("TEST"))
+    {
+        return testRequest(command);
+    }
+
+    // Sends through the request log's channel, as the windows do.
+    core::channel::Reply send(const core::channel::Request &r) { return view->channel().send(r); }
+    core::channel::Reply send(const QString &command) { return send(request(command)); }
+
+    // Queues the reply and sends this request.
+    core::channel::Reply exchange(const testsupport::ScriptedReply &reply,
+                                  const core::channel::Request &r = request())
     {
         standIn().queue(reply);
-        view->Command = command;
-        view->ADoQueryExecute();
+        return send(r);
     }
 
     static inline testsupport::StandIn *s_standIn = nullptr;

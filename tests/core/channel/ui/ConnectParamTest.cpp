@@ -232,17 +232,16 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
 
     view->AInitiateExecute();
-    view->ScriptPath = u"/admin/test.php"_s;
     view->showBeside();
     view->PCLog->setCurrentWidget(view->MMonitor);
-    view->Command = u"ECHO"_s;
-    view->Values = u"v=1"_s;
-    view->ADoQueryExecute();
+    core::channel::Request echo = request(u"ECHO"_s);
+    echo.fields.values = u"v=1"_s;
+    const core::channel::Reply reply = send(echo);
 
     ASSERT_EQ(standIn().requests().size(), 1);
     EXPECT_EQ(standIn().requests()[0].part("code")->content, platform::Win1251::encode(password))
         << "the password was sent";
-    EXPECT_EQ(view->ErrorCode, u"WrongPassword"_s) << "the stand-in wants its own password";
+    EXPECT_EQ(reply.errorCode, u"WrongPassword"_s) << "the stand-in wants its own password";
     for (const QString &secret : {password, u"Прокси-Тайна"_s}) {
         EXPECT_FALSE(view->MLog->toPlainText().contains(secret));
         EXPECT_FALSE(view->MMonitor->toPlainText().contains(secret));
@@ -266,18 +265,17 @@ TEST(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     TFLogView view;
     view.useConnectParam(&dialog);
     view.AInitiateExecute(); // no proxy yet
-    view.ScriptPath = u"/admin/test.php"_s;
     dialog.show();
     dialog.setSettings({u"http://storefront.invalid"_s, u"secret"_s, u"127.0.0.1"_s, QString::number(proxy.port()),
                         u"u"_s, u"p"_s, {}});
     dialog.BSave->click();
 
-    view.Silent = true;
-    view.Command = u"ECHO"_s;
-    view.Values = u"through"_s;
-    view.ADoQueryExecute();
-    EXPECT_EQ(view.ErrorCode, QString());
-    EXPECT_EQ(view.Answer, u"through"_s);
+    core::channel::Request echo = channeltest::testRequest(u"ECHO"_s);
+    echo.silent = true;
+    echo.fields.values = u"through"_s;
+    const core::channel::Reply reply = view.channel().send(echo);
+    EXPECT_EQ(reply.errorCode, QString());
+    EXPECT_EQ(reply.answer, u"through"_s);
     ASSERT_EQ(proxy.requests().size(), 1);
     EXPECT_TRUE(proxy.requests()[0].viaProxy);
     platform::setSecretStore(nullptr);

@@ -30,16 +30,15 @@ TEST_F(LogWindow, RawTrafficIsRecordedOnlyWhileTheMonitorPageIsShown)
     EXPECT_EQ(view->MMonitor->toPlainText(), notice);
 
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Command = u"HIDDEN"_s;
-    view->ADoQueryExecute();
+    send(u"HIDDEN"_s);
     EXPECT_EQ(view->MMonitor->toPlainText(), notice) << "nothing recorded while hidden";
 
     view->showBeside();
     view->PCLog->setCurrentWidget(view->MMonitor);
     connection.password = u"TopSecret-42"_s; // the stand-in wants "secret" and says so
-    view->Command = u"SHOWN"_s;
-    view->Values = u"visible=1"_s;
-    view->ADoQueryExecute();
+    core::channel::Request shown = request(u"SHOWN"_s);
+    shown.fields.values = u"visible=1"_s;
+    send(shown);
     const QString monitor = view->MMonitor->toPlainText();
     EXPECT_TRUE(monitor.contains(u"+++++++++++++++++++++Send+++++++++++++++++++++"_s));
     EXPECT_TRUE(monitor.contains(u"+++++++++++++++++++++Receive+++++++++++++++++++++"_s));
@@ -53,8 +52,7 @@ TEST_F(LogWindow, RawTrafficIsRecordedOnlyWhileTheMonitorPageIsShown)
     const QString before = view->MMonitor->toPlainText();
     connection.password = u"secret"_s;
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Command = u"AWAY"_s;
-    view->ADoQueryExecute();
+    send(u"AWAY"_s);
     EXPECT_EQ(view->MMonitor->toPlainText(), before) << "switching away stops the recording";
 }
 
@@ -63,10 +61,10 @@ TEST_F(LogWindow, ValuesKeptOutOfTheLogAreMaskedInTheMonitorToo)
     view->showBeside();
     view->PCLog->setCurrentWidget(view->MMonitor);
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->ShowValues = false;
-    view->Command = u"SET"_s;
-    view->Values = u"admin_pass=hunter2"_s;
-    view->ADoQueryExecute();
+    core::channel::Request hidden = request(u"SET"_s);
+    hidden.fields.showValues = false;
+    hidden.fields.values = u"admin_pass=hunter2"_s;
+    send(hidden);
     EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"hunter2"_s));
     EXPECT_EQ(standIn().requests().value(0).part("values")->content, QByteArray("admin_pass=hunter2"));
 }
@@ -77,19 +75,17 @@ TEST_F(LogWindow, ASecretReplyShowsOnlyAMarkerInTheLogAndTheMonitor)
     view->PCLog->setCurrentWidget(view->MMonitor);
     standIn().queue({ScriptedReply::raw("RETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>"),
                      ScriptedReply::raw("RETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>")});
-    view->SecretAnswer = true;
-    view->Command = u"GET"_s;
-    view->ADoQueryExecute();
-    ASSERT_EQ(view->ErrorCode, QString());
-    EXPECT_TRUE(view->Answer.contains(u"db-Secret-7"_s)) << "the caller still gets the reply";
+    core::channel::Request secret = request(u"GET"_s);
+    secret.secretAnswer = true;
+    const core::channel::Reply reply = send(secret);
+    ASSERT_EQ(reply.errorCode, QString());
+    EXPECT_TRUE(reply.answer.contains(u"db-Secret-7"_s)) << "the caller still gets the reply";
     EXPECT_FALSE(view->MLog->toPlainText().contains(u"db-Secret-7"_s));
     EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"db-Secret-7"_s));
     EXPECT_TRUE(view->MLog->toPlainText().contains(core::channel::kSecretAnswerMarker));
     EXPECT_TRUE(view->MMonitor->toPlainText().contains(core::channel::kSecretAnswerMarker));
-    EXPECT_FALSE(view->SecretAnswer) << "cleared after the request";
 
-    view->Command = u"GET"_s;
-    view->ADoQueryExecute();
+    send(u"GET"_s);
     EXPECT_TRUE(view->MLog->toPlainText().contains(u"db-Secret-7"_s)) << "the next reply is logged again";
 }
 
@@ -97,13 +93,11 @@ TEST_F(LogWindow, StringBytesGoZippedExactlyAsGiven)
 {
     const QByteArray bytes("<p>\x98\xd0\x9f\xcf</p>");
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Command = u"SAVE"_s;
-    view->StringBytes = bytes;
-    view->ADoQueryExecute();
-    ASSERT_EQ(view->ErrorCode, QString());
+    core::channel::Request save = request(u"SAVE"_s);
+    save.fields.stringBytes = bytes;
+    ASSERT_EQ(send(save).errorCode, QString());
     EXPECT_EQ(standIn().requests().value(0).someData.value_or(QByteArray()), bytes);
     EXPECT_TRUE(channeltest::logLines(*view).value(0).endsWith(u"String data zipped to file"_s));
-    EXPECT_TRUE(view->StringBytes.isEmpty());
 }
 
 TEST_F(LogWindow, CredentialsTypedIntoTheAddressStayOutOfTheMonitor)
@@ -112,38 +106,24 @@ TEST_F(LogWindow, CredentialsTypedIntoTheAddressStayOutOfTheMonitor)
     view->PCLog->setCurrentWidget(view->MMonitor);
     connection.url = u"http://admin:Addr-Secret-5@127.0.0.1:"_s + QString::number(standIn().port());
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Command = u"PING"_s;
-    view->ADoQueryExecute();
-    ASSERT_EQ(view->ErrorCode, QString());
+    ASSERT_EQ(send(u"PING"_s).errorCode, QString());
     const QString monitor = view->MMonitor->toPlainText();
     EXPECT_TRUE(monitor.contains(u"Host: 127.0.0.1:"_s)) << monitor.toStdString();
     EXPECT_FALSE(monitor.contains(u"Addr-Secret-5"_s));
 }
 
-TEST_F(LogWindow, TakingTheChannelResetsLogFieldsAndPage)
+TEST_F(LogWindow, TakingTheChannelResetsTheLogAndThePage)
 {
     view->showBeside();
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Command = u"PING"_s;
-    view->ADoQueryExecute();
+    send(u"PING"_s);
     view->PCLog->setCurrentWidget(view->MMonitor);
-    view->ScriptPath = u"/admin/orders.php"_s;
-    view->Silent = true;
-    view->ShowValues = false;
-    view->DataFileType = u"text/plain"_s;
-    view->Command = u"LEFT_OVER"_s;
-    view->SaveFileName = u"x.zip"_s;
+    ASSERT_FALSE(view->MLog->toPlainText().isEmpty());
 
     view->AInitiateExecute();
     EXPECT_TRUE(view->MLog->toPlainText().isEmpty());
     EXPECT_EQ(view->PCLog->currentWidget(), view->MLog);
     EXPECT_EQ(view->GServer->value(), 0);
-    EXPECT_TRUE(view->ScriptPath.isEmpty());
-    EXPECT_TRUE(view->Command.isEmpty());
-    EXPECT_TRUE(view->SaveFileName.isEmpty());
-    EXPECT_FALSE(view->Silent);
-    EXPECT_TRUE(view->ShowValues);
-    EXPECT_EQ(view->DataFileType, u"application/msword"_s);
 }
 
 TEST_F(LogWindow, EscHidesItAndTheIndicatorsExplainThemselves)
@@ -169,10 +149,9 @@ TEST_F(LogWindow, TheIndicatorsFollowTheTransferAndFallBackToIdle)
         return button->icon().cacheKey() == TFLogView::indicatorIcon(picture).cacheKey();
     };
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
-    view->Command = u"PING"_s;
-    view->Values = QString(100000, u'x');
-    view->ADoQueryExecute();
-    ASSERT_EQ(view->ErrorCode, QString());
+    core::channel::Request large = request(u"PING"_s);
+    large.fields.values = QString(100000, u'x');
+    ASSERT_EQ(send(large).errorCode, QString());
     // The reply has just been read: no event has run the 200 ms reset yet. (The
     // sending indicator may already be back: its reset runs during the wait.)
     EXPECT_TRUE(shows(view->TBRD, 1));
@@ -259,16 +238,15 @@ TEST_F(VendwatchChannel, FailuresGoToTheTrayWhileHiddenAndNoAnswerAsksNothing)
     });
     ScriptedReply failing = ScriptedReply::raw("");
     failing.status = 500;
-    exchange(failing);
-    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
-    EXPECT_TRUE(view->Answer.isEmpty());
+    const core::channel::Reply hidden = exchange(failing);
+    EXPECT_EQ(hidden.errorCode, u"NoAnswer"_s);
+    EXPECT_TRUE(hidden.answer.isEmpty());
     EXPECT_EQ(standIn().requests().size(), 1) << "no repeat";
     EXPECT_EQ(balloons, QStringList{u"Ошибка при работе с сервером: Сервер не отвечает..."_s});
     EXPECT_TRUE(responder().messages().isEmpty());
 
     mainWindowHidden = false;
-    exchange(ScriptedReply::raw("SHOP_IS_LOCK"));
-    EXPECT_EQ(view->ErrorCode, u"UnknowAnswer"_s);
+    EXPECT_EQ(exchange(ScriptedReply::raw("SHOP_IS_LOCK")).errorCode, u"UnknowAnswer"_s);
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].text, u"Неопознаный ответ сервера!"_s);
 }
@@ -286,15 +264,9 @@ TEST_F(VendwatchChannel, ARefusedRequestIsAnnouncedInTheTrayWhileHidden)
     slow.delayMs = 400;
     standIn().queue(slow);
     QString nestedCode;
-    QTimer::singleShot(50, view.get(), [&] {
-        view->Command = u"TIMER"_s;
-        view->ADoQueryExecute();
-        nestedCode = view->ErrorCode;
-    });
-    view->Command = u"FIRST"_s;
-    view->ADoQueryExecute();
+    QTimer::singleShot(50, view.get(), [&] { nestedCode = send(u"TIMER"_s).errorCode; });
+    EXPECT_EQ(send(u"FIRST"_s).errorCode, QString());
     EXPECT_EQ(nestedCode, u"ChannelBusy"_s);
-    EXPECT_EQ(view->ErrorCode, QString());
     EXPECT_EQ(balloons, QStringList{u"Ошибка при работе с сервером: Дождитесь завершения предыдущего запроса к серверу!"_s});
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
@@ -321,9 +293,9 @@ class HttpsChannel : public channeltest::StandInFixture<true>
 TEST_F(HttpsChannel, AnUntrustedCertificateIsNoAnswer)
 {
     ASSERT_TRUE(connection.url.startsWith(u"https://"_s));
-    view->Silent = true;
-    exchange(ScriptedReply::raw("QUERY_EXECUTE"));
-    EXPECT_EQ(view->ErrorCode, u"NoAnswer"_s);
+    core::channel::Request silent = request();
+    silent.silent = true;
+    EXPECT_EQ(exchange(ScriptedReply::raw("QUERY_EXECUTE"), silent).errorCode, u"NoAnswer"_s);
     EXPECT_TRUE(standIn().requests().isEmpty()) << "nothing, the password least of all, reached the server";
 }
 
@@ -333,10 +305,10 @@ TEST_F(HttpsChannel, ATrustedCertificateWorks)
     QSslConfiguration trusting = saved;
     trusting.addCaCertificates(QSslCertificate::fromData(standIn().certificatePem()));
     QSslConfiguration::setDefaultConfiguration(trusting);
-    exchange(ScriptedReply::raw("RETURN_VALUE over tls"));
+    const core::channel::Reply reply = exchange(ScriptedReply::raw("RETURN_VALUE over tls"));
     QSslConfiguration::setDefaultConfiguration(saved);
-    EXPECT_EQ(view->ErrorCode, QString());
-    EXPECT_EQ(view->Answer, u"over tls"_s);
+    EXPECT_EQ(reply.errorCode, QString());
+    EXPECT_EQ(reply.answer, u"over tls"_s);
 }
 
 TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
@@ -359,18 +331,17 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
         settings.proxyPassword = rightPassword ? u"proxypass"_s : u"wrong"_s;
         view.setConnectionSource([&] { return settings; });
         view.AInitiateExecute();
-        view.ScriptPath = u"/admin/test.php"_s;
-        view.Silent = true;
+        core::channel::Request ping = channeltest::testRequest(u"PING"_s);
+        ping.silent = true;
         proxy.queue(ScriptedReply::raw("QUERY_EXECUTE"));
-        view.Command = u"PING"_s;
-        view.ADoQueryExecute();
+        const core::channel::Reply reply = view.channel().send(ping);
         if (rightPassword) {
-            EXPECT_EQ(view.ErrorCode, QString());
+            EXPECT_EQ(reply.errorCode, QString());
             ASSERT_EQ(proxy.requests().size(), 1);
             EXPECT_TRUE(proxy.requests()[0].viaProxy);
             EXPECT_EQ(proxy.requests()[0].target, u"http://storefront.invalid/shop/admin/test.php"_s);
         } else {
-            EXPECT_EQ(view.ErrorCode, u"NoAnswer"_s);
+            EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
             EXPECT_TRUE(proxy.requests().isEmpty());
         }
     }

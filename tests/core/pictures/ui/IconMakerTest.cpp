@@ -290,7 +290,10 @@ public:
     {
         handlers.insert(actionName.toString(), std::move(handler));
     }
-    void setSectionArea(core::SectionAreaHost *) override { ADD_FAILURE() << "no section area expected"; }
+    void setSectionArea(const core::SectionAreaWidgets &) override
+    {
+        ADD_FAILURE() << "no section area expected";
+    }
     void setHook(core::MainHook, std::function<void()>) override { ADD_FAILURE() << "no hook expected"; }
     QWidget *ownerWindow() override { return &owner; }
     const core::OpenShop &openShop() const override { return shop; }

@@ -1,0 +1,236 @@
+// The characteristics manager driven offscreen over a small shop.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/characteristics/UnitInfoManager.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gmock/gmock.h>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using testing::ElementsAre;
+
+namespace {
+
+class InfoManagerTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        shop = newShop();
+        db = open(shop);
+        for (const QString &table : {u"info"_s, u"info_value"_s, u"store_info"_s})
+            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
+        // Цвета (folder) / Цвет, Размер; Материал at the top.
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder, in_main, in_preview, "
+                     u"in_family, key_name) VALUES (1,'Цвета',0,0,0,1,0,1,0,''), "
+                     u"(2,'Цвет',1,1,1,0,0,1,0,''), (3,'Размер',1,1,2,0,0,1,0,''), "
+                     u"(4,'Материал',0,0,3,0,0,1,0,'')"_s));
+        ASSERT_TRUE(exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (10,2,'Red',1), "
+                             u"(11,2,'Синий',2), (12,2,'red',3), (13,2,'RED',4), (20,3,'L',5)"_s));
+        ASSERT_TRUE(exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (100,2,12), "
+                             u"(100,2,13), (101,2,11), (102,2,13)"_s));
+        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = '20' WHERE key_name = 'info_value_pos'"_s));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+
+    void show(qint64 infoId, qint64 valueId = 0)
+    {
+        manager = std::make_unique<TFInfoManager>(core::OpenShop{.folder = shop, .database = db});
+        manager->CurrentInfoId = infoId;
+        manager->CurrentValueId = valueId;
+        manager->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
+    }
+
+    void select(qint64 id)
+    {
+        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+            if (core::TreeEditorView::idOf(*it) == id)
+                manager->TVTree->setCurrentItem(*it);
+    }
+
+    QStringList shown() const
+    {
+        QStringList names;
+        const auto *model = manager->DBValues->gridModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->value(row, u"name"_s).toString());
+        return names;
+    }
+
+    // Answers the value editor with a name (OK) or cancels it.
+    void typeValue(const QString &name, bool ok)
+    {
+        testsupport::responder().onModal([name, ok](QDialog *dialog) {
+            auto *editor = qobject_cast<TFInfoValue *>(dialog);
+            ASSERT_NE(editor, nullptr);
+            editor->MName->setPlainText(name);
+            (ok ? editor->BOk : editor->BCancel)->click();
+        });
+    }
+
+    QSqlDatabase db;
+    std::unique_ptr<TFInfoManager> manager;
+    QString shop;
+};
+
+} // namespace
+
+TEST_F(InfoManagerTest, ShowsThePresetCharacteristicWithItsValuesAndHidesThemForAFolder)
+{
+    show(2, 11);
+    EXPECT_EQ(manager->windowTitle(), u"Менеджер характеристик"_s);
+    EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s));
+    EXPECT_EQ(manager->CurrentValueId, 11);
+    EXPECT_EQ(manager->ECount->text(), u"4"_s);
+    EXPECT_TRUE(manager->valuesArea()->isVisible());
+    EXPECT_FALSE(manager->APasteValues->isEnabled());
+
+    select(1);
+    EXPECT_FALSE(manager->valuesArea()->isVisible());
+    EXPECT_EQ(manager->CurrentValueId, 0);
+    EXPECT_FALSE(manager->AddValue->isEnabled());
+}
+
+TEST_F(InfoManagerTest, AddingANamesakeAndAnsweringNoOrCancellingLeavesNoRow)
+{
+    show(2);
+    const QVariant before = scalar(db, u"SELECT COUNT(*) FROM info_value"_s);
+
+    typeValue(u"СИНИЙ"_s, true);
+    testsupport::responder().expectAnswer(platform::Answer::No);
+    manager->AddValueExecute();
+    EXPECT_THAT(
+        testsupport::responder().messageTexts(),
+        ElementsAre(u"У этой характеристике уже есть такое значение, действительно добавить его еще?"_s));
+    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM info_value"_s), before);
+
+    typeValue(u"Зелёный"_s, false);
+    manager->AddValueExecute();
+    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM info_value"_s), before);
+    EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s));
+    EXPECT_TRUE(testsupport::responder().scriptUsed());
+}
+
+TEST_F(InfoManagerTest, AddedValueGoesLastAndIsSelected)
+{
+    show(2);
+    typeValue(u"Зелёный"_s, true);
+    manager->AddValueExecute();
+    EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s, u"Зелёный"_s));
+    EXPECT_EQ(manager->DBValues->currentRow(), 4);
+    EXPECT_EQ(manager->DBValues->selectedCount(), 1);
+    EXPECT_TRUE(testsupport::responder().messageTexts().isEmpty());
+}
+
+TEST_F(InfoManagerTest, MergingReportsTheDuplicatesAndKeepsOneRowPerGoods)
+{
+    show(2);
+    manager->ACollapseDuplicateExecute();
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Операция выполнена. Устранено дубликатов: 2"_s));
+    EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s));
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(store_id || ':' || value_id, ' ') FROM "
+                         u"(SELECT * FROM store_info ORDER BY store_id, value_id)"_s)
+                  .toString(),
+              u"100:10 101:11 102:10"_s);
+}
+
+TEST_F(InfoManagerTest, CutValuesPasteIntoAnotherCharacteristicOnlyAndEmptyTheBuffer)
+{
+    show(3);
+    manager->DBValues->selectKeys({20});
+    manager->ACutValuesExecute();
+    EXPECT_FALSE(manager->APasteValues->isEnabled()); // not into the source
+    select(2);
+    EXPECT_TRUE(manager->APasteValues->isEnabled());
+    manager->APasteValuesExecute();
+    EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s, u"L"_s));
+    EXPECT_TRUE(manager->Buffer.isEmpty());
+    EXPECT_FALSE(manager->APasteValues->isEnabled());
+}
+
+TEST_F(InfoManagerTest, EscClearsTheSelectedValuesFirstThenClosesTheWindow)
+{
+    show(2);
+    manager->DBValues->setFocus();
+    manager->DBValues->selectKeys({10, 12});
+    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
+    EXPECT_EQ(manager->DBValues->selectedCount(), 0);
+    EXPECT_TRUE(manager->isVisible());
+    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
+    EXPECT_FALSE(manager->isVisible());
+}
+
+TEST_F(InfoManagerTest, SortAndUnusedWorkOnTheShownCharacteristic)
+{
+    ASSERT_TRUE(exec(db,
+                     u"INSERT INTO info_value (id, info_id, name, pos) VALUES (30,4,'10',6), (31,4,'9',7), "
+                     u"(32,4,'b',8), (33,4,'A',9), (34,4,'2.5',10)"_s));
+    show(4);
+    manager->ASortAZExecute();
+    EXPECT_THAT(shown(), ElementsAre(u"2.5"_s, u"9"_s, u"10"_s, u"A"_s, u"b"_s));
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(pos) FROM (SELECT pos FROM info_value WHERE info_id=4 "
+                         u"ORDER BY pos)"_s)
+                  .toString(),
+              u"6,7,8,9,10"_s);
+
+    select(2);
+    manager->AShowUnusedExecute();
+    EXPECT_EQ(manager->DBValues->selectedKeys(), QList<qint64>({10}));
+}
+
+TEST_F(InfoManagerTest, ValuesDraggedWithCtrlAltMoveToTheCharacteristicDroppedOn)
+{
+    show(2);
+    const auto dropOn = [this](qint64 target, Qt::KeyboardModifiers modifiers) {
+        std::unique_ptr<QMimeData> mime(core::DataGrid::rowsMimeData({11}, modifiers));
+        QTreeWidgetItem *on = nullptr;
+        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+            if (core::TreeEditorView::idOf(*it) == target)
+                on = *it;
+        ASSERT_NE(on, nullptr);
+        const QPoint at = manager->TVTree->visualItemRect(on).center();
+        QWidget *viewport = manager->TVTree->viewport();
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    };
+    dropOn(3, Qt::ControlModifier);                   // Ctrl alone does not move
+    dropOn(1, Qt::ControlModifier | Qt::AltModifier); // a folder takes no values
+    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE id=11"_s).toInt(), 2);
+
+    dropOn(3, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE id=11"_s).toInt(), 3);
+    EXPECT_EQ(manager->CurrentInfoId, 3);
+    EXPECT_THAT(shown(), ElementsAre(u"Синий"_s, u"L"_s));
+    EXPECT_EQ(scalar(db, u"SELECT info_id FROM store_info WHERE store_id=101"_s).toInt(), 3);
+}

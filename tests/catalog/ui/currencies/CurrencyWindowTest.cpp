@@ -1,0 +1,72 @@
+// The currencies window driven offscreen.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/currencies/UnitCurrency.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+
+namespace {
+
+class CurrencyWindowTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        shop = newShop();
+        db = open(shop);
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+    QString shop;
+    QSqlDatabase db;
+};
+
+TEST_F(CurrencyWindowTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
+{
+    ASSERT_TRUE(exec(db, u"DELETE FROM currency"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 5)"_s));
+    TFCurrency currency;
+    currency.setShop(core::OpenShop{.folder = shop, .database = db});
+    currency.show();
+    EXPECT_FALSE(currency.BPayment->isEnabled());
+    EXPECT_FALSE(currency.AUp->isEnabled());
+    EXPECT_EQ(currency.Grid->model()->index(0, 1).data().toString(), u"1,0000"_s);
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *name = qobject_cast<TFCurrencyName *>(dialog);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->EMultiplex->text(), u"0,0000"_s);
+        name->EName->setText(u"$"_s);
+        name->EMultiplex->setText(u"abc"_s);
+        name->BOk->click();
+    });
+    currency.AAdd->trigger();
+    EXPECT_EQ(column(db, u"SELECT name FROM currency ORDER BY pos"_s), (QVariantList{u"руб"_s, u"$"_s}));
+    EXPECT_EQ(scalar(db, u"SELECT multiplex FROM currency WHERE name = '$'"_s).toDouble(), 0.0);
+    EXPECT_EQ(currency.Grid->currentRow(), 1);
+
+    // Delete with nothing selected asks, and deletes nothing.
+    currency.Grid->selection()->clearSelection();
+    testsupport::responder().expectAnswer(platform::Answer::Yes);
+    currency.ADelete->trigger();
+    EXPECT_EQ(testsupport::responder().messages().size(), 1);
+    EXPECT_EQ(rowCount(db, u"currency"_s), 2);
+    currency.reject();
+}
+
+} // namespace

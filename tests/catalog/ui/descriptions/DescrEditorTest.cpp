@@ -1,0 +1,309 @@
+// The description editor, the batch maker's window and the bulk options
+// panel, driven offscreen.
+
+#include "tests/catalog/descriptions/LayoutFixture.h"
+
+#include "catalog/descriptions/DescrDocument.h"
+#include "catalog/descriptions/DescrPage.h"
+#include "catalog/descriptions/DescrStore.h"
+#include "catalog/ui/descriptions/UnitAutoCalcDescriptions.h"
+#include "catalog/ui/descriptions/UnitDescrAuto.h"
+#include "catalog/ui/descriptions/UnitDescrMaker.h"
+#include "core/base/ProgramIni.h"
+#include "core/widgets/UnitTopicSelect.h"
+#include "core/widgets/htmleditor/HtmlEditorPane.h"
+#include "core/widgets/htmleditor/UnitHTMLView.h"
+#include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/MessageService.h"
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+using namespace catalog::descriptions;
+using dbtest::exec;
+using dbtest::scalar;
+using testsupport::responder;
+
+namespace {
+
+class DescrWindows : public dbtest::ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        responder().reset();
+        shop = newShop();
+        db = open(shop);
+        QDir().mkpath(shop + u"/Files"_s);
+        descrtest::writeLayout(shop + u"/Templates/Template1"_s, u"М1"_s);
+        descrtest::writeLayout(shop + u"/Templates/Gallery"_s, u"Г"_s);
+        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, xpos, ypos, w, h) VALUES (21, 'T-21', 'Чай «Утро»', 3, 4, 600, 450)"_s));
+        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = '4' WHERE key_name = 'store_apendix_big_num'"_s));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        db = {};
+        dbtest::ShopDbTest::TearDown();
+    }
+
+    // Opens the editor on goods 21 and runs `work` while it is shown.
+    void runEditor(const std::function<void(TFDescrAuto &)> &work)
+    {
+        if (!editor) {
+            editor = std::make_unique<TFDescrAuto>();
+            editor->setPictureMaker([this](const QString &kind, qint64 elemId, QString &code) {
+                offered.append(code);
+                if (!acceptPictures)
+                    return false;
+                QImage(40, 30, QImage::Format_RGB32).save(shop + u"/Files/"_s + code + u".jpg"_s, "JPEG");
+                (void)kind, (void)elemId;
+                return true;
+            });
+        }
+        editor->setShop({.folder = shop, .database = db});
+        editor->GoodsId = 21;
+        responder().onModal([&](QDialog *) { work(*editor); });
+        platform::Messages::runModal(editor.get());
+    }
+
+    QString shop;
+    QSqlDatabase db;
+    std::unique_ptr<TFDescrAuto> editor;
+    QStringList offered;
+    bool acceptPictures = true;
+};
+
+TEST_F(DescrWindows, EditorOpensANewDescriptionWithTheShopDefaults)
+{
+    runEditor([&](TFDescrAuto &e) {
+        EXPECT_EQ(e.ETitle->text(), u"Чай «Утро»"_s);
+        EXPECT_EQ(e.TVImg->topLevelItemCount(), 0);
+        EXPECT_TRUE(e.RB[0]->isChecked());
+        EXPECT_EQ(e.CBSizeTitle->currentText(), u"4"_s);
+        EXPECT_EQ(e.CBSizeImg->currentText(), u"3"_s);
+        EXPECT_EQ(e.CBTemplate->count(), 2);
+        EXPECT_FALSE(e.CBTemplate->isEnabled());
+        EXPECT_EQ(e.EW->text(), u"600"_s);
+        EXPECT_TRUE(e.AddBigImg->isEnabled());
+        EXPECT_FALSE(e.DelImg->isEnabled());
+        EXPECT_FALSE(e.AddLargeImg->isEnabled());
+        e.RGApendixType[1]->click();
+        EXPECT_FALSE(e.EXpos->isEnabled());
+        e.BClose->click();
+    });
+}
+
+TEST_F(DescrWindows, EditorPicturesTakeCodesAndMoveWithTheirEnlargement)
+{
+    runEditor([&](TFDescrAuto &e) {
+        acceptPictures = false;
+        e.AddBigImg->trigger();
+        EXPECT_EQ(e.TVImg->topLevelItemCount(), 0) << "a cancelled maker adds no node";
+        acceptPictures = true;
+        e.AddBigImg->trigger();
+        EXPECT_EQ(offered, (QStringList{u"store_apendix_big21_5"_s, u"store_apendix_big21_6"_s}));
+        EXPECT_EQ(e.TVImg->currentItem()->text(0), u"Фото товара"_s);
+        e.AddLargeImg->trigger();
+        // The enlarged picture is selected: adding and moving are off.
+        EXPECT_FALSE(e.AddBigImg->isEnabled());
+        EXPECT_FALSE(e.UpImg->isEnabled());
+        EXPECT_FALSE(e.DownImg->isEnabled());
+        e.TVImg->setCurrentItem(e.TVImg->topLevelItem(0));
+        EXPECT_FALSE(e.AddLargeImg->isEnabled()) << "it already has one";
+        e.AddSmallImg->trigger();
+        e.AddBigImg->trigger();
+        e.TVImg->setCurrentItem(e.TVImg->topLevelItem(0));
+        e.MImgDescr->setPlainText(u"Первое"_s);
+        e.DownImg->trigger();
+        e.DownImg->trigger();
+        EXPECT_EQ(e.TVImg->topLevelItem(2)->text(0), u"Первое"_s);
+        EXPECT_EQ(e.TVImg->topLevelItem(2)->childCount(), 1);
+        EXPECT_FALSE(e.DownImg->isEnabled());
+        EXPECT_TRUE(e.UpImg->isEnabled());
+        const DescrDocument d = e.AMakeXMLApendixExecute();
+        QList<int> types;
+        for (const DescrImage &i : d.images)
+            types.append(i.type);
+        EXPECT_EQ(types, (QList<int>{1, 0, 0, 2}));
+        e.BClose->click();
+    });
+}
+
+TEST_F(DescrWindows, EditorDeletesPictureFilesOnlyWithASuccessfulSave)
+{
+    DescrDocument old;
+    old.title = u"Старое"_s;
+    old.images = {{0, u"store_apendix_big21_1"_s, u"Фото"_s}, {2, u"store_apendix_large21_1"_s, u"Большое"_s}};
+    storeDocument(db, 21, writeDocument(old));
+    for (const QString &code : {u"store_apendix_big21_1"_s, u"store_apendix_large21_1"_s})
+        QImage(20, 20, QImage::Format_RGB32).save(shop + u"/Files/"_s + code + u".jpg"_s, "JPEG");
+    const auto exists = [&](const QString &code) { return QFile::exists(shop + u"/Files/"_s + code + u".jpg"_s); };
+
+    // "Отмена" after a delete keeps the files the stored description names.
+    runEditor([&](TFDescrAuto &e) {
+        EXPECT_EQ(e.TVImg->topLevelItem(0)->childCount(), 1);
+        e.DelImg->trigger();
+        EXPECT_EQ(e.TVImg->topLevelItemCount(), 0);
+        e.BClose->click();
+    });
+    EXPECT_TRUE(exists(u"store_apendix_big21_1"_s));
+    EXPECT_TRUE(exists(u"store_apendix_large21_1"_s));
+
+    // A bad field: the message, the dialog stays open with the edits, nothing written.
+    runEditor([&](TFDescrAuto &e) {
+        e.DelImg->trigger();
+        e.ETitle->setText(u"Новое"_s);
+        e.Editor->loadText(u"<p>Текст</p>"_s);
+        e.EH->setText(u"высоко"_s);
+        e.BSave->click();
+        EXPECT_TRUE(e.isVisible());
+        ASSERT_EQ(responder().messages().size(), 1);
+        EXPECT_EQ(responder().messages()[0].text, u"Неправильное значение в поле \"Высота окна\""_s);
+        EXPECT_EQ(e.ETitle->text(), u"Новое"_s);
+        EXPECT_EQ(readForEditor(storedDocument(db, 21).value(), {}).title, u"Старое"_s);
+        EXPECT_TRUE(exists(u"store_apendix_big21_1"_s));
+
+        e.EH->setText(u"300"_s);
+        e.BSave->click();
+        EXPECT_FALSE(e.isVisible());
+    });
+    EXPECT_TRUE(editor->saved());
+    const DescrDocument saved = readForEditor(storedDocument(db, 21).value(), {});
+    EXPECT_EQ(saved.title, u"Новое"_s);
+    EXPECT_TRUE(saved.images.isEmpty());
+    EXPECT_EQ(saved.description, u"<p>Текст</p>"_s);
+    EXPECT_EQ(scalar(db, u"SELECT h FROM store WHERE id = 21"_s).toInt(), 300);
+    EXPECT_TRUE(QFile::exists(pagePath(shop, 21)));
+    EXPECT_FALSE(exists(u"store_apendix_big21_1"_s));
+    EXPECT_FALSE(exists(u"store_apendix_large21_1"_s));
+}
+
+TEST_F(DescrWindows, EditorEmptySaveKeepsTheOldDescription)
+{
+    DescrDocument old;
+    old.title = u"Старое"_s;
+    old.images = {{0, u"store_apendix_big21_1"_s, u"Фото"_s}};
+    storeDocument(db, 21, writeDocument(old));
+    QImage(20, 20, QImage::Format_RGB32).save(shop + u"/Files/store_apendix_big21_1.jpg"_s, "JPEG");
+    runEditor([&](TFDescrAuto &e) {
+        e.DelImg->trigger();
+        e.BSave->click();
+    });
+    EXPECT_FALSE(editor->saved());
+    EXPECT_EQ(readForEditor(storedDocument(db, 21).value(), {}), old);
+    EXPECT_TRUE(QFile::exists(shop + u"/Files/store_apendix_big21_1.jpg"_s));
+}
+
+TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
+{
+    QFile frame(shop + u"/Templates/Preview.htm"_s);
+    ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
+    frame.write("<html><style>{STYLE}</style><body>{MAIN}</body></html>");
+    frame.close();
+    runEditor([&](TFDescrAuto &e) {
+        e.EW->setText(u"abc"_s);
+        responder().onModal([](QDialog *view) {
+            auto *html = static_cast<TFHTMLView *>(view);
+            EXPECT_EQ(html->viewGeometry(), QRect(1, 1, 500, 400));
+            html->setViewGeometry(QRect(30, 40, 640, 480));
+            view->accept();
+        });
+        e.ApendixPreviewExecute();
+        EXPECT_EQ(e.EXpos->text(), u"30"_s);
+        EXPECT_EQ(e.EYPos->text(), u"40"_s);
+        EXPECT_EQ(e.EW->text(), u"640"_s);
+        EXPECT_EQ(e.EH->text(), u"480"_s);
+        e.BClose->click();
+    });
+    EXPECT_EQ(responder().messages().size(), 0);
+    EXPECT_FALSE(QFile::exists(shop + u"/Files/TempView.htm"_s)) << "previews stay out of the published folder";
+}
+
+TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
+{
+    TFDescrMaker maker;
+    maker.setShop({.folder = shop, .database = db});
+    TFTopicSelect::instance()->setDatabase(db);
+    responder().onModal([&](QDialog *) {
+        maker.CBOnlyTopic->setChecked(true);
+        // The picker is cancelled: nothing runs.
+        responder().onModal([](QDialog *picker) { picker->reject(); });
+        maker.BDo->click();
+        EXPECT_EQ(responder().messages().size(), 0) << "no question, no run";
+        EXPECT_FALSE(storedDocument(db, 21));
+        maker.BExit->click();
+    });
+    platform::Messages::runModal(&maker);
+    ASSERT_GE(responder().modals().size(), 2);
+    EXPECT_EQ(responder().modals()[1].className, u"TFTopicSelect"_s);
+    TFTopicSelect::instance()->setDatabase({});
+}
+
+TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
+{
+    core::WriteShopIni(shop, u"Apendix"_s, u"3"_s, u"SizeTitle"_s);
+    TFDescrMaker maker;
+    maker.setShop({.folder = shop, .database = db});
+    responder().onModal([&](QDialog *) {
+        EXPECT_EQ(maker.CBSizeTitle->currentText(), u"4"_s);
+        EXPECT_EQ(maker.SEWidth->value(), 50) << "no example picture";
+        responder().expectAnswer(platform::Answer::Yes);
+        maker.BDo->click();
+        EXPECT_TRUE(maker.RELog->toPlainText().contains(u" [T-21] Чай «Утро»"_s));
+        maker.BUseAuto->click();
+        maker.BExit->click();
+    });
+    platform::Messages::runModal(&maker);
+    const QStringList texts = responder().messageTexts();
+    EXPECT_TRUE(texts.contains(u"Формирование завершено!"_s));
+    EXPECT_TRUE(texts.contains(u"Нет иконок заданной категории!"_s));
+    const DescrDocument d = readForEditor(storedDocument(db, 21).value(), {});
+    EXPECT_EQ(d.title, u"Чай «Утро»"_s);
+    EXPECT_EQ(d.sizeTitle, u"4"_s);
+}
+
+TEST_F(DescrWindows, BulkPanelTicksWhatTheUserChanges)
+{
+    core::WriteShopIni(shop, u"Apendix"_s, u"2"_s, u"ModelID"_s);
+    catalog::AutoCalcDescriptions panel;
+    panel.reset(shop);
+    EXPECT_TRUE(panel.RGTemplate[1]->isChecked());
+    EXPECT_FALSE(panel.options().any());
+    EXPECT_FALSE(panel.CBConvertHTML->isEnabled());
+
+    panel.SEMaxText->setValue(300);
+    EXPECT_TRUE(panel.CBMaxText->isChecked());
+    EXPECT_FALSE(panel.CBCTemplate->isChecked() || panel.CBCFontTitle->isChecked() || panel.CBBigCol->isChecked());
+
+    panel.CBFontImg->setEditText(u"Courier"_s);
+    EXPECT_FALSE(panel.CBCFontImg->isChecked()) << "typing the comment font does not tick";
+    panel.CBFontTitle->setEditText(u"Courier"_s);
+    EXPECT_TRUE(panel.CBCFontTitle->isChecked());
+
+    panel.CBAppendixCopy->setChecked(true);
+    panel.CBConvertHTML->setChecked(true);
+    EXPECT_TRUE(panel.SEMaxText->isEnabled());
+    const BulkDescriptionOptions o = panel.options();
+    EXPECT_TRUE(o.setFontTitle && o.convertHtml && o.maxText);
+    EXPECT_EQ(o.maxTextLength, 300);
+    EXPECT_EQ(o.templateType, 2);
+    EXPECT_EQ(o.templateName, panel.CBTemplate->itemText(0)) << "the list's folder goes with every layout";
+
+    panel.reset(shop);
+    EXPECT_FALSE(panel.options().any());
+}
+
+} // namespace

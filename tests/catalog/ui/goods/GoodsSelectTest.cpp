@@ -1,0 +1,252 @@
+// The goods picker driven offscreen over a small shop.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/goods/UnitGoodsSelect.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using testing::ElementsAre;
+
+namespace {
+
+class GoodsSelectTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        shop = newShop();
+        db = open(shop);
+        for (const QString &table : {u"topic"_s, u"topic_store"_s, u"store"_s})
+            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+
+    // Sections 1 "Чайники", 2 "Посуда" with its sub-section 3 "Кружки";
+    // goods 11, 12, 15 in section 1; 13, 14 in 2; 12 also in 3.
+    void fill()
+    {
+        const std::tuple<int, QString, int> sections[] = {
+            {1, u"Чайники"_s, 0}, {2, u"Посуда"_s, 0}, {3, u"Кружки"_s, 1}};
+        int index = 0;
+        for (const auto &[id, name, level] : sections)
+            ASSERT_TRUE(exec(
+                db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex, active) VALUES (?,?,?,?,0,1)"_s,
+                {id, name, index++, level}));
+        const std::tuple<int, QString, QString> goods[] = {{11, u"KT-1"_s, u"Электрический Чайник"_s},
+                                                           {12, u"KT-2"_s, u"Чайник заварочный"_s},
+                                                           {13, u"P-1"_s, u"Тарелка 50%"_s},
+                                                           {14, u"P-2"_s, u"Кружка"_s},
+                                                           {15, u"T-1"_s, u"Термос"_s}};
+        for (const auto &[id, code, name] : goods)
+            ASSERT_TRUE(exec(
+                db,
+                u"INSERT INTO store (id, code, name, price, status, active, how) VALUES (?,?,?,1,0,1,1)"_s,
+                {id, code, name}));
+        const std::tuple<int, int, int> places[] = {{1, 11, 1}, {1, 12, 2}, {1, 15, 3},
+                                                    {2, 13, 4}, {2, 14, 5}, {3, 12, 6}};
+        for (const auto &[topic, store, pos] : places)
+            ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"_s,
+                             {topic, store, pos}));
+    }
+
+    void show()
+    {
+        if (!dialog)
+            dialog = std::make_unique<TFGoodsSelect>();
+        dialog->setShop({.folder = shop, .database = db}); // as every opening through CatalogWindows does
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QRect rect = dialog->DBGoods->visualRect(dialog->DBGoods->model()->index(row, 1));
+        QTest::mouseClick(dialog->DBGoods->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    void search(const QString &text)
+    {
+        if (dialog->ESearch->text() != text) {
+            // Typed: insert() counts as an edit by the user.
+            dialog->ESearch->selectAll();
+            dialog->ESearch->insert(text);
+        }
+        QTest::keyClick(dialog->ESearch, Qt::Key_Return);
+    }
+
+    qint64 section() const { return dialog->StartTopicId; }
+
+    QString shop;
+    QSqlDatabase db;
+    std::unique_ptr<TFGoodsSelect> dialog;
+};
+
+} // namespace
+
+TEST_F(GoodsSelectTest, AShopWithoutSectionsShowsNothingAndOkActsAsCancel)
+{
+    show();
+    EXPECT_EQ(dialog->TVTopic->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog->StartTopicId, 0);
+    EXPECT_FALSE(dialog->DBGoods->isEnabled());
+    EXPECT_EQ(dialog->DBGoods->model()->rowCount(), 0);
+    EXPECT_EQ(dialog->FocusedGoodsId, 0);
+    dialog->BOk->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog->SelectedIds.isEmpty());
+}
+
+TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
+{
+    fill();
+    dialog = std::make_unique<TFGoodsSelect>();
+    dialog->setShop({.folder = shop, .database = db});
+    dialog->StartTopicId = 99;
+    show();
+    EXPECT_EQ(section(), 1);
+    EXPECT_EQ(dialog->FocusedGoodsId, 11);
+    EXPECT_EQ(dialog->DBGoods->selectedKeys(), (QList<qint64>{11})) << "the row under the cursor is selected";
+    dialog->TVTopic->setCurrentItem(dialog->TVTopic->topLevelItem(1)->child(0));
+    EXPECT_EQ(section(), 3);
+    dialog->reject();
+    show();
+    EXPECT_EQ(section(), 3);
+    EXPECT_EQ(dialog->FocusedGoodsId, 12);
+}
+
+TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocused)
+{
+    fill();
+    testsupport::responder().onModal([](QDialog *shown) {
+        auto *picker = qobject_cast<TFGoodsSelect *>(shown);
+        ASSERT_NE(picker, nullptr);
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+            const QRect rect = picker->DBGoods->visualRect(picker->DBGoods->model()->index(row, 1));
+            QTest::mouseClick(picker->DBGoods->viewport(), Qt::LeftButton, modifiers, rect.center());
+        };
+        click(2, {});                  // row 3
+        click(0, Qt::ControlModifier); // then row 1
+        EXPECT_EQ(picker->FocusedGoodsId, 11);
+        QTest::keyClick(picker->DBGoods, Qt::Key_Return);
+    });
+    const catalog::GoodsPick pick = catalog::selectGoods(nullptr, core::OpenShop{.folder = shop, .database = db}, {.showQuantity = true});
+    EXPECT_TRUE(pick.accepted);
+    EXPECT_EQ(pick.selectedIds, u"11/15/"_s);
+    EXPECT_EQ(pick.selectedCount, 2);
+    EXPECT_EQ(pick.focusedGoodsId, 15);
+    EXPECT_EQ(pick.focusedGoodsName, u"Термос"_s);
+    EXPECT_EQ(pick.quantity, 1);
+}
+
+TEST_F(GoodsSelectTest, EscClearsTheSelectionFirstThenCancels)
+{
+    fill();
+    show();
+    clickRow(1);
+    dialog->DBGoods->setFocus();
+    QTest::keyClick(dialog->DBGoods, Qt::Key_Escape);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->DBGoods->selectedCount(), 0);
+    dialog->BOk->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog->SelectedIds.isEmpty());
+    EXPECT_EQ(dialog->SelectedCount, 0);
+    EXPECT_EQ(dialog->FocusedGoodsId, 12) << "the row under the cursor";
+
+    show();
+    dialog->DBGoods->setFocus();
+    dialog->DBGoods->selection()->clearSelection();
+    QTest::keyClick(dialog->DBGoods, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(GoodsSelectTest, EnterInTheSearchStepsThroughTheMatchesInTreeOrder)
+{
+    fill();
+    show();
+    dialog->DBGoods->selection()->setSelectedRows({2}); // Термос picked before the search
+    // (section, goods under the cursor, selected goods) after each Enter.
+    const struct
+    {
+        qint64 section;
+        qint64 goods;
+        QList<qint64> selected;
+    } steps[] = {
+        {1, 11, {15}}, // the section shown: the cursor moves, the selection stays
+        {1, 12, {15}},
+        {3, 12, {12}}, // another section: opened, the match alone selected
+        {1, 11, {11}}, // and round again
+    };
+    for (const auto &step : steps) {
+        search(u"чайник"_s);
+        ASSERT_TRUE(dialog->isVisible()) << "Enter in the search edit does not press OK";
+        EXPECT_EQ(section(), step.section);
+        EXPECT_EQ(dialog->FocusedGoodsId, step.goods);
+        EXPECT_EQ(dialog->DBGoods->selectedKeys(), step.selected);
+    }
+    // Typing starts again at the first match.
+    QTest::keyClick(dialog->ESearch, Qt::Key_Backspace);
+    search(dialog->ESearch->text());
+    search(dialog->ESearch->text());
+    EXPECT_EQ(dialog->FocusedGoodsId, 12);
+    EXPECT_EQ(section(), 1);
+
+    search(u"50%"_s);
+    EXPECT_EQ(dialog->ESearch->text(), u"50*"_s);
+    ASSERT_EQ(testsupport::responder().messages().size(), 1);
+    EXPECT_EQ(testsupport::responder().messages().at(0).text, u"Ничего не найдено..."_s);
+    EXPECT_EQ(testsupport::responder().messages().at(0).caption, u"Выбор товаров"_s);
+}
+
+TEST_F(GoodsSelectTest, AMatchInTheShownSectionKeepsTheSelectionForOk)
+{
+    fill();
+    show();
+    dialog->DBGoods->selection()->setSelectedRows({1, 2});
+    search(u"KT-1"_s);
+    EXPECT_EQ(dialog->DBGoods->currentKey(), 11);
+    dialog->BOk->click();
+    EXPECT_EQ(dialog->SelectedIds, u"12/15/"_s);
+    EXPECT_EQ(dialog->FocusedGoodsId, 15);
+}
+
+TEST_F(GoodsSelectTest, ADoubleClickOnARowPressesOk)
+{
+    fill();
+    show();
+    const QRect cell = dialog->DBGoods->visualRect(dialog->DBGoods->model()->index(1, 1));
+    // A click, then the double click as the window system sends it.
+    QTest::mouseClick(dialog->DBGoods->viewport(), Qt::LeftButton, {}, cell.center());
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
+                            dialog->DBGoods->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog->DBGoods->viewport(), &doubleClick);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->FocusedGoodsId, 12);
+}

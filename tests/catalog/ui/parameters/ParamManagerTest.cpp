@@ -1,0 +1,161 @@
+// The parameters manager driven offscreen over a small shop.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/parameters/UnitParamManager.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gmock/gmock.h>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using testing::ElementsAre;
+
+namespace {
+
+class ParamManagerTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        shop = newShop();
+        db = open(shop);
+        for (const QString &table : {u"param"_s, u"param_value"_s})
+            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
+        ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, tindex, absindex, isfolder, get_type, "
+                             u"phis_type, dir_name, col_num, xpos, ypos, w, h) VALUES "
+                             u"(1,'Одежда',0,0,0,1,0,0,'',1,10,10,400,300), "
+                             u"(2,'Размер',1,1,1,0,0,0,'',2,10,10,400,300), "
+                             u"(3,'Упаковка',0,0,2,0,1,3,'',1,10,10,400,300)"_s));
+        ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, proc, suma, tax, pos) VALUES "
+                             u"(10,2,'M',0,5,0,1), (11,2,'S',0,0,0,2), (12,3,'Коробка',1.5,10,0,3)"_s));
+        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = '20' WHERE key_name = 'param_value_pos'"_s));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+
+    void show(qint64 paramId, qint64 valueId = 0)
+    {
+        manager = std::make_unique<TFParamManager>(core::OpenShop{.folder = shop, .database = db});
+        manager->CurrentParamId = paramId;
+        manager->CurrentValueId = valueId;
+        manager->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
+    }
+
+    void select(qint64 id)
+    {
+        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+            if (core::TreeEditorView::idOf(*it) == id)
+                manager->TVTree->setCurrentItem(*it);
+    }
+
+    QStringList shown() const
+    {
+        QStringList names;
+        const auto *model = manager->DBValues->gridModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->value(row, u"name"_s).toString());
+        return names;
+    }
+
+    QSqlDatabase db;
+    QString shop;
+    std::unique_ptr<TFParamManager> manager;
+};
+
+} // namespace
+
+TEST_F(ParamManagerTest, ShowsTheParameterSettingsAndWritesThemBackOnLeaving)
+{
+    show(3, 12);
+    EXPECT_EQ(manager->windowTitle(), u"Менеджер параметров"_s);
+    EXPECT_TRUE(manager->RBList->isChecked());
+    EXPECT_FALSE(manager->GBPos->isVisible());
+    EXPECT_EQ(manager->CBPhisType->currentIndex(), 3);
+    EXPECT_THAT(shown(), ElementsAre(u"Коробка"_s));
+    EXPECT_EQ(manager->CurrentValueId, 12);
+
+    select(2);
+    EXPECT_TRUE(manager->GBPos->isVisible());
+    EXPECT_EQ(manager->EColNum->text(), u"2"_s);
+    manager->EColNum->setText(u"abc"_s);
+    manager->EW->setText(u"640"_s);
+    select(1);
+    EXPECT_FALSE(manager->panel()->isVisible());
+    EXPECT_EQ(scalar(db, u"SELECT col_num || ' ' || w FROM param WHERE id=2"_s).toString(), u"0 640"_s);
+}
+
+TEST_F(ParamManagerTest, AddedValueKeepsItsAmountsAndACancelledOneLeavesNoRow)
+{
+    show(2);
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *editor = qobject_cast<TFParamValue *>(dialog);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->EProc->text(), u"0,00"_s);
+        editor->EName->setText(u"XL"_s);
+        editor->EProc->setText(u"2,5"_s);
+        editor->ESuma->setText(u"abc"_s);
+        editor->BOk->click();
+    });
+    manager->AddValueExecute();
+    EXPECT_THAT(shown(), ElementsAre(u"M"_s, u"S"_s, u"XL"_s));
+    EXPECT_EQ(manager->DBValues->currentRow(), 2);
+    EXPECT_EQ(scalar(db, u"SELECT proc || ' ' || suma FROM param_value WHERE name='XL'"_s).toString(),
+              u"2.5 0.0"_s);
+
+    const QVariant before = scalar(db, u"SELECT COUNT(*) FROM param_value"_s);
+    testsupport::responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    manager->AddValueExecute();
+    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM param_value"_s), before);
+}
+
+TEST_F(ParamManagerTest, CopiedValuesPasteIntoAnyParameterAndTheBufferStays)
+{
+    show(2);
+    manager->DBValues->selectKeys({10, 11});
+    manager->CopyValuesExecute();
+    EXPECT_TRUE(manager->PasteValues->isEnabled()); // also into the same parameter
+    select(3);
+    manager->PasteValuesExecute();
+    EXPECT_THAT(shown(), ElementsAre(u"Коробка"_s, u"M"_s, u"S"_s));
+    EXPECT_EQ(manager->Buffer.count(), 2);
+    EXPECT_TRUE(manager->PasteValues->isEnabled());
+}
+
+TEST_F(ParamManagerTest, SortsByAmountsAndEscClearsTheSelectionBeforeClosing)
+{
+    ASSERT_TRUE(exec(db, u"UPDATE param_value SET proc=3 WHERE id=10"_s));
+    show(2);
+    manager->sortValues(catalog::ParamSort::AmountsAscending);
+    EXPECT_THAT(shown(), ElementsAre(u"S"_s, u"M"_s));
+
+    manager->DBValues->setFocus();
+    manager->DBValues->selectKeys({10});
+    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
+    EXPECT_TRUE(manager->isVisible());
+    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
+    EXPECT_FALSE(manager->isVisible());
+}

@@ -1,0 +1,245 @@
+// The showcase lists driven offscreen; the best-sellers against the stand-in storefront.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/storefront/client/StandIn.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/showcase/UnitShowcaseList.h"
+#include "core/base/ProgramIni.h"
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/widgets/DataGrid.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using testing::ElementsAre;
+
+namespace {
+
+class ShowcaseWindowsTest : public ShopDbTest
+{
+protected:
+    static void SetUpTestSuite() { s_standIn = new testsupport::StandIn(); }
+    static void TearDownTestSuite()
+    {
+        delete s_standIn;
+        s_standIn = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_standIn->isRunning()) << s_standIn->startError().toStdString();
+        s_standIn->reset();
+        testsupport::responder().reset();
+        shop = newShop();
+        db = open(shop);
+        for (const QString &table : {u"store"_s, u"store_new"_s, u"store_hits"_s, u"store_gift"_s})
+            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
+        for (const int goods : {3, 5, 7})
+            ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price) VALUES (?, ?, 'g', 10)"_s,
+                             {goods, u"A%1"_s.arg(goods)}));
+        log = std::make_unique<TFLogView>();
+        log->setConnectionSource([] {
+            core::channel::ConnectionSettings settings;
+            settings.url = s_standIn->baseUrl();
+            settings.password = u"secret"_s;
+            return settings;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        log.reset();
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+
+    TFShowcaseList *openList(catalog::ShowcaseList list)
+    {
+        window = std::make_unique<TFShowcaseList>(list, nullptr, log.get());
+        window->setShop({.folder = shop, .baseCurrencyName = u"руб"_s, .database = db});
+        window->show();
+        return window.get();
+    }
+
+    QVariantList hits() { return column(db, u"SELECT store_id FROM store_hits ORDER BY pos"_s); }
+
+    // Runs "Сформировать автоматически": Yes to the warning, "Запросить" in the dialog.
+    void requestHits()
+    {
+        testsupport::responder().expectAnswer(platform::Answer::Yes);
+        testsupport::responder().onModal([](QDialog *dialog) {
+            auto *parameters = qobject_cast<TFHitGoodsGet *>(dialog);
+            ASSERT_NE(parameters, nullptr);
+            parameters->BOk->click();
+        });
+        window->AGetHits->trigger();
+    }
+
+    void expectListActionsEnabled()
+    {
+        EXPECT_TRUE(window->AGoodsAdd->isEnabled());
+        EXPECT_TRUE(window->AGetHits->isEnabled());
+        EXPECT_TRUE(window->BClose->isEnabled());
+    }
+
+    static inline testsupport::StandIn *s_standIn = nullptr;
+    QString shop;
+    QSqlDatabase db;
+    std::unique_ptr<TFLogView> log;
+    std::unique_ptr<TFShowcaseList> window;
+};
+
+TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRepeats)
+{
+    core::WriteShopIni(shop, u"HitGoods"_s, u"15.04.2024"_s, u"Date"_s);
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_hits (store_id, pos) VALUES (5, 1)"_s));
+    s_standIn->control("POST", "hit_goods", "7,3,7");
+    openList(catalog::ShowcaseList::HitsGoods);
+    requestHits();
+
+    const auto requests = s_standIn->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].script, u"/admin/hit_goods.php"_s);
+    ASSERT_NE(requests[0].part("command"), nullptr);
+    EXPECT_EQ(requests[0].part("command")->content, QByteArray("GET_HIT_GOODS"));
+    ASSERT_NE(requests[0].part("values"), nullptr);
+    EXPECT_EQ(requests[0].part("values")->content,
+              QByteArray("date=2024.04.15&type=0&from_date=True&how=50"));
+    EXPECT_EQ(hits(), (QVariantList{7, 3}));
+    EXPECT_EQ(window->DBGoods->gridModel()->keys(), (QList<qint64>{7, 3}));
+    expectListActionsEnabled();
+    EXPECT_EQ(core::ReadShopIni(shop, u"HitGoods"_s, u"FromDate"_s), u"True"_s);
+
+    // No to the warning sends nothing.
+    testsupport::responder().expectAnswer(platform::Answer::No);
+    window->AGetHits->trigger();
+    EXPECT_EQ(s_standIn->requests().size(), 1);
+}
+
+TEST_F(ShowcaseWindowsTest, BadRepliesLeaveTheListAndItsActions)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_hits (store_id, pos) VALUES (5, 1), (3, 2)"_s));
+    openList(catalog::ShowcaseList::HitsGoods);
+    const QByteArray replies[] = {
+        "RETURN_VALUE\nnot a document",
+        "RETURN_VALUE\n<R><GOODS><I id=\"7\"/><I id=\"seven\"/></GOODS></R>",
+        "PHP_ERROR the statistics are off",
+    };
+    for (const QByteArray &reply : replies) {
+        testsupport::responder().reset();
+        s_standIn->queue(testsupport::ScriptedReply::raw(reply));
+        requestHits();
+        EXPECT_EQ(hits(), (QVariantList{5, 3})) << reply.constData();
+        expectListActionsEnabled();
+        const auto &messages = testsupport::responder().messages();
+        ASSERT_FALSE(messages.isEmpty()) << reply.constData();
+        EXPECT_EQ(messages.last().kind, platform::MessageKind::Error) << reply.constData();
+    }
+    // A reply without "GOODS" empties the list, as the storefront means it.
+    s_standIn->queue(testsupport::ScriptedReply::raw("RETURN_VALUE\n<R/>"));
+    requestHits();
+    EXPECT_TRUE(hits().isEmpty());
+}
+
+TEST_F(ShowcaseWindowsTest, TheStandInRefusesValuesOutsideTheirForms)
+{
+    const QString values[] = {
+        u"date=15.04.2024&type=0&from_date=True&how=50"_s, u"date=2024.04.15&type=2&from_date=True&how=50"_s,
+        u"date=2024.04.15&type=0&from_date=true&how=50"_s, u"date=2024.04.15&type=0&from_date=True&how=30"_s,
+        u"date=2024.04.15&type=0&from_date=True"_s,
+    };
+    core::channel::RequestChannel &channel = log->channel();
+    channel.setConnectionSource([] {
+        core::channel::ConnectionSettings settings;
+        settings.url = s_standIn->baseUrl();
+        settings.password = u"secret"_s;
+        return settings;
+    });
+    for (const QString &value : values) {
+        core::channel::Request request;
+        request.scriptPath = u"/admin/hit_goods.php"_s;
+        request.fields.command = u"GET_HIT_GOODS"_s;
+        request.fields.values = value;
+        request.silent = true;
+        EXPECT_EQ(channel.send(request).errorCode, QString(core::channel::kPhpError)) << value.toStdString();
+    }
+    s_standIn->control("POST", "hit_goods", "1,2,3,4,5,6,7,8,9,10,11,12");
+    core::channel::Request request;
+    request.scriptPath = u"/admin/hit_goods.php"_s;
+    request.fields.command = u"GET_HIT_GOODS"_s;
+    request.fields.values = u"date=2024.04.15&type=1&from_date=False&how=10"_s;
+    const core::channel::Reply reply = channel.send(request);
+    ASSERT_TRUE(reply.ok()) << reply.logText.toStdString();
+    EXPECT_EQ(reply.answerBytes.count("id="), 10);
+}
+
+TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
+{
+    ASSERT_TRUE(exec(db,
+                     u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (3, 0, 0), (5, 0, 0), "
+                     u"(7, 500, 600)"_s));
+    openList(catalog::ShowcaseList::GiftGoods);
+    EXPECT_EQ(window->LBaseCurr->text(), u"  руб  "_s);
+    EXPECT_EQ(window->DBGoods->gridModel()->columns().at(4).subTitle(), u"от, руб"_s);
+    ASSERT_EQ(window->DBGoods->currentKey(), 3);
+    EXPECT_EQ(window->EStartSum->text(), u"0,00"_s);
+    window->EStartSum->setText(u"1000,5"_s);
+    window->EEndSum->setText(u"abc"_s);
+    QTest::keyClick(window->EStartSum, Qt::Key_Return);
+    EXPECT_EQ(scalar(db, u"SELECT start_sum FROM store_gift WHERE store_id = 3"_s).toDouble(), 1000.5);
+    EXPECT_EQ(scalar(db, u"SELECT end_sum FROM store_gift WHERE store_id = 3"_s).toDouble(), 0.0);
+    EXPECT_EQ(window->DBGoods->gridModel()->keys(), (QList<qint64>{5, 7, 3}));
+    EXPECT_EQ(window->DBGoods->currentKey(), 3);
+    EXPECT_EQ(window->DBGoods->selectedKeys(), QList<qint64>{3});
+    EXPECT_EQ(window->EStartSum->text(), u"1000,50"_s);
+
+    // Delete with nothing selected offers the row under the cursor.
+    window->DBGoods->selection()->clearSelection();
+    testsupport::responder().expectAnswer(platform::Answer::Yes);
+    window->AGoodsDel->trigger();
+    EXPECT_EQ(column(db, u"SELECT store_id FROM store_gift ORDER BY store_id"_s), (QVariantList{5, 7}));
+
+    // The shop's base currency changed: the label and both sum titles follow,
+    // and a status outside the four known ones shows no text.
+    ASSERT_TRUE(exec(db, u"UPDATE store SET status = 9 WHERE id = 5"_s));
+    window->reject();
+    window->setShop({.folder = shop, .baseCurrencyName = u"USD"_s, .database = db});
+    window->show();
+    EXPECT_EQ(window->LBaseCurr->text(), u"  USD  "_s);
+    const core::db::SqlGridModel *model = window->DBGoods->gridModel();
+    EXPECT_EQ(model->columns().at(4).subTitle(), u"от, USD"_s);
+    EXPECT_EQ(model->columns().at(5).subTitle(), u"до, USD"_s);
+    ASSERT_EQ(model->keys().first(), 5);
+    EXPECT_EQ(model->index(0, 3).data().toString(), QString());
+}
+
+TEST_F(ShowcaseWindowsTest, NewGoodsMoveAndDeleteOnlyTheSelection)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO store_new (store_id, pos) VALUES (3, 1), (5, 2), (7, 3)"_s));
+    openList(catalog::ShowcaseList::NewGoods);
+    ASSERT_EQ(window->DBGoods->currentRow(), 0);
+    EXPECT_FALSE(window->AGoodsUp->isEnabled());
+    window->AGoodsDown->trigger();
+    window->AGoodsDown->trigger();
+    EXPECT_EQ(column(db, u"SELECT store_id FROM store_new ORDER BY pos"_s), (QVariantList{5, 7, 3}));
+    EXPECT_FALSE(window->AGoodsDown->isEnabled());
+
+    window->DBGoods->selection()->clearSelection();
+    window->AGoodsDel->trigger();
+    EXPECT_TRUE(testsupport::responder().messages().isEmpty());
+    EXPECT_EQ(rowCount(db, u"store_new"_s), 3);
+}
+
+} // namespace

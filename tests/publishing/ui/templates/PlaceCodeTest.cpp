@@ -1,0 +1,161 @@
+// The list editor of design sets and placements (TFPlaceCode): each change
+// rewrites its list file in order, codes keep their limits, and closing it
+// from the main window reloads the section option lists, then the page.
+#include "core/shopdb/ShopFolder.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "platform/Paths.h"
+#include "platform/ui/MessageService.h"
+#include "publishing/templates/PlaceLists.h"
+#include "publishing/ui/PriceWindows.h"
+#include "publishing/ui/templates/UnitPlaceCode.h"
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PlaceCodeTest : public dbtest::ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::freshDir(u"placecode"_s);
+        core::prepareShopFolder(folder, platform::Paths::dataDir());
+        window = std::make_unique<TFPlaceCode>(nullptr);
+        window->setShopFolder(folder);
+        window->show();
+    }
+
+    QString file(const QString &name) const
+    {
+        QFile f(QDir(folder).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // Typed key by key (the edit's limits apply); QTest types Latin letters
+    // only, so a Russian caption is set as a paste would.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        edit->clear();
+        bool latin = true;
+        for (QChar ch : text)
+            latin = latin && ch.unicode() < 128;
+        if (latin)
+            QTest::keyClicks(edit, text);
+        else
+            edit->insert(text);
+    }
+
+    QString folder;
+    std::unique_ptr<TFPlaceCode> window;
+};
+
+TEST_F(PlaceCodeTest, EveryChangeRewritesTheListInOrder)
+{
+    TFPlaceCode::Half &places = window->Places;
+    places.items->button(3)->click(); // "Новостей"
+    EXPECT_EQ(places.label->text(), u"Новостей "_s);
+    const QString before = file(u"PlacesNews.txt"_s);
+    ASSERT_EQ(places.list->count(), 3);
+
+    type(places.code, u"bottom"_s);
+    type(places.caption, u"Низ страницы"_s);
+    QTest::mouseClick(places.add, Qt::LeftButton);
+    EXPECT_EQ(file(u"PlacesNews.txt"_s), before + u"bottom=Низ страницы\n"_s);
+
+    places.list->setCurrentRow(0);
+    EXPECT_EQ(places.code->text(), u"left"_s);
+    type(places.caption, u"Слева"_s);
+    QTest::mouseClick(places.save, Qt::LeftButton);
+    EXPECT_TRUE(file(u"PlacesNews.txt"_s).startsWith(u"left=Слева\nright="_s));
+
+    places.list->setCurrentRow(1);
+    QTest::mouseClick(places.remove, Qt::LeftButton);
+    EXPECT_EQ(file(u"PlacesNews.txt"_s), u"left=Слева\ncenter=Центр первой страницы\nbottom=Низ страницы\n"_s);
+    // Nothing selected after a delete: empty edits, no saving or deleting.
+    EXPECT_TRUE(places.code->text().isEmpty());
+    EXPECT_TRUE(places.caption->text().isEmpty());
+    EXPECT_FALSE(places.save->isEnabled());
+    EXPECT_FALSE(places.remove->isEnabled());
+    EXPECT_TRUE(places.add->isEnabled());
+}
+
+TEST_F(PlaceCodeTest, CodesKeepTheirLimitsAndNeverHoldEquals)
+{
+    const std::tuple<TFPlaceCode::Half *, QString, QString> cases[] = {
+        {&window->Dir, u"a_very_long_folder_name_x"_s, u"a_very_long_folder_n"_s},
+        {&window->Places, u"a_very_long_key_name"_s, u"a_very_long_key"_s},
+        {&window->Places, u"left=right"_s, u"leftright"_s},
+    };
+    for (const auto &[half, typed, kept] : cases) {
+        type(half->code, typed);
+        EXPECT_EQ(half->code->text(), kept);
+    }
+}
+
+// What the main window offers the subsystems, recording the reloads asked of it.
+class RecordingBinder : public core::MainWindowBinder
+{
+public:
+    void bind(QStringView name, std::function<void()> handler) override { handlers[name.toString()] = handler; }
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
+    void setHook(core::MainHook, std::function<void()>) override {}
+    QWidget *ownerWindow() override { return &owner; }
+    const core::OpenShop &openShop() const override { return shop; }
+    TFLogView *requestLog() override { return nullptr; }
+    QMenu *serverMenu() override { return nullptr; }
+    void reloadSectionOptions() override
+    {
+        calls << u"options"_s;
+        lastPlacesAdvert = publishing::templates::readPlaceList(QDir(shop.folder).filePath(u"PlacesAdvert.txt"_s));
+    }
+    void reloadSectionPage() override { calls << u"page"_s; }
+    void showProgress(int, int) override {}
+
+    QWidget owner;
+    core::OpenShop shop;
+    std::map<QString, std::function<void()>> handlers;
+    QStringList calls;
+    QStringList lastPlacesAdvert;
+};
+
+TEST(PlaceCodeBinding, ClosingReloadsTheOptionListsAndThenTheSectionPage)
+{
+    RecordingBinder binder;
+    binder.shop.folder = testsupport::freshDir(u"placecode-main"_s);
+    core::prepareShopFolder(binder.shop.folder, platform::Paths::dataDir());
+    publishing::bindPriceWindows(binder);
+    EXPECT_EQ(binder.handlers.size(), 3u);
+    testsupport::responder().onModal([&binder](QDialog *dialog) {
+        auto *window = qobject_cast<TFPlaceCode *>(dialog);
+        ASSERT_NE(window, nullptr);
+        window->Places.items->button(1)->click(); // "Рекламных групп"
+        window->Places.code->setText(u"top"_s);
+        window->Places.caption->setText(u"Верх"_s);
+        QTest::mouseClick(window->Places.add, Qt::LeftButton);
+        EXPECT_TRUE(binder.calls.isEmpty());
+        QTest::mouseClick(window->BClose, Qt::LeftButton);
+    });
+    binder.handlers.at(u"APlaceCode"_s)();
+    EXPECT_EQ(binder.calls, (QStringList{u"options"_s, u"page"_s}));
+    ASSERT_FALSE(binder.lastPlacesAdvert.isEmpty());
+    EXPECT_EQ(binder.lastPlacesAdvert.last(), u"top=Верх"_s);
+}
+
+} // namespace
