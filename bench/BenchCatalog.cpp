@@ -30,7 +30,7 @@
 #include "core/sql/RowKeySelection.h"
 #include "core/sql/Sql.h"
 #include "core/sql/SqlGridModel.h"
-#include "core/sql/UnicodeSql.h"
+#include "core/sql/RawStatement.h"
 #include "platform/Failure.h"
 
 #include <QDir>
@@ -589,6 +589,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             model.setCellStyler([](const core::db::SqlGridModel &m, int row, int) {
                 return catalog::goodsRowStyleOf(m, row);
             });
+            // The colours and fonts as the grid shows them.
+            model.setStyleRoles(&core::cellStyleRole);
             model.setQuery(db, goodsSql, {topic}, u"id"_s);
             paint(model, 0, kVisibleRows);
         };

@@ -4,7 +4,6 @@
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
 
-#include <QSqlError>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -13,7 +12,7 @@ namespace bench {
 
 TableWriter::TableWriter(const QSqlDatabase &db, const core::db::TableDef &def,
                          std::initializer_list<const char *> columns)
-    : m_def(def), m_insert(db)
+    : m_def(def)
 {
     QStringList names;
     QStringList marks;
@@ -28,9 +27,7 @@ TableWriter::TableWriter(const QSqlDatabase &db, const core::db::TableDef &def,
     }
     const QString sql = u"INSERT INTO "_s + core::db::quoteIdentifier(QString(def.name)) + u" ("_s +
                         names.join(u',') + u") VALUES ("_s + marks.join(u',') + u')';
-    m_insert.setForwardOnly(true);
-    if (!m_insert.prepare(sql))
-        core::db::throwSqlError(m_insert.lastError(), sql);
+    m_insert = core::db::prepare(db, sql);
 }
 
 void TableWriter::add(std::initializer_list<QVariant> values)

@@ -3,7 +3,6 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <limits>
@@ -74,9 +73,7 @@ void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const Q
                    u") VALUES (?, ?)"_s
              : u"DELETE FROM "_s + def.linkTable + u" WHERE store_id = ? AND "_s + def.linkColumn + u" = ?"_s;
     core::db::Transaction transaction(db);
-    QSqlQuery statement(db);
-    if (!statement.prepare(sql))
-        core::db::throwSqlError(statement.lastError(), sql);
+    QSqlQuery statement = core::db::prepare(db, sql);
     const qint64 total = goods.size();
     if (progress)
         progress(0, total);

@@ -5,7 +5,6 @@
 #include "core/sql/Transaction.h"
 
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -18,16 +17,8 @@ namespace catalog {
 
 namespace {
 
+using core::db::prepare;
 using core::db::runSql;
-
-QSqlQuery prepare(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        core::db::throwSqlError(query.lastError(), sql);
-    return query;
-}
 
 QSqlQuery select(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {

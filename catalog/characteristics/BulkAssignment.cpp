@@ -3,7 +3,6 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -27,10 +26,8 @@ qint64 gatherGoods(const QSqlDatabase &db, const BulkGoods &goods)
     runSql(db, u"DELETE FROM temp.vb_bulk_goods"_s);
     switch (goods.scope) {
     case GoodsScope::Selected: {
-        QSqlQuery insert(db);
         const QString sql = u"INSERT OR IGNORE INTO temp.vb_bulk_goods (id) VALUES (?)"_s;
-        if (!insert.prepare(sql))
-            core::db::throwSqlError(insert.lastError(), sql);
+        QSqlQuery insert = core::db::prepare(db, sql);
         for (qint64 id : goods.selectedIds) {
             insert.bindValue(0, id);
             core::db::execPrepared(insert);

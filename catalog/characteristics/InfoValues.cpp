@@ -8,7 +8,6 @@
 #include "platform/Failure.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -86,18 +85,12 @@ PasteOutcome pasteInfoValues(const QSqlDatabase &db, ValueCutBuffer &buffer, qin
             targetNames.insert(v.name, v.id);
     }
 
-    QSqlQuery find(db);
-    QSqlQuery move(db);
-    QSqlQuery drop(db);
     const QString findSql = u"SELECT name FROM info_value WHERE id = ?"_s;
     const QString moveSql = u"UPDATE info_value SET info_id = ? WHERE id = ?"_s;
     const QString dropSql = u"DELETE FROM info_value WHERE id = ?"_s;
-    if (!find.prepare(findSql))
-        core::db::throwSqlError(find.lastError(), findSql);
-    if (!move.prepare(moveSql))
-        core::db::throwSqlError(move.lastError(), moveSql);
-    if (!drop.prepare(dropSql))
-        core::db::throwSqlError(drop.lastError(), dropSql);
+    QSqlQuery find = core::db::prepare(db, findSql);
+    QSqlQuery move = core::db::prepare(db, moveSql);
+    QSqlQuery drop = core::db::prepare(db, dropSql);
 
     QList<std::pair<qint64, qint64>> moves;
     for (qint64 id : buffer.ids) {

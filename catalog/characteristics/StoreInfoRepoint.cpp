@@ -2,7 +2,6 @@
 
 #include "core/sql/Sql.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -29,10 +28,8 @@ qint64 repointStoreInfo(const QSqlDatabase &db, const QList<std::pair<qint64, qi
     runSql(db, u"DELETE FROM temp.vb_dropped_rows"_s);
 
     {
-        QSqlQuery insert(db);
         const QString sql = u"INSERT OR REPLACE INTO temp.vb_value_map (old_id, new_id) VALUES (?, ?)"_s;
-        if (!insert.prepare(sql))
-            core::db::throwSqlError(insert.lastError(), sql);
+        QSqlQuery insert = core::db::prepare(db, sql);
         for (const auto &[from, to] : moves) {
             insert.bindValue(0, from);
             insert.bindValue(1, to);

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -52,10 +51,8 @@ void discardNewValue(const QSqlDatabase &db, const QString &shopDir, ValueTable 
 void deleteValues(const QSqlDatabase &db, ValueTable table, const QList<qint64> &valueIds)
 {
     core::db::Transaction transaction(db);
-    QSqlQuery query(db);
     const QString sql = u"DELETE FROM "_s + valueTableName(table) + u" WHERE id = ?"_s;
-    if (!query.prepare(sql))
-        core::db::throwSqlError(query.lastError(), sql);
+    QSqlQuery query = core::db::prepare(db, sql);
     for (qint64 id : valueIds) {
         query.bindValue(0, id);
         core::db::execPrepared(query);
@@ -74,10 +71,8 @@ int writePermutedPositions(const QSqlDatabase &db, ValueTable table, const QList
     if (order.size() != rows.size())
         throw platform::Failure(u"The new order does not match the list."_s);
     core::db::Transaction transaction(db);
-    QSqlQuery query(db);
     const QString sql = u"UPDATE "_s + valueTableName(table) + u" SET pos = ? WHERE id = ?"_s;
-    if (!query.prepare(sql))
-        core::db::throwSqlError(query.lastError(), sql);
+    QSqlQuery query = core::db::prepare(db, sql);
     int written = 0;
     for (qsizetype k = 0; k < order.size(); ++k) {
         const ListedRow &row = rows.at(order.at(k));

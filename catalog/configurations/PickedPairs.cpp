@@ -5,7 +5,6 @@
 #include "platform/Failure.h"
 
 #include <QSet>
-#include <QSqlError>
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -89,9 +88,7 @@ int addPairs(const QSqlDatabase &db, const PairTable &p, qint64 ownerId, const Q
                         u") SELECT :owner, picked.value, :start + ROW_NUMBER() OVER (ORDER BY picked.key)"_s +
                         extraValue + u" FROM json_each(:ids) picked WHERE NOT EXISTS (SELECT 1 FROM "_s + p.table + u" WHERE "_s +
                         p.ownerColumn + u" = :owner AND "_s + p.itemColumn + u" = picked.value)"_s;
-    QSqlQuery insert(db);
-    if (!insert.prepare(sql))
-        core::db::throwSqlError(insert.lastError(), sql);
+    QSqlQuery insert = core::db::prepare(db, sql);
     insert.bindValue(u":owner"_s, ownerId);
     insert.bindValue(u":start"_s, start);
     insert.bindValue(u":ids"_s, idArray(unique));

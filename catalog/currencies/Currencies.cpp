@@ -6,7 +6,6 @@
 #include "core/sql/TableDef.h"
 #include "core/sql/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -69,10 +68,8 @@ std::optional<CurrencyFields> readCurrency(const QSqlDatabase &db, qint64 id)
 void deleteCurrencies(const QSqlDatabase &db, const QList<qint64> &ids)
 {
     core::db::Transaction transaction(db);
-    QSqlQuery remove(db);
     const QString sql = u"DELETE FROM currency WHERE id = ?"_s;
-    if (!remove.prepare(sql))
-        core::db::throwSqlError(remove.lastError(), sql);
+    QSqlQuery remove = core::db::prepare(db, sql);
     for (qint64 id : ids) {
         remove.bindValue(0, id);
         core::db::execPrepared(remove);

@@ -2,24 +2,9 @@
 
 #include "core/sql/Sql.h"
 
-#include <QSqlError>
-
 using namespace Qt::StringLiterals;
 
 namespace catalog::descriptions {
-
-namespace {
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        core::db::throwSqlError(query.lastError(), sql);
-    return query;
-}
-
-} // namespace
 
 BulkDescriptionRun::BulkDescriptionRun(std::function<BulkDescriptionSetup()> setup)
     : m_setup(std::move(setup))
@@ -47,9 +32,10 @@ void BulkDescriptionRun::begin(const QSqlDatabase &db, const QList<qint64> &)
     // replace its text; the join skips goods without a description at once.
     m_readsGoods = o.nameCopy || o.textCopy || o.appendixCopy;
     if (m_readsGoods) {
-        m_readGoods = prepared(db, u"SELECT s.name, s.descr FROM store s JOIN store_apendix a ON a.id = s.id "
-                                   u"WHERE s.id = ?"_s);
-        m_writeDescr = prepared(db, u"UPDATE store SET descr = ? WHERE id = ?"_s);
+        m_readGoods =
+            core::db::prepare(db, u"SELECT s.name, s.descr FROM store s JOIN store_apendix a ON a.id = s.id "
+                                  u"WHERE s.id = ?"_s);
+        m_writeDescr = core::db::prepare(db, u"UPDATE store SET descr = ? WHERE id = ?"_s);
     }
     m_step.emplace(db, std::move(setup.shopDir), std::move(setup.options), &m_failures);
 }

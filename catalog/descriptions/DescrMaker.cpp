@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <memory>
@@ -120,17 +119,12 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
     }
 
     // Prepared once: the run goes through every goods.
-    const auto prepared = [&db](const QString &sql) {
-        QSqlQuery q(db);
-        if (!q.prepare(sql))
-            core::db::throwSqlError(q.lastError(), sql);
-        return q;
-    };
-    QSqlQuery deleteOld = prepared(u"DELETE FROM store_apendix WHERE id = ?"_s);
-    QSqlQuery updateGoods =
-        prepared(u"UPDATE store SET apendix_type = ?, xpos = ?, ypos = ?, w = ?, h = ? WHERE id = ?"_s);
+    QSqlQuery deleteOld = core::db::prepare(db, u"DELETE FROM store_apendix WHERE id = ?"_s);
+    QSqlQuery updateGoods = core::db::prepare(
+        db, u"UPDATE store SET apendix_type = ?, xpos = ?, ypos = ?, w = ?, h = ? WHERE id = ?"_s);
     // The document as UTF-8 bytes cast to the column's text: no detour through UTF-16.
-    QSqlQuery insertNew = prepared(u"INSERT INTO store_apendix (id, xml_data) VALUES (?, CAST(? AS TEXT))"_s);
+    QSqlQuery insertNew =
+        core::db::prepare(db, u"INSERT INTO store_apendix (id, xml_data) VALUES (?, CAST(? AS TEXT))"_s);
     const auto run = [](QSqlQuery &q, const QVariantList &values) {
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values[i]);

@@ -7,25 +7,14 @@
 #include "platform/Failure.h"
 
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 using core::db::execPrepared;
+using core::db::prepare;
 using core::db::runSql;
 
 namespace catalog {
-namespace {
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        core::db::throwSqlError(query.lastError(), sql);
-    return query;
-}
-
-} // namespace
 
 void GoodsBuffer::fill(const QList<qint64> &goodsIds, qint64 sourceTopicId, bool copy)
 {
@@ -56,7 +45,7 @@ PasteResult pasteGoods(const QSqlDatabase &db, GoodsBuffer &buffer, qint64 targe
     QSet<qint64> present = placedIn(targetTopicId);
     const QSet<qint64> inSource = buffer.isCopy() ? QSet<qint64>() : placedIn(buffer.sourceTopicId());
 
-    QSqlQuery name = prepared(db, u"SELECT name FROM store WHERE id = ?"_s);
+    QSqlQuery name = prepare(db, u"SELECT name FROM store WHERE id = ?"_s);
     QList<qint64> toPlace;
     for (const qint64 id : buffer.goodsIds()) {
         if (present.contains(id)) {
@@ -87,9 +76,10 @@ PasteResult pasteGoods(const QSqlDatabase &db, GoodsBuffer &buffer, qint64 targe
         qint64 pos = take.value(0).toLongLong() - toPlace.size();
         take.finish();
 
-        QSqlQuery insert = prepared(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
-        QSqlQuery move =
-            prepared(db, u"UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?"_s);
+        QSqlQuery insert =
+            prepare(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
+        QSqlQuery move = prepare(
+            db, u"UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?"_s);
         for (const qint64 id : std::as_const(toPlace)) {
             ++pos;
             if (buffer.isCopy()) {
@@ -118,7 +108,7 @@ int removeGoodsFromSection(const QSqlDatabase &db, qint64 topicId, const QList<q
     if (goodsIds.isEmpty())
         return 0;
     core::db::Transaction transaction(db);
-    QSqlQuery remove = prepared(db, u"DELETE FROM topic_store WHERE topic_id = ? AND store_id = ?"_s);
+    QSqlQuery remove = prepare(db, u"DELETE FROM topic_store WHERE topic_id = ? AND store_id = ?"_s);
     int removed = 0;
     for (const qint64 id : goodsIds) {
         remove.bindValue(0, topicId);

@@ -1,5 +1,7 @@
 #include "catalog/goods/GoodsQuery.h"
 
+#include <QColor>
+
 using namespace Qt::StringLiterals;
 using core::db::CellStyle;
 using core::db::GridColumn;

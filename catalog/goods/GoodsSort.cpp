@@ -7,7 +7,6 @@
 #include "core/sql/Transaction.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -112,10 +111,8 @@ int sortSectionGoods(const QSqlDatabase &db, qint64 topicId, GoodsSortKey key, b
                                        ? sortedOrder(texts, descending)
                                        : stableOrder(numbers, descending);
 
-    QSqlQuery update(db);
     const QString sql = u"UPDATE topic_store SET pos = ? WHERE topic_id = ? AND store_id = ?"_s;
-    if (!update.prepare(sql))
-        core::db::throwSqlError(update.lastError(), sql);
+    QSqlQuery update = core::db::prepare(db, sql);
     int changed = 0;
     for (qsizetype place = 0; place < order.size(); ++place) {
         const qsizetype row = order.at(place);

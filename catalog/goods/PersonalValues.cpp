@@ -4,7 +4,6 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -121,9 +120,7 @@ QString writePersonalValues(const QSqlDatabase &db, qint64 goodsId, qint64 curre
     sql += u") VALUES ("_s + placeholders + u") ON CONFLICT (store_id, param_value_id) DO UPDATE SET "_s + update;
 
     core::db::Transaction transaction(db);
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        core::db::throwSqlError(query.lastError(), sql);
+    QSqlQuery query = core::db::prepare(db, sql);
     for (const qint64 valueId : valueIds) {
         query.addBindValue(goodsId);
         query.addBindValue(valueId);

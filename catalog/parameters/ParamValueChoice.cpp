@@ -2,6 +2,7 @@
 
 #include "core/sql/Sql.h"
 
+#include <QColor>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;

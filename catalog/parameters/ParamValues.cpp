@@ -7,7 +7,6 @@
 #include "platform/Failure.h"
 
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -46,14 +45,6 @@ QVariantList fieldValues(const ParamValueFields &f)
 {
     return {f.name.left(kNameWidth), f.descr,     f.proc.toStorage(2), f.suma.toStorage(2),
             f.tax.toStorage(2),      f.sumaCurrId};
-}
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        core::db::throwSqlError(query.lastError(), sql);
-    return query;
 }
 
 } // namespace
@@ -119,10 +110,11 @@ QList<qint64> pasteParamValues(const QSqlDatabase &db, const QString &shopDir, c
     QStringList copiedFiles;
     try {
         core::db::Transaction transaction(db);
-        QSqlQuery find = prepared(db, u"SELECT "_s + kFieldColumns + u" FROM param_value WHERE id = ?"_s);
-        QSqlQuery icon = prepared(db, u"SELECT * FROM icons WHERE code = ?"_s);
-        QSqlQuery insert = prepared(db, u"INSERT INTO param_value (param_id, "_s + kFieldColumns +
-                                            u", pos) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        QSqlQuery find =
+            core::db::prepare(db, u"SELECT "_s + kFieldColumns + u" FROM param_value WHERE id = ?"_s);
+        QSqlQuery icon = core::db::prepare(db, u"SELECT * FROM icons WHERE code = ?"_s);
+        QSqlQuery insert = core::db::prepare(db, u"INSERT INTO param_value (param_id, "_s + kFieldColumns +
+                                                     u", pos) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
         for (qint64 id : buffer.ids) {
             find.bindValue(0, id);
             core::db::execPrepared(find);

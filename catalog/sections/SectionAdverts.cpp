@@ -7,7 +7,6 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <optional>
@@ -123,10 +122,8 @@ bool editPlacement(const QSqlDatabase &db, qint64 topicId, const AdvertPlacement
 int removePlacements(const QSqlDatabase &db, qint64 topicId, const QList<qint64> &advIds)
 {
     core::db::Transaction transaction(db);
-    QSqlQuery remove(db);
     const QString sql = u"DELETE FROM topic_adv WHERE topic_id=? AND adv_id=?"_s;
-    if (!remove.prepare(sql))
-        core::db::throwSqlError(remove.lastError(), sql);
+    QSqlQuery remove = core::db::prepare(db, sql);
     int removed = 0;
     for (qint64 advId : advIds) {
         remove.addBindValue(topicId);

@@ -5,7 +5,6 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -19,9 +18,7 @@ namespace {
 int forEachId(const QSqlDatabase &db, const QString &sql, qint64 topicId, const QList<qint64> &ids)
 {
     core::db::Transaction transaction(db);
-    QSqlQuery statement(db);
-    if (!statement.prepare(sql))
-        core::db::throwSqlError(statement.lastError(), sql);
+    QSqlQuery statement = core::db::prepare(db, sql);
     int changed = 0;
     for (qint64 id : ids) {
         statement.addBindValue(topicId);

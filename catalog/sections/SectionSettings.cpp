@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -56,10 +55,8 @@ void writeForIds(const QSqlDatabase &db, const QString &column, const QVariant &
     if (ids.isEmpty())
         return;
     core::db::Transaction transaction(db);
-    QSqlQuery update(db);
     const QString sql = u"UPDATE topic SET %1=? WHERE id=?"_s.arg(column);
-    if (!update.prepare(sql))
-        core::db::throwSqlError(update.lastError(), sql);
+    QSqlQuery update = core::db::prepare(db, sql);
     for (qint64 id : ids) {
         update.addBindValue(value);
         update.addBindValue(id);

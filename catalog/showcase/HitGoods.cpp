@@ -9,7 +9,6 @@
 #include "platform/Xml.h"
 
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -100,10 +99,8 @@ void replaceHitGoods(const QSqlDatabase &db, const QList<qint64> &goodsIds)
 {
     core::db::Transaction transaction(db);
     core::db::runSql(db, u"DELETE FROM store_hits"_s);
-    QSqlQuery insert(db);
     const QString sql = u"INSERT INTO store_hits (store_id, pos) VALUES (?, ?)"_s;
-    if (!insert.prepare(sql))
-        core::db::throwSqlError(insert.lastError(), sql);
+    QSqlQuery insert = core::db::prepare(db, sql);
     QSet<qint64> held;
     for (qint64 id : goodsIds) {
         if (held.contains(id))

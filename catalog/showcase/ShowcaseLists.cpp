@@ -5,7 +5,6 @@
 #include "core/sql/Transaction.h"
 
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -51,12 +50,10 @@ int addShowcaseGoods(const QSqlDatabase &db, ShowcaseList list, const QList<qint
     QSqlQuery existing = core::db::runSql(db, u"SELECT store_id FROM "_s + def.table);
     while (existing.next())
         held.insert(existing.value(0).toLongLong());
-    QSqlQuery insert(db);
     const QString sql = def.ordered
                             ? u"INSERT INTO "_s + def.table + u" (store_id, pos) VALUES (?, ?)"_s
                             : u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (?, 0, 0)"_s;
-    if (!insert.prepare(sql))
-        core::db::throwSqlError(insert.lastError(), sql);
+    QSqlQuery insert = core::db::prepare(db, sql);
     int added = 0;
     for (qint64 id : goodsIds) {
         if (held.contains(id))
@@ -76,9 +73,7 @@ void removeShowcaseGoods(const QSqlDatabase &db, ShowcaseList list, const QList<
 {
     const QString sql = u"DELETE FROM "_s + showcaseList(list).table + u" WHERE store_id = ?"_s;
     core::db::Transaction transaction(db);
-    QSqlQuery remove(db);
-    if (!remove.prepare(sql))
-        core::db::throwSqlError(remove.lastError(), sql);
+    QSqlQuery remove = core::db::prepare(db, sql);
     for (qint64 id : goodsIds) {
         remove.bindValue(0, id);
         core::db::execPrepared(remove);

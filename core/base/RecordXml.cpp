@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -317,10 +316,7 @@ public:
             sql += u" DEFAULT VALUES"_s;
         else
             sql += u" ("_s + columns + u") VALUES ("_s + marks + u')';
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (!query.prepare(sql))
-            db::throwSqlError(query.lastError(), sql);
+        QSqlQuery query = db::prepare(m_db, sql);
         return m_statements.emplace(filled, std::move(query)).first->second;
     }
 
@@ -436,11 +432,12 @@ void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const TableDef
             if (filled[i])
                 insert.bindValue(bound++, values[i]);
         }
-        if (!insert.exec()) {
+        try {
+            db::execPrepared(insert);
+        } catch (const platform::Failure &) {
             // The rows saved so far stay; the failing one was never written.
-            const QSqlError error = insert.lastError();
             transaction.commit();
-            db::throwSqlError(error, insert.lastQuery());
+            throw;
         }
     }
     transaction.commit();

@@ -1,17 +1,15 @@
 #include "core/maintenance/ShopBackup.h"
 
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/RawStatement.h"
 #include "platform/Failure.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,15 +18,6 @@ namespace core::maintenance {
 namespace {
 
 const QString kShopIni = u"Shop.ini"_s;
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
-            return h;
-    throw platform::Failure(u"База данных магазина не открыта."_s);
-}
 
 QStringList filesIn(const QString &shopDir, const QString &folder)
 {
@@ -63,7 +52,7 @@ bool leftOutOfTables(const QString &name)
 // could catch a transaction half written.
 void snapshotDatabase(const QSqlDatabase &db, const QString &target, const platform::Zip::Progress &progress)
 {
-    sqlite3 *source = handleOf(db);
+    sqlite3 *source = core::db::sqliteHandle(db);
     sqlite3 *copy = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -200,9 +199,7 @@ private:
         if (m_repoint.isEmpty())
             return;
         db::Transaction transaction(m_db);
-        QSqlQuery update(m_db);
-        if (!update.prepare(u"UPDATE icons SET base_url = ? WHERE code = ?"_s))
-            db::throwSqlError(update.lastError(), update.lastQuery());
+        QSqlQuery update = db::prepare(m_db, u"UPDATE icons SET base_url = ? WHERE code = ?"_s);
         for (const auto &[code, copy] : std::as_const(m_repoint)) {
             update.bindValue(0, copy);
             update.bindValue(1, code);

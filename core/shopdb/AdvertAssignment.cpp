@@ -4,24 +4,11 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
 namespace core {
-
-namespace {
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        db::throwSqlError(query.lastError(), sql);
-    return query;
-}
-
-} // namespace
 
 void assignAdvertToGoods(const QSqlDatabase &db, const QList<int> &goodsIds, const AdvertAssignment &assignment)
 {
@@ -29,10 +16,12 @@ void assignAdvertToGoods(const QSqlDatabase &db, const QList<int> &goodsIds, con
         return;
     db::Transaction transaction(db);
     // Both statements are prepared once: a selection may hold thousands of goods.
-    QSqlQuery update = prepared(db, u"UPDATE store_adv SET new_name = ?, place_code = ?, dir_name = ?, col_num = ?, "
-                                    u"iscompare = ? WHERE store_id = ? AND adv_id = ?"_s);
-    QSqlQuery insert = prepared(db, u"INSERT INTO store_adv (store_id, adv_id, new_name, place_code, dir_name, "
-                                    u"col_num, iscompare, pos) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    QSqlQuery update =
+        db::prepare(db, u"UPDATE store_adv SET new_name = ?, place_code = ?, dir_name = ?, col_num = ?, "
+                        u"iscompare = ? WHERE store_id = ? AND adv_id = ?"_s);
+    QSqlQuery insert =
+        db::prepare(db, u"INSERT INTO store_adv (store_id, adv_id, new_name, place_code, dir_name, "
+                        u"col_num, iscompare, pos) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
     const int compare = assignment.compare ? 1 : 0;
     for (int goodsId : goodsIds) {
         update.bindValue(0, assignment.newName);

@@ -6,7 +6,6 @@
 #include "core/sql/Transaction.h"
 
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -34,9 +33,7 @@ void insertDefaultRows(const QSqlDatabase &db, const TableDef &table)
     }
     const QString sql = u"INSERT INTO "_s + quoteIdentifier(table.name) + u" ("_s + columns.join(u", "_s) +
                         u") VALUES ("_s + marks.join(u", "_s) + u')';
-    QSqlQuery insert(db);
-    if (!insert.prepare(sql))
-        throwSqlError(insert.lastError(), sql);
+    QSqlQuery insert = prepare(db, sql);
     for (const QVariantList &row : rows.rows) {
         for (int i = 0; i < row.size(); ++i)
             insert.bindValue(i, row[i]);

@@ -6,9 +6,8 @@
 #include "platform/Failure.h"
 
 #include <QHash>
-#include <QStringList>
-#include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -91,10 +90,7 @@ void writePositions(const QSqlDatabase &db, const db::TableDef &table, QStringVi
         QStringList marks(count, u"?"_s);
         const QString findSql = u"SELECT rowid, "_s + columnName + u" FROM "_s + tableName + u" WHERE "_s +
                                 columnName + u" IN ("_s + marks.join(u',') + u") ORDER BY rowid"_s;
-        QSqlQuery find(db);
-        find.setForwardOnly(true);
-        if (!find.prepare(findSql))
-            db::throwSqlError(find.lastError(), findSql);
+        QSqlQuery find = db::prepare(db, findSql);
         for (qsizetype i = 0; i < count; ++i)
             find.bindValue(int(i), changes.at(start + i).from);
         db::execPrepared(find);
@@ -116,10 +112,8 @@ void writePositions(const QSqlDatabase &db, const db::TableDef &table, QStringVi
                                     u"откройте его заново."_s.arg(change.from).arg(tableName));
         rowIds.append(ids.at(next++));
     }
-    QSqlQuery update(db);
     const QString updateSql = u"UPDATE "_s + tableName + u" SET "_s + columnName + u" = ? WHERE rowid = ?"_s;
-    if (!update.prepare(updateSql))
-        db::throwSqlError(update.lastError(), updateSql);
+    QSqlQuery update = db::prepare(db, updateSql);
     for (qsizetype i = 0; i < changes.size(); ++i) {
         update.bindValue(0, changes.at(i).to);
         update.bindValue(1, rowIds.at(i));

@@ -1,5 +1,6 @@
 #include "core/shopdb/ShopDatabase.h"
 
+#include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 

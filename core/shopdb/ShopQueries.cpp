@@ -3,8 +3,6 @@
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 
-#include <QSqlError>
-
 using namespace Qt::StringLiterals;
 
 namespace core {
@@ -29,10 +27,10 @@ QString sectionGoodsSql()
 
 QSqlQuery selectSectionGoods(const QSqlDatabase &db, int topicId)
 {
-    QSqlQuery q(db);
     const QString sql = sectionGoodsSql();
-    if (!q.prepare(sql))
-        db::throwSqlError(q.lastError(), sql);
+    QSqlQuery q = db::prepare(db, sql);
+    // A QSqlQueryModel shows it, and refuses a forward-only query.
+    q.setForwardOnly(false);
     q.addBindValue(topicId);
     db::execPrepared(q);
     return q;

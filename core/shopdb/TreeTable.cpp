@@ -6,7 +6,6 @@
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -193,11 +192,9 @@ auto TreeTable::changeAndSave(Change &&change)
 
 void TreeTable::saveWalk()
 {
-    QSqlQuery update(m_db);
     const QString sql =
         u"UPDATE %1 SET tlevel=?, tindex=?, absindex=? WHERE id=?"_s.arg(db::quoteIdentifier(m_table.name));
-    if (!update.prepare(sql))
-        db::throwSqlError(update.lastError(), sql);
+    QSqlQuery update = db::prepare(m_db, sql);
     QList<qint64> path; // ids of the ancestors of the node walked, by depth
     QHash<qint64, Stored> stored;
     stored.reserve(m_nodes.size());
@@ -296,10 +293,8 @@ void TreeTable::removeBranch(qint64 id)
     if (i < 0)
         return;
     changeAndSave([&] {
-        QSqlQuery remove(m_db);
         const QString sql = u"DELETE FROM %1 WHERE id=?"_s.arg(db::quoteIdentifier(m_table.name));
-        if (!remove.prepare(sql))
-            db::throwSqlError(remove.lastError(), sql);
+        QSqlQuery remove = db::prepare(m_db, sql);
         const int end = branchEnd(i);
         for (int k = i; k < end; ++k) {
             remove.addBindValue(m_nodes.at(k).id);

@@ -1,7 +1,7 @@
 #include "core/sql/IntegerScan.h"
 
 #include "core/sql/RawStatement.h"
-#include "core/sql/UnicodeSql.h"
+#include "platform/Failure.h"
 
 #include <vector>
 
@@ -13,12 +13,11 @@ void scanIntegerRows(const QSqlDatabase &db, const QString &sql, const QVariantL
                      const std::function<void(const qint64 *values)> &row)
 {
     RawStatement statement(sqliteHandle(db), sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        statement.bind(int(i + 1), values.at(i), sql);
+    statement.bindValues(values);
     if (sqlite3_column_count(statement.get()) < columns)
         throw platform::Failure(u"В запросе меньше %1 полей:\n%2"_s.arg(columns).arg(sql));
     std::vector<qint64> buffer(size_t(qMax(columns, 1)));
-    while (statement.step(sql)) {
+    while (statement.next()) {
         for (int c = 0; c < columns; ++c)
             buffer[size_t(c)] = sqlite3_column_int64(statement.get(), c);
         row(buffer.data());

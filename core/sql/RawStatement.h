@@ -1,87 +1,107 @@
 #pragma once
 
-// A statement on the connection's own SQLite handle, for the few readers whose
-// rows are too many for QSqlQuery's per-row cost (the grid's keys, scans of a
-// whole table in a search). Inside the database layer only: it includes
-// sqlite3.h. Errors become platform::Failure, as everywhere else.
+// The connection's own SQLite handle and statements on it, for the readers and
+// writers whose rows are too many for QSqlQuery's per-value QVariant boxing: the
+// grid's keys, scans of a whole table, the upload's change detection and
+// snapshots, the price update. Inside the database layer only: it includes
+// sqlite3.h, and whoever uses it links vb_core_sql.
+//
+// Failures: the throwing calls throw the shop's SQL failure (the wording of
+// core::db::throwSqlError); the others report SQLite's result and leave the
+// wording to a caller whose failure says more (a damaged table, a packet's table).
 
-#include "platform/Failure.h"
-
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace core::db {
 
-// A prepared statement, finalized on every exit.
+// The SQLite handle behind an open QSQLITE connection; throws platform::Failure
+// ("База данных магазина не открыта.") when the connection is not an open
+// SQLite connection.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
+// A prepared statement, finalized when it goes. Movable, so a cache can keep it.
 class RawStatement
 {
 public:
-    RawStatement(sqlite3 *handle, const QString &sql) : m_handle(handle)
-    {
-        if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * 2), &m_stmt, nullptr) != SQLITE_OK)
-            fail(sql);
-    }
+    RawStatement() = default;
+    // Prepares `sql`; throws the shop's SQL failure when SQLite refuses it.
+    RawStatement(sqlite3 *handle, const QString &sql);
+    // Prepares `sql` without throwing: isValid() is false when SQLite refused
+    // it, and errorText() says why.
+    static RawStatement tryPrepare(sqlite3 *handle, const QString &sql);
+
     ~RawStatement() { sqlite3_finalize(m_stmt); }
     RawStatement(const RawStatement &) = delete;
     RawStatement &operator=(const RawStatement &) = delete;
-
-    sqlite3_stmt *get() const { return m_stmt; }
-
-    void bind(int index, const QVariant &value, const QString &sql)
+    RawStatement(RawStatement &&other) noexcept
+        : m_handle(other.m_handle), m_stmt(std::exchange(other.m_stmt, nullptr)),
+          m_sql(std::move(other.m_sql))
     {
-        int rc;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, index);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                rc = sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString text = value.toString();
-                rc = sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            fail(sql);
+    }
+    RawStatement &operator=(RawStatement &&other) noexcept
+    {
+        std::swap(m_handle, other.m_handle);
+        std::swap(m_stmt, other.m_stmt);
+        std::swap(m_sql, other.m_sql);
+        return *this;
     }
 
-    // True while there is a row; throws on an error.
-    bool step(const QString &sql)
+    bool isValid() const { return m_stmt != nullptr; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    const QString &sql() const { return m_sql; }
+    // SQLite's message for the last failure on the statement's connection.
+    QString errorText() const;
+    // Throws the shop's SQL failure: errorText() and the statement.
+    [[noreturn]] void fail() const;
+
+    // Binding by 1-based index; false when SQLite refuses (errorText() says why).
+    // A QVariant binds by its type: NULL, integers and Booleans as integers,
+    // doubles as reals, byte arrays as blobs, anything else as text.
+    bool bind(int index, const QVariant &value);
+    bool bindText(int index, const QString &text) // as UTF-8, the shop's text encoding
+    {
+        const QByteArray bytes = text.toUtf8();
+        return sqlite3_bind_text(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    bool bindInteger(int index, qint64 value)
+    {
+        return sqlite3_bind_int64(m_stmt, index, value) == SQLITE_OK;
+    }
+    bool bindReal(int index, double value) { return sqlite3_bind_double(m_stmt, index, value) == SQLITE_OK; }
+    bool bindNull(int index) { return sqlite3_bind_null(m_stmt, index) == SQLITE_OK; }
+    // Binds the values in order, the first at `first`; throws the shop's SQL
+    // failure when SQLite refuses one.
+    void bindValues(const QVariantList &values, int first = 1);
+
+    // One step: SQLITE_ROW, SQLITE_DONE or SQLite's error code.
+    int step() { return sqlite3_step(m_stmt); }
+    // One step that throws the shop's SQL failure on an error: true while there
+    // is a row.
+    bool next()
     {
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            fail(sql);
+            fail();
         return false;
     }
-
-    [[noreturn]] void fail(const QString &sql) const
-    {
-        throw platform::Failure(QStringLiteral("Ошибка базы данных магазина: %1\n%2").arg(
-            QString::fromUtf8(sqlite3_errmsg(m_handle)), sql));
-    }
+    // Ready to run again, with the bindings kept (reset) or cleared as well.
+    void reset() { sqlite3_reset(m_stmt); }
+    void clearBindings() { sqlite3_clear_bindings(m_stmt); }
 
 private:
-    sqlite3 *m_handle;
+    sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
 };
 
 } // namespace core::db

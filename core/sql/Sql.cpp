@@ -8,20 +8,31 @@ using namespace Qt::StringLiterals;
 
 namespace core::db {
 
+void throwSqlError(const QString &databaseText, const QString &sql)
+{
+    throw platform::Failure(u"Ошибка базы данных магазина: %1\n%2"_s.arg(databaseText, sql));
+}
+
 void throwSqlError(const QSqlError &error, const QString &sql)
 {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    throw platform::Failure(u"Ошибка базы данных магазина: %1\n%2"_s.arg(text, sql));
+    throwSqlError(text, sql);
 }
 
-QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+QSqlQuery prepare(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throwSqlError(query.lastError(), sql);
+    return query;
+}
+
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = prepare(db, sql);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())

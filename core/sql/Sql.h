@@ -13,15 +13,22 @@ class QSqlError;
 
 namespace core::db {
 
-// Throws platform::Failure with the database's message and the statement.
+// Throws the shop's SQL failure: platform::Failure with the database's message
+// and the statement.
 [[noreturn]] void throwSqlError(const QSqlError &error, const QString &sql);
+[[noreturn]] void throwSqlError(const QString &databaseText, const QString &sql);
+
+// Prepares sql for binding and running with execPrepared (forward only: rows are
+// read once, front to back). Throws the SQL failure when the database refuses
+// the statement. Prepare once, run for each row.
+QSqlQuery prepare(const QSqlDatabase &db, const QString &sql);
 
 // Prepares sql, binds the values in order to its '?' placeholders, executes it and
 // returns the query (positioned before the first row of a SELECT). Throws
-// platform::Failure when preparing or executing fails.
+// the SQL failure when preparing or executing fails.
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
-// Executes an already prepared and bound query; throws platform::Failure on error.
+// Executes an already prepared and bound query; throws the SQL failure on error.
 void execPrepared(QSqlQuery &query);
 
 } // namespace core::db

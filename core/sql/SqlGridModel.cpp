@@ -2,10 +2,7 @@
 
 #include "core/sql/RawStatement.h"
 #include "core/sql/SchemaSql.h"
-#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
-
-#include <QFont>
 
 #include <sqlite3.h>
 
@@ -174,9 +171,8 @@ void SqlGridModel::runKeys()
     // The line break keeps a trailing "--" comment from swallowing the ")".
     const QString keysSql = u"SELECT %1 FROM (%2\n)"_s.arg(quoteIdentifier(m_keyColumnName), m_sql);
     RawStatement keys(sqliteHandle(m_db), keysSql);
-    for (qsizetype i = 0; i < m_values.size(); ++i)
-        keys.bind(int(i + 1), m_values.at(i), keysSql);
-    while (keys.step(keysSql))
+    keys.bindValues(m_values);
+    while (keys.next())
         m_keys.append(sqlite3_column_int64(keys.get(), 0));
 }
 
@@ -197,11 +193,12 @@ void SqlGridModel::readBlock(int block) const
     const QString key = quoteIdentifier(m_keyColumnName);
     const QString sql = u"SELECT * FROM (%1\n) WHERE %2 IN (%3) ORDER BY %2"_s.arg(m_sql, key, marks);
     RawStatement statement(sqliteHandle(m_db), sql);
-    int parameter = 1;
-    for (const QVariant &value : m_values)
-        statement.bind(parameter++, value, sql);
-    for (int r = first; r < last; ++r)
-        statement.bind(parameter++, m_keys.at(r), sql);
+    statement.bindValues(m_values);
+    int parameter = int(m_values.size()) + 1;
+    for (int r = first; r < last; ++r) {
+        if (!statement.bindInteger(parameter++, m_keys.at(r)))
+            statement.fail();
+    }
 
     const int count = sqlite3_column_count(statement.get());
     if (m_resultColumns.isEmpty()) {
@@ -214,7 +211,7 @@ void SqlGridModel::readBlock(int block) const
     const int keyColumn = m_resultColumns.value(m_keyField.toLower(), -1);
     QHash<qint64, QVariantList> byKey;
     byKey.reserve(last - first);
-    while (statement.step(sql)) {
+    while (statement.next()) {
         QVariantList values;
         values.reserve(count);
         for (int c = 0; c < count; ++c)
@@ -264,6 +261,13 @@ QVariant SqlGridModel::value(int rowNumber, const QString &field) const
 void SqlGridModel::setCellStyler(CellStyler styler)
 {
     m_styler = std::move(styler);
+    if (!m_keys.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void SqlGridModel::setStyleRoles(StyleRoles roles)
+{
+    m_styleRoles = std::move(roles);
     if (!m_keys.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -321,21 +325,10 @@ QVariant SqlGridModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
-    case Qt::FontRole: {
-        if (!m_styler)
+    case Qt::FontRole:
+        if (!m_styler || !m_styleRoles)
             return {};
-        const CellStyle style = m_styler(*this, index.row(), index.column());
-        if (role == Qt::ForegroundRole)
-            return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
-        if (role == Qt::BackgroundRole)
-            return style.background.isValid() ? QVariant(style.background) : QVariant();
-        if (!style.italic && !style.strikeOut)
-            return {};
-        QFont font;
-        font.setItalic(style.italic);
-        font.setStrikeOut(style.strikeOut);
-        return font;
-    }
+        return m_styleRoles(m_styler(*this, index.row(), index.column()), role);
     default:
         return {};
     }

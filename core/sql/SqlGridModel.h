@@ -15,9 +15,12 @@
 // The model is read-only; check-box columns show a check state the user cannot
 // change. A view reads the column declarations for titles, widths and default
 // visibility, and the roles below for the rest.
+//
+// Row colours and fonts are plain values here (CellStyle): this layer has no
+// Qt Gui. The widgets layer turns them into the colour and font roles
+// (setStyleRoles; core::DataGrid does it for the model it shows).
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -52,14 +55,51 @@ struct GridColumn
     QString groupTitle() const;
 };
 
-// What a cell-style callback may change in one cell; invalid colours keep the
-// grid's own.
+// A colour of a cell style: red, green and blue, or none (the grid's own).
+// Made from three components, or from any colour value that answers
+// isValid(), red(), green() and blue() (a QColor where Qt Gui is at hand), so
+// the styles can be written with the colours the rest of the program uses
+// while this layer stays without Gui.
+struct CellColour
+{
+    constexpr CellColour() = default;
+    constexpr CellColour(int red, int green, int blue)
+        : red(quint8(red)), green(quint8(green)), blue(quint8(blue)), valid(true)
+    {
+    }
+    template <typename Colour>
+    requires requires(const Colour &c)
+    {
+        c.isValid();
+        c.red();
+        c.green();
+        c.blue();
+    }
+    CellColour(const Colour &colour)
+        : CellColour(colour.isValid() ? CellColour(colour.red(), colour.green(), colour.blue())
+                                      : CellColour())
+    {
+    }
+
+    constexpr bool isValid() const { return valid; }
+    friend constexpr bool operator==(const CellColour &, const CellColour &) = default;
+
+    quint8 red = 0;
+    quint8 green = 0;
+    quint8 blue = 0;
+    bool valid = false;
+};
+
+// What a cell-style callback may change in one cell; colours without a value
+// keep the grid's own.
 struct CellStyle
 {
-    QColor foreground;
-    QColor background;
+    CellColour foreground;
+    CellColour background;
     bool italic = false;
     bool strikeOut = false;
+
+    friend constexpr bool operator==(const CellStyle &, const CellStyle &) = default;
 };
 
 // "###,###,###,##0.00" in the Russian form: groups of three separated by a
@@ -79,6 +119,9 @@ public:
 
     // The cell style of (row, column); may read values through value().
     using CellStyler = std::function<CellStyle(const SqlGridModel &, int row, int column)>;
+    // A cell style as the value of Qt::ForegroundRole, Qt::BackgroundRole or
+    // Qt::FontRole (an invalid QVariant keeps the view's own).
+    using StyleRoles = std::function<QVariant(const CellStyle &style, int role)>;
 
     explicit SqlGridModel(QObject *parent = nullptr);
     ~SqlGridModel() override;
@@ -98,6 +141,9 @@ public:
     bool isActive() const { return m_active; }
 
     void setCellStyler(CellStyler styler);
+    // How styles become colour and font roles; without it the model answers
+    // none of them. Supplied by the widgets layer (core::DataGrid).
+    void setStyleRoles(StyleRoles roles);
 
     qint64 key(int row) const { return m_keys.at(row); }
     const QList<qint64> &keys() const { return m_keys; }
@@ -136,6 +182,7 @@ private:
     mutable QHash<QString, int> m_resultColumns; // field -> index in a cached row
     mutable int m_blocksRead = 0;
     CellStyler m_styler;
+    StyleRoles m_styleRoles;
 };
 
 } // namespace core::db

@@ -1,10 +1,9 @@
 #include "core/sql/UnicodeSql.h"
 
+#include "core/sql/RawStatement.h"
 #include "platform/Failure.h"
 
-#include <QSqlDriver>
 #include <QStringView>
-#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -265,16 +264,6 @@ void check(int rc, sqlite3 *handle, const char *what)
 }
 
 } // namespace
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
-            return h;
-    }
-    throw platform::Failure(u"База данных магазина не открыта."_s);
-}
 
 void registerUnicodeFunctions(const QSqlDatabase &db)
 {

@@ -15,13 +15,7 @@
 
 #include <QSqlDatabase>
 
-struct sqlite3;
-
 namespace core::db {
-
-// The SQLite handle behind an open QSQLITE connection; throws platform::Failure
-// when the connection is not an open SQLite connection.
-sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // Registers the functions and the collation above on the connection; throws
 // platform::Failure when SQLite refuses.

@@ -5,7 +5,9 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDrag>
+#include <QFont>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +22,31 @@ namespace {
 const QString kModifiersMimeType = u"application/x-vendbase-grid-modifiers"_s;
 
 } // namespace
+
+QColor toQColor(const db::CellColour &colour)
+{
+    return colour.isValid() ? QColor(colour.red, colour.green, colour.blue) : QColor();
+}
+
+QVariant cellStyleRole(const db::CellStyle &style, int role)
+{
+    switch (role) {
+    case Qt::ForegroundRole:
+        return style.foreground.isValid() ? QVariant(toQColor(style.foreground)) : QVariant();
+    case Qt::BackgroundRole:
+        return style.background.isValid() ? QVariant(toQColor(style.background)) : QVariant();
+    case Qt::FontRole: {
+        if (!style.italic && !style.strikeOut)
+            return {};
+        QFont font;
+        font.setItalic(style.italic);
+        font.setStrikeOut(style.strikeOut);
+        return font;
+    }
+    default:
+        return {};
+    }
+}
 
 // A read-only check box sits in the middle of its cell, as list grids show them.
 class CheckBoxCentring : public QStyledItemDelegate
@@ -186,6 +213,7 @@ void DataGrid::setGridModel(db::SqlGridModel *model)
     if (!model->parent())
         model->setParent(this);
     m_model = model;
+    model->setStyleRoles(&cellStyleRole);
     setModel(model);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::onCurrentChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onCurrentChanged);

@@ -12,7 +12,8 @@
 //   cell that spans the neighbouring columns (in display order) of the same
 //   group; a grid without groups has one title row;
 // - fixed row height, whole rows selected, no editing; check-box columns show a
-//   check the user cannot change; cell colours and fonts from the model's styler;
+//   check the user cannot change; cell colours and fonts from the model's styler
+//   (the grid gives its model the roles for them: cellStyleRole below);
 // - fit to width (optional): the visible columns share the view's width in
 //   proportion to their widths;
 // - the multi-select keys of platform::GridSelection; the selection is a set of
@@ -36,6 +37,14 @@ class GridSelection;
 }
 
 namespace core {
+
+// A cell colour as Qt Gui paints it; an invalid QColor when it has none.
+QColor toQColor(const db::CellColour &colour);
+
+// A cell style as the value of a colour or font role: Qt::ForegroundRole and
+// Qt::BackgroundRole a QColor, Qt::FontRole a QFont (italic, struck out); an
+// invalid QVariant where the style keeps the view's own.
+QVariant cellStyleRole(const db::CellStyle &style, int role);
 
 // The header that paints two-level titles.
 class DataGridHeader : public QHeaderView
@@ -66,7 +75,8 @@ public:
 
     explicit DataGrid(QWidget *parent = nullptr);
 
-    // The grid takes the model (a child of the grid when it has no parent).
+    // The grid takes the model (a child of the grid when it has no parent) and
+    // gives it cellStyleRole for its cell styles.
     void setGridModel(db::SqlGridModel *model);
     db::SqlGridModel *gridModel() const { return m_model; }
     platform::GridSelection *selection() const { return m_selection; }

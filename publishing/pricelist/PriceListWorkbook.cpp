@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <xlsxwriter.h>
@@ -79,10 +78,7 @@ public:
                   u" WHERE i.in_preview = 1 ORDER BY si.store_id, i.absindex, iv.pos, iv.id"_s
                 : u"SELECT sp.store_id, p.name, NULL, p.absindex FROM store_param sp"
                   u" JOIN param p ON p.id = sp.param_id ORDER BY sp.store_id, p.absindex, p.id"_s;
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.exec(sql))
-            core::db::throwSqlError(query.lastError(), sql);
+        QSqlQuery query = core::db::runSql(db, sql);
         qint64 current = -1;
         while (query.next()) {
             const qint64 goods = query.value(0).toLongLong();
@@ -275,10 +271,7 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
                                           headerFormat));
     ++row;
 
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(kGoodsSql))
-        core::db::throwSqlError(query.lastError(), kGoodsSql);
+    QSqlQuery query = core::db::runSql(db, kGoodsSql);
     std::array<Cell, FieldCount> cells;
     auto setText = [&](Field f, QString text) {
         cells[f].kind = text.isEmpty() ? Cell::Empty : Cell::Text;

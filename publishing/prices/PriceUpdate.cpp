@@ -2,16 +2,14 @@
 
 #include "core/base/Money.h"
 #include "core/base/ProgramIni.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
 
-#include <QSqlDriver>
 #include <QStringList>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 #include <charconv>
 
@@ -264,34 +262,31 @@ void applyPage(const QSqlDatabase &db, const Target &target, const Page &page,
     if (page.rows.empty())
         return;
     core::db::Transaction transaction(db);
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
-    const QString sql = target.updateSql();
-    sqlite3_stmt *stmt = nullptr;
-    auto fail = [&] {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(stmt);
-        throw platform::Failure(message + u"\n"_s + sql);
-    };
-    if (sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK)
-        fail();
-    int done = 0;
-    for (const std::vector<Value> &values : page.rows) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            const Value &v = values[i];
-            const int slot = int(i) + 1;
-            const int rc = v.kind == Value::Integer ? sqlite3_bind_int64(stmt, slot, v.integer)
-                           : v.kind == Value::Real  ? sqlite3_bind_double(stmt, slot, v.real)
-                                                    : sqlite3_bind_null(stmt, slot);
-            if (rc != SQLITE_OK)
-                fail();
-        }
-        if (sqlite3_step(stmt) != SQLITE_DONE)
+    {
+        const QString sql = target.updateSql();
+        core::db::RawStatement statement =
+            core::db::RawStatement::tryPrepare(core::db::sqliteHandle(db), sql);
+        auto fail = [&] { throw platform::Failure(statement.errorText() + u"\n"_s + sql); };
+        if (!statement.isValid())
             fail();
-        sqlite3_reset(stmt);
-        if (rowDone)
-            rowDone(++done);
+        int done = 0;
+        for (const std::vector<Value> &values : page.rows) {
+            for (size_t i = 0; i < values.size(); ++i) {
+                const Value &v = values[i];
+                const int slot = int(i) + 1;
+                const bool bound = v.kind == Value::Integer ? statement.bindInteger(slot, v.integer)
+                                   : v.kind == Value::Real  ? statement.bindReal(slot, v.real)
+                                                            : statement.bindNull(slot);
+                if (!bound)
+                    fail();
+            }
+            if (statement.step() != SQLITE_DONE)
+                fail();
+            statement.reset();
+            if (rowDone)
+                rowDone(++done);
+        }
     }
-    sqlite3_finalize(stmt);
     transaction.commit();
 }
 

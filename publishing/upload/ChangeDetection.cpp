@@ -2,11 +2,10 @@
 
 #include "core/base/RecordXml.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
-#include "core/sql/UnicodeSql.h"
 #include "publishing/upload/Snapshots.h"
-#include "publishing/upload/SqliteStatement.h"
 #include "publishing/upload/UploadTables.h"
 
 #include <QDir>
@@ -24,9 +23,9 @@ namespace publishing::upload {
 namespace {
 
 using core::db::ColumnDef;
-using core::db::TableDef;
 using core::db::quoteIdentifier;
-using detail::Statement;
+using core::db::RawStatement;
+using core::db::TableDef;
 
 // The value as Qt's SQLite driver would give it, for the shared value texts.
 QVariant cellValue(sqlite3_stmt *stmt, int column)
@@ -183,17 +182,21 @@ public:
     {
     }
 
-    Statement openTable(const TableShape &shape)
+    // The table's rows in key order. The rows are read on the connection's own
+    // handle: the values of millions of cells are compared as SQLite stores
+    // them, without Qt's per-value boxing.
+    RawStatement openTable(const TableShape &shape)
     {
-        Statement statement(m_handle, u"SELECT "_s + shape.columnList + u" FROM main."_s +
-                                          quoteIdentifier(shape.def->name) + u" ORDER BY "_s + shape.orderBy);
+        RawStatement statement = RawStatement::tryPrepare(
+            m_handle, u"SELECT "_s + shape.columnList + u" FROM main."_s + quoteIdentifier(shape.def->name) +
+                          u" ORDER BY "_s + shape.orderBy);
         if (!statement.isValid())
             throw DamagedTable(QString(shape.def->name), m_databaseFile);
         return statement;
     }
 
     // Steps the shop table; DamagedTable when it cannot be read.
-    bool nextTableRow(const TableShape &shape, Statement &table)
+    bool nextTableRow(const TableShape &shape, RawStatement &table)
     {
         const int rc = table.step();
         if (rc == SQLITE_ROW) {
@@ -211,7 +214,7 @@ public:
     {
         m_sink({Operation::Clear, shape.def, {}, {}});
         m_sink({Operation::DropIndx, shape.def, {}, {}});
-        Statement table = openTable(shape);
+        RawStatement table = openTable(shape);
         while (nextTableRow(shape, table))
             m_sink(insertOf(shape, table.get()));
         m_sink({Operation::CreateIndx, shape.def, {}, {}});
@@ -222,10 +225,10 @@ public:
     // of the table and it can go whole instead.
     std::vector<Instruction> differences(const TableShape &shape)
     {
-        Statement table = openTable(shape);
-        Statement snapshot(m_handle, u"SELECT "_s + shape.columnList + u" FROM \"snap\"."_s +
-                                         quoteIdentifier(snapshotTableName(*shape.def)) + u" ORDER BY "_s +
-                                         shape.orderBy);
+        RawStatement table = openTable(shape);
+        RawStatement snapshot = RawStatement::tryPrepare(
+            m_handle, u"SELECT "_s + shape.columnList + u" FROM \"snap\"."_s +
+                          quoteIdentifier(snapshotTableName(*shape.def)) + u" ORDER BY "_s + shape.orderBy);
         if (!snapshot.isValid())
             throw SnapshotUnreadable{};
         auto nextSnapshotRow = [&snapshot]() {

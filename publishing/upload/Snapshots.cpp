@@ -1,14 +1,13 @@
 #include "publishing/upload/Snapshots.h"
 
 #include "core/shopdb/ShopTables.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
-#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 #include "platform/Win1251.h"
 #include "publishing/upload/Packets.h"
-#include "publishing/upload/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +23,9 @@ using namespace Qt::StringLiterals;
 namespace publishing::upload {
 namespace {
 
-using core::db::TableDef;
 using core::db::quoteIdentifier;
+using core::db::RawStatement;
+using core::db::TableDef;
 
 const QString kSchema = u"snap"_s;
 
@@ -126,19 +126,21 @@ QString keyCondition(const TableDef &table)
     return condition;
 }
 
-// Statements reused across the rows of a packet, keyed by their text.
+// Statements reused across the rows of a packet, keyed by their shape. The
+// acknowledged packets carry millions of values: they are bound as UTF-8 on
+// the connection's own handle, without Qt's per-value boxing.
 class StatementCache
 {
 public:
     explicit StatementCache(sqlite3 *db) : m_db(db) {}
-    template <typename MakeSql> detail::Statement &get(const QString &shape, const MakeSql &makeSql)
+    template <typename MakeSql> RawStatement &get(const QString &shape, const MakeSql &makeSql)
     {
         auto found = m_statements.find(shape);
         if (found == m_statements.end()) {
             const QString sql = makeSql();
-            detail::Statement statement(m_db, sql);
+            RawStatement statement = RawStatement::tryPrepare(m_db, sql);
             if (!statement.isValid())
-                throw platform::Failure(statement.error() + u"\n"_s + sql);
+                throw platform::Failure(statement.errorText() + u"\n"_s + sql);
             found = m_statements.emplace(shape, std::move(statement)).first;
         }
         return found->second;
@@ -146,8 +148,20 @@ public:
 
 private:
     sqlite3 *m_db;
-    std::map<QString, detail::Statement> m_statements;
+    std::map<QString, RawStatement> m_statements;
 };
+
+// Runs a statement of one row of a packet, then makes it ready for the next
+// bindings; the failure names the row's table.
+void runRow(RawStatement &statement, const TableDef &table)
+{
+    const int rc = statement.step();
+    const QString error = rc == SQLITE_DONE || rc == SQLITE_ROW ? QString() : statement.errorText();
+    statement.reset();
+    statement.clearBindings();
+    if (!error.isNull())
+        throw platform::Failure(QString(table.name) + u": "_s + error);
+}
 
 } // namespace
 
@@ -257,8 +271,9 @@ void applyAcknowledgedPacket(const QSqlDatabase &db, const QByteArray &dataXml)
         const TableDef &table = tableOf(node);
         const std::string_view operation = node.attribute("Operation").value();
         if (operation == "Clear") {
-            statements.get(QString(table.name) + u'C', [&table]() -> QString { return u"DELETE FROM "_s + qualified(table); })
-                .run(QString(table.name));
+            runRow(statements.get(QString(table.name) + u'C',
+                                  [&table]() -> QString { return u"DELETE FROM "_s + qualified(table); }),
+                   table);
         } else if (operation == "Insert" || operation == "Update") {
             std::vector<std::pair<int, QString>> values;
             for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -293,7 +308,7 @@ void applyAcknowledgedPacket(const QSqlDatabase &db, const QByteArray &dataXml)
                 }
                 return sql;
             };
-            detail::Statement &statement = statements.get(shape, makeSql);
+            RawStatement &statement = statements.get(shape, makeSql);
             int index = 1;
             for (const auto &[column, text] : values)
                 statement.bindText(index++, text);
@@ -301,15 +316,15 @@ void applyAcknowledgedPacket(const QSqlDatabase &db, const QByteArray &dataXml)
                 for (const QString &part : keyParts(table, node))
                     statement.bindText(index++, part);
             }
-            statement.run(QString(table.name));
+            runRow(statement, table);
         } else if (operation == "Delete") {
-            detail::Statement &statement = statements.get(QString(table.name) + u'D', [&table]() -> QString {
+            RawStatement &statement = statements.get(QString(table.name) + u'D', [&table]() -> QString {
                 return u"DELETE FROM "_s + qualified(table) + u" WHERE "_s + keyCondition(table);
             });
             int index = 1;
             for (const QString &part : keyParts(table, node))
                 statement.bindText(index++, part);
-            statement.run(QString(table.name));
+            runRow(statement, table);
         } else if (operation != "DropIndx" && operation != "CreateIndx" && operation != "LoadData") {
             throw platform::Failure(u"Пакет обновления содержит неизвестную операцию \"%1\""_s.arg(
                 QString::fromUtf8(operation.data(), qsizetype(operation.size()))));

@@ -1,11 +1,22 @@
 # cmake -DFACTS=<targets.cmake> -DSOURCE_DIR=<tree> -P CheckLayout.cmake
-# Fails, naming every fault, when a logic target links Widgets or a ui/ library
-# (directly or through other targets), or a file outside the main window's own
-# folders includes its header.
+# Fails, naming every fault, when
+# - a logic target links Widgets or a ui/ library (directly or through other
+#   targets);
+# - a small program (vendclerk, vendwatch, vendcrawl) reaches Vendbase's frame,
+#   a vb_core_shell* target (directly or through other targets);
+# - a file outside Vendbase's frame and program includes its main window header,
+#   core/shell/ui/UnitMain.h (a small program's own ui/UnitMain.h is its own);
+# - subsystems reach each other other than through the services headers: core
+#   includes no subsystem; catalog and publishing never include each other; the
+#   later subsystems include, of the others, only catalog's and orders' services
+#   headers and the exchange formats' shared library;
+# - the data module DMMain is named outside core/shell and core/shopdb.
 cmake_minimum_required(VERSION 3.25)
 include(${FACTS})
 
 set(faults "")
+
+# --- links --------------------------------------------------------------------
 
 # ui libraries: a folder named ui, and core/widgets with its own targets
 # (shop-aware windows; the HTML editor is one apart because of the web engine).
@@ -67,17 +78,115 @@ foreach(target IN LISTS VB_TARGETS)
   endwhile()
 endforeach()
 
-# The main window's header, included only by its own folder and the program.
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES false
-     ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp)
-foreach(source IN LISTS sources)
-  if(source MATCHES "^(build[^/]*|\\.[^/]*)/" OR
-     source MATCHES "^(core/shell/ui|vendbase|tests/core/shell|tests/vendbase|tests/architecture)/")
+# The small programs share core's pieces but never Vendbase's frame: every link
+# is followed, and each frame target reached is a fault.
+foreach(program IN ITEMS vendclerk vendwatch vendcrawl)
+  if(NOT program IN_LIST VB_TARGETS)
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/${source} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]*/)?UnitMain\\.h[\">]")
-  if(hits)
-    list(APPEND faults "${source} includes the main window's header")
+  set(queue ${program})
+  set(seen ${program})
+  while(queue)
+    list(POP_FRONT queue current)
+    foreach(link IN LISTS VB_LINKS_${current})
+      if(link IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${link})
+      if(current STREQUAL program)
+        set(WAY_${link} "")
+      else()
+        set(WAY_${link} "${WAY_${current}}${current} -> ")
+      endif()
+      if(link MATCHES "^vb_core_shell")
+        if(WAY_${link})
+          string(REGEX REPLACE " -> $" "" way "${WAY_${link}}")
+          list(APPEND faults "${program} reaches Vendbase's frame ${link} (through ${way})")
+        else()
+          list(APPEND faults "${program} reaches Vendbase's frame ${link}")
+        endif()
+      elseif(link IN_LIST VB_TARGETS)
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+endforeach()
+
+# --- includes and names -------------------------------------------------------
+
+set(kShellMainWindow "core/shell/ui/UnitMain.h")
+# Where the main window's header may be included: its own folder, the program
+# that binds it, and their tests.
+set(kMainWindowUsers "^(core/shell/ui|vendbase|tests/core/shell|tests/vendbase)/")
+# Where the data module may be named: Vendbase's frame and the shop database
+# that defines it, their tests, and the benchmarks, which time the frame's own
+# start-up.
+set(kDataModuleUsers "^(core/shell|core/shopdb|tests/core/shell|tests/core/shopdb|bench)/")
+set(kSubsystems catalog publishing orders content exchange clerk watch crawl sample vendbase)
+set(kLaterSubsystems orders content exchange clerk watch crawl)
+# What a later subsystem may include of another: the services headers, and the
+# exchange formats' shared library (Qt Core only, used by the price-list updater).
+set(kSharedHeaders "^(catalog/ui/CatalogWindows\\.h|orders/ui/OrdersWindows\\.h|exchange/common/.*)$")
+
+# The source folders only: build trees and hidden folders hold many files and
+# no sources of ours.
+file(GLOB tops RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES true ${SOURCE_DIR}/*)
+set(patterns "")
+foreach(top IN LISTS tops)
+  if(IS_DIRECTORY ${SOURCE_DIR}/${top} AND NOT top MATCHES "^(build.*|\\..*)$")
+    list(APPEND patterns ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.hpp ${SOURCE_DIR}/${top}/*.cpp)
+  endif()
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} LIST_DIRECTORIES false ${patterns})
+foreach(source IN LISTS sources)
+  # This check's own fixtures break the rules on purpose.
+  if(source MATCHES "^tests/architecture/")
+    continue()
+  endif()
+  # One read per file: its include lines and the lines naming the data module.
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include|DMMain")
+  if(NOT lines)
+    continue()
+  endif()
+  string(REGEX REPLACE "/.*" "" top "${source}")
+  get_filename_component(sourceDir "${source}" DIRECTORY)
+  set(namesDataModule FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "DMMain")
+      set(namesDataModule TRUE)
+    endif()
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^\">]+)[\">]")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_2}")
+    # A quoted name is looked for beside the including file first, as the
+    # compiler does ("UnitMain.h" in clerk/ui is clerk's own main window).
+    if(included MATCHES "^\\.\\.?/" OR
+       (CMAKE_MATCH_1 STREQUAL "\"" AND EXISTS "${SOURCE_DIR}/${sourceDir}/${included}"))
+      cmake_path(SET included NORMALIZE "${sourceDir}/${included}")
+    else()
+      cmake_path(SET included NORMALIZE "${included}")
+    endif()
+    string(REGEX REPLACE "/.*" "" includedTop "${included}")
+
+    if(included STREQUAL kShellMainWindow AND NOT source MATCHES "${kMainWindowUsers}")
+      list(APPEND faults "${source} includes Vendbase's main window header ${kShellMainWindow}")
+    endif()
+    if(NOT included MATCHES "/" OR includedTop STREQUAL top)
+      continue()
+    endif()
+    if(top STREQUAL "core" AND includedTop IN_LIST kSubsystems)
+      list(APPEND faults "${source} includes ${included}: core includes no subsystem")
+    elseif((top STREQUAL "catalog" AND includedTop STREQUAL "publishing") OR
+           (top STREQUAL "publishing" AND includedTop STREQUAL "catalog"))
+      list(APPEND faults "${source} includes ${included}: catalog and publishing never include each other")
+    elseif(top IN_LIST kLaterSubsystems AND includedTop IN_LIST kSubsystems AND
+           NOT included MATCHES "${kSharedHeaders}")
+      list(APPEND faults "${source} includes ${included}: a later subsystem reaches the others only through their services headers")
+    endif()
+  endforeach()
+  if(namesDataModule AND NOT source MATCHES "${kDataModuleUsers}")
+    list(APPEND faults "${source} names the data module DMMain (only core/shell and core/shopdb may)")
   endif()
 endforeach()
 

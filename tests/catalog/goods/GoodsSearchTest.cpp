@@ -6,6 +6,8 @@
 #include "catalog/goods/GoodsSearch.h"
 #include "core/sql/SqlGridModel.h"
 
+#include <QColor>
+
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;

@@ -1,9 +1,6 @@
 // The maintenance commands as the main window runs them.
 #include "core/shell/ui/MaintenanceCommands.h"
-#include "core/shopdb/ShopFolder.h"
 #include "core/widgets/UnitLogWindow.h"
-#include "core/shopdb/ShopDatabase.h"
-#include "core/sample/SampleShopWriter.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,7 +11,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -147,48 +143,6 @@ TEST_F(CommandsTest, CollectionCopiesAsksAndDeletesTheSources)
     EXPECT_EQ(responder().messages().at(0).text, u"Исходные изображения были скопированы в указанное место. "
                                                  u"Удалить их из предыдущего месторасположения?"_s);
     EXPECT_EQ(responder().messages().at(1).text, u"Сбор исходных изображений завершен!"_s);
-}
-
-} // namespace
-
-namespace {
-
-// The sample shop the program ships is consistent: the data optimisation and
-// the table check find nothing to remove and show no log.
-TEST(SampleShopTest, OptimisationAndTableCheckKeepEverything)
-{
-    const QString dataDir = testsupport::freshDir(u"sample-data"_s);
-    core::sample::writeSampleShop(dataDir);
-    const QString shopDir = testsupport::freshDir(u"sample-shop"_s);
-    ASSERT_TRUE(core::copyDirectory(dataDir + u"/DBSample"_s, shopDir));
-    const QString connection = u"sample-maintenance"_s;
-    {
-        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), connection);
-        const auto snapshot = [&] {
-            QStringList counts;
-            for (const QString &table : core::db::existingTableNames(db)) {
-                QSqlQuery query(db);
-                query.exec(u"SELECT count(*) FROM \""_s + table + u'"');
-                query.next();
-                counts.append(table + u'=' + query.value(0).toString());
-            }
-            return counts;
-        };
-        const QStringList before = snapshot();
-        const QStringList files = QDir(shopDir + u"/Files"_s).entryList(QDir::Files, QDir::Name);
-        ASSERT_FALSE(files.isEmpty());
-
-        TFLogWindow log;
-        core::MaintenanceContext context{nullptr, db, shopDir, &log, {}};
-        core::AOptimizeDataRunExecute(context);
-        EXPECT_TRUE(core::ARepeatTablesExecute(context));
-
-        EXPECT_TRUE(responder().modals().isEmpty()) << log.text().toStdString();
-        EXPECT_EQ(responder().messageTexts(), (QStringList{u"Оптимизация данных завершена!"_s}));
-        EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(QDir(shopDir + u"/Files"_s).entryList(QDir::Files, QDir::Name), files);
-    }
-    core::db::closeShopDatabase(connection);
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include "platform/ui/GridSelection.h"
 
 #include <QAction>
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -137,6 +139,34 @@ TEST_F(DataGridTest, AWalkHoldsBackTheCurrentRowSignalAndSendsItOnceAtTheEnd)
     EXPECT_EQ(changed.count(), 1);
     grid->setCurrentKey(20);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// The model's cell styles show in the grid as Qt paints them: colours as
+// QColor, italics and strike-out as a font; an empty style leaves the grid's own.
+TEST_F(DataGridTest, CellStylesShowAsColoursAndFonts)
+{
+    model->setCellStyler([](const core::db::SqlGridModel &m, int row, int column) {
+        core::db::CellStyle style;
+        if (m.key(row) == 60) {
+            style.foreground = {152, 0, 0};
+            style.background = {244, 244, 231};
+            style.italic = true;
+        }
+        if (m.key(row) == 50 && column == 2)
+            style.strikeOut = true;
+        return style;
+    });
+    const QModelIndex styled = model->index(0, 1); // id 60
+    EXPECT_EQ(styled.data(Qt::ForegroundRole).value<QColor>(), QColor(152, 0, 0));
+    EXPECT_EQ(styled.data(Qt::BackgroundRole).value<QColor>(), QColor(244, 244, 231));
+    const QFont italic = styled.data(Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(italic.italic());
+    EXPECT_FALSE(italic.strikeOut());
+    const QFont struck = model->index(1, 2).data(Qt::FontRole).value<QFont>(); // id 50
+    EXPECT_TRUE(struck.strikeOut());
+    EXPECT_FALSE(struck.italic());
+    for (int role : {Qt::ForegroundRole, Qt::BackgroundRole, Qt::FontRole})
+        EXPECT_FALSE(model->index(1, 1).data(role).isValid()) << role;
 }
 
 TEST_F(DataGridTest, GroupedTitlesMakeATwoRowHeaderAndRowsKeepOneHeight)

@@ -1,0 +1,3 @@
+// The upload reading the catalogue's logic: what the layout forbids.
+#include "catalog/goods/GoodsQuery.h"
+#include "core/shopdb/ShopTables.h"

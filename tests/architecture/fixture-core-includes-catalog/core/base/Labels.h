@@ -1,0 +1,2 @@
+// The same through a relative path.
+#include "../../catalog/ui/CatalogWindows.h"

@@ -1,0 +1,1 @@
+#include "core/shopdb/UnitDMMain.h"

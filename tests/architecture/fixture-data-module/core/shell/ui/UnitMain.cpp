@@ -1,0 +1,5 @@
+#include "core/shopdb/UnitDMMain.h"
+void openShop()
+{
+    DMMain->openShop();
+}

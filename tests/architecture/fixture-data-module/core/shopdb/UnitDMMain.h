@@ -1,0 +1,3 @@
+// Vendbase's data module.
+class TDMMain;
+extern TDMMain *DMMain;

@@ -1,0 +1,1 @@
+// Named in a comment only, still named: the shop comes as a handle, not from DMMain.

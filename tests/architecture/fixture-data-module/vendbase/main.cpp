@@ -1,0 +1,5 @@
+#include "core/shopdb/UnitDMMain.h"
+int main()
+{
+    TDMMain dataModule;
+}

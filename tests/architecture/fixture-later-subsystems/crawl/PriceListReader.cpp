@@ -1,0 +1,2 @@
+// The price-list updater shares the exchange formats' library.
+#include "exchange/common/TsvReader.h"

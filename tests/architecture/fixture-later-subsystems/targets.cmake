@@ -1,0 +1,1 @@
+set(VB_TARGETS "")

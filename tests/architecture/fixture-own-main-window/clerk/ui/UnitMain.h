@@ -1,0 +1,2 @@
+// The order desk's own main window.
+#pragma once

@@ -1,0 +1,2 @@
+// Vendbase's main window, beside the small programs' own.
+#pragma once
