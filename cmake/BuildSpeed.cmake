@@ -97,13 +97,14 @@ set(VB_UNITY_SKIP
   tests/core/channel/ChannelLogicTest.cpp    # kName32
   tests/core/shell/BackupWindowTest.cpp      # waitUntilClosed
   tests/core/widgets/DataGridTest.cpp        # PrintTo(const QString &, ...)
-  tests/catalog/ui/GoodsCardPagesTest.cpp    # PrintTo(const QString &, ...)
-  tests/catalog/ui/GoodsCardTest.cpp         # PrintTo(const QString &, ...)
-  tests/catalog/ui/GoodsPageTest.cpp         # PrintTo(const QString &, ...)
-  tests/catalog/ui/GoodsSelectTest.cpp       # PrintTo(const QString &, ...)
-  tests/catalog/ui/InfoManagerTest.cpp       # PrintTo(const QString &, ...)
-  tests/catalog/ui/ParamManagerTest.cpp      # PrintTo(const QString &, ...)
-  tests/catalog/ui/SetInfoTest.cpp           # PrintTo(const QString &, ...)
+  tests/catalog/ui/goods/GoodsCardPagesTest.cpp    # PrintTo(const QString &, ...)
+  tests/catalog/ui/goods/GoodsCardTest.cpp    # PrintTo(const QString &, ...)
+  tests/catalog/ui/goods/GoodsPageTest.cpp    # PrintTo(const QString &, ...)
+  tests/catalog/ui/goods/GoodsSelectTest.cpp    # PrintTo(const QString &, ...)
+  tests/catalog/ui/characteristics/InfoManagerTest.cpp    # PrintTo(const QString &, ...)
+  tests/catalog/ui/parameters/ParamManagerTest.cpp    # PrintTo(const QString &, ...)
+  tests/catalog/ui/characteristics/SetInfoTest.cpp    # PrintTo(const QString &, ...)
+  tests/catalog/ui/parameters/SetParamValueTest.cpp  # PrintTo(const QString &, ...)
   bench/CatalogueValues.cpp                  # kCharacteristicGroups, kParameterGroups
   # platform and core
   platform/Zip.cpp                           # label
@@ -122,8 +123,6 @@ set(VB_UNITY_SKIP
   catalog/ui/descriptions/UnitAutoCalcDescriptions.cpp  # check
   catalog/ui/descriptions/UnitDescrAutoPictures.cpp     # CodeRole, TypeRole
   catalog/ui/descriptions/UnitDescrMaker.cpp # combo
-  catalog/ui/goods/UnitGoodsDisc.cpp         # kIdRole, kImageRole
-  catalog/ui/goods/UnitGoodsInfo.cpp         # BusyCursor, kIdRole, kImageRole
   catalog/ui/parameters/UnitParamManager.cpp # kCaption, kWindow
   catalog/ui/parameters/UnitSetParamValue.cpp  # kFolderRole, kIdRole, kWindow
   catalog/ui/sections/UnitTopicFilter.cpp    # kIdRole, kLayoutSection, makeTree
