@@ -1,10 +1,5 @@
 // Each subsystem offers one `bindMainWindow(core::MainWindowBinder &)` in its
-// ui/ library; a new subsystem adds its call here and nowhere else:
-//     catalog::bindMainWindow(main);
-//     publishing::bindMainWindow(main);
-//     orders::bindMainWindow(main);
-//     content::bindMainWindow(main);
-//     exchange::bindMainWindow(main);
+// ui/ library; a new subsystem adds its call here and nowhere else.
 #include "vendbase/BindMainWindow.h"
 
 #include "catalog/ui/CatalogWindows.h"
@@ -12,6 +7,9 @@
 #include "core/shell/ui/UnitMain.h"
 #include "core/pictures/ui/PictureWindows.h"
 #include "publishing/ui/PublishingWindows.h"
+#include "orders/ui/OrdersWindows.h"
+#include "content/ui/ContentWindows.h"
+#include "exchange/ui/ExchangeWindows.h"
 
 namespace vendbase {
 
@@ -28,6 +26,12 @@ void bindMainWindow(TFMain &main)
     catalog::bindMainWindow(main);
     // Publishing and server administration.
     publishing::bindMainWindow(main);
+    // Orders, their checkout rules, customers and managers.
+    orders::bindMainWindow(main);
+    // The site's own content and marketing.
+    content::bindMainWindow(main);
+    // Catalogue import and export.
+    exchange::bindMainWindow(main);
     // Every service a bound window needs must have been lent by now.
     main.finishBinding();
 }
