@@ -8,6 +8,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace core {
@@ -77,10 +80,17 @@ void TreeTable::load()
         nodes.append(node);
     }
     const QList<int> parents = treeParents(levels);
-    for (qsizetype i = 0; i < nodes.size(); ++i)
-        nodes[i].depth = parents.at(i) < 0 ? 0 : nodes.at(parents.at(i)).depth + 1;
+    bool asShown = true;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const int parent = parents.at(i);
+        nodes[i].depth = parent < 0 ? 0 : nodes.at(parent).depth + 1;
+        const Stored &row = stored.value(nodes.at(i).id);
+        asShown = asShown && row.level == nodes.at(i).depth && row.absIndex == int(i) &&
+                  row.parent == (parent < 0 ? 0 : nodes.at(parent).id);
+    }
     m_nodes = std::move(nodes);
     m_stored = std::move(stored);
+    m_storedAsShown = asShown;
 }
 
 int TreeTable::indexOf(qint64 id) const
@@ -217,6 +227,38 @@ void TreeTable::saveWalk()
         stored.insert(node.id, now);
     }
     m_stored = std::move(stored);
+    m_storedAsShown = true;
+    m_lastWrites = writes;
+}
+
+void TreeTable::saveRange(int first, int end)
+{
+    const QString sql =
+        u"UPDATE %1 SET tlevel=?, tindex=?, absindex=? WHERE id=?"_s.arg(db::quoteIdentifier(m_table.name));
+    QSqlQuery update = db::prepare(m_db, sql);
+    // The ancestors of the first row, found walking back to the top.
+    QList<qint64> path(m_nodes.at(first).depth, 0);
+    for (int i = first - 1, need = int(path.size()) - 1; i >= 0 && need >= 0; --i) {
+        if (m_nodes.at(i).depth == need)
+            path[need--] = m_nodes.at(i).id;
+    }
+    int writes = 0;
+    for (int i = first; i < end; ++i) {
+        const TreeNode &node = m_nodes.at(i);
+        path.resize(node.depth);
+        const Stored now{node.depth, node.depth > 0 ? path.at(node.depth - 1) : 0, i};
+        path.append(node.id);
+        Stored &old = m_stored[node.id];
+        if (old.level != now.level || old.parent != now.parent || old.absIndex != now.absIndex) {
+            update.addBindValue(now.level);
+            update.addBindValue(now.parent);
+            update.addBindValue(now.absIndex);
+            update.addBindValue(node.id);
+            db::execPrepared(update);
+            ++writes;
+        }
+        old = now;
+    }
     m_lastWrites = writes;
 }
 
@@ -225,16 +267,51 @@ void TreeTable::save()
     changeAndSave([] { return 0; });
 }
 
-void TreeTable::moveBlock(int from, int to, int depthShift)
+void TreeTable::moveAndSave(int from, int to, int depthShift)
 {
-    // `to` counts in the list without the block.
-    const int end = branchEnd(from);
-    QList<TreeNode> block = m_nodes.mid(from, end - from);
-    m_nodes.remove(from, end - from);
-    for (TreeNode &node : block)
-        node.depth += depthShift;
-    for (qsizetype k = 0; k < block.size(); ++k)
-        m_nodes.insert(to + k, block.at(k));
+    if (!m_storedAsShown) {
+        // Stored positions that differ from the tree anywhere: the whole walk
+        // puts them right, once.
+        changeAndSave([&] {
+            const int size = branchEnd(from) - from;
+            const auto begin = m_nodes.begin();
+            if (to < from)
+                std::rotate(begin + to, begin + from, begin + from + size);
+            else
+                std::rotate(begin + from, begin + from + size, begin + to + size);
+            for (int k = to; k < to + size; ++k)
+                m_nodes[k].depth += depthShift;
+            return 0;
+        });
+        return;
+    }
+    const int size = branchEnd(from) - from;
+    const int first = std::min(from, to);
+    const int end = std::max(from, to) + size;
+    // What a rollback restores: the rows between the two places and their
+    // stored positions.
+    const QList<TreeNode> nodesBefore = m_nodes.mid(first, end - first);
+    std::vector<std::pair<qint64, Stored>> storedBefore;
+    storedBefore.reserve(nodesBefore.size());
+    for (const TreeNode &node : nodesBefore)
+        storedBefore.emplace_back(node.id, m_stored.value(node.id));
+    try {
+        db::Transaction transaction(m_db);
+        const auto begin = m_nodes.begin();
+        if (to < from)
+            std::rotate(begin + to, begin + from, begin + from + size);
+        else
+            std::rotate(begin + from, begin + from + size, begin + to + size);
+        for (int k = to; k < to + size; ++k)
+            m_nodes[k].depth += depthShift;
+        saveRange(first, end);
+        transaction.commit();
+    } catch (...) {
+        std::copy(nodesBefore.cbegin(), nodesBefore.cend(), m_nodes.begin() + first);
+        for (const auto &[id, row] : storedBefore)
+            m_stored.insert(id, row);
+        throw;
+    }
 }
 
 qint64 TreeTable::add(qint64 selectedId, TreeAdd where, const QString &captionPrefix, const QVariantMap &defaults)
@@ -312,10 +389,8 @@ bool TreeTable::moveUp(qint64 id)
     const int previous = i < 0 ? -1 : previousSibling(i);
     if (previous < 0)
         return false;
-    return changeAndSave([&] {
-        moveBlock(i, previous, 0);
-        return true;
-    });
+    moveAndSave(i, previous, 0);
+    return true;
 }
 
 bool TreeTable::moveDown(qint64 id)
@@ -325,10 +400,8 @@ bool TreeTable::moveDown(qint64 id)
     if (next < 0)
         return false;
     // Moving the next sibling's branch in front of the node is the same change.
-    return changeAndSave([&] {
-        moveBlock(next, i, 0);
-        return true;
-    });
+    moveAndSave(next, i, 0);
+    return true;
 }
 
 bool TreeTable::acceptsDrop(qint64 draggedId, qint64 targetId) const
@@ -339,25 +412,25 @@ bool TreeTable::acceptsDrop(qint64 draggedId, qint64 targetId) const
 
 bool TreeTable::drop(qint64 draggedId, qint64 targetId, TreeDropKind kind)
 {
-    return changeAndSave([&] {
-        if (kind == TreeDropKind::Nothing || draggedId == targetId || !acceptsDrop(draggedId, targetId))
-            return false;
-        const int from = indexOf(draggedId);
-        const int size = branchEnd(from) - from;
-        const int target = indexOf(targetId);
-        const int targetAfterRemoval = target > from ? target - size : target;
-        const int shift = m_nodes.at(target).depth - m_nodes.at(from).depth + (kind == TreeDropKind::LastChild ? 1 : 0);
-        if (kind == TreeDropKind::Before) {
-            moveBlock(from, targetAfterRemoval, shift);
-        } else {
-            // The end of the target's branch, counted without the dragged block
-            // (which lies before that end when it is the target's own descendant
-            // or comes before the target).
-            const int end = branchEnd(target);
-            moveBlock(from, end > from ? end - size : end, shift);
-        }
-        return true;
-    });
+    if (kind == TreeDropKind::Nothing || draggedId == targetId || !acceptsDrop(draggedId, targetId)) {
+        // Nothing moves, but the save walk still stores the tree as shown.
+        save();
+        return false;
+    }
+    const int from = indexOf(draggedId);
+    const int size = branchEnd(from) - from;
+    const int target = indexOf(targetId);
+    const int shift = m_nodes.at(target).depth - m_nodes.at(from).depth + (kind == TreeDropKind::LastChild ? 1 : 0);
+    if (kind == TreeDropKind::Before) {
+        moveAndSave(from, target > from ? target - size : target, shift);
+    } else {
+        // The end of the target's branch, counted without the dragged block
+        // (which lies before that end when it is the target's own descendant
+        // or comes before the target).
+        const int end = branchEnd(target);
+        moveAndSave(from, end > from ? end - size : end, shift);
+    }
+    return true;
 }
 
 QVariantMap TreeTable::readFields(qint64 id, const QStringList &columns) const

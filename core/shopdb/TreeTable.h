@@ -131,7 +131,16 @@ private:
     template<typename Change>
     auto changeAndSave(Change &&change);
     void saveWalk();
-    void moveBlock(int from, int to, int depthShift);
+    // Moves the branch at `from` so that it starts at `to` (counted in the
+    // list without the branch), shifting its depths, and saves it with its
+    // walk in one transaction. Only the rows between the old and the new place
+    // change, so once the stored tree matches the one shown only they are
+    // walked and kept for a rollback: a move costs the rows it moves past, not
+    // the whole tree.
+    void moveAndSave(int from, int to, int depthShift);
+    // The save walk over the rows [first, end) only; the rows before `first`
+    // must be stored as shown.
+    void saveRange(int first, int end);
     int previousSibling(int index) const;
     int nextSibling(int index) const;
     QString checkedColumn(const QString &name) const;
@@ -142,6 +151,9 @@ private:
     int m_nameWidth = 0;
     QList<TreeNode> m_nodes;
     QHash<qint64, Stored> m_stored;
+    // True when every stored position equals the tree as shown (after load
+    // when the table was consistent, and after every save walk).
+    bool m_storedAsShown = false;
     int m_lastWrites = 0;
 };
 

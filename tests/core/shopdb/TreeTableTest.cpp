@@ -269,6 +269,46 @@ TEST_F(TreeTableTest, AFailureMidWalkLeavesTableAndTreeAsTheyWere)
     EXPECT_EQ(tree.nodes().size(), 4);
 }
 
+TEST_F(TreeTableTest, MovesStoreTheTreeAsShownWalkingOnlyTheRowsTheyPass)
+{
+    // A(B(C), D), E(F), G(H(I)), J: every drop and move of every node, each
+    // on a freshly stored tree; the table then reads back as the tree shown,
+    // and only the rows between the old and the new place were written.
+    const QList<int> levels = {0, 1, 2, 1, 0, 1, 0, 1, 2, 0};
+    const QString names = u"ABCDEFGHIJ"_s;
+    for (const QChar dragged : names) {
+        for (const QChar target : names) {
+            for (const TreeDropKind kind : {TreeDropKind::Before, TreeDropKind::LastChild}) {
+                SCOPED_TRACE(QString(dragged + u" on "_s + target + (kind == TreeDropKind::Before ? u" before"_s : u" into"_s)).toStdString());
+                seed(levels);
+                TreeTable tree(db, infoTable());
+                tree.load();
+                tree.save();
+                const int from = tree.indexOf(idOf(dragged));
+                const int size = tree.branchEnd(from) - from;
+                if (!tree.drop(idOf(dragged), idOf(target), kind))
+                    continue;
+                EXPECT_EQ(stored(), shown(tree));
+                const int to = tree.indexOf(idOf(dragged));
+                EXPECT_LE(tree.lastSaveWrites(), std::max(from, to) + size - std::min(from, to));
+                TreeTable reread(db, infoTable());
+                reread.load();
+                EXPECT_EQ(shown(reread), shown(tree));
+                reread.save();
+                EXPECT_EQ(reread.lastSaveWrites(), 0);
+                // And back up or down among its new siblings.
+                const qint64 id = idOf(dragged);
+                if (tree.hasPreviousSibling(id))
+                    tree.moveUp(id);
+                else if (tree.hasNextSibling(id))
+                    tree.moveDown(id);
+                EXPECT_EQ(stored(), shown(tree));
+                expectPositionsDense();
+            }
+        }
+    }
+}
+
 TEST(TreeDrop, ThePartOfTheRowDecides)
 {
     // Depth 1 node: indentation 0..20, button 20..40, picture 40..56, caption 56..100.
