@@ -1,6 +1,6 @@
 // The bulk goods modification benchmark, two figures, each through the
 // catalogue's logic on one copy of the shop and as a hand-written SQL script
-// in the sqlite3 shell on another copy:
+// run through the SQLite C API in the same process on another copy:
 //  (a) one run of "Автовычисления" over the whole large shop (price x 1,1, a
 //      15 % sale, the quantity rules, automatic codes, the parameter values and
 //      the kits' prices). Both copies must then agree on every goods and
@@ -40,7 +40,7 @@ namespace {
 
 using bench::copyShop;
 using bench::msSince;
-using bench::runShell;
+using bench::runScript;
 using bench::scalarOf;
 
 constexpr double kTargetSeconds = 5.0;
@@ -59,7 +59,7 @@ catalog::BulkOptions options()
     return o;
 }
 
-// The same changes as a DBA would type them for the sqlite3 shell: kits
+// The same changes as a DBA would type them for SQLite: kits
 // first, as the run prices a kit before its own changes, then the goods and
 // their parameter values.
 QString script()
@@ -229,13 +229,13 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const catalog::BulkRunResult result =
         catalog::runBulkModification(db, {catalog::GoodsScope::WholeShop, {}, 0}, options(), callbacks);
     const double oursMs = msSince(clock);
-    const double rawMs = runShell(core::db::shopDatabaseFile(raw), script());
+    const double rawMs = runScript(core::db::shopDatabaseFile(raw), script());
     const qint64 differing = differences(db, core::db::shopDatabaseFile(raw));
 
     // Figure (b) touches only the links, so it runs on the same two copies.
     const LinkRun links = assignAndReset(db, paramId, goods);
     const double linkOursMs = links.assignMs + links.resetMs;
-    const double linkRawMs = runShell(core::db::shopDatabaseFile(raw), linkScript(paramId));
+    const double linkRawMs = runScript(core::db::shopDatabaseFile(raw), linkScript(paramId));
     const qint64 linkDiffering = linkDifferences(db, core::db::shopDatabaseFile(raw));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);

@@ -237,7 +237,7 @@ bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic)
 }
 
 // Pasting 5,000 goods by copy and by cut, and removing them, against the raw
-// inserts, updates and deletes with their counter updates in one transaction.
+// inserts, updates and deletes with their counter update in one transaction.
 bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 freeTopic)
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
@@ -277,8 +277,9 @@ bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 fre
         removeTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
 
-    // Raw: the same writes, each with its counter update, in one transaction.
-    RawStatement counter(handle, "UPDATE \"values\" SET key_value = COALESCE(key_value, 0) + 1"
+    // Raw: the same writes in one transaction, the positions taken from the
+    // counter in one update per paste, as the program takes them.
+    RawStatement counter(handle, "UPDATE \"values\" SET key_value = COALESCE(key_value, 0) + ?"
                                  " WHERE key_name = 'topic_store_pos' RETURNING key_value");
     RawStatement insert(handle, "INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)");
     RawStatement move(handle, "UPDATE topic_store SET topic_id = ?, pos = ? WHERE topic_id = ? AND store_id = ?");
@@ -289,14 +290,16 @@ bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 fre
         QElapsedTimer clock;
         clock.start();
         rawExec(handle, "BEGIN");
+        qint64 position = counter.bind(1, ids.size()).run() - ids.size();
         for (qint64 id : ids)
-            insert.bind(1, copyTarget).bind(2, id).bind(3, counter.run()).run();
+            insert.bind(1, copyTarget).bind(2, id).bind(3, ++position).run();
         rawExec(handle, "COMMIT");
         rawCopy.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
         rawExec(handle, "BEGIN");
+        position = counter.bind(1, ids.size()).run() - ids.size();
         for (qint64 id : ids)
-            move.bind(1, cutTarget).bind(2, counter.run()).bind(3, copyTarget).bind(4, id).run();
+            move.bind(1, cutTarget).bind(2, ++position).bind(3, copyTarget).bind(4, id).run();
         rawExec(handle, "COMMIT");
         rawCut.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
@@ -608,7 +611,32 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
 
         core::db::SqlGridModel model;
         openGrid(model, all);
-        const double rawAll = medianMs([&] { rawStep(handle, goodsSql, {all}); });
+        // End reads the blocks holding the last screenful by their keys (the
+        // keys were read when the grid opened); the raw side reads the same
+        // rows with the same statement narrowed to the same keys. The grid's
+        // blocks are 64 rows long.
+        const int blockRows = 64;
+        QList<qint64> keys;
+        {
+            QSqlQuery query = core::db::runSql(db, u"SELECT id FROM ("_s + goodsSql + u"\n)"_s, {all});
+            while (query.next())
+                keys.append(query.value(0).toLongLong());
+        }
+        const auto rawBlockRead = [&](int firstRow, int lastRow) {
+            for (int block = firstRow / blockRows; block <= lastRow / blockRows; ++block) {
+                const int from = block * blockRows;
+                const int to = std::min<int>(from + blockRows, int(keys.size()));
+                QStringList marks;
+                QVariantList values{all};
+                for (int r = from; r < to; ++r) {
+                    marks.append(u"?"_s);
+                    values.append(keys.at(r));
+                }
+                rawStep(handle, u"SELECT * FROM ("_s + goodsSql + u"\n) WHERE id IN ("_s + marks.join(u',') +
+                                    u") ORDER BY id"_s,
+                        values);
+            }
+        };
         {
             // End: the last screenful of a grid just opened (its blocks not read yet).
             std::vector<double> times;
@@ -621,19 +649,32 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             }
             std::sort(times.begin(), times.end());
             const double ms = times[kRuns / 2];
-            line("grid, 100,000 goods: End (last rows painted)", ms, rawAll, 300.0);
+            const int rows = int(keys.size());
+            const double raw = medianMs([&] { rawBlockRead(rows - kVisibleRows, rows - 1); });
+            line("grid, 100,000 goods: End (last rows painted)", ms, raw, 300.0);
             over |= ms > 300.0;
         }
+        // Ctrl+A: every key of the grid, in grid order, from keys already read;
+        // the raw side copies the same keys out of a plain list.
+        const auto rawCopyKeys = [&] {
+            QList<qint64> copy;
+            copy.reserve(keys.size());
+            for (const qint64 key : std::as_const(keys))
+                copy.append(key);
+            if (copy.size() != keys.size())
+                throw platform::Failure(u"the key copy lost keys"_s);
+        };
+        const double rawKeys = medianMs(rawCopyKeys);
         {
             core::db::RowKeySelection selection;
-            qint64 keys = 0;
+            qint64 selected = 0;
             const double ms = medianMs([&] {
                 selection.clear();
                 selection.selectAll(model);
-                keys = selection.keysInGridOrder(model).size();
+                selected = selection.keysInGridOrder(model).size();
             });
-            line("grid, 100,000 goods: Ctrl+A and the selected keys", ms, rawAll, 100.0);
-            std::printf("  (%lld keys)\n", static_cast<long long>(keys));
+            line("grid, 100,000 goods: Ctrl+A and the selected keys", ms, rawKeys, 100.0);
+            std::printf("  (%lld keys)\n", static_cast<long long>(selected));
             over |= ms > 100.0;
         }
         {
@@ -643,34 +684,41 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             grid.setGridModel(viewModel);
             openGrid(*viewModel, all);
             grid.resize(800, 600);
-            qint64 keys = 0;
+            qint64 selected = 0;
             const double ms = medianMs([&] {
                 grid.selection()->clearSelection();
                 grid.selection()->selectAll();
-                keys = grid.selectedKeys().size();
+                selected = grid.selectedKeys().size();
             });
-            line("grid view, 100,000 goods: Ctrl+A and the keys", ms, rawAll, 100.0);
-            std::printf("  (%lld keys)\n", static_cast<long long>(keys));
+            line("grid view, 100,000 goods: Ctrl+A and the keys", ms, rawKeys, 100.0);
+            std::printf("  (%lld keys)\n", static_cast<long long>(selected));
             over |= ms > 100.0;
         }
 
-        // Search: the goods' code and name, against a raw instr() scan of the same columns.
-        const QString rawSearch = u"SELECT id FROM store WHERE instr(code, ?1) OR instr(name, ?1)"_s;
+        // Search: the goods' code and name with the shop's case-insensitive
+        // LIKE, then the sections and the placements, as the search reads them;
+        // the raw side steps the same three statements.
         for (const QString &text : {u"чайник"_s, u"ТВ-0123"_s, u"самовар"_s, u"Вт"_s}) {
             qint64 hits = 0;
             const double ms = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
-            const double raw = medianMs([&] { rawStep(handle, rawSearch, {text}); });
+            const QString pattern = u'%' + text + u'%';
+            double scanMs = 0;
+            const double raw = medianMs([&] {
+                QElapsedTimer scan;
+                scan.start();
+                const qint64 found = rawStep(
+                    handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
+                    {pattern});
+                scanMs = double(scan.nsecsElapsed()) / 1e6;
+                if (found > 0) {
+                    rawStep(handle, u"SELECT absindex, id FROM topic"_s, {});
+                    rawStep(handle, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {});
+                }
+            });
             const QByteArray label = "search \"" + text.toUtf8() + "\" (" + QByteArray::number(hits) + " hits)";
             line(label.constData(), ms, raw, 100.0, 2.5);
             over |= ms > 100.0 || ms > 2.5 * raw;
-            if (text == u"чайник"_s) {
-                const QString pattern = u'%' + text + u'%';
-                const double scanMs = medianMs([&] {
-                    rawStep(handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
-                            {pattern});
-                });
-                std::printf("  of which the goods scan with the shop's LIKE: %.1f ms\n", scanMs);
-            }
+            std::printf("  of which the goods scan with the shop's LIKE: %.1f ms\n", scanMs);
         }
 
         // The picker opening: the section tree, then the first section's goods.

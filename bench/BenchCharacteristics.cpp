@@ -3,8 +3,8 @@
 // characteristic of 20,000 values (a third of them upper-case variants of
 // others) held by every goods, and a second characteristic holding exact
 // namesakes of 1,000 of them. Each operation runs through the catalogue's
-// logic on one copy of the shop and as a hand-written SQL script in the sqlite3
-// shell on another copy, in the same order, so both copies must agree after
+// logic on one copy of the shop and as a hand-written SQL script through the
+// SQLite C API, in the same process, on another copy, in the same order, so both copies must agree after
 // every step.
 //
 //   bench_characteristics [--scale F] [--shop DIR]
@@ -42,7 +42,7 @@ namespace {
 
 using bench::copyShop;
 using bench::msSince;
-using bench::runShell;
+using bench::runScript;
 using bench::scalarOf;
 
 constexpr int kValues = 20000;
@@ -58,7 +58,7 @@ struct Seeded
     qint64 goods = 0;
 };
 
-// Latin names, so the sqlite3 shell's own upper() (ASCII only) groups the
+// Latin names, so plain SQLite's own upper() (ASCII only) groups the
 // variants as the program's Unicode one does; every tenth a number.
 Seeded seed(const QSqlDatabase &db)
 {
@@ -167,7 +167,7 @@ QString idList(const QList<qint64> &ids)
     return out.join(u',');
 }
 
-// The hand-written scripts, as a DBA would type them for the sqlite3 shell.
+// The hand-written scripts, as a DBA would type them for SQLite.
 QString pasteScript(const Seeded &s)
 {
     return u"CREATE TEMP TABLE m AS SELECT v.id AS old_id, (SELECT t.id FROM info_value t WHERE t.info_id = "
@@ -311,7 +311,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"ours"_s);
 
-        const double rawMs = runShell(core::db::shopDatabaseFile(raw), step.script);
+        const double rawMs = runScript(core::db::shopDatabaseFile(raw), step.script);
         QString rawPrint;
         {
             QSqlDatabase rawDb = core::db::openShopDatabase(core::db::shopDatabaseFile(raw), u"raw"_s);

@@ -1,9 +1,11 @@
 // The goods card benchmark on the large shop (100,000 goods, 200,000 personal
 // parameter values, a million characteristic values): opening the real card
 // (offscreen) on a goods with every page loaded, and saving it, which looks
-// its article code up in both code columns and its pseudo-code in one. Each
-// figure is printed beside a raw scan of both code columns (an exact match
-// through the sqlite3 C API, no Unicode folding) in the same run.
+// its article code up in both code columns and its pseudo-code in one. The
+// save's figures are printed beside a raw scan of both code columns (an exact
+// match through the sqlite3 C API, no Unicode folding) in the same run, the
+// work their look-ups do; the opening has a target only, as no raw statement
+// does what building the card's pages does.
 //
 //   bench_goods_card [--scale F] [--shop DIR]
 //
@@ -126,12 +128,13 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             throw platform::Failure(u"the save was refused: "_s + refused.join(u"; "_s));
 
         std::printf("%-48s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
+        std::printf("%-48s %9.2f %9s %7s %9.0f\n", "open the card, every page loaded", openMs, "", "", kTargetMs);
+        over = over || openMs > kTargetMs;
         const struct
         {
             const char *what;
             double ms;
-        } rows[] = {{"open the card, every page loaded", openMs}, {"save with both code look-ups", saveMs},
-                      {"  of which the look-ups and checks", checkMs}};
+        } rows[] = {{"save with both code look-ups", saveMs}, {"  of which the look-ups and checks", checkMs}};
         for (const auto &row : rows) {
             std::printf("%-48s %9.2f %9.2f %7.1f %9.0f\n", row.what, row.ms, rawMs, row.ms / rawMs, kTargetMs);
             over = over || row.ms > kTargetMs;

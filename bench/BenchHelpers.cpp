@@ -1,4 +1,5 @@
 #include "bench/BenchHelpers.h"
+#include "bench/RawSqlite.h"
 
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -31,23 +31,18 @@ qint64 scalarOf(const QSqlDatabase &db, const QString &sql, const QVariantList &
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-double runShell(const QString &databaseFile, const QString &sql)
+double runScript(const QString &databaseFile, const QString &sql)
 {
-    QProcess shell;
+    // Opened and warmed outside the clock, as the program's connection is
+    // before its own figure is taken, with the same page cache.
+    RawSqlite db(databaseFile);
+    db.exec("PRAGMA cache_size=-65536");
+    db.exec("PRAGMA foreign_keys=OFF");
+    const std::string script = "BEGIN;\n" + sql.toStdString() + "\nCOMMIT;";
     QElapsedTimer clock;
     clock.start();
-    shell.start(u"sqlite3"_s, {u"-bail"_s, databaseFile});
-    if (!shell.waitForStarted())
-        throw platform::Failure(u"the sqlite3 shell cannot be started (package sqlite3)"_s);
-    shell.write((u"PRAGMA locking_mode = EXCLUSIVE;\nPRAGMA journal_mode = DELETE;\nBEGIN;\n"_s + sql +
-                 u"COMMIT;\n"_s)
-                    .toUtf8());
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    const double ms = msSince(clock);
-    if (shell.exitCode() != 0)
-        throw platform::Failure(u"sqlite3: "_s + QString::fromLocal8Bit(shell.readAllStandardError()));
-    return ms;
+    db.exec(script);
+    return msSince(clock);
 }
 
 } // namespace bench

@@ -2,7 +2,7 @@
 
 // Small pieces every benchmark needs: elapsed milliseconds, a copy of a shop's
 // database into another folder, one number read by a query, and the raw
-// reference of a script run by the sqlite3 shell.
+// reference of a hand-written SQL script.
 
 #include <QString>
 #include <QVariantList>
@@ -17,9 +17,11 @@ double msSince(const QElapsedTimer &clock);
 bool copyShop(const QString &from, const QString &to);
 // The first column of the first row, 0 when there is none.
 qint64 scalarOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
-// Runs `sql` in one transaction through the sqlite3 shell on `databaseFile`;
-// returns the milliseconds taken. Throws platform::Failure when the shell
-// cannot start or reports an error.
-double runShell(const QString &databaseFile, const QString &sql);
+// Runs `sql` in one transaction through the SQLite C API on `databaseFile`, in
+// this process, with the shop connection's page cache and locking; returns the
+// milliseconds of the script alone (opening the file is not counted, as the
+// program's figure does not count opening the shop). Throws platform::Failure
+// on an error.
+double runScript(const QString &databaseFile, const QString &sql);
 
 } // namespace bench

@@ -1,7 +1,8 @@
 // The picture benchmark: 3,000 goods of the large shop get a "store" picture row
 // over 300 generated 1600x1200 photos, and the batch run forms them all headless,
 // against the raw cost of the same work done by Qt alone in the same run:
-// decoding the same sources and encoding JPEGs of the same size.
+// decoding the same sources, scaling them down smoothly and encoding JPEGs of
+// the same size.
 //
 //   bench_pictures [--scale F] [--goods N] [--photos N]
 //
@@ -114,7 +115,8 @@ int run(const QString &workDir, double scale, int goods, int photos)
     }
     const int rows = int(rowSources.size());
 
-    // Raw: Qt decodes each source and encodes a JPEG of the same size into a file.
+    // Raw: Qt decodes each source, scales it down smoothly (as the batch scales,
+    // not a crop) and encodes a JPEG of the same size into a file.
     // It runs before and after the batch and the mean is taken, so neither side
     // gains from running second (warm caches, a busy machine settling).
     const QString rawDir = workDir + u"/raw"_s;
@@ -128,7 +130,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
             const QImage decoded = reader.read();
             if (decoded.isNull())
                 throw platform::Failure(u"cannot decode "_s + rowSources.at(i));
-            const QImage small = decoded.copy(0, 0, 150, 120);
+            const QImage small = decoded.scaled(150, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             QFile file(rawDir + u"/raw"_s + QString::number(i) + u".jpg"_s);
             if (!file.open(QIODevice::WriteOnly))
                 throw platform::Failure(u"cannot write the raw file"_s);
@@ -167,7 +169,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
     std::printf("%-44s %10s %10s %12s\n", "", "wall ms", "cpu ms", "pictures/s");
     std::printf("%-44s %10.1f %10.1f %12.1f\n", "batch run (form, write, store the rows)", oursMs, oursCpuMs,
                 rows / (oursMs / 1000));
-    std::printf("%-44s %10.1f %10.1f %12.1f\n", "raw: Qt decode + same-size JPEG encode", rawMs, rawCpuMs,
+    std::printf("%-44s %10.1f %10.1f %12.1f\n", "raw: Qt decode, scale, same-size JPEG", rawMs, rawCpuMs,
                 rows / (rawMs / 1000));
     std::printf("%-44s %10.2f %10.2f  (target at most 1.5)\n", "ratio (ours / raw)", oursMs / rawMs,
                 oursCpuMs / rawCpuMs);

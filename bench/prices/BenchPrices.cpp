@@ -5,7 +5,8 @@
 //     pages of 500 from the stand-in, against the same reply bytes parsed by
 //     pugixml and applied by a bare prepared UPDATE loop, one transaction per page;
 //   - price list, types 0 and 3, packed: against a bare scan of the same queries
-//     plus libxlsxwriter writing the same cells from memory. The growth of the
+//     plus libxlsxwriter writing the same cells from memory, packed into a zip
+//     archive as the program packs its workbook. The growth of the
 //     process's peak memory shows whether the build stays flat.
 //
 //   bench_prices [--scale F] [--shop DIR]
@@ -17,6 +18,7 @@
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "platform/Zip.h"
 #include "publishing/pricelist/PriceListBuild.h"
 #include "publishing/prices/PriceUpdate.h"
 #include "tests/storefront/client/StandIn.h"
@@ -254,7 +256,8 @@ const char *const kInfoSql =
 const char *const kParamSql = "SELECT sp.store_id, p.name, NULL, p.absindex FROM store_param sp"
                               " JOIN param p ON p.id = sp.param_id ORDER BY sp.store_id, p.absindex, p.id";
 
-// The raw side: the queries scanned into memory, then the cells written.
+// The raw side: the queries scanned into memory, then the cells written and
+// the workbook packed.
 double rawPriceList(sqlite3 *db, bool details, const QString &path, qint64 &rowsOut)
 {
     QElapsedTimer clock;
@@ -309,6 +312,9 @@ double rawPriceList(sqlite3 *db, bool details, const QString &path, qint64 &rows
     while (details && detail < detailRows.size())
         worksheet_write_string(sheet, row++, 2, detailRows[detail++].second.c_str(), nullptr);
     workbook_close(book);
+    platform::Zip::Writer zip(path + u".zip"_s);
+    zip.addFile(QFileInfo(path).fileName(), path);
+    zip.finish();
     rowsOut = qint64(goods.size());
     return seconds(clock);
 }
