@@ -120,6 +120,18 @@ struct Answer
 
 HtmlEditArea::HtmlEditArea(QWidget *parent) : QWebEngineView(parent)
 {
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+// The web engine starts with the first page, so the page is made when the area
+// is first shown or used: a program whose editing areas wait on pages not yet
+// opened starts without the engine's processes and memory.
+void HtmlEditArea::ensurePage()
+{
+    if (m_pageMade)
+        return;
+    m_pageMade = true;
+
     auto *page = new HtmlEditPage(areaProfile(), this);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -132,7 +144,6 @@ HtmlEditArea::HtmlEditArea(QWidget *parent) : QWebEngineView(parent)
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     setPage(page);
-    setContextMenuPolicy(Qt::NoContextMenu);
 
     // The script and the channel live in the application's isolated world,
     // which runs while the page's own scripts are off.
@@ -160,6 +171,12 @@ HtmlEditArea::HtmlEditArea(QWidget *parent) : QWebEngineView(parent)
     loadOwnPage(QUrl::fromLocalFile(QDir::rootPath()), true);
 }
 
+void HtmlEditArea::showEvent(QShowEvent *event)
+{
+    ensurePage();
+    QWebEngineView::showEvent(event);
+}
+
 HtmlEditArea::~HtmlEditArea() = default;
 
 void HtmlEditArea::setCallTimeout(int milliseconds)
@@ -171,6 +188,7 @@ void HtmlEditArea::loadOwnPage(const QUrl &url, bool blank)
 {
     if (m_waiting)
         throw Failure(kBusy);
+    ensurePage();
     m_loaded = false;
     m_loadFailed = false;
     static_cast<HtmlEditPage *>(page())->ownLoad = true;
@@ -202,6 +220,7 @@ QJsonValue HtmlEditArea::call(const char *operation, const QJsonArray &arguments
 {
     if (m_waiting)
         throw Failure(kBusy);
+    ensurePage();
     waitForLoad();
 
     // The operation's name is ours; every text goes in as a JSON argument.
@@ -261,12 +280,14 @@ void HtmlEditArea::queueDisplayChanged()
 
 void HtmlEditArea::newDocument()
 {
-    call("newDocument");
+    // A page not made yet starts as a new document.
+    if (m_pageMade)
+        call("newDocument");
 }
 
 QString HtmlEditArea::bodyHtml()
 {
-    return call("bodyHtml").toString();
+    return m_pageMade ? call("bodyHtml").toString() : QString();
 }
 
 void HtmlEditArea::setBodyHtml(const QString &html)
@@ -350,12 +371,15 @@ void HtmlEditArea::execute(Command command, const QString &value)
 {
     switch (command) {
     case Command::Cut:
+        ensurePage();
         triggerPageAction(QWebEnginePage::Cut);
         return;
     case Command::Copy:
+        ensurePage();
         triggerPageAction(QWebEnginePage::Copy);
         return;
     case Command::Paste:
+        ensurePage();
         triggerPageAction(QWebEnginePage::Paste);
         return;
     case Command::Hyperlink:
@@ -400,7 +424,9 @@ HtmlEditArea::State HtmlEditArea::state()
 void HtmlEditArea::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    call("setEditable", {!readOnly});
+    // A page not made yet is made editable or not as m_readOnly says.
+    if (m_pageMade)
+        call("setEditable", {!readOnly});
 }
 
 void HtmlEditArea::showFile(const QString &path)

@@ -130,6 +130,9 @@ public:
     // text whose relative addresses resolve in `baseFolder`; both read-only.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+    // False until the area is first shown or used: until then it holds a new,
+    // empty document and nothing has been typed into it.
+    bool hasPage() const { return m_pageMade; }
     void showFile(const QString &path);
     void showText(const QString &html, const QString &baseFolder);
 
@@ -138,8 +141,12 @@ signals:
     // wait: it follows once the operation has returned).
     void displayChanged();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     friend class HtmlEditBridge;
+    void ensurePage();
     void pageDisplayChanged();
     void queueDisplayChanged();
     void loadOwnPage(const QUrl &url, bool blank);
@@ -149,6 +156,7 @@ private:
     HtmlEditBridge *m_bridge = nullptr;
     QWebChannel *m_channel = nullptr;
     int m_timeout = 10000;
+    bool m_pageMade = false;
     bool m_waiting = false;
     bool m_readOnly = false;
     bool m_loaded = false;

@@ -57,6 +57,8 @@ bool TFTopicText::isChanged()
 {
     // Edits typed into "HTML-код" count too: the tab goes back to the editor,
     // which takes the memo's text as its document.
+    if (!Pane->DHTMLSD->hasPage())
+        return false; // never shown: nothing typed
     if (Pane->PCDesc && Pane->PCDesc->currentIndex() == 1)
         Pane->PCDesc->setCurrentIndex(0);
     return Pane->DHTMLSD->documentHtml() != m_savedState;
@@ -107,6 +109,12 @@ void TFTopicText::VerifySaveHTMLExecute()
 void TFTopicText::clearText()
 {
     m_topicId = 0;
+    // An editor never shown already holds a new document; making its page
+    // here would start the web engine with the program.
+    if (!Pane->DHTMLSD->hasPage()) {
+        m_savedState.clear();
+        return;
+    }
     Pane->DHTMLSD->newDocument();
     takeSavedState();
 }
