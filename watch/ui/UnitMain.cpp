@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -141,6 +142,11 @@ void TFMain::buildWindow()
     m_statPage = new watch::StatPage(m_pages);
     m_pages->addTab(m_logPage, u"Журнал событий "_s);
     m_pages->addTab(m_statPage, u"Статистика "_s);
+    // Both captions carry their countdowns ("Статистика (59 мин  46 сек)") and
+    // must stay readable side by side in the narrow window: a point smaller.
+    QFont tabFont = m_pages->tabBar()->font();
+    tabFont.setPointSizeF(std::max(6.0, tabFont.pointSizeF() - 1));
+    m_pages->tabBar()->setFont(tabFont);
 
     m_serverMenu = new QMenu(this);
     m_serverMenu->setObjectName(u"PMServer"_s);

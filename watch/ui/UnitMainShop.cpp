@@ -33,7 +33,6 @@ void TFMain::AInitExecute()
     VersionText = QString::fromLatin1(vb::kVersionText);
     BuildText = QString::number(vb::kBuildNumber);
     const QString title = u"Korvex Shop Agent v"_s + VersionText;
-    QGuiApplication::setApplicationDisplayName(title);
     platform::Messages::setProgramCaption(title);
     setWindowTitle(title);
     m_tray->setHint(title);
@@ -168,6 +167,7 @@ void TFMain::selectShop(int index)
     m_statPage->setKinds(watch::readStatKinds(ShopDir));
 
     m_logPage->reset();
+    m_pages->setCurrentIndex(0);
     showNormalIcons();
     LogFrom = QDateTime::currentDateTime();
 
