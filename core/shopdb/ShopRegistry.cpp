@@ -70,6 +70,32 @@ ShopRegistry::ShopRegistry(const QString &file)
         fail(u"Не удается создать реестр магазинов "_s + file, q.lastError());
 }
 
+ShopRegistry::ShopRegistry(const QString &file, ReadOnlyTag)
+    : m_file(file)
+    , m_connection(u"shop_reestr-ro-"_s + QString::number(reinterpret_cast<quintptr>(this), 16))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(file);
+    // Vendbase may be writing the file: wait for its lock briefly.
+    db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"_s);
+    if (!db.open())
+        fail(u"Не удается открыть реестр магазинов "_s + file, db.lastError());
+}
+
+std::unique_ptr<ShopRegistry> ShopRegistry::openReadOnly(const QString &file)
+{
+    // SQLite would create a missing file even for reading: look first.
+    if (!QFileInfo(file).isFile())
+        return nullptr;
+    std::unique_ptr<ShopRegistry> registry(new ShopRegistry(file, ReadOnlyTag{}));
+    QSqlQuery q(registry->database());
+    if (!q.exec(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'shop_reestr'"_s))
+        fail(u"Не удается прочитать реестр магазинов "_s + file, q.lastError());
+    if (!q.next())
+        return nullptr;
+    return registry;
+}
+
 ShopRegistry::~ShopRegistry()
 {
     {

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace core {
@@ -32,6 +33,14 @@ public:
     explicit ShopRegistry(const QString &file);
     ~ShopRegistry();
     ShopRegistry(const ShopRegistry &) = delete;
+
+    // Opens an existing registry file for reading only, as a program that
+    // only reads the registry (the store watch agent) does: nothing is created
+    // or changed, not even the file's permissions. A missing file, or one
+    // without the table, is no registry: nullptr. A file that cannot be read
+    // throws platform::Failure; so do the writes on a registry opened so.
+    static std::unique_ptr<ShopRegistry> openReadOnly(const QString &file);
+
     ShopRegistry &operator=(const ShopRegistry &) = delete;
 
     // The registry file of this user: "shop_reestr.db" in the per-user folder.
@@ -55,6 +64,10 @@ public:
     static constexpr int kPathSize = 255;
 
 private:
+    struct ReadOnlyTag
+    {
+    };
+    ShopRegistry(const QString &file, ReadOnlyTag);
     QSqlDatabase database() const;
 
     QString m_file;

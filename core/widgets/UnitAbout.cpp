@@ -31,7 +31,7 @@ TFAbout::TFAbout(const AboutText &text, QWidget *parent) : QDialog(parent, Qt::D
     // The build is the one the start-up window shows: it comes from the build.
     LVersion = new QLabel(text.version, frame);
     LVersion->setObjectName(u"LVersion"_s);
-    LEdition = new QLabel(QString::number(vb::kBuildNumber), frame);
+    LEdition = new QLabel(text.build.isEmpty() ? QString::number(vb::kBuildNumber) : text.build, frame);
     LEdition->setObjectName(u"LEdition"_s);
 
     MNotice = new QPlainTextEdit(frame);

@@ -12,11 +12,11 @@ struct AboutText
     QString title;     // the window's caption
     QString version;   // "Версия программы:"
     QString extraLine; // the notice's first line: what the program is
+    QString build;     // "Сборка №:"; empty: this build's number
 };
 
 // The about box: the program's picture, version and build, and a notice (the
-// program's line, then the rights line every program shares). The build number
-// is the build's. Enter, Esc or a click on the picture closes it.
+// program's line, then the rights line every program shares). Enter, Esc or a click on the picture closes it.
 class TFAbout : public QDialog
 {
     Q_OBJECT

@@ -142,6 +142,8 @@ TEST(AboutTest, ShowsTheProgramsTextsAndTheBuildAndClosesOnEnterOrPictureClick)
     EXPECT_EQ(about.windowTitle(), u"О программе"_s);
     EXPECT_EQ(about.LVersion->text(), u"9.8.7"_s);
     EXPECT_EQ(about.LEdition->text(), QString::number(vb::kBuildNumber));
+    TFAbout agentAbout({u"О программе"_s, u"5.4.0"_s, u"Агент."_s, u"77"_s});
+    EXPECT_EQ(agentAbout.LEdition->text(), u"77"_s) << "a program may name its own build";
     EXPECT_EQ(about.MNotice->toPlainText(),
               u"Программа для проверки.\nВсе права на программу защищены законом."_s);
     about.show();

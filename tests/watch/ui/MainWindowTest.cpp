@@ -1,0 +1,332 @@
+// Vendwatch's main window: the start, the choice of the watched shop, the
+// actions that need a shop, the options, the countdowns, the announcements,
+// hiding and ending.
+#include "WatchFixture.h"
+
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "platform/IniFile.h"
+#include "watch/StatCache.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using platform::MessageKind;
+
+namespace {
+
+using watchtest::agentTitle;
+using watchtest::ShopSpec;
+
+class MainWindow : public watchtest::WatchFixture
+{};
+
+TEST_F(MainWindow, FirstTickHidesAndChoosesTheShopChosenLast)
+{
+    addShop({u"Мебель"_s, u"http://a.example"_s});
+    const int dishes = addShop({u"Посуда"_s, u"http://b.example"_s});
+    watch::writeDefaultShopId(dishes);
+    start();
+    EXPECT_EQ(main->windowTitle(), agentTitle());
+    EXPECT_EQ(tray->hint(), agentTitle());
+    EXPECT_EQ(shops()->count(), 2);
+    EXPECT_EQ(main->ShopId, 0);
+
+    main->TMainTimerTimer();
+    EXPECT_FALSE(main->isVisible()) << "HideOnStart is on by default";
+    EXPECT_EQ(main->ShopId, dishes);
+    EXPECT_EQ(main->ShopName, u"Посуда"_s);
+    EXPECT_EQ(main->ShopDir, folders.value(dishes));
+    EXPECT_EQ(shops()->currentText(), u"Посуда"_s);
+    // "Start" announced: hidden, so with a balloon, and its sound.
+    ASSERT_EQ(tray->balloons().size(), 1);
+    EXPECT_EQ(tray->balloons()[0].title, agentTitle());
+    EXPECT_EQ(tray->balloons()[0].text, u"Посуда"_s);
+    EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Information);
+    EXPECT_EQ(tray->balloons()[0].timeoutMs, 10000);
+    EXPECT_EQ(sound->played(), QStringList{soundPath(u"Start"_s)});
+    // Both polls come about three seconds later.
+    EXPECT_TRUE(timer("TTimeStat")->isActive());
+    EXPECT_EQ(timer("TTimeStat")->interval(), 3000);
+    EXPECT_EQ(timer("TTimeLog")->interval(), 3000);
+    EXPECT_EQ(watch::readDefaultShopId(), QString::number(dishes));
+
+    // The tick that chose the shop counted down once already.
+    auto *pages = testsupport::child<QTabWidget>(main.get(), "PCMain");
+    EXPECT_EQ(pages->tabText(1), u"Статистика (0 мин  2 сек)"_s);
+    main->TMainTimerTimer();
+    EXPECT_EQ(pages->tabText(0), u"Журнал событий (0 мин  1 сек)"_s);
+    EXPECT_EQ(pages->tabText(1), u"Статистика (0 мин  1 сек)"_s);
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+}
+
+TEST_F(MainWindow, UnknownDefaultShopChoosesNothing)
+{
+    addShop({u"Мебель"_s, u"http://a.example"_s});
+    watch::writeDefaultShopId(99);
+    platform::IniFile(watch::programIniFile()).write(u"Common"_s, u"HideOnStart"_s, u"False"_s);
+    start();
+    main->TMainTimerTimer();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->ShopId, 0);
+    EXPECT_EQ(shops()->currentIndex(), -1);
+    EXPECT_FALSE(timer("TTimeStat")->isActive());
+    EXPECT_FALSE(timer("TTimeLog")->isActive());
+    EXPECT_TRUE(tray->balloons().isEmpty());
+    EXPECT_TRUE(sound->played().isEmpty());
+}
+
+TEST_F(MainWindow, ActionsThatNeedAShopSayNoneIsChosenAndTheMissingRegistryStaysMissing)
+{
+    start();
+    main->TMainTimerTimer();
+    EXPECT_EQ(shops()->count(), 0);
+    for (void (TFMain::*action)() : {&TFMain::ALogViewExecute, &TFMain::AConnectParamExecute,
+                                     &TFMain::AEditOptionsExecute}) {
+        responder().reset();
+        main->show();
+        (main.get()->*action)();
+        ASSERT_EQ(responder().messages().size(), 1);
+        EXPECT_EQ(responder().messages()[0].kind, MessageKind::Error);
+        EXPECT_EQ(responder().messages()[0].text, u"Ошибка! Не выбран интернет-магазин!"_s);
+        EXPECT_EQ(responder().messages()[0].caption, agentTitle());
+        EXPECT_TRUE(responder().modals().isEmpty());
+    }
+    EXPECT_FALSE(main->logView()->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(core::ShopRegistry::defaultFile())) << "Vendwatch never makes the registry";
+}
+
+TEST_F(MainWindow, ChoosingAShopMakesItsCacheAfreshAndReadsItsSettings)
+{
+    const int a = addShop({u"Мебель"_s, u"https://a.example/shop"_s});
+    core::WriteShopIni(folders.value(a), u"Vendwatch"_s, u"0"_s, u"TimeStat"_s);
+    core::WriteShopIni(folders.value(a), u"Vendwatch"_s, u"45"_s, u"TimeLog"_s);
+    core::WriteShopIni(folders.value(a), u"Vendwatch"_s, u"False"_s, u"TopGoods"_s);
+    start();
+    pickShop(0);
+    ASSERT_EQ(main->ShopId, a);
+    EXPECT_EQ(main->StatInterval, 10) << "a stored 0 gets the dialog's minimum";
+    EXPECT_EQ(main->LogInterval, 45);
+    EXPECT_EQ(main->connectParam()->settings().url, u"https://a.example/shop"_s) << "https stays as typed";
+    EXPECT_FALSE(testsupport::child<QCheckBox>(main.get(), "CBTopGoods")->isChecked());
+    EXPECT_TRUE(testsupport::child<QCheckBox>(main.get(), "CBVisitor")->isChecked());
+    EXPECT_FALSE(testsupport::child<QCheckBox>(main.get(), "CBAllVisitor")->isChecked());
+    EXPECT_TRUE(testsupport::child<QCheckBox>(main.get(), "CBAllOrder")->isChecked());
+    // Shown: the start is heard, not shown in a balloon.
+    EXPECT_TRUE(tray->balloons().isEmpty());
+    EXPECT_EQ(sound->played(), QStringList{soundPath(u"Start"_s)});
+
+    QSqlDatabase db = main->cache().database();
+    QSqlQuery(db).exec(u"INSERT INTO ss_visitor_day (isday, viewer, visitor) VALUES ('2024-03-05', 1, 1)"_s);
+    QSqlQuery(db).exec(u"INSERT INTO ss_top_store_week (isweek, id, name, how) VALUES ('2024-03-04', 7, 'Стол', 3)"_s);
+    pickShop(0);
+    db = main->cache().database();
+    int tables = 0;
+    for (const core::db::TableDef &def : watch::statTables()) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(u"SELECT COUNT(*) FROM "_s + QString(def.name))) << def.name.data();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << def.name.data();
+        ++tables;
+    }
+    EXPECT_EQ(tables, 22);
+    EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
+}
+
+TEST_F(MainWindow, OptionsAreClampedAndStored)
+{
+    struct Row
+    {
+        QString timeStat, timeLog, timePlus;
+        int stat, log, plus;
+    };
+    const Row rows[] = {
+        {u"abc"_s, u"1"_s, u"7"_s, 3600, 5, 7},
+        {u"3"_s, u"x"_s, u"-15"_s, 10, 30, -15},
+        {u"600"_s, u"20"_s, u"?"_s, 600, 20, 0},
+    };
+    const int a = addShop({u"Мебель"_s, u"http://a.example"_s});
+    start();
+    pickShop(0);
+    for (const Row &row : rows) {
+        responder().onModal([&](QDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), u"Настройки"_s);
+            testsupport::child<QLineEdit>(dialog, "ETimeStat")->setText(row.timeStat);
+            testsupport::child<QLineEdit>(dialog, "ETimeLog")->setText(row.timeLog);
+            testsupport::child<QLineEdit>(dialog, "ETimePlus")->setText(row.timePlus);
+            testsupport::child<QCheckBox>(dialog, "CBNotSilentWork")->setChecked(false);
+            testsupport::child<QCheckBox>(dialog, "CBLogEnter")->setChecked(true);
+            QTest::mouseClick(testsupport::child<QAbstractButton>(dialog, "BOk"), Qt::LeftButton);
+        });
+        main->AEditOptionsExecute();
+        ASSERT_TRUE(responder().scriptUsed());
+        EXPECT_EQ(main->StatInterval, row.stat) << row.timeStat.toStdString();
+        EXPECT_EQ(main->LogInterval, row.log) << row.timeLog.toStdString();
+        EXPECT_EQ(main->TimePlus, row.plus) << row.timePlus.toStdString();
+        const QString shop = folders.value(a);
+        EXPECT_EQ(core::ReadShopIni(shop, u"Vendwatch"_s, u"TimeStat"_s), QString::number(row.stat));
+        EXPECT_EQ(core::ReadShopIni(shop, u"Vendwatch"_s, u"TimeLog"_s), QString::number(row.log));
+        EXPECT_EQ(core::ReadShopIni(shop, u"Vendwatch"_s, u"TimePlus"_s), QString::number(row.plus));
+    }
+    EXPECT_EQ(watch::readWatchIni(u"Log"_s, u"SilentWork"_s), u"True"_s) << "stored as the box's opposite";
+    EXPECT_EQ(watch::readWatchIni(u"Log"_s, u"LogEnter"_s), u"True"_s);
+    EXPECT_TRUE(main->options().silentWork);
+
+    // The dialog shows what is stored; "Отмена" changes nothing.
+    responder().onModal([](QDialog *dialog) {
+        EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "ETimeStat")->text(), u"600"_s);
+        EXPECT_FALSE(testsupport::child<QCheckBox>(dialog, "CBNotSilentWork")->isChecked());
+        testsupport::child<QLineEdit>(dialog, "ETimeStat")->setText(u"5"_s);
+        QTest::mouseClick(testsupport::child<QAbstractButton>(dialog, "BCancel"), Qt::LeftButton);
+    });
+    main->AEditOptionsExecute();
+    EXPECT_EQ(main->StatInterval, 600);
+}
+
+TEST_F(MainWindow, CountdownCaptionFollowsTheMainTimer)
+{
+    addShop({u"Мебель"_s, u"http://a.example"_s});
+    start();
+    main->TMainTimerTimer(); // the first tick, which has no shop to choose
+    pickShop(0);
+    auto *pages = testsupport::child<QTabWidget>(main.get(), "PCMain");
+    main->StatCountdown = 126;
+    main->TMainTimerTimer();
+    EXPECT_EQ(pages->tabText(1), u"Статистика (2 мин  5 сек)"_s);
+    main->StatCountdown = 0;
+    main->TMainTimerTimer();
+    EXPECT_EQ(pages->tabText(1), u"Статистика (0 мин  1 сек)"_s) << "never below zero";
+}
+
+struct NotifyRow
+{
+    const char *label;
+    bool showing;
+    bool soundFile;
+    int length;
+    bool history;
+    QString event;
+    QString balloonText; // empty: no balloon
+    bool sound;
+};
+
+void PrintTo(const NotifyRow &row, std::ostream *os)
+{
+    *os << row.label;
+}
+
+class Notify : public watchtest::WatchFixture, public ::testing::WithParamInterface<NotifyRow>
+{};
+
+const QString k70 = QString(70, u'ж');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Notify,
+    ::testing::Values(
+        NotifyRow{"hidden_70_whole_with_sound", false, true, 70, false, u"NewUser"_s, k70, true},
+        NotifyRow{"hidden_71_cut_no_file_no_sound", false, false, 71, false, u"NewUser"_s, k70 + u"..."_s, false},
+        NotifyRow{"shown_sound_only", true, true, 71, false, u"MakeOrder"_s, {}, true},
+        NotifyRow{"shown_no_file_nothing", true, false, 10, false, u"BuyGoods"_s, {}, false},
+        NotifyRow{"history_silences_visitor_events", false, true, 10, true, u"MakeOrder"_s, {}, false},
+        NotifyRow{"history_still_reports_failures", false, true, 71, true, QString(), k70 + u"..."_s, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_P(Notify, BalloonOnlyWhileHiddenSoundWhenItsFileIsThere)
+{
+    const NotifyRow &row = GetParam();
+    start();
+    if (!row.showing)
+        main->AHideExecute();
+    if (!row.event.isEmpty())
+        setSound(row.event, row.soundFile);
+    main->HistoryLoading = row.history;
+    main->NotifyEvent(u"Заголовок"_s, QString(row.length, u'ж'), watch::NotifyIcon::Warning, row.event);
+    if (row.balloonText.isEmpty()) {
+        EXPECT_TRUE(tray->balloons().isEmpty());
+    } else {
+        ASSERT_EQ(tray->balloons().size(), 1);
+        EXPECT_EQ(tray->balloons()[0].text, row.balloonText);
+        EXPECT_EQ(tray->balloons()[0].title, u"Заголовок"_s);
+        EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Warning);
+    }
+    EXPECT_EQ(sound->played(), row.sound ? QStringList{soundPath(row.event)} : QStringList{});
+}
+
+TEST_F(MainWindow, FrameCloseAndEscOnlyHideAndTrayClickBringsItBack)
+{
+    start();
+    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    tray->click();
+    EXPECT_TRUE(main->isVisible());
+    QTest::keyClick(main.get(), Qt::Key_Escape);
+    EXPECT_FALSE(main->isVisible());
+
+    main->showNewOrderIcons();
+    EXPECT_EQ(tray->icons().size(), 2);
+    EXPECT_EQ(tray->intervalMs(), 300);
+    tray->balloonClick();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(tray->icons().size(), 4);
+    EXPECT_EQ(tray->intervalMs(), 3000);
+    EXPECT_EQ(ended.count(), 0);
+}
+
+TEST_F(MainWindow, CloseDuringAPollWarnsOnceAndEndsWhenThePollIsOver)
+{
+    start();
+    main->resize(444, 600);
+    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    main->Busy = true;
+    main->ACloseExecute();
+    main->TMainTimerTimer();
+    main->TMainTimerTimer();
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
+    EXPECT_EQ(responder().messages()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(ended.count(), 0);
+    main->Busy = false;
+    main->TMainTimerTimer();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(tray->isVisible());
+    EXPECT_EQ(watch::readWindowSize(), QSize(444, 600));
+}
+
+TEST_F(MainWindow, ShopChangeDuringAPollWaitsForTheNextPollingTick)
+{
+    addShop({u"Мебель"_s, u"http://a.example"_s});
+    const int b = addShop({u"Посуда"_s, u"http://b.example"_s});
+    start();
+    pickShop(0);
+    main->Busy = true;
+    pickShop(1);
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
+    EXPECT_TRUE(main->ShopChangePending);
+    EXPECT_NE(main->ShopId, b);
+    main->Busy = false;
+    main->TTimeLogTimer();
+    EXPECT_EQ(main->ShopId, b);
+    EXPECT_FALSE(main->ShopChangePending);
+}
+
+TEST_F(MainWindow, WithoutATrayHideMinimisesAndTheWindowCountsAsShowing)
+{
+    start(false);
+    main->AHideExecute();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isMinimized());
+    EXPECT_TRUE(main->isShowing());
+    main->NotifyEvent(u"Заголовок"_s, u"текст"_s, watch::NotifyIcon::Information, u"Start"_s);
+    EXPECT_TRUE(tray->balloons().isEmpty());
+    EXPECT_EQ(sound->played(), QStringList{soundPath(u"Start"_s)});
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// Vendwatch's requests against the storefront stand-in: each shop's own
+// address, password and proxy, and failures reported in a box while the
+// window shows, in a balloon while it is hidden, or not at all.
+#include "WatchFixture.h"
+
+#include "tests/storefront/client/StandIn.h"
+
+using namespace Qt::StringLiterals;
+using platform::MessageKind;
+using testsupport::ScriptedReply;
+
+namespace {
+
+using watchtest::ShopSpec;
+
+// ASCII credentials: Qt sends a proxy's credentials in Latin-1.
+const QString kProxyUser = u"agent"_s;
+const QString kProxyPassword = u"pa55word"_s;
+
+class WatchChannel : public watchtest::WatchFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::StandInOptions options;
+        options.proxyUser = kProxyUser;
+        options.proxyPassword = kProxyPassword;
+        s_standIn = new testsupport::StandIn(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_standIn;
+        s_standIn = nullptr;
+    }
+    void SetUp() override
+    {
+        WatchFixture::SetUp();
+        ASSERT_TRUE(s_standIn->isRunning()) << s_standIn->startError().toStdString();
+        s_standIn->reset();
+    }
+
+    int addDirectShop(const QString &name = u"Мебель"_s)
+    {
+        return addShop({name, s_standIn->baseUrl(), true, u"secret"_s});
+    }
+
+    static testsupport::StandIn *s_standIn;
+};
+
+testsupport::StandIn *WatchChannel::s_standIn = nullptr;
+
+TEST_F(WatchChannel, EachShopSendsWithItsOwnPasswordAndProxyAndNeverThePreviousOnes)
+{
+    addShop({u"Мебель"_s, u"http://shop-a.example/store"_s, true, u"secret"_s, u"127.0.0.1"_s,
+             QString::number(s_standIn->port()), kProxyUser, kProxyPassword});
+    addShop({u"Посуда"_s, s_standIn->baseUrl(), false});
+    start();
+    pickShop(0);
+    s_standIn->queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    main->TTimeStatTimer();
+    pickShop(1);
+    main->TTimeStatTimer();
+
+    const auto requests = s_standIn->requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].viaProxy) << "the shop's proxy, without the dialog being opened";
+    EXPECT_EQ(requests[0].target, u"http://shop-a.example/store/admin/agent.php"_s);
+    ASSERT_TRUE(requests[0].part("code"));
+    EXPECT_EQ(requests[0].part("code")->content, QByteArray("secret"));
+    ASSERT_TRUE(requests[0].part("command"));
+    EXPECT_EQ(requests[0].part("command")->content, QByteArray("GET_SHOP_STAT"));
+    EXPECT_EQ(requests[0].part("values")->content,
+              QByteArray("visitor;visitor_domen;visitor_keyword;top_topic;top_goods;shop_search;order_domen;order_keyword;"));
+
+    EXPECT_FALSE(requests[1].viaProxy) << "the next shop has no proxy";
+    EXPECT_EQ(requests[1].script, u"/admin/agent.php"_s);
+    ASSERT_TRUE(requests[1].part("code"));
+    EXPECT_EQ(requests[1].part("code")->content, QByteArray()) << "the next shop keeps no password";
+    EXPECT_TRUE(responder().modals().isEmpty());
+    // The stand-in refuses the empty password; the window shows, so a box says so.
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка идентификации! Проверьте пароль."_s});
+    EXPECT_FALSE(main->Busy);
+    EXPECT_TRUE(timer("TTimeStat")->isActive());
+}
+
+TEST_F(WatchChannel, LogPollSendsItsPeriodAndMovesOnOnlyAfterSuccess)
+{
+    addDirectShop();
+    start();
+    pickShop(0);
+    const QDateTime from = main->LogFrom;
+    s_standIn->queue(ScriptedReply::raw("SHOP_IS_LOCK"));
+    main->TTimeLogTimer();
+    EXPECT_EQ(main->LogFrom, from) << "a failed request is asked again from the same start";
+    s_standIn->queue(ScriptedReply::zipResult("d41d8cd98f00b204e9800998ecf8427e", "<R><VISITS DiffSeconds=\"-6\"/></R>"));
+    main->TTimeLogTimer();
+    EXPECT_GT(main->LogFrom, from);
+    const auto requests = s_standIn->requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].part("command")->content, QByteArray("GET_SHOP_LOG"));
+    ASSERT_TRUE(requests[1].someData);
+    EXPECT_EQ(requests[1].someData->size(), 39) << requests[1].someData->constData();
+    EXPECT_EQ(requests[1].someData->at(19), 'I');
+    EXPECT_EQ(main->LogInterval, 30);
+    EXPECT_EQ(timer("TTimeLog")->interval(), 30000);
+}
+
+struct FailureRow
+{
+    const char *label;
+    ScriptedReply reply;
+    bool trayAvailable;
+    bool hidden;
+    bool silentWork;
+    bool history;
+    QString message;      // what the user learns; empty: nothing
+    bool balloon = false; // a balloon rather than a box
+};
+
+void PrintTo(const FailureRow &row, std::ostream *os)
+{
+    *os << row.label;
+}
+
+class WatchFailure : public WatchChannel, public ::testing::WithParamInterface<FailureRow>
+{};
+
+ScriptedReply unanswered()
+{
+    ScriptedReply reply = ScriptedReply::raw("QUERY_EXECUTE");
+    reply.status = 500;
+    return reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WatchFailure,
+    ::testing::Values(
+        FailureRow{"locked_shown_box", ScriptedReply::raw("SHOP_IS_LOCK"), true, false, false, false,
+                   u"Неопознаный ответ сервера!"_s},
+        FailureRow{"locked_hidden_balloon", ScriptedReply::raw("SHOP_IS_LOCK"), true, true, false, false,
+                   u"Неопознаный ответ сервера!"_s, true},
+        FailureRow{"silent_hidden_nothing", ScriptedReply::raw("SHOP_IS_LOCK"), true, true, true, false, {}},
+        FailureRow{"silent_shown_nothing", unanswered(), true, false, true, false, {}},
+        FailureRow{"no_answer_box_without_question", unanswered(), true, false, false, false,
+                   u"Сервер не отвечает..."_s},
+        FailureRow{"history_load_still_reports", ScriptedReply::raw("IP_BLOCKED"), true, true, false, true,
+                   u"Управление магазином с вашего IP-адреса неразрешено!"_s, true},
+        FailureRow{"long_sql_error_cut_in_balloon",
+                   ScriptedReply::raw("SQL_ERROR Table 'shop.visits' doesn't exist in engine while reading the log"),
+                   true, true, false, false, u"Ошибка в SQL-запросе: Table 'shop.visits' doesn't exist in engine whil..."_s,
+                   true},
+        FailureRow{"no_tray_hidden_box", ScriptedReply::raw("SHOP_IS_LOCK"), false, true, false, false,
+                   u"Неопознаный ответ сервера!"_s}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_P(WatchFailure, IsReportedWhereTheUserLooks)
+{
+    const FailureRow &row = GetParam();
+    if (row.silentWork)
+        watch::writeWatchIni(u"Log"_s, u"SilentWork"_s, u"True"_s);
+    addDirectShop();
+    start(row.trayAvailable);
+    pickShop(0);
+    tray->clearBalloons();
+    sound->clear();
+    if (row.hidden)
+        main->AHideExecute();
+    main->HistoryLoading = row.history;
+    s_standIn->queue(row.reply);
+    main->TTimeStatTimer();
+
+    const auto &messages = responder().messages();
+    if (row.message.isEmpty() || row.balloon) {
+        EXPECT_TRUE(messages.isEmpty()) << responder().describe().toStdString();
+    } else {
+        ASSERT_EQ(messages.size(), 1) << responder().describe().toStdString();
+        EXPECT_EQ(messages[0].kind, MessageKind::Error) << "no question is ever asked";
+        EXPECT_EQ(messages[0].caption, u"Журнал Интернет-соединений"_s);
+        EXPECT_EQ(messages[0].text, row.message);
+    }
+    if (row.balloon) {
+        ASSERT_EQ(tray->balloons().size(), 1);
+        EXPECT_EQ(tray->balloons()[0].title, u"Ошибка при работе с сервером"_s);
+        EXPECT_EQ(tray->balloons()[0].text, row.message);
+        EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Error);
+    } else {
+        EXPECT_TRUE(tray->balloons().isEmpty());
+    }
+    EXPECT_TRUE(sound->played().isEmpty()) << "failures make no sound";
+    EXPECT_FALSE(main->Busy);
+    EXPECT_EQ(s_standIn->requests().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// Vendwatch: one instance per user (a second start ends at once, without a
+// window); the main window makes its long-lived pieces in their fixed order,
+// and its first showing starts the watch.
+#include "platform/ProgramLocale.h"
+#include "platform/SingleInstance.h"
+#include "platform/ui/SoundService.h"
+#include "platform/ui/TrayService.h"
+#include "watch/ui/UnitMain.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::applyProgramLocale(app);
+
+    platform::SingleInstance guard(QStringLiteral("KorvexAgentMutex"));
+    if (!guard.tryLock())
+        return 0;
+
+    // The agent lives in the tray: closing its last box or hiding its window
+    // must not end it; only "Закрыть" does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TFMain main(new platform::SystemTrayService, new platform::SoundEffectService);
+    QObject::connect(&main, &TFMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    main.show();
+    return app.exec();
+}

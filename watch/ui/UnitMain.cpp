@@ -1,0 +1,404 @@
+#include "watch/ui/UnitMain.h"
+
+#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/widgets/UnitAbout.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/ui/DesktopOpener.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SoundService.h"
+#include "platform/ui/TrayService.h"
+#include "watch/StatCache.h"
+#include "watch/WatchSettings.h"
+#include "watch/ui/LogPage.h"
+#include "watch/ui/StatPage.h"
+#include "watch/ui/TrayIcons.h"
+#include "watch/ui/UnitOptions.h"
+
+#include "Version.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The maker's site and its support page.
+const QString kAgentHomeSite = u"https://korvex.example/"_s;
+const QString kAgentSupportPage = u"https://korvex.example/support/"_s;
+
+void openAgentDocument(const QString &name)
+{
+    const QString path = QDir(platform::Paths::dataDir()).filePath(name);
+    if (!QFileInfo(path).isFile())
+        throw platform::Failure(
+            u"Не найден файл \"%1\". Переустановите программу."_s.arg(QDir::toNativeSeparators(path)));
+    platform::openWithDesktop(QUrl::fromLocalFile(path));
+}
+
+} // namespace
+
+TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidget *parent)
+    : QMainWindow(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_tray(tray)
+    , m_sound(sound)
+    , m_options(std::make_unique<watch::WatchOptions>())
+    , m_optionsDialog(std::make_unique<platform::KeptWindow<TFOptions>>())
+{
+    setObjectName(u"FMain"_s);
+    m_tray->setParent(this);
+    m_sound->setParent(this);
+    setWindowIcon(watch::agentIcon());
+
+    // The long-lived pieces, in their fixed order after the window itself.
+    m_cache = std::make_unique<watch::StatCache>();
+    m_connectParam = new TFConnectParam(this);
+    m_logView = new TFLogView(core::channel::ChannelPolicy::vendwatch(), this);
+    m_logView->useConnectParam(m_connectParam);
+    m_logView->setTrayNotifier([this](const QString &title, const QString &message) {
+        if (isShowing())
+            return false;
+        NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
+        return true;
+    });
+    m_about = new TFAbout({u"О программе"_s, QString::fromLatin1(vb::kVersionText),
+                           u"Агент наблюдения за интернет-магазином."_s, QString::number(vb::kBuildNumber)},
+                          this);
+
+    buildWindow();
+    buildMenus();
+
+    m_mainTimer = new QTimer(this);
+    m_mainTimer->setObjectName(u"TMainTimer"_s);
+    m_mainTimer->setInterval(1000);
+    connect(m_mainTimer, &QTimer::timeout, this, &TFMain::TMainTimerTimer);
+    m_statTimer = new QTimer(this);
+    m_statTimer->setObjectName(u"TTimeStat"_s);
+    connect(m_statTimer, &QTimer::timeout, this, &TFMain::TTimeStatTimer);
+    m_logTimer = new QTimer(this);
+    m_logTimer->setObjectName(u"TTimeLog"_s);
+    connect(m_logTimer, &QTimer::timeout, this, &TFMain::TTimeLogTimer);
+    m_mainTimer->start();
+
+    m_tray->setMenu(m_trayMenu);
+    showNormalIcons();
+    connect(m_tray, &platform::TrayService::clicked, this, &TFMain::CoolTrayIconClick);
+    connect(m_tray, &platform::TrayService::balloonClicked, this, &TFMain::CoolTrayIconClick);
+    m_tray->show();
+}
+
+TFMain::~TFMain()
+{
+    // The timers must not fire into a half-destroyed window.
+    m_mainTimer->stop();
+    m_statTimer->stop();
+    m_logTimer->stop();
+}
+
+QAction *TFMain::makeAction(const QString &name, const QString &caption, void (TFMain::*handler)())
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return action;
+}
+
+void TFMain::buildWindow()
+{
+    auto *central = new QWidget(this);
+    auto *shopGroup = new QGroupBox(u"Выбрать интернет-магазин"_s, central);
+    m_shops = new QComboBox(shopGroup);
+    m_shops->setObjectName(u"CBShop"_s);
+    m_shops->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(m_shops, &QComboBox::activated, this, [this] { CBShopChange(); });
+    auto *refresh = new QToolButton(shopGroup);
+    refresh->setObjectName(u"BTimeRefresh"_s);
+    auto *shopRow = new QHBoxLayout(shopGroup);
+    shopRow->addWidget(m_shops, 1);
+    shopRow->addWidget(refresh);
+
+    m_pages = new QTabWidget(central);
+    m_pages->setObjectName(u"PCMain"_s);
+    m_logPage = new watch::LogPage(m_pages);
+    m_statPage = new watch::StatPage(m_pages);
+    m_pages->addTab(m_logPage, u"Журнал событий "_s);
+    m_pages->addTab(m_statPage, u"Статистика "_s);
+    // Both captions carry their countdowns ("Статистика (59 мин  46 сек)") and
+    // must stay readable side by side in the narrow window: a point smaller.
+    QFont tabFont = m_pages->tabBar()->font();
+    tabFont.setPointSizeF(std::max(6.0, tabFont.pointSizeF() - 1));
+    m_pages->tabBar()->setFont(tabFont);
+
+    m_serverMenu = new QMenu(this);
+    m_serverMenu->setObjectName(u"PMServer"_s);
+    m_server = core::channel::makeServerButton(central, m_logView, m_serverMenu);
+    auto *hide = new QPushButton(u"Спрятать"_s, central);
+    hide->setObjectName(u"BHide"_s);
+    auto *close = new QPushButton(u"Закрыть"_s, central);
+    close->setObjectName(u"BClose"_s);
+    connect(hide, &QPushButton::clicked, this, &TFMain::AHideExecute);
+    connect(close, &QPushButton::clicked, this, &TFMain::ACloseExecute);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_server);
+    bottom->addStretch(1);
+    bottom->addWidget(hide);
+    bottom->addWidget(close);
+
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(shopGroup);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(bottom);
+    setCentralWidget(central);
+
+    QAction *timeRefresh =
+        makeAction(u"ATimeRefresh"_s, u"Досрочное обновление данных"_s, &TFMain::ATimeRefreshExecute);
+    refresh->setDefaultAction(timeRefresh);
+    refresh->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refresh->setToolTip(timeRefresh->text());
+}
+
+void TFMain::buildMenus()
+{
+    QAction *timeRefresh = findChild<QAction *>(u"ATimeRefresh"_s);
+    QAction *connectParam =
+        makeAction(u"AConnectParam"_s, u"Параметры подключения"_s, &TFMain::AConnectParamExecute);
+    QAction *logView = makeAction(u"ALogView"_s, u"Журнал"_s, &TFMain::ALogViewExecute);
+    QAction *hide = makeAction(u"AHide"_s, u"Спрятать"_s, &TFMain::AHideExecute);
+    QAction *close = makeAction(u"AClose"_s, u"Закрыть"_s, &TFMain::ACloseExecute);
+    QAction *options = makeAction(u"AEditOptions"_s, u"Настройки"_s, &TFMain::AEditOptionsExecute);
+    QAction *about = makeAction(u"AAbout"_s, u"О программе"_s, &TFMain::AAboutExecute);
+    QAction *site = makeAction(u"ASite"_s, u"Сайт компании Korvex"_s, &TFMain::ASiteExecute);
+    QAction *license = makeAction(u"ALicense"_s, u"Лицензионное соглашение"_s, &TFMain::ALicenseExecute);
+    QAction *help = makeAction(u"AHelp"_s, u"Руководство пользователя"_s, &TFMain::AHelpExecute);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    QAction *support = makeAction(u"ASupport"_s, u"Тех. поддержка"_s, &TFMain::ASupportExecute);
+
+    m_serverMenu->addAction(logView);
+    m_serverMenu->addAction(connectParam);
+
+    QMenu *agent = menuBar()->addMenu(u"Агент"_s);
+    agent->setObjectName(u"MAgent"_s);
+    agent->addAction(timeRefresh);
+    agent->addSeparator();
+    agent->addAction(connectParam);
+    agent->addAction(logView);
+    agent->addSeparator();
+    agent->addAction(hide);
+    agent->addAction(close);
+    // "Настройки" is a menu of its own that is a command.
+    menuBar()->addAction(options);
+    QMenu *helpMenu = menuBar()->addMenu(u"Справка"_s);
+    helpMenu->setObjectName(u"MHelp"_s);
+    helpMenu->addAction(about);
+    helpMenu->addAction(site);
+    helpMenu->addAction(license);
+    helpMenu->addSeparator();
+    helpMenu->addAction(help);
+    helpMenu->addAction(support);
+
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(u"PMTray"_s);
+    m_trayMenu->addAction(timeRefresh);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(connectParam);
+    m_trayMenu->addAction(logView);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(close);
+}
+
+bool TFMain::isShowing() const
+{
+    return !m_tray->isAvailable() || isVisible();
+}
+
+bool TFMain::requireShop()
+{
+    if (ShopId != 0)
+        return true;
+    platform::Messages::error(this, u"Ошибка! Не выбран интернет-магазин!"_s, windowTitle());
+    return false;
+}
+
+void TFMain::setStatReplyHandler(std::function<void(const core::channel::Reply &)> handler)
+{
+    m_statReply = std::move(handler);
+}
+
+void TFMain::setLogReplyHandler(std::function<void(const core::channel::Reply &)> handler)
+{
+    m_logReply = std::move(handler);
+}
+
+void TFMain::AHideExecute()
+{
+    if (m_tray->isAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void TFMain::CoolTrayIconClick()
+{
+    showNormal();
+    raise();
+    activateWindow();
+    showNormalIcons();
+}
+
+void TFMain::showNormalIcons()
+{
+    m_tray->setIcons(watch::normalTrayIcons(), watch::kNormalIconMs);
+}
+
+void TFMain::showNewOrderIcons()
+{
+    m_tray->setIcons(watch::newOrderTrayIcons(), watch::kNewOrderIconMs);
+}
+
+void TFMain::ACloseExecute()
+{
+    if (Busy) {
+        // Said once; the main timer presses "Закрыть" again every second.
+        if (!m_closeWarned)
+            platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить прием данных!"_s,
+                                        windowTitle());
+        m_closeWarned = true;
+        ClosePending = true;
+        return;
+    }
+    ClosePending = false;
+    if (m_logView->isVisible())
+        m_logView->hide();
+    platform::guarded(this, [this] { watch::writeWindowSize(size()); });
+    m_ending = true;
+    m_mainTimer->stop();
+    m_statTimer->stop();
+    m_logTimer->stop();
+    m_tray->hide();
+    close();
+    emit programEnded();
+}
+
+void TFMain::ALogViewExecute()
+{
+    if (!requireShop())
+        return;
+    m_logView->showBeside();
+}
+
+void TFMain::AConnectParamExecute()
+{
+    if (!requireShop())
+        return;
+    platform::Messages::runModal(m_connectParam);
+}
+
+void TFMain::AEditOptionsExecute()
+{
+    if (!requireShop())
+        return;
+    TFOptions *dialog = m_optionsDialog->get([this] { return new TFOptions(this); });
+    dialog->setFields({*m_options, QString::number(StatInterval), QString::number(LogInterval),
+                       QString::number(TimePlus)});
+    if (platform::Messages::runModal(dialog) != QDialog::Accepted)
+        return;
+    const OptionsFields f = dialog->fields();
+    watch::ShopWatchSettings shop;
+    shop.statInterval =
+        watch::intervalFromText(f.timeStat, watch::kDefaultStatInterval, watch::kMinimumStatInterval);
+    shop.logInterval = watch::intervalFromText(f.timeLog, watch::kDefaultLogInterval, watch::kMinimumLogInterval);
+    shop.timePlus = watch::timePlusFromText(f.timePlus);
+    platform::guarded(this, [&] {
+        shop.save(ShopDir);
+        f.options.save();
+    });
+    // The new intervals apply when each polling timer is re-armed after its poll.
+    StatInterval = shop.statInterval;
+    LogInterval = shop.logInterval;
+    TimePlus = shop.timePlus;
+    *m_options = f.options;
+}
+
+void TFMain::ATimeRefreshExecute()
+{
+    StatCountdown = 3;
+    LogCountdown = 3;
+    m_statTimer->setInterval(3000);
+    m_logTimer->setInterval(3000);
+}
+
+void TFMain::AAboutExecute()
+{
+    platform::Messages::runModal(m_about);
+}
+
+void TFMain::AHelpExecute()
+{
+    platform::guarded(this, [] { openAgentDocument(u"help.html"_s); });
+}
+
+void TFMain::ALicenseExecute()
+{
+    platform::guarded(this, [] { openAgentDocument(u"license.html"_s); });
+}
+
+void TFMain::ASiteExecute()
+{
+    platform::openWithDesktop(QUrl(kAgentHomeSite));
+}
+
+void TFMain::ASupportExecute()
+{
+    platform::openWithDesktop(QUrl(kAgentSupportPage));
+}
+
+void TFMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShow)
+        AInitExecute();
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    // The frame's close button only hides the agent: it keeps watching.
+    if (!m_ending) {
+        event->ignore();
+        AHideExecute();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFMain::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        AHideExecute();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}

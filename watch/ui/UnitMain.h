@@ -1,0 +1,173 @@
+#pragma once
+
+// Vendwatch's main window TFMain: a small stay-on-top tool window that lives
+// in the tray and watches one shop of the shop registry. It drives the shop
+// choice (the registry read only, the shop's Shop.ini, its stored passwords),
+// the statistics cache (watch::StatCache), the agent's settings
+// (watch/WatchSettings.h), the announcements (watch::planNotification) and the
+// request channel (core/channel, with the agent's policy).
+//
+// It makes, in this order, itself, the statistics cache, the connection dialog,
+// the request log and the about box. The first showing runs AInitExecute; the
+// one-second main timer then hides the window (when so set) and chooses the
+// shop chosen last; the two polling timers count down to the next requests.
+//
+// Without a system tray, "Спрятать" minimises the window and the window counts
+// as showing (failures in boxes, no balloons), so nothing becomes unreachable.
+
+#include "watch/Notification.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TFAbout;
+class TFConnectParam;
+class TFLogView;
+class TFOptions;
+
+namespace core::channel {
+struct Reply;
+}
+
+namespace platform {
+class SoundService;
+class TrayService;
+template <class Window>
+class KeptWindow;
+} // namespace platform
+
+namespace watch {
+class LogPage;
+class StatCache;
+class StatPage;
+struct WatchOptions;
+} // namespace watch
+
+class TFMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The window takes the tray and sound services (the desktop's, or the
+    // tests' recording fakes) as its children.
+    TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    // The watched shop and the program's state, read by the shared dialogs
+    // and by the polls.
+    int ShopId = 0;
+    QString ShopDir;
+    QString ShopName;
+    bool SavePassword = false;
+    QString VersionText;
+    QString BuildText;
+    bool Busy = false;              // a poll runs; shared by both polls
+    bool ShopChangePending = false; // a shop change waits for the poll to end
+    bool ClosePending = false;      // "Закрыть" waits for the poll to end
+    bool HistoryLoading = false;    // a past period of the visitor log is loading
+    int StatInterval = 3600;
+    int LogInterval = 30;
+    int TimePlus = 0;
+    int StatCountdown = 0;
+    int LogCountdown = 0;
+    QDateTime LogFrom;
+
+    // The long-lived pieces the window made.
+    TFLogView *logView() const { return m_logView; }
+    TFConnectParam *connectParam() const { return m_connectParam; }
+    watch::StatCache &cache() const { return *m_cache; }
+    const watch::WatchOptions &options() const { return *m_options; }
+
+    // What a successful poll hands on (the polls' readers set them).
+    void setStatReplyHandler(std::function<void(const core::channel::Reply &)> handler);
+    void setLogReplyHandler(std::function<void(const core::channel::Reply &)> handler);
+
+    // True while the window is on screen, and always without a system tray.
+    bool isShowing() const;
+
+    // Start and timers.
+    void AInitExecute();
+    void TMainTimerTimer();
+    void TTimeStatTimer();
+    void TTimeLogTimer();
+    // The shop chosen in the drop-down becomes the watched shop.
+    void CBShopChange();
+
+    // Actions.
+    void AHideExecute();
+    void ACloseExecute();
+    void ALogViewExecute();
+    void AConnectParamExecute();
+    void AEditOptionsExecute();
+    void ATimeRefreshExecute();
+    void AAboutExecute();
+    void AHelpExecute();
+    void ALicenseExecute();
+    void ASiteExecute();
+    void ASupportExecute();
+    void CoolTrayIconClick();
+
+    // One announcement: a balloon while the window is hidden, the event's
+    // sound when it has one (see watch::planNotification).
+    void NotifyEvent(const QString &title, const QString &text, watch::NotifyIcon icon, const QString &event);
+    // The tray icon blinks for a new order until the user looks.
+    void showNewOrderIcons();
+
+signals:
+    // "Закрыть" has ended the program's work: the application may quit.
+    void programEnded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    QAction *makeAction(const QString &name, const QString &caption, void (TFMain::*handler)());
+    bool requireShop();
+    void showNormalIcons();
+    void loadShopList();
+    void selectShop(int index);
+    void placeWindows();
+
+    platform::TrayService *m_tray;
+    platform::SoundService *m_sound;
+    std::unique_ptr<watch::StatCache> m_cache;
+    std::unique_ptr<watch::WatchOptions> m_options;
+    TFConnectParam *m_connectParam = nullptr;
+    TFLogView *m_logView = nullptr;
+    TFAbout *m_about = nullptr;
+    std::unique_ptr<platform::KeptWindow<TFOptions>> m_optionsDialog;
+
+    QComboBox *m_shops = nullptr;
+    QStringList m_shopIds; // the registry ids, item by item of the drop-down
+    QTabWidget *m_pages = nullptr;
+    watch::LogPage *m_logPage = nullptr;
+    watch::StatPage *m_statPage = nullptr;
+    QToolButton *m_server = nullptr;
+    QMenu *m_serverMenu = nullptr;
+    QMenu *m_trayMenu = nullptr;
+
+    QTimer *m_mainTimer = nullptr;
+    QTimer *m_statTimer = nullptr;
+    QTimer *m_logTimer = nullptr;
+
+    bool m_firstShow = true;
+    bool m_firstTick = false;
+    bool m_closeWarned = false;
+    bool m_ending = false;
+
+    std::function<void(const core::channel::Reply &)> m_statReply;
+    std::function<void(const core::channel::Reply &)> m_logReply;
+};

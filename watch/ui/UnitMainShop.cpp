@@ -1,0 +1,261 @@
+// TFMain's work: the start, the main timer, the choice of the watched shop,
+// the two polling timers and the announcements.
+#include "watch/ui/UnitMain.h"
+
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/shopdb/OpenShop.h"
+#include "core/shopdb/ShopRegistry.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SoundService.h"
+#include "platform/ui/TrayService.h"
+#include "watch/PollRequests.h"
+#include "watch/StatCache.h"
+#include "watch/WatchSettings.h"
+#include "watch/ui/LogPage.h"
+#include "watch/ui/StatPage.h"
+
+#include "Version.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+void TFMain::AInitExecute()
+{
+    VersionText = QString::fromLatin1(vb::kVersionText);
+    BuildText = QString::number(vb::kBuildNumber);
+    const QString title = u"Korvex Shop Agent v"_s + VersionText;
+    platform::Messages::setProgramCaption(title);
+    setWindowTitle(title);
+    m_tray->setHint(title);
+
+    m_firstShow = false;
+    m_firstTick = true;
+    ShopId = 0;
+    Busy = false;
+    ShopChangePending = false;
+    ClosePending = false;
+    m_logPage->reset();
+
+    resize(watch::readWindowSize());
+    placeWindows();
+
+    m_logView->StatusButton = m_server;
+    m_logView->AInitiateExecute();
+
+    *m_options = watch::WatchOptions::load();
+    loadShopList();
+}
+
+void TFMain::placeWindows()
+{
+    // Bottom right of the work area; the request log at its bottom left.
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
+    m_logView->move(area.left(), area.bottom() + 1 - m_logView->frameGeometry().size().expandedTo(m_logView->size()).height());
+}
+
+void TFMain::loadShopList()
+{
+    m_shops->clear();
+    m_shopIds.clear();
+    // The registry is Vendbase's: read it when it is there, never create it.
+    platform::guarded(this, [this] {
+        const std::unique_ptr<core::ShopRegistry> registry =
+            core::ShopRegistry::openReadOnly(core::ShopRegistry::defaultFile());
+        if (!registry)
+            return;
+        for (const core::ShopEntry &entry : registry->entries()) {
+            m_shops->addItem(entry.name);
+            m_shopIds.append(QString::number(entry.id));
+        }
+    });
+    m_shops->setCurrentIndex(-1);
+}
+
+void TFMain::TMainTimerTimer()
+{
+    if (ClosePending) {
+        ACloseExecute();
+        return;
+    }
+    if (m_firstTick) {
+        m_firstTick = false;
+        if (m_options->hideOnStart)
+            AHideExecute();
+        const qsizetype index = m_shopIds.indexOf(watch::readDefaultShopId());
+        if (index >= 0) {
+            m_shops->setCurrentIndex(int(index));
+            CBShopChange();
+        }
+    }
+    if (m_statTimer->isActive()) {
+        StatCountdown = watch::nextCountdown(StatCountdown);
+        m_pages->setTabText(m_pages->indexOf(m_statPage), watch::countdownCaption(u"Статистика "_s, StatCountdown));
+    }
+    if (m_logTimer->isActive()) {
+        LogCountdown = watch::nextCountdown(LogCountdown);
+        m_pages->setTabText(m_pages->indexOf(m_logPage), watch::countdownCaption(u"Журнал событий "_s, LogCountdown));
+    }
+}
+
+void TFMain::CBShopChange()
+{
+    const int index = m_shops->currentIndex();
+    if (index < 0 || index >= m_shopIds.size())
+        return;
+    if (Busy) {
+        platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить прием данных!"_s,
+                                    windowTitle());
+        ShopChangePending = true;
+        return;
+    }
+    selectShop(index);
+}
+
+void TFMain::selectShop(int index)
+{
+    m_statTimer->stop();
+    m_logTimer->stop();
+    ShopChangePending = false;
+
+    std::optional<core::ShopEntry> entry;
+    if (!platform::guarded(this, [&] {
+            const std::unique_ptr<core::ShopRegistry> registry =
+                core::ShopRegistry::openReadOnly(core::ShopRegistry::defaultFile());
+            if (registry)
+                entry = registry->find(m_shopIds.at(index).toInt());
+        }))
+        return;
+    if (!entry)
+        return;
+    ShopId = entry->id;
+    ShopDir = entry->path;
+    SavePassword = entry->passSave;
+    ShopName = entry->name;
+
+    if (!platform::guarded(this, [this] { m_cache->recreate(ShopDir); }))
+        return;
+    m_statPage->disableReports();
+
+    // The watched shop's connection, read afresh: a shop that keeps no
+    // passwords gets empty ones, never the previous shop's; its proxy reaches
+    // the channel now.
+    core::OpenShop shop;
+    shop.id = ShopId;
+    shop.folder = ShopDir;
+    shop.name = ShopName;
+    shop.savePassword = SavePassword;
+    m_connectParam->setShop(shop);
+    platform::guarded(this, [this] { m_connectParam->LoadShopSettings(); });
+    m_logView->ApplyProxySettings(m_connectParam->settings());
+
+    const watch::ShopWatchSettings settings = watch::ShopWatchSettings::load(ShopDir);
+    TimePlus = settings.timePlus;
+    m_statPage->setKinds(watch::readStatKinds(ShopDir));
+
+    m_logPage->reset();
+    m_pages->setCurrentIndex(0);
+    showNormalIcons();
+    LogFrom = QDateTime::currentDateTime();
+
+    StatInterval = settings.statInterval;
+    LogInterval = settings.logInterval;
+    m_statTimer->start(StatInterval * 1000);
+    m_logTimer->start(LogInterval * 1000);
+    StatCountdown = StatInterval;
+    LogCountdown = LogInterval;
+
+    HistoryLoading = false;
+    NotifyEvent(windowTitle(), ShopName, watch::NotifyIcon::Information, watch::kEventStart);
+    platform::guarded(this, [this] { watch::writeDefaultShopId(ShopId); });
+    ATimeRefreshExecute();
+}
+
+void TFMain::TTimeStatTimer()
+{
+    if (ShopChangePending) {
+        CBShopChange();
+        return;
+    }
+    platform::guarded(this, [this] { watch::writeStatKinds(ShopDir, m_statPage->kinds()); });
+    if (Busy) {
+        StatCountdown = 3;
+        m_statTimer->start(3000);
+        return;
+    }
+    Busy = true;
+    m_statTimer->stop();
+    // In every case the timer is armed again and the poll ends.
+    const auto rearm = qScopeGuard([this] {
+        m_statTimer->start(StatInterval * 1000);
+        StatCountdown = StatInterval;
+        Busy = false;
+    });
+    core::channel::Request request;
+    request.scriptPath = watch::kAgentScript;
+    request.fields.command = watch::kGetShopStat;
+    request.fields.values = watch::statRequestValues(m_statPage->kinds());
+    request.silent = m_options->silentWork;
+    const core::channel::Reply reply = m_logView->channel().send(request);
+    if (reply.ok() && m_statReply)
+        platform::guarded(this, [&] { m_statReply(reply); });
+}
+
+void TFMain::TTimeLogTimer()
+{
+    if (ShopChangePending) {
+        CBShopChange();
+        return;
+    }
+    if (Busy) {
+        LogCountdown = 3;
+        m_logTimer->start(3000);
+        return;
+    }
+    Busy = true;
+    m_logTimer->stop();
+    m_logPage->setPollRunning(true);
+    const auto rearm = qScopeGuard([this] {
+        m_logPage->setPollRunning(false);
+        m_logTimer->start(LogInterval * 1000);
+        LogCountdown = LogInterval;
+        Busy = false;
+        HistoryLoading = false;
+    });
+    const QDateTime end = QDateTime::currentDateTime();
+    core::channel::Request request;
+    request.scriptPath = watch::kAgentScript;
+    request.fields.command = watch::kGetShopLog;
+    request.fields.stringData = watch::logRequestText(LogFrom, end, TimePlus);
+    request.silent = m_options->silentWork;
+    const core::channel::Reply reply = m_logView->channel().send(request);
+    if (!reply.ok())
+        return;
+    // The next request goes on from where this one ended.
+    LogFrom = end;
+    if (m_logReply)
+        platform::guarded(this, [&] { m_logReply(reply); });
+}
+
+void TFMain::NotifyEvent(const QString &title, const QString &text, watch::NotifyIcon icon, const QString &event)
+{
+    const watch::NotifyPlan plan =
+        watch::planNotification({title, text, icon, event}, isShowing(), HistoryLoading, watch::soundFolder());
+    if (plan.balloon)
+        m_tray->showBalloon(plan.title, plan.text, platform::BalloonKind(int(plan.icon)), watch::kBalloonTimeoutMs);
+    if (!plan.soundFile.isEmpty())
+        m_sound->play(plan.soundFile);
+}
