@@ -1,0 +1,2 @@
+#include "exchange/kx5/Kx5Export.h"
+int kx6ExportTestPlaceholder;
