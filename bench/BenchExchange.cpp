@@ -67,10 +67,11 @@ Cost measure(const std::function<void()> &work)
 
 void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw)
 {
-    std::printf("%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
-                "ratio %.2f (target 3)\n",
-                what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, ours.wall / raw.wall,
-                ours.cpu, raw.cpu, ours.cpu / raw.cpu);
+    std::printf(
+        "%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
+        "ratio %.2f (target 3)\n",
+        what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, ours.wall / raw.wall,
+        ours.cpu, raw.cpu, ours.cpu / raw.cpu);
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -92,9 +93,10 @@ void addPictures(const QSqlDatabase &db, const QString &shopDir, const QString &
     writeBytes(sourceDir + u"/frame.png"_s, bytes);
     core::db::Transaction transaction(db);
     QSqlQuery insert = core::db::prepare(
-        db, u"INSERT OR REPLACE INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, "
-            u"icon_x, icon_y, icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width) "
-            u"VALUES (?, 'store', ?, ?, 0, 0, 400, 300, 0, 0, 120, 90, 1, ?, 0, 16777215, 2)"_s);
+        db,
+        u"INSERT OR REPLACE INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, "
+        u"icon_x, icon_y, icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width) "
+        u"VALUES (?, 'store', ?, ?, 0, 0, 400, 300, 0, 0, 120, 90, 1, ?, 0, 16777215, 2)"_s);
     QSqlQuery ids = core::db::runSql(db, u"SELECT id FROM store ORDER BY id LIMIT ?"_s, {count});
     int n = 0;
     while (ids.next()) {
@@ -154,7 +156,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const QString shop = workDir + u"/shop"_s;
     if (givenShop.isEmpty()) {
         std::printf("Generating the shop (scale %.3g)...\n", scale);
-        const bench::GeneratedShop generated = bench::createGeneratedShop(shop, bench::ShopScale::scaled(scale));
+        const bench::GeneratedShop generated =
+            bench::createGeneratedShop(shop, bench::ShopScale::scaled(scale));
         std::printf("  %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
     } else {
         QDir().mkpath(shop + u"/Tables"_s);
@@ -173,7 +176,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     withShop([&](const QSqlDatabase &db) {
         bench::seedDescriptions(db, shop, platform::Paths::dataDir(), std::max(1, int(kDescribed * scale)));
         addPictures(db, shop, workDir + u"/sources"_s, std::max(10, int(kPictures * scale)));
-        QSqlQuery first = core::db::runSql(db, u"SELECT id FROM topic WHERE tlevel = 0 ORDER BY absindex LIMIT 1"_s);
+        QSqlQuery first =
+            core::db::runSql(db, u"SELECT id FROM topic WHERE tlevel = 0 ORDER BY absindex LIMIT 1"_s);
         if (first.next())
             topSection = first.value(0).toLongLong();
     });
@@ -181,7 +185,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const QString title = u"Korvex Shop v5.4.0.1"_s;
 
     // KX5: the top section with source pictures.
-    const std::string inTop = "IN (SELECT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM topic))";
+    const std::string inTop =
+        "IN (SELECT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM topic))";
     qint64 goods = 0;
     Cost ours;
     withShop([&](const QSqlDatabase &db) {
@@ -207,10 +212,11 @@ int run(const QString &workDir, const QString &givenShop, double scale)
                                             .now = now};
         const exchange::kx5::BuiltExport built = exchange::kx5::buildBranchExport(request);
         goods = built.file.goods.size();
-        const Cost write = measure([&] { writeBytes(workDir + u"/raw-kx5.xml"_s, exchange::kx5::writeKx5(built.file)); });
+        const Cost write =
+            measure([&] { writeBytes(workDir + u"/raw-kx5.xml"_s, exchange::kx5::writeKx5(built.file)); });
         const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx5-files"_s); });
-        std::printf("  KX5: %lld copies; writing %.2f s, copying %.2f s\n", static_cast<long long>(built.copies.size()),
-                    write.wall, copy.wall);
+        std::printf("  KX5: %lld copies; writing %.2f s, copying %.2f s\n",
+                    static_cast<long long>(built.copies.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
     const Cost scan = measure([&] { rawScan(shop, inTop); });
@@ -219,20 +225,27 @@ int run(const QString &workDir, const QString &givenShop, double scale)
 
     // KX6: the whole catalogue.
     withShop([&](const QSqlDatabase &db) {
-        exchange::kx6::CatalogueExport request{
-            .db = db, .shopFolder = shop, .file = workDir + u"/kx6/all.xml"_s, .versionTitle = title, .now = now};
+        exchange::kx6::CatalogueExport request{.db = db,
+                                               .shopFolder = shop,
+                                               .file = workDir + u"/kx6/all.xml"_s,
+                                               .versionTitle = title,
+                                               .now = now};
         QDir().mkpath(workDir + u"/kx6"_s);
         ours = measure([&] { exchange::kx6::exportCatalogue(request, {}); });
     });
     withShop([&](const QSqlDatabase &db) {
-        exchange::kx6::CatalogueExport request{
-            .db = db, .shopFolder = shop, .file = workDir + u"/kx6raw/all.xml"_s, .versionTitle = title, .now = now};
+        exchange::kx6::CatalogueExport request{.db = db,
+                                               .shopFolder = shop,
+                                               .file = workDir + u"/kx6raw/all.xml"_s,
+                                               .versionTitle = title,
+                                               .now = now};
         const exchange::kx6::BuiltExport built = exchange::kx6::buildCatalogueExport(request);
         goods = built.file.goods.size();
-        const Cost write = measure([&] { writeBytes(workDir + u"/raw-kx6.xml"_s, exchange::kx6::writeKx6(built.file)); });
+        const Cost write =
+            measure([&] { writeBytes(workDir + u"/raw-kx6.xml"_s, exchange::kx6::writeKx6(built.file)); });
         const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx6-files"_s); });
-        std::printf("  KX6: %lld copies; writing %.2f s, copying %.2f s\n", static_cast<long long>(built.copies.size()),
-                    write.wall, copy.wall);
+        std::printf("  KX6: %lld copies; writing %.2f s, copying %.2f s\n",
+                    static_cast<long long>(built.copies.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
     const Cost scan6 = measure([&] { rawScan(shop, inTop); });

@@ -41,10 +41,11 @@ qint64 idColumn(sqlite3_stmt *row, int column)
 QHash<QString, PictureRecord> loadPictureRecords(const QSqlDatabase &db)
 {
     QHash<QString, PictureRecord> records;
-    core::db::RawStatement query(core::db::sqliteHandle(db),
-                                 u"SELECT code, base_url, border_url, base_x, base_y, base_w, base_h, icon_x, "
-                                 u"icon_y, icon_w, icon_h, pos_center, color_trans, color_back, border_width "
-                                 u"FROM icons"_s);
+    core::db::RawStatement query(
+        core::db::sqliteHandle(db),
+        u"SELECT code, base_url, border_url, base_x, base_y, base_w, base_h, icon_x, "
+        u"icon_y, icon_w, icon_h, pos_center, color_trans, color_back, border_width "
+        u"FROM icons"_s);
     while (query.next()) {
         sqlite3_stmt *row = query.get();
         PictureRecord record{textColumn(row, 1), textColumn(row, 2), {}};
@@ -74,7 +75,8 @@ QByteArray sectionIdsJson(const QList<qint64> &ids)
 
 GoodsScan::GoodsScan(sqlite3 *handle, const QString &sql, const QByteArray &json) : m_statement(handle, sql)
 {
-    if (sqlite3_bind_text(m_statement.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(m_statement.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         m_statement.fail();
     advance();
 }

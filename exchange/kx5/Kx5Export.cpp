@@ -20,9 +20,9 @@ using namespace Qt::StringLiterals;
 namespace exchange::kx5 {
 namespace {
 
-constexpr const char *kIconSettings[] = {"base_x", "base_y",    "base_w",      "base_h",     "icon_x",  "icon_y",
-                                         "icon_w", "icon_h",    "pos_center", "color_trans", "color_back",
-                                         "border_w"};
+constexpr const char *kIconSettings[] = {"base_x",     "base_y",      "base_w",     "base_h",
+                                         "icon_x",     "icon_y",      "icon_w",     "icon_h",
+                                         "pos_center", "color_trans", "color_back", "border_w"};
 
 void report(const ExportProgress &progress, qint64 done, qint64 total)
 {
@@ -33,14 +33,17 @@ void report(const ExportProgress &progress, qint64 done, qint64 total)
 QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const ExportProgress &progress)
 {
     QHash<qint64, QList<std::pair<qint64, QString>>> values;
-    core::db::RawStatement valueRows(handle, u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
+    core::db::RawStatement valueRows(handle,
+                                     u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
     while (valueRows.next())
-        values[idColumn(valueRows.get(), 0)].append({idColumn(valueRows.get(), 1), textColumn(valueRows.get(), 2)});
+        values[idColumn(valueRows.get(), 0)].append(
+            {idColumn(valueRows.get(), 1), textColumn(valueRows.get(), 2)});
 
     core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM info"_s);
     const qint64 total = count.next() ? idColumn(count.get(), 0) : 0;
-    core::db::RawStatement rows(handle, u"SELECT id, tindex, name, descr, in_main, in_preview, in_family, isfolder, "
-                                        u"key_name FROM info ORDER BY absindex"_s);
+    core::db::RawStatement rows(handle,
+                                u"SELECT id, tindex, name, descr, in_main, in_preview, in_family, isfolder, "
+                                u"key_name FROM info ORDER BY absindex"_s);
     QList<Info> infos;
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
@@ -71,10 +74,11 @@ QList<Topic> readBranch(sqlite3 *handle, const QList<qint64> &ids, const QByteAr
 {
     QHash<qint64, Attributes> rows;
     core::db::RawStatement query(
-        handle, u"SELECT id, tindex, name, full_descr, active, istype, link, title, descr, keywords, link_title, "
-                u"seo_psu, in_xml, div_before, in_cat_left, in_cat_center, in_cat_menu, in_cat_down, template_name, "
-                u"templates_goods, main_goods_col, step_goods, new_goods_col, new_goods_how, hit_goods_col, "
-                u"hit_goods_how, sub_sec_type, order_by_voice FROM topic WHERE id IN (SELECT value FROM json_each(?1))"_s);
+        handle,
+        u"SELECT id, tindex, name, full_descr, active, istype, link, title, descr, keywords, link_title, "
+        u"seo_psu, in_xml, div_before, in_cat_left, in_cat_center, in_cat_menu, in_cat_down, template_name, "
+        u"templates_goods, main_goods_col, step_goods, new_goods_col, new_goods_how, hit_goods_col, "
+        u"hit_goods_how, sub_sec_type, order_by_voice FROM topic WHERE id IN (SELECT value FROM json_each(?1))"_s);
     if (sqlite3_bind_text(query.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         query.fail();
     while (query.next()) {
@@ -224,18 +228,20 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &
                          u" ORDER BY store_id, topic_id"_s,
                      json);
     GoodsScan sets(handle,
-                   u"SELECT base_store_id, inc_store_id, how FROM store_comp WHERE base_store_id "_s + inBranch +
-                       u" ORDER BY base_store_id, pos"_s,
+                   u"SELECT base_store_id, inc_store_id, how FROM store_comp WHERE base_store_id "_s +
+                       inBranch + u" ORDER BY base_store_id, pos"_s,
                    json);
     GoodsScan descriptions(
         handle, u"SELECT id, xml_data FROM store_apendix WHERE id "_s + inBranch + u" ORDER BY id"_s, json);
     core::db::RawStatement goodsRows(
-        handle, u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
-                u"pprice_curr_id, provider_id, meas, status, active, part_proc, step_order, min_order, tax, "
-                u"how, kind, seo_title, seo_descr, seo_keywords, seo_link, seo_alt, seo_psu, in_xml, "
-                u"apendix_type, xpos, ypos, w, h FROM store WHERE id "_s +
-                    inBranch + u" ORDER BY id"_s);
-    if (sqlite3_bind_text(goodsRows.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        handle,
+        u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
+        u"pprice_curr_id, provider_id, meas, status, active, part_proc, step_order, min_order, tax, "
+        u"how, kind, seo_title, seo_descr, seo_keywords, seo_link, seo_alt, seo_psu, in_xml, "
+        u"apendix_type, xpos, ypos, w, h FROM store WHERE id "_s +
+            inBranch + u" ORDER BY id"_s);
+    if (sqlite3_bind_text(goodsRows.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         goodsRows.fail();
 
     // The goods scan drives the others: each hands over the rows of the goods
@@ -254,7 +260,8 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &
             goods.appendix = readAppendix(bytes, row, pictures);
         });
         traits.rows(id, [&](sqlite3_stmt *trait) {
-            goods.traits.append({{"info_id", integerColumn(trait, 1)}, {"value_id", integerColumn(trait, 2)}});
+            goods.traits.append(
+                {{"info_id", integerColumn(trait, 1)}, {"value_id", integerColumn(trait, 2)}});
         });
         places.rows(id, [&](sqlite3_stmt *place) {
             goods.places.append({{"topic_id", integerColumn(place, 1)}, {"pos", integerColumn(place, 2)}});
@@ -285,7 +292,8 @@ QList<Attributes> readCurrencies(sqlite3 *handle)
 QList<Attributes> readProviders(sqlite3 *handle)
 {
     QList<Attributes> list;
-    core::db::RawStatement rows(handle, u"SELECT id, name, manager, email, phone FROM provider ORDER BY pos"_s);
+    core::db::RawStatement rows(handle,
+                                u"SELECT id, name, manager, email, phone FROM provider ORDER BY pos"_s);
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
         list.append({{"id", integerColumn(row, 0)},
@@ -301,9 +309,10 @@ QList<Attributes> readProviders(sqlite3 *handle)
 
 ExportPictures::ExportPictures(const QString &shopFolder, const QString &pictureFolder, bool withSources,
                                const QHash<QString, PictureRecord> &records, QList<FileCopy> &copies)
-    : m_files(QDir(shopFolder).filePath(u"Files"_s)), m_shopFiles(QDir(pictureFolder).filePath(u"shop_files"_s)),
-      m_baseFiles(QDir(pictureFolder).filePath(u"base_files"_s)), m_withSources(withSources), m_records(records),
-      m_copies(copies)
+    : m_files(QDir(shopFolder).filePath(u"Files"_s)),
+      m_shopFiles(QDir(pictureFolder).filePath(u"shop_files"_s)),
+      m_baseFiles(QDir(pictureFolder).filePath(u"base_files"_s)), m_withSources(withSources),
+      m_records(records), m_copies(copies)
 {
 }
 
@@ -381,7 +390,8 @@ void exportBranch(const BranchExport &request, const ExportProgress &progress)
     if (request.withSources)
         makeFolder(folder + u"/base_files"_s);
     core::StringListLog log;
-    core::maintenance::OrphanCleanup(request.db, log, [&](int value, int maximum) { report(progress, value, maximum); });
+    core::maintenance::OrphanCleanup(request.db, log,
+                                     [&](int value, int maximum) { report(progress, value, maximum); });
     const BuiltExport built = buildBranchExport(request, progress);
     writeExport(request.file, writeKx5(built.file), built.copies, progress);
 }

@@ -32,7 +32,8 @@ void Attributes::set(const char *name, const QString &value)
 
 void Attributes::remove(const char *name)
 {
-    m_list.removeIf([name](const Attribute &attribute) { return std::strcmp(attribute.name.constData(), name) == 0; });
+    m_list.removeIf(
+        [name](const Attribute &attribute) { return std::strcmp(attribute.name.constData(), name) == 0; });
 }
 
 } // namespace exchange::kx5

@@ -24,8 +24,7 @@ Attributes attributesOf(const pugi::xml_node &element)
 
 // Element children only: text, comments and the blanks of an indented file
 // play no part.
-template<typename Visit>
-void forEachElement(const pugi::xml_node &parent, Visit &&visit)
+template <typename Visit> void forEachElement(const pugi::xml_node &parent, Visit &&visit)
 {
     for (const pugi::xml_node &child : parent.children()) {
         if (child.type() == pugi::node_element)
@@ -89,7 +88,8 @@ Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumb
     forEachElement(images, [&](const pugi::xml_node &child) {
         ++k;
         appendix.images.append(
-            {attributesOf(child), reader.icon(child, u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber))});
+            {attributesOf(child),
+             reader.icon(child, u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber))});
     });
     forEachElement(element, [&](const pugi::xml_node &child) {
         if (child == images)
@@ -107,8 +107,9 @@ Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumb
 void checkTextOfFile(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        throw Kx5Refused(Refusal::UnicodeText,
-                         u"Файл записан в Юникоде, а файл обмена KX5 должен быть в кодировке Windows-1251."_s);
+        throw Kx5Refused(
+            Refusal::UnicodeText,
+            u"Файл записан в Юникоде, а файл обмена KX5 должен быть в кодировке Windows-1251."_s);
     }
     if (bytes.contains('\0'))
         throw Kx5Refused(Refusal::NulBytes, u"Файл содержит нулевые байты: это не файл обмена KX5."_s);
@@ -123,7 +124,8 @@ Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
     try {
         document = platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
     } catch (const platform::Failure &failure) {
-        throw Kx5Refused(Refusal::MalformedXml, u"Общая ошибка оформления XML-документа!\r"_s + failure.message());
+        throw Kx5Refused(Refusal::MalformedXml,
+                         u"Общая ошибка оформления XML-документа!\r"_s + failure.message());
     }
     const pugi::xml_node root = document.document_element();
     const pugi::xml_attribute version = root.attribute("version");
@@ -145,8 +147,8 @@ Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
         int k = 0;
         forEachElement(element, [&](const pugi::xml_node &child) {
             ++k;
-            info.values.append(
-                {attributesOf(child), reader.icon(child, u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n))});
+            info.values.append({attributesOf(child),
+                                reader.icon(child, u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n))});
         });
         file.infos.append(std::move(info));
     });

@@ -18,12 +18,12 @@ inline constexpr qint64 kMaxFileBytes = qint64(1) << 30; // 1 GiB
 
 // Why a file was refused; the message is the one the import shows.
 enum class Refusal {
-    Unreadable,    // the file cannot be opened or read
-    TooLarge,      // above the size limit, refused before reading
-    UnicodeText,   // a UTF-8 or UTF-16 byte-order mark: not the code page of the format
-    NulBytes,      // NUL bytes: not a text file
-    MalformedXml,  // "Общая ошибка оформления XML-документа!"
-    WrongVersion,  // the root's `version` is not exactly "2.1" (or is missing)
+    Unreadable,   // the file cannot be opened or read
+    TooLarge,     // above the size limit, refused before reading
+    UnicodeText,  // a UTF-8 or UTF-16 byte-order mark: not the code page of the format
+    NulBytes,     // NUL bytes: not a text file
+    MalformedXml, // "Общая ошибка оформления XML-документа!"
+    WrongVersion, // the root's `version` is not exactly "2.1" (or is missing)
 };
 
 class Kx5Refused : public platform::Failure

@@ -9,14 +9,10 @@ using F = Form;
 using R = Requirement;
 
 constexpr AttributeRule kInfo[] = {
-    {"id", F::Id, R::AtLeastOne, nullptr},
-    {"parent_id", F::Id, R::AtLeastZero, nullptr},
-    {"name", F::Text, R::Present, nullptr},
-    {"descr", F::Text, R::None, ""},
-    {"in_main", F::Boolean, R::None, "False"},
-    {"in_preview", F::Boolean, R::None, "True"},
-    {"in_family", F::Boolean, R::None, "False"},
-    {"is_folder", F::Boolean, R::None, "False"},
+    {"id", F::Id, R::AtLeastOne, nullptr},       {"parent_id", F::Id, R::AtLeastZero, nullptr},
+    {"name", F::Text, R::Present, nullptr},      {"descr", F::Text, R::None, ""},
+    {"in_main", F::Boolean, R::None, "False"},   {"in_preview", F::Boolean, R::None, "True"},
+    {"in_family", F::Boolean, R::None, "False"}, {"is_folder", F::Boolean, R::None, "False"},
     {"key_name", F::Text, R::None, ""},
 };
 
@@ -122,10 +118,8 @@ constexpr AttributeRule kCurrency[] = {
 };
 
 constexpr AttributeRule kProvider[] = {
-    {"id", F::Id, R::AtLeastOne, nullptr},
-    {"name", F::Text, R::Present, nullptr},
-    {"manager", F::Text, R::None, ""},
-    {"email", F::Text, R::None, ""},
+    {"id", F::Id, R::AtLeastOne, nullptr}, {"name", F::Text, R::Present, nullptr},
+    {"manager", F::Text, R::None, ""},     {"email", F::Text, R::None, ""},
     {"phone", F::Text, R::None, ""},
 };
 
@@ -166,18 +160,30 @@ QString defaultText(const AttributeRule &rule)
 std::span<const AttributeRule> rules(Element element)
 {
     switch (element) {
-    case Element::Info: return kInfo;
-    case Element::Value: return kValue;
-    case Element::Topic: return kTopic;
-    case Element::Goods: return kGoods;
-    case Element::Appendix: return kAppendix;
-    case Element::Image: return kImage;
-    case Element::Trait: return kTrait;
-    case Element::Place: return kPlace;
-    case Element::Set: return kSet;
-    case Element::Currency: return kCurrency;
-    case Element::Provider: return kProvider;
-    case Element::Icon: return kIcon;
+    case Element::Info:
+        return kInfo;
+    case Element::Value:
+        return kValue;
+    case Element::Topic:
+        return kTopic;
+    case Element::Goods:
+        return kGoods;
+    case Element::Appendix:
+        return kAppendix;
+    case Element::Image:
+        return kImage;
+    case Element::Trait:
+        return kTrait;
+    case Element::Place:
+        return kPlace;
+    case Element::Set:
+        return kSet;
+    case Element::Currency:
+        return kCurrency;
+    case Element::Provider:
+        return kProvider;
+    case Element::Icon:
+        return kIcon;
     }
     return {};
 }

@@ -36,7 +36,20 @@ enum class Requirement {
 };
 
 // The elements whose attributes the format lists.
-enum class Element { Info, Value, Topic, Goods, Appendix, Image, Trait, Place, Set, Currency, Provider, Icon };
+enum class Element {
+    Info,
+    Value,
+    Topic,
+    Goods,
+    Appendix,
+    Image,
+    Trait,
+    Place,
+    Set,
+    Currency,
+    Provider,
+    Icon
+};
 
 struct AttributeRule
 {
@@ -62,7 +75,10 @@ const AttributeRule *rule(Element element, const char *name);
 // the text is no whole number (or out of range).
 std::optional<qint64> wholeNumber(const QString &text);
 // Exactly "True" is true.
-inline bool booleanValue(const QString &text) { return text == QLatin1String("True"); }
+inline bool booleanValue(const QString &text)
+{
+    return text == QLatin1String("True");
+}
 // A decimal with "." as the separator; nothing when it is none.
 std::optional<core::Money> moneyValue(const QString &text);
 
@@ -84,8 +100,17 @@ Check check(const Attributes &attributes, const AttributeRule &rule);
 
 // --- Writing -------------------------------------------------------------
 
-inline QString booleanText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-inline QString moneyText(core::Money value) { return value.toXmlText(); }
-inline QString integerText(qint64 value) { return QString::number(value); }
+inline QString booleanText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+inline QString moneyText(core::Money value)
+{
+    return value.toXmlText();
+}
+inline QString integerText(qint64 value)
+{
+    return QString::number(value);
+}
 
 } // namespace exchange::kx5

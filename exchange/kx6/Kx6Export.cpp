@@ -42,21 +42,24 @@ struct Pictures
 QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const ExportProgress &progress)
 {
     QHash<qint64, QList<std::pair<qint64, QString>>> values;
-    core::db::RawStatement valueRows(handle, u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
+    core::db::RawStatement valueRows(handle,
+                                     u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
     while (valueRows.next())
-        values[idColumn(valueRows.get(), 0)].append({idColumn(valueRows.get(), 1), textColumn(valueRows.get(), 2)});
+        values[idColumn(valueRows.get(), 0)].append(
+            {idColumn(valueRows.get(), 1), textColumn(valueRows.get(), 2)});
 
     core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM info"_s);
     const qint64 total = count.next() ? idColumn(count.get(), 0) : 0;
     core::db::RawStatement rows(
-        handle, u"SELECT id, tindex, name, descr, in_main, in_preview, isfolder FROM info ORDER BY absindex"_s);
+        handle,
+        u"SELECT id, tindex, name, descr, in_main, in_preview, isfolder FROM info ORDER BY absindex"_s);
     QList<Info> infos;
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
         Info info;
-        info.attributes = {{"id", integerColumn(row, 0)},          {"parent_id", integerColumn(row, 1)},
-                           {"name", textColumn(row, 2)},           {"descr", textColumn(row, 3)},
-                           {"in_topic", booleanColumn(row, 4)},    {"in_goods", booleanColumn(row, 5)},
+        info.attributes = {{"id", integerColumn(row, 0)},       {"parent_id", integerColumn(row, 1)},
+                           {"name", textColumn(row, 2)},        {"descr", textColumn(row, 3)},
+                           {"in_topic", booleanColumn(row, 4)}, {"in_goods", booleanColumn(row, 5)},
                            {"folder", booleanColumn(row, 6)}};
         for (const auto &[id, name] : values.value(idColumn(row, 0))) {
             Value value{{{"id", QString::number(id)}, {"name", name}}, {}};
@@ -73,8 +76,9 @@ QList<Topic> readSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &p
                           const ExportProgress &progress)
 {
     QHash<qint64, Attributes> rows;
-    core::db::RawStatement query(handle, u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, "
-                                         u"link_title, seo_psu, in_xml FROM topic"_s);
+    core::db::RawStatement query(handle,
+                                 u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, "
+                                 u"link_title, seo_psu, in_xml FROM topic"_s);
     while (query.next()) {
         sqlite3_stmt *row = query.get();
         rows.insert(idColumn(row, 0), {{"id", integerColumn(row, 0)},
@@ -129,7 +133,8 @@ void addDescription(Goods &goods, const QByteArray &xmlData, const QString &good
     }
 }
 
-QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictures, const ExportProgress &progress)
+QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictures,
+                       const ExportProgress &progress)
 {
     const QString inCatalogue = goodsOfSectionsSql();
     const qint64 total = countGoodsOfSections(handle, json);
@@ -142,13 +147,16 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
                          u" ORDER BY store_id, topic_id"_s,
                      json);
     GoodsScan descriptions(
-        handle, u"SELECT id, xml_data FROM store_apendix WHERE id "_s + inCatalogue + u" ORDER BY id"_s, json);
+        handle, u"SELECT id, xml_data FROM store_apendix WHERE id "_s + inCatalogue + u" ORDER BY id"_s,
+        json);
     core::db::RawStatement goodsRows(
-        handle, u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
-                u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
-                u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml FROM store WHERE id "_s +
-                    inCatalogue + u" ORDER BY id"_s);
-    if (sqlite3_bind_text(goodsRows.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        handle,
+        u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
+        u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
+        u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml FROM store WHERE id "_s +
+            inCatalogue + u" ORDER BY id"_s);
+    if (sqlite3_bind_text(goodsRows.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         goodsRows.fail();
 
     QList<Goods> list;
@@ -157,28 +165,18 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
         sqlite3_stmt *row = goodsRows.get();
         const qint64 id = idColumn(row, 0);
         Goods goods;
-        goods.attributes = {{"id", integerColumn(row, 0)},
-                            {"name", textColumn(row, 1)},
-                            {"code_shop", textColumn(row, 2)},
-                            {"intro", textColumn(row, 3)},
-                            {"price", moneyColumn(row, 4, 2)},
-                            {"price_curr_id", integerColumn(row, 5)},
-                            {"price2", moneyColumn(row, 6, 2)},
-                            {"price2_curr_id", integerColumn(row, 7)},
-                            {"pprice", moneyColumn(row, 8, 2)},
-                            {"pprice_curr_id", integerColumn(row, 9)},
-                            {"provider_id", integerColumn(row, 10)},
-                            {"meas", textColumn(row, 11)},
-                            {"step_order", integerColumn(row, 12)},
-                            {"min_order", integerColumn(row, 13)},
-                            {"how", integerColumn(row, 14)},
-                            {"seo_title", textColumn(row, 15)},
-                            {"seo_descr", textColumn(row, 16)},
-                            {"seo_keywords", textColumn(row, 17)},
-                            {"seo_link", textColumn(row, 18)},
-                            {"seo_alt", textColumn(row, 19)},
-                            {"seo_psu", textColumn(row, 20)},
-                            {"in_xml", booleanColumn(row, 21)}};
+        goods.attributes = {
+            {"id", integerColumn(row, 0)},           {"name", textColumn(row, 1)},
+            {"code_shop", textColumn(row, 2)},       {"intro", textColumn(row, 3)},
+            {"price", moneyColumn(row, 4, 2)},       {"price_curr_id", integerColumn(row, 5)},
+            {"price2", moneyColumn(row, 6, 2)},      {"price2_curr_id", integerColumn(row, 7)},
+            {"pprice", moneyColumn(row, 8, 2)},      {"pprice_curr_id", integerColumn(row, 9)},
+            {"provider_id", integerColumn(row, 10)}, {"meas", textColumn(row, 11)},
+            {"step_order", integerColumn(row, 12)},  {"min_order", integerColumn(row, 13)},
+            {"how", integerColumn(row, 14)},         {"seo_title", textColumn(row, 15)},
+            {"seo_descr", textColumn(row, 16)},      {"seo_keywords", textColumn(row, 17)},
+            {"seo_link", textColumn(row, 18)},       {"seo_alt", textColumn(row, 19)},
+            {"seo_psu", textColumn(row, 20)},        {"in_xml", booleanColumn(row, 21)}};
         const QString goodsCode = u"store"_s + QString::number(id);
         pictures.add(goods.files, goodsCode);
         descriptions.rows(id, [&](sqlite3_stmt *description) {
@@ -187,7 +185,8 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
                            pictures.sourceOf(goodsCode), pictures);
         });
         traits.rows(id, [&](sqlite3_stmt *trait) {
-            goods.traits.append({{"info_id", integerColumn(trait, 1)}, {"value_id", integerColumn(trait, 2)}});
+            goods.traits.append(
+                {{"info_id", integerColumn(trait, 1)}, {"value_id", integerColumn(trait, 2)}});
         });
         places.rows(id, [&](sqlite3_stmt *place) {
             goods.places.append({{"topic_id", integerColumn(place, 1)}, {"pos", integerColumn(place, 2)}});
@@ -241,7 +240,8 @@ BuiltExport buildCatalogueExport(const CatalogueExport &request, const ExportPro
     file.topics = readSections(handle, ids, pictures, progress);
     file.goods = readGoods(handle, sectionIdsJson(ids), pictures, progress);
 
-    core::db::RawStatement currencies(handle, u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s);
+    core::db::RawStatement currencies(handle,
+                                      u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s);
     while (currencies.next()) {
         sqlite3_stmt *row = currencies.get();
         file.currencies.append({{"id", integerColumn(row, 0)},
@@ -251,7 +251,8 @@ BuiltExport buildCatalogueExport(const CatalogueExport &request, const ExportPro
     }
     core::db::RawStatement providers(handle, u"SELECT id, name FROM provider ORDER BY pos"_s);
     while (providers.next())
-        file.providers.append({{"id", integerColumn(providers.get(), 0)}, {"name", textColumn(providers.get(), 1)}});
+        file.providers.append(
+            {{"id", integerColumn(providers.get(), 0)}, {"name", textColumn(providers.get(), 1)}});
     return built;
 }
 
@@ -259,7 +260,8 @@ void exportCatalogue(const CatalogueExport &request, const ExportProgress &progr
 {
     makeFolder(pictureFolderOf(request.file));
     core::StringListLog log;
-    core::maintenance::OrphanCleanup(request.db, log, [&](int value, int maximum) { report(progress, value, maximum); });
+    core::maintenance::OrphanCleanup(request.db, log,
+                                     [&](int value, int maximum) { report(progress, value, maximum); });
     const BuiltExport built = buildCatalogueExport(request, progress);
     writeExport(request.file, writeKx6(built.file), built.copies, progress);
 }

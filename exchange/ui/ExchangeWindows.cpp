@@ -44,8 +44,9 @@ void runExport(core::MainWindowBinder &binder, const std::function<void(const Ex
         binder.showProgress(0, -1);
         owner->setEnabled(true);
     });
-    platform::LongJob job({.onProgress = [&binder](qint64 done, qint64 total) { binder.showProgress(int(done), int(total)); },
-                           .userInput = false});
+    platform::LongJob job(
+        {.onProgress = [&binder](qint64 done, qint64 total) { binder.showProgress(int(done), int(total)); },
+         .userInput = false});
     work([&job](qint64 done, qint64 total) { job.progress(done, total); });
 }
 
@@ -53,7 +54,8 @@ void runExport(core::MainWindowBinder &binder, const std::function<void(const Ex
 
 QString exportVersionTitle()
 {
-    return u"Korvex Shop v"_s + QString::fromLatin1(vb::kVersionText) + u'.' + QString::number(vb::kBuildNumber);
+    return u"Korvex Shop v"_s + QString::fromLatin1(vb::kVersionText) + u'.' +
+           QString::number(vb::kBuildNumber);
 }
 
 void AGoodsExportExecute(core::MainWindowBinder &binder)

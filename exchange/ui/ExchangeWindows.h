@@ -10,7 +10,7 @@ class QWidget;
 namespace core {
 class MainWindowBinder;
 struct OpenShop;
-}
+} // namespace core
 
 namespace exchange {
 

@@ -1,6 +1,6 @@
-#include "core/shopdb/ShopFolder.h"
-#include "core/shopdb/ShopDatabase.h"
 #include "exchange/kx5/Kx5Export.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopFolder.h"
 #include "exchange/kx5/Kx5Reader.h"
 #include "exchange/kx5/Kx5Writer.h"
 #include "platform/Failure.h"
@@ -73,9 +73,10 @@ TEST_F(Kx5Export, BranchWithSourcePictures)
     EXPECT_EQ(filesIn(pictures(u"base_files"_s)), "frame.png store1.jpg");
     EXPECT_EQ(readFile(pictures(u"base_files/store1.jpg"_s)), "the shared source");
     EXPECT_EQ(readFile(pictures(u"base_files/frame.png"_s)), "frame one");
-    EXPECT_EQ(filesIn(pictures(u"shop_files"_s)), "info_value1.jpg store1.jpg store2.jpg store3.jpg store6.jpg "
-                                                   "store_apendix_big1_1.jpg store_apendix_big2_1.jpg "
-                                                   "store_apendix_big2_2.jpg topic3.jpg");
+    EXPECT_EQ(filesIn(pictures(u"shop_files"_s)),
+              "info_value1.jpg store1.jpg store2.jpg store3.jpg store6.jpg "
+              "store_apendix_big1_1.jpg store_apendix_big2_1.jpg "
+              "store_apendix_big2_2.jpg topic3.jpg");
     EXPECT_EQ(readFile(pictures(u"shop_files/store2.jpg"_s)), "shop picture store2");
     // The goods list's progress ends at its row count (1, 2, 3 and 6).
     EXPECT_TRUE(reports.contains(std::pair<qint64, qint64>(4, 4)));

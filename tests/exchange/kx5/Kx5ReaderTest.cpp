@@ -51,10 +51,9 @@ TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
         QString name;
         bool accepted;
     } names[] = {
-        {u"store1.jpg"_s, true},      {u"../x.jpg"_s, false},          {u"a/b.jpg"_s, false},
-        {u"a\\b.jpg"_s, false},       {u"C:x.jpg"_s, false},           {u".."_s, false},
-        {u"x&#1;.jpg"_s, false},      {u"/etc/passwd"_s, false},       {u"store2.jpg"_s, false},
-        {u""_s, false},
+        {u"store1.jpg"_s, true},  {u"../x.jpg"_s, false}, {u"a/b.jpg"_s, false},   {u"a\\b.jpg"_s, false},
+        {u"C:x.jpg"_s, false},    {u".."_s, false},       {u"x&#1;.jpg"_s, false}, {u"/etc/passwd"_s, false},
+        {u"store2.jpg"_s, false}, {u""_s, false},
     };
     for (const auto &n : names) {
         const Kx5File file = readKx5(fileWithIcon(u"icon_file=\""_s + n.name + u'"'), folder);
@@ -64,7 +63,8 @@ TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
     }
     // A frame keeps its own name, so any plain name is fine, but a link out is not.
     const Kx5File frames = readKx5(
-        fileWithIcon(u"icon_file=\"store1.jpg\" base_file=\"../store1.jpg\" border_file=\"frame 1.png\""_s), folder);
+        fileWithIcon(u"icon_file=\"store1.jpg\" base_file=\"../store1.jpg\" border_file=\"frame 1.png\""_s),
+        folder);
     EXPECT_EQ(frames.goods.at(0).icon->attributes.text("border_file"), u"frame 1.png"_s);
     ASSERT_EQ(frames.refusedNames.size(), 1);
     EXPECT_EQ(frames.refusedNames.at(0),
@@ -130,7 +130,8 @@ TEST(Kx5Reader, AnIndentedFileReadsTheSame)
         u"<Place topic_id=\"3\"/></GoodsCatalogue></Goods></Store><Currencies><Currency id=\"1\" name=\"р\"/>"
         u"</Currencies></GoodsList></KX5>"_s);
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_buffer(compact.constData(), compact.size(), pugi::parse_default, pugi::encoding_latin1));
+    ASSERT_TRUE(document.load_buffer(compact.constData(), compact.size(), pugi::parse_default,
+                                     pugi::encoding_latin1));
     std::ostringstream indented;
     document.save(indented, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_latin1);
     // Another tool's layout: indentation, line breaks, a comment among the goods.

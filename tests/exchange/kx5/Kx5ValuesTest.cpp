@@ -1,5 +1,5 @@
-#include "exchange/kx5/Kx5Reader.h"
 #include "exchange/kx5/Kx5Values.h"
+#include "exchange/kx5/Kx5Reader.h"
 #include "exchange/kx5/Kx5Writer.h"
 #include "platform/Win1251.h"
 
@@ -114,14 +114,19 @@ Kx5File sampleModel()
     file.root = {{"version", u"2.1"_s}, {"generate", u"Korvex Shop v5.4.0.1"_s}};
     file.goodsList = {{"date_time", u"2026-01-02 03:04:05"_s}, {"with_base_file", u"True"_s}};
     Info info{{{"id", u"1"_s}, {"parent_id", u"0"_s}, {"name", u"Цвет € ✓"_s}, {"descr", u""_s}}, {}};
-    info.values.append({{{"id", u"4"_s}, {"name", u"Красный"_s}}, Icon{{{"icon_file", u"info_value4.jpg"_s}}}});
+    info.values.append(
+        {{{"id", u"4"_s}, {"name", u"Красный"_s}}, Icon{{{"icon_file", u"info_value4.jpg"_s}}}});
     info.values.append({{{"id", u"5"_s}, {"name", u"A & <B> \"C\""_s}}, {}});
     file.infos.append(info);
     file.topics.append({{{"id", u"3"_s}, {"parent_id", u"0"_s}, {"name", u"Раздел"_s}}, {}});
     Goods goods;
-    goods.attributes = {{"id", u"9"_s}, {"name", u"Стол\tбольшой"_s}, {"price", u"12.5"_s}, {"curr_id", u""_s}};
-    goods.icon = Icon{{{"icon_file", u"store9.jpg"_s}, {"base_file", u"store9.jpg"_s}, {"base_x", u"1"_s},
-                       {"pos_center", u"True"_s}, {"border_file", u""_s}}};
+    goods.attributes = {
+        {"id", u"9"_s}, {"name", u"Стол\tбольшой"_s}, {"price", u"12.5"_s}, {"curr_id", u""_s}};
+    goods.icon = Icon{{{"icon_file", u"store9.jpg"_s},
+                       {"base_file", u"store9.jpg"_s},
+                       {"base_x", u"1"_s},
+                       {"pos_center", u"True"_s},
+                       {"border_file", u""_s}}};
     Appendix appendix;
     appendix.attributes = {{"title", u"Описание"_s}, {"template_type", u"1"_s}, {"open_type", u"0"_s}};
     appendix.images.append({{{"type", u"0"_s}, {"descr", u"Вид"_s}}, Icon{{{"icon_file", u"p_1.jpg"_s}}}});
@@ -135,7 +140,8 @@ Kx5File sampleModel()
     goods.sets = {{{"goods_id", u"10"_s}, {"how", u"2"_s}}};
     file.goods.append(goods);
     file.goods.append({{{"id", u"10"_s}, {"name", u""_s}}, {}, {}, {}, {}, {}});
-    file.currencies = {{{"id", u"1"_s}, {"name", u"руб."_s}, {"multiplex", u"1"_s}, {"division", u"False"_s}}};
+    file.currencies = {
+        {{"id", u"1"_s}, {"name", u"руб."_s}, {"multiplex", u"1"_s}, {"division", u"False"_s}}};
     file.providers = {{{"id", u"2"_s}, {"name", u"Поставщик"_s}}};
     return file;
 }

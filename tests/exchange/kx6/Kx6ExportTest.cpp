@@ -41,9 +41,10 @@ TEST_F(Kx6Export, WholeCatalogueWithOneFilePerPicture)
     // are two pictures, both kept. Goods 1's description picture was made from
     // the goods picture's source and is not listed again.
     exchangetest::expectGolden(readFile(out + u"/catalogue.xml"_s), u"kx6-catalogue.xml"_s);
-    EXPECT_EQ(QDir(pictureFolder()).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(),
-              "info_value1.jpg store1.jpg store2.jpg store3.jpg store4.jpg store6.jpg store_apendix_big2_1.jpg "
-              "store_apendix_big2_2.jpg topic3.jpg");
+    EXPECT_EQ(
+        QDir(pictureFolder()).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(),
+        "info_value1.jpg store1.jpg store2.jpg store3.jpg store4.jpg store6.jpg store_apendix_big2_1.jpg "
+        "store_apendix_big2_2.jpg topic3.jpg");
     // "kBase": the source picture under the goods' code; "kDefault": the shop's own.
     EXPECT_EQ(readFile(pictureFolder() + u"/store1.jpg"_s), "the shared source");
     EXPECT_EQ(readFile(pictureFolder() + u"/store2.jpg"_s), "shop picture store2");

@@ -92,7 +92,8 @@ TEST_F(ExportActions, Kx5ExportAsksItsQuestionsAndReportsTheEnd)
 
     EXPECT_EQ(responder().messageTexts(),
               (QStringList{u"Файл с таким именем уже существует перезаписать?"_s,
-                           u"Экспортировать вместе с исходными файлами изображений?"_s, u"Экспорт данных завершен"_s}))
+                           u"Экспортировать вместе с исходными файлами изображений?"_s,
+                           u"Экспорт данных завершен"_s}))
         << responder().describe().toStdString();
     EXPECT_EQ(responder().messages().last().kind, platform::MessageKind::Information);
     ASSERT_EQ(responder().fileDialogs().size(), 1);
