@@ -47,6 +47,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_bulk
 	$(BENCH_BUILD)/bin/bench_promotions
 	$(BENCH_BUILD)/bin/bench_goods_card
+	$(BENCH_BUILD)/bin/bench_exchange
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -78,6 +78,12 @@ QByteArray utf8Name(QAnyStringView name)
     return name.toString().toUtf8();
 }
 
+[[noreturn]] void throwParseFailure(const pugi::xml_parse_result &result)
+{
+    throw Failure(u"Ошибка в XML-документе (позиция %1): %2"_s.arg(qlonglong(result.offset))
+                      .arg(QString::fromUtf8(result.description())));
+}
+
 } // namespace
 
 pugi::xml_document parse(const QByteArray &bytes, unsigned int options)
@@ -91,10 +97,19 @@ pugi::xml_document parse(const QByteArray &bytes, unsigned int options)
         const QByteArray utf8 = toUtf8(bytes);
         result = doc.load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
     }
-    if (!result) {
-        throw Failure(u"Ошибка в XML-документе (позиция %1): %2"_s.arg(qlonglong(result.offset))
-                          .arg(QString::fromUtf8(result.description())));
-    }
+    if (!result)
+        throwParseFailure(result);
+    return doc;
+}
+
+pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options)
+{
+    const QByteArray utf8 = forced == Encoding::Windows1251 ? Win1251::decode(bytes).toUtf8() : bytes;
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result =
+        doc.load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
+    if (!result)
+        throwParseFailure(result);
     return doc;
 }
 

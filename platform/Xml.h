@@ -26,6 +26,12 @@ enum class Encoding {
 // XML or an encoding that cannot be read. `options` are pugixml parse flags.
 pugi::xml_document parse(const QByteArray &bytes, unsigned int options = pugi::parse_default);
 
+// Parses bytes whose encoding a file format fixes, whatever a declaration or a
+// byte-order mark in them says (a declaration is then only markup). A format
+// that must refuse a byte-order mark checks for it before calling. Failures as
+// above.
+pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options = pugi::parse_default);
+
 // Writes the node (a whole document, or one element with its subtree) raw: no
 // declaration, no indentation, no line breaks. For Windows1251 the UTF-8 text is
 // converted after it has been written, which is safe because every "&" in it is

@@ -95,3 +95,27 @@ TEST(Xml, MalformedDocumentsAreFailures)
         EXPECT_TRUE(failure.message().contains(u"mismatch"_s, Qt::CaseInsensitive)) << failure.what();
     }
 }
+
+TEST(Xml, ForcedEncodingOverridesTheDeclaration)
+{
+    // A format that fixes its code page reads the same bytes whatever the
+    // declaration claims: "Чай" in Windows-1251 is not valid UTF-8, and a
+    // declaration naming UTF-8 (or another code page) must not change that.
+    const QByteArray body = encode(u"<goods name=\"Чай €\"/>"_s);
+    const QByteArray documents[] = {
+        body,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+        "<?xml version=\"1.0\" encoding=\"koi8-r\"?>" + body,
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + body,
+    };
+    for (const QByteArray &bytes : documents) {
+        const pugi::xml_document doc = Xml::parse(bytes, Xml::Encoding::Windows1251);
+        EXPECT_EQ(Xml::attributeText(doc.child("goods"), "name"), u"Чай €"_s) << bytes.constData();
+    }
+    // Forced UTF-8 ignores a declaration naming the code page.
+    const pugi::xml_document utf8 = Xml::parse(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><goods name=\"" + u"Чай"_s.toUtf8() + "\"/>",
+        Xml::Encoding::Utf8);
+    EXPECT_EQ(Xml::attributeText(utf8.child("goods"), "name"), u"Чай"_s);
+    EXPECT_THROW(Xml::parse("<goods>", Xml::Encoding::Windows1251), platform::Failure);
+}

@@ -22,8 +22,6 @@ struct Waiting
 // here; nothing is ever added.
 const Waiting kWaiting[] = {
     {u"AGoodsImport", u"KX5 import"},
-    {u"AGoodsExport", u"KX5 export"},
-    {u"AGoodsExportKX6", u"KX6 export"},
     {u"AImport", u"TFImport"},
     {u"AExport", u"TFExportCSV"},
     {u"AGoodsVoice", u"TFGoodsVoice"},

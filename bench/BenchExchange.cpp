@@ -1,0 +1,268 @@
+// The catalogue exports on the large shop: 20,000 goods with an extended
+// description, 10,000 goods pictures (a tenth of them made from shared source
+// pictures with a frame). Timed: the KX5 export of the catalogue's top section
+// (every goods, a million characteristic values) with source pictures, and the
+// KX6 export of the whole catalogue, each with the orphan cleanup it runs
+// first. Each is compared with the raw cost of the same work in the same run:
+// an SQLite scan of the same rows, serialising and encoding the same document,
+// and copying the same files.
+//
+//   bench_exchange [--scale F] [--shop DIR]
+//
+// --scale F   the size of the generated shop relative to the large shop; the
+//             described goods and the pictures scale with it; default 1
+// --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
+//             generating one; it is copied, never changed
+#include "bench/BenchCommandLine.h"
+#include "bench/DescriptionSeed.h"
+#include "bench/RawSqlite.h"
+#include "bench/ShopGenerator.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
+#include "exchange/kx5/ExportOutput.h"
+#include "exchange/kx5/Kx5Export.h"
+#include "exchange/kx5/Kx5Writer.h"
+#include "exchange/kx6/Kx6Export.h"
+#include "exchange/kx6/Kx6Writer.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDescribed = 20000;
+constexpr int kPictures = 10000;
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Cost
+{
+    double wall = 0, cpu = 0;
+};
+
+Cost measure(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = cpuSeconds();
+    work();
+    return {double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpu};
+}
+
+void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw)
+{
+    std::printf(
+        "%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
+        "ratio %.2f (target 3)\n",
+        what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, ours.wall / raw.wall,
+        ours.cpu, raw.cpu, ours.cpu / raw.cpu);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw platform::Failure(u"cannot write "_s + path);
+}
+
+// Goods pictures for the first goods; every tenth was made from one of a few
+// hundred source pictures, with a frame.
+void addPictures(const QSqlDatabase &db, const QString &shopDir, const QString &sourceDir, int count)
+{
+    QDir().mkpath(shopDir + u"/Files"_s);
+    QDir().mkpath(sourceDir);
+    QByteArray bytes(2048, 'x');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131 + 7) & 0xff);
+    writeBytes(sourceDir + u"/frame.png"_s, bytes);
+    core::db::Transaction transaction(db);
+    QSqlQuery insert = core::db::prepare(
+        db,
+        u"INSERT OR REPLACE INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, "
+        u"icon_x, icon_y, icon_w, icon_h, pos_center, border_url, color_trans, color_back, border_width) "
+        u"VALUES (?, 'store', ?, ?, 0, 0, 400, 300, 0, 0, 120, 90, 1, ?, 0, 16777215, 2)"_s);
+    QSqlQuery ids = core::db::runSql(db, u"SELECT id FROM store ORDER BY id LIMIT ?"_s, {count});
+    int n = 0;
+    while (ids.next()) {
+        const qint64 id = ids.value(0).toLongLong();
+        writeBytes(shopDir + u"/Files/store%1.jpg"_s.arg(id), bytes);
+        if (n % 10 == 0) {
+            const QString source = sourceDir + u"/source%1.jpg"_s.arg(n % 300);
+            if (!QFile::exists(source))
+                writeBytes(source, bytes);
+            insert.addBindValue(u"store%1"_s.arg(id));
+            insert.addBindValue(id);
+            insert.addBindValue(source);
+            insert.addBindValue(QString(sourceDir + u"/frame.png"_s));
+            core::db::execPrepared(insert);
+        }
+        ++n;
+    }
+    transaction.commit();
+}
+
+// The raw reading: the same rows of the same tables, every column read.
+void rawScan(const QString &shopDir, const std::string &goodsFilter)
+{
+    bench::RawSqlite raw(core::db::shopDatabaseFile(shopDir));
+    const std::string statements[] = {
+        "SELECT * FROM info ORDER BY absindex",
+        "SELECT info_id, id, name FROM info_value ORDER BY info_id, pos",
+        "SELECT * FROM topic",
+        "SELECT * FROM icons",
+        "SELECT * FROM store WHERE id " + goodsFilter + " ORDER BY id",
+        "SELECT * FROM store_info WHERE store_id " + goodsFilter + " ORDER BY store_id, info_id, value_id",
+        "SELECT * FROM topic_store WHERE store_id " + goodsFilter + " ORDER BY store_id, topic_id",
+        "SELECT * FROM store_comp WHERE base_store_id " + goodsFilter + " ORDER BY base_store_id, pos",
+        "SELECT * FROM store_apendix WHERE id " + goodsFilter + " ORDER BY id",
+        "SELECT * FROM currency ORDER BY pos",
+        "SELECT * FROM provider ORDER BY pos",
+    };
+    for (const std::string &sql : statements) {
+        bench::RawSqlite::Statement scan(raw, sql);
+        while (scan.step())
+            scan.touchRow();
+    }
+}
+
+void rawCopies(const QList<exchange::FileCopy> &copies, const QString &target)
+{
+    QDir().mkpath(target);
+    int n = 0;
+    for (const exchange::FileCopy &copy : copies) {
+        if (!QFile::copy(copy.source, target + u"/%1.jpg"_s.arg(++n)))
+            throw platform::Failure(u"cannot copy "_s + copy.source);
+    }
+}
+
+int run(const QString &workDir, const QString &givenShop, double scale)
+{
+    const QString shop = workDir + u"/shop"_s;
+    if (givenShop.isEmpty()) {
+        std::printf("Generating the shop (scale %.3g)...\n", scale);
+        const bench::GeneratedShop generated =
+            bench::createGeneratedShop(shop, bench::ShopScale::scaled(scale));
+        std::printf("  %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
+    } else {
+        QDir().mkpath(shop + u"/Tables"_s);
+        if (!QFile::copy(core::db::shopDatabaseFile(givenShop), core::db::shopDatabaseFile(shop)))
+            throw platform::Failure(u"cannot copy the shop"_s);
+    }
+    const QString connection = u"exchange"_s;
+    const auto withShop = [&](const std::function<void(const QSqlDatabase &)> &work) {
+        {
+            QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shop), connection);
+            work(db);
+        }
+        core::db::closeShopDatabase(connection);
+    };
+    qint64 topSection = 0;
+    withShop([&](const QSqlDatabase &db) {
+        bench::seedDescriptions(db, shop, platform::Paths::dataDir(), std::max(1, int(kDescribed * scale)));
+        addPictures(db, shop, workDir + u"/sources"_s, std::max(10, int(kPictures * scale)));
+        QSqlQuery first =
+            core::db::runSql(db, u"SELECT id FROM topic WHERE tlevel = 0 ORDER BY absindex LIMIT 1"_s);
+        if (first.next())
+            topSection = first.value(0).toLongLong();
+    });
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString title = u"Korvex Shop v5.4.0.1"_s;
+
+    // KX5: the top section with source pictures.
+    const std::string inTop =
+        "IN (SELECT store_id FROM topic_store WHERE topic_id IN (SELECT id FROM topic))";
+    qint64 goods = 0;
+    Cost ours;
+    withShop([&](const QSqlDatabase &db) {
+        exchange::kx5::BranchExport request{.db = db,
+                                            .shopFolder = shop,
+                                            .topicId = topSection,
+                                            .file = workDir + u"/kx5/goods.xml"_s,
+                                            .withSources = true,
+                                            .versionTitle = title,
+                                            .now = now};
+        QDir().mkpath(workDir + u"/kx5"_s);
+        ours = measure([&] { exchange::kx5::exportBranch(request, {}); });
+    });
+    Cost raw;
+    withShop([&](const QSqlDatabase &db) {
+        // The same document and the same copies, built outside the timing.
+        exchange::kx5::BranchExport request{.db = db,
+                                            .shopFolder = shop,
+                                            .topicId = topSection,
+                                            .file = workDir + u"/kx5raw/goods.xml"_s,
+                                            .withSources = true,
+                                            .versionTitle = title,
+                                            .now = now};
+        const exchange::kx5::BuiltExport built = exchange::kx5::buildBranchExport(request);
+        goods = built.file.goods.size();
+        const Cost write =
+            measure([&] { writeBytes(workDir + u"/raw-kx5.xml"_s, exchange::kx5::writeKx5(built.file)); });
+        const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx5-files"_s); });
+        std::printf("  KX5: %lld copies; writing %.2f s, copying %.2f s\n",
+                    static_cast<long long>(built.copies.size()), write.wall, copy.wall);
+        raw = {write.wall + copy.wall, write.cpu + copy.cpu};
+    });
+    const Cost scan = measure([&] { rawScan(shop, inTop); });
+    raw = {raw.wall + scan.wall, raw.cpu + scan.cpu};
+    report("KX5 export of the top section", goods, ours, raw);
+
+    // KX6: the whole catalogue.
+    withShop([&](const QSqlDatabase &db) {
+        exchange::kx6::CatalogueExport request{.db = db,
+                                               .shopFolder = shop,
+                                               .file = workDir + u"/kx6/all.xml"_s,
+                                               .versionTitle = title,
+                                               .now = now};
+        QDir().mkpath(workDir + u"/kx6"_s);
+        ours = measure([&] { exchange::kx6::exportCatalogue(request, {}); });
+    });
+    withShop([&](const QSqlDatabase &db) {
+        exchange::kx6::CatalogueExport request{.db = db,
+                                               .shopFolder = shop,
+                                               .file = workDir + u"/kx6raw/all.xml"_s,
+                                               .versionTitle = title,
+                                               .now = now};
+        const exchange::kx6::BuiltExport built = exchange::kx6::buildCatalogueExport(request);
+        goods = built.file.goods.size();
+        const Cost write =
+            measure([&] { writeBytes(workDir + u"/raw-kx6.xml"_s, exchange::kx6::writeKx6(built.file)); });
+        const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx6-files"_s); });
+        std::printf("  KX6: %lld copies; writing %.2f s, copying %.2f s\n",
+                    static_cast<long long>(built.copies.size()), write.wall, copy.wall);
+        raw = {write.wall + copy.wall, write.cpu + copy.cpu};
+    });
+    const Cost scan6 = measure([&] { rawScan(shop, inTop); });
+    raw = {raw.wall + scan6.wall, raw.cpu + scan6.cpu};
+    report("KX6 export of the catalogue", goods, ours, raw);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const auto options = bench::parseScaleAndShop(app.arguments(), "bench_exchange");
+    if (!options)
+        return 2;
+    return bench::runInTemporaryFolder(
+        [&](const QString &folder) { return run(folder, options->shop, options->scale); });
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// A KX5 exchange file as plain values: what the branch export builds and writes,
+// and what the reader gives the import. Every element keeps its attributes as
+// text, in document order, exactly as they stand in the file: a missing
+// attribute and an empty one differ, and the import's check needs the raw text
+// of every attribute it demands. Kx5Values.h turns them into values, with the
+// format's defaults.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace exchange::kx5 {
+
+struct Attribute
+{
+    QByteArray name;
+    QString value;
+    friend bool operator==(const Attribute &, const Attribute &) = default;
+};
+
+// An element's attributes in document order. Lookups walk the list: no
+// element of the format has more than thirty attributes.
+class Attributes
+{
+public:
+    Attributes() = default;
+    Attributes(std::initializer_list<Attribute> list) : m_list(list) {}
+
+    bool has(const char *name) const { return find(name) != nullptr; }
+    // The attribute's text, nullptr when the element has no such attribute.
+    const QString *find(const char *name) const;
+    // The attribute's text; the empty text when it is missing.
+    QString text(const char *name) const;
+    // Replaces the value in place, or appends the attribute after the others.
+    void set(const char *name, const QString &value);
+    // Appends without looking for an attribute of the same name (the writer's
+    // fast path: it adds each name once).
+    void append(const char *name, const QString &value) { m_list.append({QByteArray(name), value}); }
+    void remove(const char *name);
+
+    const QList<Attribute> &list() const { return m_list; }
+    bool isEmpty() const { return m_list.isEmpty(); }
+    void reserve(qsizetype size) { m_list.reserve(size); }
+
+    friend bool operator==(const Attributes &, const Attributes &) = default;
+
+private:
+    QList<Attribute> m_list;
+};
+
+// The picture of a characteristic value, a section, a goods or a description
+// picture: the file in "shop_files" and, in an export with source pictures, the
+// settings it was made with and its source and frame files in "base_files".
+struct Icon
+{
+    Attributes attributes;
+    friend bool operator==(const Icon &, const Icon &) = default;
+};
+
+struct Value
+{
+    Attributes attributes;
+    std::optional<Icon> icon;
+    friend bool operator==(const Value &, const Value &) = default;
+};
+
+struct Info
+{
+    Attributes attributes;
+    QList<Value> values;
+    friend bool operator==(const Info &, const Info &) = default;
+};
+
+struct Topic
+{
+    Attributes attributes;
+    std::optional<Icon> icon;
+    friend bool operator==(const Topic &, const Topic &) = default;
+};
+
+// One picture of a description (a child of `Images`).
+struct Image
+{
+    Attributes attributes;
+    std::optional<Icon> icon;
+    friend bool operator==(const Image &, const Image &) = default;
+};
+
+// A goods' extended description as it travels: the description document's root
+// with its attributes (and the five of the goods row), its pictures, the text
+// of `Description`, and any further child kept whole as XML text.
+struct Appendix
+{
+    Attributes attributes;
+    QList<Image> images;
+    bool hasDescription = false;
+    QString description;
+    QStringList otherChildren; // each child element as XML text, in document order
+    friend bool operator==(const Appendix &, const Appendix &) = default;
+};
+
+struct Goods
+{
+    Attributes attributes;
+    std::optional<Icon> icon;
+    std::optional<Appendix> appendix;
+    QList<Attributes> traits; // `Trait`: info_id, value_id
+    QList<Attributes> places; // `Place`: topic_id, pos
+    QList<Attributes> sets;   // `Set`: goods_id, how
+    friend bool operator==(const Goods &, const Goods &) = default;
+};
+
+// A picture name of the file that the reader would not use: one that is not a
+// plain file name, or whose file lies outside its folder. `where` says which
+// element holds it ("<Icon>, <Goods> #3"), for the import's report.
+struct RefusedName
+{
+    QString attribute; // "icon_file", "base_file" or "border_file"
+    QString name;
+    QString where;
+    friend bool operator==(const RefusedName &, const RefusedName &) = default;
+};
+
+struct Kx5File
+{
+    Attributes root;      // `KX5`: version, generate
+    Attributes goodsList; // `GoodsList`: date_time, with_base_file
+    QList<Info> infos;
+    QList<Topic> topics;
+    QList<Goods> goods;
+    QList<Attributes> currencies;
+    QList<Attributes> providers;
+    // Filled by the reader; the refused attribute is left out of its element.
+    QList<RefusedName> refusedNames;
+    friend bool operator==(const Kx5File &, const Kx5File &) = default;
+};
+
+} // namespace exchange::kx5

@@ -1,0 +1,41 @@
+#pragma once
+
+// The picture names of the exchange files. A name in a file is only ever a
+// plain file name inside the picture folder's "shop_files" or "base_files": a
+// file that names anything else ("../x.jpg", "C:x.jpg", an absolute path, a
+// symbolic link that leads out of the folder) could make an import read, or an
+// export write, a file the user never chose.
+
+#include <QString>
+
+namespace exchange {
+
+// The picture folder that travels beside an exchange file: the file's folder,
+// "files_" and the file's name with its extension.
+QString pictureFolderOf(const QString &exchangeFile);
+
+// True when the code may name a picture file: Latin letters, digits and "_",
+// as the program makes picture codes. Any other code gets no file read or
+// written, so a description's picture code cannot reach outside "Files".
+bool isPictureCode(const QString &code);
+
+// True for a plain file name: not empty, not "." or "..", without "/", "\",
+// ":", NUL or any other control character.
+bool isPlainFileName(const QString &name);
+
+// True for a name as the writers make it for generated and source pictures:
+// a picture code followed by ".jpg".
+bool isCodeFileName(const QString &name);
+
+// The path of `name` directly inside `folder` when the name is plain and the
+// file, once symbolic links are resolved, lies in that folder (a name whose
+// file does not exist is accepted: nothing can be read through it). Empty
+// otherwise.
+QString pictureFileIn(const QString &folder, const QString &name);
+
+// True when a picture record's source path may be read: an absolute path of
+// an existing regular file with a picture extension (the rule the source
+// picture collection applies).
+bool isSourcePicture(const QString &path);
+
+} // namespace exchange

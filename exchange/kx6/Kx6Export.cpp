@@ -1,0 +1,269 @@
+#include "exchange/kx6/Kx6Export.h"
+
+#include "core/base/OperationLog.h"
+#include "core/maintenance/OrphanCleanup.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/shopdb/TreeTable.h"
+#include "exchange/kx5/PictureNames.h"
+#include "exchange/kx6/Kx6Writer.h"
+#include "platform/Failure.h"
+#include "platform/Xml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace exchange::kx6 {
+namespace {
+
+void report(const ExportProgress &progress, qint64 done, qint64 total)
+{
+    if (progress)
+        progress(done, total);
+}
+
+struct Pictures
+{
+    QString shopFolder;
+    QString pictureFolder;
+    QHash<QString, PictureRecord> records;
+    QList<FileCopy> &copies;
+
+    void add(QList<Attributes> &files, const QString &code)
+    {
+        AddExportFileNode(files, code, shopFolder, pictureFolder, records, copies);
+    }
+    QString sourceOf(const QString &code) const { return records.value(code).baseUrl; }
+};
+
+QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const ExportProgress &progress)
+{
+    QHash<qint64, QList<std::pair<qint64, QString>>> values;
+    core::db::RawStatement valueRows(handle,
+                                     u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
+    while (valueRows.next())
+        values[idColumn(valueRows.get(), 0)].append(
+            {idColumn(valueRows.get(), 1), textColumn(valueRows.get(), 2)});
+
+    core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM info"_s);
+    const qint64 total = count.next() ? idColumn(count.get(), 0) : 0;
+    core::db::RawStatement rows(
+        handle,
+        u"SELECT id, tindex, name, descr, in_main, in_preview, isfolder FROM info ORDER BY absindex"_s);
+    QList<Info> infos;
+    while (rows.next()) {
+        sqlite3_stmt *row = rows.get();
+        Info info;
+        info.attributes = {{"id", integerColumn(row, 0)},       {"parent_id", integerColumn(row, 1)},
+                           {"name", textColumn(row, 2)},        {"descr", textColumn(row, 3)},
+                           {"in_topic", booleanColumn(row, 4)}, {"in_goods", booleanColumn(row, 5)},
+                           {"folder", booleanColumn(row, 6)}};
+        for (const auto &[id, name] : values.value(idColumn(row, 0))) {
+            Value value{{{"id", QString::number(id)}, {"name", name}}, {}};
+            pictures.add(value.files, u"info_value"_s + QString::number(id));
+            info.values.append(std::move(value));
+        }
+        infos.append(std::move(info));
+        report(progress, infos.size(), total);
+    }
+    return infos;
+}
+
+QList<Topic> readSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &pictures,
+                          const ExportProgress &progress)
+{
+    QHash<qint64, Attributes> rows;
+    core::db::RawStatement query(handle,
+                                 u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, "
+                                 u"link_title, seo_psu, in_xml FROM topic"_s);
+    while (query.next()) {
+        sqlite3_stmt *row = query.get();
+        rows.insert(idColumn(row, 0), {{"id", integerColumn(row, 0)},
+                                       {"parent_id", integerColumn(row, 1)},
+                                       {"name", textColumn(row, 2)},
+                                       {"descr", textColumn(row, 3)},
+                                       {"link", textColumn(row, 4)},
+                                       {"seo_title", textColumn(row, 5)},
+                                       {"seo_descr", textColumn(row, 6)},
+                                       {"seo_keywords", textColumn(row, 7)},
+                                       {"seo_link", textColumn(row, 8)},
+                                       {"seo_psu", textColumn(row, 9)},
+                                       {"in_xml", booleanColumn(row, 10)}});
+    }
+    QList<Topic> topics;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const auto found = rows.find(ids.at(i));
+        if (found == rows.end())
+            continue;
+        Topic topic{std::move(*found), {}};
+        pictures.add(topic.files, u"topic"_s + QString::number(ids.at(i)));
+        topics.append(std::move(topic));
+        report(progress, i + 1, ids.size());
+    }
+    return topics;
+}
+
+// The description's text and pictures, taken from a parsed copy: a description
+// that cannot be read adds neither. A picture made from the same source file as
+// the goods picture is not listed again; two pictures without a source are not
+// the same picture.
+void addDescription(Goods &goods, const QByteArray &xmlData, const QString &goodsSource, Pictures &pictures)
+{
+    pugi::xml_document document;
+    try {
+        document = platform::Xml::parse(xmlData, platform::Xml::Encoding::Utf8);
+    } catch (const platform::Failure &) {
+        return;
+    }
+    const pugi::xml_node root = document.document_element();
+    if (std::strcmp(root.name(), "Appendix") != 0)
+        return;
+    goods.attributes.append("descr", platform::Xml::text(root.child("Description")));
+    for (const pugi::xml_node &image : root.child("Images").children()) {
+        if (image.type() != pugi::node_element)
+            continue;
+        const QString code = QString::fromUtf8(image.attribute("code").value());
+        const QString source = pictures.sourceOf(code);
+        if (!source.isEmpty() && source == goodsSource)
+            continue;
+        pictures.add(goods.files, code);
+    }
+}
+
+QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictures,
+                       const ExportProgress &progress)
+{
+    const QString inCatalogue = goodsOfSectionsSql();
+    const qint64 total = countGoodsOfSections(handle, json);
+    GoodsScan traits(handle,
+                     u"SELECT store_id, info_id, value_id FROM store_info WHERE store_id "_s + inCatalogue +
+                         u" ORDER BY store_id, info_id, value_id"_s,
+                     json);
+    GoodsScan places(handle,
+                     u"SELECT store_id, topic_id, pos FROM topic_store WHERE store_id "_s + inCatalogue +
+                         u" ORDER BY store_id, topic_id"_s,
+                     json);
+    GoodsScan descriptions(
+        handle, u"SELECT id, xml_data FROM store_apendix WHERE id "_s + inCatalogue + u" ORDER BY id"_s,
+        json);
+    core::db::RawStatement goodsRows(
+        handle,
+        u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
+        u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
+        u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml FROM store WHERE id "_s +
+            inCatalogue + u" ORDER BY id"_s);
+    if (sqlite3_bind_text(goodsRows.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        goodsRows.fail();
+
+    QList<Goods> list;
+    list.reserve(total);
+    while (goodsRows.next()) {
+        sqlite3_stmt *row = goodsRows.get();
+        const qint64 id = idColumn(row, 0);
+        Goods goods;
+        goods.attributes = {
+            {"id", integerColumn(row, 0)},           {"name", textColumn(row, 1)},
+            {"code_shop", textColumn(row, 2)},       {"intro", textColumn(row, 3)},
+            {"price", moneyColumn(row, 4, 2)},       {"price_curr_id", integerColumn(row, 5)},
+            {"price2", moneyColumn(row, 6, 2)},      {"price2_curr_id", integerColumn(row, 7)},
+            {"pprice", moneyColumn(row, 8, 2)},      {"pprice_curr_id", integerColumn(row, 9)},
+            {"provider_id", integerColumn(row, 10)}, {"meas", textColumn(row, 11)},
+            {"step_order", integerColumn(row, 12)},  {"min_order", integerColumn(row, 13)},
+            {"how", integerColumn(row, 14)},         {"seo_title", textColumn(row, 15)},
+            {"seo_descr", textColumn(row, 16)},      {"seo_keywords", textColumn(row, 17)},
+            {"seo_link", textColumn(row, 18)},       {"seo_alt", textColumn(row, 19)},
+            {"seo_psu", textColumn(row, 20)},        {"in_xml", booleanColumn(row, 21)}};
+        const QString goodsCode = u"store"_s + QString::number(id);
+        pictures.add(goods.files, goodsCode);
+        descriptions.rows(id, [&](sqlite3_stmt *description) {
+            const auto *data = static_cast<const char *>(sqlite3_column_blob(description, 1));
+            addDescription(goods, QByteArray::fromRawData(data, sqlite3_column_bytes(description, 1)),
+                           pictures.sourceOf(goodsCode), pictures);
+        });
+        traits.rows(id, [&](sqlite3_stmt *trait) {
+            goods.traits.append(
+                {{"info_id", integerColumn(trait, 1)}, {"value_id", integerColumn(trait, 2)}});
+        });
+        places.rows(id, [&](sqlite3_stmt *place) {
+            goods.places.append({{"topic_id", integerColumn(place, 1)}, {"pos", integerColumn(place, 2)}});
+        });
+        list.append(std::move(goods));
+        report(progress, list.size(), total);
+    }
+    return list;
+}
+
+} // namespace
+
+void AddExportFileNode(QList<Attributes> &files, const QString &code, const QString &shopFolder,
+                       const QString &pictureFolder, const QHash<QString, PictureRecord> &records,
+                       QList<FileCopy> &copies)
+{
+    if (!isPictureCode(code))
+        return;
+    const QString fileName = code + u".jpg"_s;
+    const QString shopPicture = shopFolder + u"/Files/"_s + fileName;
+    if (!QFileInfo(shopPicture).isFile())
+        return;
+    const QString target = pictureFolder + u'/' + fileName;
+    const auto record = records.constFind(code);
+    if (record != records.constEnd() && isSourcePicture(record->baseUrl)) {
+        files.append({{"file_name", fileName}, {"kind_key", u"kBase"_s}});
+        copies.append({record->baseUrl, target});
+    } else {
+        files.append({{"file_name", fileName}, {"kind_key", u"kDefault"_s}});
+        copies.append({shopPicture, target});
+    }
+}
+
+BuiltExport buildCatalogueExport(const CatalogueExport &request, const ExportProgress &progress)
+{
+    sqlite3 *handle = core::db::sqliteHandle(request.db);
+    core::TreeTable tree(request.db, *core::db::findShopTable(u"topic"));
+    tree.load();
+    QList<qint64> ids;
+    ids.reserve(tree.nodes().size());
+    for (const core::TreeNode &node : tree.nodes())
+        ids.append(node.id);
+
+    BuiltExport built;
+    Pictures pictures{QDir::cleanPath(request.shopFolder), pictureFolderOf(request.file),
+                      loadPictureRecords(request.db), built.copies};
+    Kx6File &file = built.file;
+    file.root = {{"version", u"6.1"_s}, {"generate", request.versionTitle}};
+    file.goodsList = {{"date_time", request.now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
+    file.infos = readCharacteristics(handle, pictures, progress);
+    file.topics = readSections(handle, ids, pictures, progress);
+    file.goods = readGoods(handle, sectionIdsJson(ids), pictures, progress);
+
+    core::db::RawStatement currencies(handle,
+                                      u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s);
+    while (currencies.next()) {
+        sqlite3_stmt *row = currencies.get();
+        file.currencies.append({{"id", integerColumn(row, 0)},
+                                {"name", textColumn(row, 1)},
+                                {"multiplex", moneyColumn(row, 2, 4)},
+                                {"division", booleanColumn(row, 3)}});
+    }
+    core::db::RawStatement providers(handle, u"SELECT id, name FROM provider ORDER BY pos"_s);
+    while (providers.next())
+        file.providers.append(
+            {{"id", integerColumn(providers.get(), 0)}, {"name", textColumn(providers.get(), 1)}});
+    return built;
+}
+
+void exportCatalogue(const CatalogueExport &request, const ExportProgress &progress)
+{
+    makeFolder(pictureFolderOf(request.file));
+    core::StringListLog log;
+    core::maintenance::OrphanCleanup(request.db, log,
+                                     [&](int value, int maximum) { report(progress, value, maximum); });
+    const BuiltExport built = buildCatalogueExport(request, progress);
+    writeExport(request.file, writeKx6(built.file), built.copies, progress);
+}
+
+} // namespace exchange::kx6

@@ -1,0 +1,61 @@
+#pragma once
+
+// A KX6 catalogue file as plain values: the whole catalogue with one `File`
+// per picture. Vendbase only writes this format; attributes are kept as text in
+// the order they are written, in the value forms of the KX5 format
+// (kx5/Kx5Values.h).
+
+#include "exchange/kx5/Kx5Model.h"
+
+#include <QList>
+
+namespace exchange::kx6 {
+
+using kx5::Attributes;
+
+// `File`: file_name, kind_key ("kBase" a source picture, "kDefault" the
+// shop's generated picture).
+struct Value
+{
+    Attributes attributes;
+    QList<Attributes> files;
+    friend bool operator==(const Value &, const Value &) = default;
+};
+
+// A characteristic's own `Files` element is always empty.
+struct Info
+{
+    Attributes attributes;
+    QList<Value> values;
+    friend bool operator==(const Info &, const Info &) = default;
+};
+
+struct Topic
+{
+    Attributes attributes;
+    QList<Attributes> files;
+    friend bool operator==(const Topic &, const Topic &) = default;
+};
+
+struct Goods
+{
+    Attributes attributes;
+    QList<Attributes> files;  // the goods picture, then its description pictures
+    QList<Attributes> traits; // `Trait`: info_id, value_id
+    QList<Attributes> places; // `Place`: topic_id, pos
+    friend bool operator==(const Goods &, const Goods &) = default;
+};
+
+struct Kx6File
+{
+    Attributes root;      // `KX6`: version, generate
+    Attributes goodsList; // `GoodsList`: date_time
+    QList<Info> infos;
+    QList<Topic> topics;
+    QList<Goods> goods;
+    QList<Attributes> currencies;
+    QList<Attributes> providers;
+    friend bool operator==(const Kx6File &, const Kx6File &) = default;
+};
+
+} // namespace exchange::kx6

@@ -1,0 +1,181 @@
+#include "exchange/kx5/Kx5Export.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopFolder.h"
+#include "exchange/kx5/Kx5Reader.h"
+#include "exchange/kx5/Kx5Writer.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace exchange::kx5;
+using testsupport::readFile;
+
+namespace {
+
+const QDateTime kClock(QDate(2026, 3, 4), QTime(5, 6, 7));
+const QString kTitle = u"Korvex Shop v5.4.0.99"_s;
+
+// The folder's file names in order, one string, so a failure reads as names.
+std::string filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name).join(u' ').toStdString();
+}
+
+class Kx5Export : public dbtest::ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        const QString folder = newShop();
+        shop = exchangetest::fillFixtureShop(folder, open(folder));
+        out = testsupport::freshDir(u"kx5out"_s);
+    }
+    void TearDown() override
+    {
+        shop = {}; // lets go of the connection before the fixture closes it
+        dbtest::ShopDbTest::TearDown();
+    }
+
+    BranchExport request(qint64 topicId, bool withSources) const
+    {
+        return {.db = shop.db,
+                .shopFolder = shop.folder,
+                .topicId = topicId,
+                .file = out + u"/goods.xml"_s,
+                .withSources = withSources,
+                .versionTitle = kTitle,
+                .now = kClock};
+    }
+    QString pictures(const QString &sub) const { return out + u"/files_goods.xml/"_s + sub; }
+
+    exchangetest::FixtureShop shop;
+    QString out;
+};
+
+TEST_F(Kx5Export, BranchWithSourcePictures)
+{
+    // A frame of the same name left by an earlier export of another shop must
+    // not travel in place of this shop's frame.
+    testsupport::writeFile(pictures(u"base_files/frame.png"_s), "a stale frame");
+    QList<std::pair<qint64, qint64>> reports;
+    exportBranch(request(3, true), [&](qint64 done, qint64 total) { reports.append({done, total}); });
+
+    const QByteArray written = readFile(out + u"/goods.xml"_s);
+    exchangetest::expectGolden(written, u"kx5-branch-sources.xml"_s);
+    // Three goods share one source picture: one file, named after the first.
+    EXPECT_EQ(filesIn(pictures(u"base_files"_s)), "frame.png store1.jpg");
+    EXPECT_EQ(readFile(pictures(u"base_files/store1.jpg"_s)), "the shared source");
+    EXPECT_EQ(readFile(pictures(u"base_files/frame.png"_s)), "frame one");
+    EXPECT_EQ(filesIn(pictures(u"shop_files"_s)),
+              "info_value1.jpg store1.jpg store2.jpg store3.jpg store6.jpg "
+              "store_apendix_big1_1.jpg store_apendix_big2_1.jpg "
+              "store_apendix_big2_2.jpg topic3.jpg");
+    EXPECT_EQ(readFile(pictures(u"shop_files/store2.jpg"_s)), "shop picture store2");
+    // The goods list's progress ends at its row count (1, 2, 3 and 6).
+    EXPECT_TRUE(reports.contains(std::pair<qint64, qint64>(4, 4)));
+
+    // What the import reads of it: nothing refused, the same model.
+    const Kx5File back = readKx5File(out + u"/goods.xml"_s);
+    EXPECT_TRUE(back.refusedNames.isEmpty());
+    EXPECT_EQ(writeKx5(back), written);
+}
+
+TEST_F(Kx5Export, EmptyBranchWithoutSourcePictures)
+{
+    exportBranch(request(5, false));
+    exchangetest::expectGolden(readFile(out + u"/goods.xml"_s), u"kx5-empty-branch.xml"_s);
+    EXPECT_FALSE(QFileInfo::exists(pictures(u"base_files"_s)));
+    EXPECT_EQ(filesIn(pictures(u"shop_files"_s)), "info_value1.jpg");
+}
+
+TEST_F(Kx5Export, ASecondExportReplacesTheFileAndKeepsPicturesOfGoodsThatLeft)
+{
+    exportBranch(request(3, true));
+    ASSERT_TRUE(dbtest::exec(shop.db, u"DELETE FROM topic_store WHERE store_id = 6"_s));
+    testsupport::writeFile(shop.folder + u"/Files/store1.jpg"_s, "a new picture");
+    exportBranch(request(3, true));
+
+    const Kx5File file = readKx5File(out + u"/goods.xml"_s);
+    QString ids;
+    for (const Goods &goods : file.goods)
+        ids += goods.attributes.text("id") + u' ';
+    EXPECT_EQ(ids.toStdString(), "1 2 3 ");
+    EXPECT_EQ(readFile(pictures(u"shop_files/store1.jpg"_s)), "a new picture");
+    EXPECT_TRUE(QFileInfo::exists(pictures(u"shop_files/store6.jpg"_s)));
+}
+
+TEST_F(Kx5Export, AFailedExportLeavesTheChosenFileAsItWas)
+{
+    testsupport::writeFile(out + u"/goods.xml"_s, "the previous export");
+    // A folder where a picture must go: the copy fails after the others.
+    ASSERT_TRUE(QDir().mkpath(pictures(u"shop_files/store3.jpg/x"_s)));
+    EXPECT_THROW(exportBranch(request(3, true)), platform::Failure);
+    EXPECT_EQ(readFile(out + u"/goods.xml"_s), "the previous export");
+    EXPECT_EQ(filesIn(out), "goods.xml");
+}
+
+TEST_F(Kx5Export, UnsafePictureCodesInADescriptionReadNoFile)
+{
+    // A description whose picture code climbs out of "Files" names a file
+    // that exists there: nothing is read or copied for it.
+    testsupport::writeFile(shop.folder + u"/secret.jpg"_s, "not a picture of the shop");
+    ASSERT_TRUE(dbtest::exec(shop.db,
+                             u"UPDATE store_apendix SET xml_data = '<Appendix template_type=\"1\"><Images>"
+                             u"<Image type=\"0\" code=\"../secret\"/></Images></Appendix>' WHERE id = 2"_s));
+    const BuiltExport built = buildBranchExport(request(3, true));
+    const Goods &goods = built.file.goods.at(1);
+    ASSERT_TRUE(goods.appendix);
+    ASSERT_EQ(goods.appendix->images.size(), 1);
+    EXPECT_FALSE(goods.appendix->images.at(0).icon);
+    EXPECT_FALSE(goods.appendix->images.at(0).attributes.has("code"));
+    for (const exchange::FileCopy &copy : built.copies)
+        EXPECT_FALSE(copy.source.contains(u"secret"_s)) << copy.source.toStdString();
+}
+
+// The sample shop's export is the KX5 import's fixture: it must stay what the
+// exporter writes of the sample.
+TEST(Kx5SampleExport, TheSampleShopsExportIsTheImportsFixture)
+{
+    const QString sample = platform::Paths::dataDir() + u"/DBSample"_s;
+    ASSERT_TRUE(QFileInfo::exists(sample + u"/Tables"_s)) << sample.toStdString();
+    const QString shopDir = testsupport::freshDir(u"sample-shop"_s);
+    ASSERT_TRUE(core::copyDirectory(sample, shopDir));
+    const QString out = testsupport::freshDir(u"sample-export"_s);
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), u"kx5-sample"_s);
+        exportBranch({.db = db,
+                      .shopFolder = shopDir,
+                      .topicId = 1,
+                      .file = out + u"/sample.xml"_s,
+                      .withSources = false,
+                      .versionTitle = kTitle,
+                      .now = kClock});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"kx5-sample"_s);
+    const QByteArray written = readFile(out + u"/sample.xml"_s);
+    exchangetest::expectGolden(written, u"../fixtures/sample-kx5/sample.xml"_s);
+    const Kx5File file = readKx5File(exchangetest::fixturesDir() + u"/fixtures/sample-kx5/sample.xml"_s);
+    EXPECT_TRUE(file.refusedNames.isEmpty());
+    EXPECT_FALSE(file.goods.isEmpty());
+    // Its pictures travel beside it, as the import expects them.
+    const QString kept = exchangetest::fixturesDir() + u"/fixtures/sample-kx5/files_sample.xml/shop_files"_s;
+    const QString exportedFolder = out + u"/files_sample.xml/shop_files"_s;
+    const std::string exported = filesIn(exportedFolder);
+    if (qEnvironmentVariableIntValue("VB_UPDATE_GOLDEN") == 1) {
+        QDir(kept).removeRecursively();
+        QDir().mkpath(kept);
+        for (const QString &name : QDir(exportedFolder).entryList(QDir::Files))
+            QFile::copy(out + u"/files_sample.xml/shop_files/"_s + name, kept + u'/' + name);
+    }
+    EXPECT_EQ(filesIn(kept), exported);
+}
+
+} // namespace

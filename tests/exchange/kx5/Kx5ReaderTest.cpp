@@ -1,0 +1,150 @@
+#include "exchange/kx5/Kx5Reader.h"
+#include "exchange/kx5/Kx5Writer.h"
+#include "platform/Win1251.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace Qt::StringLiterals;
+using namespace exchange::kx5;
+
+namespace {
+
+QByteArray fileWithIcon(const QString &attributes)
+{
+    return platform::Win1251::encode(
+        u"<?xml version=\"1.0\" encoding=\"windows-1251\"?><KX5 version=\"2.1\"><GoodsList><Store>"
+        u"<Goods id=\"1\" name=\"Стол\"><Icon "_s +
+        attributes + u"/></Goods></Store></GoodsList></KX5>"_s);
+}
+
+Refusal refusalOf(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const Kx5Refused &refused) {
+        EXPECT_FALSE(refused.message().isEmpty());
+        return refused.reason();
+    }
+    ADD_FAILURE() << "the file was not refused";
+    return Refusal::Unreadable;
+}
+
+TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
+{
+    // A picture folder with one ordinary picture, and links that lead out of it.
+    const QString dir = testsupport::freshDir(u"kx5names"_s);
+    const QString folder = dir + u"/files_goods.xml"_s;
+    testsupport::writeFile(folder + u"/shop_files/store1.jpg"_s, "picture");
+    testsupport::writeFile(folder + u"/base_files/frame 1.png"_s, "frame");
+    testsupport::writeFile(dir + u"/outside.jpg"_s, "secret");
+    ASSERT_TRUE(QFile::link(dir + u"/outside.jpg"_s, folder + u"/shop_files/store2.jpg"_s));
+    ASSERT_TRUE(QFile::link(dir + u"/outside.jpg"_s, folder + u"/base_files/frame.png"_s));
+
+    const struct
+    {
+        QString name;
+        bool accepted;
+    } names[] = {
+        {u"store1.jpg"_s, true},  {u"../x.jpg"_s, false}, {u"a/b.jpg"_s, false},   {u"a\\b.jpg"_s, false},
+        {u"C:x.jpg"_s, false},    {u".."_s, false},       {u"x&#1;.jpg"_s, false}, {u"/etc/passwd"_s, false},
+        {u"store2.jpg"_s, false}, {u""_s, false},
+    };
+    for (const auto &n : names) {
+        const Kx5File file = readKx5(fileWithIcon(u"icon_file=\""_s + n.name + u'"'), folder);
+        const Icon &icon = *file.goods.at(0).icon;
+        EXPECT_EQ(icon.attributes.has("icon_file"), n.accepted) << n.name.toStdString();
+        EXPECT_EQ(file.refusedNames.size(), n.accepted ? 0 : 1) << n.name.toStdString();
+    }
+    // A frame keeps its own name, so any plain name is fine, but a link out is not.
+    const Kx5File frames = readKx5(
+        fileWithIcon(u"icon_file=\"store1.jpg\" base_file=\"../store1.jpg\" border_file=\"frame 1.png\""_s),
+        folder);
+    EXPECT_EQ(frames.goods.at(0).icon->attributes.text("border_file"), u"frame 1.png"_s);
+    ASSERT_EQ(frames.refusedNames.size(), 1);
+    EXPECT_EQ(frames.refusedNames.at(0),
+              (RefusedName{u"base_file"_s, u"../store1.jpg"_s, u"<Icon>, <Goods> #1"_s}));
+    const Kx5File linked =
+        readKx5(fileWithIcon(u"icon_file=\"store1.jpg\" border_file=\"frame.png\""_s), folder);
+    EXPECT_FALSE(linked.goods.at(0).icon->attributes.has("border_file"));
+    EXPECT_EQ(linked.refusedNames.size(), 1);
+}
+
+TEST(Kx5Reader, RefusesFilesThatAreNotKx5Text)
+{
+    const QByteArray body = "<KX5 version=\"2.1\"><GoodsList/></KX5>";
+    const QString dir = testsupport::freshDir(u"kx5files"_s);
+    const QString big = dir + u"/big.xml"_s;
+    testsupport::writeFile(big, body);
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        Refusal reason;
+    } cases[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBF" + body, Refusal::UnicodeText},
+        {"UTF-16", QByteArray("\xFF\xFE<\0K\0X\0", 8), Refusal::UnicodeText},
+        {"NUL bytes", QByteArray("<KX5 version=\"2.1\">\0</KX5>", 25), Refusal::NulBytes},
+        {"malformed", "<KX5 version=\"2.1\"><GoodsList></KX5>", Refusal::MalformedXml},
+        {"empty", "", Refusal::MalformedXml},
+        {"2.10", "<KX5 version=\"2.10\"/>", Refusal::WrongVersion},
+        {"2.2", "<KX5 version=\"2.2\"/>", Refusal::WrongVersion},
+        {"2.1 with blanks", "<KX5 version=\" 2.1\"/>", Refusal::WrongVersion},
+        {"no version", "<KX5/>", Refusal::WrongVersion},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(refusalOf([&] { readKx5(c.bytes); }), c.reason) << c.what;
+    // The size is checked before anything is read.
+    EXPECT_EQ(refusalOf([&] { readKx5File(big, body.size() - 1); }), Refusal::TooLarge);
+    EXPECT_NO_THROW(readKx5File(big, body.size()));
+    EXPECT_EQ(refusalOf([&] { readKx5File(dir + u"/missing.xml"_s); }), Refusal::Unreadable);
+}
+
+TEST(Kx5Reader, ReadsTheCodePageWhateverTheDeclarationSaysAndExpandsNoEntities)
+{
+    const QByteArray bytes = platform::Win1251::encode(
+        u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        u"<!DOCTYPE KX5 [<!ENTITY boom \"BOOM\"><!ENTITY ext SYSTEM \"file:///etc/hostname\">]>"
+        u"<KX5 version=\"2.1\"><GoodsList><Catalogue>"
+        u"<Topic id=\"1\" parent_id=\"0\" name=\"Раздел &boom;&ext; &#8364;&#10003; &amp;\"/>"
+        u"</Catalogue></GoodsList></KX5>"_s);
+    const Kx5File file = readKx5(bytes);
+    ASSERT_EQ(file.topics.size(), 1);
+    EXPECT_EQ(file.topics.at(0).attributes.text("name"), u"Раздел &boom;&ext; €✓ &"_s);
+}
+
+TEST(Kx5Reader, AnIndentedFileReadsTheSame)
+{
+    const QByteArray compact = platform::Win1251::encode(
+        u"<KX5 version=\"2.1\"><GoodsList with_base_file=\"False\"><Feature><Info id=\"1\" parent_id=\"0\" "
+        u"name=\"Цвет\"><Value id=\"2\" name=\"Красный\"><Icon icon_file=\"info_value2.jpg\"/></Value></Info>"
+        u"</Feature><Store><Goods id=\"5\" name=\"Стол\"><Appendix template_type=\"1\"><Images>"
+        u"<Image type=\"0\"><Icon icon_file=\"p_1.jpg\"/></Image></Images><Description>текст</Description>"
+        u"</Appendix><GoodsFeature><Trait info_id=\"1\" value_id=\"2\"/></GoodsFeature><GoodsCatalogue>"
+        u"<Place topic_id=\"3\"/></GoodsCatalogue></Goods></Store><Currencies><Currency id=\"1\" name=\"р\"/>"
+        u"</Currencies></GoodsList></KX5>"_s);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(compact.constData(), compact.size(), pugi::parse_default,
+                                     pugi::encoding_latin1));
+    std::ostringstream indented;
+    document.save(indented, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_latin1);
+    // Another tool's layout: indentation, line breaks, a comment among the goods.
+    QByteArray other = QByteArray::fromStdString(indented.str());
+    other.replace("<Goods ", "<!-- goods -->\r\n<Goods ");
+    ASSERT_NE(other, compact);
+
+    const Kx5File a = readKx5(compact);
+    EXPECT_EQ(readKx5(other), a);
+    ASSERT_EQ(a.goods.size(), 1);
+    EXPECT_EQ(a.goods.at(0).appendix->images.size(), 1);
+    EXPECT_EQ(a.goods.at(0).traits.size(), 1);
+    EXPECT_EQ(a.infos.at(0).values.at(0).icon->attributes.text("icon_file"), u"info_value2.jpg"_s);
+}
+
+} // namespace
