@@ -33,17 +33,17 @@ public:
 QList<core::db::GridColumn> filterColumns()
 {
     using core::db::GridColumn;
-    GridColumn name{.field = u"info_name"_s, .title = u"Имя характеристики"_s, .width = 180};
-    GridColumn place{.field = u"place_code"_s, .title = u"Место размещения"_s, .width = 140};
-    GridColumn type{.field = u"list_type"_s, .title = u"Внешний вид"_s, .width = 160};
+    GridColumn name{.field = u"info_name"_s, .title = u"Имя характеристики"_s, .width = 160};
+    GridColumn place{.field = u"place_code"_s, .title = u"Место размещения"_s, .width = 190};
+    GridColumn type{.field = u"list_type"_s, .title = u"Внешний вид"_s, .width = 210};
     type.kind = GridColumn::Kind::Lookup;
     const QStringList types = content::filterListTypeCaptions();
     for (qsizetype i = 0; i < types.size(); ++i)
         type.lookup.insert(i, types.at(i));
-    GridColumn area{.field = u"in_firstpage"_s, .title = u"Область отображения"_s, .width = 130};
+    GridColumn area{.field = u"in_firstpage"_s, .title = u"Область отображения"_s, .width = 150};
     area.kind = GridColumn::Kind::Lookup;
     area.lookup = {{0, u"Каталог"_s}, {1, u"Первая страница"_s}};
-    GridColumn all{.field = u"all_values"_s, .title = u"Все значения"_s, .width = 90};
+    GridColumn all{.field = u"all_values"_s, .title = u"Все значения"_s, .width = 100};
     all.kind = GridColumn::Kind::CheckBox;
     return {name, place, type, area, all};
 }
@@ -64,7 +64,7 @@ TFFilters::TFFilters(QWidget *parent)
                                   .model = new FilterListModel},
                                  parent)
 {
-    resize(760, 420);
+    resize(900, 420);
     m_param = new TFFilterParam(this);
 }
 
