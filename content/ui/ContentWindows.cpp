@@ -24,7 +24,10 @@ W *treeWindowFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner
     if (W *old = kept.existing(); old && madeFor != shop.folder)
         delete old;
     madeFor = shop.folder;
-    return kept.get([&] { return new W(shop, core::keptWindowOwner(owner)); });
+    W *window = kept.get([&] { return new W(shop, core::keptWindowOwner(owner)); });
+    // Every opening starts on the first node, whatever was selected at the last close.
+    window->CurrentId = 0;
+    return window;
 }
 
 // Reads the lists a window shows; false (the failure shown) when one cannot be read.

@@ -1,11 +1,13 @@
 // Opening the content windows: a list that cannot be read is reported and
 // the window stays closed; the five actions open their windows.
 #include "tests/content/ContentFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "content/ui/ContentWindows.h"
 
 #include <QDialog>
+#include <QTreeWidget>
 
 #include <gmock/gmock.h>
 
@@ -64,6 +66,24 @@ TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
         EXPECT_EQ(testsupport::responder().modals().constFirst().objectName, QString::fromLatin1(c.window));
     }
     EXPECT_TRUE(content::runMessenger(owner.get(), shop()));
+}
+
+TEST_F(ContentWindowsTest, EveryOpeningStartsOnTheFirstNode)
+{
+    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO text_block (id, name, isfolder, tlevel, tindex, absindex) VALUES "
+                                 u"(1, 'Первый', 0, 0, 0, 0), (2, 'Второй', 0, 0, 0, 1)"_s));
+    testsupport::responder().onModal([](QDialog *window) {
+        auto *tree = testsupport::child<QTreeWidget>(window, "TVTable");
+        tree->setCurrentItem(tree->topLevelItem(1));
+        window->reject();
+    });
+    testsupport::responder().onModal([](QDialog *window) {
+        EXPECT_EQ(testsupport::child<QTreeWidget>(window, "TVTable")->currentItem()->text(0), u"Первый"_s);
+        window->reject();
+    });
+    content::runTextBlocks(owner.get(), shop());
+    content::runTextBlocks(owner.get(), shop());
+    EXPECT_TRUE(testsupport::responder().scriptUsed());
 }
 
 } // namespace
