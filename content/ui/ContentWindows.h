@@ -2,6 +2,14 @@
 
 // How the site's own content's windows plug into Vendbase's main window. Other subsystems
 // reach its windows only through this header.
+//
+// Each window is made on first use and kept, and shown modally. Its
+// "code=caption" lists are read afresh at every opening; a list that cannot be
+// read is reported and the window does not open.
+
+#include "core/shopdb/OpenShop.h"
+
+class QWidget;
 
 namespace core {
 class MainWindowBinder;
@@ -9,7 +17,17 @@ class MainWindowBinder;
 
 namespace content {
 
-// Binds every window of the subsystem into the main window.
+// "Текстовые блоки", "Фильтры товаров на основе характеристик", "Новостные
+// блоки и рассылка", "Опросы и голосования" and "Диспетчер обратной связи".
+// False when the window did not open (a list file could not be read).
+bool runTextBlocks(QWidget *owner, const core::OpenShop &shop);
+bool runFilters(QWidget *owner, const core::OpenShop &shop);
+bool runNews(QWidget *owner, const core::OpenShop &shop);
+bool runVoting(QWidget *owner, const core::OpenShop &shop);
+bool runMessenger(QWidget *owner, const core::OpenShop &shop);
+
+// Binds every window of the subsystem into the main window: ATextBlock,
+// AFilters, ANews, AVoting and AMessenger.
 void bindMainWindow(core::MainWindowBinder &binder);
 
 } // namespace content

@@ -1,0 +1,153 @@
+#include "content/ui/ContentListWindow.h"
+
+#include "core/shopdb/ShopTables.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
+#include "core/widgets/GridLayout.h"
+#include "core/widgets/GridMoves.h"
+#include "core/widgets/ListWindow.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace content {
+
+ContentListWindow::ContentListWindow(Setup setup, QWidget *parent) : QDialog(parent), m_setup(std::move(setup))
+{
+    setObjectName(m_setup.window);
+    setWindowTitle(m_setup.caption);
+    new core::TagConvention(this, m_setup.tables);
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(u"TBTools"_s);
+    bar->setIconSize(QSize(16, 16));
+    layout->addWidget(bar);
+    m_model = m_setup.model ? m_setup.model : new core::db::SqlGridModel(this);
+    m_model->setParent(this);
+    m_model->setColumns(m_setup.columns);
+    m_grid = new core::DataGrid(this);
+    m_grid->setObjectName(m_setup.gridName);
+    m_grid->setGridModel(m_model);
+    m_grid->setFitToWidth(true);
+    m_grid->applyDeclaredColumns();
+    layout->addWidget(m_grid, 1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addStretch(1);
+    m_close = new QPushButton(u"&Закрыть"_s, this);
+    m_close->setObjectName(u"BClose"_s);
+    m_close->setAutoDefault(false);
+    m_buttons->addWidget(m_close);
+    layout->addLayout(m_buttons);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+
+    const QStringList &names = m_setup.actionNames;
+    const QStringList &captions = m_setup.actionCaptions;
+    m_add = core::makeGridAction(this, names.value(0), captions.value(0), QStyle::SP_FileDialogNewFolder);
+    m_edit = core::makeGridAction(this, names.value(1), captions.value(1), QStyle::SP_FileDialogDetailedView);
+    m_delete = core::makeGridAction(this, names.value(2), captions.value(2), QStyle::SP_TrashIcon);
+    m_up = core::makeGridAction(this, names.value(3), u"Переместить вверх"_s, QStyle::SP_ArrowUp);
+    m_down = core::makeGridAction(this, names.value(4), u"Переместить вниз"_s, QStyle::SP_ArrowDown);
+    core::placeGridActions(bar, m_grid, {{m_add, m_edit, m_delete}, {m_up, m_down}});
+    connect(m_add, &QAction::triggered, this, [this] { addRow(); });
+    connect(m_edit, &QAction::triggered, this, [this] {
+        if (const qint64 id = m_grid->currentKey(); id != 0)
+            editRow(id);
+    });
+    connect(m_delete, &QAction::triggered, this, [this] { deleteRows(); });
+    connect(m_up, &QAction::triggered, this, [this] { move(true); });
+    connect(m_down, &QAction::triggered, this, [this] { move(false); });
+    core::routeGridKeys(m_grid, this, m_add, m_delete, m_up, m_down, m_edit);
+    connect(m_grid, &core::DataGrid::currentRowChanged, this, &ContentListWindow::UpdateButtons);
+}
+
+void ContentListWindow::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        const core::WindowLayout layout(m_shop.folder, m_setup.window);
+        layout.loadGeometry(*this);
+        layout.loadGrid(m_setup.gridName, *m_grid);
+    }
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    beforeOpen();
+    reopen();
+    m_grid->setFocus();
+}
+
+void ContentListWindow::done(int result)
+{
+    const core::WindowLayout layout(m_shop.folder, m_setup.window);
+    layout.saveGeometry(*this);
+    layout.saveGrid(m_setup.gridName, *m_grid);
+    m_model->clear();
+    QDialog::done(result);
+}
+
+void ContentListWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The grid has taken Esc already when it had rows selected.
+    if (event->key() == Qt::Key_Escape) {
+        m_close->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ContentListWindow::reopen(qint64 key, bool lastRow)
+{
+    if (!platform::guarded(this, [&] { m_model->setQuery(m_shop.database, listSql(), {}, u"id"_s); }))
+        m_model->clear();
+    if (key != 0 || lastRow)
+        core::selectKeyOrLastRow(m_grid, key, lastRow);
+    else if (m_model->rowCount() > 0)
+        m_grid->selection()->setCurrentRow(0);
+    UpdateButtons();
+}
+
+void ContentListWindow::removeRows(const QString &question,
+                                   const std::function<void(const QList<qint64> &)> &remove)
+{
+    const QList<qint64> keys = m_grid->selectedOrCurrentKeys();
+    if (keys.isEmpty() || !platform::Messages::askYesNo(this, question, windowTitle()))
+        return;
+    {
+        const platform::BusyCursor busy;
+        platform::guarded(this, [&] { remove(keys); });
+    }
+    reopen();
+}
+
+void ContentListWindow::UpdateButtons()
+{
+    const int rows = m_model->isActive() ? m_model->rowCount() : 0;
+    const int row = m_grid->currentRow();
+    m_add->setEnabled(true);
+    m_edit->setEnabled(rows > 0);
+    m_delete->setEnabled(rows > 0);
+    m_up->setEnabled(rows > 0 && row > 0);
+    m_down->setEnabled(rows > 0 && row >= 0 && row < rows - 1);
+}
+
+void ContentListWindow::move(bool up)
+{
+    platform::guarded(this, [&] {
+        const core::OrderedGrid list{m_grid->selection(), m_shop.database, core::db::findShopTable(m_setup.table),
+                                     u"id"_s, u"pos"_s, [this] { m_model->reload(); }};
+        up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
+    });
+    UpdateButtons();
+}
+
+} // namespace content

@@ -1,0 +1,36 @@
+#pragma once
+
+// The filters window "Фильтры товаров на основе характеристик" (TFFilters):
+// the ordered list of site filters (content/filters/Filters.h) with the
+// characteristic picker for a new filter and the dialog TFFilterParam.
+
+#include "content/PlaceList.h"
+#include "content/ui/ContentListWindow.h"
+
+class TFFilterParam;
+
+class TFFilters : public content::ContentListWindow
+{
+    Q_OBJECT
+public:
+    explicit TFFilters(QWidget *parent = nullptr);
+
+    // The lists read for this opening.
+    void setLists(const content::PlaceList &places, const content::PlaceList &designs);
+
+public Q_SLOTS:
+    void AFilterAddExecute();
+    void AFilterEditExecute();
+    void AFilterDelExecute();
+
+protected:
+    QString listSql() const override;
+    void addRow() override { AFilterAddExecute(); }
+    void editRow(qint64) override { AFilterEditExecute(); }
+    void deleteRows() override { AFilterDelExecute(); }
+
+private:
+    content::PlaceList m_places;
+    content::PlaceList m_designs;
+    TFFilterParam *m_param = nullptr;
+};

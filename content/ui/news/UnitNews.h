@@ -1,0 +1,78 @@
+#pragma once
+
+// The news window "Новостные блоки и рассылка" (TFNews): the tree of `news`
+// on the shared tree-list editor with a block's settings and its items
+// (content/news/News.h); one item is edited in TFNewsContent.
+
+#include "content/PlaceList.h"
+#include "content/ui/ContentTreeWindow.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPlainTextEdit;
+class QSpinBox;
+class TFNewsContent;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TFNews : public content::ContentTreeWindow
+{
+    Q_OBJECT
+public:
+    explicit TFNews(const core::OpenShop &shop, QWidget *parent = nullptr);
+
+    // The list read for this opening ("PlacesNews.txt").
+    void setPlaces(const content::PlaceList &places);
+
+public Q_SLOTS:
+    void AAddValueExecute();
+    void AEditValueExecute();
+    void ADelValueExecute();
+    void ADelSecExecute();
+
+public:
+    void done(int result) override;
+
+protected:
+    QVariantMap newNodeValues() const override;
+    void loadDetails(qint64 id, bool isItem) override;
+    QVariantMap detailValues() const override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildPanel();
+    void loadItems(qint64 nodeId);
+    void itemButtons();
+    void kindChanged();
+    void hiddenChanged();
+    int kind() const;
+
+    content::PlaceList m_places;
+    bool m_hiddenLoaded = false; // "Не публиковать на сайте" as last loaded from a row
+    bool m_updating = false;
+    core::db::SqlGridModel *m_items = nullptr;
+    core::DataGrid *m_grid = nullptr;
+    QAction *m_add = nullptr;
+    QAction *m_edit = nullptr;
+    QAction *m_delete = nullptr;
+    QPlainTextEdit *m_descr = nullptr;
+    QComboBox *m_place = nullptr;
+    QSpinBox *m_count = nullptr;
+    QCheckBox *m_subscribe = nullptr;
+    QCheckBox *m_rss = nullptr;
+    QCheckBox *m_hidden = nullptr;
+    QCheckBox *m_forBuyer = nullptr;
+    QCheckBox *m_html = nullptr;
+    QButtonGroup *m_kind = nullptr;
+    QButtonGroup *m_period = nullptr;
+    QGroupBox *m_periodBox = nullptr;
+    TFNewsContent *m_dialog = nullptr;
+};

@@ -1,0 +1,356 @@
+#include "content/ui/polls/UnitVoting.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "content/polls/Polls.h"
+#include "content/ContentRows.h"
+#include "content/ui/PlaceControls.h"
+#include "content/ui/polls/UnitVoteList.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
+#include "core/widgets/GridLayout.h"
+#include "core/widgets/GridMoves.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+core::TreeEditorSetup votingSetup()
+{
+    core::TreeEditorSetup setup;
+    setup.table = core::db::findShopTable(u"voting");
+    setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+    setup.newNodeCaption = QString::fromUtf16(content::kNewNodeCaption);
+    setup.deleteQuestion = u"Удалить раздел?"_s;
+    setup.typeCaption = u"Тип раздела"_s;
+    setup.tables = {u"voting"_s, u"vote_list"_s};
+    return setup;
+}
+
+} // namespace
+
+TFVoting::TFVoting(const core::OpenShop &shop, QWidget *parent)
+    : content::ContentTreeWindow(
+          [this] {
+              core::TreeEditorSetup setup = votingSetup();
+              bindPanel(setup, this);
+              setup.showItemParts = [this](bool isItem) { panel()->setVisible(isItem); };
+              setup.reloadValues = [this](qint64 nodeId) { loadAnswers(nodeId); };
+              return setup;
+          }(),
+          shop, parent)
+{
+    setObjectName(u"TFVoting"_s);
+    setWindowTitle(u"Опросы и голосования"_s);
+    panel()->setObjectName(u"PAll"_s);
+    valuesArea()->hide();
+    buildPanel();
+    m_dialog = new TFVoteList(this);
+    resize(1000, 640);
+}
+
+void TFVoting::buildPanel()
+{
+    auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
+    auto *answers = new QGroupBox(u"Варианты ответов"_s, panel());
+    auto *answersBox = new QVBoxLayout(answers);
+    auto *bar = new QToolBar(answers);
+    bar->setIconSize(QSize(16, 16));
+    answersBox->addWidget(bar);
+    m_answers = new core::db::SqlGridModel(this);
+    core::db::GridColumn type{.field = u"value_type"_s, .title = u"Тип"_s, .width = 70};
+    type.kind = core::db::GridColumn::Kind::Lookup;
+    type.lookup = content::answerTypeCaptions();
+    m_answers->setColumns({{.field = u"value_name"_s, .title = u"Наименование"_s, .width = 300},
+                           type,
+                           {.field = u"value_group"_s, .title = u"Группа"_s, .width = 60}});
+    m_grid = new core::DataGrid(answers);
+    m_grid->setObjectName(u"DBValues"_s);
+    m_grid->setGridModel(m_answers);
+    m_grid->setFitToWidth(true);
+    m_grid->applyDeclaredColumns();
+    answersBox->addWidget(m_grid, 1);
+    layout->addWidget(answers, 3);
+    using SP = QStyle::StandardPixmap;
+    m_add = core::makeGridAction(m_grid, u"AAddValue"_s, u"Добавить вариант ответа"_s, SP::SP_FileDialogNewFolder);
+    m_edit = core::makeGridAction(m_grid, u"AEditValue"_s, u"Редактировать вариант ответа"_s,
+                                  SP::SP_FileDialogDetailedView);
+    m_delete = core::makeGridAction(m_grid, u"ADelValue"_s, u"Удалить варианты ответов"_s, SP::SP_TrashIcon);
+    m_up = core::makeGridAction(m_grid, u"AUpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
+    m_down = core::makeGridAction(m_grid, u"ADownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
+    m_sortAZ = core::makeGridAction(m_grid, u"ASortAZ"_s, u"Отсортировать по группе по возростанию"_s,
+                                    SP::SP_TitleBarShadeButton);
+    m_sortZA = core::makeGridAction(m_grid, u"ASortZA"_s, u"Отсортировать по группе по убыванию"_s,
+                                    SP::SP_TitleBarUnshadeButton);
+    core::placeGridActions(bar, m_grid, {{m_add, m_edit, m_delete}, {m_up, m_down}, {m_sortAZ, m_sortZA}});
+    connect(m_add, &QAction::triggered, this, &TFVoting::AAddValueExecute);
+    connect(m_edit, &QAction::triggered, this, &TFVoting::AEditValueExecute);
+    connect(m_delete, &QAction::triggered, this, &TFVoting::ADelValueExecute);
+    connect(m_up, &QAction::triggered, this, [this] { move(true); });
+    connect(m_down, &QAction::triggered, this, [this] { move(false); });
+    connect(m_sortAZ, &QAction::triggered, this, &TFVoting::ASortAZExecute);
+    connect(m_sortZA, &QAction::triggered, this, &TFVoting::ASortZAExecute);
+    core::routeGridKeys(m_grid, this, m_add, m_delete, m_up, m_down, m_edit);
+    connect(m_grid, &core::DataGrid::currentRowChanged, this, &TFVoting::answerButtons);
+
+    auto *descr = new QGroupBox(u"Описание"_s, panel());
+    auto *descrRow = new QHBoxLayout(descr);
+    m_descr = new QPlainTextEdit(descr);
+    m_descr->setObjectName(u"MDescr"_s);
+    QToolButton *html =
+        core::htmleditor::makeHtmlButton(m_descr, descr, [this] { return catalog::htmlEditSource(shop()); });
+    html->setObjectName(u"BBHTML"_s);
+    descrRow->addWidget(m_descr, 1);
+    descrRow->addWidget(html, 0, Qt::AlignTop);
+    layout->addWidget(descr, 2);
+
+    auto *dates = new QGridLayout;
+    const QString longDate = QLocale().dateFormat(QLocale::LongFormat);
+    m_start = new QDateEdit(panel());
+    m_start->setObjectName(u"DTPStart"_s);
+    m_start->setCalendarPopup(true);
+    m_start->setDisplayFormat(longDate);
+    m_end = new QDateEdit(panel());
+    m_end->setObjectName(u"DTPEnd"_s);
+    m_end->setCalendarPopup(true);
+    m_end->setDisplayFormat(longDate);
+    dates->addWidget(new QLabel(u"Дата начала"_s, panel()), 0, 0);
+    dates->addWidget(m_start, 1, 0);
+    dates->addWidget(new QLabel(u"Дата окончания,"_s, panel()), 0, 1);
+    dates->addWidget(m_end, 1, 1);
+    auto *daysRow = new QHBoxLayout;
+    daysRow->addWidget(new QLabel(u"установить через"_s, panel()));
+    m_days = new QSpinBox(panel());
+    m_days->setObjectName(u"SEDays"_s);
+    m_days->setRange(0, 1000000);
+    daysRow->addWidget(m_days);
+    auto *daysButton = new QPushButton(u"дней"_s, panel());
+    daysButton->setObjectName(u"BDays"_s);
+    daysButton->setAutoDefault(false);
+    daysRow->addWidget(daysButton);
+    daysRow->addStretch(1);
+    dates->addLayout(daysRow, 1, 2);
+    dates->addWidget(new QLabel(u"Место размещения на первой странице"_s, panel()), 2, 0, 1, 2);
+    m_place = new QComboBox(panel());
+    m_place->setObjectName(u"CBPlace"_s);
+    dates->addWidget(m_place, 3, 0, 1, 2);
+    dates->setColumnStretch(2, 1);
+    layout->addLayout(dates);
+
+    connect(m_start, &QDateEdit::dateChanged, this, [this] { dateChanged(true); });
+    connect(m_end, &QDateEdit::dateChanged, this, [this] { dateChanged(false); });
+    connect(daysButton, &QPushButton::clicked, this, &TFVoting::BDaysClick);
+}
+
+void TFVoting::setPlaces(const content::PlaceList &places)
+{
+    m_places = places;
+    content::fillPlaces(m_place, m_places);
+}
+
+void TFVoting::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        core::WindowLayout(shop().folder, objectName()).loadGrid(u"DBValues"_s, *m_grid);
+    content::ContentTreeWindow::showEvent(event);
+}
+
+void TFVoting::done(int result)
+{
+    content::ContentTreeWindow::done(result);
+    core::WindowLayout(shop().folder, objectName()).saveGrid(u"DBValues"_s, *m_grid);
+    m_answers->clear();
+}
+
+QVariantMap TFVoting::newNodeValues() const
+{
+    return content::newPollDefaults(QDate::currentDate());
+}
+
+void TFVoting::setDates(const QDate &start, const QDate &end)
+{
+    const QSignalBlocker blockStart(m_start);
+    const QSignalBlocker blockEnd(m_end);
+    m_start->setDate(start);
+    m_end->setDate(end);
+    m_days->setValue(qMax(0, int(start.daysTo(end))));
+}
+
+void TFVoting::loadDetails(qint64 id, bool)
+{
+    const content::PollDetails d = content::pollDetailsOf(table().readFields(id, content::pollColumns()));
+    m_loading = true;
+    m_descr->setPlainText(d.descr);
+    content::showPlace(m_place, m_places, d.placeCode);
+    // Loading never warns: only the user's own changes are checked.
+    setDates(d.startDate.isValid() ? d.startDate : QDate::currentDate(),
+             d.endDate.isValid() ? d.endDate : QDate::currentDate());
+    m_loading = false;
+}
+
+QVariantMap TFVoting::detailValues() const
+{
+    content::PollDetails d;
+    d.descr = m_descr->toPlainText();
+    d.placeCode = m_places.codeToStore(content::chosenPlace(m_place));
+    d.startDate = m_start->date();
+    d.endDate = m_end->date();
+    return content::pollValues(d);
+}
+
+void TFVoting::dateChanged(bool start)
+{
+    if (m_loading)
+        return;
+    const content::PollDates dates = content::changePollDates(m_start->date(), m_end->date(), start);
+    m_days->setValue(qMax(0, dates.days));
+    if (!dates.warn)
+        return;
+    platform::Messages::warning(this, u"Дата окончания не может быть раньше, чем дата начала опроса!"_s,
+                                windowTitle());
+    setDates(dates.start, dates.end);
+}
+
+void TFVoting::BDaysClick()
+{
+    setDates(m_start->date(), m_start->date().addDays(m_days->value()));
+}
+
+void TFVoting::loadAnswers(qint64 nodeId)
+{
+    if (nodeId <= 0) {
+        m_answers->clear();
+    } else {
+        const platform::BusyCursor busy;
+        if (!platform::guarded(this,
+                               [&] { m_answers->setQuery(shop().database, content::answersSql(), {nodeId}, u"id"_s); }))
+            m_answers->clear();
+        if (m_answers->rowCount() > 0) {
+            m_grid->selection()->setCurrentRow(0);
+            m_grid->selection()->selectRow(0);
+        }
+    }
+    answerButtons();
+}
+
+void TFVoting::answerButtons()
+{
+    const bool node = CurrentId > 0;
+    const int rows = node && m_answers->isActive() ? m_answers->rowCount() : 0;
+    const int row = m_grid->currentRow();
+    const bool current = rows > 0 && row >= 0;
+    m_add->setEnabled(node);
+    m_edit->setEnabled(current);
+    m_delete->setEnabled(current);
+    m_sortAZ->setEnabled(current);
+    m_sortZA->setEnabled(current);
+    m_up->setEnabled(current && row > 0);
+    m_down->setEnabled(current && row < rows - 1);
+}
+
+void TFVoting::AAddValueExecute()
+{
+    const qint64 nodeId = CurrentId;
+    if (nodeId <= 0)
+        return;
+    m_dialog->prepareNew(shop());
+    if (platform::Messages::runModal(m_dialog) != QDialog::Accepted)
+        return;
+    qint64 id = 0;
+    platform::guarded(this, [&] { id = content::addAnswer(shop().database, nodeId, m_dialog->answer()); });
+    loadAnswers(nodeId);
+    if (id > 0)
+        core::selectKeyOrLastRow(m_grid, id, false);
+    answerButtons();
+}
+
+void TFVoting::AEditValueExecute()
+{
+    const qint64 id = m_grid->currentKey();
+    if (CurrentId <= 0 || id <= 0)
+        return;
+    std::optional<content::VoteAnswer> stored;
+    if (!platform::guarded(this, [&] { stored = content::readAnswer(shop().database, id); }) || !stored)
+        return;
+    m_dialog->prepareEdit(shop(), *stored);
+    if (platform::Messages::runModal(m_dialog) != QDialog::Accepted)
+        return;
+    platform::guarded(this, [&] { content::writeAnswer(shop().database, id, m_dialog->answer()); });
+    loadAnswers(CurrentId);
+    core::selectKeyOrLastRow(m_grid, id, false);
+    answerButtons();
+}
+
+void TFVoting::ADelValueExecute()
+{
+    const QList<qint64> ids = m_grid->selectedOrCurrentKeys();
+    if (ids.isEmpty() ||
+        !platform::Messages::askYesNo(this, u"Дейстивтельно удалить выбранные варианты ответов?"_s, windowTitle()))
+        return;
+    {
+        const platform::BusyCursor busy;
+        platform::guarded(this, [&] { content::deleteAnswers(shop().database, ids); });
+    }
+    loadAnswers(CurrentId);
+}
+
+void TFVoting::move(bool up)
+{
+    platform::guarded(this, [&] {
+        const core::OrderedGrid list{m_grid->selection(), shop().database, core::db::findShopTable(u"vote_list"),
+                                     u"id"_s, u"pos"_s, [this] { m_answers->reload(); }};
+        up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
+    });
+    answerButtons();
+}
+
+void TFVoting::sort(bool descending)
+{
+    const qint64 nodeId = CurrentId;
+    if (nodeId <= 0)
+        return;
+    const qint64 current = m_grid->currentKey();
+    {
+        const core::DataGrid::Freeze freeze(m_grid);
+        const platform::BusyCursor busy;
+        platform::guarded(this, [&] { content::sortAnswersByGroup(shop().database, nodeId, descending); });
+    }
+    loadAnswers(nodeId);
+    core::selectKeyOrLastRow(m_grid, current, false);
+    answerButtons();
+}
+
+void TFVoting::ASortAZExecute()
+{
+    sort(false);
+}
+
+void TFVoting::ASortZAExecute()
+{
+    sort(true);
+}

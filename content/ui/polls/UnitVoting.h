@@ -1,0 +1,76 @@
+#pragma once
+
+// The polls window "Опросы и голосования" (TFVoting): the tree of `voting` on
+// the shared tree-list editor with a poll's description, placement, dates and
+// answers (content/polls/Polls.h); one answer is edited in TFVoteList.
+
+#include "content/PlaceList.h"
+#include "content/ui/ContentTreeWindow.h"
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class TFVoteList;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TFVoting : public content::ContentTreeWindow
+{
+    Q_OBJECT
+public:
+    explicit TFVoting(const core::OpenShop &shop, QWidget *parent = nullptr);
+
+    // The list read for this opening ("PlacesVoting.txt").
+    void setPlaces(const content::PlaceList &places);
+
+public Q_SLOTS:
+    void AAddValueExecute();
+    void AEditValueExecute();
+    void ADelValueExecute();
+    void ASortAZExecute();
+    void ASortZAExecute();
+    void BDaysClick();
+
+public:
+    void done(int result) override;
+
+protected:
+    QVariantMap newNodeValues() const override;
+    void loadDetails(qint64 id, bool isItem) override;
+    QVariantMap detailValues() const override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildPanel();
+    void loadAnswers(qint64 nodeId);
+    void answerButtons();
+    void move(bool up);
+    void sort(bool descending);
+    void dateChanged(bool start);
+    void setDates(const QDate &start, const QDate &end);
+
+    content::PlaceList m_places;
+    bool m_loading = false;
+    core::db::SqlGridModel *m_answers = nullptr;
+    core::DataGrid *m_grid = nullptr;
+    QAction *m_add = nullptr;
+    QAction *m_edit = nullptr;
+    QAction *m_delete = nullptr;
+    QAction *m_up = nullptr;
+    QAction *m_down = nullptr;
+    QAction *m_sortAZ = nullptr;
+    QAction *m_sortZA = nullptr;
+    QPlainTextEdit *m_descr = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+    QSpinBox *m_days = nullptr;
+    QComboBox *m_place = nullptr;
+    TFVoteList *m_dialog = nullptr;
+};

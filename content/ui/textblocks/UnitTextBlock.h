@@ -1,0 +1,41 @@
+#pragma once
+
+// The text blocks window "Текстовые блоки" (TFTextBlock): the tree of
+// `text_block` on the shared tree-list editor with a block's text, pages,
+// placement and design set (content/textblocks/TextBlocks.h).
+
+#include "content/PlaceList.h"
+#include "content/ui/ContentTreeWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QPlainTextEdit;
+
+class TFTextBlock : public content::ContentTreeWindow
+{
+    Q_OBJECT
+public:
+    explicit TFTextBlock(const core::OpenShop &shop, QWidget *parent = nullptr);
+
+    // The lists read for this opening ("PlacesTextBlock.txt", "DirTextBlock.txt").
+    void setLists(const content::PlaceList &places, const content::PlaceList &designs);
+
+protected:
+    QVariantMap newNodeValues() const override;
+    void loadDetails(qint64 id, bool isItem) override;
+    QVariantMap detailValues() const override;
+
+private:
+    void buildPanel();
+
+    content::PlaceList m_places;
+    content::PlaceList m_designs;
+    QPlainTextEdit *m_content = nullptr;
+    QListWidget *m_place = nullptr;
+    QComboBox *m_dir = nullptr;
+    QCheckBox *m_firstPage = nullptr;
+    QCheckBox *m_catalog = nullptr;
+    QCheckBox *m_preview = nullptr;
+    QCheckBox *m_techPage = nullptr;
+};
