@@ -137,6 +137,20 @@ std::optional<GoodsPriceRow> readGoodsPriceRow(const QSqlDatabase &db, qint64 st
                          .how = q.value(14).toLongLong()};
 }
 
+Money supplierPriceOf(const GoodsPriceRow &goods, const CurrencyConversion &convert)
+{
+    return convert(goods.provPriceCurrencyId, goods.provPrice).roundedToCents();
+}
+
+qint64 readLineStock(const QSqlDatabase &db, qint64 storeId, bool paramPersonal, qint64 paramValueId)
+{
+    QSqlQuery q = paramPersonal
+                      ? core::db::runSql(db, u"SELECT how FROM store_add WHERE store_id = ? AND param_value_id = ?"_s,
+                                         {storeId, paramValueId})
+                      : core::db::runSql(db, u"SELECT how FROM store WHERE id = ?"_s, {storeId});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
 LinePrices newLinePrices(const GoodsPriceRow &goods, const CurrencyConversion &convert)
 {
     LinePrices prices;
@@ -144,7 +158,7 @@ LinePrices newLinePrices(const GoodsPriceRow &goods, const CurrencyConversion &c
     const Money sale = convert(goods.discPriceCurrencyId, goods.discPrice).roundedToCents();
     prices.newPrice = sale > Money() ? sale : prices.price;
     prices.discount = sale > Money() ? prices.price - sale : Money();
-    prices.provPrice = convert(goods.provPriceCurrencyId, goods.provPrice).roundedToCents();
+    prices.provPrice = supplierPriceOf(goods, convert);
     prices.partProc = goods.partProc;
     prices.quantity = 1;
     return prices;

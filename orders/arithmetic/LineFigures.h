@@ -117,6 +117,14 @@ std::optional<GoodsPriceRow> readGoodsPriceRow(const QSqlDatabase &db, qint64 st
 // with S above 0 the selling price is S and the discount P - S, otherwise the
 // selling price is P; supplier price converted; quantity 1.
 LinePrices newLinePrices(const GoodsPriceRow &goods, const CurrencyConversion &convert);
+// The supplier price of "Обновить": the goods' supplier price converted, at two decimals.
+core::Money supplierPriceOf(const GoodsPriceRow &goods, const CurrencyConversion &convert);
+
+// The stock a line's quantity is checked against: the `how` of the goods'
+// personal row of the line's base value when the line has one, otherwise the
+// goods' own; 0 when that row is missing. Throws platform::Failure.
+qint64 readLineStock(const QSqlDatabase &db, qint64 storeId, bool paramPersonal, qint64 paramValueId);
+
 // A stored line: the discount is price - new_price.
 LinePrices storedLinePrices(core::Money price, core::Money newPrice, core::Money insideDisc,
                             core::Money provPrice, core::Money partProc, qint64 quantity);

@@ -99,6 +99,13 @@ QList<ModifierLine> modifierLinesOf(const QString &modifyCode, const QHash<qint6
     return lines;
 }
 
+QString modifierLineText(const ModifierLine &line)
+{
+    if (line.isEmpty())
+        return {};
+    return QString::number(line.paramId) + u'=' + QString::number(line.valueId);
+}
+
 QString modifyCodeOf(const QList<ModifierLine> &lines)
 {
     QStringList ids;

@@ -62,6 +62,9 @@ struct ModifierLine
     friend bool operator==(const ModifierLine &, const ModifierLine &) = default;
 };
 
+// The line as the hidden list shows it: "3=12"; empty for an empty line.
+QString modifierLineText(const ModifierLine &line);
+
 // "12I15" with the rows of the values 12 and 15: their (parameter, value) lines.
 QList<ModifierLine> modifierLinesOf(const QString &modifyCode, const QHash<qint64, ParamValueTerms> &values);
 // The choices as stored: the value ids above 0 in list order, joined by "I".

@@ -30,6 +30,8 @@ TEST(ModifyCodeTest, ChoicesSplitJoinAndReplaceByParameter)
     lines = withModifier(lines, 5, 20);
     EXPECT_EQ(modifyCodeOf(lines), u"13I15I20"_s);
     EXPECT_EQ(modifyCodeOf(withModifier({}, 4, 15)), u"15"_s);
+    EXPECT_EQ(modifierLineText(lines.first()), u"3=13"_s);
+    EXPECT_EQ(modifierLineText(lines.at(1)), QString());
 }
 
 class LineParametersTest : public ShopDbTest
@@ -141,6 +143,14 @@ TEST_F(LineParametersTest, ClearingGoesBackToTheGoodsRow)
     EXPECT_EQ(goods->how, 6);
     EXPECT_EQ(newLinePrices(*goods, convert).provPrice.toXmlText(), u"60"_s);
     EXPECT_EQ(readGoodsPriceRow(db, 2)->providerName, QString());
+}
+
+TEST_F(LineParametersTest, ALinesStockIsItsPersonalRowsOrTheGoods)
+{
+    EXPECT_EQ(readLineStock(db, 1, true, 12), 4);
+    EXPECT_EQ(readLineStock(db, 1, false, 12), 6);
+    EXPECT_EQ(readLineStock(db, 1, true, 11), 0);
+    EXPECT_EQ(readLineStock(db, 999, false, 0), 0);
 }
 
 } // namespace
