@@ -118,6 +118,8 @@ TFDelivery::TFDelivery(const core::OpenShop &shop, QWidget *parent)
             [this](QTreeWidgetItem *current) { SaveToXML->setEnabled(current != nullptr); });
     // A drag of rows is refused at once over a folder or its own variant.
     TVTree->viewport()->installEventFilter(this);
+    // The panel of item fields takes the name "PValues" of the window's design.
+    valuesArea()->setObjectName(u"PValuesArea"_s);
     buildPanel();
     m_rateDialog = new TFDeliveryMultiplex(this);
     m_costDialog = new TFDeliveryCost(this);

@@ -52,6 +52,8 @@ TFPayment::TFPayment(const core::OpenShop &shop, QWidget *parent)
     orders::nameTreeActions(*this, {u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s,
                                     u"ADownSec"_s, u"ATypeSec"_s});
     TVTree->setObjectName(u"TVTable"_s);
+    // The panel of item fields takes the name "PValues" of the window's design.
+    valuesArea()->setObjectName(u"PValuesArea"_s);
     buildPanel();
     resize(900, 640);
 }
