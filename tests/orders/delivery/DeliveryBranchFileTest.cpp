@@ -143,6 +143,18 @@ TEST_F(BranchFileTest, AnEmptyTreeAddsNothingButRewritesThePositions)
     EXPECT_EQ(scalar(db, u"SELECT tindex FROM delivery WHERE id = 3"_s).toInt(), 1);
 }
 
+TEST_F(BranchFileTest, AFailureWhileWritingTakesBackWhatTheLoadAdded)
+{
+    const orders::DeliveryBranch branch = orders::readDeliveryBranch(db, *tree, 1);
+    const QString before = everything();
+    // The cost rows of the second variant cannot be written.
+    ASSERT_TRUE(exec(db, u"CREATE TRIGGER no_costs BEFORE INSERT ON delivery_cost WHEN NEW.cost = 1250 "
+                         u"BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s));
+    EXPECT_THROW(orders::loadDeliveryBranch(db, *tree, branch), platform::Failure);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(tree->nodes().size(), 4); // the tree in memory follows the table
+}
+
 TEST_F(BranchFileTest, AFolderKeepsTheRatesItWasGiven)
 {
     const QList<qint64> ids = load(

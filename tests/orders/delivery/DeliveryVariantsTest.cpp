@@ -125,11 +125,12 @@ TEST_P(DeliveryCopyTest, DraggedRowsOverwriteTheSameThresholdAndAddTheOthers)
 {
     const CopyCase &c = GetParam();
     const bool rates = c.rows == DeliveryRows::Rates;
-    if (c.targetHasThreshold)
+    if (c.targetHasThreshold) {
         ASSERT_TRUE(exec(db, rates ? u"INSERT INTO delivery_multiplex (delivery_id, tax_from, multiplex) "
                                      u"VALUES (2, 10, 9)"_s
                                    : u"INSERT INTO delivery_cost (delivery_id, sum_from, cost, cost_curr_id) "
                                      u"VALUES (2, 10, 999, 5)"_s));
+    }
     const QList<qint64> dragged = rates ? QList<qint64>{11, 12} : QList<qint64>{21, 22};
     ASSERT_TRUE(orders::copyDeliveryRows(db, c.rows, dragged, 2));
     EXPECT_EQ(thresholds(c.rows, 2), (QVariantList{10.0, 20.0}));

@@ -59,8 +59,9 @@ TEST_P(OrderDiscountStoreTest, ThresholdsAreUniqueAtTwoDecimalsAndNotNegative)
         return;
     }
     const qint64 id = orders::storeOrderDiscount(db, c.id, discount);
-    if (c.id > 0)
+    if (c.id > 0) {
         EXPECT_EQ(id, c.id);
+    }
     const std::optional<orders::OrderDiscount> stored = orders::readOrderDiscount(db, id);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->fromSum, discount.fromSum.roundedTo(2));
