@@ -81,8 +81,8 @@ TFDiscountOrder::TFDiscountOrder(QWidget *parent) : QDialog(parent)
     platform::DialogSkeleton skeleton(this);
 
     m_model = new DiscountGridModel(this);
-    m_model->setColumns({discountColumn(u"name"_s, u"Наименование"_s, 220, false),
-                         discountColumn(u"from_sum"_s, orders::orderThresholdCaption(true), 260, true),
+    m_model->setColumns({discountColumn(u"name"_s, u"Наименование"_s, 230, false),
+                         discountColumn(u"from_sum"_s, orders::orderThresholdCaption(true), 340, true),
                          discountColumn(u"proc"_s, u"Скидка, %"_s, 90, true)});
     DBTable = new core::DataGrid(this);
     DBTable->setObjectName(u"DBTable"_s);
@@ -146,7 +146,7 @@ TFDiscountOrder::TFDiscountOrder(QWidget *parent) : QDialog(parent)
         if (!m_showing)
             setModified(true);
     });
-    resize(620, 600);
+    resize(760, 600);
 }
 
 void TFDiscountOrder::showEvent(QShowEvent *event)

@@ -68,7 +68,7 @@ TFPaymentDelivery::TFPaymentDelivery(QWidget *parent) : QDialog(parent)
         else
             ADeliverySetExecute();
     });
-    resize(600, 520);
+    resize(780, 520);
 }
 
 void TFPaymentDelivery::showEvent(QShowEvent *event)
