@@ -4,6 +4,7 @@
 #include "core/base/ProgramIni.h"
 #include "sample/SampleCatalogue.h"
 #include "sample/SampleContent.h"
+#include "sample/SampleCheckout.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -140,6 +141,7 @@ void writeDatabase(const QString &shopDir)
         fillCurrencies(db);
         fillGoods(db);
         fillSiteContent(db);
+        fillSampleCheckout(db);
         transaction.commit();
     } catch (...) {
         db = QSqlDatabase();

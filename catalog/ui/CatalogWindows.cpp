@@ -20,6 +20,48 @@
 
 namespace catalog {
 
+namespace {
+
+// The payment methods' opener, kept by the main window it was lent to.
+class PaymentMethodsHolder : public QObject
+{
+public:
+    PaymentMethodsHolder(QObject *owner, PaymentMethodsOpener open) : QObject(owner), opener(std::move(open))
+    {
+        setObjectName(QStringLiteral("PaymentMethodsOpener"));
+    }
+    const PaymentMethodsOpener opener;
+};
+
+PaymentMethodsHolder *paymentMethodsHolder(const QObject *window)
+{
+    if (!window)
+        return nullptr;
+    for (QObject *child : window->children())
+        if (auto *holder = dynamic_cast<PaymentMethodsHolder *>(child))
+            return holder;
+    return nullptr;
+}
+
+} // namespace
+
+void setPaymentMethodsOpener(QWidget *mainWindow, PaymentMethodsOpener open)
+{
+    if (!mainWindow || !open)
+        throw core::BindError("the payment methods' opener needs a main window and a function");
+    if (paymentMethodsHolder(mainWindow))
+        throw core::BindError("the payment methods' opener is lent twice");
+    new PaymentMethodsHolder(mainWindow, std::move(open));
+}
+
+PaymentMethodsOpener paymentMethodsOpener(const QWidget *window)
+{
+    for (const QObject *at = window; at; at = at->parent())
+        if (const PaymentMethodsHolder *holder = paymentMethodsHolder(at))
+            return holder->opener;
+    return {};
+}
+
 GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request)
 {
     static platform::KeptWindow<TFGoodsSelect> kept;

@@ -207,6 +207,16 @@ void runConfigurator(QWidget *owner, const core::OpenShop &shop);
 // when cancelled or none.
 qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop);
 
+// "Способы оплаты" of the currencies window opens the payment methods, a
+// window of the orders subsystem, which lends the way there while it binds
+// (catalog/ui includes nothing of it). The main window `mainWindow` keeps the
+// opener for the windows made for it; without one the button stays disabled.
+// Throws core::BindError for an empty opener or a second one.
+using PaymentMethodsOpener = std::function<void(QWidget *owner)>;
+void setPaymentMethodsOpener(QWidget *mainWindow, PaymentMethodsOpener open);
+// The opener kept by `window` or the nearest of its parents; empty when none.
+PaymentMethodsOpener paymentMethodsOpener(const QWidget *window);
+
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)
 // and "Менеджер параметров" (ParamManager).

@@ -1,12 +1,14 @@
 #include "orders/ui/OrdersWindows.h"
 
 #include "core/widgets/MainWindowBinder.h"
+#include "orders/ui/CheckoutWindows.h"
 
 namespace orders {
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
-    Q_UNUSED(binder);
+    // The checkout rules: delivery, payment, services, order-sum discounts.
+    bindCheckoutWindows(binder);
 }
 
 } // namespace orders

@@ -1,5 +1,6 @@
 #include "catalog/ui/currencies/UnitCurrency.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -119,13 +120,18 @@ TFCurrency::TFCurrency(QWidget *parent)
     BPayment = new QPushButton(u"Способы оплаты"_s, this);
     BPayment->setObjectName(u"BPayment"_s);
     BPayment->setAutoDefault(false);
-    // Stays off until the payment methods have a window of their own.
-    BPayment->setEnabled(false);
+    // The payment methods belong to the orders subsystem, which lends the way
+    // there to the main window; without it the button stays off.
+    BPayment->setEnabled(bool(catalog::paymentMethodsOpener(this)));
     buttonRow()->insertWidget(0, BOptions);
     buttonRow()->insertWidget(1, BPayment);
     connect(BOptions, &QPushButton::clicked, this, [this] {
         if (m_openOptions)
             m_openOptions();
+    });
+    connect(BPayment, &QPushButton::clicked, this, [this] {
+        if (const catalog::PaymentMethodsOpener open = catalog::paymentMethodsOpener(this))
+            open(this);
     });
     CurrencyName = new TFCurrencyName(this);
 }

@@ -1,0 +1,48 @@
+#include "orders/ui/CheckoutPanels.h"
+
+#include "core/widgets/TreeListEditor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace orders {
+
+void fillCurrencyLookup(QComboBox *box, const QList<CurrencyChoice> &currencies)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const CurrencyChoice &currency : currencies)
+        box->addItem(currency.name, currency.id);
+    box->setCurrentIndex(-1);
+}
+
+qint64 currencyLookupKey(const QComboBox *box)
+{
+    return box->currentIndex() >= 0 ? box->currentData().toLongLong() : 0;
+}
+
+void setCurrencyLookupKey(QComboBox *box, qint64 id)
+{
+    box->setCurrentIndex(id > 0 ? box->findData(id) : -1);
+}
+
+QLineEdit *makeAmountEdit(QWidget *parent, const QString &objectName)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaximumWidth(140);
+    return edit;
+}
+
+void nameTreeActions(core::TreeListEditor &editor, const QStringList &names)
+{
+    const QList<QAction *> actions{editor.AAdd, editor.AAddSub, editor.AEdit, editor.ADel,
+                                   editor.AUp,  editor.ADown,   editor.TBType};
+    for (qsizetype i = 0; i < actions.size() && i < names.size(); ++i)
+        actions.at(i)->setObjectName(names.at(i));
+}
+
+} // namespace orders

@@ -1,0 +1,35 @@
+#pragma once
+
+// Small pieces the checkout rules' windows build their panels from: a
+// currency lookup filled from the shop, an amount edit, and the tree editor's
+// actions renamed after the window's own design.
+
+#include "orders/conditions/CheckoutAmounts.h"
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace core {
+class TreeListEditor;
+}
+
+namespace orders {
+
+// Fills the lookup with the currencies (nothing chosen); keeps what it held on a failure.
+void fillCurrencyLookup(QComboBox *box, const QList<CurrencyChoice> &currencies);
+// The chosen currency's id, 0 when none is chosen.
+qint64 currencyLookupKey(const QComboBox *box);
+// Chooses the currency `id` (none when the list has no such currency).
+void setCurrencyLookupKey(QComboBox *box, qint64 id);
+
+QLineEdit *makeAmountEdit(QWidget *parent, const QString &objectName);
+
+// Gives the editor's seven actions the names of the window's design, in the
+// order add, add sub-node, rename, delete, up, down, type.
+void nameTreeActions(core::TreeListEditor &editor, const QStringList &names);
+
+} // namespace orders

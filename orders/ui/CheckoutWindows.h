@@ -1,0 +1,24 @@
+#pragma once
+
+// The checkout rules' windows as the main window opens them: delivery
+// variants, payment methods, additional services and order-sum discounts.
+// Each is made on first use and kept (made again for another shop).
+
+#include "core/shopdb/OpenShop.h"
+
+class QWidget;
+
+namespace core {
+class MainWindowBinder;
+}
+
+namespace orders {
+
+// Binds ADelivery, APayment, ACondition and ADiscountOrder, and lends the
+// payment methods to the currencies window's "Способы оплаты".
+void bindCheckoutWindows(core::MainWindowBinder &binder);
+
+// "Способы оплаты", run modally over `owner`.
+void runPaymentMethods(QWidget *owner, const core::OpenShop &shop);
+
+} // namespace orders

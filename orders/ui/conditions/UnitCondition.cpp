@@ -1,0 +1,118 @@
+#include "orders/ui/conditions/UnitCondition.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/shopdb/TreeTable.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "orders/conditions/Conditions.h"
+#include "orders/ui/CheckoutPanels.h"
+#include "platform/ui/Guarded.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFCondition::TFCondition(const core::OpenShop &shop, QWidget *parent)
+    : core::TreeListEditor(
+          [this] {
+              core::TreeEditorSetup setup;
+              setup.table = core::db::findShopTable(u"condition");
+              setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+              setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+              setup.newNodeCaption = QString::fromUtf16(orders::kNewConditionCaption);
+              setup.deleteQuestion = QString::fromUtf16(orders::kDeleteConditionQuestion);
+              setup.typeCaption = u"Тип раздела"_s;
+              setup.tables = {u"condition"_s};
+              setup.loadPanel = [this](qint64 id, bool) { loadPanel(id); };
+              setup.panelValues = [this](qint64) { return panelValues(); };
+              setup.showItemParts = [this](bool isItem) { PValues->setVisible(isItem); };
+              return setup;
+          }(),
+          shop.database, parent),
+      m_shop(shop)
+{
+    setObjectName(u"TFCondition"_s);
+    setWindowTitle(u"Дополнительные услуги"_s);
+    orders::nameTreeActions(*this, {u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s,
+                                    u"ADownSec"_s, u"ATypeSec"_s});
+    TVTree->setObjectName(u"TVTable"_s);
+    // The panel of item fields takes the name "PValues" of the window's design.
+    valuesArea()->setObjectName(u"PValuesArea"_s);
+    buildPanel();
+    resize(820, 520);
+}
+
+void TFCondition::buildPanel()
+{
+    auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
+    layout->addWidget(new QLabel(u"Краткое описание"_s, panel()));
+    MDescr = new QPlainTextEdit(panel());
+    MDescr->setObjectName(u"MDescr"_s);
+    auto *descrRow = new QHBoxLayout;
+    descrRow->addWidget(MDescr, 1);
+    descrRow->addWidget(
+        core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); }), 0,
+        Qt::AlignTop);
+    layout->addLayout(descrRow, 1);
+
+    auto *terms = new QGroupBox(u"Слагаемые стоимости услуги"_s, panel());
+    terms->setObjectName(u"PValues"_s);
+    PValues = terms;
+    auto *form = new QFormLayout(terms);
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    ESuma = orders::makeAmountEdit(terms, u"ESuma"_s);
+    CBSumaCurrID = new QComboBox(terms);
+    CBSumaCurrID->setObjectName(u"CBSumaCurrID"_s);
+    CBSumaCurrID->setMinimumContentsLength(8);
+    auto *sumaRow = new QHBoxLayout;
+    sumaRow->addWidget(ESuma);
+    sumaRow->addWidget(CBSumaCurrID);
+    sumaRow->addStretch(1);
+    EProc = orders::makeAmountEdit(terms, u"EProc"_s);
+    EMultiplexHow = orders::makeAmountEdit(terms, u"EMultiplexHow"_s);
+    EMultiplexHowTax = orders::makeAmountEdit(terms, u"EMultiplexHowTax"_s);
+    form->addRow(u"Сумма"_s, sumaRow);
+    form->addRow(u"Процент от заказа"_s, EProc);
+    form->addRow(u"Количество товаров заказа, умноженное на сумму"_s, EMultiplexHow);
+    form->addRow(u"Суммарная такса заказа, умноженная на сумму"_s, EMultiplexHowTax);
+    layout->addWidget(terms);
+}
+
+void TFCondition::showEvent(QShowEvent *event)
+{
+    // The currencies come first, so the node shown at opening finds its own.
+    if (!event->spontaneous())
+        platform::guarded(this, [this] {
+            orders::fillCurrencyLookup(CBSumaCurrID, orders::currencyChoices(m_shop.database));
+        });
+    core::TreeListEditor::showEvent(event);
+}
+
+void TFCondition::loadPanel(qint64 id)
+{
+    const QVariantMap row = table().readFields(id, orders::conditionPanelColumns());
+    MDescr->setPlainText(row.value(u"descr"_s).toString());
+    ESuma->setText(orders::amountText(row.value(u"suma"_s), 2));
+    orders::setCurrencyLookupKey(CBSumaCurrID, row.value(u"suma_curr_id"_s).toLongLong());
+    EProc->setText(orders::amountText(row.value(u"proc"_s), 2));
+    EMultiplexHow->setText(orders::amountText(row.value(u"multiplex_how"_s), 2));
+    EMultiplexHowTax->setText(orders::amountText(row.value(u"multiplex_how_tax"_s), 2));
+}
+
+QVariantMap TFCondition::panelValues() const
+{
+    orders::ConditionPanel panel{MDescr->toPlainText(),  ESuma->text(),         orders::currencyLookupKey(CBSumaCurrID),
+                                 EProc->text(),          EMultiplexHow->text(), EMultiplexHowTax->text()};
+    return orders::conditionPanelValues(panel, CBSumaCurrID->count() > 0);
+}

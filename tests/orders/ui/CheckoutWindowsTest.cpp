@@ -1,0 +1,57 @@
+// How the checkout windows are reached: the currencies window's "Способы
+// оплаты" opens the payment methods once the orders subsystem lent the way.
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/currencies/UnitCurrency.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "orders/ui/CheckoutWindows.h"
+
+#include <QPushButton>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+
+namespace {
+
+class CheckoutWindowsTest : public ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        db = openNewShop();
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        ShopDbTest::TearDown();
+    }
+    QSqlDatabase db;
+};
+
+TEST_F(CheckoutWindowsTest, ThePaymentMethodsButtonNeedsTheOpenerAndOpensThePaymentMethods)
+{
+    QWidget lonely;
+    auto *without = new TFCurrency(&lonely);
+    EXPECT_FALSE(testsupport::child<QPushButton>(without, "BPayment")->isEnabled());
+
+    QWidget main;
+    const core::OpenShop shop{.database = db};
+    catalog::setPaymentMethodsOpener(&main, [&](QWidget *owner) { orders::runPaymentMethods(owner, shop); });
+    EXPECT_THROW(catalog::setPaymentMethodsOpener(&main, [](QWidget *) {}), core::BindError);
+    auto *currency = new TFCurrency(&main);
+    currency->setShop(shop);
+    auto *button = testsupport::child<QPushButton>(currency, "BPayment");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    ASSERT_EQ(testsupport::responder().modals().size(), 1);
+    EXPECT_EQ(testsupport::responder().modals().first().className, u"TFPayment"_s);
+    EXPECT_EQ(testsupport::responder().modals().first().caption, u"Способы оплаты"_s);
+}
+
+} // namespace
