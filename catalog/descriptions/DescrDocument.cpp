@@ -1,5 +1,7 @@
 #include "catalog/descriptions/DescrDocument.h"
 
+#include "core/maintenance/FileNames.h"
+
 #include "platform/Xml.h"
 
 #include <optional>
@@ -146,15 +148,7 @@ DescrDocument readForEditor(const QString &xmlText, const DescrDocument &default
 
 bool isSafePictureCode(const QString &code)
 {
-    if (code.isEmpty())
-        return false;
-    for (const QChar c : code) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return core::maintenance::isPictureCode(code);
 }
 
 QString pictureKind(int type)

@@ -19,4 +19,14 @@ QString SafeFileName(const QString &displayName);
 // files: a name that would reach outside the folder is never used.
 QString childPath(const QString &folder, const QString &name);
 
+// True when the code may name a picture file: Latin letters, digits and "_",
+// as the program makes picture codes. Any other code gets no file read or
+// written, so a picture code from a description or an imported file cannot
+// reach outside its folder.
+bool isPictureCode(const QString &code);
+
+// True when a picture record's source path may be read by the picture maker:
+// an absolute path of an existing regular file with a picture extension.
+bool isSourcePictureFile(const QString &path);
+
 } // namespace core::maintenance

@@ -17,17 +17,6 @@ using namespace Qt::StringLiterals;
 namespace core::maintenance {
 namespace {
 
-// The picture files the picture maker reads. A record naming anything else is
-// not a source picture and is left alone.
-bool isPictureFile(const QFileInfo &info)
-{
-    static const QStringList extensions{u"jpg"_s, u"jpeg"_s, u"jpe"_s, u"jfif"_s, u"png"_s,  u"gif"_s,
-                                        u"bmp"_s, u"dib"_s,  u"tif"_s, u"tiff"_s, u"webp"_s, u"tga"_s,
-                                        u"pcx"_s, u"ppm"_s,  u"pgm"_s, u"pbm"_s,  u"xpm"_s,  u"ico"_s,
-                                        u"psd"_s, u"wmf"_s,  u"emf"_s};
-    return info.isAbsolute() && info.isFile() && extensions.contains(info.suffix(), Qt::CaseInsensitive);
-}
-
 struct Goods
 {
     QString name;
@@ -160,7 +149,7 @@ private:
         while (query.next()) {
             report(m_progress, ++m_done, m_total);
             const QFileInfo sourceInfo(query.value(2).toString());
-            if (!isPictureFile(sourceInfo))
+            if (!isSourcePictureFile(sourceInfo.filePath()))
                 continue;
             const QString source = QDir::cleanPath(sourceInfo.absoluteFilePath());
             const Target target = targetOf(kind, query.value(1).toInt());

@@ -7,6 +7,7 @@
 #include "exchange/kx5/Kx5Values.h"
 #include "exchange/kx5/Kx5Writer.h"
 #include "exchange/kx5/PictureNames.h"
+#include "core/maintenance/FileNames.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
 
@@ -318,7 +319,7 @@ ExportPictures::ExportPictures(const QString &shopFolder, const QString &picture
 
 std::optional<Icon> ExportPictures::AddExportIconNode(const QString &code)
 {
-    if (!isPictureCode(code))
+    if (!core::maintenance::isPictureCode(code))
         return std::nullopt;
     const QString fileName = code + u".jpg"_s;
     const QString shopPicture = m_files + u'/' + fileName;
@@ -328,7 +329,7 @@ std::optional<Icon> ExportPictures::AddExportIconNode(const QString &code)
     Icon icon;
     icon.attributes.append("icon_file", fileName);
     const auto record = m_withSources ? m_records.constFind(code) : m_records.constEnd();
-    if (record != m_records.constEnd() && isSourcePicture(record->baseUrl)) {
+    if (record != m_records.constEnd() && core::maintenance::isSourcePictureFile(record->baseUrl)) {
         const auto known = m_sources.constFind(record->baseUrl);
         if (known == m_sources.constEnd()) {
             m_sources.insert(record->baseUrl, fileName);
@@ -342,7 +343,7 @@ std::optional<Icon> ExportPictures::AddExportIconNode(const QString &code)
         // A frame keeps its own file name and is copied once per name in this
         // run, replacing whatever an earlier export left under that name.
         const QString frameName = QFileInfo(record->borderUrl).fileName();
-        if (isSourcePicture(record->borderUrl) && isPlainFileName(frameName)) {
+        if (core::maintenance::isSourcePictureFile(record->borderUrl) && isPlainFileName(frameName)) {
             if (!m_frames.contains(frameName)) {
                 m_frames.insert(frameName);
                 m_copies.append({record->borderUrl, m_baseFiles + u'/' + frameName});

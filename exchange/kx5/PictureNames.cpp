@@ -16,19 +16,6 @@ QString pictureFolderOf(const QString &exchangeFile)
     return info.absoluteDir().filePath(u"files_"_s + info.fileName());
 }
 
-bool isPictureCode(const QString &code)
-{
-    if (code.isEmpty())
-        return false;
-    for (const QChar c : code) {
-        const char16_t u = c.unicode();
-        const bool latin = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-        if (!latin && !(u >= u'0' && u <= u'9') && u != u'_')
-            return false;
-    }
-    return true;
-}
-
 bool isPlainFileName(const QString &name)
 {
     if (core::maintenance::childPath(u"."_s, name).isEmpty())
@@ -42,7 +29,7 @@ bool isPlainFileName(const QString &name)
 
 bool isCodeFileName(const QString &name)
 {
-    return name.endsWith(u".jpg"_s) && isPictureCode(name.chopped(4));
+    return name.endsWith(u".jpg"_s) && core::maintenance::isPictureCode(name.chopped(4));
 }
 
 QString pictureFileIn(const QString &folder, const QString &name)
@@ -59,18 +46,6 @@ QString pictureFileIn(const QString &folder, const QString &name)
     if (target.isEmpty() || canonicalFolder.isEmpty() || QFileInfo(target).absolutePath() != canonicalFolder)
         return {};
     return path;
-}
-
-bool isSourcePicture(const QString &path)
-{
-    static const QStringList extensions{u"jpg"_s, u"jpeg"_s, u"jpe"_s, u"jfif"_s, u"png"_s,  u"gif"_s,
-                                        u"bmp"_s, u"dib"_s,  u"tif"_s, u"tiff"_s, u"webp"_s, u"tga"_s,
-                                        u"pcx"_s, u"ppm"_s,  u"pgm"_s, u"pbm"_s,  u"xpm"_s,  u"ico"_s,
-                                        u"psd"_s, u"wmf"_s,  u"emf"_s};
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isAbsolute() && info.isFile() && extensions.contains(info.suffix(), Qt::CaseInsensitive);
 }
 
 } // namespace exchange

@@ -14,11 +14,6 @@ namespace exchange {
 // "files_" and the file's name with its extension.
 QString pictureFolderOf(const QString &exchangeFile);
 
-// True when the code may name a picture file: Latin letters, digits and "_",
-// as the program makes picture codes. Any other code gets no file read or
-// written, so a description's picture code cannot reach outside "Files".
-bool isPictureCode(const QString &code);
-
 // True for a plain file name: not empty, not "." or "..", without "/", "\",
 // ":", NUL or any other control character.
 bool isPlainFileName(const QString &name);
@@ -32,10 +27,5 @@ bool isCodeFileName(const QString &name);
 // file does not exist is accepted: nothing can be read through it). Empty
 // otherwise.
 QString pictureFileIn(const QString &folder, const QString &name);
-
-// True when a picture record's source path may be read: an absolute path of
-// an existing regular file with a picture extension (the rule the source
-// picture collection applies).
-bool isSourcePicture(const QString &path);
 
 } // namespace exchange

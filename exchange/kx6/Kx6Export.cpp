@@ -5,6 +5,7 @@
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "exchange/kx5/PictureNames.h"
+#include "core/maintenance/FileNames.h"
 #include "exchange/kx6/Kx6Writer.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
@@ -203,7 +204,7 @@ void AddExportFileNode(QList<Attributes> &files, const QString &code, const QStr
                        const QString &pictureFolder, const QHash<QString, PictureRecord> &records,
                        QList<FileCopy> &copies)
 {
-    if (!isPictureCode(code))
+    if (!core::maintenance::isPictureCode(code))
         return;
     const QString fileName = code + u".jpg"_s;
     const QString shopPicture = shopFolder + u"/Files/"_s + fileName;
@@ -211,7 +212,7 @@ void AddExportFileNode(QList<Attributes> &files, const QString &code, const QStr
         return;
     const QString target = pictureFolder + u'/' + fileName;
     const auto record = records.constFind(code);
-    if (record != records.constEnd() && isSourcePicture(record->baseUrl)) {
+    if (record != records.constEnd() && core::maintenance::isSourcePictureFile(record->baseUrl)) {
         files.append({{"file_name", fileName}, {"kind_key", u"kBase"_s}});
         copies.append({record->baseUrl, target});
     } else {
