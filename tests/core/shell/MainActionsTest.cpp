@@ -298,8 +298,13 @@ TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
                                     u"AFormDesignGoods"_s);
     // The bars show pictures only: an action without one would be a blank button.
     for (const QToolBar *bar : {hub->TBMain, hub->TBGoods, hub->TBTopic}) {
-        for (const QAction *action : bar->actions())
+        for (QAction *action : bar->actions()) {
+            // A drop-down button shows its default action.
+            if (const auto *button = qobject_cast<const QToolButton *>(bar->widgetForAction(action));
+                button && button->defaultAction())
+                action = button->defaultAction();
             EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->objectName().toStdString();
+        }
     }
     ASSERT_NE(hub->TBTopic, nullptr);
     EXPECT_EQ(render(hub->TBTopic), u"AddTopic, AddSubTopic, EditTopic, DelTopic, -, UpTopic, DownTopic, -, "

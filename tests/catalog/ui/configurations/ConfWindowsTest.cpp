@@ -1,5 +1,6 @@
 // The goods configurator and the configuration picker driven offscreen.
 #include "tests/catalog/goods/GoodsFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/configurations/Configurations.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -106,6 +108,21 @@ TEST_F(ConfWindowsTest, ANewNodeIsAFolderAndItsTypeIsStoredOnClosing)
     EXPECT_TRUE(conf->AddValue->isEnabled());
     conf->BClose->click();
     EXPECT_EQ(dbtest::scalar(db, u"SELECT isfolder FROM conf WHERE id = ?"_s, {id}).toInt(), 0);
+}
+
+TEST_F(ConfWindowsTest, ThePanelSizesAreKeptWithTheShopsWindowLayouts)
+{
+    show(2);
+    ASSERT_TRUE(conf->valuesArea()->isVisible());
+    auto *slotPanel = testsupport::child<QSplitter>(conf.get(), "SPSlots");
+    auto *sectionPanel = testsupport::child<QSplitter>(conf.get(), "SPSources");
+    slotPanel->setSizes({150, 450});
+    sectionPanel->setSizes({60, 240});
+    const QList<int> slotSizes = slotPanel->sizes(), sectionSizes = sectionPanel->sizes();
+    conf->BClose->click();
+    show(2);
+    EXPECT_EQ(testsupport::child<QSplitter>(conf.get(), "SPSlots")->sizes(), slotSizes);
+    EXPECT_EQ(testsupport::child<QSplitter>(conf.get(), "SPSources")->sizes(), sectionSizes);
 }
 
 TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)

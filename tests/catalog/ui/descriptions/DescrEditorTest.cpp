@@ -239,7 +239,8 @@ void restoreFromTaskBar(QWidget &window)
 {
     QShowEvent shown;
     QSpontaneKeyEvent::setSpontaneous(&shown);
-    QApplication::sendEvent(&window, &shown);
+    // Delivered as the system delivers it (sendEvent would clear the mark).
+    QCoreApplication::instance()->notify(&window, &shown);
 }
 
 TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)

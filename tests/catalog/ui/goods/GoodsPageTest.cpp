@@ -129,13 +129,14 @@ TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
     EXPECT_EQ(grid()->currentRow(), 0);
     EXPECT_EQ(grid()->selectedCount(), 0);
     {
+        QCoreApplication::processEvents();
         const QImage shown = grid()->viewport()->grab().toImage();
-        // Rows 0 and 2 (not 1: rows may alternate colours), beside the text.
-        const QRect first = grid()->visualRect(grid()->model()->index(0, 0));
-        const QRect third = grid()->visualRect(grid()->model()->index(2, 0));
+        const QRect first = grid()->visualRect(grid()->model()->index(0, 1));
+        const QRect second = grid()->visualRect(grid()->model()->index(1, 1));
+        ASSERT_TRUE(first.isValid() && second.isValid() && first.top() != second.top());
         // Above the text: the cell's background.
         const QColor current = shown.pixelColor(first.center().x(), first.top() + 2);
-        const QColor other = shown.pixelColor(third.center().x(), third.top() + 2);
+        const QColor other = shown.pixelColor(second.center().x(), second.top() + 2);
         EXPECT_NE(current, other);
     }
     for (const QString &action : needRows)
