@@ -28,29 +28,21 @@ void fillTextBlocks(const QSqlDatabase &d)
                 1, 1, u"bottom"_s, u"standard"_s});
     db::runSql(d, sql,
                {4, u"Приветствие"_s, 0, 0, 3, 0,
-                u"<h2>Добро пожаловать!</h2><p>Мебель и свет для дома с доставкой по всей стране.</p>"_s, 1, 0, 0, 0,
+                u"<h2>Добро пожаловать!</h2><p>Чай, кофе и посуда для чаепития с доставкой по всей стране.</p>"_s, 1, 0, 0, 0,
                 u"left"_s, u"frame"_s});
 }
 
 void fillFilters(const QSqlDatabase &d)
 {
-    const auto characteristic = [&](const QString &name, int absindex) {
-        return db::runSql(d,
-                          u"INSERT INTO info (name, isfolder, in_main, in_preview, tlevel, tindex, absindex) "
-                          u"VALUES (?, 0, 1, 1, 0, 0, ?)"_s,
-                          {name, absindex})
-            .lastInsertId()
-            .toLongLong();
-    };
-    QSqlQuery last = db::runSql(d, u"SELECT COALESCE(MAX(absindex), -1) FROM info"_s);
-    const int next = last.next() ? last.value(0).toInt() + 1 : 0;
-    const qint64 material = characteristic(u"Материал"_s, next);
-    const qint64 colour = characteristic(u"Цвет"_s, next + 1);
+    // The teas' characteristics of the catalogue's sample ("Страна
+    // происхождения", "Вкус"), which come first.
+    const qint64 country = 2;
+    const qint64 taste = 3;
     const QString sql = u"INSERT INTO filters (info_id, name, place_code, dir_name, values_col, list_type, in_firstpage, "
                         u"all_values, one_more, no_topic_filter, all_goods_page, pos) "
                         u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-    db::runSql(d, sql, {material, u"Материал"_s, u"left"_s, u"standard"_s, 2, 0, 0, 0, 1, 0, 0, 1});
-    db::runSql(d, sql, {colour, u"Выберите цвет"_s, u"center_top"_s, u"compact"_s, 1, 2, 1, 1, 0, 0, 0, 2});
+    db::runSql(d, sql, {country, u"Страна происхождения"_s, u"left"_s, u"standard"_s, 2, 0, 0, 0, 1, 0, 0, 1});
+    db::runSql(d, sql, {taste, u"Выберите вкус"_s, u"center_top"_s, u"compact"_s, 1, 2, 1, 1, 0, 0, 0, 2});
     db::runSql(d, u"UPDATE \"values\" SET key_value = 2 WHERE key_name = 'filter_pos'"_s);
 }
 
@@ -68,8 +60,8 @@ void fillNews(const QSqlDatabase &d)
                {u"2026-11-02 10:00:00"_s, u"Открытие магазина"_s, u"<p>Мы открылись!</p>"_s,
                 u"<p>Рады приветствовать вас в нашем магазине.</p>"_s});
     db::runSql(d, sql,
-               {u"2026-11-20 12:30:00"_s, u"Скидки на светильники"_s, u"<p>До конца месяца — минус 10%.</p>"_s,
-                u"<p>Скидка действует на все светильники каталога.</p>"_s});
+               {u"2026-11-20 12:30:00"_s, u"Скидки на зелёный чай"_s, u"<p>До конца месяца — минус 10%.</p>"_s,
+                u"<p>Скидка действует на весь зелёный чай каталога.</p>"_s});
     db::runSql(d, sql,
                {u"2026-12-01 09:15:00"_s, u"Доставка в праздники"_s, u"<p>График доставки на праздничные дни.</p>"_s,
                 u"<p>С 31 декабря по 2 января доставка не выполняется.</p>"_s});

@@ -3,6 +3,7 @@
 #include "core/base/Money.h"
 #include "core/base/ProgramIni.h"
 #include "sample/SampleCatalogue.h"
+#include "sample/SampleFeatures.h"
 #include "sample/SampleContent.h"
 #include "sample/SampleCheckout.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kGoodsPictureSize = 240;
 constexpr int kDefaultPictureSize = 160;
+// The colour reference of white (0x00BBGGRR), as the picture maker stores it.
+constexpr int kWhiteBackground = 0x00ffffff;
 const QString kConnection = u"vb-sample-shop"_s;
 
 void saveJpeg(const QImage &image, const QString &path)
@@ -111,10 +114,12 @@ void fillGoods(const QSqlDatabase &db)
                     g.kind});
         db::runSql(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s,
                    {g.sectionId, id, ++pos});
+        // A picture formed again from its record keeps the white around it.
         db::runSql(db,
-                   u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h, pos_center) "
-                   "VALUES (?, 'store', ?, ?, ?, 1)"_s,
-                   {QString(u"store"_s + QString::number(id)), id, kGoodsPictureSize, kGoodsPictureSize});
+                   u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h, pos_center, color_back) "
+                   "VALUES (?, 'store', ?, ?, ?, 1, ?)"_s,
+                   {QString(u"store"_s + QString::number(id)), id, kGoodsPictureSize, kGoodsPictureSize,
+                    kWhiteBackground});
     }
     db::runSql(db, u"UPDATE \"values\" SET key_value = ? WHERE key_name = 'topic_store_pos'"_s, {pos});
     // The kits' components, found by article; one of each, in the listed order.
@@ -140,6 +145,7 @@ void writeDatabase(const QString &shopDir)
         fillSections(db);
         fillCurrencies(db);
         fillGoods(db);
+        fillCatalogueFeatures(db);
         fillSiteContent(db);
         fillSampleCheckout(db);
         transaction.commit();

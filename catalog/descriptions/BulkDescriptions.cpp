@@ -70,63 +70,71 @@ void BulkDescriptionStep::apply(qint64 goodsId, const QString &name, QString &de
         return;
     }
     pugi::xml_node root = xml.document_element();
-
-    if (m_options.changesLayout()) {
-        const QString shortText = descr;
-        const auto &o = m_options;
-        if (o.nameCopy)
-            setAttribute(root, "title", name);
-        if (o.textCopy) {
-            pugi::xml_node description = root.child("Description");
-            if (!description) {
-                fail(goodsId, u"в расширенном описании нет текстового блока"_s);
-                return;
-            }
-            platform::Xml::setText(description, shortText);
-        }
-        if (o.setTemplate) {
-            setAttribute(root, "template_type", QString::number(o.templateType));
-            setAttribute(root, "template", o.templateName);
-        }
-        if (o.setFontTitle) {
-            setAttribute(root, "font_title", o.fontTitle);
-            setAttribute(root, "size_title", o.sizeTitle);
-        }
-        if (o.setFontImg) {
-            setAttribute(root, "font_img", o.fontImg);
-            setAttribute(root, "size_img", o.sizeImg);
-        }
-        if (o.setBigCol)
-            setAttribute(root, "col_big", QString::number(o.bigCol));
-        if (o.setSmallCol)
-            setAttribute(root, "col_small", QString::number(o.smallCol));
-
-        // Rendered before anything is stored, so the document and its page
-        // change together or not at all.
-        QString page;
-        try {
-            page = m_renderer.render(root);
-        } catch (const platform::Failure &failure) {
-            fail(goodsId, failure.message());
-            return;
-        }
-        // The new page is written now and renamed over the old one after the
-        // commit; one that cannot be written leaves the document unchanged too.
-        const QString path = pagePath(m_shopDir, goodsId);
-        try {
-            writePagePart(path, pageBytes(page));
-        } catch (const platform::Failure &failure) {
-            fail(goodsId, failure.message());
-            return;
-        }
-        m_pages.append(goodsId);
-        m_write.bindValue(0, documentBytes(xml));
-        m_write.bindValue(1, goodsId);
-        core::db::execPrepared(m_write);
+    // What the copy below reads when the layout is not stored.
+    const QString storedText = platform::Xml::text(root.child("Description"));
+    const bool layoutStored = m_options.changesLayout() && applyLayout(goodsId, name, descr, xml);
+    if (m_options.appendixCopy) {
+        const QString text = layoutStored ? platform::Xml::text(xml.document_element().child("Description")) : storedText;
+        descr = shortDescription(text, m_options);
     }
+}
 
-    if (m_options.appendixCopy)
-        descr = shortDescription(platform::Xml::text(root.child("Description")), m_options);
+bool BulkDescriptionStep::applyLayout(qint64 goodsId, const QString &name, const QString &descr,
+                                      pugi::xml_document &xml)
+{
+    pugi::xml_node root = xml.document_element();
+    const QString shortText = descr;
+    const auto &o = m_options;
+    if (o.nameCopy)
+        setAttribute(root, "title", name);
+    if (o.textCopy) {
+        pugi::xml_node description = root.child("Description");
+        if (!description) {
+            fail(goodsId, u"в расширенном описании нет текстового блока"_s);
+            return false;
+        }
+        platform::Xml::setText(description, shortText);
+    }
+    if (o.setTemplate) {
+        setAttribute(root, "template_type", QString::number(o.templateType));
+        setAttribute(root, "template", o.templateName);
+    }
+    if (o.setFontTitle) {
+        setAttribute(root, "font_title", o.fontTitle);
+        setAttribute(root, "size_title", o.sizeTitle);
+    }
+    if (o.setFontImg) {
+        setAttribute(root, "font_img", o.fontImg);
+        setAttribute(root, "size_img", o.sizeImg);
+    }
+    if (o.setBigCol)
+        setAttribute(root, "col_big", QString::number(o.bigCol));
+    if (o.setSmallCol)
+        setAttribute(root, "col_small", QString::number(o.smallCol));
+
+    // Rendered before anything is stored, so the document and its page
+    // change together or not at all.
+    QString page;
+    try {
+        page = m_renderer.render(root);
+    } catch (const platform::Failure &failure) {
+        fail(goodsId, failure.message());
+        return false;
+    }
+    // The new page is written now and renamed over the old one after the
+    // commit; one that cannot be written leaves the document unchanged too.
+    const QString path = pagePath(m_shopDir, goodsId);
+    try {
+        writePagePart(path, pageBytes(page));
+    } catch (const platform::Failure &failure) {
+        fail(goodsId, failure.message());
+        return false;
+    }
+    m_pages.append(goodsId);
+    m_write.bindValue(0, documentBytes(xml));
+    m_write.bindValue(1, goodsId);
+    core::db::execPrepared(m_write);
+    return true;
 }
 
 void BulkDescriptionStep::writePages()

@@ -75,7 +75,9 @@ public:
     // set them; `descr` receives the new short description when the options
     // copy it. A goods without a description is left alone. A goods whose
     // document does not parse or whose page cannot be rendered or written
-    // keeps its document and page and is logged; database errors throw.
+    // keeps its document and page and is logged; database errors throw. The
+    // copy into the short description runs on its own: it takes the text of
+    // the document as stored, also when the layout could not be changed.
     void apply(qint64 goodsId, const QString &name, QString &descr);
 
     // Puts the new pages of the goods changed in place, after the commit. A
@@ -92,6 +94,9 @@ public:
 
 private:
     void fail(qint64 goodsId, const QString &reason);
+    // The layout options on the parsed document; true when the changed
+    // document was stored (its page waits beside the old one).
+    bool applyLayout(qint64 goodsId, const QString &name, const QString &descr, pugi::xml_document &xml);
 
     QSqlDatabase m_db;
     QString m_shopDir;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include <memory>
@@ -132,15 +133,26 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
     };
 
     auto transaction = std::make_unique<core::db::Transaction>(db);
-    QHash<qint64, QString> pages;
+    // The new pages of the batch wait beside the old ones until its commit
+    // puts them in place; a batch rolled back (a database error) drops them.
+    QList<qint64> pages;
+    const auto dropPending = qScopeGuard([&] {
+        for (const qint64 id : std::as_const(pages))
+            dropPagePart(pagePath(shopDir, id));
+    });
     QElapsedTimer sinceCommit;
     sinceCommit.start();
     int inBatch = 0;
     const auto commit = [&] {
         transaction->commit();
         transaction.reset();
-        for (auto it = pages.cbegin(); it != pages.cend(); ++it)
-            writeGoodsPage(shopDir, it.key(), it.value());
+        for (const qint64 id : std::as_const(pages)) {
+            try {
+                placePagePart(pagePath(shopDir, id));
+            } catch (const platform::Failure &failure) {
+                log.addFailure(failure.message());
+            }
+        }
         pages.clear();
         inBatch = 0;
         sinceCommit.restart();
@@ -230,6 +242,19 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
         pugi::xml_document xml;
         buildDocument(document, xml);
         const QString page = renderer.render(xml.document_element());
+        // The page first: a goods whose page cannot be written keeps its old
+        // description, and the picture formed for the new one goes again.
+        try {
+            writePagePart(pagePath(shopDir, id), pageBytes(page));
+        } catch (const platform::Failure &failure) {
+            if (iconRow)
+                QFile::remove(files + iconRow->code + u".jpg"_s);
+            log.addFailure(failure.message());
+            ++result.failed;
+            core::report(progress.progress, ++done, int(ids.size()));
+            continue;
+        }
+        pages.append(id);
 
         {
             core::db::Transaction savepoint(db);
@@ -243,7 +268,6 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
                 core::pictures::saveIconRow(db, *iconRow);
             savepoint.commit();
         }
-        pages.insert(id, page);
         ++result.made;
 
         log.add(QString(100, u'-'));

@@ -77,11 +77,14 @@ struct MakerResult
 {
     int made = 0;
     int skipped = 0;
+    int failed = 0; // goods whose page could not be written: they keep their description
 };
 
 // Runs the maker. Throws platform::Failure before touching anything when a
 // field or the layout is not usable, and during the run for a database error
-// or a page that cannot be written (what was committed stays).
+// (what was committed stays). Each new page is written beside the old one
+// before its goods' rows change and put in place after the commit; a goods
+// whose page cannot be written keeps its old description and is logged.
 MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const DescrMakerSettings &settings,
                           MakerLog &log, const MakerProgress &progress = {});
 

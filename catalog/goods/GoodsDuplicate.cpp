@@ -106,11 +106,20 @@ QString pictureKind(const QString &type)
     return {};
 }
 
+QString duplicateMark(qint64 newId)
+{
+    return u".Double ["_s + QString::number(newId) + u']';
+}
+
 } // namespace
 
 QString doubleCode(const QString &code, qint64 newId)
 {
-    return code + u".Double ["_s + QString::number(newId) + u']';
+    // A goods without a code is allowed, and a marked empty code would be a
+    // code of its own that the copy's card then refuses.
+    if (code.isEmpty())
+        return code;
+    return code + duplicateMark(newId);
 }
 
 qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sourceId, qint64 topicId,
@@ -143,7 +152,8 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
             copyRows(db, table, owner, u"store_id = ?"_s, {sourceId});
         copyRows(db, "store_add"_L1,
                  {{"store_id"_L1, u"?"_s, newId},
-                  {"code"_L1, u"COALESCE(code, '') || ?"_s, doubleCode({}, newId)}},
+                  {"code"_L1, u"CASE WHEN COALESCE(code, '') = '' THEN code ELSE code || ? END"_s,
+                   duplicateMark(newId)}},
                  u"store_id = ?"_s, {sourceId});
         copyOrderedRows(db, "store_comp"_L1, "base_store_id"_L1, sourceId, newId, u"store_comp_pos"_s);
         copyOrderedRows(db, "store_adv"_L1, "store_id"_L1, sourceId, newId, u"store_adv_pos"_s);

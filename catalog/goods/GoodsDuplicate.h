@@ -20,7 +20,8 @@ namespace catalog {
 using DescriptionPageRenderer = std::function<QString(const QString &shopDir, const QString &xmlData,
                                                       const QHash<QString, QString> &pictureSources)>;
 
-// The article of a duplicate: code + ".Double [" + new id + "]".
+// The article of a duplicate: code + ".Double [" + new id + "]"; an empty code
+// stays empty.
 QString doubleCode(const QString &code, qint64 newId);
 
 // Makes the copy of goods `sourceId` and returns its id (0 when the source does

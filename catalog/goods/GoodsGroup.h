@@ -11,7 +11,11 @@ namespace catalog {
 struct GoodsGroup
 {
     bool multiSelect = false;  // more than one row selected
-    QList<qint64> selectedIds; // the selected rows in grid order (the current row when none is selected)
+    // The selected rows in grid order. With none selected (Esc cleared the
+    // selection) an operation on the selected goods changes nothing: the
+    // current row alone is no choice of the user's.
+    QList<qint64> selectedIds;
+    qint64 currentId = 0;      // the current row's goods, current again afterwards
     qint64 sectionId = 0;      // the section shown
 };
 

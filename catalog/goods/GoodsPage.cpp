@@ -78,12 +78,12 @@ QString sectionSeoPsu(const QSqlDatabase &db, qint64 topicId)
 
 QString goodsInfoListSql()
 {
-    return u"SELECT info.name, info_value.name AS value_name, info.absindex\n"
+    return u"SELECT info.name, info_value.name AS value_name, info.absindex, info_value.id AS value_id\n"
            "FROM info, store_info, info_value\n"
            "WHERE store_info.store_id=:STOREID\n"
            "AND store_info.info_id=info.id\n"
            "AND store_info.value_id=info_value.id\n"
-           "ORDER BY info.absindex"_s;
+           "ORDER BY info.absindex, info_value.pos, info_value.id"_s;
 }
 
 QString goodsParamListSql()

@@ -38,7 +38,8 @@ QString sectionSeoPsu(const QSqlDatabase &db, qint64 topicId);
 
 // The quick-information lists of one goods, each bound to its id: the
 // characteristics with their values, the parameters and the discounts, each
-// in the order of its tree (`absindex`).
+// in the order of its tree (`absindex`). A characteristic may hold several
+// values of a goods: its rows are keyed by `value_id`, the others by `absindex`.
 QString goodsInfoListSql();
 QString goodsParamListSql();
 QString goodsDiscountListSql();

@@ -88,7 +88,11 @@ QString writePersonalValues(const QSqlDatabase &db, qint64 goodsId, qint64 curre
     if (valueIds.isEmpty())
         return {};
     const QString code = form.code.left(kCodeWidth);
-    if (articleCodeTaken(db, code, {goodsId, currentValueId}))
+    const bool writeCode = toAll ? code.isEmpty() : (valueIds.size() == 1 || code.isEmpty());
+    // The row that takes the code is the one its own code may be found in: one
+    // selected row need not be the grid's current row.
+    const qint64 writtenValue = writeCode && valueIds.size() == 1 ? valueIds.first() : currentValueId;
+    if (articleCodeTaken(db, code, {goodsId, writtenValue}))
         return codeTakenMessage(code);
     // A price or tax that is not a number is refused rather than stored as 0:
     // a typo would make the variant free.
@@ -101,7 +105,6 @@ QString writePersonalValues(const QSqlDatabase &db, qint64 goodsId, qint64 curre
     bool howOk = false;
     const qint64 how = form.how.trimmed().toLongLong(&howOk);
 
-    const bool writeCode = toAll ? code.isEmpty() : (valueIds.size() == 1 || code.isEmpty());
     const bool writeCurrency = toAll ? hasCurrencies : true;
 
     QString sql = u"INSERT INTO store_add (store_id, param_value_id, price, how, tax, status"_s;

@@ -70,8 +70,8 @@ std::optional<core::Money> parsePersonalMoney(const QString &text);
 // repeat: with `toAll` only an empty code (emptying every code), otherwise
 // when one row is written or the code is empty. The currency is written with
 // `toAll` only when the shop has currencies. A non-empty code is checked
-// first against every code of the shop except the current value's own row
-// (`currentValueId`).
+// first against every code of the shop except the row it is written to (the
+// current value's own row, `currentValueId`, when it is written nowhere).
 // Returns the message that refused the write (nothing written), empty when written.
 QString writePersonalValues(const QSqlDatabase &db, qint64 goodsId, qint64 currentValueId,
                             const QList<qint64> &valueIds, bool toAll, bool hasCurrencies,

@@ -80,7 +80,7 @@ QList<core::db::GridColumn> sectionAdvertColumns()
         return c;
     };
     return {column(u"name", u"Рекламная группа", 200), column(u"new_name", u"Заголовок блока", 200),
-            column(u"place_code", u"Место размещения", 150), column(u"how", u"Товаров в группе", 90)};
+            column(u"place_code", u"Место размещения", 150), column(u"how", u"Товаров в группе", 120)};
 }
 
 QString placeCaption(const QStringList &placesAdvert, const QString &code)
@@ -152,7 +152,7 @@ bool movePlacement(const QSqlDatabase &db, qint64 topicId, qint64 advId, core::M
     const QList<core::PositionChange> changes = core::positionChanges(move, positions);
     if (changes.isEmpty())
         return false;
-    core::writePositions(db, *core::db::findShopTable(u"topic_adv"), u"pos", changes);
+    core::writePositions(db, *core::db::findShopTable(u"topic_adv"), u"pos", changes, {u"topic_id"_s, topicId});
     return true;
 }
 

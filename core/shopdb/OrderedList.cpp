@@ -67,16 +67,20 @@ QList<PositionChange> positionChanges(const OrderedMove &move, const QList<qint6
 }
 
 void writePositions(const QSqlDatabase &db, const db::TableDef &table, QStringView positionColumn,
-                    const QList<PositionChange> &changes)
+                    const QList<PositionChange> &changes, const ListOwner &owner)
 {
     const db::ColumnDef *column = table.column(positionColumn);
     if (!column || !column->isIntegral())
         throw platform::Failure(u"В таблице \"%1\" нет столбца позиции \"%2\"."_s.arg(table.name,
                                                                                          positionColumn.toString()));
+    const db::ColumnDef *ownerColumn = owner.column.isEmpty() ? nullptr : table.column(owner.column);
+    if (!owner.column.isEmpty() && !ownerColumn)
+        throw platform::Failure(u"В таблице \"%1\" нет столбца \"%2\"."_s.arg(table.name, owner.column));
     if (changes.isEmpty())
         return;
     const QString tableName = table.name;
     const QString columnName = column->name;
+    const QString ownerFilter = ownerColumn ? ownerColumn->name + u" = ? AND "_s : QString();
 
     db::Transaction transaction(db);
     // Every row is found before any is written, so the new positions cannot be
@@ -89,10 +93,13 @@ void writePositions(const QSqlDatabase &db, const db::TableDef &table, QStringVi
         const qsizetype count = std::min(kChunk, changes.size() - start);
         QStringList marks(count, u"?"_s);
         const QString findSql = u"SELECT rowid, "_s + columnName + u" FROM "_s + tableName + u" WHERE "_s +
-                                columnName + u" IN ("_s + marks.join(u',') + u") ORDER BY rowid"_s;
+                                ownerFilter + columnName + u" IN ("_s + marks.join(u',') + u") ORDER BY rowid"_s;
         QSqlQuery find = db::prepare(db, findSql);
+        const int first = ownerColumn ? 1 : 0;
+        if (ownerColumn)
+            find.bindValue(0, owner.key);
         for (qsizetype i = 0; i < count; ++i)
-            find.bindValue(int(i), changes.at(start + i).from);
+            find.bindValue(first + int(i), changes.at(start + i).from);
         db::execPrepared(find);
         while (find.next()) {
             QList<qint64> &ids = rowsAt[find.value(1).toLongLong()];

@@ -18,6 +18,7 @@
 // give B, A, D, C, E with B and D still selected and B current.
 
 #include <QList>
+#include <QVariant>
 #include <QSqlDatabase>
 #include <QStringView>
 
@@ -58,14 +59,25 @@ struct PositionChange
 // position are left out.
 QList<PositionChange> positionChanges(const OrderedMove &move, const QList<qint64> &positions);
 
+// The list a move works in: the rows of the table whose `column` holds `key`
+// (the section of a goods placement, the configuration of a slot). An empty
+// column: the whole table is one list.
+struct ListOwner
+{
+    QString column;
+    QVariant key;
+};
+
 // Writes the changes into the table in one transaction: all of them or none.
-// Each row is found by its current position value (so a list whose rows are
-// keyed by another table's id, as the goods of a section are, works too). The
-// table and column come from the table definition, never from input; a column
-// that is not an integer column of the table is refused. A position that no row
-// holds any more (another window changed the list meanwhile) writes nothing and
-// throws platform::Failure, as do database errors.
+// Each row is found by its owner and its current position value (so a list
+// whose rows are keyed by another table's id, as the goods of a section are,
+// works too, and a position that another list's row also holds never moves
+// that row). The table and columns come from the table definition, never from
+// input; a position column that is not an integer column of the table, or an
+// owner column the table lacks, is refused. A position that no row of the list
+// holds any more (another window changed the list meanwhile) writes nothing
+// and throws platform::Failure, as do database errors.
 void writePositions(const QSqlDatabase &db, const db::TableDef &table, QStringView positionColumn,
-                    const QList<PositionChange> &changes);
+                    const QList<PositionChange> &changes, const ListOwner &owner = {});
 
 } // namespace core

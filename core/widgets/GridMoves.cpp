@@ -82,7 +82,7 @@ bool moveSelected(const OrderedGrid &list, MoveDirection direction)
         if (!found.isEmpty())
             grid->setCurrentRow(found.first());
     });
-    writePositions(list.database, *list.table, list.positionField, positionChanges(move, positions));
+    writePositions(list.database, *list.table, list.positionField, positionChanges(move, positions), list.owner);
     return true;
 }
 

@@ -34,6 +34,9 @@ struct OrderedGrid
     QString keyField;      // a column of the grid's query that tells its rows apart
     QString positionField; // the position column, in the query and in the table
     std::function<void()> reopen; // reopens the grid's query
+    // The list's owner in the table (the section of goods placements ...);
+    // empty: the whole table is one list.
+    ListOwner owner = {};
 };
 
 // False when nothing was done (fewer than two rows, nothing selected or current).

@@ -1,9 +1,14 @@
 #include "core/widgets/SectionTreeView.h"
 
+#include "platform/Paths.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace core {
 
@@ -13,10 +18,13 @@ QIcon sectionPicture(int index)
     static const QList<QIcon> pictures = [] {
         QList<QIcon> list;
         QStyle *style = QApplication::style();
-        const QStyle::StandardPixmap kinds[] = {QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_FileLinkIcon,
-                                                QStyle::SP_DirHomeIcon};
-        for (const QStyle::StandardPixmap kind : kinds) {
-            const QIcon icon = style->standardIcon(kind);
+        // The front page has a picture of its own: the style's home folder
+        // looks like a goods section's folder.
+        const QIcon frontPage(QDir(platform::Paths::dataDir()).filePath(u"Pictures/FrontPage.png"_s));
+        const QIcon kinds[] = {style->standardIcon(QStyle::SP_DirIcon), style->standardIcon(QStyle::SP_FileIcon),
+                               style->standardIcon(QStyle::SP_FileLinkIcon),
+                               frontPage.isNull() ? style->standardIcon(QStyle::SP_DirHomeIcon) : frontPage};
+        for (const QIcon &icon : kinds) {
             list.append(icon);
             list.append(QIcon(icon.pixmap(16, QIcon::Disabled)));
         }

@@ -497,6 +497,10 @@ void TreeListEditor::ChangeType()
         setItemPicture(item, !isItem);
     if (m_setup.showItemParts)
         m_setup.showItemParts(isItem);
+    // The value list and its actions follow the new type at once, as they do
+    // when a node is selected: a folder made an item takes values right away.
+    if (m_setup.reloadValues)
+        platform::guarded(this, [&] { m_setup.reloadValues(CurrentId); });
 }
 
 void TreeListEditor::done(int result)

@@ -55,3 +55,47 @@ TEST(SampleShopTest, OptimisationAndTableCheckKeepEverything)
 }
 
 } // namespace
+
+namespace {
+
+// A new user finds every catalogue feature with data to try, and pictures
+// formed again from their records keep a white background.
+TEST(SampleShopTest, EveryCatalogueFeatureHasDataToTry)
+{
+    const QString dataDir = testsupport::freshDir(u"sample-features"_s);
+    sample::writeSampleShop(dataDir);
+    const QString connection = u"sample-features"_s;
+    {
+        QSqlDatabase db =
+            core::db::openShopDatabase(core::db::shopDatabaseFile(dataDir + u"/DBSample"_s), connection);
+        const auto count = [&](const QString &sql) {
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+            return query.next() ? query.value(0).toInt() : -1;
+        };
+        const QString filled[] = {
+            u"SELECT count(*) FROM info WHERE isfolder = 0 AND id IN (SELECT info_id FROM info_value)"_s,
+            u"SELECT count(*) FROM store_info"_s,
+            u"SELECT count(*) FROM store_add WHERE code <> ''"_s,
+            u"SELECT count(*) FROM store_param"_s,
+            u"SELECT count(*) FROM discount WHERE isfolder = 0 AND category_id IN (SELECT id FROM category)"_s,
+            u"SELECT count(*) FROM store_disc"_s,
+            u"SELECT count(*) FROM conf_unit WHERE id IN (SELECT conf_unit_id FROM conf_store)"_s,
+            u"SELECT count(*) FROM conf_topic"_s,
+            u"SELECT count(*) FROM store WHERE conf_id IN (SELECT id FROM conf)"_s,
+            u"SELECT count(*) FROM adv_store"_s,
+            u"SELECT count(*) FROM topic_adv"_s,
+            u"SELECT count(*) FROM store_adv"_s,
+        };
+        for (const QString &sql : filled)
+            EXPECT_GT(count(sql), 0) << sql.toStdString();
+        // One characteristic with two values of one goods.
+        EXPECT_GT(count(u"SELECT count(*) FROM (SELECT store_id FROM store_info GROUP BY store_id, info_id "
+                        u"HAVING count(*) > 1)"_s),
+                  0);
+        EXPECT_EQ(count(u"SELECT count(*) FROM icons WHERE color_back IS NOT 16777215"_s), 0);
+    }
+    core::db::closeShopDatabase(connection);
+}
+
+} // namespace

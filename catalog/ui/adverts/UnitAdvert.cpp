@@ -218,8 +218,13 @@ void TFAdvert::DelValueExecute()
 void TFAdvert::move(bool up)
 {
     platform::guarded(this, [&] {
-        const core::OrderedGrid list{DBValues->selection(), m_shop.database, core::db::findShopTable(u"adv_store"),
-                                     u"id"_s, u"pos"_s, [this] { m_values->reload(); }};
+        const core::OrderedGrid list{DBValues->selection(),
+                                     m_shop.database,
+                                     core::db::findShopTable(u"adv_store"),
+                                     u"id"_s,
+                                     u"pos"_s,
+                                     [this] { m_values->reload(); },
+                                     {u"adv_id"_s, CurrentAdvertId}};
         up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
     });
     ValueButtonsExecute();

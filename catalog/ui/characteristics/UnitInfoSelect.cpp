@@ -294,7 +294,7 @@ void TFSetInfo::BAssignClick()
 
 void TFSetInfo::BResetClick()
 {
-    if (!platform::Messages::askYesNo(this, catalog::bulkResetQuestion(), windowTitle()))
+    if (!platform::Messages::askWarningYesNo(this, catalog::bulkResetQuestion(), windowTitle()))
         return;
     catalog::BulkGoods goods;
     if (!scopeChosen(goods))

@@ -55,10 +55,10 @@ core::TreeEditorSetup confSetup()
 }
 
 // A titled box with a tool bar over a grid; the grid's actions go to both.
-core::DataGrid *gridBox(QWidget *parent, QVBoxLayout *into, const QString &title, const QString &name,
-                        core::db::SqlGridModel *model, bool titles, QToolBar **bar)
+core::DataGrid *gridBox(QSplitter *into, const QString &title, const QString &name, core::db::SqlGridModel *model,
+                        bool titles, QToolBar **bar)
 {
-    auto *box = new QGroupBox(title, parent);
+    auto *box = new QGroupBox(title, into);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
     *bar = new QToolBar(box);
@@ -71,7 +71,7 @@ core::DataGrid *gridBox(QWidget *parent, QVBoxLayout *into, const QString &title
         grid->horizontalHeader()->hide();
     layout->addWidget(*bar);
     layout->addWidget(grid, 1);
-    into->addWidget(box, 1);
+    into->addWidget(box);
     return grid;
 }
 
@@ -155,18 +155,24 @@ void TFConf::buildPanel()
     RGSortType->button(0)->setChecked(true);
     values->addWidget(sort);
 
-    auto *lists = new QHBoxLayout;
-    auto *slotColumn = new QVBoxLayout;
-    auto *sourceColumn = new QVBoxLayout;
-    lists->addLayout(slotColumn, 2);
-    lists->addLayout(sourceColumn, 3);
-    values->addLayout(lists, 1);
+    // The slot panel's width and the section panel's height are the user's,
+    // kept with the window's layout.
+    SPSlots = new QSplitter(Qt::Horizontal, valuesArea());
+    SPSlots->setObjectName(u"SPSlots"_s);
+    SPSlots->setChildrenCollapsible(false);
+    SPSources = new QSplitter(Qt::Vertical, SPSlots);
+    SPSources->setObjectName(u"SPSources"_s);
+    SPSources->setChildrenCollapsible(false);
+    values->addWidget(SPSlots, 1);
 
     using SP = QStyle::StandardPixmap;
     QToolBar *bar = nullptr;
     m_slots = new core::db::SqlGridModel(this);
     m_slots->setColumns({core::db::GridColumn{.field = u"name"_s, .title = u"Наименование"_s, .width = 200}});
-    DBValues = gridBox(valuesArea(), slotColumn, u"Комплектующие"_s, u"DBValues"_s, m_slots, false, &bar);
+    DBValues = gridBox(SPSlots, u"Комплектующие"_s, u"DBValues"_s, m_slots, false, &bar);
+    SPSlots->addWidget(SPSources);
+    SPSlots->setStretchFactor(0, 2);
+    SPSlots->setStretchFactor(1, 3);
     DBValues->setDragEnabled(true);
     AddValue = core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
     EditValue =
@@ -183,8 +189,8 @@ void TFConf::buildPanel()
     core::routeGridKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue, EditValue);
 
     m_sections = new core::db::SqlGridModel(this);
-    DBConfTopic = gridBox(valuesArea(), sourceColumn, u"Состав №1 (товары из разделов)"_s, u"DBConfTopic"_s,
-                          m_sections, false, &bar);
+    DBConfTopic = gridBox(SPSources, u"Состав №1 (товары из разделов)"_s, u"DBConfTopic"_s, m_sections, false,
+                          &bar);
     AConfTopicAdd = core::makeGridAction(DBConfTopic, u"AConfTopicAdd"_s, u"Добавить раздел"_s,
                                          SP::SP_FileDialogNewFolder);
     AConfTopicDel = core::makeGridAction(DBConfTopic, u"AConfTopicDel"_s, u"Удалить разделы"_s, SP::SP_TrashIcon);
@@ -197,8 +203,7 @@ void TFConf::buildPanel()
     m_goods = new core::db::SqlGridModel(this);
     m_goods->setColumns({core::db::GridColumn{.field = u"code"_s, .title = u"Артикул"_s, .width = 90},
                          core::db::GridColumn{.field = u"name"_s, .title = u"Наименование"_s, .width = 240}});
-    DBConfStore = gridBox(valuesArea(), sourceColumn, u"Состав №2 (конкретные товары)"_s, u"DBConfStore"_s,
-                          m_goods, true, &bar);
+    DBConfStore = gridBox(SPSources, u"Состав №2 (конкретные товары)"_s, u"DBConfStore"_s, m_goods, true, &bar);
     AConfStoreAdd = core::makeGridAction(DBConfStore, u"AConfStoreAdd"_s, u"Добавить товары"_s,
                                          SP::SP_FileDialogNewFolder);
     AConfStoreDel = core::makeGridAction(DBConfStore, u"AConfStoreDel"_s, u"Удалить товары"_s, SP::SP_TrashIcon);
@@ -268,6 +273,8 @@ void TFConf::showEvent(QShowEvent *event)
         const core::WindowLayout layout(m_shop.folder, objectName());
         layout.loadGeometry(*this);
         layout.loadGrid(u"DBConfStore"_s, *DBConfStore);
+        layout.loadSplitter(u"SPSlots"_s, *SPSlots);
+        layout.loadSplitter(u"SPSources"_s, *SPSources);
     }
     core::TreeListEditor::showEvent(event);
 }
@@ -277,6 +284,11 @@ void TFConf::done(int result)
     const core::WindowLayout layout(m_shop.folder, objectName());
     layout.saveGeometry(*this);
     layout.saveGrid(u"DBConfStore"_s, *DBConfStore);
+    // Panels never laid out (only folders were shown) have no sizes to keep.
+    for (QSplitter *splitter : {SPSlots, SPSources}) {
+        if (!splitter->sizes().contains(0))
+            layout.saveSplitter(splitter->objectName(), *splitter);
+    }
     core::TreeListEditor::done(result);
 }
 
@@ -323,15 +335,21 @@ void TFConf::AddValueExecute()
     UnitEditor->CurrentUnitId = id;
     UnitEditor->EName->clear();
     UnitEditor->MDescr->clear();
-    if (platform::Messages::runModal(UnitEditor) != QDialog::Accepted) {
-        // No row is left behind; the id (and its picture's name) is never handed out again.
+    bool keep = platform::Messages::runModal(UnitEditor) == QDialog::Accepted;
+    if (keep) {
+        const QString name = UnitEditor->EName->text();
+        const QString descr = UnitEditor->MDescr->toPlainText();
+        keep = platform::guarded(this, [&] { catalog::finishNewSlot(m_shop.database, id, name, descr); });
+    }
+    if (!keep) {
+        // A cancelled or failed slot leaves no row, record or picture behind;
+        // the id (and its picture's name) is never handed out again.
         platform::guarded(this, [&] { catalog::discardNewSlot(m_shop.database, m_shop.folder, id); });
+        CurrentUnitId = 0;
+        QueryValuesExecute();
         ValueButtonsExecute();
         return;
     }
-    const QString name = UnitEditor->EName->text();
-    const QString descr = UnitEditor->MDescr->toPlainText();
-    platform::guarded(this, [&] { catalog::finishNewSlot(m_shop.database, id, name, descr); });
     QueryValuesExecute();
     core::selectKeyOrLastRow(DBValues, id, false);
     ValueButtonsExecute();
@@ -531,8 +549,16 @@ void TFConf::AConfStoreDelExecute()
 void TFConf::moveRows(core::DataGrid *grid, const QString &table, const QString &key, bool up)
 {
     platform::guarded(this, [&] {
-        const core::OrderedGrid list{grid->selection(), m_shop.database, core::db::findShopTable(table), key,
-                                     u"pos"_s, [grid] { grid->gridModel()->reload(); }};
+        // Slots are listed per configuration, their sources per slot.
+        const core::ListOwner owner = table == u"conf_unit"_s ? core::ListOwner{u"conf_id"_s, CurrentConfId}
+                                                              : core::ListOwner{u"conf_unit_id"_s, CurrentUnitId};
+        const core::OrderedGrid list{grid->selection(),
+                                     m_shop.database,
+                                     core::db::findShopTable(table),
+                                     key,
+                                     u"pos"_s,
+                                     [grid] { grid->gridModel()->reload(); },
+                                     owner};
         up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
     });
     if (grid == DBValues)

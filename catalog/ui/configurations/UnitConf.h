@@ -12,6 +12,7 @@ class QAction;
 class QButtonGroup;
 class QLineEdit;
 class QPlainTextEdit;
+class QSplitter;
 class QToolButton;
 class TFConfUnit;
 
@@ -41,6 +42,8 @@ public:
     core::DataGrid *DBValues = nullptr;
     core::DataGrid *DBConfTopic = nullptr;
     core::DataGrid *DBConfStore = nullptr;
+    QSplitter *SPSlots = nullptr;   // the slot panel beside the sources
+    QSplitter *SPSources = nullptr; // the section panel over the goods panel
     QLineEdit *EFullTopicName = nullptr;
     TFConfUnit *UnitEditor = nullptr;
 

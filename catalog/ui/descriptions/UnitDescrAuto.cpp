@@ -240,6 +240,9 @@ void TFDescrAuto::SwitchModelExecute()
 void TFDescrAuto::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    // A window restored from the task bar is shown again by the system: its
+    // unsaved edits (and the pictures added for them) stay.
+    if (!event->spontaneous())
+        FormActivate();
 }
 

@@ -27,8 +27,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,10 +71,18 @@ public:
     void addFailure(const QString &line) override { append(line, QColor(128, 0, 0)); }
 
 private:
+    // The lines hold goods names as typed: inserted as text, never read as
+    // markup (a name with "<b>" is shown as it is).
     void append(const QString &line, const QColor &color)
     {
-        m_edit->setTextColor(color);
-        m_edit->append(line);
+        QTextCursor cursor(m_edit->document());
+        cursor.movePosition(QTextCursor::End);
+        if (!m_edit->document()->isEmpty())
+            cursor.insertBlock();
+        QTextCharFormat format;
+        format.setForeground(color);
+        cursor.insertText(line, format);
+        m_edit->verticalScrollBar()->setValue(m_edit->verticalScrollBar()->maximum());
     }
     QTextEdit *m_edit;
 };
@@ -278,7 +288,9 @@ void TFDescrMaker::setShop(const core::OpenShop &shop)
 void TFDescrMaker::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_running)
+    // A window restored from the task bar is shown again by the system: the
+    // settings the user made stay.
+    if (!m_running && !event->spontaneous())
         FormShow();
 }
 

@@ -241,9 +241,13 @@ void GoodsKitPage::CompButtonExecute()
     CompDec->setEnabled(any && row >= 0 && m_comp->value(row, u"how"_s).toLongLong() >= 2);
     QString name = kNoConf;
     if (ConfId != 0) {
-        const QString stored = configurationName(card().shop.database, ConfId);
-        if (!stored.isNull())
-            name = stored;
+        // Run on every row change: a failed read is shown, never thrown into
+        // the event loop.
+        platform::guarded(window(), [&] {
+            const QString stored = configurationName(card().shop.database, ConfId);
+            if (!stored.isNull())
+                name = stored;
+        });
     }
     EConfName->setText(name);
     CompConfClear->setEnabled(name != kNoConf);

@@ -35,6 +35,13 @@ QLineEdit *edit(QWidget *parent, const QString &name, int maxLength = 0)
     return box;
 }
 
+// A box never narrower than its usual values ("-010765", "13544,99"), however
+// the card is sized.
+void fitValues(QLineEdit *box, int characters)
+{
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(characters, u'0')) + 16);
+}
+
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
 {
     auto *button = new QToolButton(parent);
@@ -211,6 +218,9 @@ void GoodsMainPage::buildBoxes(QGridLayout *grid)
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(4, 1);
+    fitValues(ECode, 12);
+    for (QLineEdit *price : {EPrice, EProvPrice, EDiscPrice})
+        fitValues(price, 10);
 }
 
 void GoodsMainPage::watchChanges()

@@ -7,6 +7,8 @@
 #include "catalog/ui/goods/GoodsMainPage.h"
 #include "catalog/ui/goods/GoodsParamPage.h"
 #include "catalog/ui/goods/GoodsSeoPage.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridLayout.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -76,6 +78,13 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
 void TFGoods::open(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
 {
     m_card.shop = shop;
+    // The size and the columns the user left in this shop.
+    const core::WindowLayout layout(shop.folder, objectName());
+    layout.loadGeometry(*this);
+    for (core::DataGrid *grid : findChildren<core::DataGrid *>()) {
+        if (!grid->objectName().isEmpty())
+            layout.loadGrid(grid->objectName(), *grid);
+    }
     GoodsCardAddMode = request.mode == catalog::GoodsCardMode::Add;
     GoodsCardStartPage = GoodsCardAddMode ? 0 : request.startPage;
     m_card.topicId = request.topicId;
@@ -237,6 +246,17 @@ void TFGoods::reject()
     m_closing = true;
     GoodsCardStartPage = 0;
     QDialog::reject();
+}
+
+void TFGoods::done(int result)
+{
+    const core::WindowLayout layout(m_card.shop.folder, objectName());
+    layout.saveGeometry(*this);
+    for (const core::DataGrid *grid : findChildren<core::DataGrid *>()) {
+        if (!grid->objectName().isEmpty())
+            layout.saveGrid(grid->objectName(), *grid);
+    }
+    QDialog::done(result);
 }
 
 void TFGoods::markChanged()

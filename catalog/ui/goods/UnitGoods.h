@@ -49,6 +49,8 @@ public:
 
 protected:
     void reject() override;
+    // Keeps the card's size and its grids' columns with the shop's window layouts.
+    void done(int result) override;
 
 private Q_SLOTS:
     void FormShow();

@@ -5,6 +5,7 @@
 #include "catalog/goods/GoodsPage.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/ui/goods/UnitSortType.h"
+#include "core/base/ProgramIni.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
@@ -26,8 +27,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,6 +40,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize kPictureBox(173, 130);
+const QString kFastInfoKey = u"GoodsFastInfo"_s;
 
 core::DataGrid *smallList(QWidget *parent, const QString &name, core::db::SqlGridModel *model)
 {
@@ -48,6 +52,66 @@ core::DataGrid *smallList(QWidget *parent, const QString &name, core::db::SqlGri
     grid->verticalHeader()->hide();
     return grid;
 }
+
+// The goods grid drags the selected goods onto the section tree only with Ctrl
+// held (Ctrl copies, Ctrl and Alt move them, as the drop reads it); a plain
+// press and move selects rows as in every grid.
+class GoodsGrid : public core::DataGrid
+{
+public:
+    using core::DataGrid::DataGrid;
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override
+    {
+        if (!(dragModifiers() & Qt::ControlModifier))
+            return;
+        core::DataGrid::startDrag(supportedActions);
+    }
+};
+
+// The goods rows may be dragged (the grid starts a drag only from rows that
+// say so).
+class GoodsRows : public core::db::SqlGridModel
+{
+public:
+    using core::db::SqlGridModel::SqlGridModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        const Qt::ItemFlags plain = core::db::SqlGridModel::flags(index);
+        return index.isValid() ? plain | Qt::ItemIsDragEnabled : plain;
+    }
+};
+
+// Marks the current row of the goods grid, focused or not: the quick
+// information describes it, and being current does not select a row. The
+// grid's own delegate still paints the cells.
+class CurrentRowMarker : public QStyledItemDelegate
+{
+public:
+    CurrentRowMarker(QAbstractItemView *view, QAbstractItemDelegate *cells)
+        : QStyledItemDelegate(view), m_view(view), m_cells(cells)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        m_cells->paint(painter, option, index);
+        if (index.row() != m_view->currentIndex().row() || (option.state & QStyle::State_Selected))
+            return;
+        QColor mark = option.palette.color(QPalette::Highlight);
+        mark.setAlpha(70);
+        painter->fillRect(option.rect, mark);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_cells->sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemView *m_view;
+    QAbstractItemDelegate *m_cells;
+};
 
 core::db::GridColumn listColumn(const QString &field, const QString &title, int width)
 {
@@ -83,17 +147,19 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     m_toolRow->addWidget(ESearch);
     layout->addLayout(m_toolRow);
 
-    m_goods = new core::db::SqlGridModel(this);
+    m_goods = new GoodsRows(this);
     m_goods->setColumns(catalog::goodsColumns());
     m_goods->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
         return catalog::goodsRowStyleOf(model, row);
     });
-    DBGoods = new core::DataGrid(this);
+    DBGoods = new GoodsGrid(this);
     DBGoods->setObjectName(u"DBGoods"_s);
+    DBGoods->setDragEnabled(true);
     DBGoods->setGridModel(m_goods);
     DBGoods->setFitToWidth(true);
     DBGoods->setToolTip(u"Операции с товарами: Ctrl (копирование) или Ctrl+Alt (перенос)"_s);
     DBGoods->verticalHeader()->setDefaultSectionSize(17);
+    DBGoods->setItemDelegate(new CurrentRowMarker(DBGoods, DBGoods->itemDelegate()));
     layout->addWidget(DBGoods, 1);
 
     PGoodsInfo = new QWidget(this);
@@ -177,6 +243,9 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     ESearch->installEventFilter(this);
 
     connect(DBGoods, &core::DataGrid::currentRowChanged, this, &TSGoods::GoodsButtonsExecute);
+    // The mark moves with the current row, whichever cell changed.
+    connect(DBGoods->selectionModel(), &QItemSelectionModel::currentRowChanged, DBGoods->viewport(),
+            qOverload<>(&QWidget::update));
     connect(DBInfo, &QAbstractItemView::doubleClicked, this, [this] {
         GoodsCardStartPage = 1;
         EditGoodsExecute();
@@ -259,6 +328,13 @@ void TSGoods::loadSection(qint64 topicId)
 {
     SelectedTopicId = topicId;
     m_layouts->follow(shop().folder);
+    // The quick information is shown or not as the user left it (Vendbase.ini),
+    // read again for each shop opened.
+    if (shop().folder != m_fastInfoShop) {
+        m_fastInfoShop = shop().folder;
+        CBGoodsFastInfo->setChecked(core::ReadProgramIni(u"Options"_s, kFastInfoKey, u"True"_s) == u"True"_s);
+        showFastInfo();
+    }
     // A drag from the grid ends without a release reaching it.
     GoodsPreviewSuspended = false;
     // The address and the section's own name are read once per load, not per row.
@@ -317,7 +393,7 @@ void TSGoods::GoodsButtonsExecute()
         u"DownGoods"_s,      u"CopyGoods"_s,       u"PasteGoods"_s,        u"CutGoods"_s,
         u"SetInfoToGoods"_s, u"SetParamToGoods"_s, u"SetDiscountToGoods"_s};
     static const QString kSorts[] = {u"ASortAZ"_s, u"ASortZA"_s, u"ASort01"_s, u"ASort10"_s};
-    if (SelectedTopicId < 1) {
+    if (actionSection() < 1) {
         SelectedGoodsId = 0;
         for (const QString &action : kSectionActions)
             setActionEnabled(action, false);
@@ -384,17 +460,23 @@ void TSGoods::AFastGoodsPreviewExecute()
     IGoods->setCursor(m_pictureOpensDescription ? Qt::PointingHandCursor : Qt::ArrowCursor);
     platform::guarded(owner(), [&] {
         const QVariantList id{SelectedGoodsId};
-        m_info->setQuery(current.database, catalog::goodsInfoListSql(), id, u"absindex"_s);
+        m_info->setQuery(current.database, catalog::goodsInfoListSql(), id, u"value_id"_s);
         m_params->setQuery(current.database, catalog::goodsParamListSql(), id, u"absindex"_s);
         m_discounts->setQuery(current.database, catalog::goodsDiscountListSql(), id, u"absindex"_s);
     });
 }
 
-void TSGoods::CBGoodsFastInfoClick()
+void TSGoods::showFastInfo()
 {
     const bool shown = CBGoodsFastInfo->isChecked();
     PGoodsFastInfo->setVisible(shown);
     PGoodsInfo->setFixedHeight(shown ? 220 : 80);
+}
+
+void TSGoods::CBGoodsFastInfoClick()
+{
+    showFastInfo();
+    core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s, kFastInfoKey);
     AFastGoodsPreviewExecute();
 }
 
@@ -413,7 +495,7 @@ void TSGoods::openAddress(const QLineEdit *edit)
 
 void TSGoods::selectMarked(int mark)
 {
-    if (SelectedTopicId <= 0 || m_goods->rowCount() == 0)
+    if (actionSection() <= 0 || m_goods->rowCount() == 0)
         return;
     QList<qint64> ids;
     if (!platform::guarded(owner(), [&] {
@@ -577,6 +659,23 @@ void TSGoods::ESearchKeyPress()
     });
 }
 
+qint64 TSGoods::actionSection() const
+{
+    if (m_host.isOpenPage && !m_host.isOpenPage())
+        return 0;
+    if (m_host.selectedSection && m_host.selectedSection() != SelectedTopicId)
+        return 0;
+    return SelectedTopicId;
+}
+
+void TSGoods::followSectionArea()
+{
+    // The page is loaded whenever it opens for the tree's section, so only
+    // leaving that state needs telling here.
+    if (actionSection() <= 0 && SelectedTopicId > 0)
+        GoodsButtonsExecute();
+}
+
 void TSGoods::spendGoodsBuffer()
 {
     m_buffer.spend();
@@ -586,7 +685,8 @@ void TSGoods::spendGoodsBuffer()
 catalog::GoodsGroup TSGoods::groupSelection() const
 {
     catalog::GoodsGroup selection;
-    selection.selectedIds = DBGoods->selectedOrCurrentKeys();
+    selection.selectedIds = DBGoods->selectedKeys();
+    selection.currentId = DBGoods->currentKey();
     selection.multiSelect = DBGoods->selectedCount() > 1;
     selection.sectionId = SelectedTopicId;
     return selection;
@@ -602,6 +702,8 @@ void TSGoods::restoreSelection(const catalog::GoodsGroup &selection)
         const QList<qint64> found = DBGoods->selectedKeys();
         if (!found.isEmpty())
             DBGoods->setCurrentKey(found.last());
+        else if (selection.currentId > 0)
+            DBGoods->setCurrentKey(selection.currentId);
     }
     GoodsButtonsExecute();
 }

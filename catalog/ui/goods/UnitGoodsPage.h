@@ -62,8 +62,12 @@ public:
         // The storefront address from the connection parameters.
         std::function<QString()> shopAddress;
         // True while this page is the open section page (the quick
-        // information is read only then); unset counts as open.
+        // information is read and the goods actions run only then); unset
+        // counts as open.
         std::function<bool()> isOpenPage;
+        // The section selected in the section tree now; unset: the page's own.
+        // The goods actions run only while it is the section the page shows.
+        std::function<qint64()> selectedSection;
         // The owner of the windows the page opens; unset: the page's window.
         std::function<QWidget *()> owner;
     };
@@ -146,6 +150,9 @@ public Q_SLOTS:
     void ESearchKeyPress();
     // A rebuilt section tree: pasting is off until the next copy or cut.
     void spendGoodsBuffer();
+    // The section area changed its section or its open page: while the page
+    // does not show the tree's section, every goods action is off.
+    void followSectionArea();
 
 public:
     // Ctrl+1..4, Ctrl+0: exactly the section's goods of that mark are selected.
@@ -159,6 +166,9 @@ protected:
 
 private:
     core::OpenShop shop() const;
+    // The section the goods actions act on: the page's section while the page
+    // is open and shows the section selected in the tree, else 0.
+    qint64 actionSection() const;
     QWidget *owner();
     void status(int panel, const QString &text) const;
     void setActionEnabled(const QString &action, bool enabled);
@@ -169,6 +179,8 @@ private:
     void moveSelected(bool up);
     void fillBuffer(bool copy);
     void openAddress(const QLineEdit *edit);
+    // Shows or hides the quick information as the check box says.
+    void showFastInfo();
     void pictureClicked();
 
     Host m_host;
@@ -190,6 +202,7 @@ private:
     QAction *m_editKey = nullptr;
     QString m_shopAddress;
     QString m_sectionSeo;
+    QString m_fastInfoShop; // the shop whose start read the quick information's setting
     bool m_pictureOpensDescription = false;
     int m_previewRuns = 0;
     qint64 m_allGoods = 0;
@@ -202,9 +215,10 @@ namespace catalog {
 class SectionArea;
 
 // Plugs the goods page into the main window: the goods actions (AddGoods ...
-// ASort10) run on it, and `selectSection` selects a search hit's section.
-void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page,
-                   std::function<bool(qint64 topicId)> selectSection);
+// ASort10) run on it for the section selected in the area's tree while the
+// goods page is the area's open page, and a search hit's section is selected
+// in that tree.
+void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &area);
 // Makes the page, puts it into the section area as page 0 and binds it.
 TSGoods *addGoodsPage(SectionArea &area, core::MainWindowBinder &binder);
 

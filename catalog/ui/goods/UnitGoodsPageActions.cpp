@@ -45,7 +45,7 @@ void TSGoods::selectOnly(int row)
 
 void TSGoods::AddGoodsExecute()
 {
-    if (SelectedTopicId <= 0 || !m_card)
+    if (actionSection() <= 0 || !m_card)
         return;
     catalog::GoodsCardRequest request;
     request.mode = catalog::GoodsCardMode::Add;
@@ -61,7 +61,7 @@ void TSGoods::AddGoodsExecute()
 
 void TSGoods::EditGoodsExecute()
 {
-    if (SelectedGoodsId <= 0 || !m_card)
+    if (SelectedGoodsId <= 0 || actionSection() <= 0 || !m_card)
         return;
     const int rememberedRow = DBGoods->currentRow();
     const qint64 rememberedGoods = SelectedGoodsId;
@@ -84,7 +84,7 @@ void TSGoods::EditGoodsExecute()
 void TSGoods::fillBuffer(bool copy)
 {
     const QList<qint64> ids = DBGoods->selectedKeys();
-    if (ids.isEmpty())
+    if (ids.isEmpty() || actionSection() <= 0)
         return;
     if (copy)
         m_buffer.copy(ids, SelectedTopicId);
@@ -106,7 +106,7 @@ void TSGoods::CutGoodsExecute()
 
 void TSGoods::PasteGoodsExecute()
 {
-    if (m_buffer.count() == 0 || SelectedTopicId <= 0)
+    if (m_buffer.count() == 0 || actionSection() <= 0)
         return;
     const int count = m_buffer.count();
     const bool cut = !m_buffer.isCopy();
@@ -139,7 +139,7 @@ void TSGoods::PasteGoodsExecute()
 void TSGoods::DelGoodsExecute()
 {
     const QList<qint64> ids = DBGoods->selectedKeys();
-    if (ids.isEmpty() || SelectedTopicId <= 0)
+    if (ids.isEmpty() || actionSection() <= 0)
         return;
     if (!platform::Messages::askYesNo(owner(), catalog::removeGoodsQuestion(),
                                       platform::Messages::captionFor(owner())))
@@ -154,7 +154,7 @@ void TSGoods::DelGoodsExecute()
 
 void TSGoods::DoubGoodsExecute()
 {
-    if (DBGoods->selectedCount() == 0 || SelectedGoodsId <= 0 || SelectedTopicId <= 0)
+    if (DBGoods->selectedCount() == 0 || SelectedGoodsId <= 0 || actionSection() <= 0)
         return;
     qint64 copy = 0;
     const core::OpenShop current = shop();
@@ -169,7 +169,7 @@ void TSGoods::DoubGoodsExecute()
 
 void TSGoods::moveSelected(bool up)
 {
-    if (SelectedTopicId <= 0)
+    if (actionSection() <= 0)
         return;
     {
         const QSignalBlocker quiet(DBGoods); // refreshed once, below
@@ -179,7 +179,8 @@ void TSGoods::moveSelected(bool up)
                                      core::db::findShopTable(u"topic_store"),
                                      u"id"_s,
                                      u"pos"_s,
-                                     [this] { m_goods->reload(); }};
+                                     [this] { m_goods->reload(); },
+                                     {u"topic_id"_s, SelectedTopicId}};
         platform::guarded(owner(), [&] {
             if (up)
                 core::MoveSelectedUp(grid);
@@ -209,7 +210,7 @@ TFSortType *TSGoods::sortTypeWindow()
 
 void TSGoods::sortBy(catalog::GoodsSortKey key, bool descending)
 {
-    if (SelectedTopicId <= 0 || m_goods->rowCount() == 0)
+    if (actionSection() <= 0 || m_goods->rowCount() == 0)
         return;
     const qint64 remembered = SelectedGoodsId;
     {
@@ -249,8 +250,7 @@ void TSGoods::ASort10Execute()
 
 namespace catalog {
 
-void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page,
-                   std::function<bool(qint64 topicId)> selectSection)
+void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &area)
 {
     QWidget *main = binder.ownerWindow();
     TSGoods::Host host;
@@ -267,12 +267,13 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page,
         if (auto *action = main->findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
             action->setEnabled(enabled);
     };
-    host.selectSection = std::move(selectSection);
+    host.selectSection = [&area](qint64 topicId) { return area.showSection(topicId); };
     // The address alone: a user name or password stays in the keyring.
     host.shopAddress = [&binder] {
         return core::channel::ShopConnectionStore({0, binder.openShop().folder, false}).load().url;
     };
-    host.isOpenPage = [page] { return page->isVisible(); };
+    host.isOpenPage = [&area] { return area.openPage() == SectionPage::Goods; };
+    host.selectedSection = [&area] { return area.SelectedTopicId(); };
     page->setHost(std::move(host));
     // The duplicate hands the renderer the open shop's folder of the moment.
     page->setDescriptionRenderer(&descriptions::renderDuplicatePage);
@@ -307,8 +308,9 @@ TSGoods *addGoodsPage(SectionArea &area, core::MainWindowBinder &binder)
     links.restoreSelection = [page](const GoodsGroup &selection) { page->restoreSelection(selection); };
     links.buffer = [page]() -> GoodsBuffer & { return page->goodsBuffer(); };
     links.paste = [page] { page->PasteGoodsExecute(); };
+    links.follow = [page] { page->followSectionArea(); };
     area.setGoodsPageLinks(std::move(links));
-    bindGoodsPage(binder, page, [target = &area](qint64 topicId) { return target->showSection(topicId); });
+    bindGoodsPage(binder, page, area);
     return page;
 }
 

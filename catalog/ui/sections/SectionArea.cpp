@@ -314,6 +314,8 @@ void SectionArea::tabChanged(int index)
             PCTopic->setCurrentIndex(int(before));
         }
     }
+    if (m_goods.follow)
+        m_goods.follow();
 }
 
 void SectionArea::reloadOpenPage()
@@ -361,6 +363,8 @@ void SectionArea::TopicButtonsExecute()
     // The goods tool bar and grid sit on the goods page, inside the page control.
     PCTopic->setEnabled(m_actions.pages);
     showTabs();
+    if (m_goods.follow)
+        m_goods.follow();
     emit treeActionsChanged(m_actions);
 }
 
@@ -515,10 +519,13 @@ void SectionArea::dropRows(QObject *source, qint64 targetId, const QList<qint64>
         return;
     platform::guarded(this, [&] {
         if (source == m_goods.grid) {
-            // Ctrl copies the goods, Ctrl and Alt move them.
-            if ((modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier))
+            // Ctrl copies the goods, Ctrl and Alt move them; a drop without
+            // Ctrl does nothing (it would paste whatever the buffer held).
+            if (!(modifiers & Qt::ControlModifier))
+                return;
+            if (modifiers & Qt::AltModifier)
                 goodsBuffer().cut(keys, SelectedTopicId());
-            else if (modifiers & Qt::ControlModifier)
+            else
                 goodsBuffer().copy(keys, SelectedTopicId());
             selectSection(targetId);
             if (SelectedTopicId() != targetId)

@@ -49,6 +49,8 @@ struct GoodsPageLinks
     // buffer and pastes it, as the page's own copy, cut and paste would.
     std::function<GoodsBuffer &()> buffer;
     std::function<void()> paste;
+    // Told after the selected section or the open page changed.
+    std::function<void()> follow;
 };
 
 // What the advert page hands the area: its grid (the source of advert drags
@@ -131,7 +133,7 @@ public:
     void DownTopicExecute();
     // Rows dropped from `source` on the section `targetId`: goods from the goods
     // grid (Ctrl: copied into the goods buffer, Ctrl and Alt: cut into it) are
-    // pasted there after it is selected; advert placements from the advert
+    // pasted there after it is selected (without Ctrl nothing happens); advert placements from the advert
     // grid are copied onto it after it is selected. Anything else is refused.
     void dropRows(QObject *source, qint64 targetId, const QList<qint64> &keys,
                   Qt::KeyboardModifiers modifiers);

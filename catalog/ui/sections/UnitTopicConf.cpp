@@ -10,6 +10,7 @@
 #include "core/widgets/UnitTopicSelect.h"
 #include "core/widgets/htmleditor/EditorIcons.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -547,8 +548,11 @@ void TSConf::applyKind(int kind)
 
 void TSConf::RGIsTypeClick()
 {
-    if (kind() == int(SectionKind::FrontPage) && hasOtherFrontPage()) {
-        platform::Messages::warning(this, secondFrontPageWarning());
+    bool otherFrontPage = false;
+    if (kind() == int(SectionKind::FrontPage) &&
+        (!platform::guarded(this, [&] { otherFrontPage = hasOtherFrontPage(); }) || otherFrontPage)) {
+        if (otherFrontPage)
+            platform::Messages::warning(this, secondFrontPageWarning());
         check(RGIsType, int(SectionKind::Goods));
     }
     applyKind(kind());
@@ -562,19 +566,25 @@ void TSConf::RGActiveClick()
     m_area.setShown(m_topicId, kind(), active());
     // The branch below follows at once; the section's own row is written by the save.
     const platform::BusyCursor busy;
-    const QList<qint64> changed = cascadeActive(m_area.database(), m_area.structure(), m_topicId, active());
-    for (qint64 id : changed)
-        m_area.setShown(id, m_area.structure().kind(id), active());
+    platform::guarded(this, [&] {
+        const QList<qint64> changed = cascadeActive(m_area.database(), m_area.structure(), m_topicId, active());
+        for (qint64 id : changed)
+            m_area.setShown(id, m_area.structure().kind(id), active());
+    });
 }
 
 void TSConf::flagClicked(SectionFlag flag, QCheckBox *box)
 {
-    if (m_loading || m_topicId == 0 || m_area.structure().descendants(m_topicId).isEmpty())
+    if (m_loading || m_topicId == 0)
         return;
-    if (!platform::Messages::askYesNo(this, u"Установить такое же значение параметра и для подразделов?"_s))
-        return;
-    const platform::BusyCursor busy;
-    cascadeFlag(m_area.database(), m_area.structure(), m_topicId, flag, box->isChecked());
+    platform::guarded(this, [&] {
+        if (m_area.structure().descendants(m_topicId).isEmpty())
+            return;
+        if (!platform::Messages::askYesNo(this, u"Установить такое же значение параметра и для подразделов?"_s))
+            return;
+        const platform::BusyCursor busy;
+        cascadeFlag(m_area.database(), m_area.structure(), m_topicId, flag, box->isChecked());
+    });
 }
 
 // --- the link group -------------------------------------------------------------------
@@ -644,7 +654,11 @@ void TSConf::IconTopicMakeExecute()
 {
     if (m_topicId == 0)
         return;
-    if (core::pictures::editPicture(this, m_area.shop(), u"topic"_s, m_topicId, sectionIconCode(m_topicId)))
+    bool made = false;
+    platform::guarded(this, [&] {
+        made = core::pictures::editPicture(this, m_area.shop(), u"topic"_s, m_topicId, sectionIconCode(m_topicId));
+    });
+    if (made)
         IconTopicPreviewExecute();
 }
 
@@ -652,7 +666,7 @@ void TSConf::IconTopicDelExecute()
 {
     if (m_topicId == 0 || !platform::Messages::askYesNo(this, u"Действительно удалить иконку раздела?"_s))
         return;
-    deleteSectionIcon(m_area.database(), m_area.shop().folder, m_topicId);
+    platform::guarded(this, [&] { deleteSectionIcon(m_area.database(), m_area.shop().folder, m_topicId); });
     IconTopicPreviewExecute();
 }
 
@@ -664,11 +678,13 @@ void TSConf::SetParamsAllTopicExecute()
             this,
             u"Действительно назначить текущие настройки отображения товаров для всех разделов данного типа?"_s))
         return;
+    bool done = false;
     {
         const platform::BusyCursor busy;
-        setDisplayForKind(m_area.database(), kind(), collect().display);
+        done = platform::guarded(this, [&] { setDisplayForKind(m_area.database(), kind(), collect().display); });
     }
-    platform::Messages::information(this, u"Параметры были успешно назначены!"_s);
+    if (done)
+        platform::Messages::information(this, u"Параметры были успешно назначены!"_s);
 }
 
 void TSConf::BBHTMLFullDescrClick()

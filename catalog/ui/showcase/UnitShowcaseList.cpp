@@ -460,9 +460,13 @@ void TFShowcaseList::AGetHitsExecute()
     if (!platform::Messages::askYesNo(
             this, u"Внимание! Текущий список хитов продаж будет утерян, продолжить? "_s, windowTitle()))
         return;
-    if (!HitGoodsGet) {
+    if (!HitGoodsGet)
         HitGoodsGet = new TFHitGoodsGet(this);
+    // The dialog keeps what the user chose during the program's run, for the
+    // shop it was read from; another shop opened since brings its own.
+    if (m_hitSettingsShop != m_folder) {
         HitGoodsGet->setSettings(catalog::readHitGoodsSettings(m_folder, QDate::currentDate()));
+        m_hitSettingsShop = m_folder;
     }
     if (platform::Messages::runModal(HitGoodsGet) != QDialog::Accepted)
         return;

@@ -106,6 +106,7 @@ private:
     catalog::ShowcaseList m_list;
     QSqlDatabase m_db;
     QString m_folder;
+    QString m_hitSettingsShop; // the shop whose settings the request dialog shows
     QString m_baseCurrency;
     QPointer<TFLogView> m_log;
     core::db::SqlGridModel *m_model = nullptr;

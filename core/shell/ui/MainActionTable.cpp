@@ -82,8 +82,8 @@ constexpr MainActionDef kActions[] = {
     {.name = u"DoubGoods", .caption = u"Дублировать"},
     {.name = u"UpGoods", .caption = u"Переместить вверх"},
     {.name = u"DownGoods", .caption = u"Переместить вниз"},
-    {.name = u"ASortAZ", .caption = u"Отсортировать по возрастанию"},
-    {.name = u"ASortZA", .caption = u"Отсортировать по убыванию"},
+    {.name = u"ASortAZ", .caption = u"Отсортировать по возрастанию", .pictureFile = u"SortAZ.png"},
+    {.name = u"ASortZA", .caption = u"Отсортировать по убыванию", .pictureFile = u"SortZA.png"},
     {.name = u"ASort01", .caption = u"Отсортировать по возрастанию"},
     {.name = u"ASort10", .caption = u"Отсортировать по убыванию"},
     {.name = u"AFormDesignGoods", .caption = u"Видимость столбцов", .picture = P::SP_FileDialogListView},
@@ -210,7 +210,7 @@ constexpr PlaceItem kMainToolBar[] = {
 constexpr PlaceItem kGoodsToolBar[] = {
     A(u"AAutoCalc"), A(u"AConf"), A(u"AGoodsVoice"), A(u"AImport"), A(u"AExport"),
     D(u"APriceList"), A(u"APriceList"), A(u"AEditPriceTempl"), kEnd,
-    A(u"ACurrency"), A(u"AFormDesignGoods"),
+    A(u"ACurrency"), kSep, A(u"ASortAZ"), A(u"ASortZA"), kSep, A(u"AFormDesignGoods"),
 };
 
 constexpr PlaceItem kTopicToolBar[] = {

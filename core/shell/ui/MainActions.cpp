@@ -2,12 +2,14 @@
 #include "core/widgets/DataGrid.h"
 
 #include "core/shell/ui/UnitMain.h"
+#include "platform/Paths.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/GridSelection.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlQueryModel>
@@ -185,6 +187,8 @@ void MainActionHub::createActions()
         a->setShortcut(def.hasShortcut() ? QKeySequence(def.shortcut) : QKeySequence());
         if (def.picture >= 0)
             a->setIcon(style->standardIcon(static_cast<QStyle::StandardPixmap>(def.picture)));
+        else if (!def.pictureFile.isEmpty())
+            a->setIcon(QIcon(QDir(platform::Paths::dataDir()).filePath(u"Pictures/"_s + def.pictureFile)));
         // Shortcuts work whichever menu or bar is on screen.
         m_main->addAction(a);
         a->setEnabled(false);

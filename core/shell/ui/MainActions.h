@@ -46,6 +46,7 @@ struct MainActionDef
     QKeyCombination shortcut = QKeyCombination(Qt::Key_unknown); // Key_unknown: none
     QStringView hint = {};
     int picture = -1;     // a QStyle::StandardPixmap for tool bars, -1: none
+    QStringView pictureFile = {}; // or a picture of the data folder's "Pictures"
 
     bool hasShortcut() const { return shortcut.key() != Qt::Key_unknown; }
 };

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -142,10 +143,16 @@ void TFOptions::build()
         QHash<QString, QFormLayout *> groups;
     };
     QList<PageLayout> pages;
+    // Each page scrolls: the longest one would otherwise make the window
+    // taller than a small screen, with its buttons off the screen.
     for (const QString &title : {u"Основные"_s, u"Каталог"_s, u"Страница товара"_s, u"Отображение"_s}) {
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
-        PCOptions->addTab(page, title);
+        auto *scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        PCOptions->addTab(scroll, title);
         pages.append({column});
     }
     const auto formFor = [&pages](Page page, const QString &group) {

@@ -200,7 +200,9 @@ void HtmlEditorPane::buildToolBars()
     CBFont->setInsertPolicy(QComboBox::NoInsert);
     CBFont->addItems({u"Arial"_s, u"Courier New"_s, u"Times New Roman"_s, u"Geneva"_s, u"Georgia"_s,
                       u"Helvetica"_s, u"Verdana"_s, u"Tahoma"_s});
-    CBFont->setMinimumContentsLength(14);
+    // Wide enough for the usual font list of a shop text ("Verdana, Arial,
+    // sans-serif").
+    CBFont->setMinimumContentsLength(26);
     CBFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto applyFont = [this] {
         runGuarded([&] {
@@ -388,8 +390,11 @@ void HtmlEditorPane::refreshState()
 
     const int fontStatus = state.status(Command::FontName);
     CBFont->setEnabled(isCommandEnabled(fontStatus));
-    if (isCommandEnabled(fontStatus))
+    if (isCommandEnabled(fontStatus)) {
         CBFont->setEditText(state.fontName);
+        // A long list shows its beginning, the font that applies.
+        CBFont->lineEdit()->setCursorPosition(0);
+    }
     const int sizeStatus = state.status(Command::FontSize);
     CBSize->setEnabled(isCommandEnabled(sizeStatus));
     if (isCommandEnabled(sizeStatus))

@@ -189,6 +189,32 @@ TEST_F(DescrRuns, BulkStepChangesOnlyTheTickedValuesAndRendersBeforeStoring)
     EXPECT_FALSE(QFile::exists(pagePath(shop, 13)));
 }
 
+// The layout and the copy into the short description are separate: a layout
+// that fails leaves the copy to run on the document as stored.
+TEST_F(DescrRuns, BulkStepCopiesIntoTheShortDescriptionAlsoWhenTheLayoutFails)
+{
+    DescrDocument d;
+    d.description = u"<p>Хранимый</p>"_s;
+    storeOld(11, d);
+    d.templateType = 5;
+    d.templateName = u"Broken"_s; // its layout lacks a fragment
+    storeOld(13, d);
+    BulkDescriptionOptions o;
+    o.textCopy = true;
+    o.appendixCopy = true;
+    core::StringListLog failures;
+    BulkDescriptionStep step(db, shop, o, &failures);
+    QString descr11 = u"<p>Новый 11</p>"_s, descr13 = u"<p>Новый 13</p>"_s;
+    step.apply(11, u"Товар 11"_s, descr11);
+    step.apply(13, u"Товар 13"_s, descr13);
+    EXPECT_EQ(readForEditor(storedDocument(db, 11).value(), {}).description, u"<p>Новый 11</p>"_s);
+    EXPECT_EQ(descr11, u"<p>Новый 11</p>"_s);
+    EXPECT_EQ(readForEditor(storedDocument(db, 13).value(), {}), d) << "the failed layout stores nothing";
+    EXPECT_EQ(descr13, u"<p>Хранимый</p>"_s) << "the copy takes the stored text";
+    ASSERT_EQ(failures.lines().size(), 1);
+    EXPECT_TRUE(failures.lines()[0].startsWith(u"13: "_s));
+}
+
 TEST_F(DescrRuns, BulkStepReplacesPagesOnlyAfterTheCommitAndLeavesNoNewFiles)
 {
     DescrDocument d;
@@ -289,16 +315,18 @@ TEST_F(DescrRuns, BulkRunAppliesTheOptionsAndWritesPagesAfterItsCommit)
     EXPECT_TRUE(fileText(pagePath(shop, 11)).contains(u"<title>М1 Товар 11</title>"_s));
     EXPECT_EQ(scalar(db, u"SELECT descr FROM store WHERE id = 11"_s).toString(),
               u"<p>Текст <img src=\"files/descr_img3.jpg\"></p>"_s);
-    // 13 cannot render: logged, its document, text and page as they were; 12
-    // has no description. Both still got the run's own changes.
+    // 13 cannot render: logged, its document and page as they were, its short
+    // text copied from the stored document all the same; 12 has no
+    // description. Both still got the run's own changes.
     EXPECT_EQ(run.failures().size(), 1);
     EXPECT_TRUE(run.failures().value(0).startsWith(u"13: "_s)) << run.failures().join(u'\n').toStdString();
     EXPECT_EQ(readForEditor(storedDocument(db, 13).value(), {}), d13);
     EXPECT_FALSE(QFile::exists(pagePath(shop, 13)));
     EXPECT_FALSE(storedDocument(db, 12));
     EXPECT_FALSE(QFile::exists(pagePath(shop, 12)));
-    for (qint64 id : {12, 13})
-        EXPECT_EQ(scalar(db, u"SELECT descr FROM store WHERE id = ?"_s, {id}).toString(), u"<p>Кратко %1</p>"_s.arg(id));
+    EXPECT_EQ(scalar(db, u"SELECT descr FROM store WHERE id = 12"_s).toString(), u"<p>Кратко 12</p>"_s);
+    EXPECT_EQ(scalar(db, u"SELECT descr FROM store WHERE id = 13"_s).toString(),
+              u"<p>Текст <img src=\"files/descr_img3.jpg\"></p>"_s);
     EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store WHERE id IN (11, 12, 13) AND how = 5"_s).toInt(), 3);
 }
 
@@ -404,6 +432,28 @@ TEST_F(DescrRuns, MakerReplacesDescriptionsOfABranchOnce)
     EXPECT_TRUE(log.lines.contains(u"Удаляем предыдущее описание."_s));
     EXPECT_TRUE(log.lines.contains(u"Изображение [store_apendix_big11_1]  успешно сформировано из файла: "_s + photos +
                                    u"/A-1.jpg"_s));
+}
+
+TEST_F(DescrRuns, MakerKeepsTheOldDescriptionOfAGoodsWhosePageCannotBeWritten)
+{
+    DescrDocument old;
+    old.title = u"Старое"_s;
+    storeOld(11, old);
+    storeOld(12, old);
+    // A folder where the new page of 11 would be written.
+    ASSERT_TRUE(QDir().mkpath(pagePath(shop, 11) + u".part"_s));
+    DescrMakerSettings s = makerSettings();
+    s.onlyTopicId = 102;
+    Log log;
+    const MakerResult r = runDescrMaker(db, shop, s, log);
+    EXPECT_EQ(r.made, 1);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(readForEditor(storedDocument(db, 11).value(), {}).title, u"Старое"_s);
+    EXPECT_EQ(scalar(db, u"SELECT apendix_type FROM store WHERE id = 11"_s).toInt(), 0);
+    EXPECT_EQ(readForEditor(storedDocument(db, 12).value(), {}).title, u"Товар 12"_s);
+    EXPECT_TRUE(fileText(pagePath(shop, 12)).startsWith(u"<html><title>М1 Товар 12</title>"_s));
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 12) + u".part"_s));
+    EXPECT_TRUE(log.lines.filter(u"!Не удается записать файл"_s).size() == 1) << log.lines.join(u'\n').toStdString();
 }
 
 TEST_F(DescrRuns, MakerOnlyNewSkipsDescribedGoodsAndLogsFailedPictures)

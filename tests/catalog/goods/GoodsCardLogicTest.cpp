@@ -230,6 +230,11 @@ TEST_F(GoodsCardLogicTest, PersonalValuesWriteRules)
     EXPECT_EQ(rows(), u"10:0:ёлка-s:0 11:12.5:-:3 12:12.5:-:3"_s);
     // One row: the code is written; an existing code is refused.
     EXPECT_EQ(catalog::writePersonalValues(db, 1, 11, {11}, false, true, form), QString());
+    // One row selected while the cursor stays on the row holding the code: the
+    // code would repeat in the selected row.
+    EXPECT_EQ(catalog::writePersonalValues(db, 1, 11, {12}, false, true, form),
+              u"Товар с артикулом \"X-1\" уже существует!"_s);
+    EXPECT_EQ(rows(), u"10:0:ёлка-s:0 11:12.5:X-1:3 12:12.5:-:3"_s);
     form.code = u"ПЁС-S"_s;
     EXPECT_EQ(catalog::writePersonalValues(db, 1, 12, {12}, false, true, form),
               u"Товар с артикулом \"ПЁС-S\" уже существует!"_s);

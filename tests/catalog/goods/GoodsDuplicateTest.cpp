@@ -187,6 +187,19 @@ TEST_F(GoodsDuplicateTest, CopiesTheGoodsWithItsLinksPicturesAndDescription)
               u"A-100.Double [40].Double [41]"_s);
 }
 
+TEST_F(GoodsDuplicateTest, EmptyCodesStayEmptyInTheCopy)
+{
+    ASSERT_TRUE(dbtest::exec(db, u"UPDATE store SET code = '' WHERE id = 15"_s));
+    ASSERT_TRUE(dbtest::exec(
+        db, u"INSERT INTO store_add (store_id, param_value_id, code) VALUES (15, 6, ''), (15, 8, NULL)"_s));
+    ASSERT_EQ(catalog::duplicateGoods(db, shopDir, 15, 2), 40);
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT code FROM store WHERE id = 40"_s).toString(), QString());
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT group_concat(param_value_id || ':' || ifnull(code, 'NULL'), ' ') "
+                                 u"FROM (SELECT * FROM store_add WHERE store_id = 40 ORDER BY param_value_id)"_s)
+                  .toString(),
+              u"5:B-7.Double [40] 6: 8:NULL"_s);
+}
+
 // The copy's picture files are made only after the commit, so the page must
 // take the enlarged picture's size from the source's file, not fall back.
 TEST_F(GoodsDuplicateTest, ThePageNamesTheCopysPicturesWithTheSourcePicturesSizes)

@@ -294,7 +294,18 @@ TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
               u"DiscountManager, -, AOptions, -, AArchiveOrders[AArchiveOrders, -, AClient, AClientRules]"_s);
     ASSERT_NE(hub->TBGoods, nullptr);
     EXPECT_EQ(render(hub->TBGoods), u"AAutoCalc, AConf, AGoodsVoice, AImport, AExport, "
-                                    u"APriceList[APriceList, AEditPriceTempl], ACurrency, AFormDesignGoods"_s);
+                                    u"APriceList[APriceList, AEditPriceTempl], ACurrency, -, ASortAZ, ASortZA, -, "
+                                    u"AFormDesignGoods"_s);
+    // The bars show pictures only: an action without one would be a blank button.
+    for (const QToolBar *bar : {hub->TBMain, hub->TBGoods, hub->TBTopic}) {
+        for (QAction *action : bar->actions()) {
+            // A drop-down button shows its default action.
+            if (const auto *button = qobject_cast<const QToolButton *>(bar->widgetForAction(action));
+                button && button->defaultAction())
+                action = button->defaultAction();
+            EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->objectName().toStdString();
+        }
+    }
     ASSERT_NE(hub->TBTopic, nullptr);
     EXPECT_EQ(render(hub->TBTopic), u"AddTopic, AddSubTopic, EditTopic, DelTopic, -, UpTopic, DownTopic, -, "
                                     u"AGoodsImport, AGoodsExport"_s);

@@ -184,3 +184,16 @@ TEST_F(OptionsTest, CancelKeepsAnEditedDefaultPictureButNoEditedKey)
     EXPECT_TRUE(shop.fileExists(u"Files/store_default.jpg"_s));
     EXPECT_EQ(stored(u"main_base_curr"_s), u"грн"_s);
 }
+
+// A 1366 × 768 screen less its task bar: the window and its buttons fit it.
+TEST_F(OptionsTest, TheWindowFitsASmallScreen)
+{
+    auto dialog = show();
+    const QSize smallest = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+    EXPECT_LE(smallest.height(), 700);
+    EXPECT_LE(smallest.width(), 1300);
+    dialog->resize(smallest);
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog->BSave->geometry().bottom(), dialog->height());
+    EXPECT_TRUE(dialog->BSave->isVisible());
+}

@@ -163,6 +163,26 @@ TEST_F(OrderedListDb, RowsKeyedByAnotherTablesIdAreFoundByPosition)
               (QVariantList{7, 9, 8}));
 }
 
+TEST_F(OrderedListDb, AMoveFindsItsRowsInItsOwnListOnly)
+{
+    // Another section's placement holds a position of section 5 too (pasted
+    // or imported rows), and was stored first.
+    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (6, 4, 200)"_s));
+    for (const auto &[store, pos] : {std::pair{7, 100}, {8, 200}, {9, 300}})
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (5, ?, ?)"_s,
+                                 {store, pos}));
+    const core::db::TableDef &placements = *core::db::findShopTable(u"topic_store");
+    const core::OrderedMove move = core::planOrderedMove(3, {2}, 2, MoveDirection::Up);
+    core::writePositions(db, placements, u"pos", core::positionChanges(move, {100, 200, 300}),
+                         {u"topic_id"_s, 5});
+    EXPECT_EQ(dbtest::column(db, u"SELECT store_id FROM topic_store WHERE topic_id = 5 ORDER BY pos"_s),
+              (QVariantList{7, 9, 8}));
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT pos FROM topic_store WHERE topic_id = 6"_s).toInt(), 200);
+    // The owner column comes from the table's definition, like the position's.
+    EXPECT_THROW(core::writePositions(db, placements, u"pos", {{100, 300}}, {u"topic_id = 5 OR 1"_s, 5}),
+                 platform::Failure);
+}
+
 TEST_F(OrderedListDb, GridMoveReselectsTheMovedRowsByKey)
 {
     // The shared grid over its SQL model, as every ordered list now has.

@@ -117,6 +117,28 @@ TEST_F(InfoManagerTest, ShowsThePresetCharacteristicWithItsValuesAndHidesThemFor
     EXPECT_FALSE(manager->AddValue->isEnabled());
 }
 
+TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
+{
+    show(4);
+    manager->AAdd->trigger();
+    const qint64 id = manager->CurrentInfoId;
+    ASSERT_GT(id, 4);
+    EXPECT_FALSE(manager->AddValue->isEnabled()) << "a new node is a folder";
+    manager->TBType->trigger();
+    ASSERT_TRUE(manager->valuesArea()->isVisible());
+    EXPECT_TRUE(manager->AddValue->isEnabled());
+    typeValue(u"Шёлк"_s, true);
+    manager->AddValue->trigger();
+    EXPECT_THAT(shown(), ElementsAre(u"Шёлк"_s));
+    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE name = 'Шёлк'"_s).toLongLong(), id);
+    EXPECT_TRUE(manager->EditValue->isEnabled());
+
+    // Back to a folder: no value action is left.
+    manager->TBType->trigger();
+    EXPECT_FALSE(manager->AddValue->isEnabled());
+    EXPECT_FALSE(manager->EditValue->isEnabled());
+}
+
 TEST_F(InfoManagerTest, AddingANamesakeAndAnsweringNoOrCancellingLeavesNoRow)
 {
     show(2);

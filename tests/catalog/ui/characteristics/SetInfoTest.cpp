@@ -131,6 +131,8 @@ TEST_F(SetInfoTest, AFailedResetIsShownWithTheBarHiddenAndTheCursorRestored)
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     bulk->BResetClick();
     ASSERT_EQ(testsupport::responder().messages().size(), 2); // the question, then the failure
+    EXPECT_EQ(testsupport::responder().messages().first().kind, platform::MessageKind::WarningYesNo)
+        << "the reset is asked with the warning icon";
     EXPECT_EQ(testsupport::responder().messages().last().kind, platform::MessageKind::Error);
     EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM store_info"_s).toLongLong(), 1);
     EXPECT_FALSE(bulk->PBProgress->isVisible());

@@ -1,7 +1,9 @@
 // The goods configurator and the configuration picker driven offscreen.
 #include "tests/catalog/goods/GoodsFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include "catalog/configurations/Configurations.h"
 #include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/configurations/UnitConf.h"
 #include "catalog/ui/configurations/UnitConfSelect.h"
@@ -11,9 +13,13 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -104,6 +110,21 @@ TEST_F(ConfWindowsTest, ANewNodeIsAFolderAndItsTypeIsStoredOnClosing)
     EXPECT_EQ(dbtest::scalar(db, u"SELECT isfolder FROM conf WHERE id = ?"_s, {id}).toInt(), 0);
 }
 
+TEST_F(ConfWindowsTest, ThePanelSizesAreKeptWithTheShopsWindowLayouts)
+{
+    show(2);
+    ASSERT_TRUE(conf->valuesArea()->isVisible());
+    auto *slotPanel = testsupport::child<QSplitter>(conf.get(), "SPSlots");
+    auto *sectionPanel = testsupport::child<QSplitter>(conf.get(), "SPSources");
+    slotPanel->setSizes({150, 450});
+    sectionPanel->setSizes({60, 240});
+    const QList<int> slotSizes = slotPanel->sizes(), sectionSizes = sectionPanel->sizes();
+    conf->BClose->click();
+    show(2);
+    EXPECT_EQ(testsupport::child<QSplitter>(conf.get(), "SPSlots")->sizes(), slotSizes);
+    EXPECT_EQ(testsupport::child<QSplitter>(conf.get(), "SPSources")->sizes(), sectionSizes);
+}
+
 TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
 {
     show(3);
@@ -124,6 +145,37 @@ TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
     conf->AddValueExecute();
     EXPECT_THAT(slotNames(3), ElementsAre(u"Экран"_s));
     EXPECT_EQ(conf->DBValues->selectedKeys().size(), 1);
+}
+
+TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
+{
+    show(3);
+    ASSERT_TRUE(dbtest::exec(db, u"CREATE TRIGGER refuse_slot BEFORE UPDATE ON conf_unit "
+                                 u"BEGIN SELECT RAISE(ABORT, 'диск занят'); END"_s));
+    QString picture;
+    qint64 id = 0;
+    testsupport::responder().onModal([&](QDialog *dialog) {
+        auto *editor = qobject_cast<TFConfUnit *>(dialog);
+        ASSERT_NE(editor, nullptr);
+        id = editor->CurrentUnitId;
+        // The picture the user made in the editor: its record and its file.
+        picture = catalog::slotIconFile(shopDir, id);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()));
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO icons (code, name_table, elem_id) VALUES (?, 'conf_unit', ?)"_s,
+                                 {catalog::slotIconCode(id), id}));
+        editor->EName->setText(u"Диск"_s);
+        editor->BOk->click();
+    });
+    conf->AddValueExecute();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(testsupport::responder().messages().size(), 1) << "the failure is shown";
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT count(*) FROM conf_unit WHERE conf_id = 3"_s).toInt(), 0);
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT count(*) FROM icons WHERE code = ?"_s, {catalog::slotIconCode(id)}).toInt(),
+              0);
+    EXPECT_FALSE(QFile::exists(picture));
+    EXPECT_EQ(conf->DBValues->gridModel()->rowCount(), 0);
 }
 
 TEST_F(ConfWindowsTest, DroppingSlotsOnTheirSourceIsRefusedButCtrlVDuplicates)

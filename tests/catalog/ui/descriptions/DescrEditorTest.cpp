@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -29,6 +30,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace Qt::StringLiterals;
 using namespace catalog::descriptions;
@@ -232,6 +234,37 @@ TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
     EXPECT_FALSE(QFile::exists(shop + u"/Files/TempView.htm"_s)) << "previews stay out of the published folder";
 }
 
+// The system shows a window again when it is restored from the task bar.
+void restoreFromTaskBar(QWidget &window)
+{
+    QShowEvent shown;
+    QSpontaneKeyEvent::setSpontaneous(&shown);
+    // Delivered as the system delivers it (sendEvent would clear the mark).
+    QCoreApplication::instance()->notify(&window, &shown);
+}
+
+TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)
+{
+    runEditor([&](TFDescrAuto &e) {
+        e.ETitle->setText(u"Новый заголовок"_s);
+        e.AddBigImg->trigger();
+        ASSERT_EQ(e.TVImg->topLevelItemCount(), 1);
+        restoreFromTaskBar(e);
+        EXPECT_EQ(e.ETitle->text(), u"Новый заголовок"_s);
+        EXPECT_EQ(e.TVImg->topLevelItemCount(), 1) << "the picture added stays in the document";
+    });
+    TFDescrMaker maker;
+    maker.setShop({.folder = shop, .database = db});
+    responder().onModal([&](QDialog *) {
+        maker.SEWidth->setValue(77);
+        maker.CBForNew->setChecked(true);
+        restoreFromTaskBar(maker);
+        EXPECT_EQ(maker.SEWidth->value(), 77);
+        EXPECT_TRUE(maker.CBForNew->isChecked());
+    });
+    platform::Messages::runModal(&maker);
+}
+
 TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
 {
     TFDescrMaker maker;
@@ -254,6 +287,7 @@ TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
 TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
 {
     core::WriteShopIni(shop, u"Apendix"_s, u"3"_s, u"SizeTitle"_s);
+    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name) VALUES (22, 'K-22', '<b>Кофе</b> & сливки')"_s));
     TFDescrMaker maker;
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
@@ -262,6 +296,8 @@ TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
         responder().expectAnswer(platform::Answer::Yes);
         maker.BDo->click();
         EXPECT_TRUE(maker.RELog->toPlainText().contains(u" [T-21] Чай «Утро»"_s));
+        EXPECT_TRUE(maker.RELog->toPlainText().contains(u" [K-22] <b>Кофе</b> & сливки"_s))
+            << "a name is shown as typed";
         maker.BUseAuto->click();
         maker.BExit->click();
     });

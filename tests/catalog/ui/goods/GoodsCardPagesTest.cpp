@@ -227,6 +227,23 @@ TEST_F(GoodsCardPagesTest, AddingComponentsRefusesTheKitAndItsHoldersAndAddsTheR
         TFGoods::KitPage);
 }
 
+TEST_F(GoodsCardPagesTest, AConfigurationThatCannotBeReadOnARowChangeIsShown)
+{
+    ASSERT_TRUE(exec(db, u"DROP TABLE conf"_s));
+    run(
+        1,
+        [&] {
+            testsupport::responder().reset();
+            auto *components = control<core::DataGrid>("DBComp");
+            ASSERT_GT(components->gridModel()->rowCount(), 0);
+            components->gridModel()->reload(); // the list read again: its row is reported anew
+            ASSERT_FALSE(testsupport::responder().messages().isEmpty());
+            EXPECT_EQ(testsupport::responder().messages().last().kind, platform::MessageKind::Error);
+            closeCard();
+        },
+        TFGoods::KitPage);
+}
+
 TEST_F(GoodsCardPagesTest, QuantityStepsNeverGoBelowOneAndStayOnTheRow)
 {
     ASSERT_TRUE(exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (1, 3, 2, 5)"_s));

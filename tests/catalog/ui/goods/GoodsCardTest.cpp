@@ -10,6 +10,8 @@
 #include "platform/ui/GridSelection.h"
 
 #include <QButtonGroup>
+#include <QFile>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -453,3 +455,53 @@ TEST_F(GoodsCardTest, RefusedPersonalCodeLeavesTheListWorking)
 }
 
 } // namespace
+
+namespace {
+
+// Whether a box shows its whole text.
+bool showsWhole(const QLineEdit *box)
+{
+    return box->fontMetrics().horizontalAdvance(box->text()) + 10 <= box->width();
+}
+
+} // namespace
+
+TEST_F(GoodsCardTest, AtItsSmallestTheCardShowsWholeValuesAndColumnTitles)
+{
+    ASSERT_TRUE(exec(db, u"UPDATE store SET code = '-010765', price = 3544.99 WHERE id = 2"_s));
+    run(catalog::GoodsCardMode::Edit, 2, [&] {
+        card->resize(card->minimumSize());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(card->size(), QSize(780, 590));
+        EXPECT_TRUE(showsWhole(control<QLineEdit>("ECode"))) << control<QLineEdit>("ECode")->width();
+        EXPECT_EQ(control<QLineEdit>("EPrice")->text(), u"3544,99"_s);
+        EXPECT_TRUE(showsWhole(control<QLineEdit>("EPrice"))) << control<QLineEdit>("EPrice")->width();
+        control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::AdvertPage);
+        QCoreApplication::processEvents();
+        const auto *adverts = control<core::DataGrid>("DBAdv");
+        const QHeaderView *header = adverts->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const QString title = adverts->model()->headerData(column, Qt::Horizontal).toString();
+            if (header->isSectionHidden(column) || title.isEmpty())
+                continue;
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(title) + 8, header->sectionSize(column))
+                << title.toStdString();
+        }
+        control<QPushButton>("BCancel")->click();
+    });
+}
+
+// The card's size comes back with the shop's window layouts.
+TEST_F(GoodsCardTest, TheCardsSizeIsKeptWithTheShopsWindowLayouts)
+{
+    run(catalog::GoodsCardMode::Edit, 2, [&] {
+        card->resize(900, 700);
+        control<QPushButton>("BCancel")->click();
+    });
+    card->resize(780, 590);
+    run(catalog::GoodsCardMode::Edit, 2, [&] {
+        EXPECT_EQ(card->size(), QSize(900, 700));
+        control<QPushButton>("BCancel")->click();
+    });
+    EXPECT_TRUE(QFile::exists(shop.folder + u"/FormDesign.ini"_s));
+}

@@ -4,6 +4,7 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/goods/UnitGoodsPage.h"
+#include "core/base/ProgramIni.h"
 #include "catalog/ui/goods/UnitSortType.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDrag>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -121,6 +124,21 @@ TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
                                   u"DownGoods"_s, u"ASortAZ"_s,  u"ASortZA"_s,   u"ASort01"_s,  u"ASort10"_s};
     page->loadSection(1);
     EXPECT_EQ(page->previewRuns(), 1) << "a load reads the quick information once";
+    // The row the quick information describes is marked, though not selected
+    // and the grid not focused.
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(grid()->selectedCount(), 0);
+    {
+        QCoreApplication::processEvents();
+        const QImage shown = grid()->viewport()->grab().toImage();
+        const QRect first = grid()->visualRect(grid()->model()->index(0, 1));
+        const QRect second = grid()->visualRect(grid()->model()->index(1, 1));
+        ASSERT_TRUE(first.isValid() && second.isValid() && first.top() != second.top());
+        // Above the text: the cell's background.
+        const QColor current = shown.pixelColor(first.center().x(), first.top() + 2);
+        const QColor other = shown.pixelColor(second.center().x(), second.top() + 2);
+        EXPECT_NE(current, other);
+    }
     for (const QString &action : needRows)
         EXPECT_TRUE(page->actionEnabled(action)) << action.toStdString();
     EXPECT_FALSE(page->actionEnabled(u"PasteGoods"_s)) << "the buffer is empty";
@@ -146,6 +164,63 @@ TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
     EXPECT_FALSE(grid()->isEnabled());
     EXPECT_FALSE(page->actionEnabled(u"AddGoods"_s));
     EXPECT_TRUE(panels[0].isEmpty());
+}
+
+TEST_F(GoodsPageTest, OnlyACtrlDragCarriesTheSelectedGoodsToTheTree)
+{
+    page->loadSection(1);
+    // Presses on a row and moves far enough to drag; the goods the drag
+    // carries (none when no drag began).
+    const auto dragFrom = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QPoint from = grid()->visualRect(grid()->model()->index(row, 1)).center();
+        QTest::mousePress(grid()->viewport(), Qt::LeftButton, modifiers, from);
+        for (const int step : {10, 40, 80})
+            QTest::mouseMove(grid()->viewport(), from + QPoint(0, step));
+        QList<qint64> carried;
+        for (const QDrag *drag : grid()->findChildren<QDrag *>())
+            carried = core::DataGrid::draggedKeys(drag->mimeData());
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, modifiers, from + QPoint(0, 80));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return carried;
+    };
+    grid()->selection()->selectRow(0);
+    grid()->selection()->selectRow(2);
+    EXPECT_THAT(dragFrom(2, Qt::ControlModifier), ElementsAre(11, 15));
+    grid()->selection()->selectRow(0);
+    grid()->selection()->selectRow(2);
+    EXPECT_THAT(dragFrom(2, Qt::ControlModifier | Qt::AltModifier), ElementsAre(11, 15));
+    grid()->selection()->selectRow(0);
+    grid()->selection()->selectRow(2);
+    EXPECT_THAT(dragFrom(2, {}), ElementsAre()) << "a plain press and move selects, it never drags";
+}
+
+TEST_F(GoodsPageTest, AGroupOperationTakesTheSelectedGoodsOnlyAndKeepsTheCurrentRow)
+{
+    page->loadSection(1);
+    clickRow(1);
+    EXPECT_THAT(page->groupSelection().selectedIds, ElementsAre(12));
+    key(Qt::Key_Escape); // the selection is cleared, the cursor stays
+    const catalog::GoodsGroup group = page->groupSelection();
+    EXPECT_THAT(group.selectedIds, ElementsAre()) << "the current row alone is not a selection";
+    EXPECT_FALSE(group.multiSelect);
+    // The page is loaded again after the dialog: the cursor comes back.
+    page->loadSection(1);
+    page->restoreSelection(group);
+    EXPECT_EQ(page->SelectedGoodsId, 12);
+}
+
+TEST_F(GoodsPageTest, TheQuickInformationBoxIsKeptInTheProgramSettings)
+{
+    const auto restore = qScopeGuard([] { core::WriteProgramIni(u"Options"_s, u"True"_s, u"GoodsFastInfo"_s); });
+    core::WriteProgramIni(u"Options"_s, u"False"_s, u"GoodsFastInfo"_s);
+    page->loadSection(1);
+    EXPECT_FALSE(page->CBGoodsFastInfo->isChecked());
+    EXPECT_FALSE(page->PGoodsFastInfo->isVisible());
+    page->CBGoodsFastInfo->click();
+    EXPECT_TRUE(page->PGoodsFastInfo->isVisible());
+    EXPECT_EQ(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s), u"True"_s);
+    key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s), u"False"_s);
 }
 
 TEST_F(GoodsPageTest, AddressesOfSectionAndGoods)
@@ -270,8 +345,8 @@ TEST_F(GoodsPageTest, QuickInformationListsTheGoodsCharacteristicsParametersAndD
     ASSERT_TRUE(exec(db, u"INSERT INTO info_value (info_id, id, name, pos) VALUES (1, 5, '2000 Вт', 1), "
                          "(2, 6, 'Белый', 2), (2, 7, 'Чёрный', 3)"_s));
     ASSERT_TRUE(exec(db,
-                     u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (11, 1, 5), (11, 2, 6), "
-                     "(12, 2, 7)"_s));
+                     u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (11, 1, 5), (11, 2, 7), "
+                     "(11, 2, 6), (12, 2, 7)"_s));
     ASSERT_TRUE(exec(
         db, u"INSERT INTO param (id, name, absindex, tindex, tlevel) VALUES (3, 'Гарантия', 1, 0, 0)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (11, 3)"_s));
@@ -290,7 +365,8 @@ TEST_F(GoodsPageTest, QuickInformationListsTheGoodsCharacteristicsParametersAndD
         return shown;
     };
     page->loadSection(1);
-    EXPECT_THAT(texts(page->DBInfo), ElementsAre(u"Цвет=Белый"_s, u"Мощность=2000 Вт"_s));
+    // Two values of one characteristic are two rows, in the values' order.
+    EXPECT_THAT(texts(page->DBInfo), ElementsAre(u"Цвет=Белый"_s, u"Цвет=Чёрный"_s, u"Мощность=2000 Вт"_s));
     EXPECT_THAT(texts(page->DBParam), ElementsAre(u"Гарантия"_s));
     EXPECT_THAT(texts(page->DBDisc), ElementsAre(u"Оптовая"_s));
     grid()->selection()->setCurrentRow(1);

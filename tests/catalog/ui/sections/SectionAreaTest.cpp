@@ -8,6 +8,8 @@
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
 #include "catalog/ui/sections/UnitTopicConf.h"
+#include "catalog/ui/goods/UnitGoodsPage.h"
+#include "core/widgets/DataGrid.h"
 #include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
 
@@ -26,6 +28,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -391,6 +394,38 @@ TEST_F(SectionAreaTest, SettingsPageRules)
     responder().reset();
 }
 
+TEST_F(SectionAreaTest, SettingsPageWritesThatFailAreShownNotThrown)
+{
+    area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
+    select(1);
+    ASSERT_TRUE(exec(db, u"CREATE TRIGGER refuse_topic BEFORE UPDATE ON topic "
+                         u"BEGIN SELECT RAISE(ABORT, 'раздел занят'); END"_s));
+    const std::pair<const char *, std::function<void()>> clicks[] = {
+        {"the state's cascade", [&] { conf->RGActive->button(1)->click(); }},
+        {"a flag's cascade",
+         [&] {
+             responder().expectAnswer(Answer::Yes);
+             conf->CBCatLeft->click();
+         }},
+        {"\"Для всех разделов\"",
+         [&] {
+             responder().expectAnswer(Answer::Yes);
+             conf->BSetParamsAll->click();
+         }},
+    };
+    for (const auto &[what, click] : clicks) {
+        responder().reset();
+        click();
+        const auto shown = responder().messages();
+        ASSERT_FALSE(shown.isEmpty()) << what;
+        EXPECT_EQ(shown.last().kind, MessageKind::Error) << what;
+        EXPECT_TRUE(shown.last().text.contains(u"раздел занят"_s)) << what;
+        EXPECT_FALSE(responder().messageTexts().contains(u"Параметры были успешно назначены!"_s)) << what;
+    }
+    EXPECT_EQ(column(2, u"active"_s).toInt(), 1);
+    ASSERT_TRUE(exec(db, u"DROP TRIGGER refuse_topic"_s));
+}
+
 TEST_F(SectionAreaTest, FrontPageKeysDisplayForAllOfAKindAndTheOptionLists)
 {
     area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
@@ -481,6 +516,10 @@ TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
     area->dropRows(&goodsGrid, 2, {102}, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(placed(1), (QList<qint64>{101}));
     EXPECT_EQ(placed(2), (QList<qint64>{102}));
+    // Without Ctrl a drop pastes nothing, whatever the buffer still holds.
+    area->goodsBuffer().copy({101}, 1);
+    area->dropRows(&goodsGrid, 3, {101}, {});
+    EXPECT_EQ(placed(3), QList<qint64>{});
 
     // Advert placements: refused onto their own section and from an unknown widget.
     ASSERT_TRUE(exec(db, u"INSERT INTO advert (id, name) VALUES (7, 'Группа')"_s));
@@ -498,6 +537,96 @@ TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
     area->dropRows(&advertGrid, 3, {7}, {});
     EXPECT_EQ(area->SelectedTopicId(), 3);
     EXPECT_EQ(groups(3), 1);
+}
+
+
+// What the main window offers the goods page: the handlers bound to its actions.
+class ActionBinder : public core::MainWindowBinder
+{
+public:
+    void bind(QStringView name, std::function<void()> handler) override { handlers[name.toString()] = handler; }
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
+    void setHook(core::MainHook, std::function<void()>) override {}
+    QWidget *ownerWindow() override { return &owner; }
+    const core::OpenShop &openShop() const override { return *shop; }
+    void run(const QString &action) { handlers.at(action)(); }
+
+    QWidget owner;
+    const core::OpenShop *shop = nullptr;
+    std::map<QString, std::function<void()>> handlers;
+};
+
+TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
+{
+    for (const int goods : {101, 102})
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO store (id, name) VALUES (?, ?)"_s, {goods, u"Товар %1"_s.arg(goods)}));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 101, 1), (1, 102, 2)"_s));
+    ActionBinder binder;
+    binder.shop = &shop;
+    TSGoods *page = catalog::addGoodsPage(*area, binder);
+    area->AInitTreeExecute(); // the first section's goods page, loaded
+    QList<qint64> cardSections;
+    page->setGoodsCard([&](QWidget *, const core::OpenShop &, const catalog::GoodsCardRequest &request) {
+        cardSections.append(request.topicId);
+        return qint64(0);
+    });
+    const QString placements = u"SELECT group_concat(topic_id || ':' || store_id, ' ') FROM "
+                               u"(SELECT * FROM topic_store ORDER BY topic_id, pos)"_s;
+    const QString before = scalar(db, placements).toString();
+    const QStringList actions = {u"AddGoods"_s,  u"PasteGoods"_s, u"DelGoods"_s,
+                                 u"DoubGoods"_s, u"CutGoods"_s,   u"UpGoods"_s};
+    const auto tryEverything = [&](const char *where) {
+        for (const QString &action : actions)
+            EXPECT_FALSE(page->actionEnabled(action)) << where << ": " << action.toStdString();
+        responder().expectAnswer(Answer::Yes);
+        for (const QString &action : actions)
+            binder.run(action);
+        EXPECT_EQ(scalar(db, placements).toString(), before) << where;
+        EXPECT_EQ(cardSections, QList<qint64>{}) << where;
+        EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store"_s).toInt(), 2) << where;
+    };
+
+    select(1);
+    ASSERT_EQ(area->openPage(), SectionPage::Goods);
+    page->DBGoods->selection()->selectAll();
+    page->CopyGoodsExecute();
+    ASSERT_TRUE(page->actionEnabled(u"PasteGoods"_s));
+    ASSERT_TRUE(page->actionEnabled(u"DelGoods"_s));
+
+    // A text section switches the area to its text page.
+    select(4);
+    ASSERT_EQ(area->openPage(), SectionPage::Text);
+    tryEverything("a text section");
+
+    // Another tab of the goods section itself.
+    select(1);
+    area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
+    ASSERT_EQ(area->openPage(), SectionPage::Settings);
+    tryEverything("the settings tab");
+
+    // Back on the goods page the actions work on the section shown.
+    area->PCTopic->setCurrentIndex(int(SectionPage::Goods));
+    binder.run(u"AddGoods"_s);
+    EXPECT_EQ(cardSections, QList<qint64>{1});
+    cardSections.clear();
+
+    // The last section deleted: nothing acts on it afterwards.
+    ASSERT_TRUE(exec(db, u"DELETE FROM topic WHERE id <> 1"_s));
+    area->AInitTreeExecute();
+    ASSERT_EQ(area->SelectedTopicId(), 1);
+    responder().expectAnswer(Answer::Yes);
+    area->DelTopicExecute();
+    ASSERT_EQ(area->SelectedTopicId(), 0);
+    const QString left = scalar(db, placements).toString();
+    responder().expectAnswer(Answer::Yes);
+    for (const QString &action : actions) {
+        EXPECT_FALSE(page->actionEnabled(action)) << "deleted: " << action.toStdString();
+        binder.run(action);
+    }
+    EXPECT_EQ(scalar(db, placements).toString(), left);
+    EXPECT_EQ(cardSections, QList<qint64>{});
 }
 
 } // namespace

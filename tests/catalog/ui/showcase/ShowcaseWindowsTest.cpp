@@ -128,6 +128,24 @@ TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRep
     EXPECT_EQ(s_standIn->requests().size(), 1);
 }
 
+TEST_F(ShowcaseWindowsTest, TheRequestTakesTheSettingsOfTheShopOpenNow)
+{
+    core::WriteShopIni(shop, u"HitGoods"_s, u"15.04.2024"_s, u"Date"_s);
+    s_standIn->control("POST", "hit_goods", "7");
+    openList(catalog::ShowcaseList::HitsGoods);
+    requestHits();
+    // Another shop is opened; the window is kept for the program's run.
+    const QString other = newShop();
+    core::WriteShopIni(other, u"HitGoods"_s, u"01.02.2023"_s, u"Date"_s);
+    window->setShop({.folder = other, .baseCurrencyName = u"руб"_s, .database = db});
+    requestHits();
+    const auto requests = s_standIn->requests();
+    ASSERT_EQ(requests.size(), 2);
+    ASSERT_NE(requests[1].part("values"), nullptr);
+    EXPECT_EQ(requests[1].part("values")->content, QByteArray("date=2023.02.01&type=0&from_date=True&how=50"));
+    window.reset();
+}
+
 TEST_F(ShowcaseWindowsTest, BadRepliesLeaveTheListAndItsActions)
 {
     ASSERT_TRUE(exec(db, u"INSERT INTO store_hits (store_id, pos) VALUES (5, 1), (3, 2)"_s));

@@ -370,6 +370,23 @@ TEST_F(HtmlEditorTest, BoldTextPressesTBBold)
     });
 }
 
+// The font box shows the whole font list of the text under the caret, from
+// its first letter.
+TEST_F(HtmlEditorTest, TheFontBoxShowsTheFontListFromItsStart)
+{
+    QString text = u"<p><font face=\"Verdana, Arial, sans-serif\">текст</font></p>"_s;
+    edit(text, [&] {
+        auto *font = pane()->findChild<QComboBox *>(u"CBFont"_s);
+        ASSERT_NE(font, nullptr);
+        caretIn(area(), u"font"_s);
+        ASSERT_TRUE(waitFor([&] { return font->currentText().startsWith(u"Verdana"_s); }))
+            << font->currentText().toStdString();
+        const QLineEdit *line = font->lineEdit();
+        EXPECT_EQ(line->cursorPosition(), 0);
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+    });
+}
+
 // The style list holds the class selectors of the shop's sheet; a style wraps
 // the selection in a span of its class, and unsetting it from bold text inside
 // the span removes the span and keeps the bold.
