@@ -191,9 +191,10 @@ TEST(FileSync, PackagesListingAndSavedList)
     const QStringList written = writeFilePackages(plan, files, temp);
     ASSERT_EQ(written, QStringList{temp + u"/Files1.zip"_s});
     const auto entries = platform::Zip::Reader::fromFile(written[0]).entries();
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[1].name, u"b.jpg"_s);
-    EXPECT_EQ(entries[1].modified, time); // the entry keeps the file's time
+    ASSERT_EQ(entries.size(), 3); // the hidden file goes as the others do
+    EXPECT_EQ(entries[0].name, u".hidden"_s);
+    EXPECT_EQ(entries[2].name, u"b.jpg"_s);
+    EXPECT_EQ(entries[2].modified, time); // the entry keeps the file's time
 
     for (const char *name : {"Files2.zip", "Files10.zip", "Data0000001.zip"})
         testsupport::writeFile(temp + u'/' + QString::fromLatin1(name), "x");

@@ -564,6 +564,7 @@ TEST_F(HtmlEditorTest, SavingNeverCopiesInAPictureTheImportRefused)
     const QString folder = outside + u"/import2"_s;
     writeFile(folder + u"/page.htm"_s, "<html><body><img src=\"" + secret.toUtf8() + "\"></body></html>");
     setCounter(3);
+    const QStringList before = QDir(files).entryList(QDir::Files);
     QString text;
     responder().queueFileName(folder + u"/page.htm"_s);
     ASSERT_TRUE(edit(text, [&] {
@@ -572,7 +573,7 @@ TEST_F(HtmlEditorTest, SavingNeverCopiesInAPictureTheImportRefused)
     }));
     EXPECT_EQ(text, u"<img src=\"%1\">"_s.arg(secret));
     EXPECT_EQ(counter(), 3);
-    EXPECT_TRUE(QDir(files).entryList({u"descr_img*"_s}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(files).entryList(QDir::Files), before);
 
     // Saved again from the stored text: still not copied in.
     ASSERT_TRUE(edit(text, [&] { editor->BOk->click(); }));
