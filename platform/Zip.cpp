@@ -146,7 +146,7 @@ Writer::Writer()
     open();
 }
 
-Writer::Writer(const QString &archivePath) : m_path(archivePath)
+Writer::Writer(const QString &archivePath, Access access) : m_path(archivePath), m_access(access)
 {
     open();
 }
@@ -293,9 +293,30 @@ QByteArray Writer::finish()
         if (m_path.isEmpty())
             return emptyArchive();
         QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(emptyArchive()) < 0 || !file.commit())
+        if (m_access == Access::OwnerOnly)
+            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!file.open(QIODevice::WriteOnly))
+            fail(u"Не удалось записать архив"_s + label(m_path), file.errorString());
+        if (m_access == Access::OwnerOnly)
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (file.write(emptyArchive()) < 0 || !file.commit())
             fail(u"Не удалось записать архив"_s + label(m_path), file.errorString());
         return {};
+    }
+
+    // libzip writes a temporary file beside the archive with the mode of the
+    // file it replaces (the umask's otherwise) and renames it over that file:
+    // an owner-only file in place first keeps both private from the start.
+    bool placeholder = false;
+    if (!m_path.isEmpty() && m_access == Access::OwnerOnly) {
+        QFile target(m_path);
+        if (target.exists()) {
+            target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else {
+            placeholder = target.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            target.close();
+        }
     }
 
     m_before.assign(m_weights.size(), 0);
@@ -306,6 +327,8 @@ QByteArray Writer::finish()
         const QString detail = errorText(zip_get_error(m_zip));
         zip_discard(m_zip);
         m_zip = nullptr;
+        if (placeholder)
+            QFile::remove(m_path);
         fail(u"Не удалось записать архив"_s + label(m_path), detail);
     }
     m_zip = nullptr;

@@ -55,6 +55,14 @@ public:
     using Failure::Failure;
 };
 
+// Extraction could not write to the disk (full, not writable): the archive
+// itself may be sound, and the message says what failed.
+class WriteFailed : public Failure
+{
+public:
+    using Failure::Failure;
+};
+
 // Called with the percentage done (0 to 100) while an archive is written or
 // extracted; a window uses it to move its progress bar and let events through.
 using Progress = std::function<void(int percent)>;
@@ -66,8 +74,12 @@ using Progress = std::function<void(int percent)>;
 class Writer
 {
 public:
+    // Who may read an archive file: as the process's umask says, or its owner
+    // only (0600, also libzip's temporary file beside it while it is
+    // written), for archives holding a shop's data.
+    enum class Access { Default, OwnerOnly };
     Writer();                                    // archive in memory
-    explicit Writer(const QString &archivePath); // archive file
+    explicit Writer(const QString &archivePath, Access access = Access::Default); // archive file
     ~Writer();
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
@@ -98,6 +110,7 @@ private:
     zip *m_zip = nullptr;
     zip_source *m_buffer = nullptr; // the target of an archive in memory
     QString m_path;
+    Access m_access = Access::Default;
     std::vector<QByteArray> m_data; // entry data must live until finish()
     Progress m_progress;
     int m_entries = 0;
@@ -138,8 +151,10 @@ public:
     // Extracts every entry below `folder` (created when missing), replacing
     // files of the same name and creating folders. Every name is checked first:
     // when any entry would land outside the folder (an absolute name, a drive
-    // letter, a ".." step, with "/" or "\" between steps) the extraction is
-    // refused with a Failure before anything is written. An entry that cannot
+    // letter, a ".." step, with "/" or "\" between steps), or a file entry has
+    // the name of a folder other entries lie in, the extraction is refused
+    // with a Failure before anything is written. A folder is never replaced
+    // by a file. A failure to write (a full disk) is a WriteFailed. An entry that cannot
     // be read or written stops the extraction with a Failure and undoes it:
     // the files it wrote are removed, the files it replaced come back, and the
     // folders it made are removed again, so the folder is left as it was.

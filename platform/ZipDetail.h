@@ -29,4 +29,9 @@ inline QString errorText(int code)
     throw Failure(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
 }
 
+[[noreturn]] inline void failWrite(const QString &what, const QString &detail)
+{
+    throw WriteFailed(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
+}
+
 } // namespace platform::Zip::detail

@@ -5,6 +5,7 @@
 #include "platform/ZipDetail.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,6 +21,7 @@ using namespace Qt::StringLiterals;
 namespace platform::Zip {
 using detail::errorText;
 using detail::fail;
+using detail::failWrite;
 
 namespace {
 
@@ -110,7 +112,7 @@ public:
                 break;
         }
         if (!QDir().mkpath(path))
-            fail(u"Не удалось создать папку"_s + label(path), QString());
+            failWrite(u"Не удалось создать папку"_s + label(path), QString());
         m_folders += missing;
     }
 
@@ -120,7 +122,10 @@ public:
     // Called just before the entry's file is renamed over `target`.
     void aboutToReplace(const QString &target)
     {
-        if (QFileInfo::exists(target)) {
+        const QFileInfo existing(target);
+        if (existing.isDir() && !existing.isSymLink())
+            fail(u"Не удалось заменить папку"_s + label(target) + u" файлом"_s, QString());
+        if (existing.exists() || existing.isSymLink()) {
             const QString aside = target + u".extract-old~"_s;
             QFile::remove(aside);
             if (!QFile::rename(target, aside))
@@ -328,6 +333,17 @@ void Reader::extractTo(const QString &folder, const Progress &progress, Sync syn
             fail(u"Архив"_s + m_label + u" содержит недопустимое имя файла: "_s + info.name, QString());
         paths.append(path);
     }
+    // A file entry whose name is also a folder of other entries ("X/file", then
+    // "X") cannot be both; whichever came last would set the other aside.
+    QSet<QString> folders;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        for (qsizetype slash = paths.at(i).indexOf(u'/'); slash >= 0; slash = paths.at(i).indexOf(u'/', slash + 1))
+            folders.insert(paths.at(i).left(slash));
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (!m_entries.at(i).isFolder && folders.contains(paths.at(i)))
+            fail(u"Архив"_s + m_label + u" содержит файл и папку с одним именем: "_s + m_entries.at(i).name, QString());
+    }
 
     const QDir root(folder);
     Undo undo;
@@ -354,14 +370,14 @@ void Reader::extractTo(const QString &folder, const Progress &progress, Sync syn
                     } else {
                         undo.aboutToReplace(target);
                         if (!out.open(QIODevice::WriteOnly))
-                            fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                            failWrite(u"Не удалось записать файл"_s + label(target), out.errorString());
                     }
                     bool written = true;
                     streamEntry(m_zip, zip_uint64_t(i), info.name, [&](const char *data, qint64 size) {
                         written = written && out.write(data, size) == size;
                     });
                     if (!written || !out.flush())
-                        fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                        failWrite(u"Не удалось записать файл"_s + label(target), out.errorString());
                     if (info.modified.isValid())
                         out.setFileTime(info.modified, QFileDevice::FileModificationTime);
                     out.close();
@@ -373,18 +389,18 @@ void Reader::extractTo(const QString &folder, const Progress &progress, Sync syn
                 // damaged entry never leaves half a file.
                 QSaveFile out(target);
                 if (!out.open(QIODevice::WriteOnly))
-                    fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                    failWrite(u"Не удалось записать файл"_s + label(target), out.errorString());
                 bool written = true;
                 streamEntry(m_zip, zip_uint64_t(i), info.name, [&](const char *data, qint64 size) {
                     written = written && out.write(data, size) == size;
                 });
                 if (!written || !out.flush())
-                    fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                    failWrite(u"Не удалось записать файл"_s + label(target), out.errorString());
                 if (info.modified.isValid())
                     out.setFileTime(info.modified, QFileDevice::FileModificationTime);
                 undo.aboutToReplace(target);
                 if (!out.commit())
-                    fail(u"Не удалось записать файл"_s + label(target), out.errorString());
+                    failWrite(u"Не удалось записать файл"_s + label(target), out.errorString());
             }
             if (progress)
                 progress(int((i + 1) * 100 / m_entries.size()));

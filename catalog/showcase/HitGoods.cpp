@@ -64,7 +64,13 @@ QString hitGoodsRequestValues(const HitGoodsSettings &settings)
            core::UrlEncode(settings.fromDate ? u"True"_s : u"False"_s) + u"&how="_s + core::UrlEncode(how);
 }
 
-HitGoodsReply readHitGoodsReply(const QByteArray &answer)
+int hitGoodsLimit(const HitGoodsSettings &settings)
+{
+    const QStringList limits = hitGoodsLimits();
+    return limits.value(settings.how, limits.at(2)).toInt();
+}
+
+HitGoodsReply readHitGoodsReply(const QByteArray &answer, int limit)
 {
     HitGoodsReply reply;
     pugi::xml_document document;
@@ -76,7 +82,7 @@ HitGoodsReply readHitGoodsReply(const QByteArray &answer)
     }
     const pugi::xml_node goods = document.document_element().child("GOODS");
     QSet<qint64> seen;
-    for (pugi::xml_node item = goods.first_child(); item; item = item.next_sibling()) {
+    for (pugi::xml_node item = goods.first_child(); item && reply.ids.size() < limit; item = item.next_sibling()) {
         if (item.type() != pugi::node_element)
             continue;
         const QString text = platform::Xml::attributeText(item, "id").trimmed();

@@ -41,14 +41,18 @@ QString hitGoodsRequestValues(const HitGoodsSettings &settings);
 // repeats, or the reason the reply cannot be used. The whole reply is checked
 // before anything is written: a text that is no XML document, or a child of
 // "GOODS" without a numeric "id", is an error. A document without "GOODS" is
-// an empty list.
+// an empty list. Only the first `limit` goods are taken (the number asked for:
+// more are no answer to the question, and a hostile list of a million ids
+// would take long to store); the rest of the reply is not read.
 struct HitGoodsReply
 {
     QList<qint64> ids;
     QString error; // empty when the reply was read
     bool ok() const { return error.isEmpty(); }
 };
-HitGoodsReply readHitGoodsReply(const QByteArray &answer);
+HitGoodsReply readHitGoodsReply(const QByteArray &answer, int limit = 100);
+// The number of goods the settings ask for ("how").
+int hitGoodsLimit(const HitGoodsSettings &settings);
 
 // Replaces the best-sellers with the goods, in order, numbered from the list's
 // counter, in one transaction: a failure leaves the list as it was.

@@ -3,6 +3,7 @@
 #include "core/channel/ChannelPolicy.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QStorageInfo>
 #include <QTemporaryFile>
@@ -13,6 +14,59 @@
 #include <QScopeGuard>
 
 namespace core::channel {
+
+namespace {
+
+// The body of one attempt, readable once from its start. Qt's HTTP layer
+// sends a request again by itself when the connection closes before the reply
+// comes, rewinding the body; the storefront may have carried out the first
+// one already ("DO_INSTRUCTIONS" applied twice). A body that refuses to be
+// rewound once sending began makes Qt report the failure instead, and the
+// channel asks the user whether to repeat.
+class OnceBody : public QIODevice
+{
+public:
+    explicit OnceBody(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    explicit OnceBody(QIODevice *source) : m_source(source)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_source ? m_source->size() : m_bytes.size(); }
+    bool seek(qint64 pos) override
+    {
+        if (m_started && pos != this->pos())
+            return false;
+        if (m_source && !m_source->seek(pos))
+            return false;
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 n = 0;
+        if (m_source) {
+            n = m_source->read(data, maxSize);
+        } else {
+            n = qMin<qint64>(maxSize, m_bytes.size() - pos());
+            if (n > 0)
+                memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        }
+        if (n > 0)
+            m_started = true;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    QIODevice *m_source = nullptr;
+    bool m_started = false;
+};
+
+} // namespace
 
 HttpTransport::HttpTransport(QObject *parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_memoryLimit(kMaxReplyBytes)
@@ -30,7 +84,15 @@ void HttpTransport::setProxy(const ProxySettings &proxy)
         m_manager->setProxy(QNetworkProxy::NoProxy);
         return;
     }
-    m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, proxy.user, proxy.password));
+    // Qt writes basic credentials in Latin-1, which turns every Cyrillic letter
+    // into "?": the proxy would get a password other than the one typed. The
+    // UTF-8 bytes are handed over as Latin-1 characters, so that they go on
+    // the wire as they are (UTF-8 is the one charset basic authentication
+    // names). These serve the tunnel of an https address; a plain http request
+    // carries its credentials itself (see send()).
+    const auto wire = [](const QString &text) { return QString::fromLatin1(text.toUtf8()); };
+    m_manager->setProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, wire(proxy.user), wire(proxy.password)));
 }
 
 void HttpTransport::setSpill(const QByteArray &prefix, const QString &folder)
@@ -60,12 +122,14 @@ QList<QPair<QByteArray, QByteArray>> HttpTransport::fixedHeaders()
 
 HttpTransport::Result HttpTransport::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
 {
-    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, body); });
+    OnceBody once(body);
+    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, &once); });
 }
 
 HttpTransport::Result HttpTransport::post(const QUrl &url, QIODevice *body, const QByteArray &contentType)
 {
-    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, body); });
+    OnceBody once(body);
+    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, &once); });
 }
 
 HttpTransport::Result HttpTransport::get(const QUrl &url)
@@ -82,7 +146,15 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         return result;
     }
     m_busy = true;
-    const auto idle = qScopeGuard([this] { m_busy = false; });
+    const auto idle = qScopeGuard([this] {
+        m_busy = false;
+        m_lastFinished.start();
+    });
+    // A kept-alive connection that stood idle may have been closed by the
+    // server meanwhile, and a request is never sent a second time by itself:
+    // after a pause the request opens a connection of its own.
+    if (m_lastFinished.isValid() && m_lastFinished.elapsed() > kIdleReuseMs)
+        m_manager->clearConnectionCache();
 
     QNetworkRequest request(url);
     for (const auto &[name, value] : fixedHeaders())
@@ -93,6 +165,12 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    // A proxy's basic credentials go with the request itself: waiting for the
+    // proxy's challenge would make Qt send the body a second time, which a
+    // request here never is. They go in UTF-8, as typed.
+    if (!m_proxy.host.isEmpty() && url.scheme() == u"http" && (!m_proxy.user.isEmpty() || !m_proxy.password.isEmpty()))
+        request.setRawHeader("Proxy-Authorization",
+                             "Basic " + QByteArray(m_proxy.user.toUtf8() + ':' + m_proxy.password.toUtf8()).toBase64());
     QNetworkReply *reply = start(request);
     const auto dispose = qScopeGuard([this, reply] {
         // The handlers below refer to this call's locals: none may run after it returns.
@@ -153,10 +231,33 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         }
         budget -= size;
     };
+    // A stated length past the limit fails before the body is taken: a body
+    // that would be held in memory never grows to it. (A body that may go to
+    // disk is judged once its first bytes have said where it goes.)
+    bool lengthChecked = false;
+    const auto checkLength = [&] {
+        if (lengthChecked || stopped != Failure::None || !decided || spill)
+            return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        lengthChecked = true;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length <= m_memoryLimit)
+            return;
+        if (status.toInt() < 200 || status.toInt() > 299)
+            stop(Failure::Status, QStringLiteral("HTTP %1").arg(status.toInt()));
+        else
+            stop(Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_memoryLimit));
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, checkLength);
     const auto take = [&] {
+        checkLength();
         if (stopped != Failure::None || !reply->isOpen())
             return;
-        const QByteArray block = reply->readAll();
+        // Never more than one byte past the limit at a time, whatever Qt holds.
+        const qint64 room = spill ? qint64(1024 * 1024) : qMax<qint64>(m_memoryLimit - result.body.size() + 1, 1);
+        const QByteArray block = reply->read(qMin<qint64>(room, 4 * 1024 * 1024));
         if (block.isEmpty())
             return;
         if (spill) {
@@ -188,6 +289,11 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
                 writeSpill(rest.constData(), rest.size());
                 return;
             }
+            checkLength(); // it stays in memory: its stated length must fit
+            if (stopped != Failure::None) {
+                result.body.clear();
+                return;
+            }
         }
         if (result.body.size() > m_memoryLimit) {
             result.body.clear();
@@ -199,7 +305,12 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
                 stop(Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_memoryLimit));
         }
     };
-    connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::readyRead, this, [&] {
+        // What one read leaves is taken before the loop waits again.
+        do
+            take();
+        while (stopped == Failure::None && reply->isOpen() && reply->bytesAvailable() > 0);
+    });
 
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -209,7 +320,8 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         // The application is quitting and ended every event loop.
         reply->abort();
     }
-    take();
+    while (stopped == Failure::None && reply->isOpen() && reply->bytesAvailable() > 0)
+        take();
     if (sending && !sent)
         emit sendFinished();
     if (receiving)

@@ -3,6 +3,7 @@
 #include "core/channel/ConnectionSettings.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -27,13 +28,17 @@ namespace core::channel {
 // The request carries "Accept: text/html, */*" and the programs' user agent;
 // cookies are neither sent nor kept; redirects are not followed (a 3xx is a
 // failure, as any status outside 2xx). The connection is direct unless a
-// proxy host is set; proxy credentials are given for basic authentication.
+// proxy host is set; proxy credentials are given for basic authentication, in
+// UTF-8, with the request itself (not after the proxy's challenge).
 // TLS certificates are checked as Qt checks them by default: a certificate
 // that does not verify fails the request, it is never accepted silently.
 //
+// Every request goes out once per call: when the connection closes before the
+// reply, the call fails (Qt would otherwise send the body again by itself).
+//
 // The body is taken from the connection as it arrives and held up to a limit
-// (kMaxReplyBytes unless set): a longer body, or one that never ends, fails
-// the request there instead of exhausting memory. A body that begins with the
+// (kMaxReplyBytes unless set): a longer body, a stated length past it, or one
+// that never ends, fails the request there instead of exhausting memory. A body that begins with the
 // spill prefix goes to a temporary file instead, from the byte after the
 // prefix on, as long as the disk has room for it.
 class HttpTransport : public QObject
@@ -115,7 +120,11 @@ private:
     Result send(const QUrl &url, const QByteArray &contentType,
                 const std::function<QNetworkReply *(const QNetworkRequest &)> &start);
 
+    // A pooled connection idle this long is not used again (see send()).
+    static constexpr qint64 kIdleReuseMs = 1000;
+
     QNetworkAccessManager *m_manager;
+    QElapsedTimer m_lastFinished;
     ProxySettings m_proxy;
     std::chrono::milliseconds m_timeout{std::chrono::minutes(5)};
     bool m_busy = false;

@@ -7,6 +7,8 @@
 #include "platform/Win1251.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -78,6 +80,53 @@ void RequestChannel::notify(const QString &message)
         m_policy.showError(message);
 }
 
+// The storefront's lock is recorded in the per-user folder while this program
+// holds it, one file per shop address (its name a digest of the address):
+// a program killed while it holds the lock leaves the file behind, and the
+// next program to talk to that address knows the lock is its own to release.
+QString RequestChannel::lockRecordPath(const QString &address)
+{
+    const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return platform::Paths::userDir() + u"/StorefrontLock-"_s + QString::fromLatin1(digest.left(16));
+}
+
+void RequestChannel::recordLock(const QString &address, const QString &scriptPath, bool held)
+{
+    const QString path = lockRecordPath(address);
+    if (!held) {
+        m_heldLocks.remove(path);
+        QFile::remove(path);
+        return;
+    }
+    m_heldLocks.insert(path);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(scriptPath.toUtf8());
+        file.commit();
+    }
+}
+
+void RequestChannel::releaseLeftOverLock(const QString &address)
+{
+    const QString path = lockRecordPath(address);
+    if (m_heldLocks.contains(path) || !QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Request unlock;
+    unlock.scriptPath = QString::fromUtf8(file.readAll()).trimmed();
+    file.close();
+    unlock.fields.command = u"UNLOCK_SHOP"_s;
+    unlock.fields.dataFileType = u"application/msword"_s;
+    unlock.silent = true;
+    emit logLine(u'[' + QTime::currentTime().toString(u"H:mm:ss"_s) +
+                 u"] Магазин остался заблокирован прерванной работой программы: блокировка снимается."_s);
+    if (attempt(unlock).ok())
+        QFile::remove(path);
+}
+
 Reply RequestChannel::send(const Request &request)
 {
     if (m_busy) {
@@ -93,8 +142,16 @@ Reply RequestChannel::send(const Request &request)
     m_busy = true;
     const auto idle = qScopeGuard([this] { m_busy = false; });
 
+    const QString address = connection().url;
+    const bool locking = request.fields.command == u"LOCK_SHOP"_s;
+    const bool unlocking = request.fields.command == u"UNLOCK_SHOP"_s;
+    if (!unlocking)
+        releaseLeftOverLock(address);
+
     for (;;) {
         Reply reply = attempt(request);
+        if (reply.ok() && (locking || unlocking))
+            recordLock(address, request.scriptPath, locking);
         if (request.silent || reply.ok())
             return reply;
         const QString message = m_policy.failureMessage(reply.errorCode, reply.answer);
@@ -188,7 +245,14 @@ Reply RequestChannel::attempt(const Request &request)
     }
 
     if (reply.isZipFile) {
-        const QString target = m_policy.chooseSaveFile ? m_policy.chooseSaveFile(request.saveFileName) : QString();
+        // The proposed name may come from the server (a template folder's
+        // name): only its last step is a file name; it never picks the folder.
+        QString proposed = request.saveFileName;
+        proposed.replace(u'\\', u'/');
+        proposed = proposed.section(u'/', -1);
+        if (proposed == u"."_s || proposed == u".."_s)
+            proposed.clear();
+        const QString target = m_policy.chooseSaveFile ? m_policy.chooseSaveFile(proposed) : QString();
         if (!target.isEmpty()) {
             const QString error = saveZipFile(result.spilled, reply.zipFileData, target);
             if (!error.isEmpty())
@@ -196,9 +260,14 @@ Reply RequestChannel::attempt(const Request &request)
         }
     }
 
-    // Only a successful reply holds the secrets; a failure's text is the server's complaint.
-    if (request.secretAnswer && reply.errorCode.isEmpty())
-        reply.logText = kSecretAnswerMarker.toString();
+    // Whatever the storefront answered to a request for secrets may hold them:
+    // a server notice or a byte-order mark before the reply makes it one the
+    // channel does not understand, with the passwords still in its text. Only
+    // a failure that brought no reply at all is logged as it is.
+    if (request.secretAnswer && (reply.errorCode.isEmpty() || !result.body.isEmpty())) {
+        reply.logText = reply.errorCode.isEmpty() ? kSecretAnswerMarker.toString()
+                                                  : reply.errorCode + u" [ответ не показан: в нем пароли]"_s;
+    }
 
     finished = true;
     emit attemptFinished();

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -25,8 +26,9 @@ struct Request
     RequestFields fields; // command, values, files, content type, whether values are logged
     QString saveFileName; // proposed when a "ZIP_FILE" reply is saved
     bool silent = false;  // a failure shows nothing and offers no repeat
-    // The reply carries secrets (passwords): a successful reply shows only
-    // kSecretAnswerMarker in its answer line and in the raw traffic.
+    // The reply carries secrets (passwords): whatever comes back, the answer
+    // line and the raw traffic show only kSecretAnswerMarker (a failure, its
+    // result word and the same note) in place of its text.
     bool secretAnswer = false;
 };
 
@@ -58,6 +60,12 @@ struct Reply
 // its own log lines. Every failure's reason (the TLS or name lookup error, the
 // HTTP status, why the body could not be built) goes into its answer line,
 // while the result word stays what the protocol defines.
+//
+// The storefront's lock: a successful "LOCK_SHOP" is recorded in the per-user
+// folder for the shop's address, and a successful "UNLOCK_SHOP" clears it. A
+// record this channel did not make is the lock of a run that was killed: the
+// first request to that address (other than "UNLOCK_SHOP") releases it first,
+// with a note in the log, instead of finding the shop locked for good.
 class RequestChannel : public QObject
 {
     Q_OBJECT
@@ -113,6 +121,9 @@ signals:
 
 private:
     Reply attempt(const Request &request);
+    static QString lockRecordPath(const QString &address);
+    void recordLock(const QString &address, const QString &scriptPath, bool held);
+    void releaseLeftOverLock(const QString &address);
     QString saveZipFile(const std::shared_ptr<QTemporaryFile> &spilled, const QByteArray &inMemory,
                         const QString &target);
     void notify(const QString &message);
@@ -122,6 +133,7 @@ private:
     std::function<ConnectionSettings()> m_connection;
     std::function<bool()> m_trafficWanted;
     bool m_busy = false;
+    QSet<QString> m_heldLocks; // lock records of the locks this channel holds
 };
 
 } // namespace core::channel

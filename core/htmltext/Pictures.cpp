@@ -162,8 +162,18 @@ QString copyPictureIn(const QSqlDatabase &db, const QString &shopDir, const QStr
     return copyUnderCounter(db, shopDir, QFileInfo(source).canonicalFilePath(), source);
 }
 
+QSet<QString> outsideAddresses(const QStringList &editing, const QString &shopDir, StoredForm form)
+{
+    QSet<QString> outside;
+    for (const QString &address : editing) {
+        if (storingStep(address, shopDir, form).kind == StoringStep::Kind::CopyIn)
+            outside.insert(address);
+    }
+    return outside;
+}
+
 AddressRewrite storedAddresses(const QSqlDatabase &db, const QString &shopDir, StoredForm form,
-                               const QStringList &editing)
+                               const QStringList &editing, const QSet<QString> &notCopied)
 {
     AddressRewrite result;
     result.addresses.reserve(editing.size());
@@ -177,7 +187,7 @@ AddressRewrite storedAddresses(const QSqlDatabase &db, const QString &shopDir, S
             result.addresses.append(step.value);
             break;
         case StoringStep::Kind::CopyIn:
-            if (!isPictureFile(step.value)) {
+            if (notCopied.contains(address) || !isPictureFile(step.value)) {
                 result.addresses.append(address);
                 break;
             }

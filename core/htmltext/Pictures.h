@@ -5,6 +5,7 @@
 // (relative to the site), and the pictures brought into "Files" by an insert,
 // an import or a save, under counter names.
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -74,8 +75,14 @@ struct AddressRewrite
 
 // Saving: every address in its stored form; local pictures outside "Files" are
 // copied in first (same checks as the import; one that fails them stays as it is).
+// Only pictures the user put into the text while editing it are copied in: an
+// address in `notCopied` (the text had it when it was loaded or imported, such
+// as a private file the import refused) stays as it is.
 AddressRewrite storedAddresses(const QSqlDatabase &db, const QString &shopDir, StoredForm form,
-                               const QStringList &editing);
+                               const QStringList &editing, const QSet<QString> &notCopied = {});
+// The addresses of a text that saving would copy in from outside "Files": what
+// a pane records when it loads or imports a text, for storedAddresses' `notCopied`.
+QSet<QString> outsideAddresses(const QStringList &editing, const QString &shopDir, StoredForm form);
 
 // Importing a text from a file in `importFolder`: every picture that
 // importSource accepts is copied in and addressed by the copy's URL; the others

@@ -4,10 +4,12 @@
 #include "core/sql/RawStatement.h"
 #include "platform/Failure.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -87,9 +89,41 @@ QString proposedBackupName(const QDate &today)
     return u"Local_"_s + today.toString(u"yyyy_MM_dd"_s) + u".zip"_s;
 }
 
-QStringList backupFileNames(const QString &shopDir, BackupKind kind)
+QString proposedBackupPath(const QString &shopDir, const QDate &today)
 {
-    QStringList names = filesIn(shopDir, {});
+    const QString shop = QFileInfo(shopDir).absoluteFilePath();
+    const auto inside = [&shop](const QString &folder) {
+        const QString f = QFileInfo(folder).absoluteFilePath();
+        return f == shop || f.startsWith(shop + u'/');
+    };
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || inside(folder))
+        folder = QFileInfo(shop).path();
+    return QDir(folder).filePath(proposedBackupName(today));
+}
+
+bool isShopBackupArchive(const QString &file)
+{
+    if (!file.endsWith(u".zip"_s, Qt::CaseInsensitive))
+        return false;
+    try {
+        return platform::Zip::Reader::fromFile(file).contains(kBackupDatabaseEntry.toString());
+    } catch (const platform::Failure &) {
+        return false;
+    }
+}
+
+QStringList backupFileNames(const QString &shopDir, BackupKind kind, const QString &archivePath)
+{
+    const QString self = archivePath.isEmpty() ? QString() : QFileInfo(archivePath).absoluteFilePath();
+    QStringList names;
+    // A backup never holds itself, nor an earlier backup left in the shop
+    // folder: each would otherwise hold all the ones before it.
+    for (const QString &name : filesIn(shopDir, {})) {
+        const QString path = QFileInfo(shopDir + u'/' + name).absoluteFilePath();
+        if (path != self && !isShopBackupArchive(path))
+            names.append(name);
+    }
     for (const QString &folder : {u"FR"_s, u"Templates"_s, u"XLReport"_s})
         filesBelow(shopDir, folder, names);
     for (const QString &name : filesIn(shopDir, u"Tables"_s))
@@ -103,7 +137,9 @@ QStringList backupFileNames(const QString &shopDir, BackupKind kind)
 void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QString &archivePath, BackupKind kind,
                     const platform::Zip::Progress &progress)
 {
-    QTemporaryDir scratch;
+    // The snapshot holds the shop's data: it is made in the programs' own
+    // private "Temp", not in the system's shared temporary folder.
+    QTemporaryDir scratch(platform::Paths::userTempDir() + u'/' + kBackupScratchPrefix + u"XXXXXX"_s);
     if (!scratch.isValid())
         throw platform::Failure(u"Не удалось создать временную папку: "_s + scratch.errorString());
     const QString snapshot = scratch.filePath(u"shop.db"_s);
@@ -130,8 +166,8 @@ void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QStrin
         shopIni = file.readAll();
     }
 
-    platform::Zip::Writer writer(archivePath);
-    for (const QString &name : backupFileNames(shopDir, kind)) {
+    platform::Zip::Writer writer(archivePath, platform::Zip::Writer::Access::OwnerOnly);
+    for (const QString &name : backupFileNames(shopDir, kind, archivePath)) {
         if (name == kShopIni)
             writer.addData(name, shopIni, QFileInfo(liveIni).lastModified());
         else

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QUuid>
 
 #include <atomic>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,6 +34,51 @@ namespace core::maintenance {
 namespace {
 
 std::atomic<bool> g_exchangeDisabled{false};
+std::function<qint64(const QString &)> g_freeSpace;
+
+// Room left free on the disk beyond what the unpacked archive takes.
+constexpr qint64 kRestoreDiskReserve = 64 * 1024 * 1024;
+
+qint64 freeSpaceOf(const QString &folder)
+{
+    if (g_freeSpace)
+        return g_freeSpace(folder);
+    QStorageInfo storage(folder);
+    storage.refresh();
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+// The folder the restore works on. A shop folder that is a symbolic link is
+// restored where the link points: exchanging or removing the link itself
+// would turn it into a folder and reach the target through the old one.
+QString resolvedShopFolder(const QString &shopDir)
+{
+    QString path = QDir::cleanPath(QFileInfo(shopDir).absoluteFilePath());
+    for (int depth = 0; depth < 32; ++depth) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return path;
+        path = QDir::cleanPath(info.symLinkTarget());
+    }
+    throw platform::Failure(u"Папка магазина "_s + QDir::toNativeSeparators(shopDir)
+                            + u" - символическая ссылка, которая ведет по кругу."_s);
+}
+
+// Shop data is its owner's only, whatever the umask made of the unpacked
+// files and new folders: folders 0700, files keep only their owner's bits.
+// Links are neither followed nor changed.
+void closeToOthers(const QString &folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray path = QFile::encodeName(it.next());
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            continue;
+        ::chmod(path.constData(), S_ISDIR(st.st_mode) ? 0700 : (st.st_mode & 0700));
+    }
+}
 
 // The folders whose own files the restore replaces; their sub-folders stay.
 bool replacedByRestore(const QString &relative)
@@ -71,7 +119,14 @@ bool removeTreeAt(int parent, const char *name)
 
 void removeFolder(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isDir())
+    if (path.isEmpty())
+        return;
+    // A link goes as a link: what it points at is never entered.
+    if (QFileInfo(path).isSymLink()) {
+        QFile::remove(path);
+        return;
+    }
+    if (!QFileInfo(path).isDir())
         return;
     if (!removeTreeAt(AT_FDCWD, QFile::encodeName(QDir::cleanPath(path)).constData()))
         QDir(path).removeRecursively(); // what the quick way left (a file it could not remove)
@@ -187,30 +242,53 @@ QString badRestoreArchiveMessage()
 
 QString restoreStagingFolder(const QString &shopDir)
 {
-    return QDir::cleanPath(shopDir) + u".restore"_s;
+    return resolvedShopFolder(shopDir) + u".restore"_s;
 }
 
 QString restoreOldFolder(const QString &shopDir)
 {
-    return QDir::cleanPath(shopDir) + u".restore-old"_s;
+    return resolvedShopFolder(shopDir) + u".restore-old"_s;
 }
 
-QString stageShopRestore(const QString &archivePath, const QString &shopDir, const RestoreCheck &check,
+void setRestoreFreeSpaceProbe(std::function<qint64(const QString &folder)> probe)
+{
+    g_freeSpace = std::move(probe);
+}
+
+QString stageShopRestore(const QString &archivePath, const QString &shopDirGiven, const RestoreCheck &check,
                          const platform::Zip::Progress &progress)
 {
+    const QString shopDir = resolvedShopFolder(shopDirGiven);
     const QString staging = restoreStagingFolder(shopDir);
     removeFolder(staging); // left by a restore that did not finish
+    std::optional<platform::Zip::Reader> archive;
+    try {
+        archive.emplace(platform::Zip::Reader::fromFile(archivePath));
+    } catch (const platform::Failure &) {
+        refuse(badRestoreArchiveMessage());
+    }
+    // The room the unpacked archive needs is known before a byte is written:
+    // a disk that is too small is said so, and the archive is not blamed.
+    qint64 needed = 0;
+    for (const platform::Zip::EntryInfo &entry : archive->entries())
+        needed += qMax<qint64>(0, entry.size);
+    const qint64 available = freeSpaceOf(QFileInfo(staging).path());
+    if (available >= 0 && needed + kRestoreDiskReserve > available)
+        refuse(u"Недостаточно места на диске для восстановления: архив занимает %1 МБ, на диске свободно %2 МБ."_s
+                   .arg((needed + kRestoreDiskReserve + 1024 * 1024 - 1) / (1024 * 1024))
+                   .arg(available / (1024 * 1024)));
     try {
         try {
             // The reader checks every name before writing and reads every entry.
-            platform::Zip::Reader::fromFile(archivePath)
-                .extractTo(
-                    staging,
-                    [&progress](int percent) {
-                        if (progress)
-                            progress(percent * 80 / 100);
-                    },
-                    platform::Zip::Reader::Sync::ByCaller);
+            archive->extractTo(
+                staging,
+                [&progress](int percent) {
+                    if (progress)
+                        progress(percent * 80 / 100);
+                },
+                platform::Zip::Reader::Sync::ByCaller);
+        } catch (const platform::Zip::WriteFailed &failure) {
+            refuse(u"Не удалось распаковать архив: "_s + failure.message());
         } catch (const platform::Failure &) {
             refuse(badRestoreArchiveMessage());
         }
@@ -218,6 +296,11 @@ QString stageShopRestore(const QString &archivePath, const QString &shopDir, con
         if (progress)
             progress(90);
         addKeptFiles(shopDir, staging);
+        closeToOthers(staging);
+        // The restored folder keeps the mode of the folder it replaces.
+        struct stat st;
+        if (::stat(QFile::encodeName(shopDir).constData(), &st) == 0)
+            ::chmod(QFile::encodeName(staging).constData(), st.st_mode & 07777);
         flushFile(db::shopDatabaseFile(staging), O_RDONLY);
         flushFile(staging + u"/Tables"_s, O_RDONLY | O_DIRECTORY);
         if (progress)
@@ -236,7 +319,7 @@ void setAtomicExchangeDisabled(bool disabled)
 
 void exchangeShopFolder(const QString &shopDir, const QString &stagingFolder)
 {
-    const QString shop = QDir::cleanPath(shopDir);
+    const QString shop = resolvedShopFolder(shopDir);
     const QString old = restoreOldFolder(shop);
     removeFolder(old); // left by an earlier restore
     if (exchangeAtomically(stagingFolder, shop)) {
@@ -260,26 +343,41 @@ void exchangeShopFolder(const QString &shopDir, const QString &stagingFolder)
 
 bool removeOldShopFolder(const QString &shopDir, int maxEntries)
 {
-    const QString old = restoreOldFolder(QDir::cleanPath(shopDir));
-    if (!QFileInfo(old).isDir())
+    const QString old = restoreOldFolder(shopDir);
+    const QFileInfo info(old);
+    if (info.isSymLink()) {
+        QFile::remove(old); // a link is removed, never what it points at
         return true;
+    }
+    if (!info.isDir())
+        return true;
+    int tried = 0;
     int removed = 0;
     // Files first, deepest folders last: each step leaves a smaller tree.
+    // Links inside are removed as links; the walk does not follow them.
     QDirIterator files(old, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (files.hasNext() && removed < maxEntries) {
-        QFile::remove(files.next());
-        ++removed;
+    while (files.hasNext() && tried < maxEntries) {
+        if (QFile::remove(files.next()))
+            ++removed;
+        ++tried;
     }
-    if (removed < maxEntries)
+    if (tried < maxEntries)
         removeFolder(old); // only empty folders are left
-    return !QFileInfo(old).isDir();
+    // A step that removed nothing will not do better next time: what is left
+    // stays for the next opening rather than keep the caller turning.
+    return !QFileInfo(old).isDir() || removed == 0;
 }
 
 void recoverInterruptedRestore(const QString &shopDir)
 {
     if (shopDir.isEmpty())
         return;
-    const QString shop = QDir::cleanPath(shopDir);
+    QString shop;
+    try {
+        shop = resolvedShopFolder(shopDir);
+    } catch (const platform::Failure &) {
+        return; // the opening reports the folder it cannot use
+    }
     const QString old = restoreOldFolder(shop);
     if (QFileInfo(old).isDir()) {
         if (!QFileInfo::exists(shop))

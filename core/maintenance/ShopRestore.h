@@ -19,7 +19,8 @@ namespace core::maintenance {
 QString badRestoreArchiveMessage();
 
 // Where the restore unpacks beside the shop, and where the old folder goes
-// for a moment when the folders cannot be exchanged in one step.
+// for a moment when the folders cannot be exchanged in one step. A shop folder
+// that is a symbolic link is restored where the link points (the link stays).
 QString restoreStagingFolder(const QString &shopDir);
 QString restoreOldFolder(const QString &shopDir);
 
@@ -39,7 +40,11 @@ struct RestoreCheck
 // "Files" and "Temp"), as hard links where the file system allows; the
 // archive's files win. Returns the staging folder. On any failure the staging
 // folder is removed, the shop is untouched, and platform::Failure carries the
-// message for the user.
+// message for the user: a disk without room for the unpacked archive (checked
+// before anything is written) or one that fails while unpacking is said so,
+// not blamed on the archive. What is unpacked is its owner's only (folders
+// 0700, files without the group's and others' bits); the staged folder takes
+// the shop folder's own mode.
 QString stageShopRestore(const QString &archivePath, const QString &shopDir, const RestoreCheck &check,
                          const platform::Zip::Progress &progress = {});
 
@@ -53,12 +58,15 @@ void exchangeShopFolder(const QString &shopDir, const QString &stagingFolder);
 
 // Removes up to `maxEntries` files of the old shop left by the exchange (and
 // the folder once it is empty), so a window can remove tens of thousands of
-// files in steps without standing still. True when nothing is left; the next
-// opening of the shop removes whatever is.
+// files in steps without standing still. Links are removed, never followed.
+// True when the removal is over: nothing is left, or a step could remove
+// nothing (the next opening of the shop removes whatever is left).
 bool removeOldShopFolder(const QString &shopDir, int maxEntries);
 
 // For tests: makes the atomic exchange unavailable, as on a file system that refuses it.
 void setAtomicExchangeDisabled(bool disabled);
+// For tests: the free bytes of a folder's disk (the system's answer when unset).
+void setRestoreFreeSpaceProbe(std::function<qint64(const QString &folder)> probe);
 
 // Run before a shop is opened: puts a left-over old folder back when an
 // interrupted restore left the shop folder missing, and removes what a

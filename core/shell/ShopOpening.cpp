@@ -2,6 +2,7 @@
 
 #include "core/base/OperationLog.h"
 #include "core/base/ProgramIni.h"
+#include "core/maintenance/KillLeftovers.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/maintenance/TableCheck.h"
 #include "core/maintenance/Upgrade532.h"
@@ -151,6 +152,8 @@ bool ShopOpening::choose(OpenShop &shop)
     // A restore cut short between its two renames leaves the shop's folder
     // beside it; it is put back before anything looks for the shop.
     maintenance::recoverInterruptedRestore(shop.folder);
+    // What a killed run left half-written goes before anything can publish it.
+    maintenance::removeKillLeftovers(shop.folder);
 
     // The very first start (no shop opened before, no shop kept) opens the
     // sample shop at once: a newcomer sees a working shop, not an empty list.

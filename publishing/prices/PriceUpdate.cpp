@@ -1,5 +1,7 @@
 #include "publishing/prices/PriceUpdate.h"
 
+#include <climits>
+
 #include "core/base/Money.h"
 #include "core/base/ProgramIni.h"
 #include "core/sql/RawStatement.h"
@@ -97,11 +99,12 @@ std::optional<double> decimalOf(const pugi::xml_node &node, const char *name, in
     return value->toStorage(scale);
 }
 
-// A flag: "1" is true, anything else false.
+// A flag: "1" is true, anything else false; an empty attribute (a NULL
+// column) is no value, as a missing one is, and keeps the stored flag.
 std::optional<int> flagOf(const pugi::xml_node &node, const char *name)
 {
     const pugi::xml_attribute attr = node.attribute(name);
-    if (!attr)
+    if (!hasValue(attr))
         return std::nullopt;
     return std::string_view(attr.value()) == "1" ? 1 : 0;
 }
@@ -221,6 +224,7 @@ struct Page
 {
     std::optional<int> total;
     std::optional<int> trans;
+    qint64 elements = 0; // the row elements the page holds, keyed or not
     std::vector<std::vector<Value>> rows;
 };
 
@@ -234,6 +238,7 @@ Page readPage(const QByteArray &bytes, const Target &target)
     for (pugi::xml_node row = table.first_child(); row; row = row.next_sibling()) {
         if (row.type() != pugi::node_element)
             continue;
+        ++page.elements;
         std::vector<Value> values;
         values.reserve(target.columns.size() + target.keys.size());
         for (const Column &c : target.columns)
@@ -371,10 +376,13 @@ bool PriceUpdate::updateParamValues()
 bool PriceUpdate::pagedLoop(Table table)
 {
     const Target target = table == Table::Goods ? goodsTarget(m_options) : paramValueTarget(m_options);
-    int first = 1;
-    int total = 1000;
+    // Counted in 64 bits: a "total" near the 32-bit limit must not wrap the
+    // next row number round into rows already read.
+    qint64 first = 1;
+    qint64 total = 1000;
     while (first <= total) {
-        const QString values = table == Table::Goods ? goodsRequestValues(first) : paramValueRequestValues(first);
+        const QString values =
+            table == Table::Goods ? goodsRequestValues(int(first)) : paramValueRequestValues(int(first));
         const std::optional<QByteArray> reply = m_fetch(values);
         if (!reply)
             return false;
@@ -382,18 +390,25 @@ bool PriceUpdate::pagedLoop(Table table)
         if (!page.total)
             badReply(u"нет числа строк (total)."_s);
         total = *page.total;
-        const int trans = page.trans.value_or(0);
+        const qint64 trans = page.trans.value_or(0);
         // A page that moves no further while rows remain would ask for the
-        // same rows for ever.
+        // same rows for ever; one that claims more rows than it holds, or
+        // fewer than asked while more remain, would skip rows or never end.
         if (trans <= 0 && first <= total)
             badReply(u"сервер не передал ни одной строки (trans=%1), хотя их осталось %2."_s.arg(trans).arg(
                 total - first + 1));
+        if (trans > page.elements)
+            badReply(u"сервер указал %1 строк (trans), а передал %2."_s.arg(trans).arg(page.elements));
+        if (first + trans <= total && trans < kPageSize)
+            badReply(u"сервер передал %1 строк из %2 запрошенных, хотя их осталось %3."_s.arg(trans)
+                         .arg(kPageSize)
+                         .arg(total - first + 1));
         applyPage(m_db, target, page, [&](int done) {
             if (m_progress)
-                m_progress(first + done - 1, total);
+                m_progress(int(qMin<qint64>(first + done - 1, INT_MAX)), int(qMin<qint64>(total, INT_MAX)));
         });
         if (m_progress)
-            m_progress(first, total);
+            m_progress(int(qMin<qint64>(first, INT_MAX)), int(qMin<qint64>(total, INT_MAX)));
         first += trans;
     }
     return true;

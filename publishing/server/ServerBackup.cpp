@@ -78,8 +78,9 @@ bool wholeFileIsUtf8(QFile &file)
     return true;
 }
 
-// Rewrites a Windows-1251 file as UTF-8 without its declaration, block by block.
-void transcodeWin1251(QFile &in, const QString &outPath)
+// Rewrites a file as UTF-8 without its declaration or byte-order mark, block by
+// block, through `decode` (a stateful decoder: a character may span blocks).
+void transcodeToUtf8(QFile &in, const QString &outPath, const std::function<QString(const QByteArray &)> &decode)
 {
     QFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
@@ -88,13 +89,119 @@ void transcodeWin1251(QFile &in, const QString &outPath)
     bool first = true;
     while (!in.atEnd()) {
         QByteArray block = in.read(kReadBlock);
+        if (first && block.startsWith("\xEF\xBB\xBF"))
+            block.remove(0, 3);
         if (first && block.startsWith("<?xml")) {
             const qsizetype end = block.indexOf("?>");
             block = end < 0 ? QByteArray() : block.mid(end + 2);
         }
         first = false;
-        writeAll(out, platform::Win1251::decode(block).toUtf8());
+        writeAll(out, decode(block).toUtf8());
     }
+}
+
+
+// XML 1.0 forbids most control characters even as references, so a strict
+// reader refuses "&#11;" although the storefront sends it (a pasted vertical
+// tab) and pugixml writes it back. Each such reference is rewritten to a tab
+// of the same length ("&#11;" -> "&#09;") for the reader only: the parts sent
+// back are cut from the file itself and keep the original reference.
+void neutraliseForbiddenReferences(QByteArray &text)
+{
+    qsizetype at = 0;
+    while ((at = text.indexOf("&#", at)) >= 0) {
+        const bool hex = at + 2 < text.size() && (text.at(at + 2) == 'x' || text.at(at + 2) == 'X');
+        const qsizetype digits = at + (hex ? 3 : 2);
+        const qsizetype end = text.indexOf(';', digits);
+        if (end < 0 || end - digits > 10) {
+            at += 2;
+            continue;
+        }
+        bool ok = false;
+        const uint code = text.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10);
+        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (ok && !allowed && end > digits) {
+            for (qsizetype i = digits; i < end - 1; ++i)
+                text[i] = '0';
+            text[end - 1] = '9';
+        }
+        at = end;
+    }
+}
+
+// "Data.xml" (UTF-8) as the stream reader sees it: every byte becomes one
+// character (the file is handed over as Latin-1, re-encoded as UTF-8), so the
+// reader's character offsets are byte offsets into the file, and a part can be
+// cut from the file exactly as it stands. Markup is ASCII, so the structure and
+// the attributes the restore reads ("name", "start", "how") are unchanged.
+class ByteOffsetDevice : public QIODevice
+{
+public:
+    explicit ByteOffsetDevice(const QString &path) : m_file(path)
+    {
+        if (m_file.open(QIODevice::ReadOnly))
+            open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_buffer.size() == m_used && m_file.atEnd() && m_carry.isEmpty(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_used == m_buffer.size())
+            fill();
+        const qint64 n = qMin<qint64>(maxSize, m_buffer.size() - m_used);
+        memcpy(data, m_buffer.constData() + m_used, size_t(n));
+        m_used += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    void fill()
+    {
+        m_buffer.clear();
+        m_used = 0;
+        QByteArray block = m_carry + m_file.read(kReadBlock);
+        m_carry.clear();
+        // A reference cut by the block's end waits for the next block.
+        const qsizetype amp = block.lastIndexOf('&');
+        if (!m_file.atEnd() && amp >= 0 && block.size() - amp < 16 && block.indexOf(';', amp) < 0) {
+            m_carry = block.mid(amp);
+            block.truncate(amp);
+        }
+        neutraliseForbiddenReferences(block);
+        m_buffer = QString::fromLatin1(block).toUtf8();
+    }
+
+    QFile m_file;
+    QByteArray m_carry;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+};
+
+// Reads one "PART" element's bytes, from its start tag to its end tag, once the
+// reader stands on its start tag; the reader then stands on its end tag.
+QByteArray cutPart(QXmlStreamReader &xml, QFile &raw)
+{
+    const qint64 tagEnd = xml.characterOffset();
+    const qint64 from = qMax<qint64>(0, tagEnd - 4096);
+    raw.seek(from);
+    const QByteArray tail = raw.read(tagEnd - from);
+    const qsizetype lt = tail.lastIndexOf('<');
+    if (lt < 0)
+        throw BadBackup();
+    const qint64 start = from + lt;
+    xml.skipCurrentElement();
+    if (xml.hasError())
+        throw BadBackup();
+    const qint64 end = xml.characterOffset();
+    raw.seek(start);
+    QByteArray part = raw.read(end - start);
+    if (part.size() != end - start)
+        throw BadBackup();
+    return part;
 }
 
 } // namespace
@@ -250,6 +357,7 @@ bool ServerBackup::run(const std::vector<bool> &chosen, TableSizes &sizes, const
         throw platform::Failure(u"Не удалось записать временный файл резервной копии."_s);
     lock.unlock(); // a failed unlock was shown by the channel; the backup is complete
     m_data = std::move(data);
+    m_version = version;
     return true;
 }
 
@@ -284,11 +392,28 @@ void ServerBackup::writeArchive(const QString &zipPath, const std::function<void
 {
     if (!m_data)
         throw platform::Failure(u"Нет данных резервной копии для записи."_s);
-    platform::Zip::Writer writer(zipPath);
-    if (progress)
-        writer.setProgress(progress);
-    writer.addFile(u"Data.xml"_s, m_data->fileName());
-    writer.finish();
+    // The archive is written beside its place and read back with the
+    // restore's own reader before it replaces anything: a backup that its
+    // restore would refuse is never reported as done.
+    const QString fresh = zipPath + u".new"_s;
+    {
+        platform::Zip::Writer writer(fresh, platform::Zip::Writer::Access::OwnerOnly);
+        if (progress)
+            writer.setProgress(progress);
+        writer.addFile(u"Data.xml"_s, m_data->fileName());
+        writer.finish();
+    }
+    try {
+        const BackupFile check(fresh, m_version);
+    } catch (const platform::Failure &failure) {
+        QFile::remove(fresh);
+        throw platform::Failure(u"Резервная копия не прошла проверку чтением и не записана: %1"_s.arg(failure.message()));
+    }
+    QFile::remove(zipPath);
+    if (!QFile::rename(fresh, zipPath)) {
+        QFile::remove(fresh);
+        throw platform::Failure(u"Не удалось записать файл \"%1\"."_s.arg(zipPath));
+    }
 }
 
 // --- restore ---
@@ -312,24 +437,35 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
         throw BadBackup();
     }
 
-    // The reader below takes UTF-8 (or what a declaration names); a file
-    // without one in another code page was written in Windows-1251.
+    // The reader below takes UTF-8 without a byte-order mark: a file in what
+    // its declaration names, or without one in another code page (written in
+    // Windows-1251), is rewritten as UTF-8 first.
     const QString raw = m_dir->filePath(u"Data.xml"_s);
     m_xmlPath = raw;
     {
         QFile file(raw);
         if (!file.open(QIODevice::ReadOnly))
             throw BadBackup();
-        const QString encoding = declaredEncoding(file.peek(512));
+        const QByteArray head = file.peek(512);
+        const bool bom = head.startsWith("\xEF\xBB\xBF");
+        const QString encoding = declaredEncoding(bom ? head.mid(3) : head);
+        const bool utf8 = encoding == u"utf-8"_s || encoding == u"utf8"_s;
         const bool win1251 = encoding == u"windows-1251"_s || encoding == u"cp1251"_s;
-        if (win1251 || (encoding.isEmpty() && !wholeFileIsUtf8(file))) {
+        if (win1251 || (encoding.isEmpty() && !bom && !wholeFileIsUtf8(file))) {
             m_xmlPath = m_dir->filePath(u"Data.utf8.xml"_s);
-            transcodeWin1251(file, m_xmlPath);
+            transcodeToUtf8(file, m_xmlPath, [](const QByteArray &block) { return platform::Win1251::decode(block); });
+        } else if (bom || (!encoding.isEmpty() && !utf8)) {
+            const QByteArray name = bom || encoding.isEmpty() ? QByteArray("UTF-8") : encoding.toLatin1();
+            auto decoder = std::make_shared<QStringDecoder>(name.constData());
+            if (!decoder->isValid())
+                throw BadBackup();
+            m_xmlPath = m_dir->filePath(u"Data.utf8.xml"_s);
+            transcodeToUtf8(file, m_xmlPath, [decoder](const QByteArray &block) { return decoder->decode(block); });
         }
     }
 
-    QFile file(m_xmlPath);
-    if (!file.open(QIODevice::ReadOnly))
+    ByteOffsetDevice file(m_xmlPath);
+    if (!file.isOpen())
         throw BadBackup();
     QXmlStreamReader xml(&file);
     if (!xml.readNextStartElement() || xml.name() != u"KORVEXSHOP"_s)
@@ -398,11 +534,13 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
     if (!lock.lock())
         return false;
 
-    QFile file(m_xmlPath);
-    if (!file.open(QIODevice::ReadOnly))
+    ByteOffsetDevice file(m_xmlPath);
+    QFile raw(m_xmlPath);
+    if (!file.isOpen() || !raw.open(QIODevice::ReadOnly))
         throw BadBackup();
     QXmlStreamReader xml(&file);
     xml.readNextStartElement(); // the root, checked when the file was read
+    const QByteArray head = "<KORVEXSHOP Version=\"" + platform::Win1251::encode(programVersion.toHtmlEscaped()) + "\">";
     while (xml.readNextStartElement()) {
         const QString name = xml.attributes().value(u"name"_s).toString();
         const int group = xml.name() == u"TABLE"_s ? groupOfTable(name) : -1;
@@ -413,30 +551,16 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
         while (xml.readNextStartElement()) {
             const qint64 start = wholeNumber(xml.attributes().value(u"start"_s), nullptr);
             const qint64 how = wholeNumber(xml.attributes().value(u"how"_s), nullptr);
-            // One part as the storefront takes it, under our own version.
-            QByteArray document;
-            QXmlStreamWriter writer(&document);
-            writer.writeStartDocument();
-            writer.writeStartElement(u"KORVEXSHOP"_s);
-            writer.writeAttribute(u"Version"_s, programVersion);
-            int depth = 0;
-            do {
-                writer.writeCurrentToken(xml);
-                if (xml.isStartElement())
-                    ++depth;
-                else if (xml.isEndElement())
-                    --depth;
-                if (depth == 0)
-                    break;
-                xml.readNext();
-            } while (!xml.atEnd());
-            writer.writeEndDocument();
-            if (xml.hasError())
-                throw BadBackup();
+            // One part as the storefront takes its documents: under our own
+            // version, in Windows-1251 without a declaration, the part's text
+            // as the file holds it (characters outside the code page as "&#N;").
+            const QByteArray document =
+                head + platform::Win1251::encode(QString::fromUtf8(cutPart(xml, raw))) + "</KORVEXSHOP>";
 
             core::channel::Request r =
                 request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(start).arg(how));
             r.fields.stringBytes = document;
+            r.fields.dataFileType = u"application/msword"_s;
             if (!send(r).ok())
                 return false;
             if (rowsDone)

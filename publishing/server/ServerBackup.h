@@ -10,7 +10,9 @@
 // elements (attributes "start" and "how", one child per row) as they came.
 //
 // Both directions keep one chunk in memory: the backup streams each "PART"
-// to a temporary file, the restore reads the file one "PART" at a time.
+// to a temporary file, the restore reads the file one "PART" at a time and
+// sends it as the storefront takes its documents (Windows-1251, no
+// declaration), its text cut from the file as it stands.
 // Once "LOCK_SHOP" succeeded, "UNLOCK_SHOP" goes out on every way out.
 
 #include "platform/Failure.h"
@@ -95,7 +97,9 @@ public:
     bool run(const std::vector<bool> &chosenGroups, TableSizes &sizes, const QString &version,
              const RowsDone &rowsDone = {});
 
-    // Writes the archive of the last complete run.
+    // Writes the archive of the last complete run, and reads it back as the
+    // restore reads it before it takes the place of `zipPath`; throws
+    // platform::Failure (nothing replaced) when it cannot be read back.
     void writeArchive(const QString &zipPath, const std::function<void(int)> &progress = {}) const;
 
 private:
@@ -104,6 +108,7 @@ private:
     SendRequest m_send;
     int m_chunk;
     std::unique_ptr<QTemporaryFile> m_data;
+    QString m_version;
 };
 
 // A backup file read and checked whole: its version and tables.

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace publishing::templates {
 
 namespace {
@@ -28,8 +30,22 @@ bool isUtf8WithNonAscii(const QByteArray &bytes)
 
 } // namespace
 
+// Whether every line break of the file is a CR LF (and there is one).
+bool allLinesEndInCrLf(const QByteArray &bytes)
+{
+    const qsizetype breaks = bytes.count('\n');
+    return breaks > 0 && bytes.count("\r\n") == breaks;
+}
+
 TemplateText decodeTemplate(const QByteArray &bytes)
 {
+    if (allLinesEndInCrLf(bytes)) {
+        // An editor gives plain line breaks back: the file's CR LF is kept
+        // aside and written again on saving.
+        TemplateText text = decodeTemplate(QByteArray(bytes).replace("\r\n", "\n"));
+        text.crlf = true;
+        return text;
+    }
     if (isUtf8WithNonAscii(bytes))
         return {QString::fromUtf8(bytes), TemplateEncoding::Utf8};
     QString text;
@@ -45,8 +61,14 @@ TemplateText decodeTemplate(const QByteArray &bytes)
     return {text, TemplateEncoding::Windows1251};
 }
 
-QByteArray encodeTemplate(const QString &text, TemplateEncoding encoding)
+QByteArray encodeTemplate(const QString &text, TemplateEncoding encoding, bool crlf)
 {
+    if (crlf) {
+        QString lines = text;
+        lines.replace(u"\r\n"_s, u"\n"_s);
+        lines.replace(u'\n', u"\r\n"_s);
+        return encodeTemplate(lines, encoding, false);
+    }
     if (encoding == TemplateEncoding::Utf8)
         return text.toUtf8();
     QByteArray bytes;

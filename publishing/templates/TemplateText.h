@@ -14,6 +14,9 @@ struct TemplateText
 {
     QString text;
     TemplateEncoding encoding = TemplateEncoding::Windows1251;
+    // Every line of the file ends in CR LF: `text` holds plain line breaks
+    // (as an editor gives them back) and encodeTemplate writes CR LF again.
+    bool crlf = false;
 };
 
 // UTF-8 when the bytes are valid UTF-8 with at least one non-ASCII character,
@@ -21,9 +24,10 @@ struct TemplateText
 // the character U+0098, so it survives editing.
 TemplateText decodeTemplate(const QByteArray &bytes);
 
-// The text in the file's encoding. encodeTemplate(decodeTemplate(b)) == b for
+// The text in the file's encoding (and line ends, CR LF when `crlf`).
+// encodeTemplate(t.text, t.encoding, t.crlf) == b for t = decodeTemplate(b) and
 // any bytes b. In Windows-1251 a character the code page cannot hold is
 // written as "&#N;" (what a browser sends such a site).
-QByteArray encodeTemplate(const QString &text, TemplateEncoding encoding);
+QByteArray encodeTemplate(const QString &text, TemplateEncoding encoding, bool crlf = false);
 
 } // namespace publishing::templates

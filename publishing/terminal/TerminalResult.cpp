@@ -1,5 +1,6 @@
 #include "publishing/terminal/TerminalResult.h"
 
+#include "platform/Failure.h"
 #include "platform/Win1251.h"
 #include "platform/Xml.h"
 
@@ -39,7 +40,7 @@ std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const L
     const pugi::xml_node root = doc.document_element();
     const pugi::xml_node fields = root.child("FIELDS");
     const pugi::xml_node table = root.child("TABLE");
-    if (!fields || !table)
+    if (!fields)
         return std::nullopt;
 
     TerminalResult result;
@@ -60,6 +61,14 @@ std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const L
     for (const pugi::xml_node row : table.children())
         total += isElement(row) ? 1 : 0;
     const std::size_t width = names.size();
+    // A few kilobytes of reply can name millions of empty cells; each one
+    // costs memory whether it holds text or not.
+    if (total > 0 && qsizetype(width) > kMaxTerminalCells / total)
+        throw platform::Failure(u"Результат запроса слишком велик для показа: %1 строк по %2 столбцов, "
+                                "больше %3 ячеек. Ограничьте выборку (например, LIMIT)."_s
+                                    .arg(total)
+                                    .arg(width)
+                                    .arg(kMaxTerminalCells));
     result.rows = total;
     result.cells.resize(total * qsizetype(width));
 

@@ -21,6 +21,9 @@
 
 namespace publishing::terminal {
 
+// The most cells (rows times columns) a result may have to be shown.
+inline constexpr qsizetype kMaxTerminalCells = 4'000'000;
+
 struct TerminalResult
 {
     QStringList columns;
@@ -42,9 +45,10 @@ using LoadProgress = std::function<void(qsizetype done, qsizetype total)>;
 // name, the row's attributes of that name fill them in order. Attributes
 // naming no column are left out, columns a row does not name stay empty.
 //
-// Nothing (and no error) when the document has no "TABLE" or its "FIELDS" has
-// no column: the caller keeps what it shows. Throws platform::Failure when the
-// bytes are no XML document.
+// Nothing (and no error) when the document has no "FIELDS" or its "FIELDS"
+// has no column: the caller keeps what it shows. "FIELDS" without "TABLE" is a
+// result of no rows. Throws platform::Failure when the bytes are no XML
+// document, or when the result has more than kMaxTerminalCells cells.
 std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const LoadProgress &progress = {});
 
 // The result as a read-only table model: a column per result column titled

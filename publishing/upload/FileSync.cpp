@@ -19,7 +19,9 @@ namespace publishing::upload {
 namespace {
 
 // A listing longer than this is no real site folder: the server is broken.
+// Both caps hold: many short names, or fewer names of great length.
 constexpr qsizetype kMaxServerFiles = 2'000'000;
+constexpr qint64 kMaxServerListBytes = 64 * 1024 * 1024;
 
 QString folded(const QString &name)
 {
@@ -82,7 +84,7 @@ QList<LocalFile> readLocalListing(const QString &filesDir)
                                                              QDir::Name | QDir::IgnoreCase);
     files.reserve(infos.size());
     for (const QFileInfo &info : infos)
-        files.append({info.fileName(), info.size(), localStamp(info.lastModified()), info.isHidden()});
+        files.append({info.fileName(), info.size(), localStamp(info.lastModified())});
     return files;
 }
 
@@ -102,11 +104,15 @@ bool ServerListFetch::addReply(const QString &value)
             continue;
         any = true;
         const ServerFile file = parseServerLine(line.toString());
-        const QString key = folded(file.name);
-        if (m_seen.contains(key) || m_files.size() >= kMaxServerFiles)
+        if (m_seen.contains(file.name))
             throw platform::Failure(u"Сервер вернул список файлов, который не заканчивается: имя \"%1\" уже было в нём."_s
                                         .arg(file.name));
-        m_seen.insert(key);
+        m_bytes += file.name.size();
+        if (m_files.size() >= kMaxServerFiles || m_bytes > kMaxServerListBytes)
+            throw platform::Failure(u"Сервер вернул список файлов, который не заканчивается: больше %1 имен или %2 байт."_s
+                                        .arg(kMaxServerFiles)
+                                        .arg(kMaxServerListBytes));
+        m_seen.insert(file.name);
         m_files.append(file);
     }
     return any;
@@ -154,9 +160,7 @@ FilePlan planFiles(const QList<ServerFile> &server, const QList<LocalFile> &loca
     QHash<QString, qsizetype> localByName;
     for (qsizetype i = 0; i < local.size(); ++i)
         localByName.insert(folded(local[i].name), i); // later duplicates win, as the folder lookup would
-    std::vector<bool> send(size_t(local.size()));
-    for (qsizetype i = 0; i < local.size(); ++i)
-        send[size_t(i)] = !local[i].hidden;
+    std::vector<bool> send(size_t(local.size()), true);
 
     for (const ServerFile &file : server) {
         const auto found = isPlainFileName(file.name) ? localByName.constFind(folded(file.name)) : localByName.cend();

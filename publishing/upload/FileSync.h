@@ -34,7 +34,6 @@ struct LocalFile
     QString name;
     qint64 size = 0;
     qint64 stamp = 0;
-    bool hidden = false; // present, so not removed on the server, but never sent
 };
 
 // The stamp of a last-write time (see above).
@@ -49,8 +48,10 @@ QStringList serverLines(const QList<ServerFile> &files);
 // file, whatever the folder holds.
 bool isPlainFileName(const QString &name);
 
-// The ordinary files directly in the folder (no sub-folders), in name order with
-// letter case ignored; hidden files are listed with `hidden` set.
+// The ordinary files directly in the folder (no sub-folders, no links), in name
+// order with letter case ignored. Hidden files are listed and sent like the
+// others: a file that is listed but never sent would keep its server copy,
+// however old, for ever.
 QList<LocalFile> readLocalListing(const QString &filesDir);
 
 // "GET_DIR_FILES" asks for the server's list 500 names at a time.
@@ -63,15 +64,17 @@ public:
     QString nextRequestValues() const;
     // Takes one reply value; false once the listing has ended (an empty value).
     // platform::Failure on a line whose stamp is no whole number, or a listing
-    // that repeats names it already gave (a server ignoring the start would
-    // otherwise be asked for ever).
+    // that never ends: a name given again exactly (a server ignoring the start
+    // repeats its pages) or more names or name bytes than a site folder holds.
+    // Names that differ only in letter case are different server files.
     bool addReply(const QString &value);
     const QList<ServerFile> &files() const { return m_files; }
     int requests() const { return m_requests; }
 
 private:
     QList<ServerFile> m_files;
-    QSet<QString> m_seen; // case-folded names
+    QSet<QString> m_seen; // the names exactly as given
+    qint64 m_bytes = 0;   // the text of the names so far
     int m_requests = 0;
 };
 
@@ -106,7 +109,7 @@ struct FilePlan
 // - each server name the folder lacks is removed on the server (and from the
 //   list) when filesRemove is set, and otherwise left alone;
 // - a local file whose server stamp differs by less than 10 seconds either way
-//   is up to date; every other non-hidden local file is packed and its entry
+//   is up to date; every other local file is packed and its entry
 //   takes its local stamp;
 // - a package is closed after the file that takes it past packSizeKb * 1024
 //   bytes, unless that file is the last one.

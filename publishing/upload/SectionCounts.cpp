@@ -45,9 +45,12 @@ void recountSectionGoods(const QSqlDatabase &db, const std::function<void(int do
             progress(int(rows.size() + (rows.size() - i)), total);
     }
 
+    // The storefront's column is a smallint: a larger count (the root of a big
+    // catalogue) is written as the column's largest value, which still reads
+    // as "very many", rather than as a number the storefront would cut or refuse.
     QJsonObject byId;
     for (qsizetype i = 0; i < rows.size(); ++i)
-        byId.insert(QString::number(rows[i].id), sums[size_t(i)]);
+        byId.insert(QString::number(rows[i].id), qMin<qint64>(sums[size_t(i)], kMaxSectionGoodsCount));
     core::db::runSql(db,
                      u"UPDATE topic SET cache_how_goods = counts.value FROM json_each(?) AS counts "
                      u"WHERE topic.id = CAST(counts.key AS INTEGER)"_s,

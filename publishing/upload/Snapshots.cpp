@@ -6,6 +6,7 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
+#include "platform/Paths.h"
 #include "platform/Win1251.h"
 #include "publishing/upload/Packets.h"
 
@@ -48,6 +49,10 @@ bool readable(const QSqlDatabase &db)
 
 void attach(const QSqlDatabase &db, const QString &file)
 {
+    // The snapshots hold the managers' logins and passwords: the file is its
+    // owner's only before SQLite first writes it, and SQLite gives its journal
+    // and write-ahead log the same mode.
+    platform::Paths::makePrivateFile(file);
     core::db::runSql(db, u"ATTACH DATABASE ? AS \"snap\""_s, {file});
     // Every acknowledged packet is one commit: a write-ahead log without a sync
     // per commit keeps that cheap and the file consistent after a power cut (the
@@ -259,8 +264,10 @@ void applyAcknowledgedPacket(const QSqlDatabase &db, const QByteArray &dataXml)
 {
     const QByteArray utf8 = platform::Win1251::decode(dataXml).toUtf8();
     pugi::xml_document doc;
+    // Line ends are kept as sent: the snapshot must hold the wire text exactly,
+    // or every text with a CR LF would differ from it, and be sent, for ever.
     const pugi::xml_parse_result parsed = doc.load_buffer(utf8.constData(), size_t(utf8.size()),
-                                                          pugi::parse_default, pugi::encoding_utf8);
+                                                          pugi::parse_default & ~pugi::parse_eol, pugi::encoding_utf8);
     const pugi::xml_node root = doc.child("KORVEXSHOP");
     if (!parsed || !root)
         throw platform::Failure(u"Пакет обновления не читается: %1"_s.arg(QString::fromUtf8(parsed.description())));

@@ -102,11 +102,15 @@ bool searchPageSectionExists(const QSqlDatabase &db)
 QString placementValue(const QString &listText)
 {
     QStringList names;
-    for (QString line : listText.split(u'\n')) {
+    QStringList lines = listText.split(u'\n');
+    // A line break ends the last line; it does not start another one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString line : std::as_const(lines)) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
+        // A blank line is an entry too, with an empty name: the storefront
+        // counts places by their position in the list.
         const qsizetype equals = line.indexOf(u'=');
         names << (equals < 0 ? QString() : line.left(equals));
     }

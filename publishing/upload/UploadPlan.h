@@ -61,7 +61,8 @@ inline int doRecordForTrack(int position) { return position * 375; }
 int trackForPackSize(int packSize);
 
 // The value of a placement key: the name part (before the first "=") of every
-// line, in order, joined by ";". Blank lines are no entries.
+// line, in order, joined by ";". A blank line is an entry with an empty name;
+// the line break that ends the last line starts no entry.
 QString placementValue(const QString &listText);
 // Writes the five placement lists of the shop folder into `shop_values`, in
 // one transaction. platform::Failure (nothing written) when a list cannot be

@@ -10,6 +10,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -294,6 +296,53 @@ namespace {
 
 // An extraction that stops at an entry it cannot write leaves the folder as it
 // found it: new files and folders gone, replaced files back.
+// A file entry with the name of a folder of other entries would set one of
+// them aside under a stray name ("X.extract-old~"): such an archive is refused
+// whole, in either order, for both ways of writing.
+TEST(Zip, AFileAndAFolderOfOneNameAreRefusedBeforeAnythingIsWritten)
+{
+    const QList<QList<Zip::Entry>> archives = {
+        {{u"X/file.txt"_s, "in the folder", kStamp}, {u"X"_s, "a file", kStamp}},
+        {{u"X"_s, "a file", kStamp}, {u"X/file.txt"_s, "in the folder", kStamp}},
+        {{u"a.txt"_s, "a", kStamp}, {u"d/X/f"_s, "f", kStamp}, {u"d/X"_s, "file", kStamp}},
+    };
+    for (const auto &entries : archives) {
+        for (const auto sync : {Zip::Reader::Sync::EachFile, Zip::Reader::Sync::ByCaller}) {
+            const QString target = testsupport::freshDir(u"zip-clash"_s);
+            const Zip::Reader reader = Zip::Reader::fromMemory(Zip::zipToMemory(entries));
+            EXPECT_THROW(reader.extractTo(target, {}, sync), platform::Failure);
+            EXPECT_EQ(treeOf(target), QStringList()) << entries.last().name.toStdString();
+        }
+    }
+}
+
+// Archives of a shop's data are the owner's only, whatever the umask, from
+// the first byte (libzip's temporary file takes the target's mode).
+TEST(Zip, AnOwnerOnlyArchiveIsCreatedPrivate)
+{
+    const QString folder = testsupport::freshDir(u"zip-private"_s);
+    const mode_t before = ::umask(0);
+    for (const bool existing : {false, true}) {
+        for (const bool empty : {false, true}) {
+            const QString path = folder + u"/a%1%2.zip"_s.arg(int(existing)).arg(int(empty));
+            if (existing) {
+                writeFile(path, "older");
+                QFile::setPermissions(path, QFile::Permissions(0x6666));
+            }
+            Zip::Writer writer(path, Zip::Writer::Access::OwnerOnly);
+            if (!empty)
+                writer.addData(u"a.txt"_s, "a");
+            writer.finish();
+            EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                       | QFile::WriteOther),
+                      QFile::Permissions())
+                << path.toStdString();
+        }
+    }
+    ::umask(before);
+    EXPECT_EQ(treeOf(folder).size(), 4) << "no temporary file left";
+}
+
 TEST(Zip, AFailedExtractionUndoesWhatItWrote)
 {
     const QString target = testsupport::freshDir(u"zip-undo"_s);

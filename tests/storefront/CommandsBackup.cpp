@@ -110,8 +110,12 @@ void registerBackupCommands(Commands &commands)
         const long long start = f.size() == 5 ? number(f[3], okStart) : 0;
         if (!okStart || !call.hasSomeData)
             return counted(store, "PUT_TABLE_DATA", Reply{"PHP_ERROR bad request: " + call.values});
+        // The part is read as the storefront reads it: Windows-1251, no declaration.
+        std::string utf8, unreadable;
+        if (!readStorefrontDocument(call.someData, utf8, unreadable))
+            return counted(store, "PUT_TABLE_DATA", Reply{"PHP_ERROR SomeData.xml " + unreadable});
         pugi::xml_document doc;
-        if (!doc.load_buffer(call.someData.data(), call.someData.size()))
+        if (!doc.load_buffer(utf8.data(), utf8.size()))
             return counted(store, "PUT_TABLE_DATA", Reply{"PHP_ERROR no XML"});
         const pugi::xml_node part = doc.document_element().child("PART");
         const core::db::TableDef *def = core::db::findShopTable(QString::fromStdString(f[0]));

@@ -71,6 +71,9 @@ void registerUploadCommands(Commands &commands)
     });
     commands.add("GET_DIR_FILES", [](const Call &call, State &state) {
         StoreState &store = storeState(state);
+        // The listing is refused while the shop is locked, as the storefront does.
+        if (store.store.locked)
+            return counted(store, "GET_DIR_FILES", Reply{"SHOP_IS_LOCK"});
         std::string lines;
         const StoreResult result = store.store.dirFiles(call.values, lines);
         return counted(store, "GET_DIR_FILES", result.ok ? Reply{"RETURN_VALUE\n" + lines} : fromResult(result));

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -94,6 +98,15 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
 
     // Without it a reply written in two pieces waits for the client's delayed ACK.
     m_server->set_tcp_nodelay(true);
+    // Loopback carries 64 KB segments, where a client's body written in 16 KB
+    // pieces waits for a delayed ACK after each: no network behaves so. The
+    // listening socket announces the segment size of an Ethernet path, which
+    // the connections take over, so tests and benchmarks see what users see.
+    m_server->set_socket_options([](socket_t sock) {
+        httplib::default_socket_options(sock);
+        int segment = 1448;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+    });
     m_server->set_keep_alive_max_count(1000000);
     m_server->set_keep_alive_timeout(30);
     m_server->set_read_timeout(60);

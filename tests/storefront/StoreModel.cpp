@@ -177,25 +177,36 @@ bool Store::exec(const std::string &sql, std::string *error)
     return rc == SQLITE_OK;
 }
 
-StoreResult Store::doInstructions(const std::string &packetZip)
+bool readStorefrontDocument(const std::string &bytes, std::string &utf8, std::string &error)
 {
-    std::vector<ZipEntry> entries;
-    if (!readArchive(packetZip, entries) || entries.size() != 1 || entries[0].name != "Data.xml")
-        return phpError("the packet is no archive holding Data.xml alone");
-    const std::string &bytes = entries[0].data;
-    if (bytes.rfind("<?xml", 0) == 0 || bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        return phpError("Data.xml starts with a declaration or a byte order mark");
+    if (bytes.rfind("<?xml", 0) == 0 || bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+        error = "starts with a declaration or a byte order mark";
+        return false;
+    }
     QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
     // 0x98 is no character of the code page; a decoder may still pass it on
     // as a C1 control, which no Windows-1251 text holds.
     const bool c1 = std::any_of(text.cbegin(), text.cend(),
                                 [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
-    if (decoder.hasError() || c1 || text.contains(QChar(0xFFFD)))
-        return phpError("Data.xml is not Windows-1251 text");
-    const QByteArray utf8 = text.toUtf8();
+    if (decoder.hasError() || c1 || text.contains(QChar(0xFFFD))) {
+        error = "is not Windows-1251 text";
+        return false;
+    }
+    utf8 = text.toStdString();
+    return true;
+}
+
+StoreResult Store::doInstructions(const std::string &packetZip)
+{
+    std::vector<ZipEntry> entries;
+    if (!readArchive(packetZip, entries) || entries.size() != 1 || entries[0].name != "Data.xml")
+        return phpError("the packet is no archive holding Data.xml alone");
+    std::string utf8, unreadable;
+    if (!readStorefrontDocument(entries[0].data, utf8, unreadable))
+        return phpError("Data.xml " + unreadable);
     pugi::xml_document doc;
-    if (!doc.load_buffer(utf8.constData(), std::size_t(utf8.size())))
+    if (!doc.load_buffer(utf8.data(), utf8.size()))
         return phpError("Data.xml is not well-formed");
     const pugi::xml_node root = doc.document_element();
     if (std::string(root.name()) != "KORVEXSHOP" || !root.attribute("Version"))

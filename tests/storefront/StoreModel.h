@@ -151,4 +151,9 @@ StoreState &storeState(State &state);
 // A name that stays inside the site folder: no separators, drive, "." or "..".
 bool safeSiteName(const std::string &name);
 
+// A document as the storefront reads what the program sends it: Windows-1251
+// text without a declaration or byte-order mark. Gives the text as UTF-8, or
+// false with the reason.
+bool readStorefrontDocument(const std::string &bytes, std::string &utf8, std::string &error);
+
 } // namespace standin

@@ -486,7 +486,8 @@ void TFShowcaseList::AGetHitsExecute()
     if (!reply.ok())
         return; // the channel has told the user
     platform::guarded(this, [&] {
-        const catalog::HitGoodsReply hits = catalog::readHitGoodsReply(reply.answerBytes);
+        const catalog::HitGoodsReply hits =
+            catalog::readHitGoodsReply(reply.answerBytes, catalog::hitGoodsLimit(settings));
         if (!hits.ok())
             throw platform::Failure(hits.error);
         catalog::replaceHitGoods(m_db, hits.ids);

@@ -1,4 +1,7 @@
 #include "core/channel/ui/UnitLogView.h"
+#include <QFileInfo>
+#include <QDir>
+#include <QStandardPaths>
 
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/RequestChannel.h"
@@ -153,8 +156,18 @@ TFLogView::TFLogView(ChannelPolicy policy, QWidget *parent)
         };
     if (!p.chooseSaveFile)
         p.chooseSaveFile = [this](const QString &proposed) {
-            return platform::Messages::saveFileName(messageOwner(), u"Имя файла архива"_s, proposed, u"*.zip|*.zip"_s,
-                                                    u"zip"_s);
+            // Proposed in the user's own folder, and an existing file is
+            // replaced only when the user says so.
+            QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            if (folder.isEmpty() || !QFileInfo(folder).isDir())
+                folder = QDir::homePath();
+            const QString file = platform::Messages::saveFileName(
+                messageOwner(), u"Имя файла архива"_s, QDir(folder).filePath(proposed), u"*.zip|*.zip"_s, u"zip"_s);
+            if (!file.isEmpty() && QFileInfo::exists(file)
+                && !platform::Messages::askYesNo(messageOwner(),
+                                                 u"Файл с таким именем уже существует перезаписать?"_s, logCaption()))
+                return QString();
+            return file;
         };
 
     // A modal window that opens while the log is on screen would block it.

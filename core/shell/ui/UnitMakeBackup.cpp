@@ -51,7 +51,7 @@ TFMakeBackup::~TFMakeBackup() = default;
 
 void TFMakeBackup::BSaveClick()
 {
-    const QString proposed = QDir(m_shop.folder).filePath(core::maintenance::proposedBackupName(m_today()));
+    const QString proposed = core::maintenance::proposedBackupPath(m_shop.folder, m_today());
     const QString file = platform::Messages::saveFileName(this, u"Имя файла архива"_s, proposed, u"*.zip|*.zip"_s,
                                                           u"zip"_s);
     if (file.isEmpty())

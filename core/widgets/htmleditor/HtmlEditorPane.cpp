@@ -43,11 +43,20 @@ namespace {
 
 const char *const kCommandProperty = "vbCommand";
 
+// The largest file the editor takes: a page of tens of megabytes stalls the
+// editing area for minutes and takes gigabytes of memory.
+constexpr qint64 kMaxHtmlFileBytes = 8 * 1024 * 1024;
+
 QString readText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Failure(u"Не удалось прочитать файл \"%1\": %2"_s.arg(path, file.errorString()));
+    if (file.size() > kMaxHtmlFileBytes)
+        throw platform::Failure(u"Файл \"%1\" слишком велик для HTML-редактора (%2 МБ): можно открыть файл не больше %3 МБ."_s
+                                    .arg(path)
+                                    .arg((file.size() + 1024 * 1024 - 1) / (1024 * 1024))
+                                    .arg(kMaxHtmlFileBytes / (1024 * 1024)));
     return htmltext::decodeImportedFile(file.readAll());
 }
 
@@ -333,6 +342,9 @@ void HtmlEditorPane::loadText(const QString &stored)
     const QStringList editing = htmltext::editingAddresses(addresses, m_shop.folder, m_options.storedForm);
     if (editing != addresses)
         DHTMLSD->setPictureAddresses(editing);
+    // Local files the stored text names outside "Files" are not the user's
+    // choice in this editing: saving leaves their addresses as they are.
+    m_notCopied = htmltext::outsideAddresses(editing, m_shop.folder, m_options.storedForm);
     refillStyles();
     refreshState();
 }
@@ -355,7 +367,7 @@ QString HtmlEditorPane::storedText()
     const platform::BusyCursor busy; // while a document is loaded, saved or imported
     const QStringList editing = DHTMLSD->pictureAddresses();
     const htmltext::AddressRewrite stored =
-        htmltext::storedAddresses(database(), m_shop.folder, m_options.storedForm, editing);
+        htmltext::storedAddresses(database(), m_shop.folder, m_options.storedForm, editing, m_notCopied);
     rewriteAddresses(stored, editing);
     const QString body = DHTMLSD->bodyHtml();
     // The editor goes on showing the pictures from "Files", copies included, so
@@ -433,9 +445,12 @@ void HtmlEditorPane::ImportHTMLExecute()
     DHTMLSD->setDocumentHtml(text);
     attachStyleSheet();
     const QStringList addresses = DHTMLSD->pictureAddresses();
-    rewriteAddresses(
-        htmltext::importedAddresses(database(), m_shop.folder, QFileInfo(path).absolutePath(), addresses),
-        addresses);
+    const htmltext::AddressRewrite rewrite =
+        htmltext::importedAddresses(database(), m_shop.folder, QFileInfo(path).absolutePath(), addresses);
+    rewriteAddresses(rewrite, addresses);
+    // A picture the import refused (a private file named by the imported text)
+    // keeps its address when the text is saved: it is never copied in.
+    m_notCopied = htmltext::outsideAddresses(rewrite.addresses, m_shop.folder, m_options.storedForm);
     emit imported();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/HtmlEditArea.h"
 
 #include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -163,6 +164,7 @@ private:
     void applySource();
 
     PaneOptions m_options;
+    QSet<QString> m_notCopied; // addresses of the loaded or imported text that saving never copies in
     core::OpenShop m_shop;
     core::GoodsPicker m_pickGoods;
     bool m_absoluteLinks = false;

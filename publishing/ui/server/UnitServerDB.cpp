@@ -98,11 +98,6 @@ ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMen
     BCancel = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
 }
 
-void ServerDBWindow::TBServerClick()
-{
-    core::channel::runServerMenuItem(m_log, m_serverMenu, 0);
-}
-
 void ServerDBWindow::done(int result)
 {
     // A request under way keeps the window: its run must end (and unlock the
@@ -193,7 +188,6 @@ TFServerDBBackUp::TFServerDBBackUp(QWidget *parent, TFLogView *log, QMenu *serve
     connect(TimerTableInfo, &QTimer::timeout, this, &TFServerDBBackUp::TimerTableInfoTimer);
     connect(BStart, &QPushButton::clicked, this, &TFServerDBBackUp::BStartClick);
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(TBServer, &QToolButton::clicked, this, &TFServerDBBackUp::TBServerClick);
     resize(560, 420);
 }
 
@@ -305,7 +299,6 @@ TFServerDBRestore::TFServerDBRestore(QWidget *parent, TFLogView *log, QMenu *ser
     connect(Timer, &QTimer::timeout, this, &TFServerDBRestore::TimerTimer);
     connect(BStart, &QPushButton::clicked, this, &TFServerDBRestore::BStartClick);
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(TBServer, &QToolButton::clicked, this, &TFServerDBRestore::TBServerClick);
     resize(560, 420);
 }
 
@@ -334,8 +327,13 @@ void TFServerDBRestore::TimerTimer()
     Timer->stop();
     const QString path = platform::Messages::openFileName(this, u"Восстановление данных из архива"_s,
                                                           QString(), u"*.zip|*.zip"_s, u"zip"_s);
-    if (path.isEmpty())
+    // The file dialog had the keyboard: it comes back to this window, so that
+    // Esc closes it after a cancelled choice.
+    activateWindow();
+    if (path.isEmpty()) {
+        BCancel->setFocus();
         return;
+    }
     std::unique_ptr<publishing::server::BackupFile> file;
     try {
         platform::LongJob job({.bar = ProgressBar});

@@ -46,8 +46,6 @@ public:
     QPushButton *BCancel;
     QToolButton *TBServer;
 
-    void TBServerClick();
-
 public slots:
     void done(int result) override; // FormClose: refused while busy
 

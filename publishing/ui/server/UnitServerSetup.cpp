@@ -422,11 +422,6 @@ void TFServerSetup::BMyIPClick()
     EEnterIP->setText(publishing::server::withAddress(EEnterIP->text(), m_myIp));
 }
 
-void TFServerSetup::TBServerClick()
-{
-    core::channel::runServerMenuItem(m_log, m_serverMenu, 0);
-}
-
 void TFServerSetup::done(int result)
 {
     Timer->stop();

@@ -62,7 +62,6 @@ public:
     void BDownloadClick();
     void BUploadClick();
     void BMyIPClick();
-    void TBServerClick();
 
     QWidget *PWait;
     QWidget *PMain;

@@ -277,7 +277,7 @@ void TFTemplateEditor::AGetFileExecute()
     editor->setPlainText(text.text);
     editor->document()->setModified(false);
 
-    m_pages.append(Page{path, bytes, text.encoding});
+    m_pages.append(Page{path, bytes, text.encoding, text.crlf});
     m_paths.append(path);
     const int index = PCTempl->addTab(editor, caption);
     connect(editor->document(), &QTextDocument::modificationChanged, this, [this, editor](bool changed) {
@@ -298,7 +298,8 @@ bool TFTemplateEditor::savePage(int index)
     Page &page = m_pages[index];
     // Text the user did not change goes back exactly as it came.
     const QByteArray bytes =
-        editor->document()->isModified() ? encodeTemplate(editor->toPlainText(), page.encoding) : page.bytes;
+        editor->document()->isModified() ? encodeTemplate(editor->toPlainText(), page.encoding, page.crlf)
+                                          : page.bytes;
     const bool saved = request(u"SAVE_TEMPL_FILE"_s, page.path, bytes).ok();
     if (saved) {
         page.bytes = bytes;

@@ -104,6 +104,7 @@ private:
         QString path;
         QByteArray bytes; // the file as last read or saved
         publishing::templates::TemplateEncoding encoding;
+        bool crlf = false; // the file's lines end in CR LF, written again on saving
     };
 
     void buildWindow();

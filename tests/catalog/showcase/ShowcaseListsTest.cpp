@@ -95,6 +95,20 @@ TEST_F(ShowcaseListsTest, RepliesAreReadWholeBeforeAnythingIsWritten)
         EXPECT_EQ(reply.ids, c.ids) << c.reply;
     }
 
+    // A reply with far more goods than were asked for: only the number asked
+    // for is taken, repeats not counted.
+    QByteArray many = "<R><GOODS><I id=\"5\"/><I id=\"5\"/>";
+    for (int id = 1; id <= 100000; ++id)
+        many += "<I id=\"" + QByteArray::number(id) + "\"/>";
+    many += "</GOODS></R>";
+    const catalog::HitGoodsReply capped = catalog::readHitGoodsReply(many, 10);
+    ASSERT_TRUE(capped.ok());
+    EXPECT_EQ(capped.ids, (QList<qint64>{5, 1, 2, 3, 4, 6, 7, 8, 9, 10}));
+    catalog::HitGoodsSettings asked;
+    asked.how = 0;
+    EXPECT_EQ(catalog::hitGoodsLimit(asked), 10);
+    EXPECT_EQ(catalog::readHitGoodsReply(many).ids.size(), 100); // never more than can be asked for
+
     catalog::addShowcaseGoods(db, catalog::ShowcaseList::HitsGoods, {9});
     catalog::replaceHitGoods(db, {7, 3, 7, 42});
     // 42 is no goods of the shop: it gets a row, the grid does not show it.

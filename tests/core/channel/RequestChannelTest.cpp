@@ -16,8 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -300,3 +304,125 @@ TEST_F(Limits, AZipFileThatCannotBeStoredIsAnError)
 }
 
 } // namespace
+
+namespace {
+
+// A server in this process that reads each request whole and then does what
+// the test says: close the connection without a word, or state a length and
+// send nothing more.
+class RawServer
+{
+public:
+    enum class Then { Hangup, PromiseAndStall };
+    explicit RawServer(Then then) : m_then(then)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    static const QRegularExpression lengthHeader(u"(?i)content-length:\\s*(\\d+)"_s);
+                    const auto match = lengthHeader.match(QString::fromLatin1(buffer->left(end)));
+                    const qsizetype length = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+                    if (buffer->size() < end + 4 + length)
+                        return;
+                    ++requests;
+                    buffer->clear();
+                    if (m_then == Then::Hangup) {
+                        socket->disconnectFromHost();
+                    } else {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                      "Content-Length: 1073741824\r\n\r\nRETURN_VALUE\n");
+                    }
+                });
+            }
+        });
+    }
+    QString url() const { return u"http://127.0.0.1:%1"_s.arg(m_server.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    Then m_then;
+};
+
+} // namespace
+
+// Qt's HTTP layer would send a request again by itself when the connection
+// closes before the reply: the storefront may have carried out the first.
+TEST_F(Channel, ARequestWhoseConnectionDropsBeforeTheReplyGoesOutOnce)
+{
+    const QString file = testsupport::freshDir(u"once"_s) + u"/packet.zip"_s;
+    testsupport::writeFile(file, QByteArray(100000, 'p'));
+    for (const bool fromDisk : {false, true}) {
+        SCOPED_TRACE(fromDisk ? "body from disk" : "body in memory");
+        RawServer server(RawServer::Then::Hangup);
+        connection.url = server.url();
+        dialogue = {};
+        Request request;
+        request.scriptPath = u"/admin/update.php"_s;
+        request.fields.command = u"DO_INSTRUCTIONS"_s;
+        if (fromDisk)
+            request.fields.dataFile = file;
+        const Reply reply = channel->send(request);
+        EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
+        EXPECT_EQ(server.requests, 1);
+        EXPECT_EQ(dialogue.questions.size(), 1) << "the user decides about a repeat";
+    }
+}
+
+// A reply that states a length past the limit fails at its headers, before
+// its body is waited for or held.
+TEST_F(Limits, AStatedLengthPastTheLimitFailsAtOnce)
+{
+    RawServer server(RawServer::Then::PromiseAndStall);
+    connection.url = server.url();
+    channel->setReadTimeout(std::chrono::seconds(20));
+    QElapsedTimer clock;
+    clock.start();
+    const Reply reply = send(u"GET_X"_s);
+    EXPECT_EQ(reply.errorCode, u"ReplyTooLarge"_s);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// A run killed while it held the storefront's lock leaves a record; the next
+// channel to talk to that shop releases the lock first and says so.
+TEST_F(Channel, ALockLeftByAKilledRunIsReleasedBeforeTheNextRequest)
+{
+    Request lock;
+    lock.scriptPath = u"/admin/update.php"_s;
+    lock.fields.command = u"LOCK_SHOP"_s;
+    ASSERT_TRUE(channel->send(lock).ok());
+    // The program dies here: no "UNLOCK_SHOP".
+    channel.reset();
+    auto state = [] { return QJsonDocument::fromJson(s_standIn->control("GET", "store/state")).object(); };
+    ASSERT_TRUE(state().value(u"locked"_s).toBool());
+
+    RequestChannel next(withDialogue(ChannelPolicy::vendbase()));
+    next.setConnectionSource([this] { return connection; });
+    QStringList lines;
+    QObject::connect(&next, &RequestChannel::logLine, [&](const QString &line) { lines << line; });
+    Request listing;
+    listing.scriptPath = u"/admin/update.php"_s;
+    listing.fields.command = u"GET_DIR_FILES"_s;
+    listing.fields.values = u"1;500"_s;
+    const Reply reply = next.send(listing);
+    EXPECT_TRUE(reply.ok()) << reply.answer.toStdString();
+    EXPECT_FALSE(state().value(u"locked"_s).toBool());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().contains(u"блокировка снимается"_s)) << lines.first().toStdString();
+
+    // A lock this channel holds itself is left alone by its own requests.
+    ASSERT_TRUE(next.send(lock).ok());
+    s_standIn->reset();
+    ASSERT_TRUE(next.send(lock).ok());
+    next.send(listing);
+    EXPECT_TRUE(state().value(u"locked"_s).toBool());
+    Request unlock = lock;
+    unlock.fields.command = u"UNLOCK_SHOP"_s;
+    EXPECT_TRUE(next.send(unlock).ok());
+}

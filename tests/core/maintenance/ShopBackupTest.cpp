@@ -1,9 +1,11 @@
 // The local backup and the restore that cannot lose the shop to a bad archive.
+#include "core/maintenance/KillLeftovers.h"
 #include "core/maintenance/ShopBackup.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/maintenance/Upgrade532.h"
 #include "platform/Failure.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/Zip.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,6 +18,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 
@@ -81,6 +85,46 @@ RestoreCheck check()
 TEST(ShopBackup, TheProposedNameCarriesTheDate)
 {
     EXPECT_EQ(proposedBackupName(QDate(2010, 3, 5)), u"Local_2010_03_05.zip"_s);
+}
+
+namespace {
+
+// The mode bits of a path, without following a link.
+unsigned modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+} // namespace
+
+// Backups saved into the shop folder (where the dialog used to propose them)
+// would each hold all the earlier ones; an archive is its owner's only.
+TEST(ShopBackup, ABackupHoldsNeitherItselfNorEarlierBackupsAndIsPrivate)
+{
+    TestShop shop;
+    furnish(shop);
+    const mode_t before = ::umask(022);
+    const QString first = shop.shopDir() + u"/Local_2010_03_05.zip"_s;
+    const QString second = shop.shopDir() + u"/renamed-by-the-user.zip"_s;
+    makeShopBackup(shop.db(), shop.shopDir(), first, BackupKind::TablesOnly);
+    makeShopBackup(shop.db(), shop.shopDir(), second, BackupKind::TablesOnly);
+    const QString third = shop.shopDir() + u"/third.zip"_s;
+    makeShopBackup(shop.db(), shop.shopDir(), third, BackupKind::TablesOnly);
+    ::umask(before);
+    for (const QString &archive : {first, second, third}) {
+        SCOPED_TRACE(archive.toStdString());
+        const QStringList names = entryNames(archive);
+        EXPECT_FALSE(names.contains(u"Local_2010_03_05.zip"_s));
+        EXPECT_FALSE(names.contains(u"renamed-by-the-user.zip"_s));
+        EXPECT_FALSE(names.contains(u"third.zip"_s));
+        EXPECT_TRUE(names.contains(u"FormDesign.ini"_s));
+        EXPECT_EQ(modeOf(archive), 0600u);
+    }
+    // The dialog proposes a folder outside the shop.
+    const QString proposed = proposedBackupPath(shop.shopDir(), QDate(2010, 3, 5));
+    EXPECT_TRUE(proposed.endsWith(u"/Local_2010_03_05.zip"_s));
+    EXPECT_FALSE(QFileInfo(proposed).absoluteFilePath().startsWith(QFileInfo(shop.shopDir()).absoluteFilePath() + u'/'));
 }
 
 TEST(ShopBackup, TakesTheShopsFilesForEachKindAndASnapshotMarkedLogout)
@@ -294,4 +338,93 @@ TEST_F(ShopRestoreTest, OpeningPutsBackAShopFolderLeftBetweenTheTwoRenames)
     EXPECT_EQ(treeDigest(shop.shopDir()), before);
     EXPECT_FALSE(QFileInfo::exists(restoreOldFolder(shop.shopDir())));
     shop.reopen();
+}
+
+namespace {
+
+// A restore keeps private what was private, whatever the umask.
+TEST_F(ShopRestoreTest, WhatTheRestoreWritesIsItsOwnersOnly)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(shop.shopDir()).constData(), 0710), 0);
+    const QString archive = backup(BackupKind::WithFiles);
+    const mode_t before = ::umask(0);
+    restore(archive);
+    ::umask(before);
+    EXPECT_EQ(modeOf(shop.shopDir()), 0710u) << "the shop folder keeps its own mode";
+    for (const QString &folder : {u"Temp"_s, u"AgentTables"_s, u"Tables"_s, u"Files"_s, u"Templates/Template1"_s})
+        EXPECT_EQ(modeOf(shop.shopDir() + u'/' + folder), 0700u) << folder.toStdString();
+    for (const QString &file : {u"Shop.ini"_s, u"Tables/shop.db"_s, u"Files/store1.jpg"_s, u"FR/Order.fr3"_s})
+        EXPECT_EQ(modeOf(shop.shopDir() + u'/' + file) & 077u, 0u) << file.toStdString();
+}
+
+// A shop folder reached through a symbolic link: the link stays a link to the
+// restored shop, nothing beside the shop is touched, and the clean-up ends.
+TEST_F(ShopRestoreTest, AShopFolderThatIsALinkIsRestoredWhereItPoints)
+{
+    const QString elsewhere = testsupport::freshDir(u"links"_s);
+    const QString link = elsewhere + u"/ShopLink"_s;
+    ASSERT_TRUE(QFile::link(shop.shopDir(), link));
+    testsupport::writeFile(elsewhere + u"/neighbour.txt"_s, "stays");
+    shop.exec(u"INSERT INTO shop_values (key_name, key_value) VALUES ('probe', 'before')"_s);
+    const QString archive = backup(BackupKind::WithFiles);
+    shop.exec(u"UPDATE shop_values SET key_value = 'after' WHERE key_name = 'probe'"_s);
+
+    const QString staging = stageShopRestore(archive, link, check());
+    shop.close();
+    exchangeShopFolder(link, staging);
+    shop.reopen();
+    int steps = 0;
+    while (!removeOldShopFolder(link, 3))
+        ASSERT_LT(++steps, 1000) << "the removal must end";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(shop.shopDir()).absoluteFilePath());
+    EXPECT_EQ(shop.scalar(u"SELECT key_value FROM shop_values WHERE key_name = 'probe'"_s).toString(), u"before"_s);
+    EXPECT_TRUE(shop.fileExists(u"Files/store1.jpg"_s));
+    EXPECT_EQ(testsupport::readFile(elsewhere + u"/neighbour.txt"_s), "stays");
+    EXPECT_FALSE(QFileInfo::exists(restoreOldFolder(link)));
+    EXPECT_FALSE(QFileInfo::exists(restoreStagingFolder(link)));
+}
+
+// An archive that needs more room than the disk has is refused before a byte
+// is written, with the real reason.
+TEST_F(ShopRestoreTest, ADiskWithoutRoomIsSaidSoBeforeAnythingIsWritten)
+{
+    const QString archive = backup(BackupKind::WithFiles);
+    const QString before = treeDigest(shop.shopDir());
+    setRestoreFreeSpaceProbe([](const QString &) { return qint64(1024); });
+    try {
+        stageShopRestore(archive, shop.shopDir(), check());
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::Failure &failure) {
+        EXPECT_TRUE(failure.message().startsWith(u"Недостаточно места на диске"_s)) << failure.message().toStdString();
+    }
+    setRestoreFreeSpaceProbe({});
+    EXPECT_FALSE(QFileInfo::exists(restoreStagingFolder(shop.shopDir())));
+    EXPECT_EQ(treeDigest(shop.shopDir()), before);
+}
+
+} // namespace
+
+// A killed run's half-written pages, libzip's temporary archives and the
+// backup's database snapshot go at the next opening; nothing else does.
+TEST(KillLeftovers, AreRemovedAndNothingElse)
+{
+    TestShop shop;
+    furnish(shop);
+    shop.writeFile(u"Files/apendix7.htm.part"_s, "half");
+    shop.writeFile(u"Files/apendix7.htm"_s, "page");
+    shop.writeFile(u"Temp/Files1.zip.aB3xY9"_s, "zip temp");
+    shop.writeFile(u"Local_2024_01_01.zip.Qw12Er"_s, "zip temp");
+    shop.writeFile(u"Temp/Files1.zip"_s, "package");
+    const QString scratch = platform::Paths::userTempDir() + u"/"_s + kBackupScratchPrefix + u"Zz9Yy8"_s;
+    testsupport::writeFile(scratch + u"/shop.db"_s, "copy");
+
+    EXPECT_EQ(removeKillLeftovers(shop.shopDir()), 4);
+    EXPECT_FALSE(shop.fileExists(u"Files/apendix7.htm.part"_s));
+    EXPECT_FALSE(shop.fileExists(u"Temp/Files1.zip.aB3xY9"_s));
+    EXPECT_FALSE(shop.fileExists(u"Local_2024_01_01.zip.Qw12Er"_s));
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    EXPECT_TRUE(shop.fileExists(u"Files/apendix7.htm"_s));
+    EXPECT_TRUE(shop.fileExists(u"Temp/Files1.zip"_s));
+    EXPECT_TRUE(shop.fileExists(u"Files/store1.jpg"_s));
 }

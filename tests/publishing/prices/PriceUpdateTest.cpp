@@ -237,8 +237,9 @@ TEST_F(PriceUpdateTest, OnlyActiveOneMakesGoodsActive)
 TEST_F(PriceUpdateTest, MissingAttributeKeepsTheStoredValue)
 {
     addGoods(1);
-    dbtest::exec(db, u"UPDATE store SET price = 250, disc_price = 99.5, how = 8 WHERE id = 1"_s);
-    s_standIn->queue({page(1, 1, R"(<ROW id="1" how="3" status="2" price=""/><ROW id="777" how="1"/>)"), page(0, 0, {})});
+    dbtest::exec(db, u"UPDATE store SET price = 250, disc_price = 99.5, how = 8, active = 1, in_xml = 1 WHERE id = 1"_s);
+    s_standIn->queue({page(1, 1, R"(<ROW id="1" how="3" status="2" price="" active="" in_xml=" "/><ROW id="777" how="1"/>)"),
+                      page(0, 0, {})});
     ASSERT_TRUE(PriceUpdate(db, withoutCurrency(), fetch()).run());
     QSqlQuery row = core::db::runSql(db, u"SELECT price, disc_price, how, status, active FROM store"_s);
     ASSERT_TRUE(row.next());
@@ -247,6 +248,7 @@ TEST_F(PriceUpdateTest, MissingAttributeKeepsTheStoredValue)
     EXPECT_EQ(row.value(2).toInt(), 3);
     EXPECT_EQ(row.value(3).toInt(), 2);
     EXPECT_EQ(row.value(4).toInt(), 1);
+    EXPECT_EQ(dbtest::scalar(db, u"SELECT in_xml FROM store WHERE id = 1"_s).toInt(), 1);
     EXPECT_EQ(dbtest::rowCount(db, u"store"_s), 1); // the unknown id 777 added nothing
 }
 
@@ -270,6 +272,12 @@ TEST_F(PriceUpdateTest, BadRepliesEndTheUpdateWithoutWritingTheirPage)
                                  "<ROW id=\"2\" how=\"2.5\"/></TABLE></P>"},
         {"not XML", "RETURN_VALUE\n<P><TABLE total=\"2\" trans=\"2\"><ROW id=\"1\" how=\"5\"/>"},
         {"no TABLE", "RETURN_VALUE\n<P/>"},
+        // Counts that would wrap a 32-bit row number or skip rows.
+        {"trans at the 32-bit limit", "RETURN_VALUE\n<P><TABLE total=\"2147483647\" trans=\"2147483647\">"
+                                      "<ROW id=\"1\" how=\"5\"/></TABLE></P>"},
+        {"trans past the page's rows", "RETURN_VALUE\n<P><TABLE total=\"5\" trans=\"3\"><ROW id=\"1\" how=\"5\"/></TABLE></P>"},
+        {"fewer rows than asked while more remain",
+         "RETURN_VALUE\n<P><TABLE total=\"5000\" trans=\"1\"><ROW id=\"1\" how=\"5\"/></TABLE></P>"},
     };
     addGoods(2);
     for (const Case &c : cases) {

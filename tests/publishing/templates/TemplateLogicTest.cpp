@@ -104,6 +104,28 @@ TEST(TemplateNotes, TheUsersCopyIsReadFirstAndEditsGoThere)
     platform::Paths::setDataDirOverride({});
 }
 
+// An editor gives its text back with plain line breaks: a template whose
+// lines end in CR LF is saved with CR LF again, in either encoding.
+TEST(TemplateText, EditedTextKeepsTheFilesCrLfLineEnds)
+{
+    const struct
+    {
+        QByteArray file;
+        QByteArray saved;
+    } cases[] = {
+        {"<p>\xCF\xF0\xE8</p>\r\n<p>x</p>\r\n", "<p>\xCF\xF0\xE8</p>\r\n<p>y</p>\r\n"},
+        {"<p>\xD0\x98</p>\r\n<p>x</p>\r\n", "<p>\xD0\x98</p>\r\n<p>y</p>\r\n"},
+        {"<p>\xCF</p>\n<p>x</p>\n", "<p>\xCF</p>\n<p>y</p>\n"},
+    };
+    for (const auto &c : cases) {
+        const TemplateText text = decodeTemplate(c.file);
+        EXPECT_FALSE(text.text.contains(u'\r'));
+        QString edited = text.text;
+        edited.replace(u"<p>x</p>"_s, u"<p>y</p>"_s);
+        EXPECT_EQ(encodeTemplate(edited, text.encoding, text.crlf), c.saved) << c.file.toStdString();
+    }
+}
+
 TEST(TemplateText, BytesComeBackExactlyAsTheyWere)
 {
     const QByteArray cases[] = {
@@ -112,10 +134,12 @@ TEST(TemplateText, BytesComeBackExactlyAsTheyWere)
         QByteArray("\x98\x98"),
         QByteArray("plain ascii\r\n"),
         QByteArray("\xD0"), // a UTF-8 lead byte alone is Windows-1251 text
+        QByteArray("a\r\nb\nc\r\n"), // mixed line ends
+        QByteArray("\xCF\xF0\xE8\r\n\xE2\r\n"),
     };
     for (const QByteArray &bytes : cases) {
         const TemplateText text = decodeTemplate(bytes);
-        EXPECT_EQ(encodeTemplate(text.text, text.encoding), bytes) << bytes.toHex().toStdString();
+        EXPECT_EQ(encodeTemplate(text.text, text.encoding, text.crlf), bytes) << bytes.toHex().toStdString();
     }
     EXPECT_EQ(decodeTemplate("<p>\xD0\x98\xD0\xBC\xD1\x8F</p>").text, u"<p>Имя</p>"_s);
     EXPECT_EQ(decodeTemplate("\xCF\xF0\xE8").text, u"При"_s);

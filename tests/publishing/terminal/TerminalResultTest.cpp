@@ -88,7 +88,8 @@ TEST(TerminalReply, RepliesWithoutAResult)
         {"<R><FIELDS><F name=\"a\"/></FIELDS><TABLE/></R>", true, 0}, // columns, no rows
         {"<R><FIELDS/><TABLE><ROW a=\"1\"/></TABLE></R>", false, 0},
         {"<R><TABLE><ROW a=\"1\"/></TABLE></R>", false, 0},
-        {"<R><FIELDS><F name=\"a\"/></FIELDS></R>", false, 0},
+        // Columns without a table: a result of no rows, which replaces the one shown.
+        {"<R><FIELDS><F name=\"a\"/></FIELDS></R>", true, 0},
         {"<R/>", false, 0},
     };
     for (const Case &c : cases) {
@@ -99,6 +100,27 @@ TEST(TerminalReply, RepliesWithoutAResult)
     }
     EXPECT_THROW(readTerminalReply("<R><FIELDS>"), platform::Failure);
     EXPECT_THROW(readTerminalReply("not a document"), platform::Failure);
+}
+
+// A small reply that names more cells than can be shown is refused with a
+// clear message instead of taking the memory of them all.
+TEST(TerminalReply, ResultsPastTheCellCapAreRefused)
+{
+    QByteArray fields = "<R><FIELDS>";
+    for (int c = 0; c < 2000; ++c)
+        fields += "<F name=\"c" + QByteArray::number(c) + "\"/>";
+    fields += "</FIELDS><TABLE>";
+    const QByteArray rows = QByteArray("<W/>").repeated(2001);
+    try {
+        readTerminalReply(fields + rows + "</TABLE></R>");
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::Failure &failure) {
+        EXPECT_TRUE(failure.message().startsWith(u"Результат запроса слишком велик"_s)) << failure.message().toStdString();
+    }
+    // Well under the cap is shown.
+    const auto result = readTerminalReply(fields + QByteArray("<W/>").repeated(500) + "</TABLE></R>");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rows, 500);
 }
 
 TEST(TerminalReply, ReportsProgressUpToTheLastRow)

@@ -19,7 +19,7 @@ constexpr qint64 kT = 1'700'000'000;
 
 LocalFile local(const char *name, qint64 kb, qint64 stamp = kT)
 {
-    return {QString::fromUtf8(name), kb * 1024, stamp, false};
+    return {QString::fromUtf8(name), kb * 1024, stamp};
 }
 
 ServerFile server(const char *name, qint64 stamp = kT)
@@ -84,13 +84,16 @@ TEST(FilePlanner, WhatIsSentRemovedAndKept)
     }
 }
 
-TEST(FilePlanner, HiddenFilesAreNeitherSentNorRemoved)
+TEST(FilePlanner, HiddenFilesAreSentLikeTheOthersSoTheirServerCopyFollows)
 {
-    QList<LocalFile> files{local(".htaccess", 1), local("a.jpg", 1)};
-    files[0].hidden = true;
-    const FilePlan plan = planFiles({server(".htaccess", 0)}, files, 384, true);
+    const QString files = testsupport::freshDir(u"hiddenfiles"_s);
+    const QDateTime time(QDate(2025, 5, 6), QTime(7, 8, 10));
+    testsupport::writeFile(files + u"/.htaccess"_s, "new", time);
+    testsupport::writeFile(files + u"/a.jpg"_s, "a", time);
+    // The server's copy is older: the local one replaces it, and it is not removed.
+    const FilePlan plan = planFiles({server(".htaccess", 0)}, readLocalListing(files), 384, true);
     EXPECT_TRUE(plan.removals.isEmpty());
-    EXPECT_EQ(plan.packages, (QList<QStringList>{{u"a.jpg"_s}}));
+    EXPECT_EQ(plan.packages, (QList<QStringList>{{u".htaccess"_s, u"a.jpg"_s}}));
 }
 
 TEST(FilePlanner, FilesOfUnsentPackagesKeepTheirOldEntries)
@@ -132,6 +135,26 @@ TEST(ServerListFetch, BadStampsAndEndlessListingsFail)
     ServerListFetch fetch;
     EXPECT_TRUE(fetch.addReply(u"a.jpg=1\nb.jpg=2"_s));
     EXPECT_THROW(fetch.addReply(u"a.jpg=1\nb.jpg=2"_s), platform::Failure);
+    // Names that differ only in letter case are two files of a case-sensitive server.
+    ServerListFetch cased;
+    EXPECT_TRUE(cased.addReply(u"Photo.jpg=1\nphoto.jpg=2"_s));
+    EXPECT_TRUE(cased.addReply(u"PHOTO.JPG=3"_s));
+    EXPECT_FALSE(cased.addReply(QString()));
+    EXPECT_EQ(cased.files().size(), 3);
+    // Long names reach the byte cap long before the count cap.
+    ServerListFetch huge;
+    const QString name(60000, u'n');
+    EXPECT_THROW(
+        {
+            for (int page = 0; page < 3000; ++page) {
+                QStringList lines;
+                for (int i = 0; i < 10; ++i)
+                    lines << name + QString::number(page * 10 + i) + u"=1"_s;
+                huge.addReply(lines.join(u'\n'));
+            }
+        },
+        platform::Failure);
+    EXPECT_LT(huge.files().size(), 1200);
     // A name holding "=" keeps it.
     EXPECT_EQ(parseServerLine(u"a=b.jpg=7"_s), (ServerFile{u"a=b.jpg"_s, 7}));
 }
@@ -159,7 +182,6 @@ TEST(FileSync, PackagesListingAndSavedList)
     const QList<LocalFile> listing = readLocalListing(files);
     ASSERT_EQ(listing.size(), 3);
     EXPECT_EQ(listing[0].name, u".hidden"_s);
-    EXPECT_TRUE(listing[0].hidden);
     EXPECT_EQ(listing[1].name, u"A.jpg"_s);
     EXPECT_EQ(listing[2].name, u"b.jpg"_s);
     EXPECT_EQ(listing[2].size, 3);
@@ -169,9 +191,10 @@ TEST(FileSync, PackagesListingAndSavedList)
     const QStringList written = writeFilePackages(plan, files, temp);
     ASSERT_EQ(written, QStringList{temp + u"/Files1.zip"_s});
     const auto entries = platform::Zip::Reader::fromFile(written[0]).entries();
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[1].name, u"b.jpg"_s);
-    EXPECT_EQ(entries[1].modified, time); // the entry keeps the file's time
+    ASSERT_EQ(entries.size(), 3); // the hidden file goes as the others do
+    EXPECT_EQ(entries[0].name, u".hidden"_s);
+    EXPECT_EQ(entries[2].name, u"b.jpg"_s);
+    EXPECT_EQ(entries[2].modified, time); // the entry keeps the file's time
 
     for (const char *name : {"Files2.zip", "Files10.zip", "Data0000001.zip"})
         testsupport::writeFile(temp + u'/' + QString::fromLatin1(name), "x");

@@ -30,3 +30,20 @@ TEST_F(SectionCounts, EachSectionCountsItsActiveGoodsAndAllBelowIt)
     EXPECT_EQ(column(db, u"SELECT cache_how_goods FROM topic ORDER BY absindex"_s),
               (QVariantList{8, 4, 1, 4, 1}));
 }
+
+TEST_F(SectionCounts, ACountPastTheStorefrontsSmallintStopsAtItsLargestValue)
+{
+    QSqlDatabase db = openNewShop();
+    exec(db, u"DELETE FROM topic"_s);
+    exec(db, u"DELETE FROM store"_s);
+    exec(db, u"DELETE FROM topic_store"_s);
+    exec(db, u"INSERT INTO topic (id, name, tindex, tlevel, absindex) VALUES (1, 'root', 0, 0, 1), "
+             u"(2, 'big', 1, 1, 2), (3, 'small', 1, 1, 3)"_s);
+    exec(db, u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32770) "
+             u"INSERT INTO store (id, active, kind) SELECT i, 1, 0 FROM n"_s);
+    exec(db, u"INSERT INTO topic_store (topic_id, store_id) SELECT CASE WHEN id <= 32767 THEN 2 ELSE 3 END, id "
+             u"FROM store"_s);
+    publishing::upload::recountSectionGoods(db);
+    EXPECT_EQ(column(db, u"SELECT cache_how_goods FROM topic ORDER BY absindex"_s),
+              (QVariantList{32767, 32767, 3}));
+}

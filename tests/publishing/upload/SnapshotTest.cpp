@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +43,11 @@ TEST_F(Snapshots, AnAcknowledgedRunLeavesNothingToSend)
 {
     // Keys in SQLite's order (numbers by value, text by bytes with case) and
     // values that read back in another form must all match their snapshot rows.
-    exec(m_db, u"INSERT INTO shop_values VALUES ('Z', 'z'), ('a', NULL), (?, 'ё'), (?, ''), ('10', '1'), ('9', '€✓')"_s,
-         {u"Ёж"_s, u"éclair"_s});
+    // Texts with line breaks (CR LF, a lone CR) compare as sent, not as a
+    // reader that normalises line ends would give them back.
+    exec(m_db, u"INSERT INTO shop_values VALUES ('Z', 'z'), ('a', NULL), (?, 'ё'), (?, ''), ('10', '1'), ('9', '€✓'), "
+               u"('crlf', ?), ('cr', ?)"_s,
+         {u"Ёж"_s, u"éclair"_s, u"первая\r\nвторая\r\n"_s, u"a\rb"_s});
     exec(m_db, u"INSERT INTO store_new VALUES (2, NULL), (10, 1), (100, 2)"_s);
     exec(m_db, u"INSERT INTO discount_order VALUES (1, NULL, NULL, NULL, 12.50), (2, '', '', 0.1, -3.25)"_s);
     exec(m_db, u"INSERT INTO news_content VALUES (1, 1, NULL, 'a', NULL, NULL, NULL), "
@@ -121,6 +127,23 @@ TEST_F(Snapshots, DamagedSnapshotFileIsReplacedAndEverythingSentWhole)
         acknowledgePacket(m_db, packet.path);
     EXPECT_TRUE(QDir(m_shop + u"/Temp"_s).isEmpty());
     EXPECT_EQ(makeDataPackets(m_db, m_shop, LoadType::Update, 1125).packets, 0);
+}
+
+// The snapshots hold the managers' logins and passwords.
+TEST_F(Snapshots, TheSnapshotFileAndItsLogAreTheOwnersOnly)
+{
+    detachSnapshots(m_db);
+    QFile::remove(snapshotFile(m_shop));
+    const mode_t before = ::umask(022);
+    EXPECT_EQ(attachSnapshots(m_db, m_shop), AttachResult::CreatedAnew);
+    exec(m_db, u"INSERT INTO store_new VALUES (1, 1)"_s);
+    acknowledge(packets(tables({"store_new"}), LoadType::Full));
+    ::umask(before);
+    for (const QString &file : QStringList{snapshotFile(m_shop), snapshotFile(m_shop) + u"-wal"_s}) {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+            << file.toStdString();
+    }
 }
 
 TEST_F(Snapshots, BadPacketChangesNothing)

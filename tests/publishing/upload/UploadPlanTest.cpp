@@ -55,6 +55,9 @@ TEST(UploadOptionsTest, PlacementValues)
     EXPECT_EQ(placementValue(u"top=Вверху"_s), u"top"_s);
     EXPECT_EQ(placementValue(QString()), QString());
     EXPECT_EQ(placementValue(u"a=1\r\nnoequals\r\nb=x=y\r\n"_s), u"a;;b"_s);
+    // A blank line is an entry with an empty name, not dropped.
+    EXPECT_EQ(placementValue(u"a=1\r\n\r\nb=2"_s), u"a;;b"_s);
+    EXPECT_EQ(placementValue(u"a=1\n\nb=2\n"_s), u"a;;b"_s);
 }
 
 class SearchPageSection : public dbtest::ShopDbTest

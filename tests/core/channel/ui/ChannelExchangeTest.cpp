@@ -335,11 +335,32 @@ TEST_F(Exchange, AZipFileIsSavedWhereTheUserSays)
     ASSERT_EQ(responder().fileDialogs().size(), 1);
     const auto &request = responder().fileDialogs()[0].request;
     EXPECT_EQ(request.caption, u"Имя файла архива"_s);
-    EXPECT_EQ(request.directory, u"Server_2024_01_31.zip"_s);
+    EXPECT_EQ(QFileInfo(request.directory).fileName(), u"Server_2024_01_31.zip"_s);
     EXPECT_EQ(request.defaultSuffix, u"zip"_s);
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(platform::Zip::readEntry(saved.readAll(), u"Data.xml"_s), QByteArray("<KORVEXSHOP/>"));
+}
+
+// A name from the server never picks the folder, and an existing file is
+// replaced only after the user said Yes.
+TEST_F(Exchange, AServerSuppliedNameProposesOnlyAFileNameAndReplacingAsks)
+{
+    const QString target = testsupport::freshDir(u"save-ask"_s) + u"/Templ.zip"_s;
+    testsupport::writeFile(target, "the user's own archive");
+    responder().queueFileName(target);
+    responder().expectAnswer(platform::Answer::No);
+    standIn().queue(ScriptedReply::zipFile("Data.xml", "<KORVEXSHOP/>"));
+    core::channel::Request download = request(u"DOWNLOAD_TEMPLATES"_s);
+    download.saveFileName = QFileInfo(target).absolutePath() + u"/../..\\evil\\Templ.zip"_s;
+    send(download);
+    ASSERT_EQ(responder().fileDialogs().size(), 1);
+    const QString proposed = responder().fileDialogs()[0].request.directory;
+    EXPECT_EQ(QFileInfo(proposed).fileName(), u"Templ.zip"_s);
+    EXPECT_NE(QFileInfo(proposed).absolutePath(), QFileInfo(target).absolutePath());
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].text, u"Файл с таким именем уже существует перезаписать?"_s);
+    EXPECT_EQ(testsupport::readFile(target), "the user's own archive");
 }
 
 TEST_F(Exchange, ACancelledZipFileDialogStillSucceeds)

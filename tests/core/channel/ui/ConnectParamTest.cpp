@@ -251,12 +251,21 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
     }
 }
 
-TEST(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
+class ConnectParamProxy : public ::testing::TestWithParam<std::pair<const char16_t *, const char16_t *>>
 {
+};
+
+// The proxy's login and password go as typed, Cyrillic ones too (in UTF-8).
+INSTANTIATE_TEST_SUITE_P(Credentials, ConnectParamProxy,
+                         ::testing::Values(std::pair{u"u", u"p"}, std::pair{u"пользователь", u"пароль-№1"}));
+
+TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
+{
+    const QString user = QString::fromUtf16(GetParam().first), password = QString::fromUtf16(GetParam().second);
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
     testsupport::StandInOptions options;
-    options.proxyUser = u"u"_s;
-    options.proxyPassword = u"p"_s;
+    options.proxyUser = user;
+    options.proxyPassword = password;
     testsupport::StandIn proxy(options);
     ASSERT_TRUE(proxy.isRunning());
 
@@ -267,7 +276,7 @@ TEST(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     view.AInitiateExecute(); // no proxy yet
     dialog.show();
     dialog.setSettings({u"http://storefront.invalid"_s, u"secret"_s, u"127.0.0.1"_s, QString::number(proxy.port()),
-                        u"u"_s, u"p"_s, {}});
+                        user, password, {}});
     dialog.BSave->click();
 
     core::channel::Request echo = channeltest::testRequest(u"ECHO"_s);

@@ -89,6 +89,28 @@ TEST_F(LogWindow, ASecretReplyShowsOnlyAMarkerInTheLogAndTheMonitor)
     EXPECT_TRUE(view->MLog->toPlainText().contains(u"db-Secret-7"_s)) << "the next reply is logged again";
 }
 
+// The log keeps secrets out by the request, not by the reply: a reply the
+// channel cannot classify still holds the passwords it was asked for.
+TEST_F(LogWindow, ASecretRequestsReplyStaysHiddenWhenItIsNotUnderstood)
+{
+    const QByteArray secretReplies[] = {
+        "\xEF\xBB\xBFRETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>",
+        "Notice: undefined index\nRETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>",
+        "PHP_ERROR cannot write <DB_USER_PASS>db-Secret-7</DB_USER_PASS>",
+    };
+    for (const QByteArray &body : secretReplies) {
+        SCOPED_TRACE(body.toStdString());
+        view->MLog->clear();
+        standIn().queue(ScriptedReply::raw(body));
+        core::channel::Request secret = request(u"GET"_s);
+        secret.secretAnswer = true;
+        const core::channel::Reply reply = send(secret);
+        EXPECT_NE(reply.errorCode, QString());
+        EXPECT_FALSE(view->MLog->toPlainText().contains(u"db-Secret-7"_s)) << view->MLog->toPlainText().toStdString();
+        EXPECT_TRUE(view->MLog->toPlainText().contains(u"ответ не показан"_s));
+    }
+}
+
 TEST_F(LogWindow, StringBytesGoZippedExactlyAsGiven)
 {
     const QByteArray bytes("<p>\x98\xd0\x9f\xcf</p>");

@@ -571,6 +571,51 @@ TEST_F(HtmlEditorTest, ImportCopiesOnlyThePicturesBesideTheFile)
     EXPECT_EQ(responder().messages()[0].caption, u"HTML-редактор"_s);
 }
 
+// A local file that an imported (or stored) text names, and that the import
+// refused, is never copied into "Files" by a later save: only what the user
+// inserts while editing is.
+TEST_F(HtmlEditorTest, SavingNeverCopiesInAPictureTheImportRefused)
+{
+    writeFile(outside + u"/secret.png"_s, pictureBytes("PNG"));
+    const QString secret = QUrl::fromLocalFile(outside + u"/secret.png"_s).toString(QUrl::FullyEncoded);
+    const QString folder = outside + u"/import2"_s;
+    writeFile(folder + u"/page.htm"_s, "<html><body><img src=\"" + secret.toUtf8() + "\"></body></html>");
+    setCounter(3);
+    const QStringList before = QDir(files).entryList(QDir::Files);
+    QString text;
+    responder().queueFileName(folder + u"/page.htm"_s);
+    ASSERT_TRUE(edit(text, [&] {
+        pane()->ImportHTML->trigger();
+        editor->BOk->click();
+    }));
+    EXPECT_EQ(text, u"<img src=\"%1\">"_s.arg(secret));
+    EXPECT_EQ(counter(), 3);
+    EXPECT_EQ(QDir(files).entryList(QDir::Files), before);
+
+    // Saved again from the stored text: still not copied in.
+    ASSERT_TRUE(edit(text, [&] { editor->BOk->click(); }));
+    EXPECT_EQ(text, u"<img src=\"%1\">"_s.arg(secret));
+    EXPECT_EQ(counter(), 3);
+}
+
+// A file too large for the editing area is refused with a message; the text
+// stays as it was.
+TEST_F(HtmlEditorTest, AnHtmlFileTooLargeForTheEditorIsRefused)
+{
+    const QString big = outside + u"/big.htm"_s;
+    writeFile(big, "<html><body>" + QByteArray(9 * 1024 * 1024, 'x') + "</body></html>");
+    QString text = u"<p>old</p>"_s;
+    responder().expectAnswer(Answer::Yes);
+    responder().queueFileName(big);
+    ASSERT_TRUE(edit(text, [&] {
+        pane()->ImportHTML->trigger();
+        editor->BOk->click();
+    }));
+    EXPECT_EQ(text, u"<p>old</p>"_s);
+    ASSERT_EQ(responder().messages().size(), 2) << responder().describe().toStdString();
+    EXPECT_TRUE(responder().messages()[1].text.contains(u"слишком велик"_s));
+}
+
 // Picture properties: read from the selected picture (a border that is not a
 // number counts as 0, an align not in the list as "По умолчанию") and written back.
 TEST_F(HtmlEditorTest, PicturePropertiesAreReadAndWrittenBack)

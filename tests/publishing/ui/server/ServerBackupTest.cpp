@@ -14,6 +14,10 @@
 
 #include "Version.h"
 
+#include <QApplication>
+#include <QScopeGuard>
+#include "platform/ui/MessageService.h"
+#include "tests/support/ScriptedResponder.h"
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,6 +159,41 @@ TEST_F(ServerBackupTest, BackupWipeAndRestoreGiveTheTablesBack)
     EXPECT_EQ(valuesOfAll(u"PUT_TABLE_DATA"_s).first(), u"client;;*;1;1125"_s);
     EXPECT_EQ(commands().last(), u"UNLOCK_SHOP"_s);
     EXPECT_EQ(tables(), before);
+}
+
+// A pasted vertical tab comes from the storefront as "&#11;", which a strict
+// XML reader refuses: the backup must still be restorable, and its parts go
+// back as the storefront takes documents (Windows-1251, no declaration, a
+// character outside the code page as a reference, the file typed as a document).
+TEST_F(ServerBackupTest, ABackupWithAControlCharacterIsRestoredWholeAsWindows1251)
+{
+    seed(u"client"_s, QJsonArray{u"id"_s, u"login"_s},
+         QJsonArray{QJsonArray{u"1"_s, u"Строка\u000Bвторая \u2713"_s}, QJsonArray{u"2"_s, u"Обычный"_s}});
+    const QJsonObject before = tables();
+    ServerBackup backup(send(), 1125);
+    TableSizes sizes;
+    ASSERT_TRUE(backup.run(allGroups(), sizes, kVersion));
+    const QString zip = dir.filePath(u"control.zip"_s);
+    ASSERT_NO_THROW(backup.writeArchive(zip));
+
+    seed(u"client"_s, QJsonArray{u"id"_s}, QJsonArray{});
+    standIn().reset();
+    const BackupFile file(zip, kVersion);
+    ASSERT_TRUE(file.restore(send(), allGroups(), kVersion));
+    EXPECT_EQ(tables(), before);
+    int parts = 0;
+    for (const auto &request : standIn().requests()) {
+        const auto *command = request.part("command");
+        if (!command || command->content != "PUT_TABLE_DATA")
+            continue;
+        ++parts;
+        EXPECT_EQ(request.part("string_file")->contentType, QByteArray("application/msword"));
+        ASSERT_TRUE(request.someData);
+        EXPECT_TRUE(request.someData->startsWith("<KORVEXSHOP Version=\"")) << request.someData->left(60).toStdString();
+        EXPECT_TRUE(request.someData->contains(platform::Win1251::encode(u"Строка&#11;вторая &#10003;"_s)))
+            << request.someData->toStdString();
+    }
+    EXPECT_EQ(parts, 1);
 }
 
 TEST_F(ServerBackupTest, EveryFailureAfterTheLockIsFollowedByUnlock)
@@ -319,6 +358,46 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
     EXPECT_TRUE(restore.isVisible());
     EXPECT_EQ(responder().messages().last().text, u"Резервное восстановление завершено!"_s);
     EXPECT_EQ(valuesOfAll(u"PUT_TABLE_DATA"_s).size(), 3); // 4 + 4 + 2 rows
+}
+
+} // namespace
+
+namespace {
+
+// A file dialog that takes the keyboard from the window, as a real one does,
+// and is then cancelled.
+class KeyboardTakingResponder : public testsupport::ScriptedResponder
+{
+public:
+    QWidget *dialog = nullptr;
+    QStringList fileDialog(const platform::FileDialogRequest &request) override
+    {
+        dialog->show();
+        dialog->activateWindow();
+        QCoreApplication::processEvents();
+        dialog->hide();
+        return ScriptedResponder::fileDialog(request);
+    }
+};
+
+TEST_F(ServerBackupTest, AfterACancelledFileChoiceTheRestoreWindowHasTheKeyboardAgain)
+{
+    QWidget dialog;
+    KeyboardTakingResponder taking;
+    taking.dialog = &dialog;
+    platform::Messages::setResponder(&taking);
+    const auto back = qScopeGuard([] { platform::Messages::setResponder(&testsupport::responder()); });
+    TFServerDBRestore window(nullptr, view.get(), menu.get());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taking.fileDialogs().size() == 1; }, 5000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 2000));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->window(), &window);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible()) << "Esc closes the window";
 }
 
 } // namespace
