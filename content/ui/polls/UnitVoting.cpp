@@ -322,8 +322,10 @@ void TFVoting::ADelValueExecute()
 void TFVoting::move(bool up)
 {
     platform::guarded(this, [&] {
+        // The answers of the poll shown: a move never touches another poll's rows.
         const core::OrderedGrid list{m_grid->selection(), shop().database, core::db::findShopTable(u"vote_list"),
-                                     u"id"_s, u"pos"_s, [this] { m_answers->reload(); }};
+                                     u"id"_s, u"pos"_s, [this] { m_answers->reload(); },
+                                     core::ListOwner{u"vote_id"_s, CurrentId}};
         up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
     });
     answerButtons();
