@@ -421,6 +421,15 @@ QString SqlGridModel::displayText(const GridColumn &column, const QVariant &valu
     case GridColumn::Kind::CheckBox:
     case GridColumn::Kind::Picture:
         return {};
+    case GridColumn::Kind::DateTime: {
+        const QString text = value.toString();
+        if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+            return text;
+        QString shown = text.mid(8, 2) + u'.' + text.mid(5, 2) + u'.' + text.left(4);
+        if (text.size() >= 16)
+            shown += u' ' + text.mid(11, 5);
+        return shown;
+    }
     case GridColumn::Kind::Text:
         break;
     }

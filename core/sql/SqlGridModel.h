@@ -39,6 +39,7 @@ struct GridColumn
         Lookup,   // key -> caption; a key without caption shows as stored
         CheckBox, // a read-only check box, ticked for a non-zero value
         Picture,  // a picture chosen by the stored value (the grid holds the pictures)
+        DateTime, // "yyyy-MM-dd hh:mm:ss" shown as "dd.MM.yyyy hh:mm" (sorted as stored)
     };
     // What the footer cell under the column shows.
     enum class Footer : unsigned char {

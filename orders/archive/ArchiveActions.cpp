@@ -94,6 +94,49 @@ void deleteDrafts(QSqlDatabase db, const QList<qint64> &ids)
     transaction.commit();
 }
 
+void clearAllDrafts(QSqlDatabase db)
+{
+    core::db::Transaction transaction(db);
+    for (const QString &sql : {u"DELETE FROM draft_basket"_s, u"DELETE FROM draft_client_field"_s, u"DELETE FROM draft_order"_s})
+        core::db::runSql(db, sql);
+    transaction.commit();
+}
+
+void clearPlacedOrders(QSqlDatabase db)
+{
+    core::db::Transaction transaction(db);
+    for (const QString &sql :
+         {u"DELETE FROM archive_basket"_s, u"DELETE FROM archive_client_field"_s, u"DELETE FROM archive_order"_s})
+        core::db::runSql(db, sql);
+    transaction.commit();
+}
+
+bool hasDrafts(const QSqlDatabase &db)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT EXISTS (SELECT 1 FROM draft_order)"_s);
+    return query.next() && query.value(0).toInt() != 0;
+}
+
+bool hasPlacedOrders(const QSqlDatabase &db)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT EXISTS (SELECT 1 FROM archive_order)"_s);
+    return query.next() && query.value(0).toInt() != 0;
+}
+
+SendNote orderSendNote(const QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT send_note, send_email FROM archive_order WHERE id = ?"_s, {id});
+    if (!query.next())
+        return {};
+    return {query.value(0).toString(), query.value(1).isNull() || query.value(1).toInt() != 0};
+}
+
+QString orderSid(const QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT sid FROM archive_order WHERE id = ?"_s, {id});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
 void storeInsideNote(QSqlDatabase db, qint64 id, const QString &note)
 {
     runChange(db, u"UPDATE archive_order SET inside_note = ? WHERE id = ?"_s, {note, id});

@@ -33,6 +33,15 @@ int resetOrderStatus(QSqlDatabase db, const QList<qint64> &ids);
 int resetAllOrderStatus(QSqlDatabase db);
 // Removes the drafts with their lines and customer fields.
 void deleteDrafts(QSqlDatabase db, const QList<qint64> &ids);
+// Empties the draft tables, or the placed-order tables, in one transaction.
+void clearAllDrafts(QSqlDatabase db);
+void clearPlacedOrders(QSqlDatabase db);
+bool hasDrafts(const QSqlDatabase &db);
+bool hasPlacedOrders(const QSqlDatabase &db);
+// The note and flag of a placed order's last status change (the notification dialog shows them).
+SendNote orderSendNote(const QSqlDatabase &db, qint64 id);
+// The order's second key, for its storefront pages.
+QString orderSid(const QSqlDatabase &db, qint64 id);
 // The internal note of a placed order, after the storefront saved it.
 void storeInsideNote(QSqlDatabase db, qint64 id, const QString &note);
 

@@ -34,7 +34,6 @@ const Waiting kWaiting[] = {
     {u"ADelivery", u"TFDelivery"},
     {u"ACondition", u"TFCondition"},
     {u"ATextBlock", u"TFTextBlock"},
-    {u"AArchiveOrders", u"TFArchiveOrders"},
     {u"AClient", u"TFClient"},
     {u"AClientField", u"TFClientField"},
     {u"AClientRules", u"TFClientRules"},
