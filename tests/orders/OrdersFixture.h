@@ -7,11 +7,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "tests/core/channel/QtPrinters.h"
+
 // Readable failure output.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 inline void PrintTo(const QVariant &value, std::ostream *os)
 {
     *os << (value.isNull() ? std::string("NULL") : value.toString().toStdString());
