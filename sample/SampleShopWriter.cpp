@@ -3,6 +3,7 @@
 #include "core/base/Money.h"
 #include "core/base/ProgramIni.h"
 #include "sample/SampleCatalogue.h"
+#include "sample/SampleOrders.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -138,6 +139,7 @@ void writeDatabase(const QString &shopDir)
         fillSections(db);
         fillCurrencies(db);
         fillGoods(db);
+        fillSampleOrders(db, QDateTime::currentDateTime());
         transaction.commit();
     } catch (...) {
         db = QSqlDatabase();
