@@ -36,6 +36,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -105,13 +106,13 @@ QHash<qint64, QString> statusCaptions()
 
 QList<Column> orderColumns()
 {
-    Column status{.field = u"status"_s, .title = u"Статус заказа"_s, .width = 40, .fixed = true,
+    Column status{.field = u"status"_s, .title = u"Статус заказа"_s, .width = 92, .fixed = true,
                   .kind = Column::Kind::Picture, .lookup = statusCaptions()};
-    Column payment{.field = u"get_payment"_s, .title = u"Статус оплаты"_s, .width = 40, .fixed = true,
+    Column payment{.field = u"get_payment"_s, .title = u"Статус оплаты"_s, .width = 96, .fixed = true,
                    .kind = Column::Kind::Picture,
                    .lookup = {{1, u"Оплата не принята"_s}, {2, u"Оплата принята"_s}}};
     auto money = [](const QString &field, const QString &title, bool sum) {
-        return Column{.field = field, .title = title, .width = 80, .kind = Column::Kind::Money,
+        return Column{.field = field, .title = title, .width = 100, .kind = Column::Kind::Money,
                       .footer = sum ? Column::Footer::Sum : Column::Footer::None};
     };
     auto text = [](const QString &field, const QString &title, int width) {
@@ -119,7 +120,7 @@ QList<Column> orderColumns()
     };
     return {status,
             payment,
-            {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 115, .kind = Column::Kind::DateTime,
+            {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 130, .kind = Column::Kind::DateTime,
              .footer = Column::Footer::Count, .footerText = u"Число заказов: ###"_s},
             {.field = u"code"_s, .title = u"Код"_s, .width = 90, .footer = Column::Footer::Current,
              .footerText = u"ID: ###"_s, .footerField = u"order_id"_s},
@@ -143,7 +144,7 @@ QList<Column> orderColumns()
 QList<Column> goodsColumns()
 {
     auto money = [](const QString &field, const QString &title) {
-        return Column{.field = field, .title = title, .width = 75, .kind = Column::Kind::Money,
+        return Column{.field = field, .title = title, .width = 112, .kind = Column::Kind::Money,
                       .footer = Column::Footer::Sum};
     };
     return {{.field = u"code"_s, .title = u"Артикул"_s, .width = 80, .footer = Column::Footer::Current,
@@ -322,25 +323,38 @@ void ArchiveOrdersView::buildActions()
     plain(u"AInvoiceOrder"_s);
     m_toolBar->addSeparator();
     plain(u"AExportXML"_s);
-    // The captions are long: the buttons show pictures of the status
-    // pictures where there are some, the captions as hints.
+    // The captions are long: the buttons show pictures, the captions as hints.
     const auto statuses = orders::orderStatusPictures();
     const auto payments = orders::orderPaymentPictures();
-    m_actions.value(u"ASetStatusAccept"_s)->setIcon(statuses.value(1));
-    m_actions.value(u"ASetStatusDelivery"_s)->setIcon(statuses.value(2));
-    m_actions.value(u"ASetStatusExecuted"_s)->setIcon(statuses.value(3));
-    m_actions.value(u"ASetStatusNil"_s)->setIcon(statuses.value(4));
-    m_actions.value(u"ASetStatusDel"_s)->setIcon(statuses.value(5));
-    m_actions.value(u"ASetPaymentAccept"_s)->setIcon(payments.value(2));
-    m_actions.value(u"ASetPaymentNil"_s)->setIcon(payments.value(1));
+    QStyle *look = style();
+    const QHash<QString, QIcon> pictures{
+        {u"ARefreshData"_s, look->standardIcon(QStyle::SP_BrowserReload)},
+        {u"AOrderGetParam"_s, look->standardIcon(QStyle::SP_FileDialogInfoView)},
+        {u"AReGetOrders"_s, look->standardIcon(QStyle::SP_DialogResetButton)},
+        {u"AArchiveUpdate"_s, look->standardIcon(QStyle::SP_ArrowUp)},
+        {u"ANewOrder"_s, look->standardIcon(QStyle::SP_FileIcon)},
+        {u"ACopyOrder"_s, look->standardIcon(QStyle::SP_FileDialogDetailedView)},
+        {u"ANewCopyOrder"_s, look->standardIcon(QStyle::SP_FileDialogNewFolder)},
+        {u"ASetStatusDel"_s, statuses.value(5)},
+        {u"ASetStatusAccept"_s, statuses.value(1)},
+        {u"ASetStatusDelivery"_s, statuses.value(2)},
+        {u"ASetStatusExecuted"_s, statuses.value(3)},
+        {u"ASetStatusNil"_s, statuses.value(4)},
+        {u"ASetPaymentAccept"_s, payments.value(2)},
+        {u"ASetPaymentNil"_s, payments.value(1)},
+        {u"AResetStatus"_s, look->standardIcon(QStyle::SP_ArrowBack)},
+        {u"AResetStatusAll"_s, look->standardIcon(QStyle::SP_MediaSkipBackward)},
+        {u"AOrderSearch"_s, look->standardIcon(QStyle::SP_FileDialogContentsView)},
+        {u"AReportOrderSys"_s, look->standardIcon(QStyle::SP_FileDialogListView)},
+        {u"AEditReportSys"_s, look->standardIcon(QStyle::SP_DialogOpenButton)},
+        {u"AReportSelectOrders"_s, look->standardIcon(QStyle::SP_DirIcon)},
+        {u"AOrderDublicate"_s, look->standardIcon(QStyle::SP_DialogApplyButton)},
+        {u"AInvoiceOrder"_s, look->standardIcon(QStyle::SP_ComputerIcon)},
+        {u"AExportXML"_s, look->standardIcon(QStyle::SP_DialogSaveButton)},
+    };
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        m_actions.value(it.key())->setIcon(it.value());
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (QAction *action : std::as_const(m_actions)) {
-        if (action->icon().isNull()) {
-            // A short text stands in for a picture.
-            action->setIconText(action->text().section(u' ', 0, 0));
-        }
-    }
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 void ArchiveOrdersView::buildGrids()
@@ -531,6 +545,8 @@ void ArchiveOrdersView::loadDetails()
                 QClient->clear();
             } else {
                 QGoods->setQuery(m_shop.database, archive::goodsListSql(tab), {id}, u"id"_s);
+                if (QGoods->rowCount() > 0)
+                    DBGoods->setCurrentKey(QGoods->key(0));
                 QClient->setQuery(m_shop.database, archive::clientListSql(tab), {id}, u"field_id"_s);
             }
         },
