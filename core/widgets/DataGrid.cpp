@@ -512,8 +512,12 @@ void DataGrid::mousePressEvent(QMouseEvent *event)
     if (dragEnabled() && (event->modifiers() & Qt::ControlModifier) && index.isValid() &&
         m_selection->isRowSelected(index.row()))
         m_ctrlPressedSelectedRow = index.row();
-    m_mouseSelecting = true;
-    beginSelecting();
+    // A right press opens a menu that takes the release: only the left button
+    // makes a selection.
+    if (event->button() == Qt::LeftButton) {
+        m_mouseSelecting = true;
+        beginSelecting();
+    }
     QTableView::mousePressEvent(event);
 }
 
@@ -548,8 +552,9 @@ void DataGrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
     // A release that goes to another window must not leave the grid waiting.
-    if (m_shiftSelecting) {
+    if (m_shiftSelecting || (m_mouseSelecting && QApplication::mouseButtons() == Qt::NoButton)) {
         m_shiftSelecting = false;
+        m_mouseSelecting = false;
         endSelecting();
     }
 }
@@ -953,7 +958,8 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_frozen && watched == m_frozen->viewport()) {
         // A press on the frozen columns is a press on the grid.
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             setFocus(Qt::MouseFocusReason);
             m_pressModifiers = static_cast<QMouseEvent *>(event)->modifiers();
             m_mouseSelecting = true;

@@ -375,6 +375,11 @@ TEST_F(DataGridTest, AShiftOrMouseSelectionReportsTheRowOnceWhenItEnds)
     clickRow(5, Qt::ControlModifier);
     EXPECT_EQ(changed.count(), 3);
     EXPECT_FALSE(grid->isSelecting());
+    // A right press opens a menu, which takes the release: it selects nothing
+    // and holds nothing back.
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, grid->visualRect(model->index(2, 0)).center());
+    EXPECT_FALSE(grid->isSelecting());
+    EXPECT_EQ(changed.count(), 4);
 }
 
 // Frozen columns stay at the left while the grid scrolls, over the same rows
