@@ -488,8 +488,10 @@ bool TSGoods::gridKey(QKeyEvent *event)
         core::DataGrid::HoldCurrent hold(DBGoods);
         handled = DBGoods->selection()->handleKey(event);
     }
-    // During a Shift selection the grid reports the row once, at its end.
-    if (handled && DBGoods->currentKey() == before && !DBGoods->isSelecting())
+    // During a Shift selection the grid reports the row once, at its end; each
+    // step still clears the quick information of the row left (it is read
+    // again when the selection ends).
+    if (handled && (DBGoods->currentKey() == before || DBGoods->isSelecting()))
         GoodsButtonsExecute();
     return handled;
 }
