@@ -149,32 +149,41 @@ private:
     std::string m_error;
 };
 
-// Rows of a statement as elements "<ROW a="..."/>" (a NULL value left out).
+// Rows of a statement over a list of ids (bound as one JSON array) as
+// elements "<ROW a="..."/>" (a NULL value left out): one statement per table
+// and page, however many orders the page holds.
 std::string rowsAsElements(sqlite3 *db, const std::string &sql, const std::vector<long long> &ids)
 {
+    std::string list = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i ? "," : "") + std::to_string(ids[i]);
+    list += "]";
     std::string out;
-    for (const long long id : ids) {
-        Statement rows(db, sql);
-        rows.bind(1, id);
-        while (rows.step()) {
-            out += "<ROW";
-            for (int c = 0; c < sqlite3_column_count(rows.get()); ++c) {
-                if (sqlite3_column_type(rows.get(), c) == SQLITE_NULL)
-                    continue;
-                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), c));
-                out += std::string(" ") + sqlite3_column_name(rows.get(), c) + "=\"" + escapeAttribute(text) + "\"";
-            }
-            out += "/>";
+    Statement rows(db, sql);
+    rows.bind(1, list);
+    while (rows.step()) {
+        out += "<ROW";
+        for (int c = 0; c < sqlite3_column_count(rows.get()); ++c) {
+            if (sqlite3_column_type(rows.get(), c) == SQLITE_NULL)
+                continue;
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), c));
+            out += std::string(" ") + sqlite3_column_name(rows.get(), c) + "=\"" + escapeAttribute(text) + "\"";
         }
+        out += "/>";
     }
     return out;
 }
 
 std::string orderSections(sqlite3 *db, const std::vector<long long> &ids)
 {
-    return "<ORDER>" + rowsAsElements(db, "SELECT * FROM archive_order WHERE id = ?", ids) + "</ORDER><CLIENT>" +
-           rowsAsElements(db, "SELECT * FROM archive_client_field WHERE order_id = ? ORDER BY absindex", ids) +
-           "</CLIENT><GOODS>" + rowsAsElements(db, "SELECT * FROM archive_basket WHERE order_id = ? ORDER BY id", ids) +
+    return "<ORDER>" +
+           rowsAsElements(db, "SELECT * FROM archive_order WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id", ids) +
+           "</ORDER><CLIENT>" +
+           rowsAsElements(db, "SELECT * FROM archive_client_field WHERE order_id IN (SELECT value FROM json_each(?)) "
+                              "ORDER BY order_id, absindex", ids) +
+           "</CLIENT><GOODS>" +
+           rowsAsElements(db, "SELECT * FROM archive_basket WHERE order_id IN (SELECT value FROM json_each(?)) "
+                              "ORDER BY order_id, id", ids) +
            "</GOODS>";
 }
 
@@ -303,11 +312,15 @@ Reply compareOrders(const Call &call, State &state)
         at = next;
     }
 
+    std::set<long long> stored;
+    {
+        Statement all(db, "SELECT id FROM archive_order");
+        while (all.step())
+            stored.insert(sqlite3_column_int64(all.get(), 0));
+    }
     std::string ghosts;
     for (const auto &[id, time] : local) {
-        Statement find(db, "SELECT 1 FROM archive_order WHERE id = ?");
-        find.bind(1, id);
-        if (!find.step())
+        if (!stored.count(id))
             ghosts += "<ROW id=\"" + std::to_string(id) + "\"/>";
     }
     std::vector<long long> wanted;
