@@ -6,6 +6,7 @@
 #include "sample/SampleFeatures.h"
 #include "sample/SampleContent.h"
 #include "sample/SampleCheckout.h"
+#include "sample/SampleOrders.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -148,6 +149,7 @@ void writeDatabase(const QString &shopDir)
         fillCatalogueFeatures(db);
         fillSiteContent(db);
         fillSampleCheckout(db);
+        fillSampleOrders(db, QDateTime::currentDateTime());
         transaction.commit();
     } catch (...) {
         db = QSqlDatabase();

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +138,7 @@ void SqlGridModel::reload()
     m_blocks.clear();
     m_resultColumns.clear();
     m_blocksRead = 0;
+    m_sumsRead = false;
     try {
         runKeys();
         m_active = true;
@@ -169,11 +171,127 @@ void SqlGridModel::runKeys()
     // currency's or supplier's name per row), which on a large section is most
     // of the cost, while the statement's own ORDER BY still gives the order.
     // The line break keeps a trailing "--" comment from swallowing the ")".
-    const QString keysSql = u"SELECT %1 FROM (%2\n)"_s.arg(quoteIdentifier(m_keyColumnName), m_sql);
-    RawStatement keys(sqliteHandle(m_db), keysSql);
-    keys.bindValues(m_values);
-    while (keys.next())
-        m_keys.append(sqlite3_column_int64(keys.get(), 0));
+    QString listed = listedSql();
+    std::optional<RawStatement> keys;
+    try {
+        keys.emplace(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(quoteIdentifier(m_keyColumnName), listed));
+    } catch (const platform::Failure &) {
+        // A connection without the Unicode collation sorts texts as stored.
+        if (m_sortField.isEmpty())
+            throw;
+        m_sortCollation = false;
+        listed = listedSql();
+        keys.emplace(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(quoteIdentifier(m_keyColumnName), listed));
+    }
+    keys->bindValues(listedValues());
+    while (keys->next())
+        m_keys.append(sqlite3_column_int64(keys->get(), 0));
+}
+
+QString SqlGridModel::listedSql() const
+{
+    if (m_filters.isEmpty() && m_sortField.isEmpty())
+        return m_sql;
+    QString sql = u"SELECT * FROM (%1\n)"_s.arg(m_sql);
+    for (qsizetype i = 0; i < m_filters.size(); ++i) {
+        sql += i == 0 ? u" WHERE "_s : u" AND "_s;
+        sql += quoteIdentifier(m_filters.at(i).first) + u" LIKE ? ESCAPE '\\'"_s;
+    }
+    if (!m_sortField.isEmpty()) {
+        const int column = columnOf(m_sortField);
+        const bool text = column < 0 || m_columns.at(column).kind == GridColumn::Kind::Text;
+        const QString direction = m_sortOrder == Qt::DescendingOrder ? u" DESC"_s : QString();
+        sql += u" ORDER BY "_s + quoteIdentifier(m_sortField) +
+               (text && m_sortCollation ? u" COLLATE NOCASE_RU"_s : QString()) + direction + u", "_s +
+               quoteIdentifier(m_keyColumnName.isEmpty() ? m_keyField : m_keyColumnName);
+    }
+    return sql;
+}
+
+QVariantList SqlGridModel::listedValues() const
+{
+    QVariantList values = m_values;
+    for (const auto &[field, text] : m_filters) {
+        QString pattern = text;
+        pattern.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
+        values.append(QVariant(u'%' + pattern + u'%'));
+    }
+    return values;
+}
+
+void SqlGridModel::setSort(const QString &field, Qt::SortOrder order)
+{
+    m_sortField = field;
+    m_sortOrder = order;
+    m_sortCollation = true;
+    if (m_active)
+        reload();
+}
+
+void SqlGridModel::setFilter(const QString &field, const QString &text)
+{
+    auto it = std::find_if(m_filters.begin(), m_filters.end(),
+                           [&](const auto &filter) { return filter.first.compare(field, Qt::CaseInsensitive) == 0; });
+    if (text.isEmpty()) {
+        if (it == m_filters.end())
+            return;
+        m_filters.erase(it);
+    } else if (it != m_filters.end()) {
+        if (it->second == text)
+            return;
+        it->second = text;
+    } else {
+        m_filters.append({field, text});
+    }
+    if (m_active)
+        reload();
+}
+
+QString SqlGridModel::filterText(const QString &field) const
+{
+    for (const auto &[name, text] : m_filters) {
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return text;
+    }
+    return {};
+}
+
+void SqlGridModel::clearFilters()
+{
+    if (m_filters.isEmpty())
+        return;
+    m_filters.clear();
+    if (m_active)
+        reload();
+}
+
+double SqlGridModel::columnSum(const QString &field) const
+{
+    if (!m_sumsRead)
+        readSums();
+    return m_sums.value(field.toLower(), 0.0);
+}
+
+void SqlGridModel::readSums() const
+{
+    m_sumsRead = true;
+    m_sums.clear();
+    QStringList fields;
+    for (const GridColumn &column : m_columns) {
+        if (column.footer == GridColumn::Footer::Sum)
+            fields.append(column.field);
+    }
+    if (fields.isEmpty() || !m_active || m_sql.isEmpty())
+        return;
+    QStringList totals;
+    for (const QString &field : fields)
+        totals.append(u"TOTAL(%1)"_s.arg(quoteIdentifier(field)));
+    RawStatement statement(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(totals.join(u", "_s), listedSql()));
+    statement.bindValues(listedValues());
+    if (statement.next()) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            m_sums.insert(fields.at(i).toLower(), sqlite3_column_double(statement.get(), int(i)));
+    }
 }
 
 void SqlGridModel::readBlock(int block) const
@@ -265,6 +383,11 @@ void SqlGridModel::setCellStyler(CellStyler styler)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void SqlGridModel::setPictureRole(PictureRole pictures)
+{
+    m_pictureRole = std::move(pictures);
+}
+
 void SqlGridModel::setStyleRoles(StyleRoles roles)
 {
     m_styleRoles = std::move(roles);
@@ -296,7 +419,17 @@ QString SqlGridModel::displayText(const GridColumn &column, const QVariant &valu
         return caption != column.lookup.cend() ? *caption : value.toString();
     }
     case GridColumn::Kind::CheckBox:
+    case GridColumn::Kind::Picture:
         return {};
+    case GridColumn::Kind::DateTime: {
+        const QString text = value.toString();
+        if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+            return text;
+        QString shown = text.mid(8, 2) + u'.' + text.mid(5, 2) + u'.' + text.left(4);
+        if (text.size() >= 16)
+            shown += u' ' + text.mid(11, 5);
+        return shown;
+    }
     case GridColumn::Kind::Text:
         break;
     }
@@ -319,6 +452,14 @@ QVariant SqlGridModel::data(const QModelIndex &index, int role) const
         if (column.kind != GridColumn::Kind::CheckBox)
             return {};
         return value(index.row(), column.field).toLongLong() != 0 ? Qt::Checked : Qt::Unchecked;
+    case Qt::DecorationRole:
+        if (column.kind != GridColumn::Kind::Picture || !m_pictureRole)
+            return {};
+        return m_pictureRole(column, value(index.row(), column.field));
+    case Qt::ToolTipRole:
+        if (column.kind != GridColumn::Kind::Picture || column.lookup.isEmpty())
+            return {};
+        return displayText({.kind = GridColumn::Kind::Lookup, .lookup = column.lookup}, value(index.row(), column.field));
     case Qt::TextAlignmentRole:
         if (column.kind == GridColumn::Kind::Money)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));

@@ -38,6 +38,15 @@ struct GridColumn
         Money,    // "###,###,###,##0.00" in the Russian form: "1 234 567,89"
         Lookup,   // key -> caption; a key without caption shows as stored
         CheckBox, // a read-only check box, ticked for a non-zero value
+        Picture,  // a picture chosen by the stored value (the grid holds the pictures)
+        DateTime, // "yyyy-MM-dd hh:mm:ss" shown as "dd.MM.yyyy hh:mm" (sorted as stored)
+    };
+    // What the footer cell under the column shows.
+    enum class Footer : unsigned char {
+        None,
+        Count,   // the number of rows listed
+        Sum,     // the column's sum over the rows listed (one statement for all sums)
+        Current, // a value of the current row (footerField, or the column's own)
     };
 
     QString field;       // the statement's result column
@@ -48,6 +57,10 @@ struct GridColumn
     QString hint;
     Kind kind = Kind::Text;
     QHash<qint64, QString> lookup;
+    Footer footer = Footer::None;
+    QString footerText;  // "###" stands for the value; empty: the value alone
+    QString footerField; // Footer::Current: the field read from the current row
+    bool filterable = true; // the filter row offers a box for it (never for pictures)
 
     // "Sub" of "Group|Sub" (the whole title without a group), and "Group"
     // (empty without one).
@@ -98,6 +111,7 @@ struct CellStyle
     CellColour background;
     bool italic = false;
     bool strikeOut = false;
+    bool bold = false;
 
     friend constexpr bool operator==(const CellStyle &, const CellStyle &) = default;
 };
@@ -122,6 +136,9 @@ public:
     // A cell style as the value of Qt::ForegroundRole, Qt::BackgroundRole or
     // Qt::FontRole (an invalid QVariant keeps the view's own).
     using StyleRoles = std::function<QVariant(const CellStyle &style, int role)>;
+    // The picture of a Kind::Picture cell (Qt::DecorationRole) for its stored
+    // value; supplied by the widgets layer.
+    using PictureRole = std::function<QVariant(const GridColumn &column, const QVariant &value)>;
 
     explicit SqlGridModel(QObject *parent = nullptr);
     ~SqlGridModel() override;
@@ -136,6 +153,25 @@ public:
     void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyField);
     // Runs the same statement again (rows changed in the table).
     void reload();
+
+    // The order of the rows: by a result column (the key breaking ties), or the
+    // statement's own order when the field is empty. Reloads an active model.
+    void setSort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    QString sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Keeps the rows whose `field` contains `text` (letter case ignored); an
+    // empty text drops the column's filter. Reloads an active model.
+    void setFilter(const QString &field, const QString &text);
+    QString filterText(const QString &field) const;
+    void clearFilters();
+    // The statement as it lists the rows (filters and order applied), and its
+    // bound values: what an export of "the rows listed" runs again.
+    QString listedSql() const;
+    QVariantList listedValues() const;
+    // The sum of a result column over the rows listed. The sums of every
+    // column whose footer is Footer::Sum are read together, by one statement,
+    // on the first call after a (re)load.
+    double columnSum(const QString &field) const;
     // No statement, no rows, no connection held.
     void clear();
     bool isActive() const { return m_active; }
@@ -144,6 +180,7 @@ public:
     // How styles become colour and font roles; without it the model answers
     // none of them. Supplied by the widgets layer (core::DataGrid).
     void setStyleRoles(StyleRoles roles);
+    void setPictureRole(PictureRole pictures);
 
     qint64 key(int row) const { return m_keys.at(row); }
     const QList<qint64> &keys() const { return m_keys; }
@@ -169,6 +206,8 @@ private:
     QString displayText(const GridColumn &column, const QVariant &value) const;
     void runKeys();
 
+    void readSums() const;
+
     QList<GridColumn> m_columns;
     QSqlDatabase m_db;
     QString m_sql;
@@ -183,6 +222,13 @@ private:
     mutable int m_blocksRead = 0;
     CellStyler m_styler;
     StyleRoles m_styleRoles;
+    PictureRole m_pictureRole;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QList<std::pair<QString, QString>> m_filters; // field, text; in the order set
+    mutable QHash<QString, double> m_sums;        // field (lower case) -> sum
+    mutable bool m_sumsRead = false;
+    bool m_sortCollation = true; // texts sorted with NOCASE_RU while the connection has it
 };
 
 } // namespace core::db

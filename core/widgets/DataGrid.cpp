@@ -9,10 +9,16 @@
 #include <QDrag>
 #include <QFont>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "platform/ui/Guarded.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +26,37 @@ namespace core {
 namespace {
 
 const QString kModifiersMimeType = u"application/x-vendbase-grid-modifiers"_s;
+
+// The frozen columns: a second view over the same model and selection, laid
+// over the grid's left edge; its rows start below the filter row like the grid's.
+class FrozenPane : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    QAbstractScrollArea *grid = nullptr;
+    int extraTop = 0;
+    int headerHeight = 0;
+
+protected:
+    void updateGeometries() override
+    {
+        if (m_placing)
+            return;
+        m_placing = true;
+        QTableView::updateGeometries();
+        setViewportMargins(0, headerHeight + extraTop, 0, 0);
+        horizontalHeader()->setGeometry(0, 0, viewport()->width(), headerHeight);
+        m_placing = false;
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        // The grid scrolls, and this pane follows it.
+        QApplication::sendEvent(grid->viewport(), event);
+    }
+
+private:
+    bool m_placing = false;
+};
 
 } // namespace
 
@@ -36,11 +73,12 @@ QVariant cellStyleRole(const db::CellStyle &style, int role)
     case Qt::BackgroundRole:
         return style.background.isValid() ? QVariant(toQColor(style.background)) : QVariant();
     case Qt::FontRole: {
-        if (!style.italic && !style.strikeOut)
+        if (!style.italic && !style.strikeOut && !style.bold)
             return {};
         QFont font;
         font.setItalic(style.italic);
         font.setStrikeOut(style.strikeOut);
+        font.setBold(style.bold);
         return font;
     }
     default:
@@ -129,6 +167,13 @@ std::pair<int, int> DataGridHeader::groupSpan(int visual) const
     return {first, last};
 }
 
+void DataGridHeader::setSortMark(int logicalIndex, Qt::SortOrder order)
+{
+    m_sortSection = logicalIndex;
+    m_sortOrder = order;
+    viewport()->update();
+}
+
 void DataGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     if (!rect.isValid())
@@ -141,9 +186,16 @@ void DataGridHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     option.section = logicalIndex;
     option.textAlignment = Qt::AlignCenter;
     option.position = QStyleOptionHeader::Middle;
+    // The title (the sub-title of a group) carries the sort mark; Qt draws
+    // "down" for ascending in most styles, as item views do.
+    const QStyleOptionHeader::SortIndicator mark =
+        m_sortSection != logicalIndex         ? QStyleOptionHeader::None
+        : m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                            : QStyleOptionHeader::SortUp;
     if (group.isEmpty() || !hasGroups()) {
         option.rect = rect;
         option.text = title;
+        option.sortIndicator = mark;
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
         return;
     }
@@ -162,6 +214,7 @@ void DataGridHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     painter->restore();
     option.rect = QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
     option.text = title;
+    option.sortIndicator = mark;
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
 }
 
@@ -214,15 +267,37 @@ void DataGrid::setGridModel(db::SqlGridModel *model)
         model->setParent(this);
     m_model = model;
     model->setStyleRoles(&cellStyleRole);
+    model->setPictureRole([this](const db::GridColumn &column, const QVariant &value) -> QVariant {
+        const auto pictures = m_pictures.constFind(column.field.toLower());
+        if (pictures == m_pictures.cend() || value.isNull())
+            return {};
+        const auto icon = pictures->constFind(value.toLongLong());
+        return icon == pictures->cend() ? QVariant() : QVariant(*icon);
+    });
     setModel(model);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::onCurrentChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_footer)
+            m_footer->update();
+    });
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onCurrentChanged);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         if (m_baseWidths.size() != m_model->columnCount())
             applyDeclaredColumns();
         fixHeights();
+        if (m_filterRow && m_filterEdits.isEmpty())
+            rebuildFilterRow();
+        refreshFooters();
     });
     applyDeclaredColumns();
+    if (m_frozen) {
+        m_frozen->setModel(model);
+        m_frozen->setSelectionModel(selectionModel());
+        syncFrozen();
+    }
+    if (m_filterRow)
+        rebuildFilterRow();
+    refreshFooters();
 }
 
 void DataGrid::applyDeclaredColumns()
@@ -366,7 +441,7 @@ void DataGrid::selectKeys(const QList<qint64> &keys)
 
 void DataGrid::onCurrentChanged()
 {
-    if (m_hold > 0) {
+    if (m_hold > 0 || m_selecting) {
         m_pendingCurrent = true;
         return;
     }
@@ -384,7 +459,8 @@ DataGrid::HoldCurrent::HoldCurrent(DataGrid *grid) : m_grid(grid)
 
 DataGrid::HoldCurrent::~HoldCurrent()
 {
-    if (--m_grid->m_hold > 0 || !m_grid->m_pendingCurrent)
+    // A selection by Shift or the mouse reports itself when it ends.
+    if (--m_grid->m_hold > 0 || !m_grid->m_pendingCurrent || m_grid->m_selecting)
         return;
     m_grid->m_pendingCurrent = false;
     if (m_grid->currentRow() != m_grid->m_rowBeforeHold || m_grid->currentKey() != m_grid->m_keyBeforeHold)
@@ -436,7 +512,74 @@ void DataGrid::mousePressEvent(QMouseEvent *event)
     if (dragEnabled() && (event->modifiers() & Qt::ControlModifier) && index.isValid() &&
         m_selection->isRowSelected(index.row()))
         m_ctrlPressedSelectedRow = index.row();
+    // A right press opens a menu that takes the release: only the left button
+    // makes a selection.
+    if (event->button() == Qt::LeftButton) {
+        m_mouseSelecting = true;
+        beginSelecting();
+    }
     QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (m_mouseSelecting && event->buttons() == Qt::NoButton) {
+        m_mouseSelecting = false;
+        endSelecting();
+    }
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat()) {
+        m_shiftSelecting = true;
+        beginSelecting();
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableView::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat() && m_shiftSelecting) {
+        m_shiftSelecting = false;
+        endSelecting();
+    }
+}
+
+void DataGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    // A release that goes to another window must not leave the grid waiting.
+    if (m_shiftSelecting || (m_mouseSelecting && QApplication::mouseButtons() == Qt::NoButton)) {
+        m_shiftSelecting = false;
+        m_mouseSelecting = false;
+        endSelecting();
+    }
+}
+
+void DataGrid::beginSelecting()
+{
+    if (m_selecting)
+        return;
+    m_selecting = true;
+    if (m_hold == 0)
+        m_pendingCurrent = false;
+}
+
+void DataGrid::endSelecting()
+{
+    if (!m_selecting || m_mouseSelecting || m_shiftSelecting)
+        return;
+    m_selecting = false;
+    if (m_hold > 0) {
+        m_pendingCurrent = true;
+        m_rowBeforeHold = -2; // the outermost hold reports it, moved or not
+        return;
+    }
+    m_pendingCurrent = false;
+    emit currentRowChanged(currentRow());
 }
 
 void DataGrid::startDrag(Qt::DropActions supportedActions)
@@ -454,6 +597,11 @@ void DataGrid::startDrag(Qt::DropActions supportedActions)
     const Qt::DropAction preferred =
         (m_pressModifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     drag->exec(supportedActions | Qt::CopyAction | Qt::MoveAction, preferred);
+    // The drop took the mouse release.
+    if (m_mouseSelecting) {
+        m_mouseSelecting = false;
+        endSelecting();
+    }
 }
 
 QMimeData *DataGrid::rowsMimeData(const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)
@@ -488,6 +636,408 @@ Qt::KeyboardModifiers DataGrid::draggedModifiers(const QMimeData *mime)
     if (!mime || !mime->hasFormat(kModifiersMimeType))
         return {};
     return Qt::KeyboardModifiers::fromInt(mime->data(kModifiersMimeType).toInt());
+}
+
+// --- sort, filter row, frozen columns, pictures, footers ---------------------------
+
+void DataGrid::setTitleSort(bool on)
+{
+    if (m_titleSort == on)
+        return;
+    m_titleSort = on;
+    m_header->setSectionsClickable(on);
+    if (on)
+        connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked, Qt::UniqueConnection);
+    else
+        disconnect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+}
+
+void DataGrid::onTitleClicked(int logical)
+{
+    if (!m_titleSort || !m_model || logical < 0 || logical >= m_model->columns().size())
+        return;
+    const db::GridColumn &column = m_model->columns().at(logical);
+    if (column.kind == db::GridColumn::Kind::Picture || column.kind == db::GridColumn::Kind::CheckBox)
+        return;
+    const bool same = m_model->sortField().compare(column.field, Qt::CaseInsensitive) == 0;
+    const Qt::SortOrder order =
+        same && m_model->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const qint64 key = currentKey();
+    platform::guarded(this, [&] {
+        HoldCurrent hold(this);
+        m_model->setSort(column.field, order);
+        if (!setCurrentKey(key) && m_model->rowCount() > 0)
+            m_selection->setCurrentRow(0);
+    });
+    m_header->setSortMark(logical, order);
+    if (auto *frozenHeader = m_frozen ? qobject_cast<DataGridHeader *>(m_frozen->horizontalHeader()) : nullptr)
+        frozenHeader->setSortMark(logical, order);
+}
+
+void DataGrid::setFilterRow(bool on)
+{
+    m_filterRow = on;
+    rebuildFilterRow();
+    updateGeometries();
+}
+
+QLineEdit *DataGrid::filterEdit(const QString &field) const
+{
+    return m_filterEdits.value(field.toLower());
+}
+
+void DataGrid::rebuildFilterRow()
+{
+    qDeleteAll(m_filterEdits);
+    m_filterEdits.clear();
+    if (!m_filterRow || !m_model)
+        return;
+    for (const db::GridColumn &column : m_model->columns()) {
+        if (!column.filterable || column.kind == db::GridColumn::Kind::Picture ||
+            column.kind == db::GridColumn::Kind::CheckBox)
+            continue;
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(u"filter_"_s + column.field);
+        edit->setFrame(false);
+        edit->setText(m_model->filterText(column.field));
+        const QString field = column.field;
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) {
+            if (m_model->filterText(field) == text)
+                return;
+            const qint64 key = currentKey();
+            platform::guarded(this, [&] {
+                HoldCurrent hold(this);
+                m_model->setFilter(field, text);
+                if (!setCurrentKey(key) && m_model->rowCount() > 0)
+                    m_selection->setCurrentRow(0);
+            });
+        });
+        // Down leaves the box for the rows.
+        edit->installEventFilter(this);
+        m_filterEdits.insert(column.field.toLower(), edit);
+        edit->show();
+    }
+    placeExtras();
+}
+
+void DataGrid::setFrozenColumns(int count)
+{
+    m_frozenCount = qMax(0, count);
+    if (m_frozenCount == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        updateGeometries();
+        return;
+    }
+    if (!m_frozen) {
+        auto *pane = new FrozenPane(this);
+        pane->grid = this;
+        m_frozen = pane;
+        pane->setObjectName(u"frozenColumns"_s);
+        auto *header = new DataGridHeader(pane);
+        header->setSectionsMovable(false);
+        pane->setHorizontalHeader(header);
+        pane->setItemDelegate(new CheckBoxCentring(pane));
+        pane->setFocusPolicy(Qt::NoFocus);
+        pane->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        pane->setWordWrap(false);
+        pane->verticalHeader()->hide();
+        pane->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        pane->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        pane->setFrameShape(QFrame::NoFrame);
+        pane->setSelectionBehavior(QAbstractItemView::SelectRows);
+        pane->setSelectionMode(selectionMode());
+        pane->viewport()->installEventFilter(this);
+        viewport()->stackUnder(pane);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, pane->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_header, &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
+        connect(m_header, &QHeaderView::sectionMoved, this, [this] { syncFrozen(); });
+        connect(header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+        connect(pane, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+        if (m_model) {
+            pane->setModel(m_model);
+            pane->setSelectionModel(selectionModel());
+        }
+        pane->show();
+    }
+    qobject_cast<DataGridHeader *>(m_frozen->horizontalHeader())->setSectionsClickable(true);
+    syncFrozen();
+    updateGeometries();
+}
+
+void DataGrid::syncFrozen()
+{
+    if (!m_frozen || !m_model || !m_frozen->model())
+        return;
+    auto *pane = static_cast<FrozenPane *>(m_frozen);
+    QHeaderView *header = pane->horizontalHeader();
+    int frozen = 0;
+    int width = 0;
+    QList<int> order;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        if (m_header->isSectionHidden(logical))
+            continue;
+        if (frozen < m_frozenCount) {
+            order.append(logical);
+            width += m_header->sectionSize(logical);
+            ++frozen;
+        }
+    }
+    for (int c = 0; c < header->count(); ++c) {
+        const bool shown = order.contains(c);
+        header->setSectionHidden(c, !shown);
+        if (shown)
+            header->resizeSection(c, m_header->sectionSize(c));
+    }
+    for (int i = 0; i < order.size(); ++i) {
+        const int at = header->visualIndex(order.at(i));
+        if (at != i)
+            header->moveSection(at, i);
+    }
+    pane->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    pane->headerHeight = m_header->height();
+    pane->extraTop = filterRowHeight();
+    const QRect area = viewport()->geometry();
+    pane->setGeometry(area.left(), frameWidth(), width, area.bottom() + 1 - frameWidth());
+    pane->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    pane->setVisible(width > 0);
+    placeExtras();
+}
+
+void DataGrid::setColumnPictures(const QString &field, QHash<qint64, QIcon> pictures)
+{
+    m_pictures.insert(field.toLower(), std::move(pictures));
+    viewport()->update();
+}
+
+bool DataGrid::hasFooters() const
+{
+    if (!m_model)
+        return false;
+    for (const db::GridColumn &column : m_model->columns()) {
+        if (column.footer != db::GridColumn::Footer::None)
+            return true;
+    }
+    return false;
+}
+
+QString DataGrid::footerText(int logical) const
+{
+    if (!m_model || logical < 0 || logical >= m_model->columns().size())
+        return {};
+    const db::GridColumn &column = m_model->columns().at(logical);
+    QString value;
+    switch (column.footer) {
+    case db::GridColumn::Footer::None:
+        return {};
+    case db::GridColumn::Footer::Count:
+        value = QString::number(m_model->rowCount());
+        break;
+    case db::GridColumn::Footer::Sum: {
+        double sum = 0;
+        platform::guarded(const_cast<DataGrid *>(this), [&] { sum = m_model->columnSum(column.field); });
+        value = column.kind == db::GridColumn::Kind::Money ? db::formatMoneyRu(sum) : QString::number(sum, 'f', 0);
+        break;
+    }
+    case db::GridColumn::Footer::Current: {
+        const int row = currentRow();
+        if (row >= 0)
+            value = m_model->value(row, column.footerField.isEmpty() ? column.field : column.footerField).toString();
+        break;
+    }
+    }
+    if (column.footerText.isEmpty())
+        return value;
+    QString text = column.footerText;
+    return text.replace(u"###"_s, value);
+}
+
+void DataGrid::refreshFooters()
+{
+    const bool wanted = hasFooters();
+    if (wanted && !m_footer) {
+        m_footer = new DataGridFooter(this);
+        m_footer->show();
+        updateGeometries();
+    } else if (!wanted && m_footer) {
+        delete m_footer;
+        m_footer = nullptr;
+        updateGeometries();
+    }
+    if (m_footer)
+        m_footer->update();
+}
+
+int DataGrid::filterRowHeight() const
+{
+    return m_filterRow ? fontMetrics().height() + 8 : 0;
+}
+
+int DataGrid::footerHeight() const
+{
+    return m_footer ? fontMetrics().height() + 8 : 0;
+}
+
+int DataGrid::sectionX(int logical) const
+{
+    const int left = viewport()->geometry().left();
+    if (m_frozen && m_frozen->isVisible()) {
+        const QHeaderView *header = m_frozen->horizontalHeader();
+        if (logical < header->count() && !header->isSectionHidden(logical))
+            return left + header->sectionViewportPosition(logical);
+    }
+    return left + m_header->sectionViewportPosition(logical);
+}
+
+void DataGrid::updateGeometries()
+{
+    if (m_placing)
+        return;
+    if (!m_filterRow && !m_footer && !m_frozen) {
+        QTableView::updateGeometries();
+        return;
+    }
+    m_placing = true;
+    QTableView::updateGeometries();
+    const QMargins margins = viewportMargins();
+    const int titles = m_header->height();
+    setViewportMargins(margins.left(), titles + filterRowHeight(), margins.right(), footerHeight());
+    const QRect area = viewport()->geometry();
+    m_header->setGeometry(area.left(), frameWidth(), area.width(), titles);
+    m_placing = false;
+    syncFrozen();
+    placeExtras();
+}
+
+void DataGrid::placeExtras()
+{
+    const QRect area = viewport()->geometry();
+    const int frozenRight = m_frozen && m_frozen->isVisible() ? m_frozen->geometry().right() + 1 : area.left();
+    const QHeaderView *frozenHeader = m_frozen ? m_frozen->horizontalHeader() : nullptr;
+    const int top = area.top() - filterRowHeight();
+    for (auto it = m_filterEdits.cbegin(); it != m_filterEdits.cend(); ++it) {
+        const int logical = m_model ? m_model->columnOf(it.key()) : -1;
+        QLineEdit *edit = it.value();
+        if (logical < 0 || m_header->isSectionHidden(logical)) {
+            edit->hide();
+            continue;
+        }
+        const bool frozen = frozenHeader && m_frozen->isVisible() && !frozenHeader->isSectionHidden(logical);
+        int x = sectionX(logical);
+        int right = x + m_header->sectionSize(logical) - 1;
+        if (!frozen)
+            x = qMax(x, frozenRight); // a scrolled column slides under the frozen ones
+        right = qMin(right, area.right());
+        if (right - x < 4) {
+            edit->hide();
+            continue;
+        }
+        edit->setGeometry(x, top + 1, right - x, filterRowHeight() - 2);
+        edit->show();
+        if (frozen)
+            edit->raise();
+    }
+    if (m_footer)
+        m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight());
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0) {
+        placeExtras();
+        if (m_footer)
+            m_footer->update();
+    }
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_frozen && watched == m_frozen->viewport()) {
+        // A press on the frozen columns is a press on the grid.
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            setFocus(Qt::MouseFocusReason);
+            m_pressModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+            m_mouseSelecting = true;
+            beginSelecting();
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton && m_mouseSelecting) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_mouseSelecting) {
+                    m_mouseSelecting = false;
+                    endSelecting();
+                }
+            });
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// --- footer --------------------------------------------------------------------------
+
+DataGridFooter::DataGridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid)
+{
+    setObjectName(u"gridFooter"_s);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+void DataGridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QHeaderView *header = m_grid->horizontalHeader();
+    const QRect area = m_grid->viewport()->geometry();
+    const QHeaderView *frozenHeader = m_grid->m_frozen && m_grid->m_frozen->isVisible()
+                                          ? m_grid->m_frozen->horizontalHeader()
+                                          : nullptr;
+    const int frozenRight = frozenHeader ? m_grid->m_frozen->geometry().right() + 1 - area.left() : 0;
+    painter.setPen(palette().color(QPalette::Mid));
+    auto paintCell = [&](int logical, bool frozen) {
+        int x = m_grid->sectionX(logical) - area.left();
+        const int size = header->sectionSize(logical);
+        QRect cell(x, 0, size - 1, height() - 1);
+        if (!frozen && x + size <= frozenRight)
+            return;
+        if (frozen)
+            painter.fillRect(cell, palette().button());
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(cell);
+        const QString text = m_grid->footerText(logical);
+        if (text.isEmpty())
+            return;
+        const bool money = m_grid->gridModel()->columns().at(logical).kind == db::GridColumn::Kind::Money;
+        painter.setPen(palette().color(QPalette::ButtonText));
+        const QRect inner = cell.adjusted(3, 0, -3, 0);
+        if (!frozen && inner.left() < frozenRight)
+            painter.setClipRect(QRect(frozenRight, 0, width(), height()));
+        painter.drawText(inner, (money ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        painter.setClipping(false);
+    };
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        const bool frozen = frozenHeader && logical < frozenHeader->count() && !frozenHeader->isSectionHidden(logical);
+        if (!header->isSectionHidden(logical) && !frozen)
+            paintCell(logical, false);
+    }
+    if (frozenHeader) {
+        for (int logical = 0; logical < frozenHeader->count(); ++logical) {
+            if (!frozenHeader->isSectionHidden(logical))
+                paintCell(logical, true);
+        }
+    }
 }
 
 } // namespace core

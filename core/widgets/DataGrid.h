@@ -24,13 +24,24 @@
 // - dragging the selected rows (or the current one) with the modifiers held
 //   when the mouse was pressed, so a Ctrl-drag stays a copy whatever the keys
 //   are at the drop;
-// - layouts by field name (see GridLayout.h) and the column dialog.
+// - layouts by field name (see GridLayout.h) and the column dialog;
+// - footers under the columns that declare one (row count, sum, a value of the
+//   current row), a filter row of "contains" boxes, sorting by a click on a
+//   column's title (all three done by the model's statement, in SQL);
+// - frozen columns at the left that stay while the rest scroll;
+// - picture columns (setColumnPictures) and bold rows (CellStyle::bold);
+// - a Shift or mouse selection reports the current row once, when it ends, so
+//   a window that reads details per row reads them once per selection.
 
 #include "core/sql/SqlGridModel.h"
 
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMimeData>
 #include <QTableView>
+
+class QLineEdit;
 
 namespace platform {
 class GridSelection;
@@ -55,6 +66,8 @@ public:
 
     // True when some visible column has a group title.
     bool hasGroups() const;
+    // The title that shows the sort order, and the order (-1: none).
+    void setSortMark(int logicalIndex, Qt::SortOrder order);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
@@ -64,6 +77,24 @@ private:
     QString groupOf(int logicalIndex) const;
     // The visual range [first, last] of visible sections sharing the group of `visual`.
     std::pair<int, int> groupSpan(int visual) const;
+
+    int m_sortSection = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+class DataGrid;
+
+// The strip under a grid's rows that shows the column footers.
+class DataGridFooter : public QWidget
+{
+public:
+    explicit DataGridFooter(DataGrid *grid);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DataGrid *m_grid;
 };
 
 class DataGrid : public QTableView
@@ -151,19 +182,62 @@ public:
     // title height and the fit to width follow.
     void refreshLayout();
 
+    // A click on a column's title sorts by it (again: the other way); the model
+    // sorts in SQL, the key breaking ties. Picture and check-box columns do not sort.
+    void setTitleSort(bool on);
+    // A row of boxes under the titles: each keeps the rows whose column
+    // contains its text (GridColumn::filterable). The boxes are named
+    // "filter_" + the column's field.
+    void setFilterRow(bool on);
+    bool hasFilterRow() const { return !m_filterEdits.isEmpty(); }
+    QLineEdit *filterEdit(const QString &field) const;
+    // The first `count` columns in display order stay in place while the others scroll.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+    // The pictures of a Kind::Picture column, by stored value.
+    void setColumnPictures(const QString &field, QHash<qint64, QIcon> pictures);
+    // The footer text of a column as shown ("" without a footer).
+    QString footerText(int logical) const;
+    bool hasFooters() const;
+    // The footers read again (the current row's values follow by themselves).
+    void refreshFooters();
+
+    // True while a Shift or mouse selection runs (Shift held, or a mouse
+    // button down on the rows).
+    bool isSelecting() const { return m_selecting; }
+
 signals:
-    // The current row changed (-1: none), unless held back.
+    // The current row changed (-1: none), unless held back; also sent once
+    // when a Shift or mouse selection ends, moved or not (its rows changed).
     void currentRowChanged(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class DataGridFooter;
     void onCurrentChanged();
     void refit();
     void fixHeights();
+    void beginSelecting();
+    void endSelecting();
+    void onTitleClicked(int logical);
+    void rebuildFilterRow();
+    void placeExtras();
+    void syncFrozen();
+    int filterRowHeight() const;
+    int footerHeight() const;
+    // The x of a section in the grid's own coordinates, frozen columns kept in place.
+    int sectionX(int logical) const;
 
     db::SqlGridModel *m_model = nullptr;
     platform::GridSelection *m_selection = nullptr;
@@ -178,6 +252,17 @@ private:
     int m_freeze = 0;
     Qt::KeyboardModifiers m_pressModifiers;
     int m_ctrlPressedSelectedRow = -1; // a Ctrl-press on a selected row, re-selected if it drags
+    bool m_selecting = false;
+    bool m_mouseSelecting = false;
+    bool m_shiftSelecting = false;
+    bool m_titleSort = false;
+    bool m_filterRow = false;
+    QHash<QString, QLineEdit *> m_filterEdits; // by field, lower case
+    int m_frozenCount = 0;
+    QTableView *m_frozen = nullptr;
+    DataGridFooter *m_footer = nullptr;
+    QHash<QString, QHash<qint64, QIcon>> m_pictures; // by field, lower case
+    bool m_placing = false;
 };
 
 } // namespace core

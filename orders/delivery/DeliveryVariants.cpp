@@ -21,9 +21,9 @@ struct RowTable
     QStringList values; // copied along with the threshold
 };
 
-RowTable rowTable(DeliveryRows rows)
+RowTable rowTable(DeliveryTable rows)
 {
-    if (rows == DeliveryRows::Rates)
+    if (rows == DeliveryTable::Rates)
         return {u"delivery_multiplex"_s, u"tax_from"_s, {u"multiplex"_s}};
     return {u"delivery_cost"_s, u"sum_from"_s, {u"cost"_s, u"cost_curr_id"_s}};
 }
@@ -41,7 +41,7 @@ bool thresholdTaken(const QSqlDatabase &db, const RowTable &t, qint64 deliveryId
     return query.next();
 }
 
-qint64 storeRow(const QSqlDatabase &db, DeliveryRows rows, qint64 deliveryId, qint64 rowId, core::Money threshold,
+qint64 storeRow(const QSqlDatabase &db, DeliveryTable rows, qint64 deliveryId, qint64 rowId, core::Money threshold,
                 const QVariantList &values, const QString &duplicate)
 {
     const RowTable t = rowTable(rows);
@@ -121,13 +121,13 @@ std::optional<DeliveryCost> readDeliveryCost(const QSqlDatabase &db, qint64 id)
 
 qint64 storeDeliveryRate(const QSqlDatabase &db, qint64 deliveryId, qint64 rowId, const DeliveryRate &rate)
 {
-    return storeRow(db, DeliveryRows::Rates, deliveryId, rowId, rate.taxFrom.roundedTo(2),
+    return storeRow(db, DeliveryTable::Rates, deliveryId, rowId, rate.taxFrom.roundedTo(2),
                     {rate.multiplex.toStorage(4)}, duplicateRateMessage());
 }
 
 qint64 storeDeliveryCost(const QSqlDatabase &db, qint64 deliveryId, qint64 rowId, const DeliveryCost &cost)
 {
-    return storeRow(db, DeliveryRows::Costs, deliveryId, rowId, cost.sumFrom.roundedTo(2),
+    return storeRow(db, DeliveryTable::Costs, deliveryId, rowId, cost.sumFrom.roundedTo(2),
                     {cost.cost.toStorage(2), cost.costCurrId}, duplicateCostMessage());
 }
 
@@ -141,7 +141,7 @@ QString duplicateCostMessage()
     return u"Фиксированная сумма, назначемая при такой сумме заказа уже определена!"_s;
 }
 
-void deleteDeliveryRows(const QSqlDatabase &db, DeliveryRows rows, const QList<qint64> &ids)
+void deleteDeliveryRows(const QSqlDatabase &db, DeliveryTable rows, const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return;
@@ -150,9 +150,9 @@ void deleteDeliveryRows(const QSqlDatabase &db, DeliveryRows rows, const QList<q
                      {idJsonArray(ids)});
 }
 
-QString deleteDeliveryRowsQuestion(DeliveryRows rows)
+QString deleteDeliveryRowsQuestion(DeliveryTable rows)
 {
-    return rows == DeliveryRows::Rates ? u"Действительно удалить выбранные тарифы?"_s
+    return rows == DeliveryTable::Rates ? u"Действительно удалить выбранные тарифы?"_s
                                        : u"Действительно удалить выбранные значения?"_s;
 }
 
@@ -162,7 +162,7 @@ bool isDeliveryVariant(const QSqlDatabase &db, qint64 id)
     return query.next() && !query.value(0).toBool();
 }
 
-bool copyDeliveryRows(const QSqlDatabase &db, DeliveryRows rows, const QList<qint64> &ids, qint64 targetId)
+bool copyDeliveryRows(const QSqlDatabase &db, DeliveryTable rows, const QList<qint64> &ids, qint64 targetId)
 {
     if (ids.isEmpty())
         return false;

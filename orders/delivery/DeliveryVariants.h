@@ -43,7 +43,7 @@ struct DeliveryPanel
 QVariantMap deliveryPanelValues(const DeliveryPanel &panel, bool hasCurrencies);
 
 // The two row tables of a variant.
-enum class DeliveryRows { Rates, Costs };
+enum class DeliveryTable { Rates, Costs };
 
 struct DeliveryRate
 {
@@ -77,15 +77,15 @@ QString duplicateRateMessage(); // "Тариф действующий при т�
 QString duplicateCostMessage(); // "Фиксированная сумма, назначемая при такой сумме заказа уже определена!"
 
 // Deletes the rows (one transaction).
-void deleteDeliveryRows(const QSqlDatabase &db, DeliveryRows rows, const QList<qint64> &ids);
-QString deleteDeliveryRowsQuestion(DeliveryRows rows);
+void deleteDeliveryRows(const QSqlDatabase &db, DeliveryTable rows, const QList<qint64> &ids);
+QString deleteDeliveryRowsQuestion(DeliveryTable rows);
 
 // The copy of dragged rows onto another variant, in one transaction: a row
 // whose threshold the target already has overwrites that row's values, the
 // others are added; the source rows stay. Refused (false, nothing written)
 // when the target is no variant (a folder or a missing row) or when one of
 // the rows already belongs to the target.
-bool copyDeliveryRows(const QSqlDatabase &db, DeliveryRows rows, const QList<qint64> &ids, qint64 targetId);
+bool copyDeliveryRows(const QSqlDatabase &db, DeliveryTable rows, const QList<qint64> &ids, qint64 targetId);
 
 // True when the row is a delivery variant (not a folder, and present).
 bool isDeliveryVariant(const QSqlDatabase &db, qint64 id);

@@ -77,9 +77,13 @@ void registerTemplateCommands(Commands &commands);
 void registerUploadCommands(Commands &commands);
 void registerTerminalCommands(Commands &commands);
 void registerCatalogCommands(Commands &commands);
+void registerOrdersCommands(Commands &commands);
 
 // "POST /control/hit_goods" (body "7,3,7"): the ids "GET_HIT_GOODS" answers
 // with, in that order. False for another control request.
 bool handleCatalogControl(const std::string &what, const std::string &body, State &state);
+// "POST /control/orders/page_size" (body "500"): the most orders one compare
+// reply carries. False for another control request.
+bool handleOrdersControl(const std::string &what, const std::string &body, State &state);
 
 } // namespace standin

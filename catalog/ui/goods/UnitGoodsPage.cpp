@@ -335,8 +335,6 @@ void TSGoods::loadSection(qint64 topicId)
         CBGoodsFastInfo->setChecked(core::ReadProgramIni(u"Options"_s, kFastInfoKey, u"True"_s) == u"True"_s);
         showFastInfo();
     }
-    // A drag from the grid ends without a release reaching it.
-    GoodsPreviewSuspended = false;
     // The address and the section's own name are read once per load, not per row.
     m_shopAddress.clear();
     m_sectionSeo.clear();
@@ -425,7 +423,7 @@ void TSGoods::GoodsButtonsExecute()
 
 void TSGoods::AFastGoodsPreviewExecute()
 {
-    if (GoodsPreviewSuspended || (m_host.isOpenPage && !m_host.isOpenPage()))
+    if (DBGoods->isSelecting() || (m_host.isOpenPage && !m_host.isOpenPage()))
         return;
     ++m_previewRuns;
     const int row = DBGoods->currentRow();
@@ -518,11 +516,7 @@ bool TSGoods::gridKey(QKeyEvent *event)
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     const bool ctrl = mods == Qt::ControlModifier;
-    if (key == Qt::Key_Shift) {
-        GoodsPreviewSuspended = true;
-        return false;
-    }
-    if (key == Qt::Key_Control || key == Qt::Key_Alt)
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt)
         return false;
     if (ctrl) {
         switch (key) {
@@ -576,7 +570,10 @@ bool TSGoods::gridKey(QKeyEvent *event)
         core::DataGrid::HoldCurrent hold(DBGoods);
         handled = DBGoods->selection()->handleKey(event);
     }
-    if (handled && DBGoods->currentKey() == before)
+    // During a Shift selection the grid reports the row once, at its end; each
+    // step still clears the quick information of the row left (it is read
+    // again when the selection ends).
+    if (handled && (DBGoods->currentKey() == before || DBGoods->isSelecting()))
         GoodsButtonsExecute();
     return handled;
 }
@@ -585,30 +582,18 @@ bool TSGoods::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (watched == DBGoods) {
+        // A Shift or mouse selection over many rows reads the quick
+        // information once, at its end: the grid reports the row then.
         if (type == QEvent::KeyPress)
             return gridKey(static_cast<QKeyEvent *>(event));
-        if (type == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift &&
-            !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-            // A Shift selection over many rows reads the quick information once, at its end.
-            GoodsPreviewSuspended = false;
-            GoodsButtonsExecute();
-        }
         return false;
     }
     if (watched == DBGoods->viewport()) {
         if (type == QEvent::MouseButtonPress) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
-            GoodsPreviewSuspended = true;
             GoodsDragShift = mouse->modifiers();
             if (mouse->modifiers().testFlag(Qt::ControlModifier))
                 status(0, catalog::dragHintText(mouse->modifiers().testFlag(Qt::AltModifier)));
-        } else if (type == QEvent::MouseButtonRelease) {
-            // A release reaches the grid only when no drag took the press (a
-            // drag ends at the drop, whose paste reloads the page): a Ctrl-click
-            // that toggled a row is refreshed like any other click.
-            GoodsPreviewSuspended = false;
-            if (m_goods->isActive())
-                GoodsButtonsExecute();
         }
         return false;
     }

@@ -102,7 +102,6 @@ public:
     qint64 SelectedGoodsId = 0;
     qint64 PendingGoodsId = 0;
     int GoodsCardStartPage = 0;
-    bool GoodsPreviewSuspended = false;
     Qt::KeyboardModifiers GoodsDragShift;
     const catalog::GoodsBuffer &goodsBuffer() const { return m_buffer; }
     catalog::GoodsBuffer &goodsBuffer() { return m_buffer; }

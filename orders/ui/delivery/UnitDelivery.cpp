@@ -37,7 +37,7 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using orders::DeliveryRows;
+using orders::DeliveryTable;
 
 namespace {
 
@@ -274,14 +274,14 @@ QVariantMap TFDelivery::panelValues() const
     return orders::deliveryPanelValues(panel, CBSumaCurrID->count() > 0);
 }
 
-core::DataGrid *TFDelivery::gridOf(DeliveryRows rows) const
+core::DataGrid *TFDelivery::gridOf(DeliveryTable rows) const
 {
-    return rows == DeliveryRows::Rates ? DBValues : DBDeliveryCost;
+    return rows == DeliveryTable::Rates ? DBValues : DBDeliveryCost;
 }
 
-void TFDelivery::reloadGrid(DeliveryRows rows, qint64 selectKey)
+void TFDelivery::reloadGrid(DeliveryTable rows, qint64 selectKey)
 {
-    core::db::SqlGridModel *model = rows == DeliveryRows::Rates ? m_rates : m_costs;
+    core::db::SqlGridModel *model = rows == DeliveryTable::Rates ? m_rates : m_costs;
     core::DataGrid *grid = gridOf(rows);
     if (CurrentId <= 0 || !m_isItem) {
         model->clear();
@@ -289,7 +289,7 @@ void TFDelivery::reloadGrid(DeliveryRows rows, qint64 selectKey)
     }
     platform::guarded(this, [&] {
         model->setQuery(m_shop.database,
-                        rows == DeliveryRows::Rates ? orders::deliveryRateListSql() : orders::deliveryCostListSql(),
+                        rows == DeliveryTable::Rates ? orders::deliveryRateListSql() : orders::deliveryCostListSql(),
                         {CurrentId}, u"id"_s);
     });
     if (model->rowCount() == 0)
@@ -305,8 +305,8 @@ void TFDelivery::reloadGrid(DeliveryRows rows, qint64 selectKey)
 
 void TFDelivery::reloadGrids()
 {
-    reloadGrid(DeliveryRows::Rates, 0);
-    reloadGrid(DeliveryRows::Costs, 0);
+    reloadGrid(DeliveryTable::Rates, 0);
+    reloadGrid(DeliveryTable::Costs, 0);
     updateRowButtons();
 }
 
@@ -342,7 +342,7 @@ void TFDelivery::addOrEditRate(qint64 rowId)
     // A clash is refused with its message; the grid stays as it was.
     if (!platform::guarded(this, [&] { id = orders::storeDeliveryRate(m_shop.database, variant, rowId, m_rateDialog->rate()); }))
         return;
-    reloadGrid(DeliveryRows::Rates, id);
+    reloadGrid(DeliveryTable::Rates, id);
     updateRowButtons();
 }
 
@@ -366,11 +366,11 @@ void TFDelivery::addOrEditCost(qint64 rowId)
     qint64 id = 0;
     if (!platform::guarded(this, [&] { id = orders::storeDeliveryCost(m_shop.database, variant, rowId, m_costDialog->cost()); }))
         return;
-    reloadGrid(DeliveryRows::Costs, id);
+    reloadGrid(DeliveryTable::Costs, id);
     updateRowButtons();
 }
 
-void TFDelivery::deleteRows(DeliveryRows rows)
+void TFDelivery::deleteRows(DeliveryTable rows)
 {
     core::DataGrid *grid = gridOf(rows);
     if (grid->currentRow() < 0 ||
@@ -398,7 +398,7 @@ void TFDelivery::EditValueExecute()
 
 void TFDelivery::DelValueExecute()
 {
-    deleteRows(DeliveryRows::Rates);
+    deleteRows(DeliveryTable::Rates);
 }
 
 void TFDelivery::AAddDeliCostExecute()
@@ -414,7 +414,7 @@ void TFDelivery::AEditDeliCostExecute()
 
 void TFDelivery::ADelDeliCostExecute()
 {
-    deleteRows(DeliveryRows::Costs);
+    deleteRows(DeliveryTable::Costs);
 }
 
 bool TFDelivery::acceptsRowsOn(qint64 nodeId) const
@@ -428,7 +428,7 @@ bool TFDelivery::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         // A press in a grid may begin a drag: note where its rows come from.
         if (watched == DBValues->viewport() || watched == DBDeliveryCost->viewport()) {
-            m_dragRows = watched == DBValues->viewport() ? DeliveryRows::Rates : DeliveryRows::Costs;
+            m_dragRows = watched == DBValues->viewport() ? DeliveryTable::Rates : DeliveryTable::Costs;
             m_dragFrom = CurrentId;
         }
     } else if (watched == TVTree->viewport() && event->type() == QEvent::DragMove) {

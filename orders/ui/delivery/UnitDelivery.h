@@ -54,19 +54,19 @@ private:
     void loadPanel(qint64 id);
     QVariantMap panelValues() const;
     void reloadGrids();
-    void reloadGrid(orders::DeliveryRows rows, qint64 selectKey);
+    void reloadGrid(orders::DeliveryTable rows, qint64 selectKey);
     void updateRowButtons();
     void rowsDropped(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers);
     bool acceptsRowsOn(qint64 nodeId) const;
     void addOrEditRate(qint64 rowId);
     void addOrEditCost(qint64 rowId);
-    void deleteRows(orders::DeliveryRows rows);
-    core::DataGrid *gridOf(orders::DeliveryRows rows) const;
+    void deleteRows(orders::DeliveryTable rows);
+    core::DataGrid *gridOf(orders::DeliveryTable rows) const;
 
     core::OpenShop m_shop;
     bool m_isItem = false;
     // The rows of a drag begun in a grid: which grid, and the variant shown then.
-    orders::DeliveryRows m_dragRows = orders::DeliveryRows::Rates;
+    orders::DeliveryTable m_dragRows = orders::DeliveryTable::Rates;
     qint64 m_dragFrom = 0;
 
     TFDeliveryMultiplex *m_rateDialog = nullptr;

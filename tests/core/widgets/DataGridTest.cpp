@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFont>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -154,6 +156,8 @@ TEST_F(DataGridTest, CellStylesShowAsColoursAndFonts)
         }
         if (m.key(row) == 50 && column == 2)
             style.strikeOut = true;
+        if (m.key(row) == 40)
+            style.bold = true; // a heading row
         return style;
     });
     const QModelIndex styled = model->index(0, 1); // id 60
@@ -167,6 +171,9 @@ TEST_F(DataGridTest, CellStylesShowAsColoursAndFonts)
     EXPECT_FALSE(struck.italic());
     for (int role : {Qt::ForegroundRole, Qt::BackgroundRole, Qt::FontRole})
         EXPECT_FALSE(model->index(1, 1).data(role).isValid()) << role;
+    const QFont bold = model->index(2, 0).data(Qt::FontRole).value<QFont>(); // id 40
+    EXPECT_TRUE(bold.bold());
+    EXPECT_FALSE(italic.bold());
 }
 
 TEST_F(DataGridTest, GroupedTitlesMakeATwoRowHeaderAndRowsKeepOneHeight)
@@ -285,4 +292,130 @@ TEST_F(DataGridTest, RoutedKeysRunTheirActionsOnlyWhileEnabled)
     remove.setEnabled(true);
     QTest::keyClick(grid.get(), Qt::Key_Delete);
     EXPECT_EQ(runs.value(&remove), 1);
+}
+
+// Footers, the filter row and title sorting all work through the model's
+// statement: the count and the sum follow the filter, the current row's value
+// follows the cursor, and a sort by a column with equal values keeps the key order.
+TEST_F(DataGridTest, FooterFilterRowAndTitleSortWorkInTheStatement)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, how) VALUES (70, 'C7', 'Стул', 1.5, 1)"_s));
+    model->setColumns({{.field = u"code"_s, .title = u"Артикул"_s, .width = 70, .footer = Column::Footer::Count,
+                        .footerText = u"Всего: ###"_s},
+                       {.field = u"name"_s, .title = u"Наименование"_s, .width = 150,
+                        .footer = Column::Footer::Current, .footerText = u"ID: ###"_s, .footerField = u"id"_s},
+                       {.field = u"price"_s, .title = u"Цена"_s, .width = 80, .kind = Column::Kind::Money,
+                        .footer = Column::Footer::Sum}});
+    model->reload();
+    grid->setFilterRow(true);
+    grid->setTitleSort(true);
+    grid->setCurrentKey(60);
+    EXPECT_EQ(grid->footerText(0), u"Всего: 7"_s);
+    EXPECT_EQ(grid->footerText(1), u"ID: 60"_s);
+    EXPECT_EQ(grid->footerText(2), u"33,00"_s);
+
+    // "товар" matches "Товар" (letter case ignored, Cyrillic too); "%" is a plain character.
+    QLineEdit *name = grid->findChild<QLineEdit *>(u"filter_name"_s);
+    ASSERT_NE(name, nullptr);
+    name->insert(u"товар 5"_s); // as typed
+    EXPECT_THAT(model->keys(), ElementsAre(50));
+    EXPECT_EQ(grid->footerText(0), u"Всего: 1"_s);
+    EXPECT_EQ(grid->footerText(2), u"7,50"_s);
+    EXPECT_EQ(grid->footerText(1), u"ID: 50"_s) << "the cursor goes to the first row left";
+    name->setText(u"%"_s);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(grid->footerText(1), u"ID: "_s);
+    name->clear();
+    EXPECT_EQ(model->rowCount(), 7);
+
+    // A title click sorts by the column; again, the other way; equal prices keep the id order.
+    grid->setCurrentKey(30);
+    const QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    EXPECT_THAT(model->keys(), ElementsAre(10, 70, 20, 30, 40, 50, 60));
+    EXPECT_EQ(grid->currentKey(), 30) << "the current row stays";
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    EXPECT_THAT(model->keys(), ElementsAre(60, 50, 40, 30, 20, 10, 70));
+    // The filter and the sort hold together, and the sum reads the same rows.
+    QTest::keyClicks(grid->findChild<QLineEdit *>(u"filter_code"_s), u"c"_s);
+    EXPECT_EQ(model->rowCount(), 7);
+    grid->findChild<QLineEdit *>(u"filter_code"_s)->setText(u"C1"_s);
+    EXPECT_THAT(model->keys(), ElementsAre(10));
+    EXPECT_EQ(grid->footerText(2), u"1,50"_s);
+}
+
+// A Shift or mouse selection over many rows reports the current row once, at
+// its end, so a window reads its details once per selection.
+TEST_F(DataGridTest, AShiftOrMouseSelectionReportsTheRowOnceWhenItEnds)
+{
+    grid->setFocus();
+    grid->setCurrentKey(60);
+    QSignalSpy changed(grid.get(), &core::DataGrid::currentRowChanged);
+    QTest::keyPress(grid.get(), Qt::Key_Shift);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+        QApplication::sendEvent(grid.get(), &press);
+    }
+    EXPECT_TRUE(grid->isSelecting());
+    EXPECT_EQ(changed.count(), 0);
+    QTest::keyRelease(grid.get(), Qt::Key_Shift);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(grid->selectedCount(), 3);
+
+    // A press alone reports nothing; the release does, once, also for a
+    // Ctrl-click on the current row, which moves nothing but changes the selection.
+    const QRect rect = grid->visualRect(model->index(5, 0));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(changed.count(), 1);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(changed.count(), 2);
+    clickRow(5, Qt::ControlModifier);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_FALSE(grid->isSelecting());
+    // A right press opens a menu, which takes the release: it selects nothing
+    // and holds nothing back.
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, grid->visualRect(model->index(2, 0)).center());
+    EXPECT_FALSE(grid->isSelecting());
+    EXPECT_EQ(changed.count(), 4);
+}
+
+// Frozen columns stay at the left while the grid scrolls, over the same rows
+// and selection; picture columns show the picture of their value.
+TEST_F(DataGridTest, FrozenColumnsStayAndPictureColumnsShowTheirPicture)
+{
+    model->setColumns({{.field = u"how"_s, .title = u"Кол-во"_s, .width = 40, .kind = Column::Kind::Picture,
+                        .lookup = {{1, u"Один"_s}}},
+                       {.field = u"code"_s, .title = u"Артикул"_s, .width = 200},
+                       {.field = u"name"_s, .title = u"Наименование"_s, .width = 400},
+                       {.field = u"price"_s, .title = u"Цена"_s, .width = 400}});
+    model->reload();
+    grid->applyDeclaredColumns();
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    grid->setColumnPictures(u"how"_s, {{1, QIcon(red)}});
+    EXPECT_FALSE(model->index(5, 0).data(Qt::DecorationRole).value<QIcon>().isNull()) << "id 10 has how 1";
+    EXPECT_FALSE(model->index(0, 0).data(Qt::DecorationRole).isValid()) << "no picture for 6";
+    EXPECT_EQ(model->index(5, 0).data(Qt::ToolTipRole).toString(), u"Один"_s);
+    EXPECT_EQ(model->index(5, 0).data(Qt::DisplayRole).toString(), QString());
+
+    grid->setFrozenColumns(2);
+    auto *pane = grid->findChild<QTableView *>(u"frozenColumns"_s);
+    ASSERT_NE(pane, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->width(), 240);
+    EXPECT_TRUE(pane->horizontalHeader()->isSectionHidden(2));
+    EXPECT_FALSE(pane->horizontalHeader()->isSectionHidden(1));
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(pane->x(), grid->viewport()->x()) << "the frozen columns do not scroll";
+    // A click on the frozen columns selects the row of the grid.
+    const QRect rect = pane->visualRect(model->index(2, 1));
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+    QApplication::processEvents();
+    EXPECT_THAT(grid->selectedKeys(), ElementsAre(40));
+    EXPECT_EQ(grid->currentKey(), 40);
 }

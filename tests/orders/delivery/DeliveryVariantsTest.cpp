@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
-using orders::DeliveryRows;
+using orders::DeliveryTable;
 
 namespace {
 
@@ -35,19 +35,19 @@ protected:
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
-    QVariantList thresholds(DeliveryRows rows, qint64 variant)
+    QVariantList thresholds(DeliveryTable rows, qint64 variant)
     {
-        return rows == DeliveryRows::Rates
+        return rows == DeliveryTable::Rates
                    ? column(db, u"SELECT tax_from FROM delivery_multiplex WHERE delivery_id = ? ORDER BY tax_from"_s,
                             {variant})
                    : column(db, u"SELECT sum_from FROM delivery_cost WHERE delivery_id = ? ORDER BY sum_from"_s,
                             {variant});
     }
     // Stores a threshold typed as text, as the row dialogs read it.
-    void store(DeliveryRows rows, qint64 variant, qint64 rowId, const QString &typed)
+    void store(DeliveryTable rows, qint64 variant, qint64 rowId, const QString &typed)
     {
         const core::Money threshold = core::Money::parseLocale(typed).value();
-        if (rows == DeliveryRows::Rates)
+        if (rows == DeliveryTable::Rates)
             orders::storeDeliveryRate(db, variant, rowId, {threshold, core::Money::fromUnits(3)});
         else
             orders::storeDeliveryCost(db, variant, rowId, {threshold, core::Money::fromUnits(300), 1});
@@ -57,7 +57,7 @@ protected:
 
 struct DuplicateCase
 {
-    DeliveryRows rows;
+    DeliveryTable rows;
     qint64 rowId; // 0: add
     const char16_t *typed;
     bool refused;
@@ -72,7 +72,7 @@ TEST_P(DeliveryDuplicateTest, AThresholdIsUniqueWithinItsVariantAtTwoDecimals)
     const DuplicateCase &c = GetParam();
     const QVariantList before = thresholds(c.rows, 1);
     const QString message =
-        c.rows == DeliveryRows::Rates ? orders::duplicateRateMessage() : orders::duplicateCostMessage();
+        c.rows == DeliveryTable::Rates ? orders::duplicateRateMessage() : orders::duplicateCostMessage();
     if (c.refused) {
         try {
             store(c.rows, 1, c.rowId, QString::fromUtf16(c.typed));
@@ -97,23 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DeliveryDuplicateTest,
     testing::Values(
         // add: a new threshold, an existing one, one that rounds onto an existing one
-        DuplicateCase{DeliveryRows::Rates, 0, u"15", false}, DuplicateCase{DeliveryRows::Rates, 0, u"10", true},
-        DuplicateCase{DeliveryRows::Rates, 0, u"10,004", true}, DuplicateCase{DeliveryRows::Costs, 0, u"15", false},
-        DuplicateCase{DeliveryRows::Costs, 0, u"20,00", true}, DuplicateCase{DeliveryRows::Costs, 0, u"9,996", true},
+        DuplicateCase{DeliveryTable::Rates, 0, u"15", false}, DuplicateCase{DeliveryTable::Rates, 0, u"10", true},
+        DuplicateCase{DeliveryTable::Rates, 0, u"10,004", true}, DuplicateCase{DeliveryTable::Costs, 0, u"15", false},
+        DuplicateCase{DeliveryTable::Costs, 0, u"20,00", true}, DuplicateCase{DeliveryTable::Costs, 0, u"9,996", true},
         // edit: the row keeps its own threshold, may not take another row's
-        DuplicateCase{DeliveryRows::Rates, 11, u"10", false}, DuplicateCase{DeliveryRows::Rates, 11, u"20", true},
-        DuplicateCase{DeliveryRows::Rates, 11, u"19,995", true}, DuplicateCase{DeliveryRows::Costs, 21, u"10,001", false},
-        DuplicateCase{DeliveryRows::Costs, 21, u"20", true}));
+        DuplicateCase{DeliveryTable::Rates, 11, u"10", false}, DuplicateCase{DeliveryTable::Rates, 11, u"20", true},
+        DuplicateCase{DeliveryTable::Rates, 11, u"19,995", true}, DuplicateCase{DeliveryTable::Costs, 21, u"10,001", false},
+        DuplicateCase{DeliveryTable::Costs, 21, u"20", true}));
 
 TEST_F(DeliveryRowsTest, TheSameThresholdOnAnotherVariantIsAllowed)
 {
     orders::storeDeliveryRate(db, 2, 0, {core::Money::fromUnits(10), core::Money::fromUnits(1)});
-    EXPECT_EQ(thresholds(DeliveryRows::Rates, 2), QVariantList{10.0});
+    EXPECT_EQ(thresholds(DeliveryTable::Rates, 2), QVariantList{10.0});
 }
 
 struct CopyCase
 {
-    DeliveryRows rows;
+    DeliveryTable rows;
     bool targetHasThreshold; // the target already has a row at 10,00
 };
 
@@ -124,7 +124,7 @@ class DeliveryCopyTest : public DeliveryRowsTest, public testing::WithParamInter
 TEST_P(DeliveryCopyTest, DraggedRowsOverwriteTheSameThresholdAndAddTheOthers)
 {
     const CopyCase &c = GetParam();
-    const bool rates = c.rows == DeliveryRows::Rates;
+    const bool rates = c.rows == DeliveryTable::Rates;
     if (c.targetHasThreshold) {
         ASSERT_TRUE(exec(db, rates ? u"INSERT INTO delivery_multiplex (delivery_id, tax_from, multiplex) "
                                      u"VALUES (2, 10, 9)"_s
@@ -153,8 +153,8 @@ TEST_P(DeliveryCopyTest, DraggedRowsOverwriteTheSameThresholdAndAddTheOthers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeliveryCopyTest,
-                         testing::Values(CopyCase{DeliveryRows::Rates, false}, CopyCase{DeliveryRows::Rates, true},
-                                         CopyCase{DeliveryRows::Costs, false}, CopyCase{DeliveryRows::Costs, true}));
+                         testing::Values(CopyCase{DeliveryTable::Rates, false}, CopyCase{DeliveryTable::Rates, true},
+                                         CopyCase{DeliveryTable::Costs, false}, CopyCase{DeliveryTable::Costs, true}));
 
 TEST(DeliveryPanel, AmountsThatAreNoNumbersStoreZeroAndTheCurrencyNeedsCurrencies)
 {

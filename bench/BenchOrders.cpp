@@ -1,0 +1,378 @@
+// The order file on the generated shop (20,000 orders, 100,000 lines): the
+// archive list with its footers, another order's details, a filter, a title
+// sort and a status change on 1,000 orders; the export of every order; the
+// first refresh of all orders from the storefront stand-in in pages of 500,
+// and a refresh that finds nothing new. Each figure stands beside the raw cost
+// of the same work in the same run: the same statements stepped through the
+// SQLite C API, the same replies parsed by pugixml and their rows inserted by
+// prepared statements, a transaction per page.
+//
+//   bench_orders [--scale F] [--shop DIR]
+//
+// Targets: open < 300 ms; another order, a filter, a sort, a status change
+// each < 100 ms; the first refresh < 30 s with the client's share at most 2x
+// its reference; a refresh with nothing new < 1 s; the export at most 2x its
+// reference.
+#include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
+#include "bench/ShopGenerator.h"
+#include "core/channel/RequestChannel.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/sql/RawStatement.h"
+#include "core/sql/SchemaSql.h"
+#include "core/sql/Sql.h"
+#include "core/sql/SqlGridModel.h"
+#include "orders/archive/ArchiveActions.h"
+#include "orders/archive/ArchiveLists.h"
+#include "orders/archive/OrdersExport.h"
+#include "orders/sync/CompareOrders.h"
+#include "orders/sync/OrdersRequests.h"
+#include "platform/Failure.h"
+#include "platform/Xml.h"
+#include "tests/storefront/client/StandIn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using bench::msSince;
+
+namespace {
+
+void line(const char *what, double ms, double referenceMs, const char *target)
+{
+    std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (%s)\n", what, ms, referenceMs,
+                referenceMs > 0 ? ms / referenceMs : 0.0, target);
+    std::fflush(stdout);
+}
+
+// Steps a statement to its end through the C API; the rows it gave.
+qint64 stepAll(sqlite3 *db, const QString &sql, const QVariantList &values = {})
+{
+    core::db::RawStatement statement(db, sql);
+    statement.bindValues(values);
+    qint64 rows = 0;
+    while (statement.next()) {
+        for (int c = 0; c < sqlite3_column_count(statement.get()); ++c)
+            sqlite3_column_text(statement.get(), c);
+        ++rows;
+    }
+    return rows;
+}
+
+QList<core::db::GridColumn> footerColumns()
+{
+    QList<core::db::GridColumn> columns{{.field = u"date_time"_s, .footer = core::db::GridColumn::Footer::Count},
+                                        {.field = u"code"_s, .footer = core::db::GridColumn::Footer::Current,
+                                         .footerField = u"order_id"_s}};
+    for (const QString &field : {u"itogo_sum"_s, u"disc_sum"_s, u"deliv_cost"_s, u"cond_cost"_s, u"total_sum"_s,
+                                 u"partner_sum"_s})
+        columns.append({.field = field, .kind = core::db::GridColumn::Kind::Money,
+                        .footer = core::db::GridColumn::Footer::Sum});
+    return columns;
+}
+
+void benchArchive(QSqlDatabase db)
+{
+    sqlite3 *raw = core::db::sqliteHandle(db);
+    const auto list = orders::archive::orderListSql(orders::archive::PlacedTab);
+    core::db::SqlGridModel model;
+    model.setColumns(footerColumns());
+    QElapsedTimer clock;
+    clock.start();
+    model.setQuery(db, list.sql, list.values, list.key);
+    model.columnSum(u"total_sum"_s);
+    model.value(0, u"code"_s);
+    const double open = msSince(clock);
+    clock.restart();
+    stepAll(raw, u"SELECT id FROM (%1)"_s.arg(list.sql));
+    stepAll(raw, u"SELECT TOTAL(itogo_sum), TOTAL(disc_sum), TOTAL(deliv_cost), TOTAL(cond_cost), TOTAL(total_sum), "
+                 "TOTAL(partner_sum) FROM archive_order"_s);
+    stepAll(raw, u"SELECT * FROM (%1) LIMIT 64"_s.arg(list.sql));
+    line("archive open (first rows, count, sums)", open, msSince(clock), "< 300 ms");
+
+    const qint64 other = model.key(model.rowCount() / 2);
+    core::db::SqlGridModel goods;
+    core::db::SqlGridModel client;
+    clock.restart();
+    goods.setQuery(db, orders::archive::goodsListSql(0), {other}, u"id"_s);
+    goods.value(0, u"name"_s);
+    client.setQuery(db, orders::archive::clientListSql(0), {other}, u"field_id"_s);
+    client.value(0, u"value_text"_s);
+    const double detail = msSince(clock);
+    clock.restart();
+    stepAll(raw, orders::archive::goodsListSql(0), {other});
+    stepAll(raw, orders::archive::clientListSql(0), {other});
+    line("another order (lines, customer fields)", detail, msSince(clock), "< 100 ms");
+
+    clock.restart();
+    model.setFilter(u"code"_s, u"77"_s);
+    model.columnSum(u"total_sum"_s);
+    const double filter = msSince(clock);
+    clock.restart();
+    stepAll(raw, model.listedSql(), model.listedValues());
+    line("filter-row text", filter, msSince(clock), "< 100 ms");
+    model.setFilter(u"code"_s, {});
+
+    clock.restart();
+    model.setSort(u"total_sum"_s, Qt::DescendingOrder);
+    model.columnSum(u"total_sum"_s);
+    model.value(0, u"code"_s);
+    const double sort = msSince(clock);
+    clock.restart();
+    stepAll(raw, u"SELECT id FROM (%1)"_s.arg(model.listedSql()));
+    line("title sort", sort, msSince(clock), "< 100 ms");
+
+    QList<qint64> ids;
+    for (int r = 0; r < qMin(1000, model.rowCount()); ++r)
+        ids.append(model.key(r));
+    clock.restart();
+    orders::archive::setOrderStatus(db, ids, 2, {u"в пути"_s, true});
+    model.reload();
+    const double status = msSince(clock);
+    clock.restart();
+    {
+        QStringList texts;
+        for (const qint64 id : ids)
+            texts.append(QString::number(id));
+        core::db::runSql(db, u"UPDATE archive_order SET status = 1, send_note = '', send_email = 1 WHERE id IN (%1)"_s
+                                 .arg(texts.join(u',')));
+        stepAll(raw, u"SELECT id FROM (%1)"_s.arg(model.listedSql()));
+    }
+    line("status on 1,000 selected orders", status, msSince(clock), "< 100 ms");
+    core::db::runSql(db, u"UPDATE archive_order SET status = status_was"_s);
+}
+
+void benchExport(QSqlDatabase db)
+{
+    sqlite3 *raw = core::db::sqliteHandle(db);
+    const auto list = orders::archive::orderListSql(orders::archive::PlacedTab);
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray bytes = orders::archive::exportOrdersKx5(db, {list.sql, list.values, u"id"_s}, u"bench"_s,
+                                                              QDateTime::currentDateTime(), [](int, int) {});
+    const double ours = msSince(clock);
+    // The reference: the same three statements stepped, every value written
+    // as an attribute of a pugixml document, and the document written out.
+    clock.restart();
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("KX5").append_child("OrderList");
+    QHash<qint64, pugi::xml_node> byId;
+    auto walk = [&](const QString &sql, const char *element, bool orders) {
+        core::db::RawStatement rows(raw, sql);
+        while (rows.next()) {
+            sqlite3_stmt *s = rows.get();
+            pugi::xml_node node;
+            if (orders) {
+                node = root.append_child(element);
+                byId.insert(sqlite3_column_int64(s, 0), node);
+            } else {
+                node = byId.value(sqlite3_column_int64(s, 1)).append_child(element);
+            }
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+                node.append_attribute(sqlite3_column_name(s, c)).set_value(text ? text : "");
+            }
+        }
+    };
+    walk(u"SELECT * FROM (%1)"_s.arg(list.sql), "Order", true);
+    walk(u"SELECT id, order_id, store_id, code, meas, name, param_name, price, new_price, prov_price, provider_id, "
+         "tax, inside_disc, how, price*how-new_price*how, part_proc, part_value FROM archive_basket ORDER BY order_id, id"_s,
+         "Goods", false);
+    walk(u"SELECT field_id, order_id, name, value_text FROM archive_client_field ORDER BY order_id, absindex"_s, "Field",
+         false);
+    const QByteArray reference = platform::Xml::toBytes(document, platform::Xml::Encoding::Windows1251);
+    line(QByteArray("export of " + QByteArray::number(byId.size()) + " orders (" +
+                    QByteArray::number(bytes.size() / 1024) + " KB)")
+             .constData(),
+         ours, msSince(clock), "<= 2x raw");
+    (void)reference;
+}
+
+// The generated shop's order tables as the stand-in's seed.
+QByteArray seedOf(QSqlDatabase db)
+{
+    QByteArray body = "{\"tables\":{";
+    bool firstTable = true;
+    for (const char *table : {"archive_order", "archive_basket", "archive_client_field"}) {
+        core::db::RawStatement rows(core::db::sqliteHandle(db), u"SELECT * FROM "_s + QString::fromLatin1(table));
+        body += (firstTable ? "\"" : ",\"") + QByteArray(table) + "\":{\"columns\":[";
+        firstTable = false;
+        const int columns = sqlite3_column_count(rows.get());
+        for (int c = 0; c < columns; ++c)
+            body += (c ? ",\"" : "\"") + QByteArray(sqlite3_column_name(rows.get(), c)) + '"';
+        body += "],\"rows\":[";
+        bool firstRow = true;
+        while (rows.next()) {
+            body += firstRow ? "[" : ",[";
+            firstRow = false;
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    body += ',';
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), c));
+                if (!text) {
+                    body += "null";
+                    continue;
+                }
+                body += '"';
+                for (const char *t = text; *t; ++t) {
+                    if (*t == '"' || *t == '\\')
+                        body += '\\';
+                    if (uchar(*t) < 0x20)
+                        body += "\\u00" + QByteArray::number(uchar(*t), 16).rightJustified(2, '0');
+                    else
+                        body += *t;
+                }
+                body += '"';
+            }
+            body += ']';
+        }
+        body += "]}";
+    }
+    return body + "}}";
+}
+
+// The raw reference of loading a page: pugixml parses the reply, and each row
+// goes into a scratch copy of the table through one prepared INSERT per
+// table, in one transaction.
+double referencePage(sqlite3 *scratch, const QByteArray &reply)
+{
+    QElapsedTimer clock;
+    clock.start();
+    pugi::xml_document document;
+    document.load_buffer(reply.constData(), size_t(reply.size()), pugi::parse_default, pugi::encoding_latin1);
+    sqlite3_exec(scratch, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto &[section, table] : {std::pair{"ORDER", "archive_order"},
+                                         std::pair{"CLIENT", "archive_client_field"},
+                                         std::pair{"GOODS", "archive_basket"}}) {
+        for (pugi::xml_node row = document.document_element().child(section).first_child(); row;
+             row = row.next_sibling()) {
+            QByteArray names, marks;
+            std::vector<const char *> values;
+            for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+                names += (names.isEmpty() ? "" : ",") + QByteArray(a.name());
+                marks += marks.isEmpty() ? "?" : ",?";
+                values.push_back(a.value());
+            }
+            // Prepared once per shape, as a prepared statement per table does.
+            static QHash<QByteArray, sqlite3_stmt *> cache;
+            const QByteArray sql = "INSERT OR REPLACE INTO " + QByteArray(table) + " (" + names + ") VALUES (" + marks + ")";
+            sqlite3_stmt *&insert = cache[sql];
+            if (!insert)
+                sqlite3_prepare_v2(scratch, sql.constData(), -1, &insert, nullptr);
+            for (size_t i = 0; i < values.size(); ++i)
+                sqlite3_bind_text(insert, int(i + 1), values[i], -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_exec(scratch, "COMMIT", nullptr, nullptr, nullptr);
+    return msSince(clock);
+}
+
+int benchSync(const QString &folder, QSqlDatabase source)
+{
+    testsupport::StandIn standIn({.record = false});
+    if (!standIn.isRunning())
+        throw platform::Failure(u"the stand-in did not start: "_s + standIn.startError());
+    if (standIn.control("POST", "store/seed", seedOf(source)) != "OK")
+        throw platform::Failure(u"the stand-in refused the seed"_s);
+    standIn.control("POST", "orders/page_size", "500");
+
+    // An empty local archive, and a scratch database with the same tables for the reference.
+    const QString local = folder + u"/local"_s;
+    QDir().mkpath(local + u"/Tables"_s);
+    QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(local), u"bench_orders_local"_s);
+    core::db::createMissingTables(db);
+    sqlite3 *scratch = nullptr;
+    sqlite3_open((folder + u"/scratch.db"_s).toUtf8().constData(), &scratch);
+    for (const char *table : {"archive_order", "archive_basket", "archive_client_field"}) {
+        const QString create = core::db::createTableSql(*core::db::findShopTable(QString::fromLatin1(table)));
+        sqlite3_exec(scratch, create.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+
+    core::channel::RequestChannel channel;
+    channel.setConnectionSource([&] {
+        core::channel::ConnectionSettings settings;
+        settings.url = standIn.baseUrl();
+        settings.password = u"secret"_s;
+        return settings;
+    });
+    const auto policy = orders::sync::OrdersPolicy::vendbase(local);
+    const orders::sync::DateWindow window{QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                          QDateTime(QDate(2100, 1, 1), QTime(0, 0))};
+    double client = 0;
+    double reference = 0;
+    int pages = 0;
+    QElapsedTimer total;
+    total.start();
+    for (;;) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString list = orders::sync::localOrderList(db, window);
+        client += msSince(clock);
+        const core::channel::Reply reply =
+            channel.send(orders::sync::compareOrdersRequest(policy, orders::sync::compareValues(window), list));
+        if (!reply.ok())
+            throw platform::Failure(u"the compare failed: "_s + reply.answer);
+        clock.restart();
+        const orders::sync::CompareReply page = orders::sync::readCompareReply(reply.answerBytes);
+        orders::sync::applyComparePage(db, page, [](int, int) {});
+        client += msSince(clock);
+        reference += referencePage(scratch, reply.answerBytes);
+        ++pages;
+        if (page.complete())
+            break;
+    }
+    const double all = msSince(total);
+    std::printf("first refresh: %d pages of 500, %lld orders, %.1f s in all (< 30 s)\n", pages,
+                bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s), all / 1000.0);
+    line("first refresh, the client's share", client, reference, "<= 2x raw");
+
+    QElapsedTimer clock;
+    clock.start();
+    const core::channel::Reply again = channel.send(orders::sync::compareOrdersRequest(
+        policy, orders::sync::compareValues(window), orders::sync::localOrderList(db, window)));
+    const orders::sync::CompareReply nothing = orders::sync::readCompareReply(again.answerBytes);
+    orders::sync::applyComparePage(db, nothing);
+    std::printf("%-44s %9.1f ms   (%d rows; < 1 s)\n", "refresh that finds nothing new", msSince(clock),
+                nothing.rowCount);
+    sqlite3_close(scratch);
+    db = QSqlDatabase();
+    core::db::closeShopDatabase(u"bench_orders_local"_s);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto options = bench::parseScaleAndShop(app.arguments(), "bench_orders");
+    if (!options)
+        return 2;
+    return bench::runInTemporaryFolder([&](const QString &folder) {
+        QString shopDir = options->shop;
+        if (shopDir.isEmpty()) {
+            shopDir = folder + u"/shop"_s;
+            bench::createGeneratedShop(shopDir, bench::ShopScale::scaled(options->scale));
+        }
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), u"bench_orders"_s);
+        std::printf("orders %lld, lines %lld\n", bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s),
+                    bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_basket"_s));
+        benchArchive(db);
+        benchExport(db);
+        const int result = benchSync(folder, db);
+        db = QSqlDatabase();
+        core::db::closeShopDatabase(u"bench_orders"_s);
+        return result;
+    });
+}

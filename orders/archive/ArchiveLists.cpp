@@ -1,0 +1,73 @@
+#include "orders/archive/ArchiveLists.h"
+
+#include <QVariantList>
+
+using namespace Qt::StringLiterals;
+
+namespace orders::archive {
+
+OrderListSql orderListSql(int tab)
+{
+    if (tab == PlacedTab)
+        return {u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order ORDER BY date_time DESC"_s,
+                {},
+                u"id"_s};
+    return {u"SELECT * FROM draft_order WHERE folder = ? ORDER BY date_time DESC"_s, {tab}, u"id"_s};
+}
+
+QString goodsListSql(int tab)
+{
+    const QString table = tab == PlacedTab ? u"archive_basket"_s : u"draft_basket"_s;
+    return u"SELECT %1.*, new_price*how AS itogo, (price-new_price) AS disc_suma, "
+           "(price*how-new_price*how) AS itogo_disc, part_value*how AS part_itogo "
+           "FROM %1 WHERE order_id = ? ORDER BY id"_s.arg(table);
+}
+
+QString clientListSql(int tab)
+{
+    // The rows of one order are keyed by the field id.
+    const QString table = tab == PlacedTab ? u"archive_client_field"_s : u"draft_client_field"_s;
+    return u"SELECT * FROM %1 WHERE order_id = ? ORDER BY absindex"_s.arg(table);
+}
+
+const QStringList &archiveActionNames()
+{
+    static const QStringList names{
+        u"BClose"_s,           u"ARefreshData"_s,     u"AArchiveUpdate"_s,      u"ANewOrder"_s,
+        u"ACopyOrder"_s,       u"ANewCopyOrder"_s,    u"ASetStatusAccept"_s,    u"ASetStatusDelivery"_s,
+        u"ASetStatusExecuted"_s, u"ASetStatusNil"_s,  u"ASetStatusDel"_s,       u"ASetPaymentAccept"_s,
+        u"ASetPaymentNil"_s,   u"AReportSelectOrders"_s, u"AReportOrderSys"_s,  u"AInvoiceOrder"_s,
+        u"AResetStatus"_s,     u"AResetStatusAll"_s,  u"AExportXML"_s,          u"AOrderDublicate"_s,
+        u"AOrderSearch"_s,
+    };
+    return names;
+}
+
+QHash<QString, bool> archiveActionStates(const ListState &state)
+{
+    QHash<QString, bool> enabled;
+    for (const QString &name : archiveActionNames())
+        enabled.insert(name, false);
+    enabled[u"BClose"_s] = true;
+    enabled[u"ARefreshData"_s] = true;
+    enabled[u"ANewOrder"_s] = true;
+    if (state.empty)
+        return enabled;
+    for (const char16_t *name : {u"ACopyOrder", u"ANewCopyOrder", u"AReportOrderSys", u"ASetStatusDel"})
+        enabled[QString::fromUtf16(name)] = true;
+    enabled[u"AArchiveUpdate"_s] = state.tab == PlacedTab || state.tab == SendTab;
+    if (state.tab != PlacedTab)
+        return enabled;
+    for (const char16_t *name : {u"ASetPaymentAccept", u"ASetPaymentNil", u"AReportSelectOrders", u"AInvoiceOrder",
+                                 u"AResetStatus", u"AResetStatusAll", u"AExportXML", u"AOrderSearch",
+                                 u"AOrderDublicate"})
+        enabled[QString::fromUtf16(name)] = true;
+    // One order whose confirmed status is done or annulled cannot take a new
+    // one; among several, the action skips such orders.
+    const bool closedAlone = state.selectedCount == 1 && state.currentStatusWas >= 3;
+    for (const char16_t *name : {u"ASetStatusAccept", u"ASetStatusDelivery", u"ASetStatusExecuted", u"ASetStatusNil"})
+        enabled[QString::fromUtf16(name)] = !closedAlone;
+    return enabled;
+}
+
+} // namespace orders::archive

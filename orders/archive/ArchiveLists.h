@@ -1,0 +1,46 @@
+#pragma once
+
+// What the order file lists on each of its tabs, and which of its actions a
+// state of the list allows. Plain values for the archive window and for the
+// order desk, which shows the same lists.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace orders::archive {
+
+// The four tabs: placed orders, then the three draft folders (1 to send,
+// 2 preliminary, 3 draft), each folder shown on the tab of its number.
+enum Tab : int { PlacedTab = 0, SendTab = 1, PreliminaryTab = 2, DraftTab = 3 };
+
+// The order list of a tab: its statement (one bound value for a draft tab,
+// the folder) and its key column. Listed newest first.
+struct OrderListSql
+{
+    QString sql;
+    QVariantList values;
+    QString key;
+};
+OrderListSql orderListSql(int tab);
+// The lines and the customer fields of one order of the tab (bound value: the order id).
+QString goodsListSql(int tab);
+QString clientListSql(int tab);
+
+// Every action the archive enables and disables by its rules, by name.
+const QStringList &archiveActionNames();
+
+// The state of the list that the rules read.
+struct ListState
+{
+    int tab = PlacedTab;
+    bool empty = true;
+    int selectedCount = 0;
+    int currentStatusWas = 0; // the current order's confirmed status (an empty value counts as 0)
+};
+
+// Which actions are enabled ("BClose" stands for "Закрыть"), by name; every
+// name of archiveActionNames() has a value.
+QHash<QString, bool> archiveActionStates(const ListState &state);
+
+} // namespace orders::archive

@@ -1,0 +1,189 @@
+#include "orders/sync/CompareOrders.h"
+
+#include "core/base/RecordXml.h"
+#include "core/base/SharedRoutines.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/sql/RawStatement.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
+#include "orders/archive/ArchiveActions.h"
+#include "platform/Failure.h"
+#include "platform/Xml.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace orders::sync {
+namespace {
+
+QString windowTimeText(const QDateTime &moment)
+{
+    return moment.toString(u"yyyy-MM-dd hh:mm:ss"_s);
+}
+
+const core::db::TableDef &shopTable(const char *name)
+{
+    const core::db::TableDef *table = core::db::findShopTable(QString::fromLatin1(name));
+    if (!table)
+        throw platform::Failure(u"Нет таблицы "_s + QString::fromLatin1(name));
+    return *table;
+}
+
+// Removes the children of `section` whose attributes named in `keys` are not
+// whole numbers; returns the first key's values of the rows kept.
+QList<qint64> keepWhole(pugi::xml_node section, std::initializer_list<const char *> keys)
+{
+    QList<qint64> ids;
+    if (!section)
+        return ids;
+    for (pugi::xml_node row = section.first_child(); row;) {
+        pugi::xml_node next = row.next_sibling();
+        if (row.type() == pugi::node_element) {
+            bool whole = true;
+            std::optional<qint64> first;
+            for (const char *key : keys) {
+                const std::optional<qint64> id = wholeId(row.attribute(key).value());
+                whole = whole && id.has_value();
+                if (!first && id)
+                    first = id;
+            }
+            if (whole)
+                ids.append(*first);
+            else
+                section.remove_child(row);
+        }
+        row = next;
+    }
+    return ids;
+}
+
+int elementCount(const pugi::xml_node &section)
+{
+    int count = 0;
+    for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling())
+        count += row.type() == pugi::node_element ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+std::optional<qint64> wholeId(const char *text)
+{
+    if (!text || !*text || std::strlen(text) > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char *c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        value = value * 10 + (*c - '0');
+    }
+    return value;
+}
+
+QString compareValues(const DateWindow &window)
+{
+    return core::DateTimeToServerText(window.start) + u';' + core::DateTimeToServerText(window.end);
+}
+
+QString localOrderList(const QSqlDatabase &db, const DateWindow &window)
+{
+    core::db::RawStatement rows(core::db::sqliteHandle(db),
+                                u"SELECT id, update_time FROM archive_order "
+                                "WHERE date_time >= ? AND date_time <= ?"_s);
+    rows.bindValues({windowTimeText(window.start), windowTimeText(window.end)});
+    QString list = u"0=0"_s;
+    while (rows.next()) {
+        QString time;
+        if (sqlite3_column_type(rows.get(), 1) == SQLITE_NULL) {
+            time = u"1899-12-30"_s;
+        } else {
+            time = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), 1)));
+            if (time.endsWith(u" 00:00:00"_s))
+                time.chop(9);
+        }
+        list += u'&' + QString::number(sqlite3_column_int64(rows.get(), 0)) + u'=' + time;
+    }
+    return list;
+}
+
+CompareReply::CompareReply() = default;
+CompareReply::~CompareReply() = default;
+CompareReply::CompareReply(CompareReply &&) noexcept = default;
+CompareReply &CompareReply::operator=(CompareReply &&) noexcept = default;
+
+pugi::xml_node CompareReply::section(const char *name) const
+{
+    return document ? document->document_element().child(name) : pugi::xml_node();
+}
+
+QList<qint64> keepWholeIdRows(const pugi::xml_node &parent)
+{
+    const QList<qint64> ids = keepWhole(parent.child("ORDER"), {"id"});
+    keepWhole(parent.child("CLIENT"), {"order_id"}); // field ids below 0 are the login, e-mail and category
+    keepWhole(parent.child("GOODS"), {"order_id", "id"});
+    return ids;
+}
+
+CompareReply readCompareReply(const QByteArray &bytes)
+{
+    CompareReply reply;
+    reply.document = std::make_unique<pugi::xml_document>(platform::Xml::parse(bytes));
+    const pugi::xml_node root = reply.document->document_element();
+    const pugi::xml_node info = root.child("INFO");
+    const std::optional<qint64> total = wholeId(info.attribute("total").value());
+    const std::optional<qint64> transfer = wholeId(info.attribute("transfer").value());
+    if (!info || !total || !transfer)
+        throw platform::Failure(u"Ответ сервера не содержит сведений INFO о числе заказов."_s);
+    reply.total = *total;
+    reply.transfer = *transfer;
+    reply.ghosts = keepWhole(root.child("GHOST"), {"id"});
+    reply.orderIds = keepWholeIdRows(root);
+    reply.rowCount = elementCount(root.child("ORDER")) + elementCount(root.child("CLIENT")) +
+                     elementCount(root.child("GOODS"));
+    return reply;
+}
+
+void removePlacedOrders(QSqlDatabase &db, const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const QString list = archive::idListValue(ids);
+    core::db::Transaction transaction(db);
+    for (const QString &sql : {u"DELETE FROM archive_basket WHERE order_id IN (SELECT value FROM json_each(?))"_s,
+                               u"DELETE FROM archive_client_field WHERE order_id IN (SELECT value FROM json_each(?))"_s,
+                               u"DELETE FROM archive_order WHERE id IN (SELECT value FROM json_each(?))"_s})
+        core::db::runSql(db, sql, {list});
+    transaction.commit();
+}
+
+void loadOrderSections(QSqlDatabase &db, const pugi::xml_node &parent, const std::function<void(int, int)> &progress)
+{
+    const int total = elementCount(parent.child("ORDER")) + elementCount(parent.child("CLIENT")) +
+                      elementCount(parent.child("GOODS"));
+    int before = 0;
+    for (const auto &[section, table] : {std::pair{"ORDER", "archive_order"},
+                                         std::pair{"CLIENT", "archive_client_field"},
+                                         std::pair{"GOODS", "archive_basket"}}) {
+        const pugi::xml_node rows = parent.child(section);
+        core::LoadXmlRowsToTable(rows, db, shopTable(table), [&](int done, int) {
+            if (progress)
+                progress(before + done, total);
+        });
+        before += elementCount(rows);
+    }
+}
+
+void applyComparePage(QSqlDatabase db, const CompareReply &reply, const std::function<void(int, int)> &progress)
+{
+    const pugi::xml_node root = reply.document->document_element();
+    core::db::Transaction transaction(db);
+    removePlacedOrders(db, reply.ghosts);
+    removePlacedOrders(db, reply.orderIds);
+    loadOrderSections(db, root, progress);
+    transaction.commit();
+}
+
+} // namespace orders::sync

@@ -1,0 +1,56 @@
+#include "orders/sync/OrdersRequests.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orders::sync {
+namespace {
+
+core::channel::Request ordersRequest(const OrdersPolicy &policy, const QString &command)
+{
+    core::channel::Request request;
+    request.scriptPath = policy.scriptPath;
+    request.fields.command = command;
+    request.fields.dataFileType = u"application/msword"_s;
+    return request;
+}
+
+} // namespace
+
+OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
+{
+    return {u"/admin/orders.php"_s, shopFolder, {}};
+}
+
+core::channel::Request compareOrdersRequest(const OrdersPolicy &policy, const QString &values, const QString &localList)
+{
+    core::channel::Request request = ordersRequest(policy, u"COMPARE_ARCHIVE_ORDERS"_s);
+    request.fields.values = values;
+    request.fields.stringData = localList;
+    return request;
+}
+
+core::channel::Request updateOrdersRequest(const OrdersPolicy &policy, const QString &changeLists)
+{
+    core::channel::Request request = ordersRequest(policy, u"UPDATE_ORDERS_ARCHIVE"_s);
+    request.fields.stringData = changeLists;
+    return request;
+}
+
+core::channel::Request applyOrdersRequest(const OrdersPolicy &policy, const QByteArray &document)
+{
+    core::channel::Request request = ordersRequest(policy, u"APPLY_ORDERS_UPDATE"_s);
+    request.fields.stringBytes = document;
+    return request;
+}
+
+core::channel::Request saveOrderNoteRequest(const OrdersPolicy &policy, qint64 orderId, const QString &note)
+{
+    core::channel::Request request = ordersRequest(policy, u"SAVE_ORDER_NOTE"_s);
+    request.fields.values = QString::number(orderId);
+    QString text = note;
+    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+    request.fields.stringData = text;
+    return request;
+}
+
+} // namespace orders::sync

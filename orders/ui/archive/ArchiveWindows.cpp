@@ -1,0 +1,27 @@
+#include "orders/ui/archive/ArchiveWindows.h"
+
+#include "core/widgets/MainWindowBinder.h"
+#include "orders/ui/archive/UnitArchiveOrders.h"
+#include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
+
+using namespace Qt::StringLiterals;
+
+namespace orders {
+
+void bindArchiveWindows(core::MainWindowBinder &binder)
+{
+    binder.bind(u"AArchiveOrders", [&binder] {
+        static platform::KeptWindow<TFArchiveOrders> kept;
+        TFLogView *log = binder.requestLog();
+        if (!log)
+            throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
+        TFArchiveOrders *window =
+            kept.get([&] { return new TFArchiveOrders(binder.ownerWindow(), log, binder.serverMenu()); });
+        window->setShop(binder.openShop());
+        platform::Messages::runModal(window);
+    });
+}
+
+} // namespace orders

@@ -1,0 +1,151 @@
+#pragma once
+
+// "Картотека заказов": the order file (TFArchiveOrders, hosting the panel
+// ArchiveOrdersView), over orders/archive (lists, rules, local actions,
+// export) and orders/sync (the storefront exchange). The panel takes the shop,
+// the request log and the server menu as values, so Vendbase's window and
+// the order desk's main window host the same panel.
+
+#include "core/shopdb/OpenShop.h"
+#include "orders/archive/ArchiveActions.h"
+#include "orders/sync/DateWindow.h"
+#include "orders/sync/OrdersRequests.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class TFLogView;
+class TFOrderSendNote;
+class TFOrdersGetParam;
+class TFOrderNote;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class ArchiveOrdersView : public QWidget
+{
+    Q_OBJECT
+public:
+    ArchiveOrdersView(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    ~ArchiveOrdersView() override;
+
+    // Before each showing: the shop and what the program sends with.
+    void setShop(const core::OpenShop &shop, orders::sync::OrdersPolicy policy);
+    // An action this panel leaves to others (new order, edit, reports,
+    // search): bound, the enabling rules give it its state; unbound, it stays off.
+    void bindAction(const QString &name, std::function<void()> handler);
+
+    // On show: the date window read, the channel taken, tab 0 listed.
+    void AInitExecute();
+    // On close: false keeps the window open (a request under way, or the
+    // user chose not to leave unsent changes).
+    bool FormCloseQuery();
+    void saveLayout() const;
+
+    void ARefreshDataExecute();
+    void AReGetOrdersExecute();
+    void AOrderGetParamExecute();
+    void AArchiveUpdateExecute();
+    bool AUpdateStatusExecute();
+    void ASendOrdersExecute();
+    bool AStatusTestExecute(); // false: the caller stops
+    void ASetStatusExecute(int status);
+    void ASetPaymentExecute(int payment);
+    void ASetStatusDelExecute();
+    void AResetStatusExecute();
+    void AResetStatusAllExecute();
+    void AInvoiceOrderExecute();
+    void AOrderDublicateExecute();
+    void AExportXMLExecute();
+    void BInsideNoteSaveClick();
+    void AOrdersRefreshExecute();
+    void ARefreshButtonExecute();
+    void TCOrdersChange();
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    bool isBusy() const { return m_busy; }
+
+    // The text and flag of the last notification dialog, for the program's run.
+    QString SendNoteText;
+    bool SendNoteEmail = true;
+
+signals:
+    void closeRequested();
+
+private:
+    void buildActions();
+    void buildGrids();
+    void AButtonDisableExecute();
+    void AButtonEnabelExecute();
+    void loadDetails();
+    bool prepareSelection(); // false with an empty list
+    void openLink(bool invoice);
+    bool requestOk(const QString &errorCode);
+    QString title() const;
+
+    TFLogView *m_log;
+    QMenu *m_serverMenu;
+    core::OpenShop m_shop;
+    orders::sync::OrdersPolicy m_policy;
+    orders::sync::DateWindowSettings m_window;
+    bool m_busy = false;
+    bool m_titlesDone = false;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, std::function<void()>> m_bound;
+
+    QToolBar *m_toolBar = nullptr;
+    QTabBar *TCOrders = nullptr;
+    core::DataGrid *DBOrders = nullptr;
+    core::DataGrid *DBGoods = nullptr;
+    core::DataGrid *DBClient = nullptr;
+    core::db::SqlGridModel *QOrders = nullptr;
+    core::db::SqlGridModel *QGoods = nullptr;
+    core::db::SqlGridModel *QClient = nullptr;
+    QPlainTextEdit *DBMInsideNote = nullptr;
+    QPlainTextEdit *DBMNotice = nullptr;
+    QToolButton *BInsideNoteSave = nullptr;
+    QToolButton *TBServer = nullptr;
+    QProgressBar *PBLoad = nullptr;
+    QPushButton *BClose = nullptr;
+    QSplitter *m_vertical = nullptr;
+    QSplitter *m_lower = nullptr;
+    TFOrderSendNote *m_sendNote = nullptr;
+    TFOrdersGetParam *m_getParam = nullptr;
+    TFOrderNote *m_noteDialog = nullptr;
+};
+
+class TFArchiveOrders : public QDialog
+{
+    Q_OBJECT
+public:
+    TFArchiveOrders(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+
+    void setShop(const core::OpenShop &shop);
+    ArchiveOrdersView *view() const { return m_view; }
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    ArchiveOrdersView *m_view;
+    QString m_layoutFolder; // the shop whose layout the window shows
+};

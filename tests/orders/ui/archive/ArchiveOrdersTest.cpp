@@ -1,0 +1,391 @@
+// The order file as a user drives it: the local actions on the placed
+// orders, and the refresh, the sends and the note against the stand-in
+// storefront, whose store holds the storefront's orders.
+#include "tests/core/channel/ui/ChannelFixture.h"
+#include "tests/orders/OrdersFixture.h"
+#include "tests/support/FindChild.h"
+
+#include "core/shopdb/ShopDatabase.h"
+#include "core/widgets/DataGrid.h"
+#include "orders/ui/archive/UnitArchiveOrders.h"
+#include "platform/ui/DesktopOpener.h"
+#include "platform/ui/GridSelection.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using orderstest::insertRow;
+using orderstest::placedOrder;
+using platform::Answer;
+using testsupport::ScriptedReply;
+
+namespace {
+
+// The stand-in's store rows: columns and rows of texts (null: empty QVariant).
+struct StoreRows
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// The shop databases of a test (a suite has one base class: the stand-in's).
+class Shops : public ShopDbTest
+{
+public:
+    using ShopDbTest::newShop;
+    using ShopDbTest::open;
+    void finish() { TearDown(); }
+    void TestBody() override {}
+};
+
+class ArchiveOrders : public channeltest::StandInFixture<>
+{
+protected:
+    void SetUp() override
+    {
+        StandInFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        shopDir = shops.newShop();
+        shop.folder = shopDir;
+        shop.baseCurrencyName = u"руб."_s;
+        shop.database = shops.open(shopDir);
+        db = shop.database;
+        // A fixed window that holds every order of the tests, nothing removed.
+        QFile ini(shopDir + u"/Shop.ini"_s);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ArchiveOrders]\nGetOrderFrom=01.01.2024\nGetOrderTo=31.12.2024\nGetOrderAutoFrom=False\n"
+                  "GetOrderAutoTo=False\nGetOrderAutoClear=False\n");
+        ini.close();
+        menu = std::make_unique<QMenu>();
+        menu->addAction(u"Журнал"_s);
+        platform::setDesktopOpener([this](const QUrl &url) {
+            opened.append(url.toString(QUrl::FullyEncoded));
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::setDesktopOpener({});
+        menu.reset();
+        db = QSqlDatabase();
+        shop.database = QSqlDatabase();
+        shops.finish();
+        StandInFixture::TearDown();
+    }
+    void openWindow()
+    {
+        window = std::make_unique<TFArchiveOrders>(nullptr, view.get(), menu.get());
+        window->setShop(shop);
+        window->show();
+    }
+    ArchiveOrdersView *panel() { return window->view(); }
+    core::DataGrid *orders() { return testsupport::child<core::DataGrid>(window.get(), "DBOrders"); }
+    void trigger(const QString &name)
+    {
+        QAction *action = panel()->action(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << name.toStdString() << " is disabled";
+        action->trigger();
+    }
+    QList<qint64> listed() { return orders()->gridModel()->keys(); }
+
+    void seed(const QMap<QString, StoreRows> &tables)
+    {
+        QJsonObject all;
+        for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+            QJsonArray rows;
+            for (const QVariantList &row : it->rows) {
+                QJsonArray values;
+                for (const QVariant &value : row)
+                    values.append(value.isValid() ? QJsonValue(value.toString()) : QJsonValue());
+                rows.append(values);
+            }
+            all.insert(it.key(), QJsonObject{{u"columns"_s, QJsonArray::fromStringList(it->columns)},
+                                             {u"rows"_s, rows}});
+        }
+        standIn().control("POST", "store/seed", QJsonDocument(QJsonObject{{u"tables"_s, all}}).toJson());
+    }
+    // The storefront's orders 1..n placed in May 2024, each with one line and an e-mail.
+    void seedStoreOrders(int count)
+    {
+        StoreRows orders{{u"id"_s, u"code"_s, u"sid"_s, u"status"_s, u"status_was"_s, u"get_payment"_s,
+                          u"payment_was"_s, u"date_time"_s, u"update_time"_s, u"total_sum"_s}};
+        StoreRows lines{{u"id"_s, u"order_id"_s, u"store_id"_s, u"name"_s, u"price"_s, u"new_price"_s, u"how"_s}};
+        StoreRows fields{{u"order_id"_s, u"field_id"_s, u"tab_name"_s, u"value_text"_s, u"absindex"_s}};
+        for (int id = 1; id <= count; ++id) {
+            const QString day = u"2024-05-%1"_s.arg(id, 2, 10, QChar(u'0'));
+            orders.rows.append(QVariantList{id, u"S-%1"_s.arg(id), u"sid%1"_s.arg(id), 0, 0, 1, 1,
+                                            QString(day + u" 10:00:00"_s), QString(day + u" 11:00:00"_s), 100 * id});
+            lines.rows.append(QVariantList{id * 10, id, 100 + id, u"Товар %1"_s.arg(id), 50, 50, 2});
+            fields.rows.append(QVariantList{id, -2, u"E-mail"_s, u"c%1@example.ru"_s.arg(id), 1});
+        }
+        seed({{u"archive_order"_s, orders}, {u"archive_basket"_s, lines}, {u"archive_client_field"_s, fields}});
+    }
+    QStringList commands() const
+    {
+        QStringList names;
+        for (const auto &request : s_standIn->requests()) {
+            const auto *part = request.part("command");
+            names.append(part ? QString::fromLatin1(part->content) : QString());
+        }
+        return names;
+    }
+
+    Shops shops;
+    QString shopDir;
+    core::OpenShop shop;
+    QSqlDatabase db;
+    std::unique_ptr<QMenu> menu;
+    std::unique_ptr<TFArchiveOrders> window;
+    QStringList opened;
+};
+
+TEST_F(ArchiveOrders, ARefreshDropsGhostsReloadsChangedOrdersAndPagesWithTheQuestion)
+{
+    seedStoreOrders(5);
+    standIn().control("POST", "orders/page_size", "2");
+    // Order 1 here is older than the storefront's; order 9 the storefront no longer has.
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s, {{u"update_time"_s, u"2024-05-01 09:00:00"_s}}));
+    ASSERT_TRUE(placedOrder(db, 9, 0, 1, u"2024-05-20 10:00:00"_s, {{u"update_time"_s, u"2024-05-20 10:00:00"_s}}));
+    ASSERT_TRUE(insertRow(db, u"archive_basket"_s, {{u"id"_s, 90}, {u"order_id"_s, 9}, {u"store_id"_s, 1}}));
+    openWindow();
+    EXPECT_THAT(listed(), testing::ElementsAre(9, 1));
+
+    responder().expectAnswer(Answer::Yes);
+    responder().expectAnswer(Answer::Yes);
+    trigger(u"ARefreshData"_s);
+    EXPECT_EQ(responder().messageTexts(),
+              (QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
+                           u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
+                           u"Обновление заказов с сервера успешно завершено."_s}));
+    EXPECT_EQ(commands(), QStringList(3, u"COMPARE_ARCHIVE_ORDERS"_s));
+    EXPECT_TRUE(s_standIn->requests().first().part("values")->content.startsWith("2024-01-01;2024-12-31 23:59:59"));
+    EXPECT_THAT(listed(), testing::ElementsAre(5, 4, 3, 2, 1)) << "newest first, the ghost gone";
+    EXPECT_EQ(column(db, u"SELECT order_id FROM archive_basket ORDER BY order_id"_s), (QVariantList{1, 2, 3, 4, 5}));
+    EXPECT_EQ(rowCount(db, u"archive_client_field"_s), 5);
+    EXPECT_EQ(scalar(db, u"SELECT update_time FROM archive_order WHERE id = 1"_s), u"2024-05-01 11:00:00"_s);
+    EXPECT_EQ(orders()->footerText(2), u"Число заказов: 5"_s);
+    EXPECT_EQ(orders()->footerText(10), u"1 500,00"_s) << "the total's sum footer";
+
+    // Nothing new: one request, nothing loaded.
+    responder().reset();
+    standIn().reset();
+    seedStoreOrders(5);
+    trigger(u"ARefreshData"_s);
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Обновление заказов с сервера успешно завершено."_s});
+    EXPECT_EQ(rowCount(db, u"archive_order"_s), 5);
+}
+
+TEST_F(ArchiveOrders, AFailedOrUnreadableReplyChangesNothingAndGivesTheActionsBack)
+{
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
+    openWindow();
+    const ScriptedReply replies[] = {
+        ScriptedReply::raw("SQL_ERROR no table"),
+        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef", "<ORDERS><GHOST><ROW id=\"1\"/></ORDERS>"),
+        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef", "<ORDERS><GHOST><ROW id=\"1\"/></GHOST></ORDERS>"),
+    };
+    for (const ScriptedReply &reply : replies) {
+        responder().reset();
+        standIn().queue(reply);
+        trigger(u"ARefreshData"_s);
+        EXPECT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
+        EXPECT_EQ(column(db, u"SELECT id FROM archive_order"_s), QVariantList{1});
+        EXPECT_TRUE(panel()->action(u"ARefreshData"_s)->isEnabled());
+        EXPECT_TRUE(testsupport::child<QPushButton>(window.get(), "BClose")->isEnabled());
+    }
+}
+
+TEST_F(ArchiveOrders, StatusPaymentDeleteAndResetWorkOnTheSelectionThroughTheNoteDialog)
+{
+    const int confirmed[] = {0, 1, 3, 3, 4};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(placedOrder(db, i + 1, confirmed[i], 1, u"2024-05-0%1 10:00:00"_s.arg(i + 1)));
+    openWindow();
+    orders()->selection()->selectAll();
+    // Cancelling the notification dialog changes nothing.
+    responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    trigger(u"ASetStatusExecuted"_s);
+    EXPECT_EQ(column(db, u"SELECT status FROM archive_order ORDER BY id"_s), (QVariantList{0, 1, 3, 3, 4}));
+
+    responder().onModal([](QDialog *dialog) {
+        testsupport::child<QPlainTextEdit>(dialog, "MSendNote")->setPlainText(u"Собран"_s);
+        testsupport::child<QCheckBox>(dialog, "CBSendEmail")->setChecked(false);
+        QTest::mouseClick(testsupport::child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
+    });
+    trigger(u"ASetStatusExecuted"_s);
+    EXPECT_EQ(column(db, u"SELECT status FROM archive_order ORDER BY id"_s), (QVariantList{3, 3, 3, 3, 4}));
+    EXPECT_EQ(scalar(db, u"SELECT send_note || send_email FROM archive_order WHERE id = 1"_s), u"Собран0"_s);
+    EXPECT_EQ(orders()->selectedCount(), 5) << "the selection stays";
+
+    // One done order alone: no status action; its payment still changes.
+    orders()->selectKeys({4});
+    orders()->setCurrentKey(4);
+    EXPECT_FALSE(panel()->action(u"ASetStatusAccept"_s)->isEnabled());
+    responder().onModal([](QDialog *dialog) { dialog->accept(); });
+    trigger(u"ASetPaymentAccept"_s);
+    EXPECT_EQ(scalar(db, u"SELECT get_payment FROM archive_order WHERE id = 4"_s), 2);
+
+    // Delete marks the order; it stays listed until sent; reset brings it back.
+    trigger(u"ASetStatusDel"_s);
+    EXPECT_EQ(scalar(db, u"SELECT status FROM archive_order WHERE id = 4"_s), 5);
+    EXPECT_TRUE(listed().contains(4));
+    trigger(u"AResetStatus"_s);
+    EXPECT_EQ(scalar(db, u"SELECT status || '/' || get_payment FROM archive_order WHERE id = 4"_s), u"3/1"_s);
+}
+
+TEST_F(ArchiveOrders, LinksOpenOnlyForPlacedOrdersAndAWebAddress)
+{
+    ASSERT_TRUE(placedOrder(db, 15, 0, 1, u"2024-05-01 10:00:00"_s, {{u"sid"_s, u"a&b c"_s}}));
+    ASSERT_TRUE(insertRow(db, u"draft_order"_s, {{u"id"_s, 1}, {u"folder"_s, 2}}));
+    openWindow();
+    trigger(u"AInvoiceOrder"_s);
+    trigger(u"AOrderDublicate"_s);
+    EXPECT_EQ(opened, (QStringList{connection.url + u"/invoice.php?order_id=15&order_sid=a%26b%20c"_s,
+                                   connection.url + u"/basket.php?double_id=15&double_sid=a%26b%20c"_s}));
+    connection.url = u"file:///etc"_s;
+    trigger(u"AInvoiceOrder"_s);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(responder().messages().size(), 1);
+    testsupport::child<QTabBar>(window.get(), "TCOrders")->setCurrentIndex(2);
+    EXPECT_EQ(listed(), QList<qint64>{1});
+    EXPECT_FALSE(panel()->action(u"AInvoiceOrder"_s)->isEnabled());
+    EXPECT_FALSE(panel()->action(u"AOrderDublicate"_s)->isEnabled());
+}
+
+TEST_F(ArchiveOrders, StatusChangesGoToTheStorefrontAndTheMarkedOrderGoes)
+{
+    seedStoreOrders(2);
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s, {{u"status"_s, 5}}));
+    ASSERT_TRUE(placedOrder(db, 2, 0, 1, u"2024-05-02 10:00:00"_s, {{u"get_payment"_s, 2}}));
+    ASSERT_TRUE(insertRow(db, u"archive_basket"_s, {{u"id"_s, 10}, {u"order_id"_s, 1}, {u"store_id"_s, 1}}));
+    openWindow();
+    trigger(u"AArchiveUpdate"_s);
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Обновление статусов заказов выполнено."_s});
+    EXPECT_EQ(s_standIn->requests().last().someData, QByteArray("1=5;:2=2;:1=;:1=1;"));
+    EXPECT_EQ(column(db, u"SELECT id FROM archive_order"_s), QVariantList{2});
+    EXPECT_EQ(rowCount(db, u"archive_basket"_s), 0);
+    EXPECT_EQ(scalar(db, u"SELECT payment_was FROM archive_order WHERE id = 2"_s), 2);
+    const QJsonObject store = QJsonDocument::fromJson(standIn().control("GET", "store/tables")).object();
+    EXPECT_EQ(store.value(u"archive_order"_s).toObject().value(u"rows"_s).toArray().size(), 1);
+}
+
+TEST_F(ArchiveOrders, ThePendingTestDecidesWhetherTheWindowCloses)
+{
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s, {{u"status"_s, 1}}));
+    openWindow();
+    responder().expectAnswer(Answer::Cancel);
+    window->reject();
+    EXPECT_TRUE(window->isVisible()) << "Cancel keeps the window";
+    // Yes with a send that fails keeps it too.
+    standIn().queue(ScriptedReply::raw("SQL_ERROR no"));
+    responder().expectAnswer(Answer::Yes);
+    window->reject();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(scalar(db, u"SELECT status_was FROM archive_order"_s), 0);
+    responder().expectAnswer(Answer::No);
+    window->reject();
+    EXPECT_FALSE(window->isVisible()) << "No closes without sending";
+    EXPECT_EQ(commands(), QStringList{u"UPDATE_ORDERS_ARCHIVE"_s});
+}
+
+TEST_F(ArchiveOrders, ClosingWhileARequestRunsIsRefused)
+{
+    seedStoreOrders(1);
+    standIn().control("POST", "store/hold", R"([{"command": "COMPARE_ARCHIVE_ORDERS", "from_call": 1, "delay_ms": 400}])");
+    openWindow();
+    bool visibleAfterClose = false;
+    QTimer::singleShot(150, window.get(), [&] {
+        window->reject();
+        visibleAfterClose = window->isVisible();
+    });
+    trigger(u"ARefreshData"_s);
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_EQ(rowCount(db, u"archive_order"_s), 1);
+}
+
+TEST_F(ArchiveOrders, DraftsToSendAreAnsweredOneByOneInTheReplysOrder)
+{
+    seed({{u"store"_s, {{u"id"_s, u"name"_s, u"how"_s}, {{100, u"Стол"_s, 5}}}}});
+    // Draft 1 (newer) is fine; draft 2 names goods the storefront lacks.
+    ASSERT_TRUE(insertRow(db, u"draft_order"_s,
+                          {{u"id"_s, 1}, {u"folder"_s, 1}, {u"order_id"_s, 0}, {u"code"_s, u"Ч-1"_s},
+                           {u"date_time"_s, u"2024-05-03 10:00:00"_s}}));
+    ASSERT_TRUE(insertRow(db, u"draft_basket"_s,
+                          {{u"id"_s, 1}, {u"order_id"_s, 1}, {u"store_id"_s, 100}, {u"name"_s, u"Стол"_s}, {u"how"_s, 2}}));
+    ASSERT_TRUE(insertRow(db, u"draft_order"_s,
+                          {{u"id"_s, 2}, {u"folder"_s, 1}, {u"order_id"_s, 0}, {u"code"_s, u"Ч-2"_s},
+                           {u"date_time"_s, u"2024-05-02 10:00:00"_s}}));
+    ASSERT_TRUE(insertRow(db, u"draft_basket"_s,
+                          {{u"id"_s, 2}, {u"order_id"_s, 2}, {u"store_id"_s, 999}, {u"name"_s, u"Шкаф"_s}, {u"how"_s, 1}}));
+    openWindow();
+    testsupport::child<QTabBar>(window.get(), "TCOrders")->setCurrentIndex(1);
+    trigger(u"AArchiveUpdate"_s);
+    ASSERT_EQ(responder().messages().size(), 2) << responder().describe().toStdString();
+    EXPECT_EQ(responder().messages().at(0).text, u"Добавлен новый заказ, присвоен код \"W-1\"."_s);
+    EXPECT_EQ(responder().messages().at(1).text,
+              u"Ошибка формирования заказа! Товар \"Шкаф\" отсутствует!\nКод заказа: \"Ч-2\", от 2024-05-02 10:00:00."_s);
+    EXPECT_EQ(column(db, u"SELECT id FROM draft_order"_s), QVariantList{2});
+    EXPECT_EQ(column(db, u"SELECT code FROM archive_order"_s), QVariantList{u"W-1"_s});
+    EXPECT_EQ(column(db, u"SELECT name FROM archive_basket"_s), QVariantList{u"Стол"_s});
+    EXPECT_THAT(listed(), testing::ElementsAre(2));
+}
+
+TEST_F(ArchiveOrders, TheInternalNoteIsSavedOnTheStorefrontThenHere)
+{
+    seedStoreOrders(1);
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
+    openWindow();
+    responder().onModal([](QDialog *dialog) {
+        testsupport::child<QPlainTextEdit>(dialog, "MNote")->setPlainText(u"позвонить\nдо обеда"_s);
+        QTest::mouseClick(testsupport::child<QPushButton>(dialog, "BSave"), Qt::LeftButton);
+    });
+    QTest::mouseClick(testsupport::child<QToolButton>(window.get(), "BInsideNoteSave"), Qt::LeftButton);
+    EXPECT_EQ(scalar(db, u"SELECT inside_note FROM archive_order"_s), u"позвонить\nдо обеда"_s);
+    EXPECT_EQ(s_standIn->requests().last().part("values")->content, QByteArray("1"));
+    EXPECT_EQ(testsupport::child<QPlainTextEdit>(window.get(), "DBMInsideNote")->toPlainText(), u"позвонить\nдо обеда"_s);
+}
+
+TEST_F(ArchiveOrders, TheExportWritesTheFilteredListAfterAskingToReplaceAFile)
+{
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(placedOrder(db, id, 0, 1, u"2024-05-0%1 10:00:00"_s.arg(id), {{u"code"_s, u"K-%1"_s.arg(id)}}));
+    openWindow();
+    orders()->filterEdit(u"code"_s)->setText(u"K-2"_s);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"orders.xml"_s);
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    responder().queueFileName(file);
+    responder().expectAnswer(Answer::Yes);
+    trigger(u"AExportXML"_s);
+    EXPECT_EQ(responder().messageTexts(),
+              (QStringList{u"Файл с таким именем уже существует перезаписать?"_s, u"Экспорт данных завершен!"_s}));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("<KX5 version=\"2.1\""));
+    EXPECT_EQ(bytes.count("<Order "), 1);
+    EXPECT_TRUE(bytes.contains("code=\"K-2\""));
+}
+
+} // namespace

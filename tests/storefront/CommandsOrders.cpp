@@ -1,0 +1,558 @@
+// "/admin/orders.php": the order archive's exchange, over the store's
+// archive_order, archive_basket and archive_client_field (and its partner,
+// manager, client and store tables for the checks of a sent order).
+//
+// COMPARE_ARCHIVE_ORDERS  values "start;end"; "SomeData.xml" "0=0&id=time...".
+//   GHOST lists the ids of the list the store lacks; ORDER/CLIENT/GOODS the
+//   orders of the window that the list lacks or lists with another update
+//   time, in id order, at most the page size (control "orders/page_size",
+//   100 unless set) per reply; INFO total (orders to send) and transfer (sent now).
+// UPDATE_ORDERS_ARCHIVE   "statuses:payments:notes:notifications"; a status 5
+//   removes the order with its lines and fields.
+// APPLY_ORDERS_UPDATE     the drafts' document; per order "AddOK"/"EditOK" with
+//   the stored order, or the error the store can tell (unknown partner,
+//   manager or customer; absent goods unless error_ignore; more than the stock).
+// SAVE_ORDER_NOTE         values: the order id; "SomeData.xml" the note.
+//
+// Everything is read strictly, with code of its own: a value out of form is
+// answered "PHP_ERROR" and changes nothing.
+#include "Commands.h"
+#include "StoreModel.h"
+#include "ZipMemory.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace standin {
+namespace {
+
+constexpr const char *kPageSizeKey = "orders:page_size";
+
+std::string fromWin1251(const std::string &bytes)
+{
+    QStringDecoder decoder("windows-1251");
+    return QString(decoder.decode(QByteArray::fromStdString(bytes))).toStdString();
+}
+
+// UTF-8 XML text to Windows-1251 bytes; a character the code page lacks becomes a reference.
+std::string ordersToWin1251(const std::string &utf8)
+{
+    const QString text = QString::fromStdString(utf8);
+    QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes.toStdString();
+    bytes.clear();
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        QStringEncoder single("windows-1251", QStringConverter::Flag::Stateless);
+        const QByteArray encoded = single.encode(one);
+        if (single.hasError())
+            bytes += "&#" + QByteArray::number(uint(c)) + ';';
+        else
+            bytes += encoded;
+    }
+    return bytes.toStdString();
+}
+
+std::string escapeAttribute(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool digitsOnly(const std::string &text)
+{
+    return !text.empty() && text.size() <= 18 &&
+           text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" as the store's "yyyy-MM-dd hh:mm:ss".
+std::optional<std::string> storeTime(const std::string &text)
+{
+    const QString value = QString::fromStdString(text);
+    if (value.size() == 10 && QDate::fromString(value, QStringLiteral("yyyy-MM-dd")).isValid())
+        return text + " 00:00:00";
+    if (value.size() == 19 && QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid())
+        return text;
+    return std::nullopt;
+}
+
+std::string nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+}
+
+Reply countedOrders(StoreState &store, const std::string &command, Reply reply)
+{
+    const int call = ++store.calls[command];
+    for (const StoreState::Hold &hold : store.holds) {
+        if ((hold.command == command || hold.command == "*") && call >= hold.fromCall)
+            reply.delayMs = std::max(reply.delayMs, hold.delayMs);
+    }
+    return reply;
+}
+
+Reply zipResultReply(const std::string &utf8Document)
+{
+    const std::string name = "orders_result_000000000000000000"; // the 32 characters the reply needs
+    const std::string document = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + ordersToWin1251(utf8Document);
+    return Reply{"ZIP_RESULT" + name + makeZip({{name + ".xml", document}})};
+}
+
+// A prepared statement that finalises itself.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const std::string &sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK) {
+            m_error = sqlite3_errmsg(db);
+            m_stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    bool ok() const { return m_stmt != nullptr; }
+    const std::string &error() const { return m_error; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    void bind(int index, const std::string &text) { sqlite3_bind_text(m_stmt, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT); }
+    void bind(int index, long long value) { sqlite3_bind_int64(m_stmt, index, value); }
+    bool step() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
+    int run() { return sqlite3_step(m_stmt); }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    std::string m_error;
+};
+
+// Rows of a statement over a list of ids (bound as one JSON array) as
+// elements "<ROW a="..."/>" (a NULL value left out): one statement per table
+// and page, however many orders the page holds.
+std::string rowsAsElements(sqlite3 *db, const std::string &sql, const std::vector<long long> &ids)
+{
+    std::string list = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i ? "," : "") + std::to_string(ids[i]);
+    list += "]";
+    std::string out;
+    Statement rows(db, sql);
+    rows.bind(1, list);
+    while (rows.step()) {
+        out += "<ROW";
+        for (int c = 0; c < sqlite3_column_count(rows.get()); ++c) {
+            if (sqlite3_column_type(rows.get(), c) == SQLITE_NULL)
+                continue;
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), c));
+            out += std::string(" ") + sqlite3_column_name(rows.get(), c) + "=\"" + escapeAttribute(text) + "\"";
+        }
+        out += "/>";
+    }
+    return out;
+}
+
+std::string orderSections(sqlite3 *db, const std::vector<long long> &ids)
+{
+    return "<ORDER>" +
+           rowsAsElements(db, "SELECT * FROM archive_order WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id", ids) +
+           "</ORDER><CLIENT>" +
+           rowsAsElements(db, "SELECT * FROM archive_client_field WHERE order_id IN (SELECT value FROM json_each(?)) "
+                              "ORDER BY order_id, absindex", ids) +
+           "</CLIENT><GOODS>" +
+           rowsAsElements(db, "SELECT * FROM archive_basket WHERE order_id IN (SELECT value FROM json_each(?)) "
+                              "ORDER BY order_id, id", ids) +
+           "</GOODS>";
+}
+
+bool runSql(sqlite3 *db, const std::string &sql, std::string *error = nullptr)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = message ? message : "SQL error";
+    sqlite3_free(message);
+    return false;
+}
+
+void removeStoreOrder(sqlite3 *db, long long id)
+{
+    for (const char *sql : {"DELETE FROM archive_basket WHERE order_id = ?", "DELETE FROM archive_client_field WHERE order_id = ?",
+                            "DELETE FROM archive_order WHERE id = ?"}) {
+        Statement statement(db, sql);
+        statement.bind(1, id);
+        statement.run();
+    }
+}
+
+std::set<std::string> tableColumns(sqlite3 *db, const std::string &table)
+{
+    std::set<std::string> columns;
+    Statement info(db, "PRAGMA table_info(" + table + ")");
+    while (info.step())
+        columns.insert(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1)));
+    return columns;
+}
+
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+Attributes attributesOf(const pugi::xml_node &node)
+{
+    Attributes out;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        out.emplace_back(a.name(), a.value());
+    return out;
+}
+
+std::string attribute(const Attributes &attributes, const std::string &name)
+{
+    for (const auto &[key, value] : attributes) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+// Inserts the attributes that name columns of the table, `fixed` winning.
+bool insertRow(sqlite3 *db, const std::string &table, const Attributes &attributes, const Attributes &fixed,
+               std::string &error)
+{
+    const std::set<std::string> columns = tableColumns(db, table);
+    Attributes values = fixed;
+    std::set<std::string> taken;
+    for (const auto &[name, value] : fixed)
+        taken.insert(name);
+    for (const auto &[name, value] : attributes) {
+        if (columns.count(name) && !taken.count(name)) {
+            values.emplace_back(name, value);
+            taken.insert(name);
+        }
+    }
+    std::string names, marks;
+    for (const auto &[name, value] : values) {
+        names += (names.empty() ? "" : ",") + name;
+        marks += marks.empty() ? "?" : ",?";
+    }
+    Statement insert(db, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")");
+    if (!insert.ok()) {
+        error = insert.error();
+        return false;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        insert.bind(int(i + 1), values[i].second);
+    if (insert.run() != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+bool rowExists(sqlite3 *db, const std::string &table, const std::string &id)
+{
+    Statement find(db, "SELECT 1 FROM " + table + " WHERE id = ?");
+    find.bind(1, std::stoll(id));
+    return find.step();
+}
+
+long long nextId(sqlite3 *db, const std::string &table)
+{
+    Statement next(db, "SELECT COALESCE(MAX(id), 0) + 1 FROM " + table);
+    return next.step() ? sqlite3_column_int64(next.get(), 0) : 1;
+}
+
+Reply compareOrders(const Call &call, State &state)
+{
+    StoreState &store = storeState(state);
+    sqlite3 *db = store.store.database();
+    const std::string values = call.values;
+    const size_t semicolon = values.find(';');
+    const auto start = semicolon == std::string::npos ? std::nullopt : storeTime(values.substr(0, semicolon));
+    const auto end = semicolon == std::string::npos ? std::nullopt : storeTime(values.substr(semicolon + 1));
+    if (!start || !end)
+        return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", Reply{"PHP_ERROR Wrong values: " + values});
+    // The local list: "0=0" and "&id=time" pairs.
+    const std::string &list = call.someData;
+    if (!call.hasSomeData || list.rfind("0=0", 0) != 0)
+        return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", Reply{"PHP_ERROR Wrong order list"});
+    std::map<long long, std::string> local;
+    for (size_t at = 3; at < list.size();) {
+        if (list[at] != '&')
+            return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", Reply{"PHP_ERROR Wrong order list"});
+        const size_t next = std::min(list.find('&', at + 1), list.size());
+        const std::string pair = list.substr(at + 1, next - at - 1);
+        const size_t equals = pair.find('=');
+        const std::string id = pair.substr(0, equals);
+        const auto time = equals == std::string::npos ? std::nullopt : storeTime(pair.substr(equals + 1));
+        if (!digitsOnly(id) || !time)
+            return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", Reply{"PHP_ERROR Wrong order list entry: " + pair});
+        local[std::stoll(id)] = *time;
+        at = next;
+    }
+
+    std::set<long long> stored;
+    {
+        Statement all(db, "SELECT id FROM archive_order");
+        while (all.step())
+            stored.insert(sqlite3_column_int64(all.get(), 0));
+    }
+    std::string ghosts;
+    for (const auto &[id, time] : local) {
+        if (!stored.count(id))
+            ghosts += "<ROW id=\"" + std::to_string(id) + "\"/>";
+    }
+    std::vector<long long> wanted;
+    {
+        Statement window(db, "SELECT id, COALESCE(update_time, '1899-12-30 00:00:00') FROM archive_order "
+                             "WHERE date_time >= ? AND date_time <= ? ORDER BY id");
+        window.bind(1, *start);
+        window.bind(2, *end);
+        while (window.step()) {
+            const long long id = sqlite3_column_int64(window.get(), 0);
+            const auto time = storeTime(reinterpret_cast<const char *>(sqlite3_column_text(window.get(), 1)));
+            const auto known = local.find(id);
+            if (known == local.end() || !time || known->second != *time)
+                wanted.push_back(id);
+        }
+    }
+    const auto setting = state.values.find(kPageSizeKey);
+    const size_t pageSize = setting != state.values.end() ? size_t(std::stoul(setting->second)) : 100;
+    const std::vector<long long> page(wanted.begin(), wanted.begin() + std::min(pageSize, wanted.size()));
+    const std::string document = "<ORDERS><GHOST>" + ghosts + "</GHOST>" + orderSections(db, page) +
+                                 "<INFO total=\"" + std::to_string(wanted.size()) + "\" transfer=\"" +
+                                 std::to_string(page.size()) + "\"/></ORDERS>";
+    return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", zipResultReply(document));
+}
+
+// "id=value;" entries; false when the list is out of form.
+bool readEntries(const std::string &list, std::vector<std::pair<long long, std::string>> &entries)
+{
+    for (size_t at = 0; at < list.size();) {
+        const size_t end = list.find(';', at);
+        if (end == std::string::npos)
+            return false;
+        const std::string entry = list.substr(at, end - at);
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos || !digitsOnly(entry.substr(0, equals)))
+            return false;
+        entries.emplace_back(std::stoll(entry.substr(0, equals)), entry.substr(equals + 1));
+        at = end + 1;
+    }
+    return true;
+}
+
+Reply updateOrders(const Call &call, State &state)
+{
+    StoreState &store = storeState(state);
+    sqlite3 *db = store.store.database();
+    std::vector<std::string> lists;
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t colon = call.someData.find(':', at);
+        if (colon == std::string::npos)
+            break;
+        lists.push_back(call.someData.substr(at, colon - at));
+        at = colon + 1;
+    }
+    lists.push_back(call.someData.substr(at));
+    std::vector<std::pair<long long, std::string>> statuses, payments, notes, notifications;
+    if (!call.hasSomeData || lists.size() != 4 || !readEntries(lists[0], statuses) || !readEntries(lists[1], payments) ||
+        !readEntries(lists[2], notes) || !readEntries(lists[3], notifications))
+        return countedOrders(store, "UPDATE_ORDERS_ARCHIVE", Reply{"PHP_ERROR Wrong lists"});
+    for (const auto &[id, value] : statuses) {
+        if (value.size() != 1 || value[0] < '0' || value[0] > '5')
+            return countedOrders(store, "UPDATE_ORDERS_ARCHIVE", Reply{"PHP_ERROR Wrong status: " + value});
+    }
+    for (const auto &[id, value] : payments) {
+        if (value != "1" && value != "2")
+            return countedOrders(store, "UPDATE_ORDERS_ARCHIVE", Reply{"PHP_ERROR Wrong payment: " + value});
+    }
+    runSql(db, "BEGIN");
+    const std::string now = nowText();
+    for (const auto &[id, value] : statuses) {
+        if (value == "5") {
+            removeStoreOrder(db, id);
+            continue;
+        }
+        Statement update(db, "UPDATE archive_order SET status = ?, status_was = ?, update_time = ? WHERE id = ?");
+        update.bind(1, std::stoll(value));
+        update.bind(2, std::stoll(value));
+        update.bind(3, now);
+        update.bind(4, id);
+        update.run();
+    }
+    for (const auto &[id, value] : payments) {
+        Statement update(db, "UPDATE archive_order SET get_payment = ?, payment_was = ?, update_time = ? WHERE id = ?");
+        update.bind(1, std::stoll(value));
+        update.bind(2, std::stoll(value));
+        update.bind(3, now);
+        update.bind(4, id);
+        update.run();
+    }
+    runSql(db, "COMMIT");
+    // What a notification letter would carry, for tests: "id=note" lines, the note decoded.
+    std::string letters;
+    for (const auto &[id, note] : notes) {
+        const QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray::fromStdString(note).replace('+', ' '));
+        letters += std::to_string(id) + "=" + fromWin1251(decoded.toStdString()) + "\n";
+    }
+    state.values["orders:letters"] = letters;
+    return countedOrders(store, "UPDATE_ORDERS_ARCHIVE", Reply{"QUERY_EXECUTE"});
+}
+
+std::string resultElement(const std::string &result, const Attributes &order, const std::string &code,
+                          const std::string &extra = {}, const std::string &body = {})
+{
+    return "<ORDER result=\"" + result + "\" id=\"" + escapeAttribute(attribute(order, "id")) + "\" order_id=\"" +
+           escapeAttribute(attribute(order, "order_id")) + "\" order_code=\"" + escapeAttribute(code) +
+           "\" order_date_time=\"" + escapeAttribute(attribute(order, "date_time")) + "\"" + extra + ">" + body +
+           "</ORDER>";
+}
+
+std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode)
+{
+    const Attributes order = attributesOf(orderNode);
+    const std::string code = attribute(order, "code");
+    const bool ignoreAbsent = attribute(order, "error_ignore") == "1";
+    for (const auto &[key, table, result] : {std::tuple{"partner_id", "partner", "ErrorPartner"},
+                                             std::tuple{"manager_id", "manager", "ErrorManager"},
+                                             std::tuple{"client_id", "client", "ErrorClient"}}) {
+        const std::string id = attribute(order, key);
+        if (!id.empty() && id != "0" && (!digitsOnly(id) || !rowExists(db, table, id)))
+            return resultElement(result, order, code);
+    }
+    std::vector<Attributes> lines;
+    for (pugi::xml_node goods = orderNode.child("STORE").child("GOODS"); goods; goods = goods.next_sibling("GOODS")) {
+        const Attributes line = attributesOf(goods);
+        const std::string storeId = attribute(line, "store_id");
+        Statement stock(db, "SELECT how FROM store WHERE id = ?");
+        stock.bind(1, digitsOnly(storeId) ? std::stoll(storeId) : -1);
+        if (!stock.step()) {
+            if (!ignoreAbsent)
+                return resultElement("ErrorGoodsAbsent", order, code,
+                                     " goods_name=\"" + escapeAttribute(attribute(line, "name")) + "\"");
+        } else if (sqlite3_column_type(stock.get(), 0) != SQLITE_NULL) {
+            const long long available = sqlite3_column_int64(stock.get(), 0);
+            const std::string how = attribute(line, "how");
+            if (digitsOnly(how) && std::stoll(how) > available)
+                return resultElement("ErrorGoodsHow", order, code,
+                                     " goods_name=\"" + escapeAttribute(attribute(line, "name")) + "\" goods_how=\"" +
+                                         std::to_string(available) + "\"");
+        }
+        lines.push_back(line);
+    }
+
+    const std::string editedText = attribute(order, "order_id");
+    const bool edit = !editedText.empty() && editedText != "0";
+    if (edit && (!digitsOnly(editedText) || !rowExists(db, "archive_order", editedText)))
+        return resultElement("ErrorOrderAbsent", order, code);
+    runSql(db, "BEGIN");
+    long long id = 0;
+    std::string storedCode = code;
+    if (edit) {
+        id = std::stoll(editedText);
+        Statement old(db, "SELECT code FROM archive_order WHERE id = ?");
+        old.bind(1, id);
+        if (old.step() && sqlite3_column_type(old.get(), 0) != SQLITE_NULL)
+            storedCode = reinterpret_cast<const char *>(sqlite3_column_text(old.get(), 0));
+        removeStoreOrder(db, id);
+    } else {
+        id = nextId(db, "archive_order");
+        storedCode = "W-" + std::to_string(id);
+    }
+    const std::string sid =
+        QCryptographicHash::hash(QByteArray::number(id), QCryptographicHash::Md5).toHex().toStdString();
+    const std::string status = attribute(order, "status").empty() ? "0" : attribute(order, "status");
+    const std::string payment = attribute(order, "get_payment").empty() ? "1" : attribute(order, "get_payment");
+    const std::string placed = storeTime(attribute(order, "date_time")).value_or(nowText());
+    std::string error;
+    bool ok = insertRow(db, "archive_order", order,
+                        {{"id", std::to_string(id)}, {"code", storedCode}, {"sid", sid}, {"status", status},
+                         {"status_was", status}, {"get_payment", payment}, {"payment_was", payment},
+                         {"date_time", placed}, {"update_time", nowText()}, {"send_email", "1"}},
+                        error);
+    long long lineId = nextId(db, "archive_basket");
+    for (const Attributes &line : lines) {
+        ok = ok && insertRow(db, "archive_basket", line,
+                             {{"id", std::to_string(lineId++)}, {"order_id", std::to_string(id)}}, error);
+    }
+    for (pugi::xml_node field = orderNode.child("CLIENT").child("FIELD"); field && ok; field = field.next_sibling("FIELD"))
+        ok = insertRow(db, "archive_client_field", attributesOf(field), {{"order_id", std::to_string(id)}}, error);
+    if (!ok) {
+        runSql(db, "ROLLBACK");
+        return resultElement("ErrorStore", order, code, " message=\"" + escapeAttribute(error) + "\"");
+    }
+    runSql(db, "COMMIT");
+    return resultElement(edit ? "EditOK" : "AddOK", order, storedCode, {}, orderSections(db, {id}));
+}
+
+Reply applyOrders(const Call &call, State &state)
+{
+    StoreState &store = storeState(state);
+    if (!call.hasSomeData || call.someData.rfind("<?xml", 0) == 0)
+        return countedOrders(store, "APPLY_ORDERS_UPDATE", Reply{"PHP_ERROR Wrong document"});
+    pugi::xml_document document;
+    if (!document.load_string(fromWin1251(call.someData).c_str()) ||
+        std::string(document.document_element().name()) != "KORVEXSHOP")
+        return countedOrders(store, "APPLY_ORDERS_UPDATE", Reply{"PHP_ERROR Wrong document"});
+    std::string results;
+    for (pugi::xml_node order = document.document_element().child("ORDER"); order; order = order.next_sibling("ORDER"))
+        results += applyOne(store.store.database(), order);
+    return countedOrders(store, "APPLY_ORDERS_UPDATE", zipResultReply("<RESULT>" + results + "</RESULT>"));
+}
+
+Reply saveNote(const Call &call, State &state)
+{
+    StoreState &store = storeState(state);
+    sqlite3 *db = store.store.database();
+    if (!digitsOnly(call.values) || !call.hasSomeData || !rowExists(db, "archive_order", call.values))
+        return countedOrders(store, "SAVE_ORDER_NOTE", Reply{"PHP_ERROR Wrong order: " + call.values});
+    Statement update(db, "UPDATE archive_order SET inside_note = ? WHERE id = ?");
+    update.bind(1, fromWin1251(call.someData));
+    update.bind(2, std::stoll(call.values));
+    update.run();
+    return countedOrders(store, "SAVE_ORDER_NOTE", Reply{"QUERY_EXECUTE"});
+}
+
+} // namespace
+
+void registerOrdersCommands(Commands &commands)
+{
+    commands.add("COMPARE_ARCHIVE_ORDERS", compareOrders);
+    commands.add("UPDATE_ORDERS_ARCHIVE", updateOrders);
+    commands.add("APPLY_ORDERS_UPDATE", applyOrders);
+    commands.add("SAVE_ORDER_NOTE", saveNote);
+}
+
+bool handleOrdersControl(const std::string &what, const std::string &body, State &state)
+{
+    if (what == "orders/page_size" && digitsOnly(body) && std::stoll(body) > 0) {
+        state.values[kPageSizeKey] = body;
+        return true;
+    }
+    return false;
+}
+
+} // namespace standin
