@@ -500,7 +500,10 @@ Qt::ItemFlags SqlGridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    // Rows may be dragged: a grid starts drags only when its view allows them
+    // (the advert, value and delivery grids), and a view without drags ignores
+    // the flag.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
 }
 
 } // namespace core::db

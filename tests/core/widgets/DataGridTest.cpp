@@ -419,3 +419,40 @@ TEST_F(DataGridTest, FrozenColumnsStayAndPictureColumnsShowTheirPicture)
     EXPECT_THAT(grid->selectedKeys(), ElementsAre(40));
     EXPECT_EQ(grid->currentKey(), 40);
 }
+
+// A grid whose view allows drags starts one when a selected row is pressed and
+// moved: the rows of the shared model say they may be dragged (the advert,
+// value and delivery grids rely on it).
+TEST_F(DataGridTest, APressedSelectedRowMovedStartsADragWhereTheViewAllowsIt)
+{
+    struct DragGrid : core::DataGrid
+    {
+        int drags = 0;
+        void startDrag(Qt::DropActions) override { ++drags; }
+    };
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "drags allowed" : "drags not allowed");
+        auto *rows = new core::db::SqlGridModel;
+        rows->setColumns({{.field = u"code"_s, .title = u"Артикул"_s, .width = 70}});
+        DragGrid dragGrid;
+        dragGrid.setGridModel(rows);
+        rows->setQuery(db, u"SELECT id, code FROM store ORDER BY code"_s, {}, u"id"_s);
+        dragGrid.setDragEnabled(allowed);
+        dragGrid.resize(300, 200);
+        dragGrid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dragGrid));
+        const QPoint at = dragGrid.visualRect(rows->index(1, 0)).center();
+        QTest::mouseClick(dragGrid.viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(dragGrid.viewport(), Qt::LeftButton, {}, at);
+        const QPoint away = at + QPoint(0, QApplication::startDragDistance() + 10);
+        // The first move makes the view ready to drag, the next one starts it.
+        for (int step = 1; step <= 2; ++step) {
+            const QPoint to = at + QPoint(0, step * (QApplication::startDragDistance() + 10));
+            QMouseEvent move(QEvent::MouseMove, to, dragGrid.viewport()->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dragGrid.viewport(), &move);
+        }
+        QTest::mouseRelease(dragGrid.viewport(), Qt::LeftButton, {}, away);
+        EXPECT_EQ(dragGrid.drags, allowed ? 1 : 0);
+    }
+}
