@@ -23,6 +23,7 @@ void registerAllCommands(Commands &commands)
     registerBackupCommands(commands);
     registerTerminalCommands(commands);
     registerCatalogCommands(commands);
+    registerAgentCommands(commands);
 }
 
 } // namespace standin

@@ -81,5 +81,8 @@ void registerCatalogCommands(Commands &commands);
 // "POST /control/hit_goods" (body "7,3,7"): the ids "GET_HIT_GOODS" answers
 // with, in that order. False for another control request.
 bool handleCatalogControl(const std::string &what, const std::string &body, State &state);
+// The watch agent's seeds (CommandsAgent.cpp); false when `what` is none of them.
+void registerAgentCommands(Commands &commands);
+bool handleAgentControl(const std::string &what, const std::string &body, State &state);
 
 } // namespace standin

@@ -342,3 +342,53 @@ TEST_F(WatchPoll, BreakKeepsTheRowsShownAndTheNextPollStartsAtTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WatchPoll, AgainstTheStandInsOwnAgentScript)
+{
+    const QDateTime realNow = QDateTime::currentDateTime();
+    clock = realNow;
+    ASSERT_EQ(s_standIn->control("POST", "agent_stat", R"({
+        "VISITOR_DAY": "<r isday=\"2024-03-05\" viewer=\"9\" visitor=\"4\"/>",
+        "TOP_GOODS_DAY": "<r isday=\"2024-03-05\" id=\"1\" name=\"Стол\" how=\"3\"/>",
+        "TOP_GOODS_MONTH": "<r ismonth=\"2024-03-01\" id=\"1\" name=\"Стол\" how=\"30\"/>"})"), QByteArray("OK"));
+    const auto at = [&](int seconds) { return realNow.addSecs(seconds).toString(u"yyyy-MM-dd hh:mm:ss"_s).toUtf8(); };
+    ASSERT_EQ(s_standIn->control("POST", "agent_visits",
+                                 "[{\"moment\":\"" + at(-3) + "\",\"date\":\"d\",\"time\":\"late\",\"date_id\":\"1\",\"sid\":\"c\"},"
+                                 "{\"moment\":\"" + at(-100) + "\",\"date\":\"d\",\"time\":\"early\",\"date_id\":\"1\",\"sid\":\"a\"},"
+                                 "{\"moment\":\"" + at(-30) + "\",\"date\":\"d\",\"time\":\"in\",\"date_id\":\"1\",\"sid\":\"b\","
+                                 "\"to_type\":\"dir\",\"to_page\":\"<i>Столы</i>\"}]"),
+              QByteArray("OK"));
+    ASSERT_EQ(s_standIn->control("POST", "agent_clock", "60"), QByteArray("OK"));
+    watch::writeStatKinds(folders.value(shop), {true, false, false, false, true, false, false, false});
+    startWatching();
+
+    main->TTimeStatTimer();
+    EXPECT_EQ(cacheRows("ss_top_store_day"), 1);
+    EXPECT_EQ(cacheRows("ss_top_store_week"), 0);
+    EXPECT_EQ(cacheRows("ss_top_store_month"), 1);
+    EXPECT_EQ(cacheRows("ss_visitor_day"), 1);
+    EXPECT_TRUE(report("ATopGoods")->isEnabled());
+
+    // A second row of one date: the whole load is refused and the cache stays.
+    ASSERT_EQ(s_standIn->control("POST", "agent_stat", R"({"TOP_GOODS_DAY": "",
+        "VISITOR_DAY": "<r isday=\"2024-03-06\"/><r isday=\"2024-03-06\"/>"})"), QByteArray("OK"));
+    report("ATopGoods")->setEnabled(false);
+    main->TTimeStatTimer();
+    EXPECT_FALSE(main->Busy);
+    EXPECT_EQ(cacheRows("ss_top_store_day"), 1);
+    EXPECT_EQ(cacheRows("ss_visitor_day"), 1);
+    EXPECT_FALSE(report("ATopGoods")->isEnabled());
+
+    // The visits in [start, end) only; the server's clock is a minute ahead.
+    main->LogFrom = realNow.addSecs(-60);
+    main->TTimeLogTimer();
+    EXPECT_EQ(treeLines(), (QStringList{u"d"_s, u"  Посетитель №1 (IP:)"_s, u"    [in] Зашел в магазин ранее..."_s,
+                                        u"    [in] Браузер: "_s, u"    [in] Зашел в раздел [<i>Столы</i>]"_s}));
+    EXPECT_GE(main->DiffSeconds, -67);
+    EXPECT_LE(main->DiffSeconds, -64);
+    EXPECT_TRUE(testsupport::child<QGroupBox>(main.get(), "GBDiffTime")->isVisibleTo(main.get()));
+}
+
+} // namespace
