@@ -43,15 +43,17 @@ LogPage::LogPage(QWidget *parent) : QWidget(parent)
     m_diffType = new QLabel(m_diffTime);
     m_diffType->setObjectName(u"LDiffType"_s);
     m_diffType->setTextFormat(Qt::PlainText);
+    m_diffType->setWordWrap(true);
     m_autoTimePlus = new QPushButton(u"Автокорректировка"_s, m_diffTime);
     m_autoTimePlus->setObjectName(u"BAutoTimePlus"_s);
     auto *diffName = m_diffName;
     auto *diffType = m_diffType;
     auto *autoTimePlus = m_autoTimePlus;
     auto *diffGrid = new QGridLayout(m_diffTime);
-    diffGrid->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
+    // The lag line runs under the picture too, so the box fits the narrow window.
+    diffGrid->addWidget(picture, 0, 0, Qt::AlignTop);
     diffGrid->addWidget(diffName, 0, 1, 1, 2);
-    diffGrid->addWidget(diffType, 1, 1);
+    diffGrid->addWidget(diffType, 1, 0, 1, 2);
     diffGrid->addWidget(autoTimePlus, 1, 2);
     diffGrid->setColumnStretch(1, 1);
 
@@ -66,6 +68,8 @@ LogPage::LogPage(QWidget *parent) : QWidget(parent)
     m_log->setObjectName(u"RELog"_s);
     m_log->setReadOnly(true);
     m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Nobody edits it: an undo history would only grow with every line.
+    m_log->setUndoRedoEnabled(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_pages->addTab(byVisitor, u"По посетителям"_s);

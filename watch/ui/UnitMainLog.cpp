@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -149,14 +150,17 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
         return;
 
     // Visitors' texts go in as plain text through the cursor, never as markup.
-    QPlainTextEdit *log = m_logPage->log();
-    QTextCursor cursor(log->document());
+    // One edit per row, each line a block of its own added at the end.
+    QTextDocument *document = m_logPage->log()->document();
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    bool first = document->isEmpty();
     for (const watch::LogLine &line : effect.lines) {
-        if (!log->document()->isEmpty())
-            cursor.insertBlock();
-        cursor.insertText(line.text, logLineFormat(line));
+        cursor.insertText(first ? line.text : QChar(QChar::ParagraphSeparator) + line.text, logLineFormat(line));
+        first = false;
     }
+    cursor.endEditBlock();
 
     QTreeWidgetItem *node = m_visitorNodes.value(effect.key);
     if (!node) {
