@@ -1,5 +1,7 @@
 #include "watch/WatchSettings.h"
 
+#include "watch/stats/StatKinds.h"
+
 #include "core/base/ProgramIni.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -133,8 +135,12 @@ void ShopWatchSettings::save(const QString &shopDir) const
 
 const QStringList &statKindKeys()
 {
-    static const QStringList keys{u"Visitor"_s,  u"VisitorDomen"_s, u"VisitorKeyword"_s, u"TopTopic"_s,
-                                  u"TopGoods"_s, u"ShopSearch"_s,   u"OrderDomen"_s,     u"OrderKeyword"_s};
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const StatKind &kind : statKinds())
+            list.append(QString(kind.key));
+        return list;
+    }();
     return keys;
 }
 

@@ -24,6 +24,7 @@ void registerAllCommands(Commands &commands)
     registerTerminalCommands(commands);
     registerCatalogCommands(commands);
     registerOrdersCommands(commands);
+    registerAgentCommands(commands);
 }
 
 } // namespace standin

@@ -85,5 +85,8 @@ bool handleCatalogControl(const std::string &what, const std::string &body, Stat
 // "POST /control/orders/page_size" (body "500"): the most orders one compare
 // reply carries. False for another control request.
 bool handleOrdersControl(const std::string &what, const std::string &body, State &state);
+// The watch agent's seeds (CommandsAgent.cpp); false when `what` is none of them.
+void registerAgentCommands(Commands &commands);
+bool handleAgentControl(const std::string &what, const std::string &body, State &state);
 
 } // namespace standin

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,17 +35,25 @@ LogPage::LogPage(QWidget *parent) : QWidget(parent)
     m_diffTime->setObjectName(u"GBDiffTime"_s);
     auto *picture = new QLabel(m_diffTime);
     picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    auto *diffName = new QLabel(m_diffTime);
-    diffName->setObjectName(u"LDiffName"_s);
-    diffName->setWordWrap(true);
-    auto *diffType = new QLabel(m_diffTime);
-    diffType->setObjectName(u"LDiffType"_s);
-    auto *autoTimePlus = new QPushButton(u"Автокорректировка"_s, m_diffTime);
-    autoTimePlus->setObjectName(u"BAutoTimePlus"_s);
+    // The texts are the program's own, but plain text all the same.
+    m_diffName = new QLabel(m_diffTime);
+    m_diffName->setObjectName(u"LDiffName"_s);
+    m_diffName->setTextFormat(Qt::PlainText);
+    m_diffName->setWordWrap(true);
+    m_diffType = new QLabel(m_diffTime);
+    m_diffType->setObjectName(u"LDiffType"_s);
+    m_diffType->setTextFormat(Qt::PlainText);
+    m_diffType->setWordWrap(true);
+    m_autoTimePlus = new QPushButton(u"Автокорректировка"_s, m_diffTime);
+    m_autoTimePlus->setObjectName(u"BAutoTimePlus"_s);
+    auto *diffName = m_diffName;
+    auto *diffType = m_diffType;
+    auto *autoTimePlus = m_autoTimePlus;
     auto *diffGrid = new QGridLayout(m_diffTime);
-    diffGrid->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
+    // The lag line runs under the picture too, so the box fits the narrow window.
+    diffGrid->addWidget(picture, 0, 0, Qt::AlignTop);
     diffGrid->addWidget(diffName, 0, 1, 1, 2);
-    diffGrid->addWidget(diffType, 1, 1);
+    diffGrid->addWidget(diffType, 1, 0, 1, 2);
     diffGrid->addWidget(autoTimePlus, 1, 2);
     diffGrid->setColumnStretch(1, 1);
 
@@ -54,9 +62,14 @@ LogPage::LogPage(QWidget *parent) : QWidget(parent)
     visitorLayout->addWidget(m_tree, 1);
     visitorLayout->addWidget(m_diffTime);
 
-    m_log = new QTextEdit(m_pages);
+    // Plain text written through a cursor with character formats: visitors'
+    // texts never become markup, and a day of visits appends quickly.
+    m_log = new QPlainTextEdit(m_pages);
     m_log->setObjectName(u"RELog"_s);
     m_log->setReadOnly(true);
+    m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Nobody edits it: an undo history would only grow with every line.
+    m_log->setUndoRedoEnabled(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_pages->addTab(byVisitor, u"По посетителям"_s);
@@ -94,13 +107,19 @@ void LogPage::reset()
     m_log->clear();
     QFont font(u"Tahoma"_s);
     font.setPointSize(8);
-    m_log->setCurrentFont(font);
-    m_log->setTextColor(Qt::black);
+    m_log->setFont(font);
     m_pages->setCurrentIndex(0);
     m_progress->hide();
     m_break->hide();
     m_fromMoment->setCurrentIndex(0);
     m_diffTime->hide();
+}
+
+void LogPage::showClockWarning(bool show, const QString &name, const QString &type)
+{
+    m_diffName->setText(name);
+    m_diffType->setText(type);
+    m_diffTime->setVisible(show);
 }
 
 void LogPage::setPollRunning(bool running)

@@ -14,7 +14,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
+class QPlainTextEdit;
 class QTreeWidget;
 
 namespace watch {
@@ -33,11 +33,25 @@ public:
     // While a log poll runs, the period and "Очистить" are not offered.
     void setPollRunning(bool running);
 
+    // The controls the visitor-log polling drives.
+    QTreeWidget *tree() const { return m_tree; }
+    QPlainTextEdit *log() const { return m_log; }
+    QComboBox *fromMoment() const { return m_fromMoment; }
+    QPushButton *clearButton() const { return m_clear; }
+    QProgressBar *progress() const { return m_progress; }
+    QPushButton *breakButton() const { return m_break; }
+    QPushButton *autoTimePlusButton() const { return m_autoTimePlus; }
+    // The clock warning: shown with its two texts, or hidden.
+    void showClockWarning(bool show, const QString &name, const QString &type);
+
 private:
     QTabWidget *m_pages;
     QTreeWidget *m_tree;
     QGroupBox *m_diffTime;
-    QTextEdit *m_log;
+    QLabel *m_diffName;
+    QLabel *m_diffType;
+    QPushButton *m_autoTimePlus;
+    QPlainTextEdit *m_log;
     QComboBox *m_fromMoment;
     QPushButton *m_clear;
     QProgressBar *m_progress;

@@ -1,12 +1,14 @@
 #include "watch/ui/StatPage.h"
 
 #include "watch/WatchSettings.h"
+#include "watch/stats/StatKinds.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,17 +17,6 @@ using namespace Qt::StringLiterals;
 namespace watch {
 namespace {
 
-struct KindRow
-{
-    const char16_t *caption;
-};
-
-// The report captions, in the order of statKindKeys().
-constexpr KindRow kKindRows[] = {
-    {u"Общая посещаемость"},         {u"Переходы с доменов"},      {u"Переходы по поисковым фразам"},
-    {u"Посещаемость разделов"},      {u"Посещаемость товаров"},    {u"Поисковые запросы в магазине"},
-    {u"Заказы с доменов"},           {u"Заказы по поисковым фразам"},
-};
 constexpr int kVisitKinds = 6;
 
 } // namespace
@@ -45,7 +36,8 @@ StatPage::StatPage(QWidget *parent) : QWidget(parent)
     orderGrid->addWidget(m_allOrder, 0, 0, 1, 3);
 
     const QStringList &keys = statKindKeys();
-    for (int i = 0; i < int(std::size(kKindRows)); ++i) {
+    const std::span<const StatKind> kinds = statKinds();
+    for (int i = 0; i < int(kinds.size()); ++i) {
         QGroupBox *group = i < kVisitKinds ? visits : orders;
         QGridLayout *grid = i < kVisitKinds ? visitGrid : orderGrid;
         const int row = (i < kVisitKinds ? i : i - kVisitKinds) + 1;
@@ -54,7 +46,7 @@ StatPage::StatPage(QWidget *parent) : QWidget(parent)
         auto *box = new QCheckBox(group);
         box->setObjectName(u"CB"_s + kind);
         box->setToolTip(u"Выбрать отчет для загрузки"_s);
-        auto *report = new QAction(QString::fromUtf16(kKindRows[i].caption), this);
+        auto *report = new QAction(QString::fromUtf16(kinds[size_t(i)].report), this);
         report->setObjectName(u"A"_s + kind);
         auto *reportButton = new QToolButton(group);
         reportButton->setObjectName(u"B"_s + kind);
@@ -68,12 +60,16 @@ StatPage::StatPage(QWidget *parent) : QWidget(parent)
         grid->addWidget(reportButton, row, 1);
         grid->addWidget(design, row, 2);
         grid->setColumnStretch(1, 1);
+        connect(box, &QCheckBox::toggled, this, [this, i] { CBKindClick(i); });
         m_kinds.append(box);
         m_reports.append(report);
     }
+    connect(m_allVisitor, &QCheckBox::toggled, this, &StatPage::CBAllVisitorClick);
+    connect(m_allOrder, &QCheckBox::toggled, this, &StatPage::CBAllOrderClick);
 
-    auto *reloadAction = new QAction(u"Загрузить/обновить отчеты с сервера"_s, this);
-    reloadAction->setObjectName(u"AStatReload"_s);
+    m_reload = new QAction(u"Загрузить/обновить отчеты с сервера"_s, this);
+    m_reload->setObjectName(u"AStatReload"_s);
+    QAction *reloadAction = m_reload;
     auto *reload = new QToolButton(this);
     reload->setObjectName(u"BStatReload"_s);
     reload->setDefaultAction(reloadAction);
@@ -89,14 +85,54 @@ StatPage::StatPage(QWidget *parent) : QWidget(parent)
 
 void StatPage::setKinds(const QList<bool> &ticked)
 {
-    for (qsizetype i = 0; i < m_kinds.size() && i < ticked.size(); ++i)
+    for (qsizetype i = 0; i < m_kinds.size() && i < ticked.size(); ++i) {
+        const QSignalBlocker quiet(m_kinds[i]);
         m_kinds[i]->setChecked(ticked.at(i));
+    }
+    updateGroupBoxes();
+}
+
+void StatPage::updateGroupBoxes()
+{
     bool allVisits = true;
     bool allOrders = true;
     for (qsizetype i = 0; i < m_kinds.size(); ++i)
         (i < kVisitKinds ? allVisits : allOrders) &= m_kinds[i]->isChecked();
+    const QSignalBlocker quietVisits(m_allVisitor);
+    const QSignalBlocker quietOrders(m_allOrder);
     m_allVisitor->setChecked(allVisits);
     m_allOrder->setChecked(allOrders);
+}
+
+void StatPage::tickGroup(bool orders, bool ticked)
+{
+    for (qsizetype i = 0; i < m_kinds.size(); ++i) {
+        if ((i >= kVisitKinds) != orders)
+            continue;
+        const QSignalBlocker quiet(m_kinds[i]);
+        m_kinds[i]->setChecked(ticked);
+    }
+}
+
+void StatPage::CBAllVisitorClick()
+{
+    tickGroup(false, m_allVisitor->isChecked());
+}
+
+void StatPage::CBAllOrderClick()
+{
+    tickGroup(true, m_allOrder->isChecked());
+}
+
+void StatPage::CBKindClick(int)
+{
+    updateGroupBoxes();
+}
+
+void StatPage::enableReport(int kind)
+{
+    if (kind >= 0 && kind < m_reports.size())
+        m_reports[kind]->setEnabled(true);
 }
 
 QList<bool> StatPage::kinds() const

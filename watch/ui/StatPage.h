@@ -29,9 +29,24 @@ public:
     const QList<QAction *> &reportActions() const { return m_reports; }
     // Each kind's report waits until its data has arrived.
     void disableReports();
+    void enableReport(int kind);
+
+    // "Загрузить/обновить отчеты с сервера".
+    QAction *reloadAction() const { return m_reload; }
+
+    // A group box ticks or clears every kind of its group; a kind ticks its
+    // group box exactly when the whole group is ticked. Each side's handler is
+    // kept from acting back on the other meanwhile.
+    void CBAllVisitorClick();
+    void CBAllOrderClick();
+    void CBKindClick(int kind);
 
 private:
+    void tickGroup(bool orders, bool ticked);
+    void updateGroupBoxes();
+
     QList<QCheckBox *> m_kinds;
+    QAction *m_reload = nullptr;
     QList<QAction *> m_reports;
     QCheckBox *m_allVisitor;
     QCheckBox *m_allOrder;

@@ -86,6 +86,7 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
 
     buildWindow();
     buildMenus();
+    bindPollPages();
 
     m_mainTimer = new QTimer(this);
     m_mainTimer->setObjectName(u"TMainTimer"_s);
@@ -242,14 +243,14 @@ bool TFMain::requireShop()
     return false;
 }
 
-void TFMain::setStatReplyHandler(std::function<void(const core::channel::Reply &)> handler)
+void TFMain::setClock(std::function<QDateTime()> now)
 {
-    m_statReply = std::move(handler);
+    m_now = std::move(now);
 }
 
-void TFMain::setLogReplyHandler(std::function<void(const core::channel::Reply &)> handler)
+QDateTime TFMain::now() const
 {
-    m_logReply = std::move(handler);
+    return m_now ? m_now() : QDateTime::currentDateTime();
 }
 
 void TFMain::AHideExecute()

@@ -16,8 +16,10 @@
 // as showing (failures in boxes, no balloons), so nothing becomes unreachable.
 
 #include "watch/Notification.h"
+#include "watch/log/VisitorLog.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -30,6 +32,7 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QTreeWidgetItem;
 class TFAbout;
 class TFConnectParam;
 class TFLogView;
@@ -80,6 +83,7 @@ public:
     int StatCountdown = 0;
     int LogCountdown = 0;
     QDateTime LogFrom;
+    int DiffSeconds = 0;
 
     // The long-lived pieces the window made.
     TFLogView *logView() const { return m_logView; }
@@ -87,9 +91,11 @@ public:
     watch::StatCache &cache() const { return *m_cache; }
     const watch::WatchOptions &options() const { return *m_options; }
 
-    // What a successful poll hands on (the polls' readers set them).
-    void setStatReplyHandler(std::function<void(const core::channel::Reply &)> handler);
-    void setLogReplyHandler(std::function<void(const core::channel::Reply &)> handler);
+    // The clock the polls read ("now"); tests fix the moments.
+    void setClock(std::function<QDateTime()> now);
+    QDateTime now() const;
+    // VisitorKeys and VisitorCounter.
+    const watch::VisitorBook &visitors() const { return m_visitors; }
 
     // True while the window is on screen, and always without a system tray.
     bool isShowing() const;
@@ -101,6 +107,15 @@ public:
     void TTimeLogTimer();
     // The shop chosen in the drop-down becomes the watched shop.
     void CBShopChange();
+
+    // Page "Статистика".
+    void AStatReloadExecute();
+    // Page "Журнал событий".
+    void CBFromMomentChange();
+    void BLogClearClick();
+    void BLogLoadBreakClick();
+    void BAutoTimePlusClick();
+    void TVLogDblClick();
 
     // Actions.
     void AHideExecute();
@@ -140,6 +155,16 @@ private:
     void loadShopList();
     void selectShop(int index);
     void placeWindows();
+    void bindPollPages();
+    // Empties the tree, VisitorKeys and the coloured log.
+    void resetVisitorLog();
+    void restartLogSoon();
+    void loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested);
+    void showLogReply(const core::channel::Reply &reply, const QDateTime &end);
+    void showVisitRow(const watch::RowEffect &effect);
+    // A reply that arrived but could not be read ends the poll like a failed
+    // request, and is reported like one.
+    void reportUnreadableReply(const QString &reason);
 
     platform::TrayService *m_tray;
     platform::SoundService *m_sound;
@@ -168,6 +193,11 @@ private:
     bool m_closeWarned = false;
     bool m_ending = false;
 
-    std::function<void(const core::channel::Reply &)> m_statReply;
-    std::function<void(const core::channel::Reply &)> m_logReply;
+    std::function<QDateTime()> m_now;
+    watch::VisitorBook m_visitors;
+    // The tree's nodes by date caption and by visitor key: a known visitor's
+    // lines go under its own node even when its address has changed since.
+    QHash<QString, QTreeWidgetItem *> m_dateNodes;
+    QHash<QString, QTreeWidgetItem *> m_visitorNodes;
+    bool m_logBreak = false;
 };

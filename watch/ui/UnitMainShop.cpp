@@ -1,5 +1,5 @@
 // TFMain's work: the start, the main timer, the choice of the watched shop,
-// the two polling timers and the announcements.
+// and the announcements (the polls are in UnitMainStat.cpp and UnitMainLog.cpp).
 #include "watch/ui/UnitMain.h"
 
 #include "core/channel/RequestChannel.h"
@@ -167,9 +167,10 @@ void TFMain::selectShop(int index)
     m_statPage->setKinds(watch::readStatKinds(ShopDir));
 
     m_logPage->reset();
+    resetVisitorLog();
     m_pages->setCurrentIndex(0);
     showNormalIcons();
-    LogFrom = QDateTime::currentDateTime();
+    LogFrom = now();
 
     StatInterval = settings.statInterval;
     LogInterval = settings.logInterval;
@@ -182,72 +183,6 @@ void TFMain::selectShop(int index)
     NotifyEvent(windowTitle(), ShopName, watch::NotifyIcon::Information, watch::kEventStart);
     platform::guarded(this, [this] { watch::writeDefaultShopId(ShopId); });
     ATimeRefreshExecute();
-}
-
-void TFMain::TTimeStatTimer()
-{
-    if (ShopChangePending) {
-        CBShopChange();
-        return;
-    }
-    platform::guarded(this, [this] { watch::writeStatKinds(ShopDir, m_statPage->kinds()); });
-    if (Busy) {
-        StatCountdown = 3;
-        m_statTimer->start(3000);
-        return;
-    }
-    Busy = true;
-    m_statTimer->stop();
-    // In every case the timer is armed again and the poll ends.
-    const auto rearm = qScopeGuard([this] {
-        m_statTimer->start(StatInterval * 1000);
-        StatCountdown = StatInterval;
-        Busy = false;
-    });
-    core::channel::Request request;
-    request.scriptPath = watch::kAgentScript;
-    request.fields.command = watch::kGetShopStat;
-    request.fields.values = watch::statRequestValues(m_statPage->kinds());
-    request.silent = m_options->silentWork;
-    const core::channel::Reply reply = m_logView->channel().send(request);
-    if (reply.ok() && m_statReply)
-        platform::guarded(this, [&] { m_statReply(reply); });
-}
-
-void TFMain::TTimeLogTimer()
-{
-    if (ShopChangePending) {
-        CBShopChange();
-        return;
-    }
-    if (Busy) {
-        LogCountdown = 3;
-        m_logTimer->start(3000);
-        return;
-    }
-    Busy = true;
-    m_logTimer->stop();
-    m_logPage->setPollRunning(true);
-    const auto rearm = qScopeGuard([this] {
-        m_logPage->setPollRunning(false);
-        m_logTimer->start(LogInterval * 1000);
-        LogCountdown = LogInterval;
-        Busy = false;
-        HistoryLoading = false;
-    });
-    const QDateTime end = QDateTime::currentDateTime();
-    core::channel::Request request;
-    request.scriptPath = watch::kAgentScript;
-    request.fields.command = watch::kGetShopLog;
-    request.fields.stringData = watch::logRequestText(LogFrom, end, TimePlus);
-    request.silent = m_options->silentWork;
-    const core::channel::Reply reply = m_logView->channel().send(request);
-    if (!reply.ok())
-        return;
-    // The next request goes on from where this one ended.
-    LogFrom = end;
-    if (m_logReply)
-        platform::guarded(this, [&] { m_logReply(reply); });
 }
 
 void TFMain::NotifyEvent(const QString &title, const QString &text, watch::NotifyIcon icon, const QString &event)

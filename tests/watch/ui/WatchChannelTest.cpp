@@ -56,7 +56,7 @@ TEST_F(WatchChannel, EachShopSendsWithItsOwnPasswordAndProxyAndNeverThePreviousO
     addShop({u"Посуда"_s, s_standIn->baseUrl(), false});
     start();
     pickShop(0);
-    s_standIn->queue(ScriptedReply::raw("QUERY_EXECUTE"));
+    s_standIn->queue(ScriptedReply::zipResult("d41d8cd98f00b204e9800998ecf8427e", "<R/>"));
     main->TTimeStatTimer();
     pickShop(1);
     main->TTimeStatTimer();

@@ -1,0 +1,215 @@
+// Vendwatch's two polls at the size of a busy shop, each beside its raw cost
+// measured in the same run:
+//   - a statistics reply of 100,000 rows over all kinds loaded into the cache,
+//     against pugixml parsing the same bytes plus a bare prepared insert of the
+//     same rows (target: at most 2x);
+//   - a day of 20,000 visits shown by the real window (offscreen) from the
+//     stand-in (started with --no-record): the whole under 5 s, and the last
+//     1,000 rows at most 1.5x the first 1,000 (a flat cost per row).
+//
+//   bench_watch
+#include "bench/BareInsert.h"
+#include "core/base/ProgramIni.h"
+#include "core/shopdb/ShopRegistry.h"
+#include "platform/Paths.h"
+#include "platform/SecretStore.h"
+#include "platform/ui/SoundService.h"
+#include "platform/ui/TrayService.h"
+#include "tests/storefront/client/StandIn.h"
+#include "watch/StatCache.h"
+#include "watch/stats/StatKinds.h"
+#include "watch/ui/UnitMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <deque>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double watchSeconds(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+bool report(const char *what, double s, double raw, double ratioTarget)
+{
+    const double ratio = s / std::max(raw, 1e-6);
+    std::printf("%-46s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, s, raw, ratio, ratioTarget,
+                ratio <= ratioTarget ? "ok" : "OVER");
+    return ratio <= ratioTarget;
+}
+
+// Rows per table: 100,000 over the 22 tables; dates differ row by row (the
+// visitor tables allow one row per date).
+// The bare insert binds one fixed date to every row, which the one-row-per-date
+// key of the visitor tables refuses: their copies for the bare run keep the key
+// on the period column but bind it as the row number (an integer key instead
+// of a date text: the same index upkeep, a few bytes less per row).
+std::deque<std::vector<core::db::ColumnDef>> g_bareColumns;
+std::deque<core::db::TableDef> g_bareTables;
+
+const core::db::TableDef *bareTableOf(const core::db::TableDef *def)
+{
+    if (def->primaryKey.empty())
+        return def;
+    std::vector<core::db::ColumnDef> &columns = g_bareColumns.emplace_back(def->columns.begin(), def->columns.end());
+    columns.front().kind = core::db::ColumnKind::Integer;
+    return &g_bareTables.emplace_back(core::db::TableDef{def->name, columns, def->primaryKey, {}});
+}
+
+QByteArray statReply(std::vector<bench::TableFill> &fills)
+{
+    const auto tables = watch::statTables();
+    const qint64 perTable = 100000 / qint64(tables.size()) + 1;
+    QByteArray xml = "<STAT>";
+    const QDate base(2000, 1, 1);
+    for (const watch::StatKind &kind : watch::statKinds()) {
+        for (const watch::StatPeriod &period : kind.periods) {
+            const core::db::TableDef *def = watch::statTable(QString(period.table));
+            bench::TableFill fill{bareTableOf(def), {}, perTable, 0};
+            for (int c = 0; c < int(def->columns.size()); ++c)
+                fill.columns.push_back(c);
+            fills.push_back(fill);
+            xml += '<' + QByteArray(period.element.data(), period.element.size()) + '>';
+            for (qint64 i = 0; i < perTable; ++i) {
+                xml += "<r";
+                for (const core::db::ColumnDef &column : def->columns) {
+                    const QByteArray name(column.name.data(), column.name.size());
+                    QByteArray value;
+                    switch (column.kind) {
+                    case core::db::ColumnKind::Date: value = base.addDays(i).toString(u"yyyy-MM-dd"_s).toLatin1(); break;
+                    case core::db::ColumnKind::Integer: value = QByteArray::number(i % 977); break;
+                    case core::db::ColumnKind::Decimal2: value = QByteArray::number(double(i % 5000) + 0.25, 'f', 2); break;
+                    default: value = "www.example-" + QByteArray::number(i % 311) + ".ru"; break;
+                    }
+                    xml += ' ' + name + "=\"" + value + '"';
+                }
+                xml += "/>";
+            }
+            xml += "</" + QByteArray(period.element.data(), period.element.size()) + '>';
+        }
+    }
+    xml += "</STAT>";
+    return xml;
+}
+
+bool benchStatistics(const QString &folder)
+{
+    std::vector<bench::TableFill> fills;
+    const QByteArray xml = statReply(fills);
+    watch::StatCache cache;
+    cache.recreate(folder + u"/shop"_s);
+    QSqlDatabase db = cache.database();
+
+    QElapsedTimer clock;
+    clock.start();
+    watch::loadStatReply(db, xml, QList<bool>(8, true));
+    const double load = watchSeconds(clock);
+
+    clock.restart();
+    pugi::xml_document doc;
+    doc.load_buffer(xml.constData(), size_t(xml.size()));
+    const double parse = watchSeconds(clock);
+    const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
+    qint64 rows = 0;
+    for (const bench::TableFill &fill : fills)
+        rows += fill.rows;
+    std::printf("statistics reply: %lld rows, %.1f MB; parse %.3f s, bare insert %.3f s\n", rows,
+                double(xml.size()) / 1048576.0, parse, bare.total);
+    return report("statistics reply loaded into the cache", load, parse + bare.total, 2.0);
+}
+
+QByteArray visitRows(int from, int count)
+{
+    QByteArray rows;
+    for (int i = from; i < from + count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rows += "<v date=\"05.03.2024\" time=\"10:00:00\" date_id=\"5\" sid=\"s" + n + "\" ip=\"10.0." + QByteArray::number(i % 250)
+                + ".1\" from_type=\"alien\" from_page=\"http://search.example/?q=" + n
+                + "\" user_agent=\"Mozilla/5.0 (X11; Linux x86_64)\" to_type=\"goods\" to_page=\"Стол обеденный " + n + "\"/>";
+    }
+    return rows;
+}
+
+bool benchVisitorLog(const QString &folder)
+{
+    testsupport::StandInOptions options;
+    options.record = false;
+    testsupport::StandIn standIn(options);
+    if (!standIn.isRunning()) {
+        std::printf("stand-in: %s\n", qPrintable(standIn.startError()));
+        return false;
+    }
+    const QString shopDir = folder + u"/logshop"_s;
+    QDir().mkpath(shopDir);
+    int id = 0;
+    {
+        core::ShopRegistry registry(core::ShopRegistry::defaultFile());
+        id = registry.add({0, u"Мебель"_s, shopDir, true});
+    }
+    core::WriteShopIni(shopDir, u"Connect"_s, standIn.baseUrl(), u"ShopUrl"_s);
+    platform::secretStore().write(u"5.4.0/Shop"_s + QString::number(id) + u"/Password"_s, u"secret"_s);
+
+    auto *tray = new platform::RecordingTrayService(true);
+    auto *sound = new platform::RecordingSoundService;
+    TFMain main(tray, sound);
+    main.findChild<QTimer *>(u"TMainTimer"_s)->stop();
+    main.show();
+    const QDateTime now(QDate(2024, 3, 5), QTime(23, 0, 0));
+    main.setClock([now] { return now; });
+    main.findChild<QComboBox *>(u"CBShop"_s)->setCurrentIndex(0);
+    main.CBShopChange();
+
+    const auto poll = [&](int from, int count) {
+        standIn.queue(testsupport::ScriptedReply::zipResult(
+            "d41d8cd98f00b204e9800998ecf8427e",
+            "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count) + "</VISITS></R>"));
+        QElapsedTimer clock;
+        clock.start();
+        main.TTimeLogTimer();
+        return watchSeconds(clock);
+    };
+    const double first = poll(0, 1000);
+    const double middle = poll(1000, 18000);
+    const double last = poll(19000, 1000);
+    const int shown = main.findChild<QTreeWidget *>(u"TVLog"_s)->topLevelItem(0)->childCount();
+    std::printf("visitor log: %d visitors shown; first 1,000 %.3f s, next 18,000 %.3f s, last 1,000 %.3f s\n", shown,
+                first, middle, last);
+    const double total = first + middle + last;
+    std::printf("%-46s %8.3f s  target 5.0 s  %s\n", "a day of 20,000 visits shown", total, total <= 5.0 ? "ok" : "OVER");
+    const bool flat = report("last 1,000 visits against the first 1,000", last, first, 1.5);
+    return total <= 5.0 && flat && shown == 20000;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Nothing of the user's: a home, registry and secrets of the run's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/.config"_s).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/.local/share"_s).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+
+    bool ok = benchStatistics(home.path());
+    ok = benchVisitorLog(home.path()) && ok;
+    platform::setSecretStore(nullptr);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,250 @@
+// TFMain's visitor-log poll: the tick, the rows shown as a tree and a coloured
+// log, the period to reload, "Очистить", "Прервать", the clock correction and
+// the copy of a tree line.
+#include "watch/ui/UnitMain.h"
+
+#include "core/base/ProgramIni.h"
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "platform/Failure.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "watch/PollRequests.h"
+#include "watch/WatchSettings.h"
+#include "watch/ui/LogPage.h"
+#include "watch/ui/StatPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Between rows of a long reply the window answers (and "Прервать" is seen)
+// this often, not after every row.
+constexpr qint64 kLogEventsEveryMs = 50;
+
+QTextCharFormat logLineFormat(const watch::LogLine &line)
+{
+    QTextCharFormat format;
+    if (line.style == watch::LogStyle::DateLine) {
+        format.setForeground(QColor(Qt::black));
+        format.setFontWeight(QFont::Bold);
+        format.setFontUnderline(true);
+        return format;
+    }
+    const watch::LogColour colour = watch::visitorColour(line.number);
+    format.setForeground(QColor(colour.red, colour.green, colour.blue));
+    format.setFontWeight(QFont::Normal);
+    format.setFontUnderline(false);
+    return format;
+}
+
+} // namespace
+
+void TFMain::bindPollPages()
+{
+    connect(m_statPage->reloadAction(), &QAction::triggered, this, &TFMain::AStatReloadExecute);
+    connect(m_logPage->fromMoment(), &QComboBox::activated, this, &TFMain::CBFromMomentChange);
+    connect(m_logPage->clearButton(), &QPushButton::clicked, this, &TFMain::BLogClearClick);
+    connect(m_logPage->breakButton(), &QPushButton::clicked, this, &TFMain::BLogLoadBreakClick);
+    connect(m_logPage->autoTimePlusButton(), &QPushButton::clicked, this, &TFMain::BAutoTimePlusClick);
+    connect(m_logPage->tree(), &QTreeWidget::itemDoubleClicked, this, &TFMain::TVLogDblClick);
+}
+
+void TFMain::TTimeLogTimer()
+{
+    if (ShopChangePending) {
+        CBShopChange();
+        return;
+    }
+    if (Busy) {
+        LogCountdown = 3;
+        m_logTimer->start(3000);
+        return;
+    }
+    Busy = true;
+    m_logTimer->stop();
+    m_logPage->setPollRunning(true);
+    // In every case, a failure or an exception included.
+    const auto rearm = qScopeGuard([this] {
+        m_logPage->progress()->hide();
+        m_logPage->breakButton()->hide();
+        m_logPage->setPollRunning(false);
+        m_logTimer->start(LogInterval * 1000);
+        LogCountdown = LogInterval;
+        Busy = false;
+        HistoryLoading = false;
+    });
+    const QDateTime end = now();
+    core::channel::Request request;
+    request.scriptPath = watch::kAgentScript;
+    request.fields.command = watch::kGetShopLog;
+    request.fields.stringData = watch::logRequestText(LogFrom, end, TimePlus);
+    request.silent = m_options->silentWork;
+    const core::channel::Reply reply = m_logView->channel().send(request);
+    if (reply.ok())
+        showLogReply(reply, end);
+}
+
+void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &end)
+{
+    watch::LogReply log;
+    try {
+        log = watch::parseLogReply(reply.answerBytes);
+    } catch (const platform::Failure &failure) {
+        // Like a failed request: the next poll asks again from the same start.
+        reportUnreadableReply(failure.message());
+        return;
+    }
+    // The next request goes on from where this one ended.
+    LogFrom = end;
+    DiffSeconds = log.diffSeconds;
+    const watch::ClockWarning warning = watch::clockWarning(DiffSeconds);
+    m_logPage->showClockWarning(warning.show, warning.name, warning.type);
+
+    QProgressBar *progress = m_logPage->progress();
+    progress->setRange(0, int(log.rows.size()));
+    progress->setValue(0);
+    progress->show();
+    m_logPage->breakButton()->show();
+    m_logBreak = false;
+
+    const watch::LogFlags flags{m_options->showBot, m_options->logEnter, m_options->logBuy, m_options->logOrder};
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (size_t i = 0; i < log.rows.size(); ++i) {
+        if (i == 0 || sinceEvents.elapsed() >= kLogEventsEveryMs) {
+            progress->setValue(int(i));
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        if (m_logBreak)
+            break;
+        showVisitRow(m_visitors.show(log.rows[i], flags));
+    }
+}
+
+void TFMain::showVisitRow(const watch::RowEffect &effect)
+{
+    QTreeWidget *tree = m_logPage->tree();
+    QTreeWidgetItem *dateNode = m_dateNodes.value(effect.date);
+    if (!dateNode) {
+        dateNode = new QTreeWidgetItem(QStringList{effect.date});
+        tree->insertTopLevelItem(0, dateNode);
+        m_dateNodes.insert(effect.date, dateNode);
+    }
+    if (!effect.shown)
+        return;
+
+    // Visitors' texts go in as plain text through the cursor, never as markup.
+    // One edit per row, each line a block of its own added at the end.
+    QTextDocument *document = m_logPage->log()->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    bool first = document->isEmpty();
+    for (const watch::LogLine &line : effect.lines) {
+        cursor.insertText(first ? line.text : QChar(QChar::ParagraphSeparator) + line.text, logLineFormat(line));
+        first = false;
+    }
+    cursor.endEditBlock();
+
+    QTreeWidgetItem *node = m_visitorNodes.value(effect.key);
+    if (!node) {
+        node = new QTreeWidgetItem(QStringList{effect.header});
+        dateNode->insertChild(0, node);
+        m_visitorNodes.insert(effect.key, node);
+    }
+    QList<QTreeWidgetItem *> children;
+    children.reserve(effect.children.size());
+    for (const QString &text : effect.children)
+        children.append(new QTreeWidgetItem(QStringList{text}));
+    node->addChildren(children);
+
+    for (const watch::RowEffect::Event &event : effect.events) {
+        NotifyEvent(event.request.title, event.request.text, event.request.icon, event.request.event);
+        if (event.order && !isShowing() && !HistoryLoading)
+            showNewOrderIcons();
+    }
+}
+
+void TFMain::resetVisitorLog()
+{
+    m_visitors.reset();
+    m_dateNodes.clear();
+    m_visitorNodes.clear();
+    m_logPage->tree()->clear();
+    m_logPage->log()->clear();
+}
+
+void TFMain::restartLogSoon()
+{
+    LogCountdown = 3;
+    m_logTimer->start(3000);
+}
+
+void TFMain::CBFromMomentChange()
+{
+    if (ShopId == 0 || !m_logPage->fromMoment()->isEnabled())
+        return;
+    m_logTimer->stop();
+    resetVisitorLog();
+    LogFrom = watch::periodStart(watch::LogPeriod(m_logPage->fromMoment()->currentIndex()), now());
+    restartLogSoon();
+    // The rows of a past period announce nothing.
+    HistoryLoading = true;
+}
+
+void TFMain::BLogClearClick()
+{
+    if (!m_logPage->clearButton()->isEnabled())
+        return;
+    m_logTimer->stop();
+    resetVisitorLog();
+    m_logPage->fromMoment()->setCurrentIndex(0);
+    LogFrom = now();
+    restartLogSoon();
+}
+
+void TFMain::BLogLoadBreakClick()
+{
+    m_logPage->breakButton()->hide();
+    m_logBreak = true;
+}
+
+void TFMain::BAutoTimePlusClick()
+{
+    if (watch::correctionNeedsQuestion(DiffSeconds)
+        && !platform::Messages::askWarningYesNo(this, watch::correctionQuestion(), windowTitle()))
+        return;
+    const int corrected = watch::correctedTimePlus(TimePlus, DiffSeconds);
+    if (!platform::guarded(this, [&] {
+            core::WriteShopIni(ShopDir, u"Vendwatch"_s, QString::number(corrected), u"TimePlus"_s);
+        }))
+        return;
+    TimePlus = corrected;
+    m_logPage->showClockWarning(false, {}, {});
+}
+
+void TFMain::TVLogDblClick()
+{
+    const QTreeWidgetItem *item = m_logPage->tree()->currentItem();
+    if (!item)
+        return;
+    // Plain text only. The system clipboard here has no locale mark to set
+    // (the text is Unicode), so none is.
+    QGuiApplication::clipboard()->setText(watch::copiedText(item->text(0)));
+}

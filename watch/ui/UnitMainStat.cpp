@@ -1,0 +1,91 @@
+// TFMain's statistics poll: the tick, the reload button and the loading of
+// a reply into the cache; and the report of a reply that cannot be read,
+// shared with the visitor-log poll.
+#include "watch/ui/UnitMain.h"
+
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "platform/Failure.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "watch/PollRequests.h"
+#include "watch/StatCache.h"
+#include "watch/WatchSettings.h"
+#include "watch/stats/StatKinds.h"
+#include "watch/ui/StatPage.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+void TFMain::TTimeStatTimer()
+{
+    if (ShopChangePending) {
+        CBShopChange();
+        return;
+    }
+    platform::guarded(this, [this] { watch::writeStatKinds(ShopDir, m_statPage->kinds()); });
+    if (Busy) {
+        StatCountdown = 3;
+        m_statTimer->start(3000);
+        return;
+    }
+    Busy = true;
+    m_statTimer->stop();
+    // In every case, a failure or an exception included, the timer is armed
+    // again and the poll ends: a Busy left set would block both polls, every
+    // shop change and "Закрыть" for good.
+    const auto rearm = qScopeGuard([this] {
+        m_statTimer->start(StatInterval * 1000);
+        StatCountdown = StatInterval;
+        Busy = false;
+    });
+    // The kinds loaded are the kinds asked for, whatever is ticked while the
+    // request waits.
+    const QList<bool> requested = m_statPage->kinds();
+    core::channel::Request request;
+    request.scriptPath = watch::kAgentScript;
+    request.fields.command = watch::kGetShopStat;
+    request.fields.values = watch::statRequestValues(requested);
+    request.silent = m_options->silentWork;
+    const core::channel::Reply reply = m_logView->channel().send(request);
+    if (reply.ok())
+        loadStatReply(reply, requested);
+}
+
+void TFMain::loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested)
+{
+    QList<int> loaded;
+    try {
+        QSqlDatabase db = m_cache->database();
+        loaded = watch::loadStatReply(db, reply.answerBytes, requested);
+    } catch (const platform::Failure &failure) {
+        reportUnreadableReply(failure.message());
+        return;
+    } catch (const std::exception &error) {
+        reportUnreadableReply(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    // Offered only once the whole reply is stored.
+    for (int kind : loaded)
+        m_statPage->enableReport(kind);
+}
+
+void TFMain::AStatReloadExecute()
+{
+    StatCountdown = 3;
+    m_statTimer->setInterval(3000);
+}
+
+void TFMain::reportUnreadableReply(const QString &reason)
+{
+    if (m_options->silentWork)
+        return;
+    const QString message = u"Неопознаный ответ сервера!\n"_s + reason;
+    if (isShowing())
+        platform::Messages::error(this, message, u"Журнал Интернет-соединений"_s);
+    else
+        NotifyEvent(u"Ошибка при работе с сервером"_s, message, watch::NotifyIcon::Error, QString());
+}
