@@ -48,6 +48,8 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_promotions
 	$(BENCH_BUILD)/bin/bench_goods_card
 	$(BENCH_BUILD)/bin/bench_exchange
+	$(BENCH_BUILD)/bin/bench_orders
+	$(BENCH_BUILD)/bin/bench_watch
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)
