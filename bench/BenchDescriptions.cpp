@@ -14,6 +14,7 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "bench/DescriptionSeed.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
@@ -39,6 +40,8 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using bench::Cost;
+using bench::measure;
 namespace descr = catalog::descriptions;
 
 namespace {
@@ -72,29 +75,6 @@ void rawWork(const QString &shopDir, const QString &outDir)
     }
     if (parsed == 0)
         throw platform::Failure(u"no document parsed"_s);
-}
-
-// Processor time of this process (user and system): on a machine shared with
-// other jobs it measures our work, where the wall clock measures the others too.
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Cost
-{
-    double wall = 0, cpu = 0;
-};
-
-Cost measure(const std::function<void()> &work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const double cpu = cpuSeconds();
-    work();
-    return {double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpu};
 }
 
 void report(const char *what, int goods, const Cost &ours, const Cost &raw)

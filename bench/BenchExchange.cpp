@@ -14,6 +14,7 @@
 // --shop DIR  take the shop folder DIR (made by bench_shop --keep) instead of
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "bench/DescriptionSeed.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
@@ -38,32 +39,13 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using bench::Cost;
+using bench::measure;
 
 namespace {
 
 constexpr int kDescribed = 20000;
 constexpr int kPictures = 10000;
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Cost
-{
-    double wall = 0, cpu = 0;
-};
-
-Cost measure(const std::function<void()> &work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const double cpu = cpuSeconds();
-    work();
-    return {double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpu};
-}
 
 void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw)
 {

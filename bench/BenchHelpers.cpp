@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <ctime>
+
 using namespace Qt::StringLiterals;
 
 namespace bench {
@@ -17,6 +19,22 @@ namespace bench {
 double msSince(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+Cost measure(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = cpuSeconds();
+    work();
+    return {double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpu};
 }
 
 bool copyShop(const QString &from, const QString &to)

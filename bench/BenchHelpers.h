@@ -7,12 +7,25 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QElapsedTimer;
 class QSqlDatabase;
 
 namespace bench {
 
 double msSince(const QElapsedTimer &clock);
+
+// Processor time of this process (user and system), in seconds: on a machine
+// shared with other jobs it measures our work, where the wall clock measures
+// the others too.
+double cpuSeconds();
+// The wall and processor seconds a piece of work took.
+struct Cost
+{
+    double wall = 0, cpu = 0;
+};
+Cost measure(const std::function<void()> &work);
 // Copies the shop database of `from` into the shop folder `to` (made when missing).
 bool copyShop(const QString &from, const QString &to);
 // The first column of the first row, 0 when there is none.
