@@ -626,21 +626,29 @@ bool ArchiveOrdersView::prepareSelection()
     return true;
 }
 
-void ArchiveOrdersView::ASetStatusExecute(int status)
+QList<qint64> ArchiveOrdersView::confirmedNoteChange()
 {
     if (TCOrders->currentIndex() != archive::PlacedTab || !prepareSelection())
-        return;
+        return {};
     const QList<qint64> ids = DBOrders->selectedKeys();
     if (m_policy.mayChangeOrders && !m_policy.mayChangeOrders(ids))
-        return;
+        return {};
     if (!m_sendNote)
         m_sendNote = new TFOrderSendNote(this);
     const archive::SendNote current = archive::orderSendNote(m_shop.database, DBOrders->currentKey());
     m_sendNote->setNote(current.text, current.email);
     if (platform::Messages::runModal(m_sendNote) != QDialog::Accepted)
-        return;
+        return {};
     SendNoteText = m_sendNote->noteText();
     SendNoteEmail = m_sendNote->noteEmail();
+    return ids;
+}
+
+void ArchiveOrdersView::ASetStatusExecute(int status)
+{
+    const QList<qint64> ids = confirmedNoteChange();
+    if (ids.isEmpty())
+        return;
     if (status > 0)
         archive::setOrderStatus(m_shop.database, ids, status, {SendNoteText, SendNoteEmail});
     AOrdersRefreshExecute();
@@ -648,19 +656,9 @@ void ArchiveOrdersView::ASetStatusExecute(int status)
 
 void ArchiveOrdersView::ASetPaymentExecute(int payment)
 {
-    if (TCOrders->currentIndex() != archive::PlacedTab || !prepareSelection())
+    const QList<qint64> ids = confirmedNoteChange();
+    if (ids.isEmpty())
         return;
-    const QList<qint64> ids = DBOrders->selectedKeys();
-    if (m_policy.mayChangeOrders && !m_policy.mayChangeOrders(ids))
-        return;
-    if (!m_sendNote)
-        m_sendNote = new TFOrderSendNote(this);
-    const archive::SendNote current = archive::orderSendNote(m_shop.database, DBOrders->currentKey());
-    m_sendNote->setNote(current.text, current.email);
-    if (platform::Messages::runModal(m_sendNote) != QDialog::Accepted)
-        return;
-    SendNoteText = m_sendNote->noteText();
-    SendNoteEmail = m_sendNote->noteEmail();
     archive::setOrderPayment(m_shop.database, ids, payment, {SendNoteText, SendNoteEmail});
     AOrdersRefreshExecute();
 }

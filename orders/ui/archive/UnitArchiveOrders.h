@@ -95,6 +95,10 @@ private:
     void AButtonEnabelExecute();
     void loadDetails();
     bool prepareSelection(); // false with an empty list
+    // The placed orders a status or payment change applies to, once the program
+    // allows the change and the user confirms the note sent to the buyers (kept
+    // in SendNoteText/SendNoteEmail); empty when nothing is to change.
+    QList<qint64> confirmedNoteChange();
     void openLink(bool invoice);
     bool requestOk(const QString &errorCode);
     QString title() const;
