@@ -1,9 +1,15 @@
 #include "orders/ui/CheckoutPanels.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "core/widgets/TreeListEditor.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -43,6 +49,20 @@ void nameTreeActions(core::TreeListEditor &editor, const QStringList &names)
                                    editor.AUp,  editor.ADown,   editor.TBType};
     for (qsizetype i = 0; i < actions.size() && i < names.size(); ++i)
         actions.at(i)->setObjectName(names.at(i));
+}
+
+QPlainTextEdit *addDescriptionMemo(QWidget *panel, const core::OpenShop &shop, int stretch)
+{
+    auto *layout = static_cast<QVBoxLayout *>(panel->layout());
+    layout->addWidget(new QLabel(QStringLiteral("Краткое описание"), panel));
+    auto *memo = new QPlainTextEdit(panel);
+    memo->setObjectName(QStringLiteral("MDescr"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(memo, 1);
+    row->addWidget(core::htmleditor::makeHtmlButton(memo, panel, [&shop] { return catalog::htmlEditSource(shop); }), 0,
+                   Qt::AlignTop);
+    layout->addLayout(row, stretch);
+    return memo;
 }
 
 } // namespace orders

@@ -10,11 +10,13 @@
 #include <QStringList>
 
 class QComboBox;
+class QPlainTextEdit;
 class QLineEdit;
 class QWidget;
 
 namespace core {
 class TreeListEditor;
+struct OpenShop;
 }
 
 namespace orders {
@@ -27,6 +29,11 @@ qint64 currencyLookupKey(const QComboBox *box);
 void setCurrencyLookupKey(QComboBox *box, qint64 id);
 
 QLineEdit *makeAmountEdit(QWidget *parent, const QString &objectName);
+
+// Adds the "Краткое описание" label and memo ("MDescr") with its HTML button
+// to the panel's vertical layout, the row taking `stretch`; the button edits
+// in the shop the reference names when it is clicked.
+QPlainTextEdit *addDescriptionMemo(QWidget *panel, const core::OpenShop &shop, int stretch = 0);
 
 // Gives the editor's seven actions the names of the window's design, in the
 // order add, add sub-node, rename, delete, up, down, type.

@@ -56,15 +56,7 @@ TFCondition::TFCondition(const core::OpenShop &shop, QWidget *parent)
 void TFCondition::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
-    layout->addWidget(new QLabel(u"Краткое описание"_s, panel()));
-    MDescr = new QPlainTextEdit(panel());
-    MDescr->setObjectName(u"MDescr"_s);
-    auto *descrRow = new QHBoxLayout;
-    descrRow->addWidget(MDescr, 1);
-    descrRow->addWidget(
-        core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); }), 0,
-        Qt::AlignTop);
-    layout->addLayout(descrRow, 1);
+    MDescr = orders::addDescriptionMemo(panel(), m_shop, 1);
 
     auto *terms = new QGroupBox(u"Слагаемые стоимости услуги"_s, panel());
     terms->setObjectName(u"PValues"_s);

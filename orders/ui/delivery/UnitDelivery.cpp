@@ -129,17 +129,8 @@ TFDelivery::TFDelivery(const core::OpenShop &shop, QWidget *parent)
 
 void TFDelivery::buildPanel()
 {
-    auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
-    layout->addWidget(new QLabel(u"Краткое описание"_s, panel()));
-    MDescr = new QPlainTextEdit(panel());
-    MDescr->setObjectName(u"MDescr"_s);
+    MDescr = orders::addDescriptionMemo(panel(), m_shop);
     MDescr->setFixedHeight(72);
-    auto *descrRow = new QHBoxLayout;
-    descrRow->addWidget(MDescr, 1);
-    descrRow->addWidget(
-        core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); }), 0,
-        Qt::AlignTop);
-    layout->addLayout(descrRow);
 
     PValues = new QWidget(valuesArea());
     PValues->setObjectName(u"PValues"_s);
