@@ -61,15 +61,22 @@ void ContentTreeWindow::addNode(bool child)
 
 void ContentTreeWindow::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous())
-        core::WindowLayout(m_shop.folder, objectName()).loadGeometry(*this);
+    if (!event->spontaneous()) {
+        const core::WindowLayout layout(m_shop.folder, objectName());
+        layout.loadGeometry(*this);
+        if (m_itemGrid)
+            layout.loadGrid(u"DBValues"_s, *m_itemGrid);
+    }
     core::TreeListEditor::showEvent(event);
 }
 
 void ContentTreeWindow::done(int result)
 {
     core::TreeListEditor::done(result);
-    core::WindowLayout(m_shop.folder, objectName()).saveGeometry(*this);
+    const core::WindowLayout layout(m_shop.folder, objectName());
+    layout.saveGeometry(*this);
+    if (m_itemGrid)
+        layout.saveGrid(u"DBValues"_s, *m_itemGrid);
 }
 
 } // namespace content

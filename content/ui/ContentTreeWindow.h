@@ -9,6 +9,10 @@
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeListEditor.h"
 
+namespace core {
+class DataGrid;
+}
+
 namespace content {
 
 class ContentTreeWindow : public core::TreeListEditor
@@ -31,6 +35,10 @@ protected:
     // The detail controls as the row's values.
     virtual QVariantMap detailValues() const = 0;
 
+    // A grid of the node's items ("DBValues") whose columns are kept with the
+    // window's size.
+    void keepGridLayout(core::DataGrid *grid) { m_itemGrid = grid; }
+
     // The setup's panel callbacks, bound to the three above.
     static void bindPanel(core::TreeEditorSetup &setup, ContentTreeWindow *window);
 
@@ -40,6 +48,7 @@ private:
     void addNode(bool child);
 
     core::OpenShop m_shop;
+    core::DataGrid *m_itemGrid = nullptr;
 };
 
 } // namespace content

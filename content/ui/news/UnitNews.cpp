@@ -105,6 +105,7 @@ void TFNews::buildPanel()
     m_items->setColumns({{.field = u"name"_s, .title = u"Наименование"_s, .width = 300},
                          {.field = u"date_text"_s, .title = u"Время публикации"_s, .width = 120}});
     m_grid = new core::DataGrid(items);
+    keepGridLayout(m_grid);
     m_grid->setObjectName(u"DBValues"_s);
     m_grid->setGridModel(m_items);
     m_grid->setFitToWidth(true);
@@ -183,17 +184,9 @@ void TFNews::setPlaces(const content::PlaceList &places)
     content::fillPlaces(m_place, m_places);
 }
 
-void TFNews::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        core::WindowLayout(shop().folder, objectName()).loadGrid(u"DBValues"_s, *m_grid);
-    content::ContentTreeWindow::showEvent(event);
-}
-
 void TFNews::done(int result)
 {
     content::ContentTreeWindow::done(result);
-    core::WindowLayout(shop().folder, objectName()).saveGrid(u"DBValues"_s, *m_grid);
     m_items->clear();
 }
 

@@ -45,7 +45,6 @@ protected:
     QVariantMap newNodeValues() const override;
     void loadDetails(qint64 id, bool isItem) override;
     QVariantMap detailValues() const override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildPanel();

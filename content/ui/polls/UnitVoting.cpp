@@ -90,6 +90,7 @@ void TFVoting::buildPanel()
                            type,
                            {.field = u"value_group"_s, .title = u"Группа"_s, .width = 60}});
     m_grid = new core::DataGrid(answers);
+    keepGridLayout(m_grid);
     m_grid->setObjectName(u"DBValues"_s);
     m_grid->setGridModel(m_answers);
     m_grid->setFitToWidth(true);
@@ -173,17 +174,9 @@ void TFVoting::setPlaces(const content::PlaceList &places)
     content::fillPlaces(m_place, m_places);
 }
 
-void TFVoting::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        core::WindowLayout(shop().folder, objectName()).loadGrid(u"DBValues"_s, *m_grid);
-    content::ContentTreeWindow::showEvent(event);
-}
-
 void TFVoting::done(int result)
 {
     content::ContentTreeWindow::done(result);
-    core::WindowLayout(shop().folder, objectName()).saveGrid(u"DBValues"_s, *m_grid);
     m_answers->clear();
 }
 
