@@ -18,7 +18,10 @@ core::channel::Request ordersRequest(const OrdersPolicy &policy, const QString &
 
 OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
 {
-    return {u"/admin/orders.php"_s, shopFolder, {}};
+    OrdersPolicy policy;
+    policy.scriptPath = u"/admin/orders.php"_s;
+    policy.settingsFolder = shopFolder;
+    return policy;
 }
 
 core::channel::Request compareOrdersRequest(const OrdersPolicy &policy, const QString &values, const QString &localList)

@@ -21,6 +21,8 @@ struct OrdersPolicy
     // Asked before a status, payment or edit action with the orders it would
     // change; false stops the action. Unset: every order may be changed.
     std::function<bool(const QList<qint64> &ids)> mayChangeOrders;
+    // The program's other switches (editor, search, reports, customers) follow,
+    // each feature's in a block of its own.
 
     static OrdersPolicy vendbase(const QString &shopFolder);
 };

@@ -3,6 +3,8 @@
 #include "core/widgets/MainWindowBinder.h"
 #include "orders/ui/archive/ArchiveWindows.h"
 #include "orders/ui/CheckoutWindows.h"
+#include "orders/ui/customers/CustomerWindows.h"
+#include "orders/ui/managers/CustomerSetupWindows.h"
 
 namespace orders {
 
@@ -12,6 +14,10 @@ void bindMainWindow(core::MainWindowBinder &binder)
     bindArchiveWindows(binder);
     // The checkout rules: delivery, payment, services, order-sum discounts.
     bindCheckoutWindows(binder);
+    // The customer catalogue.
+    bindCustomerWindows(binder);
+    // Registration fields, discount rules and managers.
+    bindCustomerSetupWindows(binder);
 }
 
 } // namespace orders

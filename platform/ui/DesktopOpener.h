@@ -18,4 +18,22 @@ bool openWithDesktop(const QUrl &url);
 // function brings the desktop back.
 void setDesktopOpener(std::function<bool(const QUrl &)> opener);
 
+// Addresses typed by others (a buyer's or a partner's e-mail, the page a
+// visitor came from) reach the desktop only in a form that can do nothing but
+// what it says.
+
+// True for an e-mail address that a "mailto:" link carries as it stands: no
+// "?", "&" or "%" (which would add a subject, recipients or attachments), no
+// blanks or control characters, and not empty.
+bool isPlainMailAddress(const QString &address);
+// Writes to the address with the desktop's mail program; false (nothing
+// opened) when the address is not plain or the desktop refused it.
+bool openMailTo(const QString &address);
+
+// True for an absolute http or https address with a host.
+bool isWebPageAddress(const QString &address);
+// Opens the page in the browser; false (nothing opened) when the address is
+// not a web page's or the desktop refused it.
+bool openWebPage(const QString &address);
+
 } // namespace platform

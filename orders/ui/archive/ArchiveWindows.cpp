@@ -2,6 +2,9 @@
 
 #include "core/widgets/MainWindowBinder.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
+#include "orders/ui/editor/EditorWindows.h"
+#include "orders/ui/reports/ReportWindows.h"
+#include "orders/ui/search/SearchWindows.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -18,7 +21,13 @@ void bindArchiveWindows(core::MainWindowBinder &binder)
         if (!log)
             throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
         TFArchiveOrders *window =
-            kept.get([&] { return new TFArchiveOrders(binder.ownerWindow(), log, binder.serverMenu()); });
+            kept.get([&] {
+                auto *made = new TFArchiveOrders(binder.ownerWindow(), log, binder.serverMenu());
+                attachDraftActions(*made->view());
+                attachReportActions(*made->view());
+                attachOrderSearch(*made->view());
+                return made;
+            });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });

@@ -79,6 +79,10 @@ public:
     void TCOrdersChange();
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
+    // What the actions bound from outside work with.
+    const core::OpenShop &shop() const { return m_shop; }
+    const orders::sync::OrdersPolicy &policy() const { return m_policy; }
+    TFLogView *requestLog() const { return m_log; }
     bool isBusy() const { return m_busy; }
 
     // The text and flag of the last notification dialog, for the program's run.

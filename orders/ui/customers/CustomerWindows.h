@@ -1,0 +1,28 @@
+#pragma once
+
+// The customer catalogue's windows.
+
+#include <QString>
+
+class QWidget;
+class TFLogView;
+
+namespace core {
+class MainWindowBinder;
+struct OpenShop;
+} // namespace core
+
+namespace orders {
+namespace sync {
+struct OrdersPolicy;
+}
+
+// Binds the customer catalogue into Vendbase's main window.
+void bindCustomerWindows(core::MainWindowBinder &binder);
+
+// Runs the customer catalogue modally over parent (the order editor's
+// "Каталог покупателей"), for the shop and the program's policy given.
+void runCustomerCatalogue(QWidget *parent, const core::OpenShop &shop, TFLogView *log,
+                          const sync::OrdersPolicy &policy);
+
+} // namespace orders

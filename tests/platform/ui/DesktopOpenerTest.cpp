@@ -1,0 +1,118 @@
+// What reaches the desktop from addresses typed by others, and the print
+// dialog run through the message service.
+#include "platform/ui/DesktopOpener.h"
+#include "platform/ui/PrintDialog.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DesktopOpenerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::setDesktopOpener([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    void TearDown() override { platform::setDesktopOpener({}); }
+
+    QList<QUrl> opened;
+};
+
+TEST_F(DesktopOpenerTest, MailGoesOutOnlyForAPlainAddress)
+{
+    const struct
+    {
+        QString address;
+        bool opens;
+    } cases[] = {
+        {u"shop@example.ru"_s, true},
+        {u"иван@пример.рф"_s, true},
+        {u"a@b.ru?attach=/etc/passwd"_s, false},
+        {u"a@b.ru&cc=x@y.ru"_s, false},
+        {u"a%40b.ru"_s, false},
+        {u"a @b.ru"_s, false},
+        {u"a@b.ru\n"_s, false},
+        {u"a@b\u0001.ru"_s, false},
+        {QString(), false},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        EXPECT_EQ(platform::openMailTo(c.address), c.opens) << c.address.toStdString();
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0) << c.address.toStdString();
+        if (c.opens) {
+            EXPECT_EQ(opened[0].scheme(), u"mailto"_s);
+            EXPECT_EQ(opened[0].path(), c.address);
+            EXPECT_FALSE(opened[0].hasQuery());
+        }
+    }
+}
+
+TEST_F(DesktopOpenerTest, OnlyWebPagesOpenInTheBrowser)
+{
+    const struct
+    {
+        QString address;
+        bool opens;
+    } cases[] = {
+        {u"https://example.ru/page?q=1"_s, true},
+        {u"http://example.ru"_s, true},
+        {u"HTTP://EXAMPLE.RU/"_s, true},
+        {u"javascript:alert(1)"_s, false},
+        {u"file:///etc/passwd"_s, false},
+        {u"ftp://example.ru"_s, false},
+        {u"example.ru/page"_s, false},
+        {u"http://"_s, false},
+        {QString(), false},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        EXPECT_EQ(platform::openWebPage(c.address), c.opens) << c.address.toStdString();
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.address.toStdString();
+    }
+}
+
+TEST(PrintDialog, TheAnsweredDialogPrintsIntoTheChosenFileAndACancelPrintsNothing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"out.pdf"_s);
+    testsupport::ScriptedResponder &responder = testsupport::responder();
+    responder.onModal([&](QDialog *dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(dialog);
+        ASSERT_NE(print, nullptr);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(file);
+        // done() keeps the printer as set here; accept() would take the
+        // dialog's own fields over it, as a user's click does.
+        dialog->done(QDialog::Accepted);
+    });
+    responder.onModal([](QDialog *dialog) { dialog->reject(); });
+
+    QPrinter printer;
+    ASSERT_TRUE(platform::choosePrinter(printer, nullptr));
+    {
+        QPainter painter(&printer);
+        painter.drawText(100, 100, u"Заказ"_s);
+    }
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+
+    QPrinter second;
+    EXPECT_FALSE(platform::choosePrinter(second, nullptr));
+}
+
+} // namespace
