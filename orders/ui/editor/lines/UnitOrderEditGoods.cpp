@@ -31,7 +31,7 @@ namespace {
 const QColor kLineRed(255, 0, 0);
 const QColor kLineDarkRed(128, 0, 0);
 
-QLineEdit *lineField(QWidget *owner, const QString &name, bool readOnly = false, int maxLength = 0)
+QLineEdit *lineEditorField(QWidget *owner, const QString &name, bool readOnly = false, int maxLength = 0)
 {
     auto *edit = new QLineEdit(owner);
     edit->setObjectName(name);
@@ -50,7 +50,7 @@ void putLineFigure(QLineEdit *edit, Money value)
         edit->setText(text);
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
+void setLineTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Text, colour);
@@ -81,10 +81,10 @@ void TFOrderEditGoods::buildControls()
 
     // The goods and its parameters.
     auto *goods = new QGridLayout;
-    m_id = lineField(this, u"EID"_s, true);
-    m_code = lineField(this, u"ECode"_s, false, 255);
-    m_meas = lineField(this, u"EMeas"_s, false, 20);
-    m_name = lineField(this, u"EName"_s, false, 255);
+    m_id = lineEditorField(this, u"EID"_s, true);
+    m_code = lineEditorField(this, u"ECode"_s, false, 255);
+    m_meas = lineEditorField(this, u"EMeas"_s, false, 20);
+    m_name = lineEditorField(this, u"EName"_s, false, 255);
     m_param = new QPlainTextEdit(this);
     m_param->setObjectName(u"MParam"_s);
     m_param->setReadOnly(true);
@@ -120,8 +120,8 @@ void TFOrderEditGoods::buildControls()
 
     // The supplier.
     auto *supplier = new QHBoxLayout;
-    m_provPrice = lineField(this, u"EProvPrice"_s);
-    m_providerName = lineField(this, u"EProviderName"_s, true);
+    m_provPrice = lineEditorField(this, u"EProvPrice"_s);
+    m_providerName = lineEditorField(this, u"EProviderName"_s, true);
     auto *refresh = new QPushButton(u"Обновить"_s, this);
     refresh->setObjectName(u"BProvRefresh"_s);
     refresh->setAutoDefault(false);
@@ -135,17 +135,17 @@ void TFOrderEditGoods::buildControls()
     // Prices on the left, status and quantity on the right.
     auto *middle = new QHBoxLayout;
     auto *prices = new QGridLayout;
-    m_price = lineField(this, u"EPrice"_s);
-    m_newPrice = lineField(this, u"ENewPrice"_s);
-    m_discSuma = lineField(this, u"EDiscSuma"_s);
+    m_price = lineEditorField(this, u"EPrice"_s);
+    m_newPrice = lineEditorField(this, u"ENewPrice"_s);
+    m_discSuma = lineEditorField(this, u"EDiscSuma"_s);
     m_percent = new QPushButton(u"0,00 %"_s, this);
     m_percent->setObjectName(u"BPercent"_s);
     m_percent->setAutoDefault(false);
-    m_insideDisc = lineField(this, u"EInsideDisc"_s);
+    m_insideDisc = lineEditorField(this, u"EInsideDisc"_s);
     m_insideDiscPercent = new QPushButton(u"0,00 %"_s, this);
     m_insideDiscPercent->setObjectName(u"BInsideDisc"_s);
     m_insideDiscPercent->setAutoDefault(false);
-    m_tax = lineField(this, u"ETax"_s);
+    m_tax = lineEditorField(this, u"ETax"_s);
     const QList<std::pair<QString, QWidget *>> priceRows = {{u"Цена базовая"_s, m_price},
                                                             {u"Цена отпускная"_s, m_newPrice},
                                                             {u"Скидка: сумма"_s, m_discSuma},
@@ -175,8 +175,8 @@ void TFOrderEditGoods::buildControls()
     m_gift = new QCheckBox(u"Это подарок"_s, this);
     m_gift->setObjectName(u"CBGift"_s);
     auto *quantity = new QGridLayout;
-    m_how = lineField(this, u"EHow"_s);
-    m_howMax = lineField(this, u"EHowMax"_s, true);
+    m_how = lineEditorField(this, u"EHow"_s);
+    m_howMax = lineEditorField(this, u"EHowMax"_s, true);
     quantity->addWidget(new QLabel(u"Количество"_s, this), 0, 0);
     quantity->addWidget(m_how, 0, 1);
     quantity->addWidget(new QLabel(u"На складе"_s, this), 1, 0);
@@ -190,12 +190,12 @@ void TFOrderEditGoods::buildControls()
 
     // The partner and the line's totals.
     auto *totals = new QGridLayout;
-    m_partProc = lineField(this, u"EPartProc"_s);
-    m_partValue = lineField(this, u"EPartValue"_s, true);
-    m_itogo = lineField(this, u"EItogo"_s, true);
-    m_itogoPartner = lineField(this, u"EItogoPartner"_s, true);
-    m_itogoProfit = lineField(this, u"EItogoProfit"_s, true);
-    m_totalProfit = lineField(this, u"ETotalProfit"_s, true);
+    m_partProc = lineEditorField(this, u"EPartProc"_s);
+    m_partValue = lineEditorField(this, u"EPartValue"_s, true);
+    m_itogo = lineEditorField(this, u"EItogo"_s, true);
+    m_itogoPartner = lineEditorField(this, u"EItogoPartner"_s, true);
+    m_itogoProfit = lineEditorField(this, u"EItogoProfit"_s, true);
+    m_totalProfit = lineEditorField(this, u"ETotalProfit"_s, true);
     const QList<std::pair<QString, QLineEdit *>> left = {{u"Партнерский процент"_s, m_partProc},
                                                          {u"Сумма партнерского бонуса"_s, m_partValue},
                                                          {u"Итого партнеру"_s, m_itogoPartner}};
@@ -374,16 +374,16 @@ void TFOrderEditGoods::Recalc()
     putLineFigure(m_partValue, d.partValue);
     putLineFigure(m_itogoPartner, d.itogoPartner);
     putLineFigure(m_itogoProfit, d.itogoProfit);
-    setTextColour(m_itogoProfit, d.itogoProfitAboveZero ? m_normalText : kLineRed);
+    setLineTextColour(m_itogoProfit, d.itogoProfitAboveZero ? m_normalText : kLineRed);
     putLineFigure(m_totalProfit, d.totalProfit);
-    setTextColour(m_totalProfit, d.totalProfitAboveZero ? kLineDarkRed : kLineRed);
+    setLineTextColour(m_totalProfit, d.totalProfitAboveZero ? kLineDarkRed : kLineRed);
 }
 
 void TFOrderEditGoods::showQuantityWarning()
 {
     const bool over =
         orders::quantityOverStock(orders::typedInteger(m_how->text()), orders::typedInteger(m_howMax->text()));
-    setTextColour(m_how, over ? kLineRed : m_normalText);
+    setLineTextColour(m_how, over ? kLineRed : m_normalText);
 }
 
 void TFOrderEditGoods::setStatus(int status)
