@@ -85,7 +85,8 @@ void TreePickerDialog::keyPressEvent(QKeyEvent *event)
 {
     // Enter takes the current node even while "Выбрать" is disabled on a
     // folder: the picker then closes with nothing chosen.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         BOkClick();
         return;
     }

@@ -57,12 +57,12 @@ protected:
 
     std::unique_ptr<core::TreePickerDialog> makePicker()
     {
-        auto picker = std::make_unique<core::TreePickerDialog>(core::TreePickerSetup{
-            .objectName = u"TFSetDelivery"_s,
-            .caption = u"Выбор варианта доставки"_s,
-            .heading = u"Варианты доставки"_s,
-            .treeName = u"TVDeliv"_s,
-            .table = u"delivery"_s});
+        auto picker = std::make_unique<core::TreePickerDialog>(
+            core::TreePickerSetup{.objectName = u"TFSetDelivery"_s,
+                                  .caption = u"Выбор варианта доставки"_s,
+                                  .heading = u"Варианты доставки"_s,
+                                  .treeName = u"TVDeliv"_s,
+                                  .table = u"delivery"_s});
         picker->setShop(shop);
         return picker;
     }
@@ -134,14 +134,13 @@ TEST_P(TreePickerLevels, FlatRowsNestByTheirLevels)
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, TreePickerLevels,
-    ::testing::Values(
-        LevelCase{"flat", {0, 0, 0}, u"n1 n2 n3"_s},
-        LevelCase{"nested and back", {0, 1, 2, 1, 0}, u"n1(n2(n3) n4) n5"_s},
-        // A jump from 0 to 2 puts the row under the previous one; the next
-        // level-1 row finds no level-1 node on its path and goes to the top.
-        LevelCase{"jump down then up", {0, 2, 1}, u"n1(n2) n3"_s},
-        LevelCase{"first row not at the top level", {1, 1, 0}, u"n1 n2 n3"_s},
-        LevelCase{"two levels up at once", {0, 1, 2, 0, 1}, u"n1(n2(n3)) n4(n5)"_s}),
+    ::testing::Values(LevelCase{"flat", {0, 0, 0}, u"n1 n2 n3"_s},
+                      LevelCase{"nested and back", {0, 1, 2, 1, 0}, u"n1(n2(n3) n4) n5"_s},
+                      // A jump from 0 to 2 puts the row under the previous one; the next
+                      // level-1 row finds no level-1 node on its path and goes to the top.
+                      LevelCase{"jump down then up", {0, 2, 1}, u"n1(n2) n3"_s},
+                      LevelCase{"first row not at the top level", {1, 1, 0}, u"n1 n2 n3"_s},
+                      LevelCase{"two levels up at once", {0, 1, 2, 0, 1}, u"n1(n2(n3)) n4(n5)"_s}),
     [](const auto &info) {
         std::string name = info.param.what;
         for (char &c : name)

@@ -22,9 +22,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using core::Money;
-using orders::figureText;
-using orders::typedFigure;
 
 namespace {
 
@@ -43,9 +40,9 @@ QLineEdit *lineEditorField(QWidget *owner, const QString &name, bool readOnly = 
 
 // A money field is written only when its text changes, so that the cursor of
 // a field the user is in stays where it is.
-void putLineFigure(QLineEdit *edit, Money value)
+void putLineFigure(QLineEdit *edit, core::Money value)
 {
-    const QString text = figureText(value);
+    const QString text = orders::figureText(value);
     if (edit->text() != text)
         edit->setText(text);
 }
@@ -251,7 +248,7 @@ void TFOrderEditGoods::fillNewLine(qint64 storeId)
     putLineFigure(m_newPrice, prices.newPrice);
     putLineFigure(m_discSuma, prices.discount);
     putLineFigure(m_tax, row.tax);
-    putLineFigure(m_insideDisc, Money());
+    putLineFigure(m_insideDisc, core::Money());
     setStatus(row.status);
     m_gift->setChecked(false);
     m_how->setText(u"1"_s);
@@ -305,15 +302,15 @@ orders::BasketLineEdit TFOrderEditGoods::editedLine() const
     line.paramPersonal = ParamPersonal;
     line.paramValueId = ParamValueId;
     line.modifyCode = ModifyCode;
-    line.price = typedFigure(m_price->text(), 2);
-    line.newPrice = typedFigure(m_newPrice->text(), 2);
-    line.tax = typedFigure(m_tax->text(), 2);
-    line.insideDisc = typedFigure(m_insideDisc->text(), 2);
+    line.price = orders::typedFigure(m_price->text(), 2);
+    line.newPrice = orders::typedFigure(m_newPrice->text(), 2);
+    line.tax = orders::typedFigure(m_tax->text(), 2);
+    line.insideDisc = orders::typedFigure(m_insideDisc->text(), 2);
     line.status = orders::lineStatusOf(m_gift->isChecked(), chosenStatus());
     line.how = orders::typedInteger(m_how->text());
-    line.partProc = typedFigure(m_partProc->text(), 2);
-    line.partValue = typedFigure(m_partValue->text(), 2);
-    line.provPrice = typedFigure(m_provPrice->text(), 2);
+    line.partProc = orders::typedFigure(m_partProc->text(), 2);
+    line.partValue = orders::typedFigure(m_partValue->text(), 2);
+    line.provPrice = orders::typedFigure(m_provPrice->text(), 2);
     line.providerId = ProviderId;
     line.providerName = m_providerName->text();
     return line;
@@ -343,12 +340,12 @@ void TFOrderEditGoods::FormShow()
 
 orders::LinePrices TFOrderEditGoods::typedPrices() const
 {
-    return {.price = typedFigure(m_price->text(), 2),
-            .newPrice = typedFigure(m_newPrice->text(), 2),
-            .discount = typedFigure(m_discSuma->text(), 2),
-            .insideDisc = typedFigure(m_insideDisc->text(), 2),
-            .provPrice = typedFigure(m_provPrice->text(), 2),
-            .partProc = typedFigure(m_partProc->text(), 2),
+    return {.price = orders::typedFigure(m_price->text(), 2),
+            .newPrice = orders::typedFigure(m_newPrice->text(), 2),
+            .discount = orders::typedFigure(m_discSuma->text(), 2),
+            .insideDisc = orders::typedFigure(m_insideDisc->text(), 2),
+            .provPrice = orders::typedFigure(m_provPrice->text(), 2),
+            .partProc = orders::typedFigure(m_partProc->text(), 2),
             .quantity = orders::typedInteger(m_how->text())};
 }
 
@@ -381,8 +378,8 @@ void TFOrderEditGoods::Recalc()
 
 void TFOrderEditGoods::showQuantityWarning()
 {
-    const bool over =
-        orders::quantityOverStock(orders::typedInteger(m_how->text()), orders::typedInteger(m_howMax->text()));
+    const bool over = orders::quantityOverStock(orders::typedInteger(m_how->text()),
+                                                orders::typedInteger(m_howMax->text()));
     setLineTextColour(m_how, over ? kLineRed : m_normalText);
 }
 
@@ -421,7 +418,7 @@ void TFOrderEditGoods::CBGiftClick()
     Recalc();
 }
 
-void TFOrderEditGoods::putNewPrice(Money newPrice)
+void TFOrderEditGoods::putNewPrice(core::Money newPrice)
 {
     m_newPrice->setFocus();
     {
@@ -448,14 +445,16 @@ void TFOrderEditGoods::BInsideDiscClick()
         catalog::askGoodsPercent(this, orders::insideDiscPercentOf(prices).toLocaleText(2));
     if (!answer.accepted)
         return;
-    putLineFigure(m_insideDisc, orders::withInsideDiscPercent(prices, orders::typedAmount(answer.text)).insideDisc);
+    putLineFigure(m_insideDisc,
+                  orders::withInsideDiscPercent(prices, orders::typedAmount(answer.text)).insideDisc);
     Recalc();
 }
 
 void TFOrderEditGoods::BProvRefreshClick()
 {
     platform::guarded(this, [&] {
-        const std::optional<orders::GoodsPriceRow> goods = orders::readGoodsPriceRow(m_shop.database, StoreId);
+        const std::optional<orders::GoodsPriceRow> goods =
+            orders::readGoodsPriceRow(m_shop.database, StoreId);
         if (!goods)
             return;
         {

@@ -44,18 +44,21 @@ protected:
         for (const QString &table : {u"currency"_s, u"store"_s, u"provider"_s, u"param"_s, u"param_value"_s,
                                      u"store_add"_s, u"store_param"_s})
             ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
-        ASSERT_TRUE(exec(db, u"INSERT INTO currency (id, name, multiplex, division) VALUES (2, 'USD', 30, 0)"_s));
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO currency (id, name, multiplex, division) VALUES (2, 'USD', 30, 0)"_s));
         ASSERT_TRUE(exec(db, u"INSERT INTO provider (id, name) VALUES (8, 'Склад'), (9, 'Опт')"_s));
         // Price 100, on sale for 80, bought for 2 USD (60), 3 in stock, partner 10 %.
         ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, meas, name, price, disc_price, tax, status, how, "
                              u"provider_id, prov_price, pprice_curr_id, part_proc) VALUES "
                              u"(1, 'A-1', 'шт', 'Куртка', 100, 80, 1.5, 2, 3, 8, 2, 2, 10)"_s));
         // "Размер" a base parameter, "Цвет" a modifier; both assigned to the goods.
-        ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, tindex, absindex, isfolder, phis_type) VALUES "
-                             u"(1, 'Размер', 0, 0, 0, 0, 0), (2, 'Цвет', 0, 0, 1, 0, 1)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, proc, suma, suma_curr_id, tax, pos) "
-                             u"VALUES (11, 1, 'XL', 10, 5, 0, 0.5, 1), (21, 2, 'Красный', 10, 0, 0, 0, 1), "
-                             u"(22, 2, 'Синий', 0, 1, 0, 0, 2)"_s));
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO param (id, name, tlevel, tindex, absindex, isfolder, phis_type) VALUES "
+                     u"(1, 'Размер', 0, 0, 0, 0, 0), (2, 'Цвет', 0, 0, 1, 0, 1)"_s));
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO param_value (id, param_id, name, proc, suma, suma_curr_id, tax, pos) "
+                         u"VALUES (11, 1, 'XL', 10, 5, 0, 0.5, 1), (21, 2, 'Красный', 10, 0, 0, 0, 1), "
+                         u"(22, 2, 'Синий', 0, 1, 0, 0, 2)"_s));
         ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (1, 1), (1, 2)"_s));
         shop = core::OpenShop{.folder = folder, .database = db};
         dialog = std::make_unique<TFOrderEditGoods>();
@@ -78,7 +81,10 @@ protected:
 
     QLineEdit *edit(const char *name) const { return testsupport::child<QLineEdit>(dialog.get(), name); }
     QString text(const char *name) const { return edit(name)->text(); }
-    QString caption(const char *name) const { return testsupport::child<QPushButton>(dialog.get(), name)->text(); }
+    QString caption(const char *name) const
+    {
+        return testsupport::child<QPushButton>(dialog.get(), name)->text();
+    }
     QColor textColour(const char *name) const { return edit(name)->palette().color(QPalette::Text); }
     void click(const char *name) const
     {
@@ -136,13 +142,22 @@ TEST_F(OrderEditGoodsTest, ANewLineShowsTheGoodsRowConverted)
 {
     showNewLine();
     EXPECT_EQ(dialog->windowTitle(), u"Редактирование товара"_s);
-    const std::pair<const char *, QString> shown[] = {
-        {"EID", u"1"_s},           {"ECode", u"A-1"_s},          {"EMeas", u"шт"_s},
-        {"EName", u"Куртка"_s},    {"EPrice", u"100,00"_s},      {"ENewPrice", u"80,00"_s},
-        {"EDiscSuma", u"20,00"_s}, {"EProvPrice", u"60,00"_s},   {"EProviderName", u"Склад"_s},
-        {"ETax", u"1,50"_s},       {"EInsideDisc", u"0,00"_s},   {"EHow", u"1"_s},
-        {"EHowMax", u"3"_s},       {"EPartProc", u"10,00"_s},    {"EItogo", u"80,00"_s},
-        {"EItogoProfit", u"20,00"_s}};
+    const std::pair<const char *, QString> shown[] = {{"EID", u"1"_s},
+                                                      {"ECode", u"A-1"_s},
+                                                      {"EMeas", u"шт"_s},
+                                                      {"EName", u"Куртка"_s},
+                                                      {"EPrice", u"100,00"_s},
+                                                      {"ENewPrice", u"80,00"_s},
+                                                      {"EDiscSuma", u"20,00"_s},
+                                                      {"EProvPrice", u"60,00"_s},
+                                                      {"EProviderName", u"Склад"_s},
+                                                      {"ETax", u"1,50"_s},
+                                                      {"EInsideDisc", u"0,00"_s},
+                                                      {"EHow", u"1"_s},
+                                                      {"EHowMax", u"3"_s},
+                                                      {"EPartProc", u"10,00"_s},
+                                                      {"EItogo", u"80,00"_s},
+                                                      {"EItogoProfit", u"20,00"_s}};
     for (const auto &[name, value] : shown)
         EXPECT_EQ(text(name), value) << name;
     EXPECT_EQ(caption("BPercent"), u"20,00 %"_s);
@@ -163,7 +178,8 @@ TEST_F(OrderEditGoodsTest, TypingTheSellingPriceMovesTheDiscountAndTheDiscountMo
     type("EDiscSuma", u"5"_s);
     EXPECT_EQ(text("ENewPrice"), u"95,00"_s);
     type("EPrice", u"120"_s);
-    EXPECT_EQ(text("ENewPrice"), u"115,00"_s) << "the discount stays, the selling price follows the base price";
+    EXPECT_EQ(text("ENewPrice"), u"115,00"_s)
+        << "the discount stays, the selling price follows the base price";
 
     // A supplier price above the selling price: the profits turn red.
     type("EProvPrice", u"130"_s);
