@@ -329,7 +329,7 @@ void TFOrderEditGoods::FormShow()
     m_id->setFocus();
     applyGiftMark();
     m_modifiers.clear();
-    platform::guarded(this, [&] {
+    m_modifiersRead = platform::guarded(this, [&] {
         const auto values =
             orders::readParamValueTerms(m_shop.database, StoreId, orders::modifyCodeValueIds(ModifyCode));
         m_modifiers = orders::modifierLinesOf(ModifyCode, values);
@@ -479,6 +479,7 @@ void TFOrderEditGoods::BAddParamClick()
         m_howMax->setText(QString::number(pick.personalHow));
     } else {
         m_modifiers = orders::withModifier(m_modifiers, pick.paramId, pick.paramValueId);
+        m_modifiersRead = true;
     }
     platform::guarded(this, [&] { rebuildPrices(); });
 }
@@ -513,6 +514,7 @@ void TFOrderEditGoods::BClearParamClick()
 {
     m_param->clear();
     m_modifiers.clear();
+    m_modifiersRead = true;
     ParamPersonal = 0;
     ParamValueId = 0;
     m_howMax->setText(QString::number(HowMax));
@@ -539,6 +541,9 @@ void TFOrderEditGoods::BOkClick()
         platform::Messages::error(this, refusal, windowTitle());
         return;
     }
-    ModifyCode = orders::modifyCodeOf(m_modifiers);
+    // When the stored choices could not be read (the user was told), they are
+    // kept as they were rather than lost.
+    if (m_modifiersRead)
+        ModifyCode = orders::modifyCodeOf(m_modifiers);
     accept();
 }

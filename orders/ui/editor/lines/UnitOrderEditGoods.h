@@ -129,6 +129,7 @@ private:
     core::OpenShop m_shop;
     orders::CurrencyConversion m_convert = orders::identityConversion();
     QList<orders::ModifierLine> m_modifiers; // the hidden list of modifier choices
+    bool m_modifiersRead = false;            // m_modifiers stands for ModifyCode
     bool m_recalculating = false;
 
     QLineEdit *m_id = nullptr;

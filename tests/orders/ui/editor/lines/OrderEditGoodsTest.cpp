@@ -349,3 +349,15 @@ TEST_F(OrderEditGoodsTest, AStoredLineComesBackAsItWasWithThePartnerValueRecompu
     EXPECT_EQ(text("EProviderName"), u"Склад"_s);
     EXPECT_EQ(dialog->ProviderId, 8);
 }
+
+TEST_F(OrderEditGoodsTest, ModifierChoicesThatCannotBeReadAreKeptNotLost)
+{
+    const orders::BasketLineEdit stored{.storeId = 1, .modifyCode = u"21I22"_s, .how = 1};
+    dialog->fillStoredLine(stored);
+    ASSERT_TRUE(exec(db, u"DROP TABLE param_value"_s));
+    dialog->show();
+    EXPECT_EQ(testsupport::responder().messages().size(), 1) << "the user is told";
+    click("BOk");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->ModifyCode, u"21I22"_s);
+}
