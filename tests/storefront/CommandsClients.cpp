@@ -54,7 +54,12 @@ std::string clientsFromWin1251(const QByteArray &bytes)
 std::string clientsToWin1251(const std::string &utf8)
 {
     const QString text = QString::fromStdString(utf8);
-    QByteArray bytes;
+    QStringEncoder whole("windows-1251", QStringConverter::Flag::Stateless);
+    QByteArray bytes = whole.encode(text);
+    if (!whole.hasError())
+        return bytes.toStdString();
+    // A character the code page lacks becomes a reference; only then character by character.
+    bytes.clear();
     for (const char32_t c : text.toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
         QStringEncoder single("windows-1251", QStringConverter::Flag::Stateless);
