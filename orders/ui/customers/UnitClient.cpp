@@ -69,22 +69,22 @@ private:
 
 QList<Column> customerColumns()
 {
-    auto money = [](const QString &field, const QString &title) {
-        return Column{.field = field, .title = title, .width = 90, .kind = Column::Kind::Money};
+    auto money = [](const QString &field, const QString &title, int width) {
+        return Column{.field = field, .title = title, .width = width, .kind = Column::Kind::Money};
     };
     return {{.field = u"do_mark"_s, .title = u"*"_s, .width = 22, .fixed = true},
             {.field = u"id"_s, .title = u"ID"_s, .width = 50},
             {.field = u"login"_s, .title = u"Логин"_s, .width = 110},
             {.field = u"pass"_s, .title = u"Пароль"_s, .width = 80},
             {.field = u"email"_s, .title = u"E-mail"_s, .width = 150},
-            money(u"proc"_s, u"Скидка|Процент"_s),
-            money(u"suma"_s, u"Скидка|Сумма"_s),
-            {.field = u"category_name"_s, .title = u"Категория скидки"_s, .width = 120},
-            money(u"orders_suma"_s, u"Общая сумма заказов"_s),
-            {.field = u"rules_allow"_s, .title = u"Автоназначение скидок и их категорий"_s, .width = 150,
+            money(u"proc"_s, u"Скидка|Процент"_s, 80),
+            money(u"suma"_s, u"Скидка|Сумма"_s, 100),
+            {.field = u"category_name"_s, .title = u"Категория скидки"_s, .width = 130},
+            money(u"orders_suma"_s, u"Общая сумма заказов"_s, 190),
+            {.field = u"rules_allow"_s, .title = u"Автоназначение скидок и их категорий"_s, .width = 260,
              .kind = Column::Kind::Lookup, .lookup = {{0, u"Запрещено"_s}, {1, u"Разрешено"_s}}},
-            {.field = u"reg_date"_s, .title = u"Дата регистрации"_s, .width = 105, .kind = Column::Kind::DateTime},
-            {.field = u"last_date"_s, .title = u"Дата последней покупки"_s, .width = 105,
+            {.field = u"reg_date"_s, .title = u"Дата регистрации"_s, .width = 125, .kind = Column::Kind::DateTime},
+            {.field = u"last_date"_s, .title = u"Дата последней покупки"_s, .width = 170,
              .kind = Column::Kind::DateTime}};
 }
 
