@@ -147,7 +147,12 @@ TFClient::TFClient(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     refreshEnabling();
 }
 
-TFClient::~TFClient() = default;
+TFClient::~TFClient()
+{
+    // The grid's model reads the passwords, a member that goes before the
+    // widgets do: the grid goes first.
+    delete DBClient;
+}
 
 QString TFClient::passwordMask()
 {

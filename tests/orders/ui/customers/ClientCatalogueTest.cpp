@@ -429,6 +429,25 @@ TEST_F(ClientCatalogue, TheMailLinkCarriesThePlainAddressOnly)
     EXPECT_EQ(responder().messages().size(), 1);
 }
 
+TEST_F(ClientCatalogue, TheGridKeysRunTheActionsAndEscCloses)
+{
+    seedStoreCustomers(2);
+    openWindow();
+    queryAll();
+    grid()->setFocus();
+    // Delete asks first; the default answer (No) leaves everything.
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Действительно удалить выбранных покупателей?"_s});
+    EXPECT_EQ(rowCount(db, u"client"_s), 2);
+    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM client WHERE \"do\" = 2"_s).toInt(), 0);
+    // Enter opens the parameter dialog (rejected unseen here).
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_EQ(responder().modals().size(), 2); // the search dialog, then this one
+    EXPECT_EQ(responder().modals().last().objectName, u"TFClientParam"_s);
+    QTest::keyClick(grid(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST(ClientParamDialog, UntickingAValueLeavesItAndNothingTickedIsACancel)
 {
     TFClientParam dialog(nullptr);
