@@ -429,7 +429,7 @@ TEST_F(ClientCatalogue, TheMailLinkCarriesThePlainAddressOnly)
     EXPECT_EQ(responder().messages().size(), 1);
 }
 
-TEST_F(ClientCatalogue, TheGridKeysRunTheActionsAndEscCloses)
+TEST_F(ClientCatalogue, TheGridKeysRunTheActionsAndEscClearsThenCloses)
 {
     seedStoreCustomers(2);
     openWindow();
@@ -444,6 +444,11 @@ TEST_F(ClientCatalogue, TheGridKeysRunTheActionsAndEscCloses)
     QTest::keyClick(grid(), Qt::Key_Return);
     ASSERT_EQ(responder().modals().size(), 2); // the search dialog, then this one
     EXPECT_EQ(responder().modals().last().objectName, u"TFClientParam"_s);
+    // Esc first clears the selection the dialog showed, then closes the window.
+    EXPECT_EQ(grid()->selectedCount(), 1);
+    QTest::keyClick(grid(), Qt::Key_Escape);
+    EXPECT_EQ(grid()->selectedCount(), 0);
+    EXPECT_TRUE(window->isVisible());
     QTest::keyClick(grid(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }
