@@ -353,6 +353,8 @@ int benchSync(const QString &folder, QSqlDatabase source)
 
 } // namespace
 
+int benchCustomers(const QString &folder); // bench/orders/BenchCustomers.cpp
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -370,7 +372,7 @@ int main(int argc, char **argv)
                     bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_basket"_s));
         benchArchive(db);
         benchExport(db);
-        const int result = benchSync(folder, db);
+        const int result = benchSync(folder, db) + benchCustomers(folder);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);
         return result;

@@ -24,6 +24,30 @@ using namespace Qt::StringLiterals;
 
 namespace core::channel {
 
+QString replyKindToken(const QByteArray &body)
+{
+    // Longer tokens first where one begins another ("ZIP_RESULT", "ZIP_FILE").
+    static const char *const tokens[] = {"RETURN_VALUE", "ZIP_RESULT", "ZIP_FILE",     "QUERY_EXECUTE",
+                                         "SQL_ERROR",    "PHP_ERROR",  "WRONG_PASSWORD", "WRONG_CWD",
+                                         "SHOP_IS_LOCK", "IP_BLOCKED"};
+    for (const char *token : tokens) {
+        if (body.startsWith(token))
+            return QString::fromLatin1(token);
+    }
+    return {};
+}
+
+namespace {
+
+// The raw traffic of a secret reply: its kind and the note, never its bytes.
+QByteArray secretTrafficText(const QByteArray &body)
+{
+    const QString kind = replyKindToken(body);
+    return platform::Win1251::encode((kind.isEmpty() ? QString() : kind + u' ') + kSecretAnswerMarker.toString());
+}
+
+} // namespace
+
 RequestChannel::RequestChannel(ChannelPolicy policy, QObject *parent)
     : QObject(parent), m_policy(std::move(policy)), m_http(new HttpTransport(this))
 {
@@ -222,8 +246,7 @@ Reply RequestChannel::attempt(const Request &request)
             QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + result.reason + "\r\n";
             for (const auto &[name, value] : result.headers)
                 head += name + ": " + value + "\r\n";
-            emit traffic(false, head + "\r\n"
-                                    + (request.secretAnswer ? platform::Win1251::encode(kSecretAnswerMarker.toString()) : result.body));
+            emit traffic(false, head + "\r\n" + (request.secretAnswer ? secretTrafficText(result.body) : result.body));
         }
         switch (result.failure) {
         case HttpTransport::Failure::None:
@@ -265,8 +288,8 @@ Reply RequestChannel::attempt(const Request &request)
     // channel does not understand, with the passwords still in its text. Only
     // a failure that brought no reply at all is logged as it is.
     if (request.secretAnswer && (reply.errorCode.isEmpty() || !result.body.isEmpty())) {
-        reply.logText = reply.errorCode.isEmpty() ? kSecretAnswerMarker.toString()
-                                                  : reply.errorCode + u" [ответ не показан: в нем пароли]"_s;
+        reply.logText = (reply.errorCode.isEmpty() ? replyKindToken(result.body) : reply.errorCode) + u' '
+                        + kSecretAnswerMarker.toString();
     }
 
     finished = true;

@@ -27,13 +27,20 @@ struct Request
     QString saveFileName; // proposed when a "ZIP_FILE" reply is saved
     bool silent = false;  // a failure shows nothing and offers no repeat
     // The reply carries secrets (passwords): whatever comes back, the answer
-    // line and the raw traffic show only kSecretAnswerMarker (a failure, its
-    // result word and the same note) in place of its text.
+    // line and the raw traffic show only the reply's kind followed by
+    // kSecretAnswerMarker (a failure, its result word and the same note) in
+    // place of its text.
     bool secretAnswer = false;
 };
 
-// What the request log shows in place of a secret reply.
-inline constexpr QStringView kSecretAnswerMarker = u"RETURN_VALUE [ответ не показан: в нем пароли]";
+// What the request log shows in place of a secret reply, after the reply's
+// kind: "ZIP_RESULT [ответ не показан: в нем пароли]".
+inline constexpr QStringView kSecretAnswerMarker = u"[ответ не показан: в нем пароли]";
+
+// The kind of a reply body, its leading token ("RETURN_VALUE", "ZIP_RESULT",
+// "QUERY_EXECUTE", ...), which tells nothing of its content; empty when the
+// body starts with none of the storefront's tokens.
+QString replyKindToken(const QByteArray &body);
 
 // What a request came to.
 struct Reply

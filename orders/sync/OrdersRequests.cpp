@@ -21,6 +21,8 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
     OrdersPolicy policy;
     policy.scriptPath = u"/admin/orders.php"_s;
     policy.settingsFolder = shopFolder;
+    policy.customersScript = u"/admin/clients.php"_s;
+    policy.customersResetChannel = true;
     return policy;
 }
 

@@ -24,6 +24,11 @@ struct OrdersPolicy
     // The program's other switches (editor, search, reports, customers) follow,
     // each feature's in a block of its own.
 
+    // The customer catalogue: the script it talks to, and whether taking the
+    // channel resets it (clears the request log) when the window opens.
+    QString customersScript;
+    bool customersResetChannel = true;
+
     static OrdersPolicy vendbase(const QString &shopFolder);
 };
 

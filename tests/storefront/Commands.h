@@ -88,5 +88,10 @@ bool handleOrdersControl(const std::string &what, const std::string &body, State
 // The watch agent's seeds (CommandsAgent.cpp); false when `what` is none of them.
 void registerAgentCommands(Commands &commands);
 bool handleAgentControl(const std::string &what, const std::string &body, State &state);
+// The customer catalogue's commands (CommandsClients.cpp). "POST
+// /control/clients/transfer_cap" (body "100"): the most customers one query
+// reply carries. False for another control request.
+void registerClientsCommands(Commands &commands);
+bool handleClientsControl(const std::string &what, const std::string &body, State &state);
 
 } // namespace standin
