@@ -25,10 +25,7 @@ const Waiting kWaiting[] = {
     {u"AImport", u"TFImport"},
     {u"AExport", u"TFExportCSV"},
     {u"AGoodsVoice", u"TFGoodsVoice"},
-    {u"AManager", u"TFManager"},
     {u"AClient", u"TFClient"},
-    {u"AClientField", u"TFClientField"},
-    {u"AClientRules", u"TFClientRules"},
     {u"AParnter", u"TFPartner"},
 };
 
