@@ -125,12 +125,15 @@ QStringList managersWithoutPassword(const QSqlDatabase &db, platform::SecretStor
 {
     QStringList missing;
     QSqlQuery rows = core::db::runSql(db, u"SELECT name, login, pass FROM manager ORDER BY pos, id"_s);
-    const bool available = store.isAvailable();
+    // The store is asked only when there is a reference to look up.
+    std::optional<bool> available;
     while (rows.next()) {
         const QString stored = rows.value(2).toString();
         if (!isPasswordReference(stored))
             continue;
-        if (available && store.read(managerSecretKey(stored)))
+        if (!available)
+            available = store.isAvailable();
+        if (*available && store.read(managerSecretKey(stored)))
             continue;
         const QString name = rows.value(0).toString().trimmed();
         missing.append(name.isEmpty() ? rows.value(1).toString() : name);
