@@ -175,7 +175,12 @@ void TFClientField::buildPanel()
     // The shop's setting sits beside "&Закрыть".
     CBEmailReq = new QCheckBox(u"При регистрации покупателя поле е-mail обязательное"_s, this);
     CBEmailReq->setObjectName(u"CBEmailReq"_s);
-    platform::DialogSkeleton::of(this)->buttonRow()->insertWidget(0, CBEmailReq);
+    for (QHBoxLayout *row : findChildren<QHBoxLayout *>()) {
+        if (row->indexOf(BClose) >= 0) {
+            row->insertWidget(0, CBEmailReq);
+            break;
+        }
+    }
 }
 
 void TFClientField::showEvent(QShowEvent *event)
