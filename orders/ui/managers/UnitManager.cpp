@@ -191,7 +191,8 @@ TFManager::TFManager(QWidget *parent) : QDialog(parent)
     connect(DBTable, &core::DataGrid::currentRowChanged, this, &TFManager::UpdateButtons);
 
     ManagerParam = new TFManagerParam(this);
-    resize(760, 420);
+    // Wide enough for the tool bar with its captions.
+    resize(920, 440);
 }
 
 void TFManager::showEvent(QShowEvent *event)

@@ -186,6 +186,8 @@ void TFClientField::buildPanel()
 void TFClientField::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        // Every opening starts on the first node.
+        CurrentId = 0;
         m_fieldId = 0;
         m_isField = false;
         bool required = false;
@@ -225,8 +227,12 @@ void TFClientField::reloadValues(qint64 fieldId)
     } else {
         const platform::BusyCursor busy;
         m_values->setQuery(m_shop.database, orders::fieldValueListSql(), {fieldId}, u"id"_s);
-        if (m_values->rowCount() > 0 && DBSet->currentRow() < 0)
-            DBSet->selection()->setCurrentRow(0);
+        // The current row starts out selected, so the value actions have their row.
+        if (m_values->rowCount() > 0) {
+            if (DBSet->currentRow() < 0)
+                DBSet->selection()->setCurrentRow(0);
+            DBSet->selectKeys({DBSet->currentKey()});
+        }
     }
     UpdateSetButtons();
 }
