@@ -411,6 +411,14 @@ namespace {
 QHash<int, QByteArray> packetsWithPasswords(const QSqlDatabase &db, const QList<PacketFile> &packets)
 {
     QHash<int, QByteArray> revealed;
+    // A shop without managers' passwords sends its packets as they are,
+    // without reading each one first.
+    bool references = false;
+    QSqlQuery managers = core::db::runSql(db, u"SELECT pass FROM manager"_s);
+    while (!references && managers.next())
+        references = orders::managers::isPasswordReference(managers.value(0).toString());
+    if (!references)
+        return revealed;
     QStringList missing;
     platform::SecretStore &store = platform::secretStore();
     for (const PacketFile &packet : packets) {
