@@ -6,6 +6,7 @@
 #include "sample/SampleFeatures.h"
 #include "sample/SampleContent.h"
 #include "sample/SampleCheckout.h"
+#include "sample/SampleCustomers.h"
 #include "sample/SampleOrders.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -149,6 +150,7 @@ void writeDatabase(const QString &shopDir)
         fillCatalogueFeatures(db);
         fillSiteContent(db);
         fillSampleCheckout(db);
+        fillSampleCustomers(db);
         fillSampleOrders(db, QDateTime::currentDateTime());
         transaction.commit();
     } catch (...) {

@@ -36,7 +36,10 @@ MultipartBody buildRequestBody(const RequestFields &fields, const ConnectionSett
     if (!fields.values.isEmpty())
         body.addField("values", encode(fields.values));
     const QByteArray type = encode(fields.dataFileType);
-    if (!fields.dataFile.isEmpty()) {
+    if (!fields.dataFile.isEmpty() && !fields.dataBytes.isEmpty()) {
+        body.addFile("data_file", encode(QDir::toNativeSeparators(QFileInfo(fields.dataFile).absoluteFilePath())),
+                     type, fields.dataBytes);
+    } else if (!fields.dataFile.isEmpty()) {
         // An unreadable file fails here, before anything is logged or sent. Its
         // bytes are read only when the body is built, straight into place.
         QFile file(fields.dataFile);

@@ -24,6 +24,10 @@ struct RequestFields
     // stringData: a file that came from the server goes back byte for byte,
     // whatever code page its bytes are in.
     QByteArray stringBytes;
+    // Bytes made in memory, sent as "data_file" under dataFile's name in
+    // place of that file's bytes: what must never be written to a file (a
+    // packet carrying passwords). The raw traffic shows them masked.
+    QByteArray dataBytes;
     bool showValues = true;
 };
 

@@ -235,6 +235,8 @@ Reply RequestChannel::attempt(const Request &request)
             QList<QByteArray> masked{"code"};
             if (!request.fields.showValues)
                 masked.append("values");
+            if (!request.fields.dataBytes.isEmpty())
+                masked.append("data_file");
             emit traffic(true, head + "\r\n" + body.toMaskedBytes(masked));
         }
         if (!url)

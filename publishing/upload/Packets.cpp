@@ -219,6 +219,53 @@ QList<QByteArray> writePackets(std::span<const Instruction> instructions, int do
     return packets;
 }
 
+QByteArray replaceColumnTexts(const QByteArray &dataXml, QLatin1String table, QLatin1String column,
+                              const std::function<std::optional<QString>(const QString &)> &replace)
+{
+    // The writer escapes "<" in every text and the table's name is plain, so
+    // the tags are found as written: an instruction with values ends at its
+    // "</DO>", a value is the text up to its closing tag.
+    const QByteArray start = "<DO TableName=\"" + QByteArray(table.data(), table.size()) + '"';
+    const QByteArray open = '<' + QByteArray(column.data(), column.size()) + '>';
+    const QByteArray close = "</" + QByteArray(column.data(), column.size()) + '>';
+    QByteArray out;
+    qsizetype copied = 0;
+    qsizetype at = 0;
+    while ((at = dataXml.indexOf(start, at)) >= 0) {
+        const qsizetype tagEnd = dataXml.indexOf('>', at);
+        if (tagEnd < 0)
+            break;
+        at = tagEnd + 1;
+        if (dataXml.at(tagEnd - 1) == '/')
+            continue; // no values
+        const qsizetype doEnd = dataXml.indexOf("</DO>", at);
+        if (doEnd < 0)
+            break;
+        const qsizetype valueOpen = dataXml.indexOf(open, at);
+        if (valueOpen >= 0 && valueOpen < doEnd) {
+            const qsizetype textStart = valueOpen + open.size();
+            const qsizetype textEnd = dataXml.indexOf(close, textStart);
+            if (textEnd >= 0 && textEnd < doEnd) {
+                QString text = platform::Win1251::decode(dataXml.mid(textStart, textEnd - textStart));
+                // The element's text as read: the writer's escapes undone.
+                text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&amp;"_s, u"&"_s);
+                if (const std::optional<QString> replacement = replace(text)) {
+                    QString escaped;
+                    appendEscaped(escaped, *replacement, false);
+                    out.append(dataXml.constData() + copied, textStart - copied);
+                    out.append(platform::Win1251::encode(escaped));
+                    copied = textEnd;
+                }
+            }
+        }
+        at = doEnd;
+    }
+    if (copied == 0)
+        return dataXml;
+    out.append(dataXml.constData() + copied, dataXml.size() - copied);
+    return out;
+}
+
 QString packetFileName(int number)
 {
     return u"Data"_s + u"%1"_s.arg(number, 7, 10, QChar(u'0')) + u".zip"_s;

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -88,6 +89,13 @@ private:
 // The packets of a list of instructions, in order: the same as feeding a
 // PacketWriter and collecting what it gives.
 QList<QByteArray> writePackets(std::span<const Instruction> instructions, int doRecord, const QString &version);
+
+// The packet with the text of every `column` element inside the instructions
+// on `table` given by `replace` (called with the element's text as the
+// storefront would read it; nothing keeps the text), written as the writer
+// writes element text. The rest of the packet stays byte for byte.
+QByteArray replaceColumnTexts(const QByteArray &dataXml, QLatin1String table, QLatin1String column,
+                              const std::function<std::optional<QString>(const QString &)> &replace);
 
 // "Data0000001.zip"; a number of 8 or more digits is written in full.
 QString packetFileName(int number);

@@ -6,7 +6,10 @@
 #include "core/maintenance/OrphanCleanup.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
+#include "orders/managers/ManagerPasswords.h"
 #include "platform/Failure.h"
+#include "platform/SecretStore.h"
+#include "platform/Zip.h"
 #include "publishing/upload/Packets.h"
 #include "publishing/upload/SectionCounts.h"
 #include "publishing/upload/Snapshots.h"
@@ -14,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -213,6 +217,9 @@ bool UploadPlan::start(const UploadOptions &options)
         if (m_options.loadType == LoadType::Update)
             m_serverList = loadServerList(QDir(m_shopDir).filePath(u"LocalFileList.tmp"_s));
         writePlacementKeys(m_db, m_shopDir);
+        // Plain passwords of an older shop go into the secret store before
+        // any packet holds them; a password not at hand stops the run here.
+        orders::managers::preparePasswordsForUpload(m_db, platform::secretStore());
     } catch (const std::exception &error) {
         // Nothing has been sent: the run ends at once, as aborted, so the
         // options are not left disabled without a run.
@@ -315,7 +322,7 @@ void UploadPlan::unit(qint64 done, qint64 total)
 }
 
 core::channel::Reply UploadPlan::send(const QString &command, const QString &values, const QString &dataFile,
-                                      const QString &stringData)
+                                      const QString &stringData, const QByteArray &dataBytes)
 {
     core::channel::Request request;
     request.scriptPath = QString::fromLatin1(kScriptPath);
@@ -323,6 +330,7 @@ core::channel::Reply UploadPlan::send(const QString &command, const QString &val
     request.fields.values = values;
     request.fields.dataFile = dataFile;
     request.fields.stringData = stringData;
+    request.fields.dataBytes = dataBytes;
     request.fields.dataFileType = u"application/msword"_s;
     return m_send(request);
 }
@@ -395,17 +403,76 @@ bool UploadPlan::makeFiles()
     return true;
 }
 
+namespace {
+
+// The packets that carry managers, as sent: each password reference replaced
+// by its password, in memory only (the files keep the references). Throws
+// platform::Failure naming the managers whose password the store lacks.
+QHash<int, QByteArray> packetsWithPasswords(const QSqlDatabase &db, const QList<PacketFile> &packets)
+{
+    QHash<int, QByteArray> revealed;
+    // A shop without managers' passwords sends its packets as they are,
+    // without reading each one first.
+    bool references = false;
+    QSqlQuery managers = core::db::runSql(db, u"SELECT pass FROM manager"_s);
+    while (!references && managers.next())
+        references = orders::managers::isPasswordReference(managers.value(0).toString());
+    if (!references)
+        return revealed;
+    QStringList missing;
+    platform::SecretStore &store = platform::secretStore();
+    for (const PacketFile &packet : packets) {
+        const QByteArray xml = readPacketFile(packet.path);
+        if (!xml.contains("<DO TableName=\"manager\""))
+            continue;
+        const QByteArray sent =
+            replaceColumnTexts(xml, "manager"_L1, "pass"_L1, [&](const QString &stored) -> std::optional<QString> {
+                if (!orders::managers::isPasswordReference(stored))
+                    return std::nullopt;
+                std::optional<QString> password = orders::managers::passwordOf(store, stored);
+                if (!password)
+                    missing.append(stored);
+                return password;
+            });
+        if (sent != xml)
+            revealed.insert(packet.number, platform::Zip::zipToMemory({platform::Zip::Entry{u"Data.xml"_s, sent, {}}}));
+    }
+    if (!missing.isEmpty()) {
+        QStringList names;
+        QSqlQuery query = core::db::runSql(
+            db, u"SELECT name, login, pass FROM manager WHERE pass IN (SELECT value FROM json_each(?)) ORDER BY pos, id"_s,
+            {QString(u"[\""_s + missing.join(u"\",\""_s) + u"\"]"_s)});
+        while (query.next()) {
+            const QString name = query.value(0).toString().trimmed();
+            names.append(name.isEmpty() ? query.value(1).toString() : name);
+            missing.removeAll(query.value(2).toString());
+        }
+        // A reference whose manager is gone meanwhile still stops the run.
+        names.append(missing);
+        throw platform::Failure(orders::managers::missingPasswordsMessage(names));
+    }
+    return revealed;
+}
+
+} // namespace
+
 bool UploadPlan::uploadData()
 {
     const QString tempDir = QDir(m_shopDir).filePath(u"Temp"_s);
+    const QList<PacketFile> packets = listPacketFiles(tempDir);
+    // Before the lock: a password that is not at hand leaves the storefront as it was.
+    const QHash<int, QByteArray> revealed = packetsWithPasswords(m_db, packets);
     ServerLock lock(m_send, QString::fromLatin1(kScriptPath));
     if (!lock.lock())
         return false;
-    const QList<PacketFile> packets = listPacketFiles(tempDir);
     bool ok = true;
     unit(0, packets.size());
     for (qsizetype i = 0; i < packets.size(); ++i) {
-        const core::channel::Reply reply = send(u"DO_INSTRUCTIONS"_s, {}, packets[i].path);
+        const auto withPasswords = revealed.constFind(packets[i].number);
+        const core::channel::Reply reply =
+            withPasswords == revealed.cend()
+                ? send(u"DO_INSTRUCTIONS"_s, {}, packets[i].path)
+                : send(u"DO_INSTRUCTIONS"_s, {}, packets[i].path, {}, *withPasswords);
         if (!reply.ok()) {
             if (reply.answer.contains(u"Duplicate entry"_s)) {
                 emit message(MessageKind::Warning, duplicateText());

@@ -156,7 +156,8 @@ private:
     void fixInfo();
     void finish();
     core::channel::Reply send(const QString &command, const QString &values = {},
-                              const QString &dataFile = {}, const QString &stringData = {});
+                              const QString &dataFile = {}, const QString &stringData = {},
+                              const QByteArray &dataBytes = {});
     // The gauge moved.
     void unit(qint64 done, qint64 total);
 

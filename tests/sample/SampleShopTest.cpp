@@ -86,6 +86,9 @@ TEST(SampleShopTest, EveryCatalogueFeatureHasDataToTry)
             u"SELECT count(*) FROM adv_store"_s,
             u"SELECT count(*) FROM topic_adv"_s,
             u"SELECT count(*) FROM store_adv"_s,
+            u"SELECT count(*) FROM client_field_set WHERE client_field_id IN "
+            u"(SELECT id FROM client_field WHERE isfolder = 0)"_s,
+            u"SELECT count(*) FROM manager WHERE pass <> ''"_s,
         };
         for (const QString &sql : filled)
             EXPECT_GT(count(sql), 0) << sql.toStdString();

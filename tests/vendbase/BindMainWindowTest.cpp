@@ -25,9 +25,6 @@ const Waiting kWaiting[] = {
     {u"AImport", u"TFImport"},
     {u"AExport", u"TFExportCSV"},
     {u"AGoodsVoice", u"TFGoodsVoice"},
-    {u"AManager", u"TFManager"},
-    {u"AClientField", u"TFClientField"},
-    {u"AClientRules", u"TFClientRules"},
     {u"AParnter", u"TFPartner"},
 };
 

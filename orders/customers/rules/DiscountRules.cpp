@@ -1,0 +1,95 @@
+#include "orders/customers/rules/DiscountRules.h"
+
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
+#include "orders/conditions/CheckoutAmounts.h"
+#include "platform/Failure.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace orders {
+
+DiscountRule typedDiscountRule(const QString &ordersSum, const QString &setProc, const QString &setSuma,
+                               qint64 categoryId)
+{
+    return {typedAmount(ordersSum, 2), typedAmount(setProc, 2), typedAmount(setSuma, 2), categoryId};
+}
+
+QString discountRuleListSql()
+{
+    return u"SELECT r.id, r.orders_sum, r.set_proc, r.set_suma, r.category_id, "
+           u"COALESCE(c.name, '') AS category_name "
+           u"FROM client_rules r LEFT JOIN category c ON c.id = r.category_id "
+           u"ORDER BY r.orders_sum, r.id"_s;
+}
+
+std::optional<DiscountRule> readDiscountRule(const QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery query = core::db::runSql(
+        db, u"SELECT orders_sum, set_proc, set_suma, category_id FROM client_rules WHERE id = ?"_s, {id});
+    if (!query.next())
+        return std::nullopt;
+    return DiscountRule{core::Money::fromStorage(query.value(0).toDouble(), 2),
+                        core::Money::fromStorage(query.value(1).toDouble(), 2),
+                        core::Money::fromStorage(query.value(2).toDouble(), 2), query.value(3).toLongLong()};
+}
+
+qint64 storeDiscountRule(const QSqlDatabase &db, qint64 id, const DiscountRule &rule)
+{
+    const double threshold = rule.ordersSum.roundedTo(2).toStorage(2);
+    core::db::Transaction transaction(db);
+    // Compared at two decimals, as the column keeps them: a REAL that once
+    // missed its rounding still meets its equal.
+    if (core::db::runSql(db, u"SELECT 1 FROM client_rules WHERE id <> ? AND ROUND(orders_sum, 2) = ? LIMIT 1"_s,
+                         {id, threshold})
+            .next())
+        throw platform::Failure(duplicateRuleMessage());
+    const QVariantList values{threshold, rule.categoryId, rule.setProc.roundedTo(2).toStorage(2),
+                              rule.setSuma.roundedTo(2).toStorage(2)};
+    bool stored = false;
+    if (id > 0) {
+        QVariantList bound = values;
+        bound.append(id);
+        stored = core::db::runSql(db,
+                                  u"UPDATE client_rules SET orders_sum = ?, category_id = ?, set_proc = ?, "
+                                  u"set_suma = ? WHERE id = ?"_s,
+                                  bound)
+                     .numRowsAffected() > 0;
+    }
+    if (!stored) {
+        id = core::db::runSql(db,
+                              u"INSERT INTO client_rules (orders_sum, category_id, set_proc, set_suma) "
+                              u"VALUES (?, ?, ?, ?)"_s,
+                              values)
+                 .lastInsertId()
+                 .toLongLong();
+    }
+    transaction.commit();
+    return id;
+}
+
+QString duplicateRuleMessage()
+{
+    return u"Правило для данной суммы заказов уже определено!"_s;
+}
+
+void deleteDiscountRules(const QSqlDatabase &db, const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    core::db::runSql(db, u"DELETE FROM client_rules WHERE id IN (SELECT value FROM json_each(?))"_s,
+                     {idJsonArray(ids)});
+}
+
+QList<CategoryChoice> discountCategories(const QSqlDatabase &db)
+{
+    QList<CategoryChoice> categories;
+    QSqlQuery query = core::db::runSql(db, u"SELECT id, name FROM category ORDER BY pos, id"_s);
+    while (query.next())
+        categories.append({query.value(0).toLongLong(), query.value(1).toString()});
+    return categories;
+}
+
+} // namespace orders

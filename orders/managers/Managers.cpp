@@ -1,0 +1,143 @@
+#include "orders/managers/Managers.h"
+
+#include "core/shopdb/Counters.h"
+#include "core/sql/Sql.h"
+#include "core/sql/Transaction.h"
+#include "orders/managers/ManagerPasswords.h"
+#include "platform/Failure.h"
+#include "platform/SecretStore.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace orders::managers {
+
+QString managerListSql()
+{
+    return u"SELECT id, name, email_full, email_short, pos FROM manager ORDER BY pos, id"_s;
+}
+
+QString managerFieldsRefusal(const ManagerFields &fields)
+{
+    if (fields.login == u"admin"_s)
+        return u"Поле логин не может иметь значение \"admin\"!"_s;
+    if (fields.login.isEmpty())
+        return u"Поле логин не может быть пустым!"_s;
+    if (fields.password.isEmpty())
+        return u"Поле пароль не может быть пустым!"_s;
+    return {};
+}
+
+ManagerFields readManager(const QSqlDatabase &db, platform::SecretStore &store, qint64 id)
+{
+    QSqlQuery row = core::db::runSql(db,
+                                     u"SELECT name, login, pass, email_full, email_short, charset_full, "
+                                     u"charset_short FROM manager WHERE id = ?"_s,
+                                     {id});
+    ManagerFields fields;
+    if (!row.next())
+        return fields;
+    fields.name = row.value(0).toString();
+    fields.login = row.value(1).toString();
+    fields.password = passwordOf(store, row.value(2).toString()).value_or(QString());
+    fields.emailFull = row.value(3).toString();
+    fields.emailShort = row.value(4).toString();
+    fields.charsetFull = row.value(5).toString();
+    fields.charsetShort = row.value(6).toString();
+    return fields;
+}
+
+qint64 storeManager(const QSqlDatabase &db, platform::SecretStore &store, qint64 id, const ManagerFields &fields)
+{
+    if (!store.isAvailable())
+        throw platform::Failure(storeUnavailableMessage());
+    // The same login with the same password, among the other managers.
+    QSqlQuery namesakes = core::db::runSql(db, u"SELECT pass FROM manager WHERE login = ? AND id <> ?"_s,
+                                           {fields.login.left(20), id});
+    while (namesakes.next()) {
+        if (passwordOf(store, namesakes.value(0).toString()) == fields.password)
+            throw platform::Failure(duplicateManagerMessage());
+    }
+    QString oldReference;
+    if (id > 0) {
+        QSqlQuery old = core::db::runSql(db, u"SELECT pass FROM manager WHERE id = ?"_s, {id});
+        if (old.next())
+            oldReference = old.value(0).toString();
+    }
+    // An unchanged password keeps its reference, so the upload sees no change.
+    const bool keep = isPasswordReference(oldReference) &&
+                      store.read(managerSecretKey(oldReference)) == fields.password;
+    const QString reference = keep ? oldReference : newPasswordReference();
+    if (!keep && !store.write(managerSecretKey(reference), fields.password))
+        throw platform::Failure(storeUnavailableMessage());
+
+    const QVariantList values{fields.name.left(50),       fields.login.left(20),       reference,
+                              fields.emailFull.left(75),  fields.emailShort.left(75),  fields.charsetFull.left(20),
+                              fields.charsetShort.left(20)};
+    try {
+        core::db::Transaction transaction(db);
+        bool stored = false;
+        if (id > 0) {
+            QVariantList bound = values;
+            bound.append(id);
+            stored = core::db::runSql(db,
+                                      u"UPDATE manager SET name = ?, login = ?, pass = ?, email_full = ?, "
+                                      u"email_short = ?, charset_full = ?, charset_short = ? WHERE id = ?"_s,
+                                      bound)
+                         .numRowsAffected() > 0;
+        }
+        if (!stored) {
+            QVariantList bound = values;
+            bound.append(core::db::nextCounter(db, u"manager_pos"_s));
+            id = core::db::runSql(db,
+                                  u"INSERT INTO manager (name, login, pass, email_full, email_short, "
+                                  u"charset_full, charset_short, pos) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                                  bound)
+                     .lastInsertId()
+                     .toLongLong();
+        }
+        transaction.commit();
+    } catch (...) {
+        if (!keep)
+            store.remove(managerSecretKey(reference));
+        throw;
+    }
+    // Only now is the old secret no longer referred to.
+    if (!keep && isPasswordReference(oldReference))
+        store.remove(managerSecretKey(oldReference));
+    return id;
+}
+
+QString duplicateManagerMessage()
+{
+    return u"Менеджер с таким логином и паролем уже существует!"_s;
+}
+
+void deleteManagers(const QSqlDatabase &db, platform::SecretStore &store, const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    QStringList references;
+    {
+        core::db::Transaction transaction(db);
+        QSqlQuery read = core::db::prepare(db, u"SELECT pass FROM manager WHERE id = ?"_s);
+        QSqlQuery remove = core::db::prepare(db, u"DELETE FROM manager WHERE id = ?"_s);
+        for (const qint64 id : ids) {
+            read.bindValue(0, id);
+            core::db::execPrepared(read);
+            if (read.next() && isPasswordReference(read.value(0).toString()))
+                references.append(read.value(0).toString());
+            read.finish();
+            remove.bindValue(0, id);
+            core::db::execPrepared(remove);
+        }
+        transaction.commit();
+    }
+    if (store.isAvailable()) {
+        for (const QString &reference : std::as_const(references))
+            store.remove(managerSecretKey(reference));
+    }
+}
+
+} // namespace orders::managers

@@ -1,0 +1,88 @@
+#pragma once
+
+// The discount assignment rules "Правила автоназначения скидок и их категорий"
+// (TFClientRules) and the rule dialog "Редактирование правила"
+// (TFClientRulesAdd), over orders/customers/rules/DiscountRules.h.
+
+#include "core/shopdb/OpenShop.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+
+namespace core {
+class DataGrid;
+namespace db {
+class SqlGridModel;
+}
+} // namespace core
+
+class TFClientRulesAdd : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFClientRulesAdd(QWidget *parent = nullptr);
+
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
+    void setTexts(const QString &ordersSum, const QString &setProc, const QString &setSuma);
+    QString ordersSumText() const;
+    QString setProcText() const;
+    QString setSumaText() const;
+
+    // In: the category to select; out (whatever the result): the chosen one, 0 for none.
+    qint64 CategoryId = 0;
+
+public:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    core::OpenShop m_shop;
+    QLineEdit *EOrdersSum = nullptr;
+    QLineEdit *ESetProc = nullptr;
+    QLineEdit *ESetSuma = nullptr;
+    QComboBox *DBCBDiscCat = nullptr;
+};
+
+class TFClientRules : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFClientRules(QWidget *parent = nullptr);
+
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
+
+public Q_SLOTS:
+    void ARulesAddExecute();
+    void ARulesEditExecute();
+    void ARulesDelExecute();
+    void UpdateButtons();
+
+public:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void reload(qint64 key, bool lastRow);
+    // Shows the dialog; true with the rule stored (its id in `id`).
+    bool runDialog(qint64 &id);
+
+    core::OpenShop m_shop;
+    TFClientRulesAdd *ClientRulesAdd = nullptr;
+    core::db::SqlGridModel *m_model = nullptr;
+    core::DataGrid *DBTable = nullptr;
+    QToolBar *TBTools = nullptr;
+    QAction *ARulesAdd = nullptr;
+    QAction *ARulesEdit = nullptr;
+    QAction *ARulesDel = nullptr;
+    QPushButton *BClose = nullptr;
+};

@@ -1,0 +1,329 @@
+#include "orders/ui/managers/UnitManager.h"
+
+#include "core/shopdb/ShopTables.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
+#include "core/widgets/GridLayout.h"
+#include "core/widgets/GridMoves.h"
+#include "core/widgets/ListWindow.h"
+#include "orders/managers/ManagerPasswords.h"
+#include "platform/SecretStore.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kManagerCaption = u"Менеджеры магазина"_s;
+
+QComboBox *managerCharsetBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->addItems({u"Windows-1251"_s, u"KOI8-R"_s});
+    box->lineEdit()->setMaxLength(20);
+    return box;
+}
+
+QLineEdit *managerEdit(QWidget *parent, const QString &name, int limit)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(limit);
+    return edit;
+}
+
+core::db::GridColumn managerColumn(const QString &field, const QString &title, int width)
+{
+    core::db::GridColumn column;
+    column.field = field;
+    column.title = title;
+    column.width = width;
+    return column;
+}
+
+} // namespace
+
+// --- the manager dialog -------------------------------------------------------------
+
+TFManagerParam::TFManagerParam(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"TFManagerParam"_s);
+    setWindowTitle(u"Параметры менеджера"_s);
+    platform::DialogSkeleton skeleton(this);
+    auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    EName = managerEdit(this, u"EName"_s, 50);
+    ELogin = managerEdit(this, u"ELogin"_s, 20);
+    EPass = managerEdit(this, u"EPass"_s, 20);
+    // Nobody looking over the user's shoulder reads it.
+    EPass->setEchoMode(QLineEdit::Password);
+    EEmailFull = managerEdit(this, u"EEmailFull"_s, 75);
+    CBCharsetFull = managerCharsetBox(this, u"CBCharsetFull"_s);
+    EEmailShort = managerEdit(this, u"EEmailShort"_s, 75);
+    CBCharsetShort = managerCharsetBox(this, u"CBCharsetShort"_s);
+    form->addRow(u"Имя менеджера"_s, EName);
+    auto *access = new QHBoxLayout;
+    auto *loginBox = new QFormLayout;
+    loginBox->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    loginBox->addRow(u"Логин"_s, ELogin);
+    auto *passBox = new QFormLayout;
+    passBox->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    passBox->addRow(u"Пароль"_s, EPass);
+    access->addLayout(loginBox);
+    access->addLayout(passBox);
+    form->addRow(access);
+    const auto mailRow = [&](const QString &caption, QLineEdit *edit, QComboBox *charset) {
+        auto *row = new QHBoxLayout;
+        auto *mail = new QFormLayout;
+        mail->setRowWrapPolicy(QFormLayout::WrapAllRows);
+        mail->addRow(caption, edit);
+        auto *code = new QFormLayout;
+        code->setRowWrapPolicy(QFormLayout::WrapAllRows);
+        code->addRow(u"Кодировка"_s, charset);
+        row->addLayout(mail, 3);
+        row->addLayout(code, 1);
+        form->addRow(row);
+    };
+    mailRow(u"E-mail для полных уведомлений"_s, EEmailFull, CBCharsetFull);
+    mailRow(u"E-mail для кратких уведомлений (например для SMS)"_s, EEmailShort, CBCharsetShort);
+    skeleton.body()->addLayout(form);
+    BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
+    skeleton.addButton(u"О&тмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    connect(BOk, &QPushButton::clicked, this, &TFManagerParam::BOkClick);
+    resize(520, 280);
+}
+
+orders::managers::ManagerFields TFManagerParam::fields() const
+{
+    return {EName->text(),       ELogin->text(),           EPass->text(),          EEmailFull->text(),
+            EEmailShort->text(), CBCharsetFull->currentText(), CBCharsetShort->currentText()};
+}
+
+void TFManagerParam::setFields(const orders::managers::ManagerFields &fields)
+{
+    EName->setText(fields.name);
+    ELogin->setText(fields.login);
+    EPass->setText(fields.password);
+    EEmailFull->setText(fields.emailFull);
+    EEmailShort->setText(fields.emailShort);
+    CBCharsetFull->setCurrentText(fields.charsetFull);
+    CBCharsetShort->setCurrentText(fields.charsetShort);
+}
+
+void TFManagerParam::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        EName->setFocus();
+}
+
+void TFManagerParam::BOkClick()
+{
+    const QString refusal = orders::managers::managerFieldsRefusal(fields());
+    if (!refusal.isEmpty()) {
+        platform::Messages::error(this, refusal);
+        return;
+    }
+    accept();
+}
+
+// --- the list -----------------------------------------------------------------------
+
+TFManager::TFManager(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"TFManager"_s);
+    setWindowTitle(kManagerCaption);
+    new core::TagConvention(this, {u"manager"_s});
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(kManagerCaption, this));
+    TBTools = new QToolBar(this);
+    TBTools->setObjectName(u"TBTools"_s);
+    TBTools->setIconSize(QSize(16, 16));
+    TBTools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(TBTools);
+    m_model = new core::db::SqlGridModel(this);
+    m_model->setColumns({managerColumn(u"id"_s, u"ID"_s, 50), managerColumn(u"name"_s, u"Имя менеджера"_s, 200),
+                         managerColumn(u"email_full"_s, u"E-mail для полных уведомлений"_s, 220),
+                         managerColumn(u"email_short"_s, u"E-mail для кратких уведомлений"_s, 220)});
+    DBTable = new core::DataGrid(this);
+    DBTable->setObjectName(u"DBTable"_s);
+    DBTable->setGridModel(m_model);
+    DBTable->applyDeclaredColumns();
+    layout->addWidget(DBTable, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BClose = new QPushButton(u"&Закрыть"_s, this);
+    BClose->setObjectName(u"BClose"_s);
+    BClose->setAutoDefault(false);
+    buttons->addWidget(BClose);
+    layout->addLayout(buttons);
+    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    AAdd = core::makeGridAction(this, u"AAdd"_s, u"Добавить менеджера"_s, QStyle::SP_FileDialogNewFolder);
+    AEdit = core::makeGridAction(this, u"AEdit"_s, u"Редактировать менеджера"_s, QStyle::SP_FileDialogDetailedView);
+    ADel = core::makeGridAction(this, u"ADel"_s, u"Удалить менеджера"_s, QStyle::SP_TrashIcon);
+    AUp = core::makeGridAction(this, u"AUp"_s, u"Переместить вверх"_s, QStyle::SP_ArrowUp);
+    ADown = core::makeGridAction(this, u"ADown"_s, u"Переместить вниз"_s, QStyle::SP_ArrowDown);
+    core::placeGridActions(TBTools, DBTable, {{AAdd, AEdit, ADel}, {AUp, ADown}});
+    connect(AAdd, &QAction::triggered, this, &TFManager::AAddExecute);
+    connect(AEdit, &QAction::triggered, this, &TFManager::AEditExecute);
+    connect(ADel, &QAction::triggered, this, &TFManager::ADelExecute);
+    connect(AUp, &QAction::triggered, this, &TFManager::AUpExecute);
+    connect(ADown, &QAction::triggered, this, &TFManager::ADownExecute);
+    core::routeGridKeys(DBTable, this, AAdd, ADel, AUp, ADown, AEdit);
+    connect(DBTable, &core::DataGrid::currentRowChanged, this, &TFManager::UpdateButtons);
+
+    ManagerParam = new TFManagerParam(this);
+    // Wide enough for the tool bar with its captions.
+    resize(920, 440);
+}
+
+void TFManager::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        const core::WindowLayout layout(m_shop.folder, objectName());
+        layout.loadGeometry(*this);
+        layout.loadGrid(u"DBTable"_s, *DBTable);
+    }
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // A shop made by an earlier version keeps plain passwords: they go into
+    // the secret store now (a store that cannot take them is reported).
+    platform::guarded(this, [this] {
+        orders::managers::movePlainPasswords(m_shop.database, platform::secretStore());
+    });
+    reload();
+    DBTable->setFocus();
+}
+
+void TFManager::done(int result)
+{
+    const core::WindowLayout layout(m_shop.folder, objectName());
+    layout.saveGeometry(*this);
+    layout.saveGrid(u"DBTable"_s, *DBTable);
+    m_model->clear();
+    QDialog::done(result);
+}
+
+void TFManager::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BClose->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFManager::reload(qint64 key)
+{
+    if (!platform::guarded(this, [&] {
+            m_model->setQuery(m_shop.database, orders::managers::managerListSql(), {}, u"id"_s);
+        }))
+        m_model->clear();
+    if (key != 0)
+        core::selectKeyOrLastRow(DBTable, key, false);
+    else if (m_model->rowCount() > 0)
+        DBTable->selection()->setCurrentRow(0);
+    UpdateButtons();
+}
+
+void TFManager::UpdateButtons()
+{
+    const int rows = m_model->isActive() ? m_model->rowCount() : 0;
+    const int row = DBTable->currentRow();
+    AAdd->setEnabled(true);
+    AEdit->setEnabled(rows > 0);
+    ADel->setEnabled(rows > 0);
+    AUp->setEnabled(rows > 0 && row > 0);
+    ADown->setEnabled(rows > 0 && row >= 0 && row < rows - 1);
+}
+
+void TFManager::runDialog(qint64 id, const orders::managers::ManagerFields &fields)
+{
+    ManagerParam->setFields(fields);
+    if (platform::Messages::runModal(ManagerParam) != QDialog::Accepted)
+        return;
+    const orders::managers::ManagerFields typed = ManagerParam->fields();
+    // The typed password is dropped from the dialog whatever happens next.
+    ManagerParam->setFields({});
+    qint64 stored = 0;
+    if (!platform::guarded(this, [&] {
+            stored = orders::managers::storeManager(m_shop.database, platform::secretStore(), id, typed);
+        }))
+        return;
+    reload(stored);
+}
+
+void TFManager::AAddExecute()
+{
+    runDialog(0, orders::managers::ManagerFields{});
+}
+
+void TFManager::AEditExecute()
+{
+    const qint64 id = DBTable->currentKey();
+    if (id <= 0)
+        return;
+    orders::managers::ManagerFields fields;
+    if (!platform::guarded(this, [&] {
+            fields = orders::managers::readManager(m_shop.database, platform::secretStore(), id);
+        }))
+        return;
+    runDialog(id, fields);
+}
+
+void TFManager::ADelExecute()
+{
+    if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранных менеджеров?"_s))
+        return;
+    // Only the rows selected in the grid go; the current row alone does not.
+    const QList<qint64> ids = DBTable->selectedKeys();
+    {
+        const platform::BusyCursor busy;
+        platform::guarded(this, [&] {
+            orders::managers::deleteManagers(m_shop.database, platform::secretStore(), ids);
+        });
+    }
+    reload();
+}
+
+void TFManager::move(bool up)
+{
+    platform::guarded(this, [&] {
+        const core::OrderedGrid grid{DBTable->selection(), m_shop.database, core::db::findShopTable(u"manager"),
+                                     u"id"_s, u"pos"_s, [this] { m_model->reload(); }};
+        if (up)
+            core::MoveSelectedUp(grid);
+        else
+            core::MoveSelectedDown(grid);
+    });
+    UpdateButtons();
+}
+
+void TFManager::AUpExecute()
+{
+    move(true);
+}
+
+void TFManager::ADownExecute()
+{
+    move(false);
+}
