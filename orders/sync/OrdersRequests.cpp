@@ -1,5 +1,7 @@
 #include "orders/sync/OrdersRequests.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace orders::sync {
@@ -21,6 +23,8 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
     OrdersPolicy policy;
     policy.scriptPath = u"/admin/orders.php"_s;
     policy.settingsFolder = shopFolder;
+    policy.searchByManager = true;
+    policy.searchPositionFile = shopFolder.isEmpty() ? QString() : QDir(shopFolder).filePath(u"Shop.ini"_s);
     return policy;
 }
 

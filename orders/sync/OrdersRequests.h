@@ -24,6 +24,12 @@ struct OrdersPolicy
     // The program's other switches (editor, search, reports, customers) follow,
     // each feature's in a block of its own.
 
+    // The order search: whether it offers the order's manager as a criterion
+    // (the order desk has none), and the INI file whose [ArchiveOrders] keeps
+    // the search window's place (Vendbase: the shop's "Shop.ini").
+    bool searchByManager = true;
+    QString searchPositionFile;
+
     static OrdersPolicy vendbase(const QString &shopFolder);
 };
 
