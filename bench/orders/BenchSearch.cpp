@@ -1,10 +1,11 @@
 // The order search on the generated shop (20,000 orders, 100,000 lines): each
 // criterion alone, and the goods name with a registration field together, as
 // the order file lists the orders found (the keys of its list, newest first).
-// Beside each figure, the raw cost in the same run: a scan of the same columns
-// by SQLite's own instr() (or the plain comparison for a number or a date),
-// stepped through the C API. Each figure is the best of five runs, with the
-// same page cache for both.
+// Beside each figure, the raw cost in the same run: the ids of the same orders
+// in the same order, found by a scan of the same columns with SQLite's own
+// instr() (or the plain comparison for a number or a date) and stepped through
+// the C API; and that scan alone, without the list's order. Each figure is
+// the best of five runs, with the same page cache for all.
 //
 // Targets: each < 100 ms and at most 2.5x its raw scan.
 #include "bench/orders/BenchSearch.h"
@@ -51,17 +52,14 @@ double bestOfFive(const std::function<void()> &work)
     return best;
 }
 
-struct RawScan
-{
-    QString sql;
-    QVariantList values;
-};
-
 struct SearchCase
 {
     const char *name;
     std::function<void(OrderSearchCriteria &)> set;
-    QList<RawScan> raw;
+    // The same orders found by SQLite's own functions: instr() for texts, the
+    // plain comparison for numbers and dates.
+    QString rawWhere;
+    QVariantList rawValues;
 };
 
 } // namespace
@@ -88,36 +86,31 @@ int benchOrderSearch(const QSqlDatabase &db)
     const QString dayText = day.toString(u"yyyy-MM-dd"_s);
 
     using C = OrderSearchCriteria;
-    const QString orders = u"SELECT id FROM archive_order WHERE "_s;
+    const QString inLines = u"id IN (SELECT order_id FROM archive_basket WHERE "_s;
+    const QString inFields = u"id IN (SELECT order_id FROM archive_client_field WHERE field_id = ? AND "
+                             "instr(value_text, ?) > 0)"_s;
     const QList<SearchCase> cases{
-        {"order code", [&](C &c) { c.orderCode = codePart; },
-         {{orders + u"instr(code, ?) > 0"_s, {codePart}}}},
+        {"order code", [&](C &c) { c.orderCode = codePart; }, u"instr(code, ?) > 0"_s, {codePart}},
         {"sum plus/minus", [](C &c) { c.sum = C::SumRange{core::Money::fromUnits(5000), core::Money::fromUnits(500)}; },
-         {{orders + u"total_sum >= ? AND total_sum <= ?"_s, {4500.0, 5500.0}}}},
-        {"start date", [&](C &c) { c.dateStart = day; }, {{orders + u"date_time >= ?"_s, {dayText}}}},
-        {"end date", [&](C &c) { c.dateEnd = day; }, {{orders + u"date_time < ?"_s, {dayText}}}},
-        {"payment box off", [](C &c) { c.paid = false; }, {{orders + u"get_payment <> 2"_s, {}}}},
-        {"status box off", [](C &c) { c.statuses[0] = false; }, {{orders + u"status <> 0"_s, {}}}},
-        {"customer id", [](C &c) { c.clientId = 77; }, {{orders + u"client_id = ?"_s, {77}}}},
-        {"partner id", [](C &c) { c.partnerId = 3; }, {{orders + u"partner_id = ?"_s, {3}}}},
-        {"manager", [](C &c) { c.managerId = 2; }, {{orders + u"manager_id = ?"_s, {2}}}},
-        {"goods code", [&](C &c) { c.goodsCode = lineCode; },
-         {{u"SELECT order_id FROM archive_basket WHERE instr(code, ?) > 0"_s, {lineCode}}}},
-        {"goods name", [&](C &c) { c.goodsName = lineName; },
-         {{u"SELECT order_id FROM archive_basket WHERE instr(name, ?) > 0"_s, {lineName}}}},
-        {"supplier", [](C &c) { c.providerId = 1; },
-         {{u"SELECT order_id FROM archive_basket WHERE provider_id = ?"_s, {1}}}},
-        {"registration field", [&](C &c) { c.clientField = C::ClientField{fieldId, fieldValue}; },
-         {{u"SELECT order_id FROM archive_client_field WHERE field_id = ? AND instr(value_text, ?) > 0"_s,
-           {fieldId, fieldValue}}}},
+         u"total_sum >= ? AND total_sum <= ?"_s, {4500.0, 5500.0}},
+        {"start date", [&](C &c) { c.dateStart = day; }, u"date_time >= ?"_s, {dayText}},
+        {"end date", [&](C &c) { c.dateEnd = day; }, u"date_time < ?"_s, {dayText}},
+        {"payment box off", [](C &c) { c.paid = false; }, u"get_payment <> 2"_s, {}},
+        {"status box off", [](C &c) { c.statuses[0] = false; }, u"status <> 0"_s, {}},
+        {"customer id", [](C &c) { c.clientId = 77; }, u"client_id = ?"_s, {77}},
+        {"partner id", [](C &c) { c.partnerId = 3; }, u"partner_id = ?"_s, {3}},
+        {"manager", [](C &c) { c.managerId = 2; }, u"manager_id = ?"_s, {2}},
+        {"goods code", [&](C &c) { c.goodsCode = lineCode; }, inLines + u"instr(code, ?) > 0)"_s, {lineCode}},
+        {"goods name", [&](C &c) { c.goodsName = lineName; }, inLines + u"instr(name, ?) > 0)"_s, {lineName}},
+        {"supplier", [](C &c) { c.providerId = 1; }, inLines + u"provider_id = ?)"_s, {1}},
+        {"registration field", [&](C &c) { c.clientField = C::ClientField{fieldId, fieldValue}; }, inFields,
+         {fieldId, fieldValue}},
         {"goods name + registration field",
          [&](C &c) {
              c.goodsName = lineName;
              c.clientField = C::ClientField{fieldId, fieldValue};
          },
-         {{u"SELECT order_id FROM archive_basket WHERE instr(name, ?) > 0"_s, {lineName}},
-          {u"SELECT order_id FROM archive_client_field WHERE field_id = ? AND instr(value_text, ?) > 0"_s,
-           {fieldId, fieldValue}}}},
+         inLines + u"instr(name, ?) > 0) AND "_s + inFields, {lineName, fieldId, fieldValue}},
     };
 
     int missed = 0;
@@ -130,15 +123,16 @@ int benchOrderSearch(const QSqlDatabase &db)
                                                             orders::search::orderSearchFilter(criteria));
             model.setQuery(db, list.sql, list.values, list.key);
         });
-        const double reference = bestOfFive([&] {
-            for (const RawScan &scan : test.raw)
-                stepRows(raw, scan.sql, scan.values);
-        });
+        const QString rawSql = u"SELECT id FROM archive_order WHERE "_s + test.rawWhere;
+        const double scan = bestOfFive([&] { stepRows(raw, rawSql, test.rawValues); });
+        const double reference =
+            bestOfFive([&] { stepRows(raw, rawSql + u" ORDER BY date_time DESC"_s, test.rawValues); });
         const double ratio = reference > 0 ? search / reference : 0.0;
         const bool ok = search < 100.0 && ratio <= 2.5;
         missed += ok ? 0 : 1;
-        std::printf("search: %-36s %6d found %8.1f ms   raw %8.1f ms   ratio %5.2f   (< 100 ms, <= 2.5x)%s\n",
-                    test.name, int(model.rowCount()), search, reference, ratio, ok ? "" : "   MISSED");
+        std::printf("search: %-32s %6d found %7.1f ms   raw %7.1f ms (scan alone %7.1f)   ratio %5.2f   "
+                    "(< 100 ms, <= 2.5x)%s\n",
+                    test.name, int(model.rowCount()), search, reference, scan, ratio, ok ? "" : "   MISSED");
         std::fflush(stdout);
     }
     return missed;

@@ -25,7 +25,7 @@ QString containsPattern(const QString &text)
 }
 
 // One table's conditions, joined into one EXISTS over that table's rows of the order.
-struct Conditions
+struct SearchConditions
 {
     QStringList parts;
     QVariantList values;
@@ -57,7 +57,7 @@ QString searchText(const QString &typed)
 
 archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
 {
-    Conditions order;
+    SearchConditions order;
     if (criteria.orderCode)
         order.add(u"archive_order.code LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.orderCode))});
     if (criteria.sum) {
@@ -87,23 +87,26 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
             order.add(u"archive_order.status <> %1"_s.arg(status));
     }
 
-    Conditions lines;
+    SearchConditions lines;
     if (criteria.goodsCode)
         lines.add(u"basket.code LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.goodsCode))});
     if (criteria.goodsName)
         lines.add(u"basket.name LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.goodsName))});
     if (criteria.providerId)
         lines.add(u"basket.provider_id = ?"_s, {*criteria.providerId});
+    // The orders that have one line meeting every line condition. The lines
+    // have no index by order, so they are read once, not once per order: the
+    // ids found are then looked up by the orders' own key.
     if (!lines.parts.isEmpty()) {
-        order.add(u"EXISTS (SELECT 1 FROM archive_basket basket WHERE basket.order_id = archive_order.id AND "_s +
+        order.add(u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s +
                       lines.parts.join(u" AND "_s) + u')',
                   lines.values);
     }
 
     if (criteria.clientField) {
         // instr() keeps the letter case and takes the text literally.
-        order.add(u"EXISTS (SELECT 1 FROM archive_client_field client WHERE client.order_id = archive_order.id "
-                  "AND client.field_id = ? AND instr(client.value_text, ?) > 0)"_s,
+        order.add(u"archive_order.id IN (SELECT client.order_id FROM archive_client_field client "
+                  "WHERE client.field_id = ? AND instr(client.value_text, ?) > 0)"_s,
                   {criteria.clientField->fieldId, searchText(criteria.clientField->value)});
     }
 

@@ -63,10 +63,10 @@ QString searchText(const QString &typed);
 // keeps the orders matching every criterion set. Order-code and goods texts
 // are found anywhere in their column, literally ("%" and "_" are plain
 // characters) and ignoring letter case in any alphabet; the registration
-// field value keeps its case. The conditions on basket lines stand in one
-// EXISTS, those on registration fields in another, so an order is found when
-// one of its lines meets all line conditions. Default criteria give an empty
-// filter: every placed order.
+// field value keeps its case. The conditions on basket lines stand together
+// in one subquery over the lines, those on registration fields in another, so
+// an order is found when one of its lines meets all line conditions. Default
+// criteria give an empty filter: every placed order.
 archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria);
 
 // The plus/minus of a percentage of the sum ("5%" ... "30%"), to the cent.

@@ -18,14 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSection = u"ArchiveOrders"_s;
-const QString kLeftKey = u"OrderSearchLeft"_s;
-const QString kTopKey = u"OrderSearchTop"_s;
+const QString kSearchPlaceSection = u"ArchiveOrders"_s;
+const QString kSearchLeftKey = u"OrderSearchLeft"_s;
+const QString kSearchTopKey = u"OrderSearchTop"_s;
 
 // A stored place counts when a good part of the window's title strip lies on
 // a screen: a place from a screen since removed would put the window where
 // nobody can reach it.
-bool reachable(const QRect &frame)
+bool reachableSearchPlace(const QRect &frame)
 {
     const QRect strip(frame.topLeft(), QSize(frame.width(), 24));
     for (const QScreen *screen : QGuiApplication::screens()) {
@@ -103,11 +103,11 @@ void TFOrderSearch::placeBeside(const QWidget *owner)
         const platform::IniFile ini(m_positionFile, platform::IniFile::Access::Private);
         bool ok = false;
         QPoint stored = place;
-        if (const int left = ini.read(kSection, kLeftKey).trimmed().toInt(&ok); ok)
+        if (const int left = ini.read(kSearchPlaceSection, kSearchLeftKey).trimmed().toInt(&ok); ok)
             stored.setX(left);
-        if (const int top = ini.read(kSection, kTopKey).trimmed().toInt(&ok); ok)
+        if (const int top = ini.read(kSearchPlaceSection, kSearchTopKey).trimmed().toInt(&ok); ok)
             stored.setY(top);
-        if (reachable(QRect(stored, frameGeometry().size())))
+        if (reachableSearchPlace(QRect(stored, frameGeometry().size())))
             place = stored;
     }
     // The frame is known once the window shows: the default place is then
@@ -205,8 +205,8 @@ void TFOrderSearch::closeEvent(QCloseEvent *event)
             this,
             [this] {
                 const platform::IniFile ini(m_positionFile, platform::IniFile::Access::Private);
-                ini.write(kSection, kLeftKey, QString::number(x()));
-                ini.write(kSection, kTopKey, QString::number(y()));
+                ini.write(kSearchPlaceSection, kSearchLeftKey, QString::number(x()));
+                ini.write(kSearchPlaceSection, kSearchTopKey, QString::number(y()));
             },
             title());
     }

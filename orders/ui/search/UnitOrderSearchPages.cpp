@@ -16,21 +16,21 @@ using namespace Qt::StringLiterals;
 namespace orders::ui {
 namespace {
 
-QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption)
+QCheckBox *searchCheckBox(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     return box;
 }
 
-QLineEdit *lineEdit(QWidget *parent, const QString &name)
+QLineEdit *searchLineEdit(QWidget *parent, const QString &name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
 }
 
-QComboBox *lookup(QWidget *parent, const QString &name)
+QComboBox *searchLookup(QWidget *parent, const QString &name)
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
@@ -39,7 +39,7 @@ QComboBox *lookup(QWidget *parent, const QString &name)
     return box;
 }
 
-QDateEdit *datePicker(QWidget *parent, const QString &name)
+QDateEdit *searchDatePicker(QWidget *parent, const QString &name)
 {
     auto *edit = new QDateEdit(parent);
     edit->setObjectName(name);
@@ -49,24 +49,24 @@ QDateEdit *datePicker(QWidget *parent, const QString &name)
 }
 
 // A text criterion's box follows its edit: ticked while the text is not empty.
-void tickWhileFilled(QCheckBox *box, QLineEdit *edit)
+void tickSearchWhileFilled(QCheckBox *box, QLineEdit *edit)
 {
     QObject::connect(edit, &QLineEdit::textChanged, box, [box](const QString &text) { box->setChecked(!text.isEmpty()); });
 }
 
 // A number criterion's box: ticked while the number typed is above 0.
-void tickWhilePositive(QCheckBox *box, QLineEdit *edit)
+void tickSearchWhilePositive(QCheckBox *box, QLineEdit *edit)
 {
     QObject::connect(edit, &QLineEdit::textChanged, box,
                      [box](const QString &text) { box->setChecked(orders::typedInteger(text) > 0); });
 }
 
-std::optional<QString> textIf(const QCheckBox *box, const QLineEdit *edit)
+std::optional<QString> searchTextIf(const QCheckBox *box, const QLineEdit *edit)
 {
     return box->isChecked() ? std::optional<QString>(edit->text()) : std::nullopt;
 }
 
-std::optional<qint64> integerIf(const QCheckBox *box, const QLineEdit *edit)
+std::optional<qint64> searchIntegerIf(const QCheckBox *box, const QLineEdit *edit)
 {
     return box->isChecked() ? std::optional<qint64>(orders::typedInteger(edit->text())) : std::nullopt;
 }
@@ -96,14 +96,14 @@ OrderSearchOrderPage::OrderSearchOrderPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"TSOrder"_s);
     auto *grid = new QGridLayout(this);
-    CBOrderCode = checkBox(this, u"CBOrderCode"_s, u"Код заказа содержит текст"_s);
-    EOrderCode = lineEdit(this, u"EOrderCode"_s);
+    CBOrderCode = searchCheckBox(this, u"CBOrderCode"_s, u"Код заказа содержит текст"_s);
+    EOrderCode = searchLineEdit(this, u"EOrderCode"_s);
     grid->addWidget(CBOrderCode, 0, 0);
     grid->addWidget(EOrderCode, 0, 1, 1, 4);
 
-    CBOrderSum = checkBox(this, u"CBOrderSum"_s, u"Сумма заказа"_s);
-    EOrderSum = lineEdit(this, u"EOrderSum"_s);
-    EOrderDelta = lineEdit(this, u"EOrderDelta"_s);
+    CBOrderSum = searchCheckBox(this, u"CBOrderSum"_s, u"Сумма заказа"_s);
+    EOrderSum = searchLineEdit(this, u"EOrderSum"_s);
+    EOrderDelta = searchLineEdit(this, u"EOrderDelta"_s);
     CBOrderDeltaProc = new QComboBox(this);
     CBOrderDeltaProc->setObjectName(u"CBOrderDeltaProc"_s);
     for (const int percent : search::tolerancePercents())
@@ -115,10 +115,10 @@ OrderSearchOrderPage::OrderSearchOrderPage(QWidget *parent) : QWidget(parent)
     grid->addWidget(EOrderDelta, 1, 3);
     grid->addWidget(CBOrderDeltaProc, 1, 4);
 
-    CBOrderDateStart = checkBox(this, u"CBOrderDateStart"_s, u"Начиная с"_s);
-    DTOrderDateStart = datePicker(this, u"DTOrderDateStart"_s);
-    CBOrderDateEnd = checkBox(this, u"CBOrderDateEnd"_s, u"заканчивая до"_s);
-    DTOrderDateEnd = datePicker(this, u"DTOrderDateEnd"_s);
+    CBOrderDateStart = searchCheckBox(this, u"CBOrderDateStart"_s, u"Начиная с"_s);
+    DTOrderDateStart = searchDatePicker(this, u"DTOrderDateStart"_s);
+    CBOrderDateEnd = searchCheckBox(this, u"CBOrderDateEnd"_s, u"заканчивая до"_s);
+    DTOrderDateEnd = searchDatePicker(this, u"DTOrderDateEnd"_s);
     grid->addWidget(CBOrderDateStart, 2, 0);
     grid->addWidget(DTOrderDateStart, 2, 1);
     grid->addWidget(CBOrderDateEnd, 2, 2);
@@ -126,20 +126,20 @@ OrderSearchOrderPage::OrderSearchOrderPage(QWidget *parent) : QWidget(parent)
 
     auto *marks = new QHBoxLayout;
     auto *payments = new QVBoxLayout;
-    CBPayment1 = checkBox(this, u"CBPayment1"_s, u"Не оплаченные"_s);
-    CBPayment2 = checkBox(this, u"CBPayment2"_s, u"Оплаченные"_s);
+    CBPayment1 = searchCheckBox(this, u"CBPayment1"_s, u"Не оплаченные"_s);
+    CBPayment2 = searchCheckBox(this, u"CBPayment2"_s, u"Оплаченные"_s);
     payments->addWidget(CBPayment1);
     payments->addWidget(CBPayment2);
     payments->addStretch();
     marks->addLayout(payments);
     auto *statuses = new QGridLayout;
-    CBStatus = checkBox(this, u"CBStatus"_s, QString());
+    CBStatus = searchCheckBox(this, u"CBStatus"_s, QString());
     CBStatus->setToolTip(u"Все статусы"_s);
     statuses->addWidget(CBStatus, 0, 0, Qt::AlignTop);
     const QStringList captions{u"Новые заказы"_s, u"Принятые к вып."_s, u"В процессе доставки"_s,
                                u"Выполненные"_s, u"Аннулированные"_s};
     for (int status = 0; status < captions.size(); ++status) {
-        QCheckBox *box = checkBox(this, u"CBStatus"_s + QString::number(status), captions.at(status));
+        QCheckBox *box = searchCheckBox(this, u"CBStatus"_s + QString::number(status), captions.at(status));
         statuses->addWidget(box, status, 1);
         m_statuses.append(box);
     }
@@ -151,7 +151,7 @@ OrderSearchOrderPage::OrderSearchOrderPage(QWidget *parent) : QWidget(parent)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    tickWhileFilled(CBOrderCode, EOrderCode);
+    tickSearchWhileFilled(CBOrderCode, EOrderCode);
     connect(EOrderSum, &QLineEdit::textChanged, this,
             [this](const QString &text) { CBOrderSum->setChecked(orders::typedFigure(text, 2) > core::Money()); });
     connect(EOrderSum, &QLineEdit::textEdited, this, [this] { CBOrderDeltaProc->setCurrentIndex(-1); });
@@ -192,7 +192,7 @@ void OrderSearchOrderPage::reset(const QDate &today)
 
 void OrderSearchOrderPage::fill(search::OrderSearchCriteria &criteria) const
 {
-    criteria.orderCode = textIf(CBOrderCode, EOrderCode);
+    criteria.orderCode = searchTextIf(CBOrderCode, EOrderCode);
     if (CBOrderSum->isChecked())
         criteria.sum = search::OrderSearchCriteria::SumRange{orders::typedFigure(EOrderSum->text(), 2),
                                                              orders::typedFigure(EOrderDelta->text(), 2)};
@@ -212,12 +212,12 @@ OrderSearchGoodsPage::OrderSearchGoodsPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"TSGoods"_s);
     auto *grid = new QGridLayout(this);
-    CBGoodsCode = checkBox(this, u"CBGoodsCode"_s, u"Код товара содержит текст"_s);
-    EGoodsCode = lineEdit(this, u"EGoodsCode"_s);
-    CBGoodsName = checkBox(this, u"CBGoodsName"_s, u"Наименование товара содержит текст"_s);
-    EGoodsName = lineEdit(this, u"EGoodsName"_s);
-    CBProvider = checkBox(this, u"CBProvider"_s, u"Товары поставщика"_s);
-    DBProvider = lookup(this, u"DBProvider"_s);
+    CBGoodsCode = searchCheckBox(this, u"CBGoodsCode"_s, u"Код товара содержит текст"_s);
+    EGoodsCode = searchLineEdit(this, u"EGoodsCode"_s);
+    CBGoodsName = searchCheckBox(this, u"CBGoodsName"_s, u"Наименование товара содержит текст"_s);
+    EGoodsName = searchLineEdit(this, u"EGoodsName"_s);
+    CBProvider = searchCheckBox(this, u"CBProvider"_s, u"Товары поставщика"_s);
+    DBProvider = searchLookup(this, u"DBProvider"_s);
     grid->addWidget(CBGoodsCode, 0, 0);
     grid->addWidget(EGoodsCode, 0, 1);
     grid->addWidget(CBGoodsName, 1, 0);
@@ -226,8 +226,8 @@ OrderSearchGoodsPage::OrderSearchGoodsPage(QWidget *parent) : QWidget(parent)
     grid->addWidget(DBProvider, 2, 1);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
-    tickWhileFilled(CBGoodsCode, EGoodsCode);
-    tickWhileFilled(CBGoodsName, EGoodsName);
+    tickSearchWhileFilled(CBGoodsCode, EGoodsCode);
+    tickSearchWhileFilled(CBGoodsName, EGoodsName);
     connect(DBProvider, &QComboBox::activated, this, [this] { CBProvider->setChecked(true); });
 }
 
@@ -241,8 +241,8 @@ void OrderSearchGoodsPage::reset()
 
 void OrderSearchGoodsPage::fill(search::OrderSearchCriteria &criteria) const
 {
-    criteria.goodsCode = textIf(CBGoodsCode, EGoodsCode);
-    criteria.goodsName = textIf(CBGoodsName, EGoodsName);
+    criteria.goodsCode = searchTextIf(CBGoodsCode, EGoodsCode);
+    criteria.goodsName = searchTextIf(CBGoodsName, EGoodsName);
     if (CBProvider->isChecked())
         criteria.providerId = chosenId(DBProvider);
 }
@@ -258,11 +258,11 @@ OrderSearchClientPage::OrderSearchClientPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"TSClient"_s);
     auto *grid = new QGridLayout(this);
-    CBClientField = checkBox(this, u"CBClientField"_s, u"Регистрационное поле покупателя"_s);
-    DBLCBClient = lookup(this, u"DBLCBClient"_s);
-    EClientField = lineEdit(this, u"EClientField"_s);
-    CBClientID = checkBox(this, u"CBClientID"_s, u"ID покупателя"_s);
-    EClientID = lineEdit(this, u"EClientID"_s);
+    CBClientField = searchCheckBox(this, u"CBClientField"_s, u"Регистрационное поле покупателя"_s);
+    DBLCBClient = searchLookup(this, u"DBLCBClient"_s);
+    EClientField = searchLineEdit(this, u"EClientField"_s);
+    CBClientID = searchCheckBox(this, u"CBClientID"_s, u"ID покупателя"_s);
+    EClientID = searchLineEdit(this, u"EClientID"_s);
     grid->addWidget(CBClientField, 0, 0);
     grid->addWidget(DBLCBClient, 0, 1);
     grid->addWidget(new QLabel(u"содержит текст (с учетом регистра)"_s, this), 1, 0, Qt::AlignRight);
@@ -273,7 +273,7 @@ OrderSearchClientPage::OrderSearchClientPage(QWidget *parent) : QWidget(parent)
     grid->setColumnStretch(1, 1);
     connect(DBLCBClient, &QComboBox::activated, this, [this] { CBClientField->setChecked(true); });
     connect(EClientField, &QLineEdit::textChanged, this, [this] { CBClientField->setChecked(true); });
-    tickWhilePositive(CBClientID, EClientID);
+    tickSearchWhilePositive(CBClientID, EClientID);
 }
 
 void OrderSearchClientPage::reset()
@@ -290,7 +290,7 @@ void OrderSearchClientPage::fill(search::OrderSearchCriteria &criteria) const
         if (const std::optional<qint64> field = chosenId(DBLCBClient))
             criteria.clientField = search::OrderSearchCriteria::ClientField{*field, EClientField->text()};
     }
-    criteria.clientId = integerIf(CBClientID, EClientID);
+    criteria.clientId = searchIntegerIf(CBClientID, EClientID);
 }
 
 void OrderSearchClientPage::loadLookups(const QList<search::LookupItem> &fields)
@@ -304,14 +304,14 @@ OrderSearchExtraPage::OrderSearchExtraPage(QWidget *parent, bool byManager) : QW
 {
     setObjectName(u"TSExtra"_s);
     auto *grid = new QGridLayout(this);
-    CBPartnerID = checkBox(this, u"CBPartnerID"_s, u"ID партнера"_s);
-    EPartnerID = lineEdit(this, u"EPartnerID"_s);
+    CBPartnerID = searchCheckBox(this, u"CBPartnerID"_s, u"ID партнера"_s);
+    EPartnerID = searchLineEdit(this, u"EPartnerID"_s);
     grid->addWidget(CBPartnerID, 0, 0);
     grid->addWidget(EPartnerID, 0, 1);
-    tickWhilePositive(CBPartnerID, EPartnerID);
+    tickSearchWhilePositive(CBPartnerID, EPartnerID);
     if (byManager) {
-        CBManagerID = checkBox(this, u"CBManagerID"_s, u"Mенеджер заказа"_s);
-        DBManager = lookup(this, u"DBManager"_s);
+        CBManagerID = searchCheckBox(this, u"CBManagerID"_s, u"Mенеджер заказа"_s);
+        DBManager = searchLookup(this, u"DBManager"_s);
         grid->addWidget(CBManagerID, 1, 0);
         grid->addWidget(DBManager, 1, 1);
         connect(DBManager, &QComboBox::activated, this, [this] { CBManagerID->setChecked(true); });
@@ -330,7 +330,7 @@ void OrderSearchExtraPage::reset()
 
 void OrderSearchExtraPage::fill(search::OrderSearchCriteria &criteria) const
 {
-    criteria.partnerId = integerIf(CBPartnerID, EPartnerID);
+    criteria.partnerId = searchIntegerIf(CBPartnerID, EPartnerID);
     if (CBManagerID && CBManagerID->isChecked())
         criteria.managerId = chosenId(DBManager);
 }
