@@ -71,17 +71,20 @@ int benchOrderSearch(const QSqlDatabase &db)
     const QString codePart = QString::number(someOrder).right(3);
     auto text = [&](const QString &sql) {
         core::db::RawStatement statement(raw, sql);
-        return statement.next() ? QString::fromUtf8(reinterpret_cast<const char *>(
-                                      sqlite3_column_text(statement.get(), 0)))
+        return statement.next() ? QString::fromUtf8(
+                                      reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)))
                                 : QString();
     };
-    const QString lineCode = text(u"SELECT code FROM archive_basket ORDER BY id LIMIT 1 OFFSET 5000"_s).left(5);
-    const QString lineName = text(u"SELECT name FROM archive_basket ORDER BY id LIMIT 1 OFFSET 9000"_s).left(8);
+    const QString lineCode =
+        text(u"SELECT code FROM archive_basket ORDER BY id LIMIT 1 OFFSET 5000"_s).left(5);
+    const QString lineName =
+        text(u"SELECT name FROM archive_basket ORDER BY id LIMIT 1 OFFSET 9000"_s).left(8);
     const qint64 fieldId = scalarOf(db, u"SELECT field_id FROM archive_client_field WHERE field_id > 0 AND "
                                         "value_text <> '' ORDER BY field_id LIMIT 1 OFFSET 30000"_s);
-    const QString fieldValue = text(u"SELECT value_text FROM archive_client_field WHERE field_id = %1 ORDER BY "
-                                    "order_id LIMIT 1 OFFSET 500"_s.arg(fieldId))
-                                   .left(6);
+    const QString fieldValue =
+        text(u"SELECT value_text FROM archive_client_field WHERE field_id = %1 ORDER BY "
+             "order_id LIMIT 1 OFFSET 500"_s.arg(fieldId))
+            .left(6);
     const QDate day(2024, 6, 1);
     const QString dayText = day.toString(u"yyyy-MM-dd"_s);
 
@@ -91,8 +94,12 @@ int benchOrderSearch(const QSqlDatabase &db)
                              "instr(value_text, ?) > 0)"_s;
     const QList<SearchCase> cases{
         {"order code", [&](C &c) { c.orderCode = codePart; }, u"instr(code, ?) > 0"_s, {codePart}},
-        {"sum plus/minus", [](C &c) { c.sum = C::SumRange{core::Money::fromUnits(5000), core::Money::fromUnits(500)}; },
-         u"total_sum >= ? AND total_sum <= ?"_s, {4500.0, 5500.0}},
+        {"sum plus/minus",
+         [](C &c) {
+             c.sum = C::SumRange{core::Money::fromUnits(5000), core::Money::fromUnits(500)};
+         },
+         u"total_sum >= ? AND total_sum <= ?"_s,
+         {4500.0, 5500.0}},
         {"start date", [&](C &c) { c.dateStart = day; }, u"date_time >= ?"_s, {dayText}},
         {"end date", [&](C &c) { c.dateEnd = day; }, u"date_time < ?"_s, {dayText}},
         {"payment box off", [](C &c) { c.paid = false; }, u"get_payment <> 2"_s, {}},
@@ -103,14 +110,19 @@ int benchOrderSearch(const QSqlDatabase &db)
         {"goods code", [&](C &c) { c.goodsCode = lineCode; }, inLines + u"instr(code, ?) > 0)"_s, {lineCode}},
         {"goods name", [&](C &c) { c.goodsName = lineName; }, inLines + u"instr(name, ?) > 0)"_s, {lineName}},
         {"supplier", [](C &c) { c.providerId = 1; }, inLines + u"provider_id = ?)"_s, {1}},
-        {"registration field", [&](C &c) { c.clientField = C::ClientField{fieldId, fieldValue}; }, inFields,
+        {"registration field",
+         [&](C &c) {
+             c.clientField = C::ClientField{fieldId, fieldValue};
+         },
+         inFields,
          {fieldId, fieldValue}},
         {"goods name + registration field",
          [&](C &c) {
              c.goodsName = lineName;
              c.clientField = C::ClientField{fieldId, fieldValue};
          },
-         inLines + u"instr(name, ?) > 0) AND "_s + inFields, {lineName, fieldId, fieldValue}},
+         inLines + u"instr(name, ?) > 0) AND "_s + inFields,
+         {lineName, fieldId, fieldValue}},
     };
 
     int missed = 0;

@@ -59,7 +59,8 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
 {
     SearchConditions order;
     if (criteria.orderCode)
-        order.add(u"archive_order.code LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.orderCode))});
+        order.add(u"archive_order.code LIKE ? ESCAPE '\\'"_s,
+                  {containsPattern(searchText(*criteria.orderCode))});
     if (criteria.sum) {
         // Stored sums are rounded to the cent, so are the bounds: both ends included.
         order.add(u"archive_order.total_sum >= ? AND archive_order.total_sum <= ?"_s,
@@ -135,7 +136,8 @@ QList<LookupItem> searchProviders(const QSqlDatabase &db)
 
 QList<LookupItem> searchClientFields(const QSqlDatabase &db)
 {
-    return lookupItems(db, u"SELECT id, name FROM client_field WHERE COALESCE(isfolder, 0) = 0 ORDER BY absindex"_s);
+    return lookupItems(
+        db, u"SELECT id, name FROM client_field WHERE COALESCE(isfolder, 0) = 0 ORDER BY absindex"_s);
 }
 
 QList<LookupItem> searchManagers(const QSqlDatabase &db)

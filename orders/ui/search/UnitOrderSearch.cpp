@@ -71,8 +71,10 @@ TFOrderSearch::TFOrderSearch(QWidget *parent, bool byManager)
     layout->addLayout(row);
 
     auto guardedClick = [this](QPushButton *source, void (TFOrderSearch::*handler)()) {
-        connect(source, &QPushButton::clicked, this,
-                [this, handler] { platform::guarded(this, [this, handler] { (this->*handler)(); }, title()); });
+        connect(source, &QPushButton::clicked, this, [this, handler] {
+            platform::guarded(
+                this, [this, handler] { (this->*handler)(); }, title());
+        });
     };
     guardedClick(BSearch, &TFOrderSearch::BSearchClick);
     guardedClick(BReset, &TFOrderSearch::BResetClick);
@@ -98,7 +100,8 @@ void TFOrderSearch::placeBeside(const QWidget *owner)
     ensurePolished();
     adjustSize();
     const QRect ownerFrame = owner ? owner->frameGeometry() : QRect();
-    QPoint place(ownerFrame.x() + ownerFrame.width() - frameGeometry().width(), ownerFrame.y());
+    const QPoint beside(ownerFrame.x() + ownerFrame.width() - frameGeometry().width(), ownerFrame.y());
+    QPoint place = beside;
     if (!m_positionFile.isEmpty()) {
         const platform::IniFile ini(m_positionFile, platform::IniFile::Access::Private);
         bool ok = false;
@@ -112,7 +115,7 @@ void TFOrderSearch::placeBeside(const QWidget *owner)
     }
     // The frame is known once the window shows: the default place is then
     // taken again with it.
-    m_besideOwner = place.x() + frameGeometry().width() == ownerFrame.x() + ownerFrame.width() ? owner : nullptr;
+    m_besideOwner = place == beside ? owner : nullptr;
     move(place);
 }
 
@@ -177,7 +180,8 @@ void TFOrderSearch::showEvent(QShowEvent *event)
         title());
     if (m_firstShow) {
         m_firstShow = false;
-        platform::guarded(this, [this] { BResetClick(); }, title());
+        platform::guarded(
+            this, [this] { BResetClick(); }, title());
     }
 }
 

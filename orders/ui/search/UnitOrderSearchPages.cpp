@@ -51,7 +51,8 @@ QDateEdit *searchDatePicker(QWidget *parent, const QString &name)
 // A text criterion's box follows its edit: ticked while the text is not empty.
 void tickSearchWhileFilled(QCheckBox *box, QLineEdit *edit)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, box, [box](const QString &text) { box->setChecked(!text.isEmpty()); });
+    QObject::connect(edit, &QLineEdit::textChanged, box,
+                     [box](const QString &text) { box->setChecked(!text.isEmpty()); });
 }
 
 // A number criterion's box: ticked while the number typed is above 0.
@@ -152,8 +153,9 @@ OrderSearchOrderPage::OrderSearchOrderPage(QWidget *parent) : QWidget(parent)
     grid->setColumnStretch(3, 1);
 
     tickSearchWhileFilled(CBOrderCode, EOrderCode);
-    connect(EOrderSum, &QLineEdit::textChanged, this,
-            [this](const QString &text) { CBOrderSum->setChecked(orders::typedFigure(text, 2) > core::Money()); });
+    connect(EOrderSum, &QLineEdit::textChanged, this, [this](const QString &text) {
+        CBOrderSum->setChecked(orders::typedFigure(text, 2) > core::Money());
+    });
     connect(EOrderSum, &QLineEdit::textEdited, this, [this] { CBOrderDeltaProc->setCurrentIndex(-1); });
     connect(EOrderDelta, &QLineEdit::textChanged, this, [this] { CBOrderSum->setChecked(true); });
     connect(CBOrderDeltaProc, &QComboBox::activated, this, &OrderSearchOrderPage::chooseTolerance);
@@ -170,7 +172,8 @@ void OrderSearchOrderPage::chooseTolerance(int index)
     if (index < 0)
         return;
     const core::Money sum = orders::typedFigure(EOrderSum->text(), 2);
-    EOrderDelta->setText(orders::figureText(search::sumTolerance(sum, CBOrderDeltaProc->itemData(index).toInt())));
+    EOrderDelta->setText(
+        orders::figureText(search::sumTolerance(sum, CBOrderDeltaProc->itemData(index).toInt())));
 }
 
 void OrderSearchOrderPage::reset(const QDate &today)

@@ -34,8 +34,9 @@ protected:
         // that afternoon; 3: done, the minute before; 4: annulled, the next midnight.
         ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-03-12 00:00:00"_s,
                                 {{u"total_sum"_s, 900.0}, {u"client_id"_s, 5}}));
-        ASSERT_TRUE(placedOrder(db, 2, 1, 2, u"2024-03-12 15:30:00"_s,
-                                {{u"code"_s, u"Б-ЗАКАЗ-2"_s}, {u"total_sum"_s, 1100.0}, {u"manager_id"_s, 3}}));
+        ASSERT_TRUE(
+            placedOrder(db, 2, 1, 2, u"2024-03-12 15:30:00"_s,
+                        {{u"code"_s, u"Б-ЗАКАЗ-2"_s}, {u"total_sum"_s, 1100.0}, {u"manager_id"_s, 3}}));
         ASSERT_TRUE(placedOrder(db, 3, 3, 1, u"2024-03-11 23:59:59"_s,
                                 {{u"total_sum"_s, 1100.01}, {u"partner_id"_s, 7}}));
         ASSERT_TRUE(placedOrder(db, 4, 4, 2, u"2024-03-13 00:00:00"_s, {{u"total_sum"_s, 899.99}}));
@@ -59,8 +60,13 @@ protected:
     void line(qint64 id, qint64 order, const QString &code, const QString &name, qint64 provider)
     {
         ASSERT_TRUE(insertRow(db, u"archive_basket"_s,
-                              {{u"id"_s, id}, {u"order_id"_s, order}, {u"store_id"_s, id}, {u"code"_s, code},
-                               {u"name"_s, name}, {u"provider_id"_s, provider}, {u"how"_s, 1}}));
+                              {{u"id"_s, id},
+                               {u"order_id"_s, order},
+                               {u"store_id"_s, id},
+                               {u"code"_s, code},
+                               {u"name"_s, name},
+                               {u"provider_id"_s, provider},
+                               {u"how"_s, 1}}));
     }
     void field(qint64 order, qint64 fieldId, const QString &value)
     {
@@ -97,31 +103,52 @@ TEST_F(OrderSearch, EachCriterionFindsItsOrders)
     const QList<SearchCase> cases{
         {"nothing ticked lists every order", [](C &) {}, {1, 2, 3, 4}},
         {"sum 1000 plus/minus 10 % takes 900 and 1100, not a cent beyond",
-         [](C &c) { c.sum = C::SumRange{money("1000"), orders::search::sumTolerance(money("1000"), 10)}; },
+         [](C &c) {
+             c.sum = C::SumRange{money("1000"), orders::search::sumTolerance(money("1000"), 10)};
+         },
          {1, 2}},
         {"one day as start and end includes its midnight, not the next",
-         [](C &c) { c.dateStart = c.dateEnd = QDate(2024, 3, 12); }, {1, 2}},
+         [](C &c) { c.dateStart = c.dateEnd = QDate(2024, 3, 12); },
+         {1, 2}},
         {"start day alone", [](C &c) { c.dateStart = QDate(2024, 3, 12); }, {1, 2, 4}},
         {"end day alone", [](C &c) { c.dateEnd = QDate(2024, 3, 11); }, {3}},
         {"goods code ab finds xABy and ab, the order once", [](C &c) { c.goodsCode = u"ab"_s; }, {1}},
         {"goods name ignores Cyrillic case", [](C &c) { c.goodsName = u"стол"_s; }, {1, 2}},
         {"order code ignores Cyrillic case", [](C &c) { c.orderCode = u"б-заказ"_s; }, {2}},
-        {"code and name must meet on one line", [](C &c) {
+        {"code and name must meet on one line",
+         [](C &c) {
              c.goodsCode = u"xAB"_s;
              c.goodsName = u"Стул"_s;
-         }, {}},
-        {"code and name on the same line", [](C &c) {
+         },
+         {}},
+        {"code and name on the same line",
+         [](C &c) {
              c.goodsCode = u"xAB"_s;
              c.goodsName = u"письм"_s;
-         }, {1}},
-        {"field value keeps its case", [](C &c) { c.clientField = C::ClientField{10, u"Ivan"_s}; }, {1}},
-        {"field value in lower case", [](C &c) { c.clientField = C::ClientField{10, u"ivan"_s}; }, {2}},
-        {"field value counts only in its field", [](C &c) { c.clientField = C::ClientField{11, u"ivan"_s}; }, {}},
+         },
+         {1}},
+        {"field value keeps its case",
+         [](C &c) {
+             c.clientField = C::ClientField{10, u"Ivan"_s};
+         },
+         {1}},
+        {"field value in lower case",
+         [](C &c) {
+             c.clientField = C::ClientField{10, u"ivan"_s};
+         },
+         {2}},
+        {"field value counts only in its field",
+         [](C &c) {
+             c.clientField = C::ClientField{11, u"ivan"_s};
+         },
+         {}},
         {"a double quote searches for a backquote", [](C &c) { c.goodsName = u"\"Классик\""_s; }, {4}},
-        {"supplier and field together", [](C &c) {
+        {"supplier and field together",
+         [](C &c) {
              c.providerId = 1;
              c.clientField = C::ClientField{10, u"Ivan"_s};
-         }, {1}},
+         },
+         {1}},
         {"supplier alone", [](C &c) { c.providerId = 2; }, {1, 2}},
         {"both payment boxes off find nothing", [](C &c) { c.paid = c.unpaid = false; }, {}},
         {"paid only", [](C &c) { c.unpaid = false; }, {2, 4}},

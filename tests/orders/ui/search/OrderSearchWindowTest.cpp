@@ -6,8 +6,8 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
-#include "core/widgets/DataGrid.h"
 #include "core/sql/SqlGridModel.h"
+#include "core/widgets/DataGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/search/SearchWindows.h"
 #include "orders/ui/search/UnitOrderSearch.h"
@@ -45,13 +45,19 @@ protected:
         shop.folder = newShop();
         shop.database = open(shop.folder);
         db = shop.database;
-        ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-03-12 10:00:00"_s, {{u"code"_s, u"A-1"_s}, {u"manager_id"_s, 3}}));
+        ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-03-12 10:00:00"_s,
+                                {{u"code"_s, u"A-1"_s}, {u"manager_id"_s, 3}}));
         ASSERT_TRUE(placedOrder(db, 2, 1, 2, u"2024-03-13 10:00:00"_s, {{u"code"_s, u"C-2"_s}}));
         ASSERT_TRUE(placedOrder(db, 3, 0, 1, u"2024-03-14 10:00:00"_s, {{u"code"_s, u"B-3"_s}}));
-        for (const auto &[id, order, code] : {std::tuple{1, 1, "ab-1"}, std::tuple{2, 2, "cd-2"}, std::tuple{3, 3, "AB-3"}})
+        for (const auto &[id, order, code] :
+             {std::tuple{1, 1, "ab-1"}, std::tuple{2, 2, "cd-2"}, std::tuple{3, 3, "AB-3"}})
             ASSERT_TRUE(insertRow(db, u"archive_basket"_s,
-                                  {{u"id"_s, id}, {u"order_id"_s, order}, {u"store_id"_s, id},
-                                   {u"code"_s, QString::fromLatin1(code)}, {u"name"_s, u"Товар"_s}, {u"how"_s, 1}}));
+                                  {{u"id"_s, id},
+                                   {u"order_id"_s, order},
+                                   {u"store_id"_s, id},
+                                   {u"code"_s, QString::fromLatin1(code)},
+                                   {u"name"_s, u"Товар"_s},
+                                   {u"how"_s, 1}}));
         ASSERT_TRUE(insertRow(db, u"manager"_s, {{u"id"_s, 3}, {u"name"_s, u"Ольга"_s}, {u"pos"_s, 1}}));
         ASSERT_TRUE(insertRow(db, u"manager"_s, {{u"id"_s, 4}, {u"name"_s, u"Павел"_s}, {u"pos"_s, 2}}));
         menu = std::make_unique<QMenu>();
@@ -86,15 +92,8 @@ protected:
         action->trigger();
         return child<TFOrderSearch>(window.get(), "TFOrderSearch");
     }
-    QList<qint64> listed()
-    {
-        return child<core::DataGrid>(window.get(), "DBOrders")->gridModel()->keys();
-    }
-    template <class W>
-    W *in(TFOrderSearch *search, const char *name)
-    {
-        return child<W>(search, name);
-    }
+    QList<qint64> listed() { return child<core::DataGrid>(window.get(), "DBOrders")->gridModel()->keys(); }
+    template <class W> W *in(TFOrderSearch *search, const char *name) { return child<W>(search, name); }
     void type(TFOrderSearch *search, const char *name, const QString &text)
     {
         auto *edit = in<QLineEdit>(search, name);
@@ -126,8 +125,9 @@ TEST_F(OrderSearchWindow, FirstShowingResetsEveryCriterionAndSearches)
     EXPECT_EQ(in<QComboBox>(search, "CBOrderDeltaProc")->currentIndex(), -1);
     EXPECT_EQ(in<QDateEdit>(search, "DTOrderDateStart")->date(), QDate::currentDate());
     EXPECT_EQ(in<QDateEdit>(search, "DTOrderDateEnd")->date(), QDate::currentDate());
-    for (const char *name : {"CBOrderCode", "CBOrderSum", "CBOrderDateStart", "CBOrderDateEnd", "CBGoodsCode",
-                             "CBGoodsName", "CBProvider", "CBClientField", "CBClientID", "CBPartnerID", "CBManagerID"})
+    for (const char *name :
+         {"CBOrderCode", "CBOrderSum", "CBOrderDateStart", "CBOrderDateEnd", "CBGoodsCode", "CBGoodsName",
+          "CBProvider", "CBClientField", "CBClientID", "CBPartnerID", "CBManagerID"})
         EXPECT_FALSE(in<QCheckBox>(search, name)->isChecked()) << name;
     for (const char *name : {"CBPayment1", "CBPayment2", "CBStatus", "CBStatus0", "CBStatus1", "CBStatus2",
                              "CBStatus3", "CBStatus4"})
@@ -266,9 +266,10 @@ TEST_F(OrderSearchWindow, PlaceIsKeptInShopIniAndAnUnreachableOneIsIgnored)
         }
         openArchive();
         TFOrderSearch *search = openSearch();
-        const QPoint expected = test.stored ? QPoint(test.left.toInt(), test.top.toInt())
-                                            : QPoint(window->frameGeometry().right() + 1 - search->frameGeometry().width(),
-                                                     window->frameGeometry().top());
+        const QPoint expected =
+            test.stored ? QPoint(test.left.toInt(), test.top.toInt())
+                        : QPoint(window->frameGeometry().right() + 1 - search->frameGeometry().width(),
+                                 window->frameGeometry().top());
         EXPECT_EQ(search->pos(), expected) << test.name;
         window.reset();
     }
@@ -292,7 +293,8 @@ TEST_F(OrderSearchWindow, ReportsRunWithTheWindowHidden)
     openArchive();
     bool hiddenMeanwhile = false;
     TFOrderSearch *search = nullptr;
-    window->view()->bindAction(u"AReportSelectOrders"_s, [&] { hiddenMeanwhile = search && !search->isVisible(); });
+    window->view()->bindAction(u"AReportSelectOrders"_s,
+                               [&] { hiddenMeanwhile = search && !search->isVisible(); });
     window->view()->ARefreshButtonExecute();
     search = openSearch();
     QTest::mouseClick(in<QPushButton>(search, "BReports"), Qt::LeftButton);
