@@ -16,6 +16,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
+#include "bench/orders/BenchSearch.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
@@ -372,6 +373,7 @@ int main(int argc, char **argv)
                     bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_basket"_s));
         benchArchive(db);
         benchExport(db);
+        bench::benchOrderSearch(db);
         const int result = benchSync(folder, db) + benchCustomers(folder);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);

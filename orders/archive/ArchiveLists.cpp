@@ -6,12 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace orders::archive {
 
-OrderListSql orderListSql(int tab)
+OrderListSql orderListSql(int tab, const PlacedFilter &filter)
 {
-    if (tab == PlacedTab)
-        return {u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order ORDER BY date_time DESC"_s,
-                {},
+    if (tab == PlacedTab) {
+        const QString where = filter.isEmpty() ? QString() : u" WHERE "_s + filter.where;
+        return {u"SELECT archive_order.*, archive_order.id AS order_id FROM archive_order"_s + where +
+                    u" ORDER BY date_time DESC"_s,
+                filter.isEmpty() ? QVariantList() : filter.values,
                 u"id"_s};
+    }
     return {u"SELECT * FROM draft_order WHERE folder = ? ORDER BY date_time DESC"_s, {tab}, u"id"_s};
 }
 

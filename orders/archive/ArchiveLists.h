@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace orders::archive {
 
@@ -22,7 +23,18 @@ struct OrderListSql
     QVariantList values;
     QString key;
 };
-OrderListSql orderListSql(int tab);
+// A narrowing of the placed orders' list (the order search's): a condition on
+// `archive_order`, its columns named with the table, with its bound values.
+// Empty: every placed order.
+struct PlacedFilter
+{
+    QString where;
+    QVariantList values;
+
+    bool isEmpty() const { return where.isEmpty(); }
+};
+// The draft tabs take no filter.
+OrderListSql orderListSql(int tab, const PlacedFilter &filter = {});
 // The lines and the customer fields of one order of the tab (bound value: the order id).
 QString goodsListSql(int tab);
 QString clientListSql(int tab);

@@ -1,5 +1,7 @@
 #include "orders/sync/OrdersRequests.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace orders::sync {
@@ -23,6 +25,8 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
     policy.settingsFolder = shopFolder;
     policy.customersScript = u"/admin/clients.php"_s;
     policy.customersResetChannel = true;
+    policy.searchByManager = true;
+    policy.searchPositionFile = shopFolder.isEmpty() ? QString() : QDir(shopFolder).filePath(u"Shop.ini"_s);
     return policy;
 }
 

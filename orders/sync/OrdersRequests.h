@@ -29,6 +29,12 @@ struct OrdersPolicy
     QString customersScript;
     bool customersResetChannel = true;
 
+    // The order search: whether it offers the order's manager as a criterion
+    // (the order desk has none), and the INI file whose [ArchiveOrders] keeps
+    // the search window's place (Vendbase: the shop's "Shop.ini").
+    bool searchByManager = true;
+    QString searchPositionFile;
+
     static OrdersPolicy vendbase(const QString &shopFolder);
 };
 

@@ -516,6 +516,7 @@ void ArchiveOrdersView::AInitExecute()
 void ArchiveOrdersView::TCOrdersChange()
 {
     const int tab = TCOrders->currentIndex();
+    m_placedFilter = {};
     const archive::OrderListSql list = archive::orderListSql(tab);
     platform::guarded(
         this,
@@ -529,6 +530,29 @@ void ArchiveOrdersView::TCOrdersChange()
                 DBOrders->selection()->setCurrentRow(0);
         },
         title());
+    loadDetails();
+    ARefreshButtonExecute();
+    emit tabChanged(tab);
+}
+
+void ArchiveOrdersView::setPlacedFilter(orders::archive::PlacedFilter filter)
+{
+    m_placedFilter = std::move(filter);
+    if (TCOrders->currentIndex() != archive::PlacedTab)
+        return;
+    const archive::OrderListSql list = archive::orderListSql(archive::PlacedTab, m_placedFilter);
+    const qint64 current = DBOrders->currentKey();
+    const QList<qint64> selected = DBOrders->selectedKeys();
+    {
+        platform::BusyCursor busy;
+        core::DataGrid::Freeze freeze(DBOrders);
+        core::DataGrid::HoldCurrent hold(DBOrders);
+        QOrders->setQuery(m_shop.database, list.sql, list.values, list.key);
+        DBOrders->selectKeys(selected);
+        if (!(current > 0 && DBOrders->setCurrentKey(current)) && QOrders->rowCount() > 0)
+            DBOrders->selection()->setCurrentRow(0);
+    }
+    DBOrders->refreshFooters();
     loadDetails();
     ARefreshButtonExecute();
 }

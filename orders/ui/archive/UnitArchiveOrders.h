@@ -8,6 +8,7 @@
 
 #include "core/shopdb/OpenShop.h"
 #include "orders/archive/ArchiveActions.h"
+#include "orders/archive/ArchiveLists.h"
 #include "orders/sync/DateWindow.h"
 #include "orders/sync/OrdersRequests.h"
 
@@ -78,6 +79,12 @@ public:
     void ARefreshButtonExecute();
     void TCOrdersChange();
 
+    // The order search narrows the list of placed orders (tab 0) by a
+    // condition; the list keeps its sort and its current order when that is
+    // still listed. A change of tab lists every order of the tab again.
+    void setPlacedFilter(orders::archive::PlacedFilter filter);
+    void clearPlacedFilter() { setPlacedFilter({}); }
+
     QAction *action(const QString &name) const { return m_actions.value(name); }
     // What the actions bound from outside work with.
     const core::OpenShop &shop() const { return m_shop; }
@@ -91,6 +98,8 @@ public:
 
 signals:
     void closeRequested();
+    // After a change of tab (also the first listing when shown).
+    void tabChanged(int tab);
 
 private:
     void buildActions();
@@ -112,6 +121,7 @@ private:
     core::OpenShop m_shop;
     orders::sync::OrdersPolicy m_policy;
     orders::sync::DateWindowSettings m_window;
+    orders::archive::PlacedFilter m_placedFilter;
     bool m_busy = false;
     bool m_titlesDone = false;
     QHash<QString, QAction *> m_actions;

@@ -1,0 +1,148 @@
+#include "orders/search/OrderSearch.h"
+
+#include "core/sql/Sql.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace orders::search {
+namespace {
+
+// "%text%" for the shop's case-insensitive LIKE with "\" as its escape: the
+// wildcards and the escape character typed by the user are plain characters.
+QString containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped.append(u'\\');
+        escaped.append(c);
+    }
+    return u'%' + escaped + u'%';
+}
+
+// One table's conditions, joined into one EXISTS over that table's rows of the order.
+struct SearchConditions
+{
+    QStringList parts;
+    QVariantList values;
+
+    void add(const QString &condition, QVariantList bound = {})
+    {
+        parts.append(condition);
+        values.append(bound);
+    }
+};
+
+QList<LookupItem> lookupItems(const QSqlDatabase &db, const QString &sql)
+{
+    QList<LookupItem> items;
+    QSqlQuery query = core::db::runSql(db, sql);
+    while (query.next())
+        items.append({query.value(0).toLongLong(), query.value(1).toString()});
+    return items;
+}
+
+} // namespace
+
+QString searchText(const QString &typed)
+{
+    QString text = typed;
+    text.replace(u'"', u'`');
+    return text;
+}
+
+archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
+{
+    SearchConditions order;
+    if (criteria.orderCode)
+        order.add(u"archive_order.code LIKE ? ESCAPE '\\'"_s,
+                  {containsPattern(searchText(*criteria.orderCode))});
+    if (criteria.sum) {
+        // Stored sums are rounded to the cent, so are the bounds: both ends included.
+        order.add(u"archive_order.total_sum >= ? AND archive_order.total_sum <= ?"_s,
+                  {(criteria.sum->sum - criteria.sum->delta).toStorage(2),
+                   (criteria.sum->sum + criteria.sum->delta).toStorage(2)});
+    }
+    // Placed at "yyyy-MM-dd hh:mm:ss" (or the day alone at midnight): the day's
+    // text sorts before every moment of that day, midnight included.
+    if (criteria.dateStart)
+        order.add(u"archive_order.date_time >= ?"_s, {criteria.dateStart->toString(u"yyyy-MM-dd"_s)});
+    if (criteria.dateEnd)
+        order.add(u"archive_order.date_time < ?"_s, {criteria.dateEnd->addDays(1).toString(u"yyyy-MM-dd"_s)});
+    if (criteria.clientId)
+        order.add(u"archive_order.client_id = ?"_s, {*criteria.clientId});
+    if (criteria.partnerId)
+        order.add(u"archive_order.partner_id = ?"_s, {*criteria.partnerId});
+    if (criteria.managerId)
+        order.add(u"archive_order.manager_id = ?"_s, {*criteria.managerId});
+    if (!criteria.unpaid)
+        order.add(u"archive_order.get_payment <> 1"_s);
+    if (!criteria.paid)
+        order.add(u"archive_order.get_payment <> 2"_s);
+    for (int status = 0; status < int(criteria.statuses.size()); ++status) {
+        if (!criteria.statuses.at(size_t(status)))
+            order.add(u"archive_order.status <> %1"_s.arg(status));
+    }
+
+    SearchConditions lines;
+    if (criteria.goodsCode)
+        lines.add(u"basket.code LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.goodsCode))});
+    if (criteria.goodsName)
+        lines.add(u"basket.name LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.goodsName))});
+    if (criteria.providerId)
+        lines.add(u"basket.provider_id = ?"_s, {*criteria.providerId});
+    // The orders that have one line meeting every line condition. The lines
+    // have no index by order, so they are read once, not once per order: the
+    // ids found are then looked up by the orders' own key.
+    if (!lines.parts.isEmpty()) {
+        order.add(u"archive_order.id IN (SELECT basket.order_id FROM archive_basket basket WHERE "_s +
+                      lines.parts.join(u" AND "_s) + u')',
+                  lines.values);
+    }
+
+    if (criteria.clientField) {
+        // instr() keeps the letter case and takes the text literally.
+        order.add(u"archive_order.id IN (SELECT client.order_id FROM archive_client_field client "
+                  "WHERE client.field_id = ? AND instr(client.value_text, ?) > 0)"_s,
+                  {criteria.clientField->fieldId, searchText(criteria.clientField->value)});
+    }
+
+    archive::PlacedFilter filter;
+    if (!order.parts.isEmpty())
+        filter.where = u'(' + order.parts.join(u") AND ("_s) + u')';
+    filter.values = order.values;
+    return filter;
+}
+
+core::Money sumTolerance(core::Money sum, int percent)
+{
+    return core::Money::fromUnits(percent).percentOf(sum);
+}
+
+const QList<int> &tolerancePercents()
+{
+    static const QList<int> percents{5, 10, 20, 30};
+    return percents;
+}
+
+QList<LookupItem> searchProviders(const QSqlDatabase &db)
+{
+    return lookupItems(db, u"SELECT id, name FROM provider ORDER BY pos"_s);
+}
+
+QList<LookupItem> searchClientFields(const QSqlDatabase &db)
+{
+    return lookupItems(
+        db, u"SELECT id, name FROM client_field WHERE COALESCE(isfolder, 0) = 0 ORDER BY absindex"_s);
+}
+
+QList<LookupItem> searchManagers(const QSqlDatabase &db)
+{
+    return lookupItems(db, u"SELECT id, name FROM manager ORDER BY pos"_s);
+}
+
+} // namespace orders::search
