@@ -46,14 +46,14 @@ void removeEmptyClientFields(const QSqlDatabase &db, qint64 draftId)
                      u"WITH RECURSIVE rows(field_id, tindex, filled) AS ("
                      u"  SELECT d.field_id, c.tindex, COALESCE(d.value_text, '') <> '' "
                      u"  FROM draft_client_field AS d JOIN client_field AS c ON c.id = d.field_id "
-                     u"  WHERE d.order_id = ?1), "
+                     u"  WHERE d.order_id = ?), "
                      u"kept(id) AS ("
                      u"  SELECT field_id FROM rows WHERE filled "
                      u"  UNION SELECT r.field_id FROM rows AS r JOIN rows AS child ON child.tindex = r.field_id "
                      u"  JOIN kept ON kept.id = child.field_id) "
-                     u"DELETE FROM draft_client_field WHERE order_id = ?1 "
+                     u"DELETE FROM draft_client_field WHERE order_id = ? "
                      u"AND field_id IN (SELECT field_id FROM rows) AND field_id NOT IN (SELECT id FROM kept)"_s,
-                     {draftId});
+                     {draftId, draftId});
 }
 
 QList<ClientFieldRow> shownClientFields(const QSqlDatabase &db, qint64 draftId)
