@@ -1,0 +1,61 @@
+#pragma once
+
+// A small modal picker of one item of a shop's folder tree (the checkout
+// trees: services, deliveries, payments), shown over core::fillNodeTree.
+// Folders cannot be taken: "Выбрать" is enabled only on an item, and taking a
+// folder, or nothing, gives 0.
+//
+// The caller makes it on first use, gives it the shop, runs it modally and,
+// after OK, reads SelectedId, ignoring 0. Enter presses "Выбрать" (on a folder
+// too, which closes the picker with 0), Esc presses "Закрыть", and a double
+// click on an item takes it.
+
+#include "core/shopdb/OpenShop.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace core {
+
+struct TreePickerSetup
+{
+    QString objectName; // the window's name, "TFSetDelivery"
+    QString caption;    // the window title
+    QString heading;    // the text above the tree
+    QString treeName;   // the tree control's name, "TVDeliv"
+    QString table;      // the shop's tree table, "delivery"
+};
+
+class TreePickerDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TreePickerDialog(TreePickerSetup setup, QWidget *parent = nullptr);
+
+    // The shop whose table the next run shows.
+    void setShop(const OpenShop &shop);
+
+    qint64 SelectedId = 0; // out on OK: the chosen item, 0 for a folder or none
+
+public Q_SLOTS:
+    void FormShow();
+    void BOkClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void treeChange();
+
+    TreePickerSetup m_setup;
+    OpenShop m_shop;
+    QTreeWidget *m_tree = nullptr;
+    QPushButton *m_ok = nullptr;
+};
+
+} // namespace core

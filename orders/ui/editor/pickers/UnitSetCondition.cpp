@@ -1,0 +1,13 @@
+#include "orders/ui/editor/pickers/UnitSetCondition.h"
+
+using namespace Qt::StringLiterals;
+
+TFSetCondition::TFSetCondition(QWidget *parent)
+    : core::TreePickerDialog({.objectName = u"TFSetCondition"_s,
+                              .caption = u"Выбор дополнительных услуг"_s,
+                              .heading = u"Дополнительные услуги"_s,
+                              .treeName = u"TVCond"_s,
+                              .table = u"condition"_s},
+                             parent)
+{
+}

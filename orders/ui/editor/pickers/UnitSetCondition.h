@@ -1,0 +1,15 @@
+#pragma once
+
+// "Выбор дополнительных услуг": the order editor's picker of an additional
+// service from the `condition` tree (core::TreePickerDialog). After OK,
+// SelectedId is the chosen item, 0 for a folder or none, which the caller
+// ignores.
+
+#include "core/widgets/TreePickerDialog.h"
+
+class TFSetCondition : public core::TreePickerDialog
+{
+    Q_OBJECT
+public:
+    explicit TFSetCondition(QWidget *parent = nullptr);
+};

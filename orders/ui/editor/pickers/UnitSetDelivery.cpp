@@ -1,0 +1,13 @@
+#include "orders/ui/editor/pickers/UnitSetDelivery.h"
+
+using namespace Qt::StringLiterals;
+
+TFSetDelivery::TFSetDelivery(QWidget *parent)
+    : core::TreePickerDialog({.objectName = u"TFSetDelivery"_s,
+                              .caption = u"Выбор варианта доставки"_s,
+                              .heading = u"Варианты доставки"_s,
+                              .treeName = u"TVDeliv"_s,
+                              .table = u"delivery"_s},
+                             parent)
+{
+}
