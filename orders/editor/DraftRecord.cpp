@@ -59,4 +59,13 @@ void saveDraftOrder(const QSqlDatabase &db, const DraftOrder &order, int folder,
     transaction.commit();
 }
 
+QList<OrderManager> orderManagers(const QSqlDatabase &db)
+{
+    QSqlQuery query = core::db::runSql(db, u"SELECT id, name, pos FROM manager ORDER BY pos"_s);
+    QList<OrderManager> managers;
+    while (query.next())
+        managers.append({query.value(0).toLongLong(), query.value(1).toString()});
+    return managers;
+}
+
 } // namespace orders::editor

@@ -8,6 +8,7 @@
 #include "orders/arithmetic/OrderFigures.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -41,5 +42,13 @@ std::optional<DraftOrder> readDraftOrder(const QSqlDatabase &db, qint64 draftId)
 // transaction; `sid`, `partner_login`, `manager_name`, `order_id` and `code`
 // stay. The order desk's editor leaves `manager_id` alone (writeManager false).
 void saveDraftOrder(const QSqlDatabase &db, const DraftOrder &order, int folder, bool writeManager);
+
+// The managers an order may be given, by `pos`.
+struct OrderManager
+{
+    qint64 id = 0;
+    QString name;
+};
+QList<OrderManager> orderManagers(const QSqlDatabase &db);
 
 } // namespace orders::editor
