@@ -194,6 +194,17 @@ QWidget *TFOrderEdit::buildCustomerPage()
     goodsLayout->addLayout(barRow);
 
     QGoods = new core::db::SqlGridModel(DBGoods);
+    // Absent, expected and to-order lines in their colours.
+    QGoods->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
+        core::db::CellStyle style;
+        switch (model.value(row, u"status"_s).toInt()) {
+        case 1: style.foreground = {152, 0, 0}; break;
+        case 2: style.foreground = {152, 152, 0}; break;
+        case 3: style.foreground = {0, 152, 0}; break;
+        default: break;
+        }
+        return style;
+    });
     DBGoods->setGridModel(QGoods);
     DBGoods->setFrozenColumns(1);
     goodsLayout->addWidget(DBGoods, 1);

@@ -54,10 +54,10 @@ QList<Column> editorBasketColumns(const QString &currency)
     };
     return {{.field = u"code"_s, .title = u"Артикул"_s, .width = 80, .fixed = true,
              .footer = Column::Footer::Current, .footerText = u"ID: ###"_s, .footerField = u"store_id"_s},
-            {.field = u"name"_s, .title = u"Наименование"_s, .width = 200, .footer = Column::Footer::Count,
+            {.field = u"name"_s, .title = u"Наименование"_s, .width = 230, .footer = Column::Footer::Count,
              .footerText = u"Всего товаров: ###"_s},
             {.field = u"param_name"_s, .title = u"Параметры"_s, .width = 100},
-            {.field = u"status"_s, .title = u"Статус"_s, .width = 75, .kind = Column::Kind::Lookup,
+            {.field = u"status"_s, .title = u"Статус"_s, .width = 90, .kind = Column::Kind::Lookup,
              .lookup = {{0, u"На складе"_s}, {1, u"Отсутсвует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s},
                         {10, u"Подарок"_s}}},
             money(u"price"_s, u"Цена|Базовая"_s, false),
