@@ -4,7 +4,7 @@
 // record and figures with the basket worked out, the basket list with its
 // footers, every registration field added in one transaction and listed with
 // its presets) and saving it into the folder "to send" (the grid's edits, the
-// empty fields removed, the checks, the record). The windows themselves are
+// empty fields removed, the checks, the record, in one transaction). The windows themselves are
 // not built here: bench_orders runs without a display; what they add is
 // painting. Each step stands beside the same statements stepped through the
 // SQLite C API in the same run.
@@ -113,8 +113,23 @@ void benchEditor(QSqlDatabase db)
     stepEditorSql(raw, u"SELECT * FROM (%1) LIMIT 64"_s.arg(orders::archive::goodsListSql(orders::archive::DraftTab)),
                   {draft});
     stepEditorSql(raw, u"SELECT COUNT(*), TOTAL(new_price * how) FROM draft_basket WHERE order_id = ?"_s, {draft});
-    stepEditorSql(raw, u"SELECT * FROM client_field"_s);
+    {
+        // Every field offered: the same two statements in a transaction of their
+        // own. The rows are written with other values than the editor's, so that
+        // the reference really writes (SQLite skips a commit that changed nothing).
+        core::db::Transaction transaction(db);
+        stepEditorSql(raw, u"UPDATE draft_client_field AS d SET name = c.name, tlevel = c.tlevel, "
+                           "absindex = c.absindex + 4, isfolder = c.isfolder FROM client_field AS c "
+                           "WHERE c.id = d.field_id AND d.order_id = ?"_s,
+                      {draft});
+        stepEditorSql(raw, u"INSERT INTO draft_client_field (order_id, field_id, absindex, value_text, name) "
+                           "SELECT ?, c.id, c.absindex + 3, '', c.name FROM client_field AS c WHERE NOT EXISTS "
+                           "(SELECT 1 FROM draft_client_field AS d WHERE d.order_id = ? AND d.field_id = c.id)"_s,
+                      {draft, draft});
+        transaction.commit();
+    }
     stepEditorSql(raw, u"SELECT * FROM draft_client_field WHERE order_id = ? ORDER BY absindex"_s, {draft});
+    stepEditorSql(raw, u"SELECT set_value FROM client_field_set WHERE client_field_id = 1 ORDER BY pos"_s);
     editorLine("open the edit copy in the editor", open, bench::msSince(clock));
 
     QList<editor::ClientFieldEdit> edits;
@@ -122,15 +137,13 @@ void benchEditor(QSqlDatabase db)
         if (!field.isfolder)
             edits.append({field.fieldId, u"значение"_s});
     }
-    clock.restart();
-    editor::writeClientFieldEdits(db, draft, edits);
-    editor::removeEmptyClientFields(db, draft);
-    editor::shownClientFields(db, draft);
-    const editor::SendRefusal refusal = editor::sendRefusal(db, draft, record ? record->clientId : 0);
     editor::DraftOrder order = record.value_or(editor::DraftOrder{});
     order.id = draft;
+    order.clientId = 5;
+    clock.restart();
     order.figures = figures.stored();
-    editor::saveDraftOrder(db, order, 1, true);
+    const editor::SaveOutcome outcome = editor::saveEditedDraft(db, order, edits, 1, true);
+    editor::shownClientFields(db, draft);
     const double save = bench::msSince(clock);
     clock.restart();
     {
@@ -138,18 +151,23 @@ void benchEditor(QSqlDatabase db)
         core::db::RawStatement update(raw, u"UPDATE draft_client_field SET value_text = ? WHERE order_id = ? "
                                            "AND field_id = ?"_s);
         for (const editor::ClientFieldEdit &edit : std::as_const(edits)) {
-            update.bindValues({edit.valueText, draft, edit.fieldId});
+            update.bindValues({QString(edit.valueText + u"*"_s), draft, edit.fieldId});
             while (update.next()) {
             }
             update.reset();
         }
-        stepEditorSql(raw, u"SELECT * FROM draft_client_field WHERE order_id = ? ORDER BY absindex"_s, {draft});
+        stepEditorSql(raw, u"DELETE FROM draft_client_field WHERE order_id = ? AND COALESCE(value_text, '') = '' "
+                           "AND field_id NOT IN (SELECT tindex FROM client_field)"_s,
+                      {draft});
         stepEditorSql(raw, u"SELECT 1 FROM draft_basket WHERE order_id = ? LIMIT 1"_s, {draft});
-        stepEditorSql(raw, u"UPDATE draft_order SET folder = 1, total_sum = total_sum WHERE id = ?"_s, {draft});
+        stepEditorSql(raw, u"SELECT 1 FROM draft_client_field WHERE order_id = ? AND isfolder = 0 LIMIT 1"_s, {draft});
+        stepEditorSql(raw, u"UPDATE draft_order SET folder = 2, client_id = 6, total_sum = total_sum WHERE id = ?"_s,
+                      {draft});
         transaction.commit();
     }
+    stepEditorSql(raw, u"SELECT * FROM draft_client_field WHERE order_id = ? ORDER BY absindex"_s, {draft});
     editorLine("save the edit copy to send", save, bench::msSince(clock));
-    if (refusal != editor::SendRefusal::None)
-        std::printf("  (the order would have been refused: %d)\n", int(refusal));
+    if (outcome != editor::SaveOutcome::Saved)
+        std::printf("  (the order was refused: %d)\n", int(outcome));
     editor::deleteDraft(db, draft);
 }

@@ -1,6 +1,7 @@
 #include "orders/editor/DraftRecord.h"
 
 #include "core/sql/Sql.h"
+#include "orders/editor/DraftClientFields.h"
 #include "core/sql/Transaction.h"
 
 #include <QSqlQuery>
@@ -57,6 +58,29 @@ void saveDraftOrder(const QSqlDatabase &db, const DraftOrder &order, int folder,
         core::db::runSql(db, u"UPDATE draft_order SET manager_id = ? WHERE id = ?"_s, {order.managerId, order.id});
     writeStoredOrderFigures(db, order.id, order.figures);
     transaction.commit();
+}
+
+SaveOutcome saveEditedDraft(const QSqlDatabase &db, const DraftOrder &order, const QList<ClientFieldEdit> &edits,
+                            int folder, bool writeManager)
+{
+    core::db::Transaction transaction(db);
+    writeClientFieldEdits(db, order.id, edits);
+    removeEmptyClientFields(db, order.id);
+    SaveOutcome outcome = SaveOutcome::Saved;
+    if (folder == 1) {
+        switch (sendRefusal(db, order.id, order.clientId)) {
+        case SendRefusal::NoGoods: outcome = SaveOutcome::NoGoods; break;
+        case SendRefusal::NoCustomer:
+            addAllClientFields(db, order.id);
+            outcome = SaveOutcome::NoCustomer;
+            break;
+        case SendRefusal::None: break;
+        }
+    }
+    if (outcome == SaveOutcome::Saved)
+        saveDraftOrder(db, order, folder, writeManager);
+    transaction.commit();
+    return outcome;
 }
 
 QList<OrderManager> orderManagers(const QSqlDatabase &db)

@@ -43,6 +43,20 @@ std::optional<DraftOrder> readDraftOrder(const QSqlDatabase &db, qint64 draftId)
 // stay. The order desk's editor leaves `manager_id` alone (writeManager false).
 void saveDraftOrder(const QSqlDatabase &db, const DraftOrder &order, int folder, bool writeManager);
 
+// What a save into a folder came to.
+enum class SaveOutcome {
+    Saved,
+    NoGoods,    // folder 1 refused: the order has no line
+    NoCustomer, // folder 1 refused: nothing about the customer; every field offered again
+};
+struct ClientFieldEdit;
+// The editor's save as one unit of work: the customer grid's edits written,
+// the empty fields removed, for folder 1 the two checks (a refusal keeps the
+// edits and the removal, and after NoCustomer every field is added again),
+// then the record written. One transaction, one commit.
+SaveOutcome saveEditedDraft(const QSqlDatabase &db, const DraftOrder &order, const QList<ClientFieldEdit> &edits,
+                            int folder, bool writeManager);
+
 // The managers an order may be given, by `pos`.
 struct OrderManager
 {

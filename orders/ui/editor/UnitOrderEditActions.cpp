@@ -472,27 +472,22 @@ void TFOrderEdit::saveInto(int folder)
             QList<editor::ClientFieldEdit> edits;
             for (const auto &edit : QClient->heldEdits())
                 edits.append({edit.key, edit.value.toString()});
-            editor::writeClientFieldEdits(m_shop.database, DraftOrderId, edits);
-            editor::removeEmptyClientFields(m_shop.database, DraftOrderId);
+            const editor::SaveOutcome outcome = editor::saveEditedDraft(m_shop.database, editedOrder(), edits,
+                                                                        folder, m_policy.editorManagerBlock);
+            // The edits are written by now, whatever the outcome.
             reloadClientFields();
-            if (folder == 1) {
-                switch (editor::sendRefusal(m_shop.database, DraftOrderId,
-                                            orders::typedInteger(EClientID->text()))) {
-                case editor::SendRefusal::NoGoods:
-                    platform::Messages::error(this, u"Заказ не может быть сохранен, в нем нет ни одного товара!"_s,
-                                              title());
-                    return;
-                case editor::SendRefusal::NoCustomer:
-                    platform::Messages::warning(
-                        this, u"Заказ не может быть сохранен, нет какой-либо информации о покупателе!"_s, title());
-                    editor::addAllClientFields(m_shop.database, DraftOrderId);
-                    reloadClientFields();
-                    return;
-                case editor::SendRefusal::None:
-                    break;
-                }
+            switch (outcome) {
+            case editor::SaveOutcome::NoGoods:
+                platform::Messages::error(this, u"Заказ не может быть сохранен, в нем нет ни одного товара!"_s,
+                                          title());
+                return;
+            case editor::SaveOutcome::NoCustomer:
+                platform::Messages::warning(
+                    this, u"Заказ не может быть сохранен, нет какой-либо информации о покупателе!"_s, title());
+                return;
+            case editor::SaveOutcome::Saved:
+                break;
             }
-            editor::saveDraftOrder(m_shop.database, editedOrder(), folder, m_policy.editorManagerBlock);
             TargetFolder = folder;
             accept();
         },
