@@ -448,7 +448,7 @@ editor::DraftOrder TFOrderEdit::editedOrder() const
 {
     editor::DraftOrder order;
     order.id = DraftOrderId;
-    order.dateTime = QDateTime(DTDate->date(), QTime(DTTime->time().hour(), DTTime->time().minute()));
+    order.dateTime = QDateTime(DTDate->date(), DTTime->time());
     order.status = RGStatus->checkedId() >= 0 ? RGStatus->checkedId() : 0;
     order.getPayment = RGGetPayment->checkedId() >= 0 ? RGGetPayment->checkedId() + 1 : 1;
     order.managerId = DBManager->currentIndex() >= 0 ? DBManager->currentData().toLongLong() : 0;
