@@ -46,6 +46,8 @@
 using namespace Qt::StringLiterals;
 using bench::msSince;
 
+void benchEditor(QSqlDatabase db); // orders/BenchEditor.cpp
+
 namespace {
 
 void line(const char *what, double ms, double referenceMs, const char *target)
@@ -374,6 +376,7 @@ int main(int argc, char **argv)
         benchArchive(db);
         benchExport(db);
         bench::benchOrderSearch(db);
+        benchEditor(db);
         const int result = benchSync(folder, db) + benchCustomers(folder);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);

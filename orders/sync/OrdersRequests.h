@@ -11,6 +11,12 @@
 
 #include <functional>
 
+class QWidget;
+
+namespace core {
+struct OpenShop;
+}
+
 namespace orders::sync {
 
 struct OrdersPolicy
@@ -34,6 +40,23 @@ struct OrdersPolicy
     // the search window's place (Vendbase: the shop's "Shop.ini").
     bool searchByManager = true;
     QString searchPositionFile;
+
+    // --- The order editor (the order desk sets its own values).
+    // The "Менеджер заказа" block is shown, and `manager_id` saved from it.
+    bool editorManagerBlock = true;
+    // Opening the editor (and coming back from the customer catalogue) resets
+    // the channel and sets the order script; false: the editor only makes its
+    // server button the channel's busy indicator and leaves the script alone.
+    bool editorResetsChannel = true;
+    // Amounts in another currency are converted by the shop's currency rows;
+    // false: they are taken unchanged.
+    bool editorConverts = true;
+    // The goods picker of "Добавить товар": the goods under its cursor when
+    // the user took one, else 0. Unset: the catalogue's picker with its
+    // quantity panel hidden.
+    std::function<qint64(QWidget *owner, const core::OpenShop &shop)> editorGoodsPicker;
+    // The page "Параметры заказа" inside a scroll box.
+    bool editorScrollBox = false;
 
     static OrdersPolicy vendbase(const QString &shopFolder);
 };

@@ -13,6 +13,9 @@
 //   the stored order, or the error the store can tell (unknown partner,
 //   manager or customer; absent goods unless error_ignore; more than the stock).
 // SAVE_ORDER_NOTE         values: the order id; "SomeData.xml" the note.
+// GET_CLIENT_FIELDS       values "order_id=N&client_id=M"; FIELDS: the customer's
+//   login (-3), e-mail (-2) and category (-1) from `client` and one row per
+//   `client_field_value` row, each carrying the order_id asked for.
 //
 // Everything is read strictly, with code of its own: a value out of form is
 // answered "PHP_ERROR" and changes nothing.
@@ -536,6 +539,61 @@ Reply saveNote(const Call &call, State &state)
     return countedOrders(store, "SAVE_ORDER_NOTE", Reply{"QUERY_EXECUTE"});
 }
 
+// "order_id=N&client_id=M", both whole numbers.
+bool readClientFieldsValues(const std::string &values, std::string &orderId, std::string &clientId)
+{
+    const std::string order = "order_id=";
+    const std::string client = "&client_id=";
+    const size_t split = values.find(client);
+    if (values.rfind(order, 0) != 0 || split == std::string::npos)
+        return false;
+    orderId = values.substr(order.size(), split - order.size());
+    clientId = values.substr(split + client.size());
+    return digitsOnly(orderId) && digitsOnly(clientId);
+}
+
+Reply clientFields(const Call &call, State &state)
+{
+    StoreState &store = storeState(state);
+    sqlite3 *db = store.store.database();
+    std::string orderId;
+    std::string clientId;
+    if (!readClientFieldsValues(call.values, orderId, clientId))
+        return countedOrders(store, "GET_CLIENT_FIELDS", Reply{"PHP_ERROR Wrong values: " + call.values});
+    auto field = [&orderId](long long id, const std::string &name, const std::string &tabName, long long level,
+                            long long index, bool folder, const std::string &value) {
+        return "<FIELD order_id=\"" + orderId + "\" field_id=\"" + std::to_string(id) + "\" name=\"" +
+               escapeAttribute(name) + "\" tab_name=\"" + escapeAttribute(tabName) + "\" tlevel=\"" +
+               std::to_string(level) + "\" absindex=\"" + std::to_string(index) + "\" isfolder=\"" +
+               (folder ? "1" : "0") + "\" value_text=\"" + escapeAttribute(value) + "\"/>";
+    };
+    auto text = [](sqlite3_stmt *row, int column) {
+        const unsigned char *value = sqlite3_column_text(row, column);
+        return value ? std::string(reinterpret_cast<const char *>(value)) : std::string();
+    };
+    std::string rows;
+    Statement customer(db, "SELECT login, email, category_name FROM client WHERE id = ?");
+    customer.bind(1, std::stoll(clientId));
+    if (customer.step()) {
+        rows += field(-3, "Логин", "Логин", 0, 0, false, text(customer.get(), 0));
+        rows += field(-2, "E-mail", "E-mail", 0, 1, false, text(customer.get(), 1));
+        rows += field(-1, "Категория", "Категория", 0, 2, false, text(customer.get(), 2));
+    }
+    Statement values(db, "SELECT v.id, v.name, v.value_text, v.isfolder, v.absindex, COALESCE(c.tlevel, 0) "
+                         "FROM client_field_value AS v LEFT JOIN client_field AS c ON c.id = v.id "
+                         "WHERE v.client_id = ? ORDER BY v.absindex, v.id");
+    values.bind(1, std::stoll(clientId));
+    while (values.step()) {
+        const long long level = sqlite3_column_int64(values.get(), 5);
+        const bool folder = sqlite3_column_int64(values.get(), 3) != 0;
+        const std::string name = text(values.get(), 1);
+        rows += field(sqlite3_column_int64(values.get(), 0), name,
+                      std::string(size_t(4 * level), ' ') + (folder ? "" : "\u00b7 ") + name, level,
+                      sqlite3_column_int64(values.get(), 4) + 3, folder, text(values.get(), 2));
+    }
+    return countedOrders(store, "GET_CLIENT_FIELDS", zipResultReply("<CLIENT><FIELDS>" + rows + "</FIELDS></CLIENT>"));
+}
+
 } // namespace
 
 void registerOrdersCommands(Commands &commands)
@@ -544,6 +602,7 @@ void registerOrdersCommands(Commands &commands)
     commands.add("UPDATE_ORDERS_ARCHIVE", updateOrders);
     commands.add("APPLY_ORDERS_UPDATE", applyOrders);
     commands.add("SAVE_ORDER_NOTE", saveNote);
+    commands.add("GET_CLIENT_FIELDS", clientFields);
 }
 
 bool handleOrdersControl(const std::string &what, const std::string &body, State &state)

@@ -513,6 +513,46 @@ void ArchiveOrdersView::AInitExecute()
     DBOrders->setFocus();
 }
 
+int ArchiveOrdersView::currentTab() const
+{
+    return TCOrders->currentIndex();
+}
+
+void ArchiveOrdersView::selectTab(int tab)
+{
+    {
+        const QSignalBlocker quiet(TCOrders);
+        TCOrders->setCurrentIndex(tab);
+    }
+    TCOrdersChange();
+}
+
+qint64 ArchiveOrdersView::currentOrderId() const
+{
+    return DBOrders->currentRow() >= 0 ? DBOrders->currentKey() : 0;
+}
+
+bool ArchiveOrdersView::locateOrder(qint64 id)
+{
+    const bool found = DBOrders->setCurrentKey(id);
+    DBOrders->setFocus();
+    return found;
+}
+
+void ArchiveOrdersView::followCurrentOrder()
+{
+    loadDetails();
+    ARefreshButtonExecute();
+}
+
+void ArchiveOrdersView::takeChannelBack()
+{
+    if (!m_log)
+        return;
+    m_log->StatusButton = TBServer;
+    m_log->AInitiateExecute();
+}
+
 void ArchiveOrdersView::TCOrdersChange()
 {
     const int tab = TCOrders->currentIndex();

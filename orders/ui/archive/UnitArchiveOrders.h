@@ -91,6 +91,16 @@ public:
     const orders::sync::OrdersPolicy &policy() const { return m_policy; }
     TFLogView *requestLog() const { return m_log; }
     bool isBusy() const { return m_busy; }
+    // For the draft actions: the tab shown (archive::Tab), a tab selected and
+    // listed, the current order (0: none), an order made current with the
+    // input focus in the list, the details made to follow the list again,
+    // and the channel taken back after a window that used it.
+    int currentTab() const;
+    void selectTab(int tab);
+    qint64 currentOrderId() const;
+    bool locateOrder(qint64 id);
+    void followCurrentOrder();
+    void takeChannelBack();
 
     // The text and flag of the last notification dialog, for the program's run.
     QString SendNoteText;
