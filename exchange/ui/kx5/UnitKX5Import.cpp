@@ -191,3 +191,12 @@ void TFKX5Import::reject()
     m_file.reset();
     QDialog::reject();
 }
+
+void TFKX5Import::done(int result)
+{
+    QDialog::done(result);
+    // The kept window holds nothing of the shop while it is closed: the next
+    // showing may be for another shop, and the shop may be closed meanwhile.
+    m_file.reset();
+    m_shop = {};
+}

@@ -58,6 +58,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
+    void done(int result) override;
 
 private:
     void buildWindow();
