@@ -22,22 +22,16 @@ const Attributes *incomingRow(const QList<Attributes> &rows, qint64 id)
     return nullptr;
 }
 
-const Info *incomingInfo(const Kx5File &file, qint64 id)
+// The file's elements by id, made once per drop: a drop of a whole
+// catalogue looks up every one of its nodes.
+template <typename Element> QHash<qint64, const Element *> byId(const QList<Element> &elements)
 {
-    for (const Info &info : file.infos) {
-        if (wholeNumber(info.attributes.text("id")) == id)
-            return &info;
+    QHash<qint64, const Element *> map;
+    for (const Element &element : elements) {
+        if (const auto id = wholeNumber(element.attributes.text("id")); id && !map.contains(*id))
+            map.insert(*id, &element);
     }
-    return nullptr;
-}
-
-const Topic *incomingTopic(const Kx5File &file, qint64 id)
-{
-    for (const Topic &topic : file.topics) {
-        if (wholeNumber(topic.attributes.text("id")) == id)
-            return &topic;
-    }
-    return nullptr;
+    return map;
 }
 
 QVariant boolOf(const Attributes &a, Element e, const char *name)
@@ -113,6 +107,8 @@ void copyDraggedBranch(LinkPage &page, int rightIndex, int leftTarget, const Kx5
     const int baseDepth = leftTarget < 0 ? 0 : page.left().at(leftTarget).depth + 1;
     const int position = leftTarget < 0 ? int(page.left().size()) : branchEndOf(page.left(), leftTarget);
 
+    const QHash<qint64, const Info *> infos = info ? byId(file.infos) : QHash<qint64, const Info *>();
+    const QHash<qint64, const Topic *> topics = info ? QHash<qint64, const Topic *>() : byId(file.topics);
     LinkNodes copies;
     profiles::LinkList newLinks;
     PendingFiles pending;
@@ -124,11 +120,11 @@ void copyDraggedBranch(LinkPage &page, int rightIndex, int leftTarget, const Kx5
             qint64 id = 0;
             int state = 0;
             if (info) {
-                const Info *element = incomingInfo(file, node.id);
+                const Info *element = infos.value(node.id);
                 id = insertInfo(db, node.name, element ? element->attributes : Attributes());
                 state = node.baseState; // 0 folder, 2 characteristic
             } else {
-                const Topic *element = incomingTopic(file, node.id);
+                const Topic *element = topics.value(node.id);
                 id = insertTopic(db, node.name, element ? element->attributes : Attributes());
                 if (element && element->icon)
                     icons.ImportIconRecord(*element->icon, u"topic"_s + QString::number(id), u"topic"_s, id);

@@ -150,8 +150,6 @@ LinkPage::LinkPage(LinkPageKind kind, LinkNodes left, LinkNodes right)
     : m_kind(kind), m_left(std::move(left)), m_right(std::move(right))
 {
     reindexLeft();
-    for (int i = 0; i < m_right.size(); ++i)
-        m_rightIndex.insert(m_right.at(i).id, i);
     for (int i = m_right.size() - 1; i >= 0; --i)
         m_rightIndex[m_right.at(i).id] = i;
 }
@@ -289,8 +287,12 @@ int LinkPage::linkedLeft(int rightIndex) const
 
 void LinkPage::insertLeft(int position, const LinkNodes &nodes)
 {
-    for (int i = 0; i < nodes.size(); ++i)
-        m_left.insert(position + i, nodes.at(i));
+    LinkNodes left;
+    left.reserve(m_left.size() + nodes.size());
+    left.append(m_left.mid(0, position));
+    left.append(nodes);
+    left.append(m_left.mid(position));
+    m_left = std::move(left);
     reindexLeft();
 }
 
