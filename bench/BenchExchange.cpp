@@ -15,6 +15,7 @@
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/BenchKx5Import.h"
 #include "bench/DescriptionSeed.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
@@ -204,6 +205,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const Cost scan = measure([&] { rawScan(shop, inTop); });
     raw = {raw.wall + scan.wall, raw.cpu + scan.cpu};
     report("KX5 export of the top section", goods, ours, raw);
+    bench::benchKx5Import(workDir, workDir + u"/kx5/goods.xml"_s);
 
     // KX6: the whole catalogue.
     withShop([&](const QSqlDatabase &db) {

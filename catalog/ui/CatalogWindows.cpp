@@ -12,6 +12,9 @@
 #include "catalog/ui/sections/BindSectionPages.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/showcase/ShowcaseWindows.h"
+#include "catalog/bulk/ArticleCodeSet.h"
+#include "catalog/descriptions/DescrPage.h"
+#include "catalog/descriptions/DescrRenderer.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -206,6 +209,33 @@ void bindMainWindow(core::MainWindowBinder &binder)
     bindShowcaseWindows(binder, area);
     bindDescriptions(binder);
     bindPromotions(binder, area);
+}
+
+GoodsImportAid goodsImportAid(const core::OpenShop &shop)
+{
+    auto codes = std::make_shared<ArticleCodeSet>(ArticleCodeSet::load(shop.database));
+    auto renderer = std::make_shared<descriptions::DescrRenderer>(shop.folder);
+    const QString folder = shop.folder;
+    GoodsImportAid aid;
+    aid.codeTaken = [codes](const QString &code) { return codes->clashes(code, QString()); };
+    aid.addCode = [codes](const QString &code) { codes->add(code); };
+    aid.renderPage = [renderer](const pugi::xml_node &root,
+                                const std::function<QString(const QString &code)> &pictureFile) {
+        return descriptions::RenderDescrHtml(root, renderer->layout(descriptions::layoutName(root)),
+                                             [&pictureFile](const QString &code) {
+                                                 return descriptions::jpegSize(pictureFile(code));
+                                             });
+    };
+    aid.writePagePart = [folder](qint64 goodsId, const QString &page) {
+        descriptions::writePagePart(descriptions::pagePath(folder, goodsId), descriptions::pageBytes(page));
+    };
+    aid.placePagePart = [folder](qint64 goodsId) {
+        descriptions::placePagePart(descriptions::pagePath(folder, goodsId));
+    };
+    aid.dropPagePart = [folder](qint64 goodsId) {
+        descriptions::dropPagePart(descriptions::pagePath(folder, goodsId));
+    };
+    return aid;
 }
 
 } // namespace catalog

@@ -18,6 +18,10 @@
 
 class QWidget;
 
+namespace pugi {
+class xml_node;
+}
+
 namespace core {
 class MainWindowBinder;
 }
@@ -216,6 +220,24 @@ using PaymentMethodsOpener = std::function<void(QWidget *owner)>;
 void setPaymentMethodsOpener(QWidget *mainWindow, PaymentMethodsOpener open);
 // The opener kept by `window` or the nearest of its parents; empty when none.
 PaymentMethodsOpener paymentMethodsOpener(const QWidget *window);
+
+// What an import of goods from another shop needs of the catalogue, for one
+// run on `shop`: the one space of article codes (goods and parameter values,
+// compared in Unicode upper case), read once, which then counts the codes the
+// run adds; and the description pages, rendered with picture sizes read from
+// the file `pictureFile` gives for a code, written beside their place and put
+// in place (or dropped) when the run ends.
+struct GoodsImportAid
+{
+    std::function<bool(const QString &code)> codeTaken;
+    std::function<void(const QString &code)> addCode;
+    std::function<QString(const pugi::xml_node &root, const std::function<QString(const QString &code)> &pictureFile)>
+        renderPage;
+    std::function<void(qint64 goodsId, const QString &page)> writePagePart;
+    std::function<void(qint64 goodsId)> placePagePart;
+    std::function<void(qint64 goodsId)> dropPagePart;
+};
+GoodsImportAid goodsImportAid(const core::OpenShop &shop);
 
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)

@@ -31,6 +31,8 @@ void appendRows(pugi::xml_node parent, const char *name, const QList<Attributes>
         appendAttributes(parent.append_child(name), row);
 }
 
+} // namespace
+
 void appendAppendix(pugi::xml_node goods, const Appendix &appendix)
 {
     pugi::xml_node root = goods.append_child("Appendix");
@@ -48,8 +50,6 @@ void appendAppendix(pugi::xml_node goods, const Appendix &appendix)
         root.append_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
     }
 }
-
-} // namespace
 
 QByteArray writeKx5(const Kx5File &file)
 {

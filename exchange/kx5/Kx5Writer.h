@@ -27,5 +27,9 @@ namespace kx5 {
 // are not part of the file.
 QByteArray writeKx5(const Kx5File &file);
 
+// Appends the goods' `Appendix` to `parent` as the file holds it (the import
+// makes it the root of the stored description).
+void appendAppendix(pugi::xml_node parent, const Appendix &appendix);
+
 } // namespace kx5
 } // namespace exchange

@@ -1,0 +1,180 @@
+// The KX5 import of the whole-catalogue file the export benchmark wrote, into
+// a new shop whose characteristics, sections, currencies and suppliers came by
+// drag copy. Timed: reading, checking and building the trees of the file
+// (against the bare pugixml parse of its bytes), and the run (against that
+// parse plus bare prepared inserts of the same rows in one transaction, and
+// copies of the same files), the data check the run starts with printed apart.
+#include "bench/BenchKx5Import.h"
+
+#include "bench/BareInsert.h"
+#include "bench/BenchHelpers.h"
+#include "catalog/ui/CatalogWindows.h"
+#include "core/base/OperationLog.h"
+#include "core/maintenance/DataCheck.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopFolder.h"
+#include "core/shopdb/ShopTables.h"
+#include "exchange/kx5/Kx5Check.h"
+#include "exchange/kx5/Kx5Drag.h"
+#include "exchange/kx5/Kx5Import.h"
+#include "exchange/kx5/Kx5Reader.h"
+#include "exchange/kx5/PictureNames.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/Xml.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using bench::Cost;
+using bench::measure;
+namespace kx5 = exchange::kx5;
+
+namespace bench {
+namespace {
+
+Cost plus(const Cost &a, const Cost &b)
+{
+    return {a.wall + b.wall, a.cpu + b.cpu};
+}
+
+void line(const char *what, qint64 goods, const Cost &ours, const Cost &raw, double target)
+{
+    std::printf("%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
+                "ratio %.2f (target %.0f)\n",
+                what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, ours.wall / raw.wall,
+                ours.cpu, raw.cpu, ours.cpu / raw.cpu, target);
+}
+
+// Every top node of the file's tree or list dragged to the end of the shop's.
+exchange::profiles::LinkList dragAll(kx5::LinkPage page, const kx5::Kx5File &file, const QSqlDatabase &db,
+                                     const kx5::PictureSources &pictures)
+{
+    for (int i = 0; i < page.right().size(); ++i) {
+        if (page.right().at(i).depth != 0)
+            continue;
+        if (page.kind() == kx5::LinkPageKind::Info || page.kind() == kx5::LinkPageKind::Topic)
+            kx5::copyDraggedBranch(page, i, -1, file, db, pictures);
+        else
+            kx5::copyDraggedRow(page, i, file, db);
+    }
+    return page.lines();
+}
+
+qint64 rows(const QSqlDatabase &db, const QString &table)
+{
+    return bench::scalarOf(db, u"SELECT COUNT(*) FROM "_s + table);
+}
+
+} // namespace
+
+void benchKx5Import(const QString &workDir, const QString &kx5File)
+{
+    QFile input(kx5File);
+    if (!input.open(QIODevice::ReadOnly))
+        throw platform::Failure(u"cannot read "_s + kx5File);
+    const QByteArray bytes = input.readAll();
+    input.close();
+
+    // Reading, the check and the trees, against the bare parse.
+    const Cost parse = measure([&] {
+        const pugi::xml_document document = platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
+        (void)document;
+    });
+    kx5::Kx5File file;
+    const Cost read = measure([&] { file = kx5::readKx5File(kx5File); });
+    const Cost check = measure([&] {
+        if (!kx5::checkKx5File(file).isEmpty())
+            throw platform::Failure(u"the exported file does not pass the check"_s);
+        (void)kx5::incomingInfoTree(file);
+        (void)kx5::incomingTopicTree(file);
+        (void)kx5::incomingList(file.currencies);
+        (void)kx5::incomingList(file.providers);
+    });
+    std::printf("  reading the file into the model (parse included): %.2f s\n", read.wall);
+    line("KX5 import: check and trees", file.goods.size(), check, parse, 2);
+    line("KX5 import: reading, check and trees", file.goods.size(), plus(read, check), parse, 2);
+
+    // A new shop, filled by drag copies.
+    const QString shop = workDir + u"/kx5import"_s;
+    QDir().mkpath(shop + u"/Tables"_s);
+    core::prepareShopFolder(shop, platform::Paths::dataDir());
+    const QString connection = u"kx5import"_s;
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shop), connection);
+        core::db::createMissingTables(db);
+        const kx5::PictureSources pictures{shop, exchange::pictureFolderOf(kx5File), true, workDir + u"/kx5sources"_s};
+        exchange::profiles::Kx5Links links;
+        const Cost drags = measure([&] {
+            links.info = dragAll({kx5::LinkPageKind::Info, kx5::existingInfoTree(db), kx5::incomingInfoTree(file)},
+                                 file, db, pictures);
+            links.topic = dragAll(
+                {kx5::LinkPageKind::Topic, kx5::existingTopicTree(db), kx5::incomingTopicTree(file)}, file, db,
+                pictures);
+            links.currency = dragAll({kx5::LinkPageKind::Currency, kx5::existingList(db, kx5::LinkPageKind::Currency),
+                                      kx5::incomingList(file.currencies)},
+                                     file, db, pictures);
+            links.provider = dragAll({kx5::LinkPageKind::Provider, kx5::existingList(db, kx5::LinkPageKind::Provider),
+                                      kx5::incomingList(file.providers)},
+                                     file, db, pictures);
+        });
+        std::printf("  drag copies: %lld characteristics, %lld sections, %lld currencies, %lld suppliers in %.2f s\n",
+                    static_cast<long long>(links.info.size()), static_cast<long long>(links.topic.size()),
+                    static_cast<long long>(links.currency.size()), static_cast<long long>(links.provider.size()),
+                    drags.wall);
+
+        core::StringListLog log;
+        const Cost dataCheck = measure([&] { core::maintenance::runDataCheck(db, log); });
+        std::printf("  data check before the run: %.2f s\n", dataCheck.wall);
+
+        const QStringList tables = {u"store"_s,       u"store_info"_s, u"topic_store"_s, u"store_comp"_s,
+                                    u"info_value"_s,  u"icons"_s,      u"store_apendix"_s};
+        QList<qint64> before;
+        for (const QString &table : tables)
+            before.append(rows(db, table));
+        const QString files = shop + u"/Files"_s;
+        const qint64 filesBefore = QDir(files).count();
+
+        kx5::Kx5ImportResult result;
+        const Cost run = measure([&] {
+            const catalog::GoodsImportAid from = catalog::goodsImportAid({.folder = shop, .database = db});
+            const kx5::CatalogAid aid{from.codeTaken,     from.addCode,       from.renderPage,
+                                      from.writePagePart, from.placePagePart, from.dropPagePart};
+            result = kx5::runKx5Import({db, &file, links, pictures}, aid, {[](const QString &) { return true; }, {}});
+        });
+
+        // The raw cost: the parse, the same rows inserted bare, the same files copied.
+        std::vector<TableFill> fills;
+        for (int i = 0; i < tables.size(); ++i) {
+            const core::db::TableDef *table = core::db::findShopTable(tables.at(i));
+            TableFill fill{table, {}, rows(db, tables.at(i)) - before.at(i), 0};
+            // The bare insert writes one fixed text into every text column,
+            // so a text key (the picture code of `icons`) is left out.
+            for (int c = tables.at(i) == u"icons"_s ? 1 : 0; c < int(table->columns.size()); ++c)
+                fill.columns.push_back(c);
+            fills.push_back(std::move(fill));
+        }
+        const Cost inserts = measure([&] { bareInsert(workDir + u"/kx5bare.db"_s, fills); });
+        QStringList copied;
+        for (QDirIterator it(exchange::pictureFolderOf(kx5File), QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            copied.append(it.next());
+        const Cost copies = measure([&] {
+            QDir().mkpath(workDir + u"/kx5bare-files"_s);
+            int n = 0;
+            for (const QString &path : std::as_const(copied))
+                QFile::copy(path, workDir + u"/kx5bare-files/%1"_s.arg(++n));
+        });
+        std::printf("  run: %d goods, %d values, %lld files; raw parse %.2f s, inserts %.2f s, copies %.2f s\n",
+                    result.goods, result.values, static_cast<long long>(QDir(files).count() - filesBefore),
+                    parse.wall, inserts.wall, copies.wall);
+        line("KX5 import: the run", result.goods, run, plus(plus(parse, inserts), copies), 3);
+    }
+    core::db::closeShopDatabase(connection);
+}
+
+} // namespace bench

@@ -1,0 +1,103 @@
+#pragma once
+
+// "Импорт базы товаров формата KX5": the KX5 import window. It checks the file
+// (exchange/kx5/Kx5Check.h), shows the link pages (Kx5LinkTrees.h, one
+// KX5LinkPanel each) with the profiles of "ImportConfigKX5.xml"
+// (exchange/profiles/Kx5Profile.h), and runs the import (Kx5Import.h).
+
+#include "core/shopdb/OpenShop.h"
+#include "exchange/common/ProfileStore.h"
+#include "exchange/kx5/Kx5Model.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+
+class KX5LinkPanel;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+
+namespace core {
+class MainWindowBinder;
+}
+
+class TFKX5Import : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFKX5Import(QWidget *parent = nullptr);
+    ~TFKX5Import() override;
+
+    // The shop of this run; set before each showing.
+    void setShop(const core::OpenShop &shop);
+    // The chosen KX5 file, set before the window is shown.
+    QString SourceFile;
+
+    // The check (run by the start timer and by "Обновить"): reads the file,
+    // lists its faults, and loads the pages when there are none.
+    void ValidateData();
+    // "Импорт".
+    void BDoClick();
+    // "Выбрать": the source-picture folder.
+    void BFolderSelectClick();
+    void BProfileCreateClick();
+    void BProfileRemoveClick();
+    void CBProfileChange();
+
+    // True once the file is checked and the pages are loaded.
+    bool isLoaded() const { return m_file.has_value(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+    void done(int result) override;
+
+private:
+    void buildWindow();
+    void showCheckPanel(bool shown);
+    void loadData();
+    void applyProfile();
+    KX5LinkPanel *panel(int kind) const;
+
+    core::OpenShop m_shop;
+    std::optional<exchange::kx5::Kx5File> m_file;
+    exchange::ProfileStore m_profiles;
+    QTimer *m_timer = nullptr;
+
+    QStackedWidget *m_stack = nullptr;
+    QWidget *PValidate = nullptr;
+    QWidget *PMain = nullptr;
+    QProgressBar *PBValidate = nullptr;
+    QPlainTextEdit *MValidate = nullptr;
+    QPushButton *BValidateRefresh = nullptr;
+    QPushButton *BValidateClose = nullptr;
+    QComboBox *CBProfile = nullptr;
+    QPushButton *BProfileCreate = nullptr;
+    QPushButton *BProfileRemove = nullptr;
+    QCheckBox *CBLoadBaseFile = nullptr;
+    QLineEdit *EBaseFolder = nullptr;
+    QPushButton *BFolderSelect = nullptr;
+    QTabWidget *PCRules = nullptr;
+    QProgressBar *PBDo = nullptr;
+    QPushButton *BDo = nullptr;
+    QPushButton *BExit = nullptr;
+    // By kx5::LinkPageKind: characteristics, sections, currencies, suppliers.
+    std::array<KX5LinkPanel *, 4> m_panels{};
+};
+
+namespace exchange {
+
+// "Импорт в формате KX5" (AGoodsImport, F8): the open dialog, then the kept
+// window on the chosen file; the section tree is rebuilt however it closes.
+void AGoodsImportExecute(core::MainWindowBinder &binder);
+void bindKx5Import(core::MainWindowBinder &binder);
+
+} // namespace exchange

@@ -1,0 +1,108 @@
+// The KX5 import window: the run, and the main window's action that opens it.
+
+#include "exchange/ui/kx5/UnitKX5Import.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "core/base/OperationLog.h"
+#include "core/base/ProgramIni.h"
+#include "core/maintenance/DataCheck.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "exchange/kx5/Kx5Import.h"
+#include "exchange/kx5/PictureNames.h"
+#include "exchange/profiles/Kx5Profile.h"
+#include "exchange/ui/kx5/UnitKX5ImportLinks.h"
+#include "platform/Failure.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/LongJob.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+using namespace exchange;
+using exchange::kx5::LinkPageKind;
+
+namespace {
+
+kx5::CatalogAid catalogAid(const core::OpenShop &shop)
+{
+    catalog::GoodsImportAid from = catalog::goodsImportAid(shop);
+    return {std::move(from.codeTaken),     std::move(from.addCode),       std::move(from.renderPage),
+            std::move(from.writePagePart), std::move(from.placePagePart), std::move(from.dropPagePart)};
+}
+
+} // namespace
+
+void TFKX5Import::BDoClick()
+{
+    if (!m_file)
+        return;
+    profiles::Kx5Links links{panel(int(LinkPageKind::Info))->page().lines(),
+                             panel(int(LinkPageKind::Topic))->page().lines(),
+                             panel(int(LinkPageKind::Currency))->page().lines(),
+                             panel(int(LinkPageKind::Provider))->page().lines()};
+    {
+        // The profile and the folder are kept first, whatever the run does.
+        platform::BusyCursor busy;
+        profiles::writeKx5Profile(m_profiles.current(), links);
+        m_profiles.save();
+        core::WriteShopIni(m_shop.folder, u"KX5Import"_s, EBaseFolder->text(), u"BaseImageFolder"_s);
+        core::StringListLog log;
+        try {
+            core::maintenance::runDataCheck(m_shop.database, log);
+        } catch (const platform::Failure &failure) {
+            throw platform::Failure(log.lines().join(u'\n') + u"\n\n"_s + failure.message());
+        }
+    }
+
+    const kx5::Kx5ImportRequest request{m_shop.database, &*m_file, links,
+                                        {m_shop.folder, pictureFolderOf(SourceFile), CBLoadBaseFile->isChecked(),
+                                         EBaseFolder->text()}};
+    kx5::Kx5ImportResult result;
+    {
+        platform::LongJob job({.bar = PBDo, .userInput = false});
+        const kx5::Kx5ImportHooks hooks{
+            [this](const QString &code) {
+                return platform::Messages::askOkCancel(this, kx5::takenCodeWarning(code));
+            },
+            [&job](int done, int total) { job.progress(done, total); }};
+        result = kx5::runKx5Import(request, catalogAid(m_shop), hooks);
+    }
+    if (result.outcome == kx5::Kx5ImportOutcome::Cancelled) {
+        platform::Messages::information(this, u"Импорт остановлен: товары не добавлены, магазин не изменен."_s);
+        return;
+    }
+    accept();
+}
+
+namespace exchange {
+
+void AGoodsImportExecute(core::MainWindowBinder &binder)
+{
+    QWidget *owner = binder.ownerWindow();
+    platform::guarded(owner, [&] {
+        const QString file = platform::Messages::openFileName(owner, u"Импортировать архив товаров"_s, QString(),
+                                                              u"*.xml|*.xml"_s, u"xml"_s);
+        if (file.isEmpty())
+            return;
+        static platform::KeptWindow<TFKX5Import> kept;
+        TFKX5Import *window = kept.get([owner] { return new TFKX5Import(owner); });
+        window->setShop(binder.openShop());
+        window->SourceFile = file;
+        // Sections may have been copied in by dragging, whatever the outcome.
+        const auto reload = qScopeGuard([&binder] { binder.reloadSectionTree(); });
+        platform::Messages::runModal(window);
+    });
+}
+
+void bindKx5Import(core::MainWindowBinder &binder)
+{
+    binder.bind(u"AGoodsImport", [&binder] { AGoodsImportExecute(binder); });
+}
+
+} // namespace exchange
