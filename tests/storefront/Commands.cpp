@@ -25,6 +25,7 @@ void registerAllCommands(Commands &commands)
     registerCatalogCommands(commands);
     registerOrdersCommands(commands);
     registerAgentCommands(commands);
+    registerPartnerCommands(commands);
 }
 
 } // namespace standin

@@ -89,4 +89,9 @@ bool handleOrdersControl(const std::string &what, const std::string &body, State
 void registerAgentCommands(Commands &commands);
 bool handleAgentControl(const std::string &what, const std::string &body, State &state);
 
+// The affiliate programme's script (CommandsPartner.cpp); "partner/cut" sets
+// the most rows of one listing reply.
+void registerPartnerCommands(Commands &commands);
+bool handlePartnerControl(const std::string &what, const std::string &body, State &state);
+
 } // namespace standin
