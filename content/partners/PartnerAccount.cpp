@@ -13,7 +13,9 @@ namespace content::partners {
 
 QString accountLogSql()
 {
-    return u"SELECT partner_account.*, account-suma AS account_before FROM partner_account ORDER BY date_time DESC"_s;
+    // A payout request has not moved the balance yet: its "before" is the balance itself.
+    return u"SELECT partner_account.*, CASE WHEN operate = 3 THEN account ELSE account-suma END AS account_before "
+           u"FROM partner_account ORDER BY date_time DESC"_s;
 }
 
 qint64 lastAccountId(const QSqlDatabase &db)

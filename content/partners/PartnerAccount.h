@@ -13,7 +13,8 @@
 
 namespace content::partners {
 
-// The log list, newest first, with the balance before each operation; key `id`.
+// The log list, newest first, with the balance before each operation (for a
+// payout request the balance itself); key `id`.
 QString accountLogSql();
 // The highest id held, 0 for an empty log.
 qint64 lastAccountId(const QSqlDatabase &db);

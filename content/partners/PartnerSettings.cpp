@@ -106,7 +106,9 @@ qint64 storedCurrencyId(const QSqlDatabase &db, qint64 chosen)
 
 QString tariffsSql()
 {
-    return u"SELECT partner_click.*, currency.name AS curr FROM partner_click LEFT OUTER JOIN currency "
+    // The count is also given as the grid shows it: "до 25".
+    return u"SELECT partner_click.*, currency.name AS curr, 'до ' || partner_click.click_to_buy AS click_text "
+           u"FROM partner_click LEFT OUTER JOIN currency "
            u"ON partner_click.suma_curr_id=currency.id ORDER BY partner_click.click_to_buy"_s;
 }
 

@@ -3,6 +3,10 @@
 #include "content/partners/PartnerCatalog.h"
 #include "core/base/ProgramIni.h"
 #include "core/base/SharedRoutines.h"
+#include "core/sql/Sql.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -204,6 +208,21 @@ const QList<ChartVariant> &chartVariants()
                pink)}},
     };
     return variants;
+}
+
+QList<CommonStatDay> readCommonStats(const QSqlDatabase &db)
+{
+    QList<CommonStatDay> days;
+    QSqlQuery query = core::db::runSql(db, u"SELECT * FROM partner_stat_common ORDER BY isday"_s);
+    const QSqlRecord record = query.record();
+    while (query.next()) {
+        CommonStatDay day;
+        day.day = QDate::fromString(query.value(u"isday"_s).toString().left(10), u"yyyy-MM-dd"_s);
+        for (int i = 0; i < record.count(); ++i)
+            day.values.insert(record.fieldName(i), query.value(i).toDouble());
+        days.append(day);
+    }
+    return days;
 }
 
 } // namespace content::partners

@@ -7,6 +7,8 @@
 #include "core/channel/RequestChannel.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -77,5 +79,14 @@ struct ChartVariant
     QList<ChartSeriesSpec> series;
 };
 const QList<ChartVariant> &chartVariants();
+
+// The common statistics as the chart draws them: per day (in date order) the
+// value of every column the variants use.
+struct CommonStatDay
+{
+    QDate day;
+    QHash<QString, double> values;
+};
+QList<CommonStatDay> readCommonStats(const QSqlDatabase &db);
 
 } // namespace content::partners

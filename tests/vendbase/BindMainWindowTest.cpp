@@ -29,7 +29,6 @@ const Waiting kWaiting[] = {
     {u"AClient", u"TFClient"},
     {u"AClientField", u"TFClientField"},
     {u"AClientRules", u"TFClientRules"},
-    {u"AParnter", u"TFPartner"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)
