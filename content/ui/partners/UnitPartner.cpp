@@ -187,7 +187,7 @@ void TFPartner::done(int result)
 {
     if (BOptionsSave->isEnabled() &&
         platform::Messages::askYesNo(this, u"Сохранить настройки партнерской программы?"_s, windowTitle()))
-        AOptionsSaveExecute();
+        platform::guarded(this, [this] { AOptionsSaveExecute(); });
     if (m_log && m_log->isVisible())
         m_log->hide();
     if (m_descr && m_descr->isVisible())
