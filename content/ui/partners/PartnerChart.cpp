@@ -66,17 +66,15 @@ void PartnerChart::rebuild()
     auto *xAxis = new QDateTimeAxis;
     xAxis->setFormat(u"dd.MM.yyyy"_s);
     auto *yAxis = new QValueAxis;
+    yAxis->setLabelFormat(u"%g"_s);
     c->addAxis(xAxis, Qt::AlignBottom);
     c->addAxis(yAxis, Qt::AlignLeft);
-    double low = 0, high = 1;
     for (const content::partners::ChartVariant &variant : content::partners::chartVariants()) {
         QList<QAbstractSeries *> shown;
         for (const content::partners::ChartSeriesSpec &spec : variant.series) {
             auto *line = new QLineSeries;
             for (const content::partners::CommonStatDay &day : m_days) {
                 const double y = day.values.value(spec.column);
-                low = std::min(low, y);
-                high = std::max(high, y);
                 line->append(double(day.day.startOfDay().toMSecsSinceEpoch()), y);
             }
             QAbstractSeries *series = line;
@@ -88,7 +86,7 @@ void PartnerChart::rebuild()
                 line->setColor(chartColour(spec.colour));
                 line->setMarkerSize(9);
                 if (spec.marker != content::partners::ChartMarker::None)
-                    line->setLightMarker(markerImage(spec.marker, chartColour(spec.colour)));
+                    line->setProperty("markerImage", markerImage(spec.marker, chartColour(spec.colour)));
             }
             series->setName(spec.title);
             series->setVisible(false);
@@ -105,7 +103,6 @@ void PartnerChart::rebuild()
     } else {
         xAxis->setRange(m_days.first().day.startOfDay(), m_days.last().day.startOfDay());
     }
-    yAxis->setRange(low, high + (high - low) * 0.05);
     applyLook();
 }
 
@@ -117,9 +114,23 @@ void PartnerChart::showVariant(int index)
     const auto &variants = content::partners::chartVariants();
     m_variant = index >= 0 && index < variants.size() ? index : -1;
     chart()->setTitle(m_variant >= 0 ? variants.at(m_variant).text : QString());
-    if (m_variant >= 0)
+    // The value axis spans the shown series only, so a small figure is not
+    // flattened by a large one of another variant.
+    double low = 0, high = 1;
+    if (m_variant >= 0) {
         for (QAbstractSeries *series : m_series.at(m_variant))
             series->setVisible(true);
+        for (const content::partners::ChartSeriesSpec &spec : variants.at(m_variant).series)
+            for (const content::partners::CommonStatDay &day : std::as_const(m_days)) {
+                low = std::min(low, day.values.value(spec.column));
+                high = std::max(high, day.values.value(spec.column));
+            }
+    }
+    for (QAbstractAxis *axis : chart()->axes(Qt::Vertical)) {
+        auto *values = static_cast<QValueAxis *>(axis);
+        values->setRange(low, high + (high - low) * 0.05);
+        values->applyNiceNumbers();
+    }
 }
 
 void PartnerChart::setThreeD(bool on)
@@ -151,7 +162,9 @@ void PartnerChart::applyLook()
                 QPen pen(line->color());
                 pen.setWidth(m_threeD ? 4 : 2);
                 line->setPen(pen);
+                // The markers show in the flat drawing only.
                 line->setPointsVisible(!m_threeD);
+                line->setLightMarker(m_threeD ? QImage() : line->property("markerImage").value<QImage>());
             }
         }
     }
@@ -172,7 +185,7 @@ bool PartnerChart::markersShown() const
     for (const QList<QAbstractSeries *> &variant : m_series)
         for (QAbstractSeries *series : variant)
             if (auto *line = qobject_cast<QLineSeries *>(series); line && series->type() == QAbstractSeries::SeriesTypeLine)
-                return line->pointsVisible();
+                return line->pointsVisible() && !line->lightMarker().isNull();
     return false;
 }
 

@@ -38,7 +38,7 @@ void TFPartner::buildAccountPage(QWidget *page)
     const QString move = u"Движение счета|"_s;
     const QString partner = u"Информация о партнере|"_s;
     QAccount->setColumns({
-        {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 120, .kind = GridColumn::Kind::DateTime,
+        {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 150, .kind = GridColumn::Kind::DateTime,
          .footer = GridColumn::Footer::Count, .footerText = u"Всего записей: ###"_s},
         {.field = u"operate"_s, .title = u"Операция"_s, .width = 140, .kind = GridColumn::Kind::Lookup,
          .lookup = {{0, u"Зачисление"_s}, {1, u"Списание"_s}, {2, u"Штрафование"_s}, {3, u"Запрос на списание"_s}}},
@@ -64,6 +64,7 @@ void TFPartner::buildAccountPage(QWidget *page)
     DBAccount = new core::DataGrid(SPAccount);
     DBAccount->setObjectName(u"DBAccount"_s);
     DBAccount->setGridModel(QAccount);
+    DBAccount->setFitToWidth(true);
     DBAccount->applyDeclaredColumns();
     auto *notice = new QWidget(SPAccount);
     auto *noticeLayout = new QVBoxLayout(notice);

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,9 +80,9 @@ void TFPartner::buildCatalogPage(QWidget *page)
     QPartners = new core::db::SqlGridModel(this);
     const QString money = u"Индивидуальный коэффициент|"_s;
     QPartners->setColumns({
-        {.field = u"active"_s, .title = u"Состояние счета"_s, .width = 40, .kind = GridColumn::Kind::Picture},
-        {.field = u"status"_s, .title = u"Характеристика"_s, .width = 40, .kind = GridColumn::Kind::Picture},
-        {.field = u"do"_s, .title = u"*"_s, .width = 20, .kind = GridColumn::Kind::Lookup,
+        {.field = u"active"_s, .title = u"Состояние счета"_s, .width = 115, .kind = GridColumn::Kind::Picture},
+        {.field = u"status"_s, .title = u"Характеристика"_s, .width = 115, .kind = GridColumn::Kind::Picture},
+        {.field = u"do"_s, .title = u"*"_s, .width = 24, .kind = GridColumn::Kind::Lookup,
          .lookup = {{0, QString()}, {1, u"*"_s}, {2, u"x"_s}}, .filterable = false},
         {.field = u"id"_s, .title = u"ID"_s, .width = 50, .fixed = true},
         {.field = u"login"_s, .title = u"Логин"_s, .width = 100},
@@ -90,13 +91,13 @@ void TFPartner::buildCatalogPage(QWidget *page)
          .footerText = u"Всего партнеров: ###"_s},
         {.field = u"account"_s, .title = u"Баланс"_s, .width = 100, .kind = GridColumn::Kind::Money,
          .footer = GridColumn::Footer::Sum},
-        {.field = u"mult_proc"_s, .title = money + u"для процента"_s, .width = 90, .kind = GridColumn::Kind::Money},
-        {.field = u"mult_click"_s, .title = money + u"за посетителей"_s, .width = 90,
+        {.field = u"mult_proc"_s, .title = money + u"для процента"_s, .width = 110, .kind = GridColumn::Kind::Money},
+        {.field = u"mult_click"_s, .title = money + u"за посетителей"_s, .width = 110,
          .kind = GridColumn::Kind::Money},
         {.field = u"work_regime"_s, .title = u"Тип партнерства"_s, .width = 150, .kind = GridColumn::Kind::Lookup,
          .lookup = partnerTypes()},
-        {.field = u"reg_date"_s, .title = u"Дата регистрации"_s, .width = 100},
-        {.field = u"last_date"_s, .title = u"Дата последнего перехода"_s, .width = 100},
+        {.field = u"reg_date"_s, .title = u"Дата регистрации"_s, .width = 125},
+        {.field = u"last_date"_s, .title = u"Дата последнего перехода"_s, .width = 175},
     });
     DBPartners = new core::DataGrid(page);
     DBPartners->setObjectName(u"DBPartners"_s);
@@ -158,6 +159,7 @@ void TFPartner::buildCatalogPage(QWidget *page)
     }
     menu->addSeparator();
     QAction *account = makeAction(u"AAccountAdd"_s, u"Выполнить операцию со счетом партнера"_s);
+    account->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     connect(account, &QAction::triggered, this, [this] { platform::guarded(this, [this] { AAccountAddExecute(); }); });
     menu->addAction(account);
     QAction *columns = makeAction(u"AColumns"_s, u"Видимость столбцов"_s);
@@ -220,6 +222,8 @@ void TFPartner::openPartners(qint64 key)
         DBPartners->selectKeys({key});
     else if (QPartners->rowCount() > 0)
         DBPartners->selection()->setCurrentRow(0);
+    // The list starts at its first columns, whatever column a row move scrolled to.
+    DBPartners->horizontalScrollBar()->setValue(0);
     updatePartnerActions();
     refreshDetails();
 }

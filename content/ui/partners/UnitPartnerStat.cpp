@@ -86,14 +86,17 @@ void TFPartner::buildStatPage(QWidget *page)
     commonBar->addAction(commonLoad);
     commonBar->addAction(threeD);
     commonBar->addAction(print);
-    commonBar->addSeparator();
-    commonBar->addWidget(new QLabel(u"Вариант отчета: "_s, commonBar));
-    CBStatCommonType = new QComboBox(commonBar);
+    auto *chooserRow = new QHBoxLayout;
+    chooserRow->addWidget(new QLabel(u"Вариант отчета:"_s, commonBar->parentWidget()));
+    CBStatCommonType = new QComboBox(commonBar->parentWidget());
     CBStatCommonType->setObjectName(u"CBStatCommonType"_s);
     for (const cp::ChartVariant &variant : cp::chartVariants())
         CBStatCommonType->addItem(variant.text);
     CBStatCommonType->setCurrentIndex(-1);
-    commonBar->addWidget(CBStatCommonType);
+    CBStatCommonType->setMinimumWidth(420);
+    chooserRow->addWidget(CBStatCommonType);
+    chooserRow->addStretch(1);
+    commonLayout->addLayout(chooserRow);
     QStatCommon = new core::db::SqlGridModel(this);
     m_chart = new PartnerChart(commonBar->parentWidget());
     commonLayout->addWidget(m_chart, 1);
