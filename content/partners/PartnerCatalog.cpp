@@ -1,6 +1,7 @@
 #include "content/partners/PartnerCatalog.h"
 
 #include "core/base/SharedRoutines.h"
+#include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
@@ -9,6 +10,16 @@
 using namespace Qt::StringLiterals;
 
 namespace content::partners {
+
+namespace {
+
+// The change mark's column: "do" is an SQL keyword, so it is always quoted.
+QString doColumn()
+{
+    return core::db::quoteIdentifier(u"do");
+}
+
+} // namespace
 
 core::channel::Request partnerRequest(const QString &command, const QString &stringData)
 {
@@ -87,7 +98,7 @@ QString partnersCutWarning(qint64 total, qint64 transfer)
 
 bool hasMarkedPartners(const QSqlDatabase &db)
 {
-    QSqlQuery query = core::db::runSql(db, u"SELECT 1 FROM partner WHERE \"do\" > 0 LIMIT 1"_s);
+    QSqlQuery query = core::db::runSql(db, u"SELECT 1 FROM partner WHERE %1 > 0 LIMIT 1"_s.arg(doColumn()));
     return query.next();
 }
 
@@ -114,7 +125,7 @@ void applyPartnerParams(const QSqlDatabase &db, const QList<qint64> &ids, const 
 {
     if (ids.isEmpty())
         return;
-    QString assignments = u"\"do\" = 1"_s;
+    QString assignments = doColumn() + u" = 1"_s;
     QVariantList values;
     if (p.multProc) {
         assignments += u", mult_proc = ?"_s;
@@ -151,7 +162,7 @@ void markPartnersRemoved(const QSqlDatabase &db, const QList<qint64> &ids)
 {
     core::db::Transaction transaction(db);
     forIdChunks(ids, [&](const QString &marks, const QVariantList &idValues) {
-        core::db::runSql(db, u"UPDATE partner SET \"do\" = 2 WHERE id IN (%1)"_s.arg(marks), idValues);
+        core::db::runSql(db, u"UPDATE partner SET %1 = 2 WHERE id IN (%2)"_s.arg(doColumn(), marks), idValues);
     });
     transaction.commit();
 }
@@ -181,8 +192,8 @@ QString dateText(const QVariant &value)
 QString partnerChangeRecords(const QSqlDatabase &db)
 {
     QSqlQuery query = core::db::runSql(
-        db, u"SELECT id, \"do\", mult_proc, mult_click, active, status, last_date, work_regime FROM partner "
-            u"WHERE \"do\" > 0 ORDER BY id"_s);
+        db, u"SELECT id, %1, mult_proc, mult_click, active, status, last_date, work_regime FROM partner "
+            u"WHERE %1 > 0 ORDER BY id"_s.arg(doColumn()));
     QString records;
     while (query.next()) {
         const QStringList fields{integerText(query.value(0)),     integerText(query.value(1)),
@@ -202,8 +213,8 @@ core::channel::Request saveChangesRequest(const QString &records)
 void settlePartnerChanges(const QSqlDatabase &db)
 {
     core::db::Transaction transaction(db);
-    core::db::runSql(db, u"DELETE FROM partner WHERE \"do\" = 2"_s);
-    core::db::runSql(db, u"UPDATE partner SET \"do\" = 0 WHERE \"do\" = 1"_s);
+    core::db::runSql(db, u"DELETE FROM partner WHERE %1 = 2"_s.arg(doColumn()));
+    core::db::runSql(db, u"UPDATE partner SET %1 = 0 WHERE %1 = 1"_s.arg(doColumn()));
     transaction.commit();
 }
 
