@@ -26,6 +26,7 @@ void registerAllCommands(Commands &commands)
     registerOrdersCommands(commands);
     registerAgentCommands(commands);
     registerClientsCommands(commands);
+    registerPartnerCommands(commands);
 }
 
 } // namespace standin

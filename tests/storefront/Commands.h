@@ -94,4 +94,9 @@ bool handleAgentControl(const std::string &what, const std::string &body, State 
 void registerClientsCommands(Commands &commands);
 bool handleClientsControl(const std::string &what, const std::string &body, State &state);
 
+// The affiliate programme's script (CommandsPartner.cpp); "partner/cut" sets
+// the most rows of one listing reply.
+void registerPartnerCommands(Commands &commands);
+bool handlePartnerControl(const std::string &what, const std::string &body, State &state);
+
 } // namespace standin

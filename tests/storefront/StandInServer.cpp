@@ -330,7 +330,8 @@ void StandInServer::handleControl(const httplib::Request &req, httplib::Response
     } else if (req.method == "POST" && (handleCatalogControl(what, req.body, m_state) ||
                                         handleOrdersControl(what, req.body, m_state) ||
                                         handleAgentControl(what, req.body, m_state) ||
-                                        handleClientsControl(what, req.body, m_state))) {
+                                        handleClientsControl(what, req.body, m_state) ||
+                                        handlePartnerControl(what, req.body, m_state))) {
         res.set_content("OK", "text/plain");
     } else if (what == "requests" && req.method == "GET") {
         res.set_content(QJsonDocument(m_records).toJson(QJsonDocument::Compact).toStdString(),

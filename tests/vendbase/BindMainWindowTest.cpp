@@ -24,7 +24,6 @@ const Waiting kWaiting[] = {
     {u"AImport", u"TFImport"},
     {u"AExport", u"TFExportCSV"},
     {u"AGoodsVoice", u"TFGoodsVoice"},
-    {u"AParnter", u"TFPartner"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)

@@ -1,0 +1,175 @@
+// TFPartner's account log "Журнал расчетов" (content/partners/PartnerAccount.h).
+#include "content/ui/partners/UnitPartner.h"
+
+#include "content/partners/PartnerAccount.h"
+#include "content/partners/PartnerCatalog.h"
+#include "content/ui/partners/UnitPartnerAccountAdd.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <variant>
+
+using namespace Qt::StringLiterals;
+namespace cp = content::partners;
+using core::db::GridColumn;
+
+void TFPartner::buildAccountPage(QWidget *page)
+{
+    auto *layout = new QVBoxLayout(page);
+    auto *bar = new QToolBar(page);
+    bar->setIconSize(QSize(16, 16));
+    layout->addWidget(bar);
+    QAccount = new core::db::SqlGridModel(this);
+    const QString move = u"Движение счета|"_s;
+    const QString partner = u"Информация о партнере|"_s;
+    QAccount->setColumns({
+        {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 150, .kind = GridColumn::Kind::DateTime,
+         .footer = GridColumn::Footer::Count, .footerText = u"Всего записей: ###"_s},
+        {.field = u"operate"_s, .title = u"Операция"_s, .width = 140, .kind = GridColumn::Kind::Lookup,
+         .lookup = {{0, u"Зачисление"_s}, {1, u"Списание"_s}, {2, u"Штрафование"_s}, {3, u"Запрос на списание"_s}}},
+        {.field = u"suma"_s, .title = u"Сумма"_s, .width = 100, .kind = GridColumn::Kind::Money},
+        {.field = u"account_before"_s, .title = move + u"Начало"_s, .width = 100, .kind = GridColumn::Kind::Money},
+        {.field = u"account"_s, .title = move + u"Конец"_s, .width = 100, .kind = GridColumn::Kind::Money},
+        {.field = u"partner_id"_s, .title = partner + u"ID"_s, .width = 60},
+        {.field = u"login"_s, .title = partner + u"Логин"_s, .width = 110},
+        {.field = u"name"_s, .title = partner + u"Имя"_s, .width = 180},
+    });
+    QAccount->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
+        core::db::CellStyle style;
+        switch (model.value(row, u"operate"_s).toInt()) {
+        case 0: style.foreground = {0, 152, 0}; break;
+        case 1: style.foreground = {0, 152, 151}; break;
+        case 2: style.foreground = {152, 0, 0}; break;
+        default: break;
+        }
+        return style;
+    });
+    SPAccount = new QSplitter(Qt::Vertical, page);
+    SPAccount->setObjectName(u"SPAccount"_s);
+    DBAccount = new core::DataGrid(SPAccount);
+    DBAccount->setObjectName(u"DBAccount"_s);
+    DBAccount->setGridModel(QAccount);
+    DBAccount->setFitToWidth(true);
+    DBAccount->applyDeclaredColumns();
+    auto *notice = new QWidget(SPAccount);
+    auto *noticeLayout = new QVBoxLayout(notice);
+    noticeLayout->setContentsMargins(0, 0, 0, 0);
+    noticeLayout->addWidget(new QLabel(u"Описание операции"_s, notice));
+    MAccountNotice = new QPlainTextEdit(notice);
+    MAccountNotice->setObjectName(u"MAccountNotice"_s);
+    MAccountNotice->setReadOnly(true);
+    noticeLayout->addWidget(MAccountNotice);
+    SPAccount->addWidget(DBAccount);
+    SPAccount->addWidget(notice);
+    SPAccount->setStretchFactor(0, 4);
+    SPAccount->setStretchFactor(1, 1);
+    layout->addWidget(SPAccount, 1);
+
+    QAction *load = core::makeGridAction(this, u"AAccountLoad"_s, u"Получить только новые записи журнала"_s,
+                                         QStyle::SP_BrowserReload, QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction *loadAll = core::makeGridAction(this, u"AAccountLoadAll"_s, u"Переполучить все записи журнала"_s,
+                                            QStyle::SP_BrowserReload);
+    QAction *add = m_actions.value(u"AAccountAdd"_s);
+    for (QAction *a : {load, loadAll})
+        m_actions.insert(a->objectName(), a);
+    core::placeGridActions(bar, DBAccount, {{load}, {add}});
+    // "Переполучить все" sits in the drop-down of the fetch button.
+    if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(load))) {
+        auto *drop = new QMenu(button);
+        drop->addAction(loadAll);
+        button->setMenu(drop);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    core::routeGridKeys(DBAccount, this, add, nullptr, nullptr, nullptr, add);
+    connect(load, &QAction::triggered, this, [this] { platform::guarded(this, [this] { AAccountLoadExecute(); }); });
+    connect(loadAll, &QAction::triggered, this,
+            [this] { platform::guarded(this, [this] { AAccountLoadAllExecute(); }); });
+    connect(DBAccount, &core::DataGrid::currentRowChanged, this, &TFPartner::accountRowChanged);
+}
+
+void TFPartner::openAccount()
+{
+    {
+        const platform::BusyCursor busy;
+        if (!platform::guarded(this, [&] { QAccount->setQuery(m_shop.database, cp::accountLogSql(), {}, u"id"_s); }))
+            QAccount->clear();
+    }
+    if (QAccount->rowCount() > 0)
+        DBAccount->selection()->setCurrentRow(0);
+    accountRowChanged();
+}
+
+void TFPartner::accountRowChanged()
+{
+    const int row = DBAccount->currentRow();
+    MAccountNotice->setPlainText(row >= 0 ? QAccount->value(row, u"notice"_s).toString() : QString());
+}
+
+void TFPartner::AAccountLoadExecute()
+{
+    for (;;) {
+        QAccount->clear();
+        const qint64 last = cp::lastAccountId(m_shop.database);
+        core::channel::Reply reply;
+        content::listing::ListingCounts counts;
+        const bool loaded = exchange(cp::accountLogRequest(last), reply) &&
+                            loadListing(reply, cp::kLogSection, u"partner_account",
+                                        content::listing::LoadMode::AppendNew, counts);
+        openAccount();
+        if (!loaded || !counts.cut())
+            return;
+        // A cut reply that brought nothing new would only ask again for the same rows.
+        if (cp::lastAccountId(m_shop.database) == last)
+            return;
+        if (!platform::Messages::askYesNo(this, QString::fromUtf16(cp::kAccountMoreQuestion), windowTitle()))
+            return;
+    }
+}
+
+void TFPartner::AAccountLoadAllExecute()
+{
+    QAccount->clear();
+    cp::clearAccountLog(m_shop.database);
+    AAccountLoadExecute();
+}
+
+void TFPartner::AAccountAddExecute()
+{
+    if (!m_accountAdd)
+        m_accountAdd = new TFPartnerAccountAdd(this);
+    QString id = u"0"_s;
+    if (PCMain->currentIndex() == 0 && QPartners->isActive() && DBPartners->currentRow() >= 0)
+        id = QString::number(DBPartners->currentKey());
+    else if (PCMain->currentIndex() == 1 && QAccount->isActive() && DBAccount->currentRow() >= 0)
+        id = QAccount->value(DBAccount->currentRow(), u"partner_id"_s).toString();
+    m_accountAdd->setPartnerId(id);
+    if (platform::Messages::runModal(m_accountAdd) != QDialog::Accepted)
+        return;
+    const auto request = cp::accountOperationRequest(m_accountAdd->operation());
+    if (const auto *bad = std::get_if<cp::BadField>(&request)) {
+        platform::Messages::error(this, cp::badFieldMessage(*bad), windowTitle());
+        return;
+    }
+    core::channel::Reply reply;
+    if (!exchange(std::get<core::channel::Request>(request), reply))
+        return;
+    if (cp::operationBooked(reply.answer))
+        AAccountLoadExecute();
+    else
+        platform::Messages::error(this, u"Партнера с указанным ID не существует!"_s, windowTitle());
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// "Операция со счетом партнера" (TFPartnerAccountAdd): a credit, debit or fine
+// of one partner's account; over content/partners/PartnerAccount.h.
+
+#include "content/partners/PartnerAccount.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace content {
+class PartnerRadioGroup;
+}
+
+class TFPartnerAccountAdd : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFPartnerAccountAdd(QWidget *parent = nullptr);
+    void setPartnerId(const QString &id);
+    content::partners::AccountOperation operation() const;
+    void BCalcClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *EPartnerId;
+    content::PartnerRadioGroup *RGOperate;
+    QLineEdit *ESuma;
+    QPlainTextEdit *MNotice;
+    QPushButton *BOk;
+};

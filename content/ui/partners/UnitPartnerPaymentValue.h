@@ -1,0 +1,33 @@
+#pragma once
+
+// The payment method dialog (TFPartnerPaymentValue): name, rate, the
+// division flag and the HTML description, over content/partners/PartnerSettings.h.
+
+#include "content/partners/PartnerSettings.h"
+#include "core/shopdb/OpenShop.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+class TFPartnerPaymentValue : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFPartnerPaymentValue(QWidget *parent = nullptr);
+
+    void setShop(const core::OpenShop &shop) { m_shop = shop; }
+    // Rate shown with four decimals.
+    void setMethod(const content::partners::PaymentMethod &method);
+    // The rate as typed read as money (0 when not a number).
+    content::partners::PaymentMethod method() const;
+
+private:
+    core::OpenShop m_shop;
+    QLineEdit *EName;
+    QLineEdit *ERate;
+    QCheckBox *CBDivision;
+    QPlainTextEdit *MDescr;
+};

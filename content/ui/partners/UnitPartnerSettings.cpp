@@ -1,0 +1,457 @@
+// TFPartner's settings tab "Настройки": the programme's settings, tariffs,
+// payment methods and blocked domains (content/partners/PartnerSettings.h).
+#include "content/ui/partners/UnitPartner.h"
+
+#include "content/partners/PartnerSettings.h"
+#include "content/ui/partners/UnitPartnerBlockSite.h"
+#include "content/ui/partners/UnitPartnerClickValue.h"
+#include "content/ui/partners/UnitPartnerPaymentValue.h"
+#include "core/shopdb/ShopTables.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridActions.h"
+#include "core/widgets/GridMoves.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace cp = content::partners;
+using core::db::GridColumn;
+
+namespace {
+
+const char16_t *const kSettingNames[] = {u"SECookieDays", u"SEPayDays",  u"SENoActiveDays", u"SESaveAccountYears",
+                                         u"SEHowDayWait", u"SEStatFullDays", u"SEStatDays",  u"SEStatMonth"};
+const char16_t *const kSettingCaptions[] = {
+    u"Хранение ID партнера в cookies, дней",     u"Срок расчета по запросу партнера, дней",
+    u"Удаление неактивного партнера через, дней", u"Хранение записей в журнале расчетов, лет",
+    u"Начислять оплату за клики в день месяца",  u"Подробной, дней",
+    u"Суммарной по дням, дней",                  u"Суммарной по месяцам, месяцев"};
+
+// A memo with the HTML editor's button at its right edge.
+QWidget *htmlMemo(QWidget *parent, QPlainTextEdit *&memo, const QString &name, const core::OpenShop *shop)
+{
+    auto *panel = new QWidget(parent);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    memo = new QPlainTextEdit(panel);
+    memo->setObjectName(name);
+    QToolButton *button = core::htmleditor::makeHtmlButton(
+        memo, panel, [shop] { return core::htmleditor::HtmlEditSource{*shop, {}}; });
+    button->setObjectName(u"BHtml"_s + name);
+    row->addWidget(memo, 1);
+    row->addWidget(button, 0, Qt::AlignTop);
+    return panel;
+}
+
+core::DataGrid *listGrid(QWidget *parent, const QString &name, core::db::SqlGridModel *&model,
+                         QList<GridColumn> columns)
+{
+    model = new core::db::SqlGridModel(parent);
+    model->setColumns(std::move(columns));
+    auto *grid = new core::DataGrid(parent);
+    grid->setObjectName(name);
+    grid->setGridModel(model);
+    grid->setFitToWidth(true);
+    grid->applyDeclaredColumns();
+    return grid;
+}
+
+QToolBar *listBar(QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return bar;
+}
+
+} // namespace
+
+void TFPartner::buildSettingsPage(QWidget *page)
+{
+    auto *outer = new QVBoxLayout(page);
+    PCOptions = new QTabWidget(page);
+    PCOptions->setObjectName(u"PCOptions"_s);
+    outer->addWidget(PCOptions);
+
+    // "Основные"
+    auto *main = new QWidget(PCOptions);
+    main->setObjectName(u"TSOptionsMain"_s);
+    PCOptions->addTab(main, u"Основные"_s);
+    auto *mainLayout = new QGridLayout(main);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(new QLabel(u"Правила участия"_s, main));
+    texts->addWidget(htmlMemo(main, MRules, u"MRules"_s, &m_shop), 1);
+    texts->addWidget(new QLabel(u"Рекламный материал"_s, main));
+    texts->addWidget(htmlMemo(main, MAdvert, u"MAdvert"_s, &m_shop), 1);
+    mainLayout->addLayout(texts, 0, 0, 2, 1);
+    auto *form = new QFormLayout;
+    CBActive = new QCheckBox(u"Разрешить регистрацию новых партнеров интернет-магазина"_s, main);
+    CBActive->setObjectName(u"CBActive"_s);
+    form->addRow(CBActive);
+    for (int i = 0; i < cp::kSettingFieldCount; ++i) {
+        auto *edit = new QLineEdit(main);
+        edit->setObjectName(QString::fromUtf16(kSettingNames[i]));
+        edit->setMaximumWidth(90);
+        SESettings[std::size_t(i)] = edit;
+        // A value outside the range goes to the nearest bound when the field is left.
+        connect(edit, &QLineEdit::editingFinished, edit, [edit, i] {
+            const QString clamped = QString::number(cp::clampSetting(cp::SettingField(i), edit->text()));
+            if (edit->text() != clamped)
+                edit->setText(clamped);
+        });
+        connect(edit, &QLineEdit::textChanged, this, &TFPartner::settingsChanged);
+        if (i == int(cp::SettingField::StatFullDays))
+            form->addRow(new QLabel(u"<b>Время хранения статистики</b>"_s, main));
+        form->addRow(QString::fromUtf16(kSettingCaptions[i]), edit);
+    }
+    EPaySuma = new QLineEdit(main);
+    EPaySuma->setObjectName(u"EPaySuma"_s);
+    EPaySuma->setMaximumWidth(110);
+    CBPayCurr = new QComboBox(main);
+    CBPayCurr->setObjectName(u"CBPayCurr"_s);
+    auto *sumRow = new QHBoxLayout;
+    sumRow->addWidget(EPaySuma);
+    sumRow->addWidget(CBPayCurr);
+    sumRow->addStretch(1);
+    form->addRow(u"Минимальная сумма запроса на выплату"_s, sumRow);
+    auto *workType = new QGroupBox(u"Платить партнерам"_s, main);
+    auto *workLayout = new QVBoxLayout(workType);
+    RBWorkType0 = new QRadioButton(u"Либо процент от продаж, либо за посетителей"_s, workType);
+    RBWorkType0->setObjectName(u"RBWorkType0"_s);
+    RBWorkType1 = new QRadioButton(u"И процент от продаж и за посетителей"_s, workType);
+    RBWorkType1->setObjectName(u"RBWorkType1"_s);
+    workLayout->addWidget(RBWorkType0);
+    workLayout->addWidget(RBWorkType1);
+    form->addRow(workType);
+    mainLayout->addLayout(form, 0, 1);
+    BOptionsSave = new QPushButton(u"Сохранить"_s, main);
+    BOptionsSave->setObjectName(u"BOptionsSave"_s);
+    BOptionsSave->setAutoDefault(false);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(BOptionsSave);
+    mainLayout->addLayout(saveRow, 1, 1, Qt::AlignBottom);
+    QAction *save = makeAction(u"AOptionsSave"_s, u"Сохранить"_s);
+    connect(save, &QAction::triggered, this, [this] { platform::guarded(this, [this] { AOptionsSaveExecute(); }); });
+    connect(BOptionsSave, &QPushButton::clicked, save, &QAction::trigger);
+    connect(MRules, &QPlainTextEdit::textChanged, this, &TFPartner::settingsChanged);
+    connect(MAdvert, &QPlainTextEdit::textChanged, this, &TFPartner::settingsChanged);
+    connect(CBActive, &QCheckBox::toggled, this, &TFPartner::settingsChanged);
+    connect(EPaySuma, &QLineEdit::textChanged, this, &TFPartner::settingsChanged);
+    connect(CBPayCurr, &QComboBox::currentIndexChanged, this, &TFPartner::settingsChanged);
+    connect(RBWorkType0, &QRadioButton::toggled, this, &TFPartner::settingsChanged);
+    connect(RBWorkType1, &QRadioButton::toggled, this, &TFPartner::settingsChanged);
+
+    // "Оплата за посетителей"
+    auto *clicks = new QWidget(PCOptions);
+    clicks->setObjectName(u"TSOptionsClick"_s);
+    PCOptions->addTab(clicks, u"Оплата за посетителей"_s);
+    auto *clickLayout = new QVBoxLayout(clicks);
+    QToolBar *clickBar = listBar(clicks);
+    clickLayout->addWidget(clickBar);
+    GridColumn count{.field = u"click_text"_s, .title = u"Посетителей на 1-го покупателя"_s, .width = 180};
+    DBClick = listGrid(clicks, u"DBClick"_s, QClick,
+                       {count,
+                        {.field = u"suma"_s, .title = u"Сумма оплаты за 1000 посетителей"_s, .width = 180,
+                         .kind = GridColumn::Kind::Money},
+                        {.field = u"curr"_s, .title = u"Валюта"_s, .width = 100}});
+    clickLayout->addWidget(DBClick, 1);
+    QAction *pcAdd = core::makeGridAction(this, u"APCAdd"_s, u"Добавить тариф"_s, QStyle::SP_FileDialogNewFolder);
+    QAction *pcEdit = core::makeGridAction(this, u"APCEdit"_s, u"Редактировать тариф"_s, QStyle::SP_FileDialogDetailedView);
+    QAction *pcDel = core::makeGridAction(this, u"APCDel"_s, u"Удалить тарифы"_s, QStyle::SP_TrashIcon);
+    for (QAction *a : {pcAdd, pcEdit, pcDel})
+        m_actions.insert(a->objectName(), a);
+    core::placeGridActions(clickBar, DBClick, {{pcAdd, pcEdit, pcDel}});
+    core::routeGridKeys(DBClick, this, pcAdd, pcDel, nullptr, nullptr, pcEdit);
+    connect(pcAdd, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APCAddExecute(); }); });
+    connect(pcEdit, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APCEditExecute(); }); });
+    connect(pcDel, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APCDelExecute(); }); });
+
+    // "Способы расчета с партнерами"
+    auto *payments = new QWidget(PCOptions);
+    payments->setObjectName(u"TSOptionsPayment"_s);
+    PCOptions->addTab(payments, u"Способы расчета с партнерами"_s);
+    auto *payLayout = new QVBoxLayout(payments);
+    QToolBar *payBar = listBar(payments);
+    payLayout->addWidget(payBar);
+    DBPayment = listGrid(payments, u"DBPayment"_s, QPayment,
+                         {{.field = u"name"_s, .title = u"Наименование"_s, .width = 300},
+                          {.field = u"multiplex"_s, .title = u"Курс по отношению к базовой валюте"_s, .width = 200}});
+    payLayout->addWidget(DBPayment, 1);
+    QAction *ppAdd = core::makeGridAction(this, u"APPAdd"_s, u"Добавить способ"_s, QStyle::SP_FileDialogNewFolder);
+    QAction *ppEdit = core::makeGridAction(this, u"APPEdit"_s, u"Редактировать способ"_s, QStyle::SP_FileDialogDetailedView);
+    QAction *ppDel = core::makeGridAction(this, u"APPDel"_s, u"Удалить способ"_s, QStyle::SP_TrashIcon);
+    QAction *ppUp = core::makeGridAction(this, u"APPMoveUP"_s, u"Переместить вверх"_s, QStyle::SP_ArrowUp);
+    QAction *ppDown = core::makeGridAction(this, u"APPMoveDown"_s, u"Переместить вниз"_s, QStyle::SP_ArrowDown);
+    for (QAction *a : {ppAdd, ppEdit, ppDel, ppUp, ppDown})
+        m_actions.insert(a->objectName(), a);
+    core::placeGridActions(payBar, DBPayment, {{ppAdd, ppEdit, ppDel}, {ppUp, ppDown}});
+    core::routeGridKeys(DBPayment, this, ppAdd, ppDel, ppUp, ppDown, ppEdit);
+    connect(ppAdd, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APPAddExecute(); }); });
+    connect(ppEdit, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APPEditExecute(); }); });
+    connect(ppDel, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APPDelExecute(); }); });
+    connect(ppUp, &QAction::triggered, this, &TFPartner::APPMoveUPExecute);
+    connect(ppDown, &QAction::triggered, this, &TFPartner::APPMoveDownExecute);
+    connect(DBPayment, &core::DataGrid::currentRowChanged, this, &TFPartner::updateSettingButtons);
+
+    // "Блокировка переходов с сайтов"
+    auto *blocked = new QWidget(PCOptions);
+    blocked->setObjectName(u"TSOptionsBlock"_s);
+    PCOptions->addTab(blocked, u"Блокировка переходов с сайтов"_s);
+    auto *blockLayout = new QVBoxLayout(blocked);
+    QToolBar *blockBar = listBar(blocked);
+    blockLayout->addWidget(blockBar);
+    DBBlock = listGrid(blocked, u"DBBlock"_s, QBlock,
+                       {{.field = u"date_time"_s, .title = u"Дата и время блокировки"_s, .width = 150,
+                         .kind = GridColumn::Kind::DateTime},
+                        {.field = u"domen"_s, .title = u"Наименование домена"_s, .width = 300}});
+    blockLayout->addWidget(DBBlock, 1);
+    QAction *bAdd = core::makeGridAction(this, u"APartnerBlockAdd"_s, u"Добавить домен сайта"_s, QStyle::SP_FileDialogNewFolder);
+    QAction *bDel = core::makeGridAction(this, u"APartnerBlockDel"_s, u"Удалить домен сайта"_s, QStyle::SP_TrashIcon);
+    for (QAction *a : {bAdd, bDel})
+        m_actions.insert(a->objectName(), a);
+    core::placeGridActions(blockBar, DBBlock, {{bAdd, bDel}});
+    core::routeGridKeys(DBBlock, this, bAdd, bDel, nullptr, nullptr);
+    connect(bAdd, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APartnerBlockAddExecute(); }); });
+    connect(bDel, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APartnerBlockDelExecute(); }); });
+}
+
+void TFPartner::settingsChanged()
+{
+    if (!m_loadingSettings)
+        BOptionsSave->setEnabled(true);
+}
+
+int TFPartner::settingsWorkType() const
+{
+    return RBWorkType1->isChecked() ? 1 : 0;
+}
+
+void TFPartner::loadSettings()
+{
+    m_loadingSettings = true;
+    platform::guarded(this, [this] {
+        const std::optional<cp::PartnerSettings> stored = cp::readPartnerSettings(m_shop.database);
+        const cp::PartnerSettings s = stored.value_or(cp::PartnerSettings{});
+        MRules->setPlainText(s.rules);
+        MAdvert->setPlainText(s.advertItems);
+        CBActive->setChecked(s.active);
+        for (int i = 0; i < cp::kSettingFieldCount; ++i)
+            SESettings[std::size_t(i)]->setText(QString::number(s.values[i]));
+        EPaySuma->setText(s.paySuma.toLocaleText(2));
+        CBPayCurr->clear();
+        for (const cp::CurrencyChoice &c : cp::currencyChoices(m_shop.database))
+            CBPayCurr->addItem(c.name, c.id);
+        CBPayCurr->setCurrentIndex(CBPayCurr->findData(s.paySumaCurrId));
+        (s.workType == 1 ? RBWorkType1 : RBWorkType0)->setChecked(true);
+    });
+    m_loadingSettings = false;
+    BOptionsSave->setEnabled(false);
+}
+
+void TFPartner::AOptionsSaveExecute()
+{
+    cp::PartnerSettings s;
+    s.rules = MRules->toPlainText();
+    s.advertItems = MAdvert->toPlainText();
+    s.active = CBActive->isChecked();
+    for (int i = 0; i < cp::kSettingFieldCount; ++i)
+        s.values[i] = cp::clampSetting(cp::SettingField(i), SESettings[std::size_t(i)]->text());
+    s.paySuma = cp::moneyOrZero(EPaySuma->text());
+    s.paySumaCurrId = CBPayCurr->currentIndex() < 0 ? 0 : CBPayCurr->currentData().toLongLong();
+    s.workType = settingsWorkType();
+    cp::writePartnerSettings(m_shop.database, s);
+    BOptionsSave->setEnabled(false);
+}
+
+void TFPartner::openTariffs(qint64 key, bool lastRow)
+{
+    if (!platform::guarded(this, [&] { QClick->setQuery(m_shop.database, cp::tariffsSql(), {}, u"id"_s); }))
+        QClick->clear();
+    if (key != 0 || lastRow)
+        core::selectKeyOrLastRow(DBClick, key, lastRow);
+    updateSettingButtons();
+}
+
+void TFPartner::openPayments(qint64 key, bool lastRow)
+{
+    if (!platform::guarded(this, [&] { QPayment->setQuery(m_shop.database, cp::paymentMethodsSql(), {}, u"id"_s); }))
+        QPayment->clear();
+    if (key != 0 || lastRow)
+        core::selectKeyOrLastRow(DBPayment, key, lastRow);
+    updateSettingButtons();
+}
+
+void TFPartner::openBlocked(qint64 key, bool lastRow)
+{
+    if (!platform::guarded(this, [&] { QBlock->setQuery(m_shop.database, cp::blockedSitesSql(), {}, u"id"_s); }))
+        QBlock->clear();
+    if (key != 0 || lastRow)
+        core::selectKeyOrLastRow(DBBlock, key, lastRow);
+    updateSettingButtons();
+}
+
+void TFPartner::updateSettingButtons()
+{
+    const auto rows = [](core::db::SqlGridModel *m) { return m->isActive() ? m->rowCount() : 0; };
+    m_actions[u"APCEdit"_s]->setEnabled(rows(QClick) > 0);
+    m_actions[u"APCDel"_s]->setEnabled(rows(QClick) > 0);
+    const int payRows = rows(QPayment);
+    const int row = DBPayment->currentRow();
+    m_actions[u"APPEdit"_s]->setEnabled(payRows > 0);
+    m_actions[u"APPDel"_s]->setEnabled(payRows > 0);
+    m_actions[u"APPMoveUP"_s]->setEnabled(payRows > 0 && row > 0);
+    m_actions[u"APPMoveDown"_s]->setEnabled(payRows > 0 && row >= 0 && row < payRows - 1);
+    m_actions[u"APartnerBlockDel"_s]->setEnabled(rows(QBlock) > 0);
+}
+
+void TFPartner::APCAddExecute()
+{
+    if (!m_clickValue)
+        m_clickValue = new TFPartnerClickValue(this);
+    m_clickValue->setValues(u"0"_s, core::Money().toLocaleText(2), cp::currencyChoices(m_shop.database), 0);
+    if (platform::Messages::runModal(m_clickValue) != QDialog::Accepted)
+        return;
+    if (cp::tariffCountTaken(m_shop.database, m_clickValue->count())) {
+        platform::Messages::error(this, u"Тариф для такого числа посетителей уже задан!"_s, windowTitle());
+        return;
+    }
+    cp::addTariff(m_shop.database,
+                  {m_clickValue->count(), cp::moneyOrZero(m_clickValue->sumText()), m_clickValue->currencyId()});
+    openTariffs(0, true);
+}
+
+void TFPartner::APCEditExecute()
+{
+    const qint64 id = DBClick->currentKey();
+    const std::optional<cp::Tariff> tariff = id ? cp::readTariff(m_shop.database, id) : std::nullopt;
+    if (!tariff)
+        return;
+    if (!m_clickValue)
+        m_clickValue = new TFPartnerClickValue(this);
+    m_clickValue->setValues(QString::number(tariff->clickToBuy), tariff->suma.toLocaleText(2),
+                            cp::currencyChoices(m_shop.database), tariff->currencyId);
+    if (platform::Messages::runModal(m_clickValue) != QDialog::Accepted)
+        return;
+    if (cp::tariffCountTaken(m_shop.database, m_clickValue->count(), id)) {
+        platform::Messages::error(this, u"Тариф для такого числа посетителей уже задан!"_s, windowTitle());
+        return;
+    }
+    cp::writeTariff(m_shop.database, id,
+                    {m_clickValue->count(), cp::moneyOrZero(m_clickValue->sumText()), m_clickValue->currencyId()});
+    openTariffs(id);
+}
+
+void TFPartner::APCDelExecute()
+{
+    const QList<qint64> keys = DBClick->selectedKeys();
+    if (keys.isEmpty() || !platform::Messages::askYesNo(this, u"Действительно удалить выбранные тарифы?"_s, windowTitle()))
+        return;
+    cp::deleteTariffs(m_shop.database, keys);
+    openTariffs();
+    if (QClick->rowCount() > 0)
+        DBClick->selection()->setCurrentRow(std::max(0, DBClick->currentRow()));
+}
+
+void TFPartner::APPAddExecute()
+{
+    if (!m_paymentValue)
+        m_paymentValue = new TFPartnerPaymentValue(this);
+    m_paymentValue->setShop(m_shop);
+    m_paymentValue->setMethod({});
+    if (platform::Messages::runModal(m_paymentValue) != QDialog::Accepted)
+        return;
+    cp::addPaymentMethod(m_shop.database, m_paymentValue->method());
+    openPayments(0, true);
+}
+
+void TFPartner::APPEditExecute()
+{
+    const qint64 id = DBPayment->currentKey();
+    const std::optional<cp::PaymentMethod> method = id ? cp::readPaymentMethod(m_shop.database, id) : std::nullopt;
+    if (!method)
+        return;
+    if (!m_paymentValue)
+        m_paymentValue = new TFPartnerPaymentValue(this);
+    m_paymentValue->setShop(m_shop);
+    m_paymentValue->setMethod(*method);
+    if (platform::Messages::runModal(m_paymentValue) != QDialog::Accepted)
+        return;
+    cp::writePaymentMethod(m_shop.database, id, m_paymentValue->method());
+    openPayments(id);
+}
+
+void TFPartner::APPDelExecute()
+{
+    const QList<qint64> keys = DBPayment->selectedKeys();
+    if (keys.isEmpty() ||
+        !platform::Messages::askYesNo(this, u"Действительно удалить выбранные способы расчета?"_s, windowTitle()))
+        return;
+    cp::deletePaymentMethods(m_shop.database, keys);
+    openPayments();
+    if (QPayment->rowCount() > 0)
+        DBPayment->selection()->setCurrentRow(0);
+}
+
+void TFPartner::APPMoveUPExecute()
+{
+    platform::guarded(this, [this] {
+        core::MoveSelectedUp({DBPayment->selection(), m_shop.database, core::db::findShopTable(u"partner_payment"),
+                              u"id"_s, u"pos"_s, [this] { QPayment->reload(); }});
+    });
+    updateSettingButtons();
+}
+
+void TFPartner::APPMoveDownExecute()
+{
+    platform::guarded(this, [this] {
+        core::MoveSelectedDown({DBPayment->selection(), m_shop.database, core::db::findShopTable(u"partner_payment"),
+                                u"id"_s, u"pos"_s, [this] { QPayment->reload(); }});
+    });
+    updateSettingButtons();
+}
+
+void TFPartner::APartnerBlockAddExecute()
+{
+    if (!m_blockSite)
+        m_blockSite = new TFPartnerBlockSite(this);
+    m_blockSite->clear();
+    if (platform::Messages::runModal(m_blockSite) != QDialog::Accepted)
+        return;
+    const qint64 id = cp::addBlockedSite(m_shop.database, m_blockSite->domain(), QDateTime::currentDateTime());
+    openBlocked(id);
+}
+
+void TFPartner::APartnerBlockDelExecute()
+{
+    const QList<qint64> keys = DBBlock->selectedKeys();
+    if (keys.isEmpty() ||
+        !platform::Messages::askYesNo(this, u"Действительно удалить выбранные домены из списка блокируемых?"_s,
+                                      windowTitle()))
+        return;
+    cp::deleteBlockedSites(m_shop.database, keys);
+    openBlocked();
+    if (QBlock->rowCount() > 0)
+        DBBlock->selection()->setCurrentRow(0);
+}

@@ -1,0 +1,135 @@
+// The account log as a user drives it against the stand-in: the incremental
+// fetch with its "go on?" question, an overlapping reply, the operation and
+// its checks, and the balance columns.
+#include "tests/content/ui/partners/PartnerFixture.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace dbtest;
+using partnertest::StoreRows;
+using platform::Answer;
+
+namespace {
+
+class PartnerAccount : public partnertest::PartnerWindowTest
+{
+protected:
+    void seedLog(int count)
+    {
+        StoreRows log{{u"id"_s, u"partner_id"_s, u"date_time"_s, u"operate"_s, u"suma"_s, u"account"_s, u"notice"_s}, {}};
+        for (int id = 1; id <= count; ++id)
+            log.rows.append(QVariantList{id, 7, u"2024-05-%1 10:00:00"_s.arg(id, 2, 10, QChar(u'0')), id % 4,
+                                         u"-50"_s, u"200"_s, u"Запись %1"_s.arg(id)});
+        seed({{u"partner"_s, StoreRows{{u"id"_s, u"login"_s, u"name"_s, u"account"_s}, {{7, u"ivan"_s, u"Иван"_s, u"200"_s}}}},
+              {u"partner_account"_s, log}});
+    }
+    QStringList logValues()
+    {
+        QStringList values;
+        for (const auto &r : standIn().requests())
+            if (r.part("command") && r.part("command")->content == "GET_ACCOUNT_LOG")
+                values.append(QString::fromLatin1(r.part("values")->content));
+        return values;
+    }
+    QString cell(int row, const QString &field)
+    {
+        core::db::SqlGridModel *m = grid("DBAccount")->gridModel();
+        return m->data(m->index(row, m->columnOf(field))).toString();
+    }
+};
+
+TEST_F(PartnerAccount, TheFetchAsksAboveTheHighestIdAndGoesOnWhenTheUserSaysSo)
+{
+    seedLog(5);
+    setCut(3);
+    openWindow();
+    responder().expectAnswer(Answer::Yes);
+    trigger(u"AAccountLoad"_s);
+    EXPECT_EQ(logValues(), (QStringList{u"0"_s, u"3"_s}));
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s});
+    EXPECT_EQ(integers(u"SELECT id FROM partner_account ORDER BY id"_s), (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(grid("DBAccount")->gridModel()->rowCount(), 5);
+
+    // An entry with account 200 and suma -50: "Начало" 250, "Конец" 200; a payout request 200 both.
+    const int credit = grid("DBAccount")->gridModel()->findKey(4); // operate 0
+    const int payout = grid("DBAccount")->gridModel()->findKey(3); // operate 3
+    EXPECT_EQ(cell(credit, u"account_before"_s), u"250,00"_s);
+    EXPECT_EQ(cell(credit, u"account"_s), u"200,00"_s);
+    EXPECT_EQ(cell(payout, u"account_before"_s), u"200,00"_s);
+
+    // A reply that overlaps what is held adds only the new entries.
+    standIn().reset();
+    seedLog(6);
+    standIn().queue(testsupport::ScriptedReply::zipResult(
+        "partner_result_00000000000000000",
+        "<RESULT><LOG total=\"2\" transfer=\"2\"><R id=\"5\" partner_id=\"7\"/><R id=\"6\" partner_id=\"7\" "
+        "date_time=\"2024-05-06 10:00:00\"/></LOG></RESULT>"));
+    responder().reset();
+    trigger(u"AAccountLoad"_s);
+    EXPECT_EQ(logValues(), QStringList{u"5"_s});
+    EXPECT_EQ(integers(u"SELECT id FROM partner_account ORDER BY id"_s), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(responder().messageTexts(), QStringList{});
+
+    // "Переполучить все" starts from 0 again.
+    standIn().reset();
+    seedLog(2);
+    trigger(u"AAccountLoadAll"_s);
+    EXPECT_EQ(logValues(), QStringList{u"0"_s});
+    EXPECT_EQ(integers(u"SELECT id FROM partner_account ORDER BY id"_s), (QList<qint64>{1, 2}));
+}
+
+TEST_F(PartnerAccount, AnOperationGoesOutOnlyWithValuesThatReadAndABookedOneIsFetched)
+{
+    seedLog(0);
+    openWindow();
+    struct Case
+    {
+        QString id;
+        QString amount;
+        QString message; // empty: booked
+    };
+    const Case cases[] = {
+        {u"7"_s, u"1 000,50"_s, u"Неправильное значение в поле \"Сумма\""_s},
+        {u"abc"_s, u"100"_s, u"Неправильное значение в поле \"ID партнера\""_s},
+        {u"99"_s, u"100"_s, u"Партнера с указанным ID не существует!"_s},
+        {u"7"_s, u"100,50"_s, {}},
+    };
+    for (const Case &c : cases) {
+        standIn().reset();
+        seedLog(0);
+        responder().reset();
+        responder().onModal([&c](QDialog *d) {
+            EXPECT_EQ(testsupport::child<QLineEdit>(d, "EPartnerId")->text(), u"0"_s) << "no partners listed";
+            EXPECT_EQ(testsupport::child<QLineEdit>(d, "ESuma")->text(), u"0,00"_s);
+            testsupport::child<QLineEdit>(d, "EPartnerId")->setText(c.id);
+            testsupport::child<QLineEdit>(d, "ESuma")->setText(c.amount);
+            auto *notice = testsupport::child<QPlainTextEdit>(d, "MNotice");
+            notice->setFocus();
+            notice->setPlainText(u"Бонус"_s);
+            // Enter inside the description sends the operation.
+            QTest::keyClick(notice, Qt::Key_Return);
+        });
+        trigger(u"AAccountAdd"_s);
+        EXPECT_EQ(responder().messageTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message})
+            << c.id.toStdString() << " " << c.amount.toStdString();
+        const QStringList sent = commands();
+        if (c.message.startsWith(u"Неправильное"_s))
+            EXPECT_TRUE(sent.isEmpty());
+        else if (c.message.isEmpty())
+            EXPECT_EQ(sent, (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s}));
+    }
+    EXPECT_EQ(texts(u"SELECT partner_id || ':' || suma || ':' || account || ':' || notice FROM partner_account"_s),
+              QStringList{u"7:100.5:300.5:Бонус"_s});
+    EXPECT_TRUE(testsupport::child<QTabWidget>(window.get(), "PCMain")->isEnabled());
+}
+
+} // namespace
