@@ -348,7 +348,7 @@ platform::ReportData serviceSheetData(const QSqlDatabase &db, const ReportSource
     QVariantList values = source.listedValues;
     values.append(source.currentOrder);
     OrdersRead read = readOrders(db, source.tab, oneSql, values, {}, 0);
-    if (read.orders.rows.empty())
+    if (read.orders.rows.empty() && source.currentOrder != 0)
         throw platform::Failure(u"Заказ для отчета не найден: обновите список заказов."_s);
 
     platform::ReportData data;

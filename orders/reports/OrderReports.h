@@ -63,7 +63,9 @@ platform::ReportData aggregateReportData(const QSqlDatabase &db, const ReportSou
 // The service sheet's data: the current order alone with its details, the
 // variables of the service report and the current order's goods sums; the
 // named parts "HeaderPart", "FooterPart" and "MasterDataPart" (the partner's
-// part) are shown only for an order with a partner.
+// part) are shown only for an order with a partner. Without a current order
+// (an empty list, for the template editor) the sets are empty; a current order
+// that is no longer listed is a Failure.
 platform::ReportData serviceSheetData(const QSqlDatabase &db, const ReportSource &source, const ReportTexts &texts);
 
 // Template files: the service sheet, and the folder of the aggregate templates.

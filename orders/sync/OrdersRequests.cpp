@@ -1,5 +1,7 @@
 #include "orders/sync/OrdersRequests.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace orders::sync {
@@ -21,6 +23,7 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
     OrdersPolicy policy;
     policy.scriptPath = u"/admin/orders.php"_s;
     policy.settingsFolder = shopFolder;
+    policy.reportsFolder = QDir(shopFolder).filePath(u"FR"_s);
     return policy;
 }
 

@@ -24,6 +24,11 @@ struct OrdersPolicy
     // The program's other switches (editor, search, reports, customers) follow,
     // each feature's in a block of its own.
 
+    // Reports: the folder of the report templates ("ArchiveOrderSys.html" and
+    // the aggregate templates in its "OrderList"): Vendbase's is the shop's
+    // "FR" folder, the order desk's its program folder's.
+    QString reportsFolder;
+
     static OrdersPolicy vendbase(const QString &shopFolder);
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/shopdb/OpenShop.h"
 #include "orders/archive/ArchiveActions.h"
+#include "orders/reports/OrderReports.h"
 #include "orders/sync/DateWindow.h"
 #include "orders/sync/OrdersRequests.h"
 
@@ -84,6 +85,9 @@ public:
     const orders::sync::OrdersPolicy &policy() const { return m_policy; }
     TFLogView *requestLog() const { return m_log; }
     bool isBusy() const { return m_busy; }
+    // The order list as it stands, for the reports: the tab, the statement as
+    // listed (filters and order applied) and the current order.
+    orders::reports::ReportSource reportSource() const;
 
     // The text and flag of the last notification dialog, for the program's run.
     QString SendNoteText;
