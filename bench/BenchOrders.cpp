@@ -45,6 +45,8 @@
 using namespace Qt::StringLiterals;
 using bench::msSince;
 
+void benchReports(QSqlDatabase db, const QString &folder); // bench/orders/BenchReports.cpp
+
 namespace {
 
 void line(const char *what, double ms, double referenceMs, const char *target)
@@ -370,6 +372,7 @@ int main(int argc, char **argv)
                     bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_basket"_s));
         benchArchive(db);
         benchExport(db);
+        benchReports(db, folder);
         const int result = benchSync(folder, db);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);

@@ -1,6 +1,12 @@
 #include "platform/ReportTemplate.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 #include <QRegularExpression>
 
 #include <kainjow/mustache.hpp>
@@ -15,44 +21,145 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-// A set is given to the template only under the names the template writes:
-// a report of every listed order would otherwise build the same long list
-// once per name.
-bool templateUses(const std::string &text, const QString &name)
+// The engine asks a context for each name it meets; this one answers from the
+// data tree as it stands, so nothing is copied into the engine's own values
+// (a report of 20,000 orders with their lines would otherwise build millions
+// of them before the first line is written).
+//
+// A data set's section is given to the engine as a list of placeholders, one
+// per row; when the engine steps into a placeholder, the context knows which
+// row it stands for and answers that row's fields, aliases and detail sets,
+// then, as mustache does, the names of the rows and sets around it, the
+// report's sets and its variables.
+// Collects the engine's output in one growing text.
+struct PageText
 {
-    return text.find(utf8(name)) != std::string::npos;
-}
-
-mstch::data setData(const platform::ReportDataSet &set, const std::string &text);
-
-mstch::data rowData(const platform::ReportDataSet &set, const platform::ReportRow &row, const std::string &text)
-{
-    mstch::object object;
-    object.reserve(std::size_t(set.fields.size() + set.fieldAliases.size()) + row.details.size() * 2);
-    for (qsizetype i = 0; i < set.fields.size(); ++i)
-        object.emplace(utf8(set.fields.at(i)), mstch::data(utf8(row.values.value(i))));
-    for (const auto &[alias, field] : set.fieldAliases) {
-        const int index = set.fieldIndex(field);
-        if (index >= 0)
-            object.emplace(utf8(alias), mstch::data(utf8(row.values.value(index))));
+    std::string text;
+    PageText &operator<<(const std::string &piece)
+    {
+        text += piece;
+        return *this;
     }
-    for (const platform::ReportDataSet &detail : row.details) {
-        for (const QString &name : detail.names) {
-            if (templateUses(text, name))
-                object.emplace(utf8(name), setData(detail, text));
+};
+
+class TreeContext : public mstch::basic_context<std::string>
+{
+public:
+    explicit TreeContext(const platform::ReportData &data) : m_data(data)
+    {
+        for (const auto &[name, value] : data.variables)
+            m_variables.emplace(utf8(name), mstch::data(utf8(value)));
+        for (const auto &[name, shown] : data.objects)
+            m_variables.emplace(utf8(name), mstch::data(shown));
+    }
+
+    void push(const mstch::data *item) override { m_stack.push_back(item); }
+    void pop() override { m_stack.pop_back(); }
+
+    const mstch::data *get(const std::string &name) const override
+    {
+        for (auto it = m_stack.crbegin(); it != m_stack.crend(); ++it) {
+            const Row row = rowOf(*it);
+            if (!row.set)
+                continue; // a plain section: its name was answered already
+            if (const mstch::data *found = inRow(row, name))
+                return found;
         }
+        for (const platform::ReportDataSet &set : m_data.sets) {
+            if (set.names.contains(QString::fromStdString(name)))
+                return listOf(nullptr, name, set);
+        }
+        const auto variable = m_variables.find(name);
+        return variable != m_variables.end() ? &variable->second : nullptr;
     }
-    return mstch::data(object);
-}
+    // Templates cannot pull in other files.
+    const mstch::data *get_partial(const std::string &) const override { return nullptr; }
 
-mstch::data setData(const platform::ReportDataSet &set, const std::string &text)
-{
-    mstch::list rows;
-    rows.reserve(set.rows.size());
-    for (const platform::ReportRow &row : set.rows)
-        rows.push_back(rowData(set, row, text));
-    return mstch::data(rows);
-}
+private:
+    struct Row
+    {
+        const platform::ReportDataSet *set = nullptr;
+        const platform::ReportRow *row = nullptr;
+    };
+    struct Placeholders
+    {
+        mstch::data list{mstch::data::type::list};
+        const platform::ReportDataSet *set = nullptr;
+    };
+
+    // The row a placeholder stands for; no set for anything else.
+    Row rowOf(const mstch::data *item) const
+    {
+        auto it = m_byFirstItem.upper_bound(item);
+        if (it == m_byFirstItem.begin())
+            return {};
+        --it;
+        const Placeholders *list = it->second;
+        const std::ptrdiff_t index = item - it->first;
+        if (index < 0 || std::size_t(index) >= list->set->rows.size())
+            return {};
+        return {list->set, &list->set->rows[std::size_t(index)]};
+    }
+
+    const mstch::data *inRow(const Row &row, const std::string &name) const
+    {
+        const std::unordered_map<std::string, int> &fields = fieldsOf(*row.set);
+        const auto field = fields.find(name);
+        if (field != fields.end()) {
+            m_value = mstch::data(utf8(row.row->values.value(field->second)));
+            return &m_value;
+        }
+        for (const platform::ReportDataSet &detail : row.row->details) {
+            if (detail.names.contains(QString::fromStdString(name)))
+                return listOf(row.row, name, detail);
+        }
+        return nullptr;
+    }
+
+    // Field and alias name -> value index, per shape of set (the detail sets
+    // of all rows share one field list).
+    const std::unordered_map<std::string, int> &fieldsOf(const platform::ReportDataSet &set) const
+    {
+        const void *shape = set.fields.constData();
+        auto it = m_fields.find(shape);
+        if (it != m_fields.end())
+            return it->second;
+        std::unordered_map<std::string, int> index;
+        for (qsizetype i = 0; i < set.fields.size(); ++i)
+            index.emplace(utf8(set.fields.at(i)), int(i));
+        for (const auto &[alias, field] : set.fieldAliases) {
+            const int at = set.fieldIndex(field);
+            if (at >= 0)
+                index.emplace(utf8(alias), at);
+        }
+        return m_fields.emplace(shape, std::move(index)).first->second;
+    }
+
+    const mstch::data *listOf(const platform::ReportRow *owner, const std::string &name,
+                              const platform::ReportDataSet &set) const
+    {
+        std::unique_ptr<Placeholders> &slot = m_lists[{owner, name}];
+        if (!slot) {
+            slot = std::make_unique<Placeholders>();
+            slot->set = &set;
+            auto &items = const_cast<mstch::list &>(slot->list.list_value());
+            items.reserve(set.rows.size());
+            for (std::size_t i = 0; i < set.rows.size(); ++i)
+                items.emplace_back(true);
+            if (!items.empty())
+                m_byFirstItem.emplace(&items.front(), slot.get());
+        }
+        return &slot->list;
+    }
+
+    const platform::ReportData &m_data;
+    std::unordered_map<std::string, mstch::data> m_variables;
+    std::vector<const mstch::data *> m_stack;
+    mutable mstch::data m_value;
+    mutable std::map<std::pair<const void *, std::string>, std::unique_ptr<Placeholders>> m_lists;
+    mutable std::map<const mstch::data *, const Placeholders *> m_byFirstItem;
+    mutable std::unordered_map<const void *, std::unordered_map<std::string, int>> m_fields;
+};
 
 // The line of a byte offset into the UTF-8 text, counted from 1.
 int lineAt(const std::string &text, std::size_t offset)
@@ -101,21 +208,14 @@ QString fillReportTemplate(const QString &templateText, const ReportData &data)
     if (!engine.is_valid())
         throwTemplateError(text, engine.error_message());
 
-    mstch::object root;
-    for (const auto &[name, value] : data.variables)
-        root.emplace(utf8(name), mstch::data(utf8(value)));
-    for (const auto &[name, shown] : data.objects)
-        root.emplace(utf8(name), mstch::data(shown));
-    for (const ReportDataSet &set : data.sets) {
-        for (const QString &name : set.names) {
-            if (templateUses(text, name))
-                root.emplace(utf8(name), setData(set, text));
-        }
-    }
-    const std::string filled = engine.render(mstch::data(root));
+    TreeContext context(data);
+    PageText out;
+    out.text.reserve(text.size() * 4);
+    engine.render(context, out);
+    const std::string &filled = out.text;
     if (!engine.is_valid())
         throwTemplateError(text, engine.error_message());
-    return QString::fromStdString(filled);
+    return QString::fromUtf8(filled.data(), qsizetype(filled.size()));
 }
 
 QString readReportTemplate(const QString &path)
