@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -83,6 +84,9 @@ ReportPreview::ReportPreview(QWidget *parent) : QDialog(parent)
     TVOutline = new QTreeWidget(split);
     TVOutline->setObjectName(u"TVOutline"_s);
     TVOutline->setHeaderLabel(u"Разделы отчета"_s);
+    // Long titles are read whole with the scroll bar, never cut.
+    TVOutline->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TVOutline->header()->setStretchLastSection(false);
     WBReport = new QWebEngineView(split);
     WBReport->setObjectName(u"WBReport"_s);
     WBReport->setContextMenuPolicy(Qt::NoContextMenu);
@@ -155,6 +159,7 @@ void ReportPreview::fillAndShow()
             parents.removeLast();
         auto *item = parents.isEmpty() ? new QTreeWidgetItem(TVOutline) : new QTreeWidgetItem(parents.last());
         item->setText(0, section.title);
+        item->setToolTip(0, section.title);
         item->setData(0, Qt::UserRole, section.anchor);
         item->setData(0, Qt::UserRole + 1, section.level);
         parents.append(item);

@@ -36,7 +36,7 @@ TFArchivRepOrders::TFArchivRepOrders(QWidget *parent) : QDialog(parent)
     EFRFolder = new QLineEdit(this);
     EFRFolder->setObjectName(u"EFRFolder"_s);
     EFRFolder->setReadOnly(true);
-    EFRFolder->setMinimumWidth(380);
+    EFRFolder->setMinimumWidth(480);
     grid->addWidget(EFRFolder, 1, 0);
     auto *openFolder = new QToolButton(this);
     openFolder->setObjectName(u"SPOpenFolder"_s);
@@ -87,12 +87,15 @@ void TFArchivRepOrders::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
+    CBTemplate->setFocus();
 }
 
 void TFArchivRepOrders::FormShow()
 {
     const QString list = orders::reports::aggregateTemplatesFolder(m_folder);
     EFRFolder->setText(QDir::toNativeSeparators(list) + QDir::separator());
+    EFRFolder->setToolTip(EFRFolder->text());
+    EFRFolder->setCursorPosition(0);
     const int previous = CBTemplate->currentIndex() >= 0 ? CBTemplate->currentIndex() : m_lastIndex;
     CBTemplate->clear();
     CBTemplate->addItems(orders::reports::aggregateTemplates(m_folder));
