@@ -47,6 +47,7 @@ using namespace Qt::StringLiterals;
 using bench::msSince;
 
 void benchEditor(QSqlDatabase db); // orders/BenchEditor.cpp
+void benchReports(QSqlDatabase db, const QString &folder); // bench/orders/BenchReports.cpp
 
 namespace {
 
@@ -377,6 +378,7 @@ int main(int argc, char **argv)
         benchExport(db);
         bench::benchOrderSearch(db);
         benchEditor(db);
+        benchReports(db, folder);
         const int result = benchSync(folder, db) + benchCustomers(folder);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);

@@ -27,6 +27,7 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
     policy.customersResetChannel = true;
     policy.searchByManager = true;
     policy.searchPositionFile = shopFolder.isEmpty() ? QString() : QDir(shopFolder).filePath(u"Shop.ini"_s);
+    policy.reportsFolder = QDir(shopFolder).filePath(u"FR"_s);
     return policy;
 }
 

@@ -58,6 +58,11 @@ struct OrdersPolicy
     // The page "Параметры заказа" inside a scroll box.
     bool editorScrollBox = false;
 
+    // Reports: the folder of the report templates ("ArchiveOrderSys.html" and
+    // the aggregate templates in its "OrderList"): Vendbase's is the shop's
+    // "FR" folder, the order desk's its program folder's.
+    QString reportsFolder;
+
     static OrdersPolicy vendbase(const QString &shopFolder);
 };
 

@@ -494,6 +494,14 @@ void ArchiveOrdersView::bindAction(const QString &name, std::function<void()> ha
     m_bound.insert(name, std::move(handler));
 }
 
+orders::reports::ReportSource ArchiveOrdersView::reportSource() const
+{
+    return {.tab = TCOrders->currentIndex(),
+            .listedSql = QOrders->listedSql(),
+            .listedValues = QOrders->listedValues(),
+            .currentOrder = DBOrders->currentRow() >= 0 ? DBOrders->currentKey() : 0};
+}
+
 QString ArchiveOrdersView::title() const
 {
     return kCaption;

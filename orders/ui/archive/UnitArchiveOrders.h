@@ -9,6 +9,7 @@
 #include "core/shopdb/OpenShop.h"
 #include "orders/archive/ArchiveActions.h"
 #include "orders/archive/ArchiveLists.h"
+#include "orders/reports/OrderReports.h"
 #include "orders/sync/DateWindow.h"
 #include "orders/sync/OrdersRequests.h"
 
@@ -101,6 +102,9 @@ public:
     bool locateOrder(qint64 id);
     void followCurrentOrder();
     void takeChannelBack();
+    // The order list as it stands, for the reports: the tab, the statement as
+    // listed (filters and order applied) and the current order.
+    orders::reports::ReportSource reportSource() const;
 
     // The text and flag of the last notification dialog, for the program's run.
     QString SendNoteText;

@@ -1,0 +1,387 @@
+#include "orders/reports/OrderReports.h"
+
+#include "core/sql/RawStatement.h"
+#include "core/sql/SqlGridModel.h"
+#include "orders/archive/ArchiveLists.h"
+#include "platform/Failure.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using platform::ReportDataSet;
+using platform::ReportRow;
+
+namespace orders::reports {
+
+namespace {
+
+const QStringList kOrderNames{u"ArchiveOrder"_s, u"ArchRepOrders"_s};
+const QStringList kGoodsNames{u"ArchiveGoods"_s, u"ArchRepGoods"_s};
+const QStringList kClientNames{u"ArchiveClient"_s, u"ArchRepClient"_s};
+
+// The money columns, shown as the grids show money.
+const QStringList kOrderMoney{u"itogo_sum"_s, u"disc_sum"_s,     u"deliv_cost"_s, u"cond_cost"_s,
+                              u"total_sum"_s, u"payment_cost"_s, u"partner_sum"_s};
+const QStringList kGoodsMoney{u"price"_s,      u"new_price"_s, u"disc_suma"_s,  u"itogo"_s,
+                              u"itogo_disc"_s, u"part_proc"_s, u"part_value"_s, u"part_itogo"_s};
+// The columns whose sums the grids' footers show.
+const QStringList kOrderSums{u"itogo_sum"_s, u"disc_sum"_s,  u"deliv_cost"_s,
+                             u"cond_cost"_s, u"total_sum"_s, u"partner_sum"_s};
+const QStringList kGoodsSums{u"price"_s, u"new_price"_s,  u"disc_suma"_s,  u"how"_s,
+                             u"itogo"_s, u"itogo_disc"_s, u"part_value"_s, u"part_itogo"_s};
+
+const QList<std::pair<QString, QString>> kGoodsStatus{{u"0"_s, u"На складе"_s},
+                                                      {u"1"_s, u"Отсутсвует"_s},
+                                                      {u"2"_s, u"Ожидается"_s},
+                                                      {u"3"_s, u"Под заказ"_s},
+                                                      {u"10"_s, u"Подарок"_s}};
+const QList<std::pair<QString, QString>> kOrderStatus{{u"0"_s, u"Новый заказ"_s},
+                                                      {u"1"_s, u"Принят к выполнению"_s},
+                                                      {u"2"_s, u"В процессе доставки"_s},
+                                                      {u"3"_s, u"Выполнен"_s},
+                                                      {u"4"_s, u"Аннулирован"_s}};
+const QList<std::pair<QString, QString>> kPayment{{u"1"_s, u"Не оплачен"_s}, {u"2"_s, u"Оплачен"_s}};
+
+QString captionOf(const QList<std::pair<QString, QString>> &captions, const QString &code)
+{
+    for (const auto &[key, caption] : captions) {
+        if (key == code)
+            return caption;
+    }
+    // The archive marks an order it is deleting with status 5.
+    return code == u"5"_s && &captions == &kOrderStatus ? u"Удаляется"_s : QString();
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// "yyyy-MM-dd hh:mm:ss" as the grid shows it, "dd.MM.yyyy hh:mm".
+QString dateTimeText(const QString &stored)
+{
+    if (stored.size() < 10 || stored.at(4) != u'-' || stored.at(7) != u'-')
+        return stored;
+    QString shown = stored.mid(8, 2) + u'.' + stored.mid(5, 2) + u'.' + stored.left(4);
+    if (stored.size() >= 16)
+        shown += u' ' + stored.mid(11, 5);
+    return shown;
+}
+
+// The rows of one statement, every column as text, and the numbers the
+// caller wants summed or grouped by.
+struct ReadRows
+{
+    QStringList fields;
+    std::vector<ReportRow> rows;
+    std::vector<qint64> groups;    // a key column's value per row
+    std::vector<QString> dates;    // the stored date per row, when asked for
+    QStringList summed;            // the columns whose numbers are kept
+    std::vector<double> numbers;   // per row, a number per summed column
+};
+
+ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QStringList &money,
+                  const QStringList &sums, const QString &dateField, const QString &groupField,
+                  const ReportProgress &progress, qint64 total)
+{
+    core::db::RawStatement statement(core::db::sqliteHandle(db), sql);
+    statement.bindValues(values);
+    sqlite3_stmt *stmt = statement.get();
+    ReadRows read;
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<char> isMoney(std::size_t(columns), 0);
+    int dateColumn = -1;
+    int groupColumn = -1;
+    std::vector<int> sumColumns;
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        read.fields << name;
+        isMoney[std::size_t(c)] = money.contains(name) ? 1 : 0;
+        if (name == dateField && dateColumn < 0)
+            dateColumn = c;
+        if (name == groupField && groupColumn < 0)
+            groupColumn = c;
+        if (sums.contains(name)) {
+            read.summed << name;
+            sumColumns.push_back(c);
+        }
+    }
+    while (statement.next()) {
+        ReportRow row;
+        row.values.reserve(columns);
+        QString storedDate;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_NULL:
+                row.values.append(QString());
+                break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                row.values.append(isMoney[std::size_t(c)] ? core::db::formatMoneyRu(sqlite3_column_double(stmt, c))
+                                  : sqlite3_column_type(stmt, c) == SQLITE_INTEGER
+                                      ? QString::number(sqlite3_column_int64(stmt, c))
+                                      : numberText(sqlite3_column_double(stmt, c)));
+                break;
+            default: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                const QString value = QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
+                row.values.append(c == dateColumn ? dateTimeText(value) : value);
+                if (c == dateColumn)
+                    storedDate = value;
+            }
+            }
+        }
+        if (dateColumn >= 0)
+            read.dates.push_back(storedDate);
+        for (const int c : sumColumns)
+            read.numbers.push_back(sqlite3_column_double(stmt, c));
+        if (groupColumn >= 0)
+            read.groups.push_back(sqlite3_column_int64(stmt, groupColumn));
+        read.rows.push_back(std::move(row));
+        if (progress && total > 0 && read.rows.size() % 256 == 0 && !progress(qint64(read.rows.size()), total))
+            throw platform::Failure(u"Подготовка отчета прервана."_s);
+    }
+    return read;
+}
+
+// Adds a caption column computed from a code column.
+void addCaption(ReadRows &read, const QString &codeField, const QString &captionField,
+                const QList<std::pair<QString, QString>> &captions)
+{
+    const qsizetype code = read.fields.indexOf(codeField);
+    if (code < 0)
+        return;
+    read.fields << captionField;
+    for (ReportRow &row : read.rows)
+        row.values.append(captionOf(captions, row.values.at(code)));
+}
+
+ReportDataSet makeSet(const QStringList &names, const QStringList &fields,
+                      QList<std::pair<QString, QString>> aliases)
+{
+    ReportDataSet set;
+    set.names = names;
+    set.fields = fields;
+    set.fieldAliases = std::move(aliases);
+    return set;
+}
+
+ReportDataSet goodsSet(const QStringList &fields)
+{
+    return makeSet(kGoodsNames, fields, {{u"Tax"_s, u"tax"_s}});
+}
+
+ReportDataSet clientSet(const QStringList &fields)
+{
+    return makeSet(kClientNames, fields, {{u"Tab_name"_s, u"tab_name"_s}, {u"Value_text"_s, u"value_text"_s}});
+}
+
+ReportDataSet orderSet(const QStringList &fields)
+{
+    return makeSet(kOrderNames, fields, {{u"Manager_name"_s, u"manager_name"_s}});
+}
+
+// The statement of the detail rows of every order `ordersSql` lists: the
+// archive's own statement of one order's rows, widened to the listed orders.
+QString detailsOfListedSql(QString oneOrderSql, const QString &ordersSql)
+{
+    const QString one = u"WHERE order_id = ? ORDER BY "_s;
+    const qsizetype at = oneOrderSql.indexOf(one);
+    if (at < 0)
+        throw platform::Failure(u"Не удается составить запрос строк заказов для отчета."_s);
+    oneOrderSql.replace(at, one.size(),
+                        u"WHERE order_id IN (SELECT id FROM (%1\n)) ORDER BY order_id, "_s.arg(ordersSql));
+    return oneOrderSql;
+}
+
+void addSums(platform::ReportData &data, const QString &prefix, const ReadRows &read, const QStringList &money,
+             std::size_t first, std::size_t end)
+{
+    const std::size_t stride = std::size_t(read.summed.size());
+    for (std::size_t k = 0; k < stride; ++k) {
+        double sum = 0;
+        for (std::size_t r = first; r < end; ++r)
+            sum += read.numbers.at(r * stride + k);
+        const QString &field = read.summed.at(qsizetype(k));
+        data.variables.append({prefix + field, money.contains(field) ? core::db::formatMoneyRu(sum) : numberText(sum)});
+    }
+}
+
+void addCommonVariables(platform::ReportData &data, const ReportTexts &texts)
+{
+    data.variables.append({u"Curr"_s, texts.currency});
+    data.variables.append({u"SoftName"_s, texts.softName});
+    for (const auto &[code, caption] : kGoodsStatus)
+        data.variables.append({u"GoodsStatus"_s + code, caption});
+}
+
+// The orders with their goods lines and customer fields, read by three
+// statements and joined here by order id.
+struct OrdersRead
+{
+    ReadRows orders;
+    ReadRows goods;
+    ReadRows clients;
+    QHash<qint64, std::pair<std::size_t, std::size_t>> goodsOf;   // order id -> [first, end)
+    QHash<qint64, std::pair<std::size_t, std::size_t>> clientsOf; // order id -> [first, end)
+};
+
+QHash<qint64, std::pair<std::size_t, std::size_t>> rangesByGroup(const ReadRows &read)
+{
+    QHash<qint64, std::pair<std::size_t, std::size_t>> ranges;
+    std::size_t first = 0;
+    for (std::size_t r = 0; r <= read.groups.size(); ++r) {
+        if (r == read.groups.size() || read.groups.at(r) != read.groups.at(first)) {
+            if (r > first)
+                ranges.insert(read.groups.at(first), {first, r});
+            first = r;
+        }
+    }
+    return ranges;
+}
+
+OrdersRead readOrders(const QSqlDatabase &db, int tab, const QString &ordersSql, const QVariantList &values,
+                      const ReportProgress &progress, qint64 expected)
+{
+    OrdersRead read;
+    read.orders =
+        readRows(db, ordersSql, values, kOrderMoney, kOrderSums, u"date_time"_s, u"id"_s, progress, expected);
+    addCaption(read.orders, u"status"_s, u"status_text"_s, kOrderStatus);
+    addCaption(read.orders, u"get_payment"_s, u"payment_text"_s, kPayment);
+    read.goods = readRows(db, detailsOfListedSql(archive::goodsListSql(tab), ordersSql), values, kGoodsMoney,
+                          kGoodsSums, {}, u"order_id"_s, {}, 0);
+    addCaption(read.goods, u"status"_s, u"status_text"_s, kGoodsStatus);
+    read.clients = readRows(db, detailsOfListedSql(archive::clientListSql(tab), ordersSql), values, {}, {}, {},
+                            u"order_id"_s, {}, 0);
+    read.goodsOf = rangesByGroup(read.goods);
+    read.clientsOf = rangesByGroup(read.clients);
+    return read;
+}
+
+ReportDataSet detailSet(ReportDataSet set, const ReadRows &read, std::pair<std::size_t, std::size_t> range)
+{
+    set.rows.reserve(range.second - range.first);
+    for (std::size_t r = range.first; r < range.second; ++r)
+        set.rows.push_back(read.rows.at(r));
+    return set;
+}
+
+// Fills the orders set (each order with its details) and the current order's
+// top-level details and goods sums.
+void placeOrders(platform::ReportData &data, OrdersRead &read, qint64 currentOrder)
+{
+    ReportDataSet orders = orderSet(read.orders.fields);
+    const ReportDataSet goodsShape = goodsSet(read.goods.fields);
+    const ReportDataSet clientShape = clientSet(read.clients.fields);
+    orders.rows.reserve(read.orders.rows.size());
+    for (std::size_t r = 0; r < read.orders.rows.size(); ++r) {
+        ReportRow row = std::move(read.orders.rows[r]);
+        const qint64 id = read.orders.groups.at(r);
+        row.details.push_back(detailSet(goodsShape, read.goods, read.goodsOf.value(id)));
+        row.details.push_back(detailSet(clientShape, read.clients, read.clientsOf.value(id)));
+        orders.rows.push_back(std::move(row));
+    }
+    const auto goodsRange = read.goodsOf.value(currentOrder);
+    data.sets.push_back(std::move(orders));
+    data.sets.push_back(detailSet(goodsShape, read.goods, goodsRange));
+    data.sets.push_back(detailSet(clientShape, read.clients, read.clientsOf.value(currentOrder)));
+    data.variables.append({u"GoodsCount"_s, QString::number(goodsRange.second - goodsRange.first)});
+    addSums(data, u"GoodsSum_"_s, read.goods, kGoodsMoney, goodsRange.first, goodsRange.second);
+}
+
+qint64 countRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    core::db::RawStatement statement(core::db::sqliteHandle(db), u"SELECT count(*) FROM (%1\n)"_s.arg(sql));
+    statement.bindValues(values);
+    return statement.next() ? sqlite3_column_int64(statement.get(), 0) : 0;
+}
+
+} // namespace
+
+platform::ReportData aggregateReportData(const QSqlDatabase &db, const ReportSource &source, const ReportTexts &texts,
+                                         const ReportProgress &progress)
+{
+    const qint64 expected = progress ? countRows(db, source.listedSql, source.listedValues) : 0;
+    OrdersRead read = readOrders(db, source.tab, source.listedSql, source.listedValues, progress, expected);
+
+    platform::ReportData data;
+    addCommonVariables(data, texts);
+    for (const auto &[code, caption] : kOrderStatus)
+        data.variables.append({u"OrderStatus"_s + code, caption});
+    for (const auto &[code, caption] : kPayment)
+        data.variables.append({u"OrderPayment"_s + code, caption});
+    // The earliest and the latest of the listed dates, whatever order the
+    // list is sorted in. Stored dates ("yyyy-MM-dd hh:mm:ss") compare as texts.
+    QString earliest;
+    QString latest;
+    for (const QString &date : read.orders.dates) {
+        if (date.size() < 10)
+            continue;
+        if (earliest.isEmpty() || date < earliest)
+            earliest = date;
+        if (latest.isEmpty() || date > latest)
+            latest = date;
+    }
+    auto dayText = [](const QString &stored) {
+        return stored.isEmpty() ? QString() : dateTimeText(stored.left(10));
+    };
+    data.variables.append({u"DateStart"_s, dayText(earliest)});
+    data.variables.append({u"DateEnd"_s, dayText(latest)});
+    data.variables.append({u"OrdersCount"_s, QString::number(read.orders.rows.size())});
+    addSums(data, u"OrdersSum_"_s, read.orders, kOrderMoney, 0, read.orders.rows.size());
+    placeOrders(data, read, source.currentOrder);
+    if (progress)
+        progress(expected, expected);
+    return data;
+}
+
+platform::ReportData serviceSheetData(const QSqlDatabase &db, const ReportSource &source, const ReportTexts &texts)
+{
+    // The list narrowed to its current order, so the sheet shows the order
+    // with the columns (and filters) the archive lists it with.
+    const QString oneSql = u"SELECT * FROM (%1\n) WHERE id = ?"_s.arg(source.listedSql);
+    QVariantList values = source.listedValues;
+    values.append(source.currentOrder);
+    OrdersRead read = readOrders(db, source.tab, oneSql, values, {}, 0);
+    if (read.orders.rows.empty() && source.currentOrder != 0)
+        throw platform::Failure(u"Заказ для отчета не найден: обновите список заказов."_s);
+
+    platform::ReportData data;
+    addCommonVariables(data, texts);
+    const qsizetype partnerColumn = read.orders.fields.indexOf(u"partner_id"_s);
+    const QString partner = partnerColumn >= 0 ? read.orders.rows.front().values.at(partnerColumn) : QString();
+    const bool hasPartner = !partner.isEmpty() && partner != u"0"_s;
+    for (const QString &part : {u"HeaderPart"_s, u"FooterPart"_s, u"MasterDataPart"_s})
+        data.objects.append({part, hasPartner});
+    placeOrders(data, read, source.currentOrder);
+    return data;
+}
+
+QString serviceSheetPath(const QString &templatesFolder)
+{
+    return QDir(templatesFolder).filePath(u"ArchiveOrderSys.html"_s);
+}
+
+QString aggregateTemplatesFolder(const QString &templatesFolder)
+{
+    return QDir(templatesFolder).filePath(u"OrderList"_s);
+}
+
+QStringList aggregateTemplates(const QString &templatesFolder)
+{
+    QStringList names =
+        QDir(aggregateTemplatesFolder(templatesFolder)).entryList({u"*.html"_s}, QDir::Files | QDir::Readable);
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(),
+              [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return names;
+}
+
+} // namespace orders::reports

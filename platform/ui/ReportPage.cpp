@@ -1,0 +1,291 @@
+#include "platform/ui/ReportPage.h"
+
+#include "platform/Failure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+// A page's loads: the page itself, files under the allowed folders and data
+// addresses (pictures written into the page); anything else is blocked.
+class ReportLoadGuard : public QWebEngineUrlRequestInterceptor
+{
+public:
+    QStringList folders; // canonical paths
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.scheme() == u"data"_s)
+            return;
+        if (url.isLocalFile()) {
+            const QFileInfo file(url.toLocalFile());
+            const QString path = file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
+            for (const QString &folder : std::as_const(folders)) {
+                if (path.startsWith(folder + u'/'))
+                    return;
+            }
+        }
+        info.block(true);
+    }
+};
+
+ReportLoadGuard *guardOf(QWebEngineUrlRequestInterceptor *guard)
+{
+    return static_cast<ReportLoadGuard *>(guard);
+}
+
+// One profile for every report page, kept in memory only.
+QWebEngineProfile *reportProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile)
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+    return profile;
+}
+
+QString metaContent(const QString &html, const QString &name)
+{
+    const QRegularExpression meta(u"<meta\\s[^>]*name\\s*=\\s*[\"']%1[\"'][^>]*>"_s.arg(QRegularExpression::escape(name)),
+                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch tag = meta.match(html);
+    if (!tag.hasMatch())
+        return {};
+    static const QRegularExpression content(u"content\\s*=\\s*[\"']([^\"']*)[\"']"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return content.match(tag.captured(0)).captured(1).trimmed();
+}
+
+// Waits for `done` within the time; events go on meanwhile.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    tick.start(10);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+} // namespace
+
+QPageLayout reportPageLayout(const QString &html)
+{
+    QPageSize size(QPageSize::A4);
+    const QString sizeText = metaContent(html, u"page-size"_s);
+    static const QRegularExpression custom(u"^(\\d+(?:[.,]\\d+)?)\\s*[xх×]\\s*(\\d+(?:[.,]\\d+)?)$"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = custom.match(sizeText); match.hasMatch()) {
+        const double width = match.captured(1).replace(u',', u'.').toDouble();
+        const double height = match.captured(2).replace(u',', u'.').toDouble();
+        if (width >= 20 && height >= 20)
+            size = QPageSize(QSizeF(width, height), QPageSize::Millimeter);
+    } else {
+        static const QList<std::pair<QString, QPageSize::PageSizeId>> named{
+            {u"A3"_s, QPageSize::A3}, {u"A4"_s, QPageSize::A4}, {u"A5"_s, QPageSize::A5},
+            {u"Letter"_s, QPageSize::Letter}, {u"Legal"_s, QPageSize::Legal}};
+        for (const auto &[name, id] : named) {
+            if (sizeText.compare(name, Qt::CaseInsensitive) == 0)
+                size = QPageSize(id);
+        }
+    }
+    const QPageLayout::Orientation orientation =
+        metaContent(html, u"page-orientation"_s).compare(u"landscape"_s, Qt::CaseInsensitive) == 0
+            ? QPageLayout::Landscape
+            : QPageLayout::Portrait;
+    QMarginsF margins(10, 10, 10, 10);
+    const QStringList parts =
+        metaContent(html, u"page-margins"_s).split(QRegularExpression(u"[\\s;]+"_s), Qt::SkipEmptyParts);
+    if (parts.size() == 4) {
+        QList<double> mm;
+        for (QString part : parts) {
+            bool ok = false;
+            const double value = part.replace(u',', u'.').toDouble(&ok);
+            if (ok && value >= 0 && value <= 100)
+                mm << value;
+        }
+        if (mm.size() == 4)
+            margins = QMarginsF(mm.at(3), mm.at(0), mm.at(1), mm.at(2));
+    }
+    return QPageLayout(size, orientation, margins, QPageLayout::Millimeter);
+}
+
+QList<ReportSection> markReportSections(QString &html)
+{
+    static const QRegularExpression heading(u"<h([1-3])(\\s[^>]*)?>(.*?)</h\\1\\s*>"_s,
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression idAttribute(u"\\bid\\s*=\\s*[\"']([^\"']+)[\"']"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    QList<ReportSection> sections;
+    QString marked;
+    marked.reserve(html.size() + 64);
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator it = heading.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        ReportSection section;
+        section.level = match.captured(1).toInt();
+        section.title = QTextDocumentFragment::fromHtml(match.captured(3)).toPlainText().simplified();
+        const QString attributes = match.captured(2);
+        section.anchor = idAttribute.match(attributes).captured(1);
+        marked += QStringView(html).mid(from, match.capturedStart(0) - from);
+        if (section.anchor.isEmpty()) {
+            section.anchor = u"report-section-%1"_s.arg(sections.size() + 1);
+            marked += u"<h"_s + match.captured(1) + u" id=\""_s + section.anchor + u'"' + attributes + u'>' +
+                      match.captured(3) + u"</h"_s + match.captured(1) + u'>';
+        } else {
+            marked += match.captured(0);
+        }
+        from = match.capturedEnd(0);
+        if (!section.title.isEmpty())
+            sections.append(section);
+    }
+    marked += QStringView(html).mid(from);
+    html = marked;
+    return sections;
+}
+
+ReportPage::ReportPage(QObject *parent)
+    : QWebEnginePage(reportProfile(), parent), m_folder(std::make_unique<QTemporaryDir>()),
+      m_guard(std::make_unique<ReportLoadGuard>())
+{
+    QWebEngineSettings *look = settings();
+    look->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    look->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    look->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    look->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    look->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    look->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    look->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    look->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    look->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    setUrlRequestInterceptor(m_guard.get());
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_loading = false;
+        m_loadOk = ok;
+    });
+}
+
+ReportPage::~ReportPage()
+{
+    setUrlRequestInterceptor(nullptr);
+}
+
+void ReportPage::showFilled(const QString &html, const QString &templateFolder)
+{
+    if (!m_folder->isValid())
+        throw Failure(u"Не удается создать временную папку для отчета."_s);
+    // The filled page may be far larger than a page given as text may be, so
+    // it is shown from a file of a private folder; a <base> makes its relative
+    // addresses those of the template.
+    const QString folder = QFileInfo(templateFolder).canonicalFilePath();
+    QString page = html;
+    const QString base = u"<base href=\""_s + QUrl::fromLocalFile(folder + u'/').toString(QUrl::FullyEncoded) +
+                         u"\">"_s;
+    static const QRegularExpression head(u"<head(\\s[^>]*)?>"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(page);
+    if (match.hasMatch())
+        page.insert(match.capturedEnd(0), base);
+    else
+        page.prepend(base);
+
+    QSaveFile file(QDir(m_folder->path()).filePath(u"report.html"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit())
+        throw Failure(u"Не удается записать страницу отчета: "_s + file.errorString());
+    guardOf(m_guard.get())->folders = {QFileInfo(m_folder->path()).canonicalFilePath()};
+    if (!folder.isEmpty())
+        guardOf(m_guard.get())->folders << folder;
+    m_pageUrl = QUrl::fromLocalFile(file.fileName());
+    m_loading = true;
+    m_loadOk = false;
+    // A query part makes each showing a new address, so the engine reads the
+    // file again rather than keeping the earlier page.
+    static int showing = 0;
+    QUrl url = m_pageUrl;
+    url.setQuery(u"n=%1"_s.arg(++showing));
+    m_pageUrl = url;
+    load(url);
+}
+
+bool ReportPage::waitLoaded(int timeoutMs)
+{
+    return waitUntil([this] { return !m_loading; }, timeoutMs) && m_loadOk;
+}
+
+bool ReportPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    Q_UNUSED(type);
+    // Only the page's own showings; a link or a form in a report goes nowhere.
+    return isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
+}
+
+QByteArray ReportPage::pdf(const QPageLayout &layout)
+{
+    struct Result
+    {
+        bool done = false;
+        QByteArray bytes;
+    };
+    auto result = std::make_shared<Result>();
+    printToPdf(
+        [result](const QByteArray &bytes) {
+            result->bytes = bytes;
+            result->done = true;
+        },
+        layout);
+    if (!waitUntil([result] { return result->done; }, 120000) || result->bytes.isEmpty())
+        throw Failure(u"Не удалось сформировать PDF-файл отчета."_s);
+    return result->bytes;
+}
+
+QString ReportPage::plainText()
+{
+    struct Result
+    {
+        bool done = false;
+        QString text;
+    };
+    auto result = std::make_shared<Result>();
+    toPlainText([result](const QString &text) {
+        result->text = text;
+        result->done = true;
+    });
+    waitUntil([result] { return result->done; }, 30000);
+    return result->text;
+}
+
+void ReportPage::scrollToAnchor(const QString &anchor)
+{
+    // Our own script, in a world of its own: the page's scripts stay off.
+    QString quoted = anchor;
+    quoted.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
+    runJavaScript(u"(function(){var e=document.getElementById('%1');if(e)e.scrollIntoView();})()"_s.arg(quoted),
+                  QWebEngineScript::ApplicationWorld);
+}
+
+} // namespace platform

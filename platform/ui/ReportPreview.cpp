@@ -1,0 +1,254 @@
+#include "platform/ui/ReportPreview.h"
+
+#include "platform/ReportTemplate.h"
+#include "platform/ui/DesktopOpener.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/ReportEditor.h"
+#include "platform/ui/ReportPage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+const QString kPreviewCaption = u"Предварительный просмотр"_s;
+
+QPushButton *previewButton(QWidget *parent, QHBoxLayout *row, const QString &caption, const QString &name)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"ReportPreview"_s);
+    setWindowTitle(kPreviewCaption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(1000, 760);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *tools = new QHBoxLayout;
+    QPushButton *print = previewButton(this, tools, u"Печать..."_s, u"BPrint"_s);
+    QPushButton *pdf = previewButton(this, tools, u"Сохранить в PDF..."_s, u"BSavePdf"_s);
+    QPushButton *setup = previewButton(this, tools, u"Параметры страницы..."_s, u"BPageSetup"_s);
+    QPushButton *edit = previewButton(this, tools, u"Редактировать шаблон"_s, u"BEditTemplate"_s);
+    tools->addSpacing(12);
+    tools->addWidget(new QLabel(u"Масштаб:"_s, this));
+    CBZoom = new QComboBox(this);
+    CBZoom->setObjectName(u"CBZoom"_s);
+    for (const int percent : {50, 75, 100, 125, 150, 200})
+        CBZoom->addItem(u"%1%"_s.arg(percent), percent);
+    CBZoom->setCurrentIndex(2);
+    tools->addWidget(CBZoom);
+    tools->addSpacing(12);
+    ESearch = new QLineEdit(this);
+    ESearch->setObjectName(u"ESearch"_s);
+    ESearch->setPlaceholderText(u"Найти в отчете"_s);
+    ESearch->setClearButtonEnabled(true);
+    tools->addWidget(ESearch, 1);
+    QPushButton *next = previewButton(this, tools, u"Далее"_s, u"BFindNext"_s);
+    QPushButton *previous = previewButton(this, tools, u"Назад"_s, u"BFindPrevious"_s);
+    layout->addLayout(tools);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    TVOutline = new QTreeWidget(split);
+    TVOutline->setObjectName(u"TVOutline"_s);
+    TVOutline->setHeaderLabel(u"Разделы отчета"_s);
+    // Long titles are read whole with the scroll bar, never cut.
+    TVOutline->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TVOutline->header()->setStretchLastSection(false);
+    WBReport = new QWebEngineView(split);
+    WBReport->setObjectName(u"WBReport"_s);
+    WBReport->setContextMenuPolicy(Qt::NoContextMenu);
+    m_page = new ReportPage(WBReport);
+    WBReport->setPage(m_page);
+    split->addWidget(TVOutline);
+    split->addWidget(WBReport);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 780});
+    layout->addWidget(split, 1);
+
+    auto *bottom = new QHBoxLayout;
+    PBLoad = new QProgressBar(this);
+    PBLoad->setObjectName(u"PBLoad"_s);
+    PBLoad->setRange(0, 100);
+    PBLoad->setMaximumWidth(240);
+    PBLoad->hide();
+    bottom->addWidget(PBLoad);
+    bottom->addStretch();
+    QPushButton *close = previewButton(this, bottom, u"Закрыть"_s, u"BClose"_s);
+    layout->addLayout(bottom);
+
+    connect(print, &QPushButton::clicked, this, [this] { guarded(this, [this] { BPrintClick(); }); });
+    connect(pdf, &QPushButton::clicked, this, [this] { guarded(this, [this] { BSavePdfClick(); }); });
+    connect(setup, &QPushButton::clicked, this, [this] { guarded(this, [this] { BPageSetupClick(); }); });
+    connect(edit, &QPushButton::clicked, this, [this] { guarded(this, [this] { BEditTemplateClick(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CBZoom, &QComboBox::currentIndexChanged, this, [this] { setZoom(CBZoom->currentData().toInt()); });
+    connect(ESearch, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    connect(next, &QPushButton::clicked, this, [this] { findNext(); });
+    connect(previous, &QPushButton::clicked, this, [this] { findNext(true); });
+    connect(TVOutline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            m_page->scrollToAnchor(item->data(0, Qt::UserRole).toString());
+    });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        PBLoad->setValue(0);
+        PBLoad->show();
+    });
+    connect(m_page, &QWebEnginePage::loadProgress, PBLoad, &QProgressBar::setValue);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+        PBLoad->hide();
+        setZoom(CBZoom->currentData().toInt());
+    });
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::setReport(const QString &templatePath, ReportData data, const QString &title)
+{
+    m_templatePath = templatePath;
+    m_data = std::move(data);
+    m_layoutChosen = false;
+    setWindowTitle(title.isEmpty() ? kPreviewCaption : kPreviewCaption + u" - "_s + title);
+    fillAndShow();
+}
+
+void ReportPreview::fillAndShow()
+{
+    const QString text = QFileInfo::exists(m_templatePath) ? readReportTemplate(m_templatePath) : QString();
+    QString page = fillReportTemplate(text, m_data);
+    if (!m_layoutChosen)
+        m_layout = reportPageLayout(page);
+    const QList<ReportSection> sections = markReportSections(page);
+    TVOutline->clear();
+    // Deeper headings go under the nearest shallower one before them.
+    QList<QTreeWidgetItem *> parents;
+    for (const ReportSection &section : sections) {
+        while (!parents.isEmpty() && parents.last()->data(0, Qt::UserRole + 1).toInt() >= section.level)
+            parents.removeLast();
+        auto *item = parents.isEmpty() ? new QTreeWidgetItem(TVOutline) : new QTreeWidgetItem(parents.last());
+        item->setText(0, section.title);
+        item->setToolTip(0, section.title);
+        item->setData(0, Qt::UserRole, section.anchor);
+        item->setData(0, Qt::UserRole + 1, section.level);
+        parents.append(item);
+    }
+    TVOutline->expandAll();
+    TVOutline->setVisible(!sections.isEmpty());
+    m_page->showFilled(page, QFileInfo(m_templatePath).absolutePath());
+}
+
+bool ReportPreview::waitLoaded()
+{
+    return m_page->waitLoaded();
+}
+
+void ReportPreview::setZoom(int percent)
+{
+    if (percent > 0)
+        WBReport->setZoomFactor(percent / 100.0);
+}
+
+void ReportPreview::findNext(bool backward)
+{
+    const QString text = ESearch->text();
+    m_page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void ReportPreview::BPrintClick()
+{
+    if (!waitLoaded())
+        throw Failure(u"Отчет еще не сформирован."_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_layout);
+    if (!choosePrinter(printer, this))
+        return;
+    bool finished = false;
+    bool ok = false;
+    QEventLoop loop;
+    const QMetaObject::Connection done = connect(WBReport, &QWebEngineView::printFinished, &loop, [&](bool success) {
+        finished = true;
+        ok = success;
+        loop.quit();
+    });
+    WBReport->print(&printer);
+    if (!finished) {
+        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    disconnect(done);
+    if (!ok)
+        throw Failure(u"Не удалось напечатать отчет."_s);
+}
+
+void ReportPreview::BSavePdfClick()
+{
+    if (!waitLoaded())
+        throw Failure(u"Отчет еще не сформирован."_s);
+    const QString proposed =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QFileInfo(m_templatePath).completeBaseName() + u".pdf"_s);
+    const QString path = Messages::saveFileName(this, u"Сохранить отчет в PDF"_s, proposed,
+                                                u"Документы PDF (*.pdf)"_s, u"pdf"_s);
+    if (path.isEmpty())
+        return;
+    const QByteArray bytes = m_page->pdf(m_layout);
+    // Written whole or not at all: an earlier file of that name survives a failure.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Failure(u"Не удается записать файл "_s + QDir::toNativeSeparators(path) + u": "_s + file.errorString());
+    openWithDesktop(QUrl::fromLocalFile(path));
+}
+
+void ReportPreview::BPageSetupClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_layout);
+    QPageSetupDialog dialog(&printer, this);
+    if (Messages::runModal(&dialog) == QDialog::Accepted) {
+        m_layout = printer.pageLayout();
+        m_layoutChosen = true;
+    }
+}
+
+void ReportPreview::BEditTemplateClick()
+{
+    ReportEditor editor(this);
+    editor.open(m_templatePath, m_data);
+    Messages::runModal(&editor);
+    if (editor.saved())
+        fillAndShow(); // the page as the saved template makes it
+}
+
+} // namespace platform
