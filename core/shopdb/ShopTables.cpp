@@ -605,6 +605,10 @@ constexpr ColumnDef k_archive_basket[] = {
     {L("inside_disc"), K::Decimal2},
 };
 constexpr L k_archive_basket_key[] = {L("id"), L("order_id"), L("store_id")};
+// The order file reads an order's lines, and the search and the reports find
+// orders by their lines: without this index each of those reads every line.
+constexpr L k_archive_basket_order_columns[] = {L("order_id")};
+constexpr IndexDef k_archive_basket_indexes[] = {{L("archive_basket_order"), k_archive_basket_order_columns}};
 
 // archive_order: the placed orders, mirrored from the storefront and keyed by the storefront's order ids.
 constexpr ColumnDef k_archive_order[] = {
@@ -1073,7 +1077,7 @@ constexpr TableDef kTables[] = {
     {L("topic_adv"), k_topic_adv, k_topic_adv_key, L("topic_adv_pos")},
     {L("client"), k_client, k_client_key, L("")},
     {L("client_field_value"), k_client_field_value, k_client_field_value_key, L("")},
-    {L("archive_basket"), k_archive_basket, k_archive_basket_key, L("")},
+    {L("archive_basket"), k_archive_basket, k_archive_basket_key, L(""), k_archive_basket_indexes},
     {L("archive_order"), k_archive_order, k_archive_order_key, L("")},
     {L("archive_client_field"), k_archive_client_field, k_archive_client_field_key, L("")},
     {L("draft_basket"), k_draft_basket, k_draft_basket_key, L("")},
