@@ -1,6 +1,7 @@
 #include "core/base/RecordXml.h"
 
 #include "core/base/Money.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -289,12 +290,15 @@ QVariant columnValue(const ColumnDef &column, QStringView text)
 
 // One prepared INSERT per distinct set of filled columns: replies repeat the same
 // few attribute sets over thousands of rows.
+// The inserts run on the connection's SQLite handle: a reply of a hundred
+// thousand rows spends most of its time binding values, which Qt's driver
+// does at several times the cost.
 class InsertCache
 {
 public:
-    InsertCache(const QSqlDatabase &db, const TableDef &def) : m_db(db), m_def(def) {}
+    InsertCache(const QSqlDatabase &db, const TableDef &def) : m_handle(db::sqliteHandle(db)), m_def(def) {}
 
-    QSqlQuery &statementFor(const std::vector<bool> &filled)
+    db::RawStatement &statementFor(const std::vector<bool> &filled)
     {
         auto it = m_statements.find(filled);
         if (it != m_statements.end())
@@ -316,14 +320,13 @@ public:
             sql += u" DEFAULT VALUES"_s;
         else
             sql += u" ("_s + columns + u") VALUES ("_s + marks + u')';
-        QSqlQuery query = db::prepare(m_db, sql);
-        return m_statements.emplace(filled, std::move(query)).first->second;
+        return m_statements.emplace(filled, db::RawStatement(m_handle, sql)).first->second;
     }
 
 private:
-    const QSqlDatabase &m_db;
+    sqlite3 *m_handle;
     const TableDef &m_def;
-    std::unordered_map<std::vector<bool>, QSqlQuery> m_statements;
+    std::unordered_map<std::vector<bool>, db::RawStatement> m_statements;
 };
 
 } // namespace
@@ -402,6 +405,9 @@ void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const TableDef
     InsertCache inserts(db, def);
     std::vector<bool> filled(def.columns.size());
     std::vector<QVariant> values(def.columns.size());
+    // Texts go to SQLite as the document's own UTF-8 bytes, without a round
+    // trip through QString; nullptr where the column takes a converted value.
+    std::vector<const char *> texts(def.columns.size());
     int done = 0;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
@@ -418,22 +424,41 @@ void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const TableDef
             if (found == columnByName.end())
                 continue;
             const size_t i = found->second;
+            const ColumnKind kind = def.columns[i].kind;
+            if (kind == ColumnKind::Text || kind == ColumnKind::Memo) {
+                filled[i] = true;
+                texts[i] = attr.value();
+                continue;
+            }
             QVariant value = columnValue(def.columns[i], QString::fromUtf8(attr.value()));
             if (!value.isValid())
                 continue;
             // A repeated attribute: the later one wins, as when it was set twice.
             filled[i] = true;
+            texts[i] = nullptr;
             values[i] = std::move(value);
         }
 
-        QSqlQuery &insert = inserts.statementFor(filled);
+        db::RawStatement &insert = inserts.statementFor(filled);
+        insert.reset();
         int bound = 0;
         for (size_t i = 0; i < filled.size(); ++i) {
-            if (filled[i])
-                insert.bindValue(bound++, values[i]);
+            if (!filled[i])
+                continue;
+            if (texts[i]) {
+                // The document outlives the step, so SQLite need not copy the bytes.
+                if (sqlite3_bind_text(insert.get(), ++bound, texts[i], -1, SQLITE_STATIC) != SQLITE_OK)
+                    insert.fail();
+                continue;
+            }
+            // A null text is stored as NULL, as Qt's driver stores it.
+            const QVariant &value = values[i];
+            const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+            if (!(nullText ? insert.bindNull(++bound) : insert.bind(++bound, value)))
+                insert.fail();
         }
         try {
-            db::execPrepared(insert);
+            insert.next();
         } catch (const platform::Failure &) {
             // The rows saved so far stay; the failing one was never written.
             transaction.commit();
