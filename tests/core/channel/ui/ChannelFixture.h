@@ -90,6 +90,17 @@ protected:
     core::channel::Reply send(const core::channel::Request &r) { return view->channel().send(r); }
     core::channel::Reply send(const QString &command) { return send(request(command)); }
 
+    // The commands the stand-in received, in order (empty for a request without one).
+    QStringList commands() const
+    {
+        QStringList names;
+        for (const auto &request : s_standIn->requests()) {
+            const auto *part = request.part("command");
+            names.append(part ? QString::fromLatin1(part->content) : QString());
+        }
+        return names;
+    }
+
     // Queues the reply and sends this request.
     core::channel::Reply exchange(const testsupport::ScriptedReply &reply,
                                   const core::channel::Request &r = request())

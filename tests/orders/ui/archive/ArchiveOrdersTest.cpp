@@ -1,24 +1,21 @@
 // The order file as a user drives it: the local actions on the placed
 // orders, and the refresh, the sends and the note against the stand-in
 // storefront, whose store holds the storefront's orders.
-#include "tests/core/channel/ui/ChannelFixture.h"
+#include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/FindChild.h"
 
 #include "core/shopdb/ShopDatabase.h"
 #include "core/widgets/DataGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
-#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -37,58 +34,22 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-// The stand-in's store rows: columns and rows of texts (null: empty QVariant).
-struct StoreRows
-{
-    QStringList columns;
-    QList<QVariantList> rows;
-};
+using channeltest::StoreRows;
 
-// The shop databases of a test (a suite has one base class: the stand-in's).
-class Shops : public ShopDbTest
-{
-public:
-    using ShopDbTest::newShop;
-    using ShopDbTest::open;
-    void finish() { TearDown(); }
-    void TestBody() override {}
-};
-
-class ArchiveOrders : public channeltest::StandInFixture<>
+class ArchiveOrders : public channeltest::ShopWindowFixture<TFArchiveOrders>
 {
 protected:
     void SetUp() override
     {
-        StandInFixture::SetUp();
+        ShopWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        shopDir = shops.newShop();
-        shop.folder = shopDir;
-        shop.baseCurrencyName = u"руб."_s;
-        shop.database = shops.open(shopDir);
-        db = shop.database;
         // A fixed window that holds every order of the tests, nothing removed.
         QFile ini(shopDir + u"/Shop.ini"_s);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[ArchiveOrders]\nGetOrderFrom=01.01.2024\nGetOrderTo=31.12.2024\nGetOrderAutoFrom=False\n"
                   "GetOrderAutoTo=False\nGetOrderAutoClear=False\n");
         ini.close();
-        menu = std::make_unique<QMenu>();
-        menu->addAction(u"Журнал"_s);
-        platform::setDesktopOpener([this](const QUrl &url) {
-            opened.append(url.toString(QUrl::FullyEncoded));
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        window.reset();
-        platform::setDesktopOpener({});
-        menu.reset();
-        db = QSqlDatabase();
-        shop.database = QSqlDatabase();
-        shops.finish();
-        StandInFixture::TearDown();
     }
     void openWindow()
     {
@@ -107,22 +68,6 @@ protected:
     }
     QList<qint64> listed() { return orders()->gridModel()->keys(); }
 
-    void seed(const QMap<QString, StoreRows> &tables)
-    {
-        QJsonObject all;
-        for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
-            QJsonArray rows;
-            for (const QVariantList &row : it->rows) {
-                QJsonArray values;
-                for (const QVariant &value : row)
-                    values.append(value.isValid() ? QJsonValue(value.toString()) : QJsonValue());
-                rows.append(values);
-            }
-            all.insert(it.key(), QJsonObject{{u"columns"_s, QJsonArray::fromStringList(it->columns)},
-                                             {u"rows"_s, rows}});
-        }
-        standIn().control("POST", "store/seed", QJsonDocument(QJsonObject{{u"tables"_s, all}}).toJson());
-    }
     // The storefront's orders 1..n placed in May 2024, each with one line and an e-mail.
     void seedStoreOrders(int count)
     {
@@ -139,23 +84,6 @@ protected:
         }
         seed({{u"archive_order"_s, orders}, {u"archive_basket"_s, lines}, {u"archive_client_field"_s, fields}});
     }
-    QStringList commands() const
-    {
-        QStringList names;
-        for (const auto &request : s_standIn->requests()) {
-            const auto *part = request.part("command");
-            names.append(part ? QString::fromLatin1(part->content) : QString());
-        }
-        return names;
-    }
-
-    Shops shops;
-    QString shopDir;
-    core::OpenShop shop;
-    QSqlDatabase db;
-    std::unique_ptr<QMenu> menu;
-    std::unique_ptr<TFArchiveOrders> window;
-    QStringList opened;
 };
 
 TEST_F(ArchiveOrders, ARefreshDropsGhostsReloadsChangedOrdersAndPagesWithTheQuestion)
@@ -284,8 +212,7 @@ TEST_F(ArchiveOrders, StatusChangesGoToTheStorefrontAndTheMarkedOrderGoes)
     EXPECT_EQ(column(db, u"SELECT id FROM archive_order"_s), QVariantList{2});
     EXPECT_EQ(rowCount(db, u"archive_basket"_s), 0);
     EXPECT_EQ(scalar(db, u"SELECT payment_was FROM archive_order WHERE id = 2"_s), 2);
-    const QJsonObject store = QJsonDocument::fromJson(standIn().control("GET", "store/tables")).object();
-    EXPECT_EQ(store.value(u"archive_order"_s).toObject().value(u"rows"_s).toArray().size(), 1);
+    EXPECT_EQ(storeTable(u"archive_order"_s).value(u"rows"_s).toArray().size(), 1);
 }
 
 TEST_F(ArchiveOrders, ThePendingTestDecidesWhetherTheWindowCloses)

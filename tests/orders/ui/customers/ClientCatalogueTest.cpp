@@ -2,7 +2,7 @@
 // storefront: queries with their criteria, the count warning, failed and
 // broken replies, the marks with the selection rule, the save, the mail
 // link, and passwords that never reach a file or the request log.
-#include "tests/core/channel/ui/ChannelFixture.h"
+#include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/FindChild.h"
 
@@ -11,7 +11,6 @@
 #include "orders/ui/customers/UnitClientParam.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
-#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
 
 #include <QAction>
@@ -25,7 +24,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -37,6 +35,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
+using channeltest::StoreRows;
 using orderstest::insertRow;
 using platform::Answer;
 using testsupport::ScriptedReply;
@@ -46,77 +45,26 @@ namespace {
 // A password that reads differently in UTF-8 and Windows-1251.
 const QString kSecret = u"Пароль-Ж7q"_s;
 
-class CatalogueShops : public ShopDbTest
-{
-public:
-    using ShopDbTest::newShop;
-    using ShopDbTest::open;
-    void finish() { TearDown(); }
-    void TestBody() override {}
-};
-
-class ClientCatalogue : public channeltest::StandInFixture<>
+class ClientCatalogue : public channeltest::ShopWindowFixture<TFClient>
 {
 protected:
-    void SetUp() override
-    {
-        StandInFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        shopDir = shops.newShop();
-        shop.folder = shopDir;
-        shop.baseCurrencyName = u"руб."_s;
-        shop.database = shops.open(shopDir);
-        db = shop.database;
-        menu = std::make_unique<QMenu>();
-        menu->addAction(u"Журнал"_s);
-        platform::setDesktopOpener([this](const QUrl &url) {
-            opened.append(url.toString(QUrl::FullyEncoded));
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        window.reset();
-        platform::setDesktopOpener({});
-        menu.reset();
-        db = QSqlDatabase();
-        shop.database = QSqlDatabase();
-        shops.finish();
-        StandInFixture::TearDown();
-    }
-
     // The storefront's customers 1..n, registered on consecutive days of 2024
     // (so n is the newest), each with a password and two registration values.
     void seedStoreCustomers(int count)
     {
-        QJsonArray clients;
-        QJsonArray fields;
+        StoreRows clients{{u"id"_s, u"login"_s, u"pass"_s, u"email"_s, u"proc"_s, u"suma"_s, u"category_id"_s,
+                           u"category_name"_s, u"orders_suma"_s, u"reg_date"_s, u"last_date"_s, u"rules_allow"_s}};
+        StoreRows fields{{u"client_id"_s, u"id"_s, u"name"_s, u"value_text"_s, u"isfolder"_s, u"absindex"_s}};
         for (int id = 1; id <= count; ++id) {
-            clients.append(QJsonArray{QString::number(id), u"user%1"_s.arg(id),
-                                      id == 1 ? kSecret : u"pw%1"_s.arg(id), u"u%1@example.ru"_s.arg(id), u"0"_s,
-                                      u"0"_s, u"0"_s, QString(), u"100.5"_s,
-                                      u"2024-01-%1"_s.arg(id, 2, 10, QChar(u'0')), u"2024-02-01"_s, u"1"_s});
-            fields.append(QJsonArray{QString::number(id), u"1"_s, u"Адрес"_s, QString(), u"1"_s, u"1"_s});
-            fields.append(QJsonArray{QString::number(id), u"2"_s, u"Город"_s, u"Город %1"_s.arg(id), u"0"_s, u"2"_s});
+            clients.rows.append(QVariantList{id, u"user%1"_s.arg(id), id == 1 ? kSecret : u"pw%1"_s.arg(id),
+                                             u"u%1@example.ru"_s.arg(id), 0, 0, 0, QString(), u"100.5"_s,
+                                             u"2024-01-%1"_s.arg(id, 2, 10, QChar(u'0')), u"2024-02-01"_s, 1});
+            fields.rows.append(QVariantList{id, 1, u"Адрес"_s, QString(), 1, 1});
+            fields.rows.append(QVariantList{id, 2, u"Город"_s, u"Город %1"_s.arg(id), 0, 2});
         }
-        const QJsonObject tables{
-            {u"client"_s,
-             QJsonObject{{u"columns"_s, QJsonArray{u"id"_s, u"login"_s, u"pass"_s, u"email"_s, u"proc"_s, u"suma"_s,
-                                                    u"category_id"_s, u"category_name"_s, u"orders_suma"_s,
-                                                    u"reg_date"_s, u"last_date"_s, u"rules_allow"_s}},
-                         {u"rows"_s, clients}}},
-            {u"client_field_value"_s,
-             QJsonObject{{u"columns"_s, QJsonArray{u"client_id"_s, u"id"_s, u"name"_s, u"value_text"_s, u"isfolder"_s,
-                                                    u"absindex"_s}},
-                         {u"rows"_s, fields}}}};
-        standIn().control("POST", "store/seed", QJsonDocument(QJsonObject{{u"tables"_s, tables}}).toJson());
+        seed({{u"client"_s, clients}, {u"client_field_value"_s, fields}});
     }
-    QJsonArray storeRows(const QString &table)
-    {
-        const QJsonObject store = QJsonDocument::fromJson(standIn().control("GET", "store/tables")).object();
-        return store.value(table).toObject().value(u"rows"_s).toArray();
-    }
+    QJsonArray storeRows(const QString &table) { return storeTable(table).value(u"rows"_s).toArray(); }
 
     void openWindow()
     {
@@ -158,13 +106,6 @@ protected:
         return requests.last();
     }
 
-    CatalogueShops shops;
-    QString shopDir;
-    core::OpenShop shop;
-    QSqlDatabase db;
-    std::unique_ptr<QMenu> menu;
-    std::unique_ptr<TFClient> window;
-    QStringList opened;
     QList<testsupport::RecordedRequest> requests;
 };
 

@@ -2,7 +2,7 @@
 // before sending, cancel, the customer grid, the line actions, the field
 // values fetched from the stand-in storefront, the order desk's switches, and
 // the order file's draft actions that open the editor.
-#include "tests/core/channel/ui/ChannelFixture.h"
+#include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/FindChild.h"
 
@@ -20,11 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,28 +42,14 @@ namespace editor = orders::editor;
 
 namespace {
 
-class Shops : public ShopDbTest
-{
-public:
-    using ShopDbTest::newShop;
-    using ShopDbTest::open;
-    void finish() { TearDown(); }
-    void TestBody() override {}
-};
-
-class OrderEdit : public channeltest::StandInFixture<>
+class OrderEdit : public channeltest::ShopWindowFixture<TFOrderEdit>
 {
 protected:
     void SetUp() override
     {
-        StandInFixture::SetUp();
+        ShopWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        shopDir = shops.newShop();
-        shop.folder = shopDir;
-        shop.baseCurrencyName = u"руб."_s;
-        shop.database = shops.open(shopDir);
-        db = shop.database;
         // Registration fields: 1 folder "Контакты" > 2 "Имя"; 3 "Город" with presets.
         ASSERT_TRUE(insertRow(db, u"client_field"_s, {{u"id"_s, 1}, {u"tindex"_s, 0}, {u"tlevel"_s, 0},
                                                       {u"absindex"_s, 0}, {u"isfolder"_s, 1}, {u"name"_s, u"Контакты"_s}}));
@@ -89,10 +71,7 @@ protected:
     {
         window.reset();
         archiveWindow.reset();
-        db = QSqlDatabase();
-        shop.database = QSqlDatabase();
-        shops.finish();
-        StandInFixture::TearDown();
+        ShopWindowFixture::TearDown();
     }
 
     void openEditor(qint64 draftId)
@@ -149,24 +128,9 @@ protected:
         box->setEditText(value);
         clientGrid()->commitOpenEdit();
     }
-    QStringList commands() const
-    {
-        QStringList names;
-        for (const auto &request : s_standIn->requests()) {
-            const auto *part = request.part("command");
-            names.append(part ? QString::fromLatin1(part->content) : QString());
-        }
-        return names;
-    }
 
-    Shops shops;
-    QString shopDir;
-    core::OpenShop shop;
-    QSqlDatabase db;
     orders::sync::OrdersPolicy policy;
     qint64 pickedGoods = 0;
-    std::unique_ptr<TFOrderEdit> window;
-    std::unique_ptr<QMenu> menu;
     std::unique_ptr<TFArchiveOrders> archiveWindow;
 };
 
@@ -374,13 +338,9 @@ TEST_F(OrderEdit, DeleteWithNoLineSelectedDeletesTheCurrentLineAfterTheQuestion)
 TEST_F(OrderEdit, FieldValuesComeFromTheStorefrontAndAFailureChangesNothing)
 {
     // The storefront's customer 12 with a login and a city.
-    const QJsonObject tables{
-        {u"client"_s, QJsonObject{{u"columns"_s, QJsonArray{u"id"_s, u"login"_s, u"email"_s}},
-                                  {u"rows"_s, QJsonArray{QJsonArray{u"12"_s, u"ivan"_s, u"i@x.ru"_s}}}}},
-        {u"client_field_value"_s,
-         QJsonObject{{u"columns"_s, QJsonArray{u"client_id"_s, u"id"_s, u"name"_s, u"value_text"_s, u"absindex"_s}},
-                     {u"rows"_s, QJsonArray{QJsonArray{u"12"_s, u"3"_s, u"Город"_s, u"Омск"_s, u"2"_s}}}}}};
-    standIn().control("POST", "store/seed", QJsonDocument(QJsonObject{{u"tables"_s, tables}}).toJson());
+    seed({{u"client"_s, {{u"id"_s, u"login"_s, u"email"_s}, {{12, u"ivan"_s, u"i@x.ru"_s}}}},
+          {u"client_field_value"_s,
+           {{u"client_id"_s, u"id"_s, u"name"_s, u"value_text"_s, u"absindex"_s}, {{12, 3, u"Город"_s, u"Омск"_s, 2}}}}});
     const qint64 id = newDraft();
     openEditor(id);
     type("EClientID", u"12"_s);
@@ -459,7 +419,6 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     ini.write("[ArchiveOrders]\nGetOrderFrom=01.01.2024\nGetOrderTo=31.12.2024\nGetOrderAutoFrom=False\n"
               "GetOrderAutoTo=False\nGetOrderAutoClear=False\n");
     ini.close();
-    menu = std::make_unique<QMenu>();
     archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, view.get(), menu.get());
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
