@@ -143,7 +143,10 @@ TFClient::TFClient(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     layout->addWidget(status);
 
     new core::TagConvention(this, {u"client"_s, u"client_field_value"_s});
-    resize(1000, 640);
+    // Wide enough at the first opening for the whole tool bar: its last action
+    // (removing customers) must not hide behind the overflow arrow.
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(1000, m_toolBar->sizeHint().width() + margins.left() + margins.right()), 640);
     refreshEnabling();
 }
 

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gmock/gmock.h>
@@ -392,6 +393,22 @@ TEST_F(ClientCatalogue, TheGridKeysRunTheActionsAndEscClearsThenCloses)
     EXPECT_TRUE(window->isVisible());
     QTest::keyClick(grid(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ClientCatalogue, EveryToolBarActionIsInSightAtTheFirstOpening)
+{
+    openWindow();
+    auto *bar = testsupport::child<QToolBar>(window.get(), "TBClient");
+    int shownActions = 0;
+    for (QAction *action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget *button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << action->objectName().toStdString();
+        EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString() << " is behind the overflow arrow";
+        ++shownActions;
+    }
+    EXPECT_EQ(shownActions, 4);
 }
 
 TEST(ClientParamDialog, UntickingAValueLeavesItAndNothingTickedIsACancel)
