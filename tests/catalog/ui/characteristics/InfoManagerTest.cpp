@@ -1,4 +1,5 @@
 // The characteristics manager driven offscreen over a small shop.
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -130,7 +131,7 @@ TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
     typeValue(u"Шёлк"_s, true);
     manager->AddValue->trigger();
     EXPECT_THAT(shown(), ElementsAre(u"Шёлк"_s));
-    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE name = 'Шёлк'"_s).toLongLong(), id);
+    EXPECT_EQ(catalogrows::characteristicOfValue(db, u"Шёлк"_s), id);
     EXPECT_TRUE(manager->EditValue->isEnabled());
 
     // Back to a folder: no value action is left.

@@ -1,4 +1,5 @@
 // The goods configurator and the configuration picker driven offscreen.
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -150,8 +151,7 @@ TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
 TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
 {
     show(3);
-    ASSERT_TRUE(dbtest::exec(db, u"CREATE TRIGGER refuse_slot BEFORE UPDATE ON conf_unit "
-                                 u"BEGIN SELECT RAISE(ABORT, 'диск занят'); END"_s));
+    ASSERT_TRUE(catalogrows::refuseSlotChanges(db, u"диск занят"_s));
     QString picture;
     qint64 id = 0;
     testsupport::responder().onModal([&](QDialog *dialog) {
@@ -163,17 +163,15 @@ TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()));
         QFile file(picture);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO icons (code, name_table, elem_id) VALUES (?, 'conf_unit', ?)"_s,
-                                 {catalog::slotIconCode(id), id}));
+        ASSERT_TRUE(catalogrows::addSlotPictureRecord(db, catalog::slotIconCode(id), id));
         editor->EName->setText(u"Диск"_s);
         editor->BOk->click();
     });
     conf->AddValueExecute();
     ASSERT_GT(id, 0);
     EXPECT_EQ(testsupport::responder().messages().size(), 1) << "the failure is shown";
-    EXPECT_EQ(dbtest::scalar(db, u"SELECT count(*) FROM conf_unit WHERE conf_id = 3"_s).toInt(), 0);
-    EXPECT_EQ(dbtest::scalar(db, u"SELECT count(*) FROM icons WHERE code = ?"_s, {catalog::slotIconCode(id)}).toInt(),
-              0);
+    EXPECT_EQ(catalogrows::slotCount(db, 3), 0);
+    EXPECT_EQ(catalogrows::pictureRecordCount(db, catalog::slotIconCode(id)), 0);
     EXPECT_FALSE(QFile::exists(picture));
     EXPECT_EQ(conf->DBValues->gridModel()->rowCount(), 0);
 }

@@ -1,6 +1,7 @@
 // The description editor, the batch maker's window and the bulk options
 // panel, driven offscreen.
 
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/catalog/descriptions/LayoutFixture.h"
 
 #include "catalog/descriptions/DescrDocument.h"
@@ -287,7 +288,7 @@ TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
 TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
 {
     core::WriteShopIni(shop, u"Apendix"_s, u"3"_s, u"SizeTitle"_s);
-    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name) VALUES (22, 'K-22', '<b>Кофе</b> & сливки')"_s));
+    ASSERT_TRUE(catalogrows::addGoods(db, 22, u"K-22"_s, u"<b>Кофе</b> & сливки"_s));
     TFDescrMaker maker;
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {

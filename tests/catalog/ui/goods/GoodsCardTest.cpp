@@ -1,4 +1,5 @@
 // The goods card driven offscreen: the message service answers for the user.
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -468,7 +469,7 @@ bool showsWhole(const QLineEdit *box)
 
 TEST_F(GoodsCardTest, AtItsSmallestTheCardShowsWholeValuesAndColumnTitles)
 {
-    ASSERT_TRUE(exec(db, u"UPDATE store SET code = '-010765', price = 3544.99 WHERE id = 2"_s));
+    ASSERT_TRUE(catalogrows::setGoodsCodeAndPrice(db, 2, u"-010765"_s, 3544.99));
     run(catalog::GoodsCardMode::Edit, 2, [&] {
         card->resize(card->minimumSize());
         QCoreApplication::processEvents();

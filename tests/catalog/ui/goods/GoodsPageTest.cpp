@@ -1,5 +1,6 @@
 // The goods page driven offscreen over a small shop: action states, the quick
 // information, the keys, the search, the buffer, the card, sorting, duplicate.
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -336,23 +337,7 @@ TEST_F(GoodsPageTest, SearchCyclesThroughEveryPlacementAndSkipsAHitInAMissingSec
 
 TEST_F(GoodsPageTest, QuickInformationListsTheGoodsCharacteristicsParametersAndDiscountsInTreeOrder)
 {
-    for (const QString &table : {u"info"_s, u"info_value"_s, u"store_info"_s, u"param"_s, u"store_param"_s,
-                                 u"discount"_s, u"store_disc"_s})
-        ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
-    ASSERT_TRUE(
-        exec(db, u"INSERT INTO info (id, name, absindex, tindex, tlevel) VALUES (1, 'Мощность', 2, 0, 0), "
-                 "(2, 'Цвет', 1, 0, 0)"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO info_value (info_id, id, name, pos) VALUES (1, 5, '2000 Вт', 1), "
-                         "(2, 6, 'Белый', 2), (2, 7, 'Чёрный', 3)"_s));
-    ASSERT_TRUE(exec(db,
-                     u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (11, 1, 5), (11, 2, 7), "
-                     "(11, 2, 6), (12, 2, 7)"_s));
-    ASSERT_TRUE(exec(
-        db, u"INSERT INTO param (id, name, absindex, tindex, tlevel) VALUES (3, 'Гарантия', 1, 0, 0)"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (11, 3)"_s));
-    ASSERT_TRUE(exec(
-        db, u"INSERT INTO discount (id, name, absindex, tindex, tlevel) VALUES (4, 'Оптовая', 1, 0, 0)"_s));
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_disc (store_id, disc_id) VALUES (11, 4)"_s));
+    ASSERT_TRUE(catalogrows::seedQuickInformation(db));
     const auto texts = [](const core::DataGrid *list) {
         QStringList shown;
         const QAbstractItemModel *model = list->model();

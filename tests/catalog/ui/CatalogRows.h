@@ -1,0 +1,89 @@
+#pragma once
+
+// The rows the catalogue window tests set up and read back, named for what
+// they stand for, so that the tests drive windows and no statement sits
+// beside them.
+
+#include "tests/core/shopdb/ShopDbFixture.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace catalogrows {
+
+// A goods row with only its code and name.
+inline bool addGoods(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name)
+{
+    return dbtest::exec(db, QStringLiteral("INSERT INTO store (id, code, name) VALUES (?, ?, ?)"), {id, code, name});
+}
+
+inline bool setGoodsCodeAndPrice(const QSqlDatabase &db, qint64 id, const QString &code, double price)
+{
+    return dbtest::exec(db, QStringLiteral("UPDATE store SET code = ?, price = ? WHERE id = ?"), {code, price, id});
+}
+
+// The characteristic a value of this name belongs to (0 when there is none).
+inline qint64 characteristicOfValue(const QSqlDatabase &db, const QString &valueName)
+{
+    return dbtest::scalar(db, QStringLiteral("SELECT info_id FROM info_value WHERE name = ?"), {valueName})
+        .toLongLong();
+}
+
+// Every later change of a configuration's slots fails with the message given,
+// as a full disk would make it fail.
+inline bool refuseSlotChanges(const QSqlDatabase &db, const QString &message)
+{
+    return dbtest::exec(db, QStringLiteral("CREATE TRIGGER refuse_slot BEFORE UPDATE ON conf_unit "
+                                           "BEGIN SELECT RAISE(ABORT, '%1'); END")
+                                .arg(QString(message).replace(u'\'', QStringLiteral("''"))));
+}
+
+// The picture record of a configuration slot.
+inline bool addSlotPictureRecord(const QSqlDatabase &db, const QString &code, qint64 slotId)
+{
+    return dbtest::exec(db, QStringLiteral("INSERT INTO icons (code, name_table, elem_id) VALUES (?, 'conf_unit', ?)"),
+                        {code, slotId});
+}
+
+inline int slotCount(const QSqlDatabase &db, qint64 configurationId)
+{
+    return dbtest::scalar(db, QStringLiteral("SELECT count(*) FROM conf_unit WHERE conf_id = ?"), {configurationId})
+        .toInt();
+}
+
+inline int pictureRecordCount(const QSqlDatabase &db, const QString &code)
+{
+    return dbtest::scalar(db, QStringLiteral("SELECT count(*) FROM icons WHERE code = ?"), {code}).toInt();
+}
+
+// Goods 11 and 12 with characteristics, a parameter and a discount for the
+// quick information: "Мощность" (after "Цвет" in the tree) = "2000 Вт";
+// "Цвет" = "Белый", "Чёрный" (two values of goods 11); "Гарантия"; "Оптовая".
+inline bool seedQuickInformation(const QSqlDatabase &db)
+{
+    for (const QString &table : {QStringLiteral("info"), QStringLiteral("info_value"), QStringLiteral("store_info"),
+                                 QStringLiteral("param"), QStringLiteral("store_param"), QStringLiteral("discount"),
+                                 QStringLiteral("store_disc")}) {
+        if (!dbtest::exec(db, QStringLiteral("DELETE FROM ") + table))
+            return false;
+    }
+    const QString statements[] = {
+        QStringLiteral("INSERT INTO info (id, name, absindex, tindex, tlevel) VALUES (1, 'Мощность', 2, 0, 0), "
+                       "(2, 'Цвет', 1, 0, 0)"),
+        QStringLiteral("INSERT INTO info_value (info_id, id, name, pos) VALUES (1, 5, '2000 Вт', 1), "
+                       "(2, 6, 'Белый', 2), (2, 7, 'Чёрный', 3)"),
+        QStringLiteral("INSERT INTO store_info (store_id, info_id, value_id) VALUES (11, 1, 5), (11, 2, 7), "
+                       "(11, 2, 6), (12, 2, 7)"),
+        QStringLiteral("INSERT INTO param (id, name, absindex, tindex, tlevel) VALUES (3, 'Гарантия', 1, 0, 0)"),
+        QStringLiteral("INSERT INTO store_param (store_id, param_id) VALUES (11, 3)"),
+        QStringLiteral("INSERT INTO discount (id, name, absindex, tindex, tlevel) VALUES (4, 'Оптовая', 1, 0, 0)"),
+        QStringLiteral("INSERT INTO store_disc (store_id, disc_id) VALUES (11, 4)"),
+    };
+    for (const QString &statement : statements) {
+        if (!dbtest::exec(db, statement))
+            return false;
+    }
+    return true;
+}
+
+} // namespace catalogrows
