@@ -99,4 +99,12 @@ bool handleClientsControl(const std::string &what, const std::string &body, Stat
 void registerPartnerCommands(Commands &commands);
 bool handlePartnerControl(const std::string &what, const std::string &body, State &state);
 
+// Text forms the commands share: Windows-1251 bytes to UTF-8; UTF-8 XML text
+// to Windows-1251 bytes, a character the code page lacks becoming a reference;
+// a text escaped for an XML attribute; a whole number of at most 18 digits.
+std::string decodeWin1251(const std::string &bytes);
+std::string encodeWin1251Xml(const std::string &utf8);
+std::string xmlAttributeEscaped(const std::string &text);
+bool isDigitsText(const std::string &text);
+
 } // namespace standin

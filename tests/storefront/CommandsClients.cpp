@@ -40,63 +40,14 @@ namespace {
 
 constexpr const char *kTransferCapKey = "clients:transfer_cap";
 
-std::string clientsText(const QString &text)
-{
-    return text.toStdString();
-}
-
 std::string clientsFromWin1251(const QByteArray &bytes)
 {
-    QStringDecoder decoder("windows-1251");
-    return clientsText(decoder.decode(bytes));
-}
-
-std::string clientsToWin1251(const std::string &utf8)
-{
-    const QString text = QString::fromStdString(utf8);
-    QStringEncoder whole("windows-1251", QStringConverter::Flag::Stateless);
-    QByteArray bytes = whole.encode(text);
-    if (!whole.hasError())
-        return bytes.toStdString();
-    // A character the code page lacks becomes a reference; only then character by character.
-    bytes.clear();
-    for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        QStringEncoder single("windows-1251", QStringConverter::Flag::Stateless);
-        const QByteArray encoded = single.encode(one);
-        if (single.hasError())
-            bytes += "&#" + QByteArray::number(uint(c)) + ';';
-        else
-            bytes += encoded;
-    }
-    return bytes.toStdString();
-}
-
-std::string clientsEscape(const std::string &text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-bool clientsDigits(const std::string &text)
-{
-    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+    return decodeWin1251(bytes.toStdString());
 }
 
 bool clientsInteger(const std::string &text)
 {
-    return clientsDigits(text[0] == '-' ? text.substr(1) : text);
+    return isDigitsText(text[0] == '-' ? text.substr(1) : text);
 }
 
 std::vector<std::string> splitAll(const std::string &text, char separator)
@@ -163,7 +114,7 @@ std::string rowElement(sqlite3_stmt *row, const char *name, const char *skip)
         if (sqlite3_column_type(row, c) == SQLITE_NULL || std::string(sqlite3_column_name(row, c)) == skip)
             continue;
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(row, c));
-        out += std::string(" ") + sqlite3_column_name(row, c) + "=\"" + clientsEscape(text) + "\"";
+        out += std::string(" ") + sqlite3_column_name(row, c) + "=\"" + xmlAttributeEscaped(text) + "\"";
     }
     return out + "/>";
 }
@@ -210,7 +161,7 @@ Reply customersReply(State &state, const std::string &where, const std::vector<s
                                  "</CLIENTFIELD></CLIENTS_DATA>";
     const std::string name = "clients_result_00000000000000000"; // the 32 characters the reply needs
     return Reply{"ZIP_RESULT" + name +
-                 makeZip({{name + ".xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + clientsToWin1251(document)}})};
+                 makeZip({{name + ".xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + encodeWin1251Xml(document)}})};
 }
 
 Reply allClients(const Call &call, State &state)
@@ -248,8 +199,8 @@ Reply searchClients(const Call &call, State &state)
         bound.push_back(text);
     };
     if (!value["id"].empty()) {
-        where += clientsDigits(value["id"]) ? " AND c.id = ?" : " AND 0 = 1";
-        if (clientsDigits(value["id"]))
+        where += isDigitsText(value["id"]) ? " AND c.id = ?" : " AND 0 = 1";
+        if (isDigitsText(value["id"]))
             bound.push_back(value["id"]);
     }
     contains("c.login", value["login"]);
@@ -328,7 +279,7 @@ Reply saveClients(const Call &call, State &state)
     std::vector<ClientChange> changes;
     for (const std::string &record : splitAll(call.someData.substr(0, call.someData.size() - 1), ';')) {
         const std::vector<std::string> parts = splitAll(record, '|');
-        bool ok = parts.size() == 9 && clientsDigits(parts[0]) && (parts[1] == "1" || parts[1] == "2");
+        bool ok = parts.size() == 9 && isDigitsText(parts[0]) && (parts[1] == "1" || parts[1] == "2");
         ClientChange change;
         if (ok) {
             change.id = std::stoll(parts[0]);
@@ -394,7 +345,7 @@ void registerClientsCommands(Commands &commands)
 
 bool handleClientsControl(const std::string &what, const std::string &body, State &state)
 {
-    if (what == "clients/transfer_cap" && clientsDigits(body)) {
+    if (what == "clients/transfer_cap" && isDigitsText(body)) {
         state.values[kTransferCapKey] = body;
         return true;
     }

@@ -41,57 +41,6 @@ namespace {
 
 constexpr const char *kPageSizeKey = "orders:page_size";
 
-std::string fromWin1251(const std::string &bytes)
-{
-    QStringDecoder decoder("windows-1251");
-    return QString(decoder.decode(QByteArray::fromStdString(bytes))).toStdString();
-}
-
-// UTF-8 XML text to Windows-1251 bytes; a character the code page lacks becomes a reference.
-std::string ordersToWin1251(const std::string &utf8)
-{
-    const QString text = QString::fromStdString(utf8);
-    QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes.toStdString();
-    bytes.clear();
-    for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        QStringEncoder single("windows-1251", QStringConverter::Flag::Stateless);
-        const QByteArray encoded = single.encode(one);
-        if (single.hasError())
-            bytes += "&#" + QByteArray::number(uint(c)) + ';';
-        else
-            bytes += encoded;
-    }
-    return bytes.toStdString();
-}
-
-std::string escapeAttribute(const std::string &text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-bool digitsOnly(const std::string &text)
-{
-    return !text.empty() && text.size() <= 18 &&
-           text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" as the store's "yyyy-MM-dd hh:mm:ss".
 std::optional<std::string> storeTime(const std::string &text)
 {
@@ -121,7 +70,7 @@ Reply countedOrders(StoreState &store, const std::string &command, Reply reply)
 Reply zipResultReply(const std::string &utf8Document)
 {
     const std::string name = "orders_result_000000000000000000"; // the 32 characters the reply needs
-    const std::string document = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + ordersToWin1251(utf8Document);
+    const std::string document = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + encodeWin1251Xml(utf8Document);
     return Reply{"ZIP_RESULT" + name + makeZip({{name + ".xml", document}})};
 }
 
@@ -170,7 +119,7 @@ std::string rowsAsElements(sqlite3 *db, const std::string &sql, const std::vecto
             if (sqlite3_column_type(rows.get(), c) == SQLITE_NULL)
                 continue;
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), c));
-            out += std::string(" ") + sqlite3_column_name(rows.get(), c) + "=\"" + escapeAttribute(text) + "\"";
+            out += std::string(" ") + sqlite3_column_name(rows.get(), c) + "=\"" + xmlAttributeEscaped(text) + "\"";
         }
         out += "/>";
     }
@@ -309,7 +258,7 @@ Reply compareOrders(const Call &call, State &state)
         const size_t equals = pair.find('=');
         const std::string id = pair.substr(0, equals);
         const auto time = equals == std::string::npos ? std::nullopt : storeTime(pair.substr(equals + 1));
-        if (!digitsOnly(id) || !time)
+        if (!isDigitsText(id) || !time)
             return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", Reply{"PHP_ERROR Wrong order list entry: " + pair});
         local[std::stoll(id)] = *time;
         at = next;
@@ -358,7 +307,7 @@ bool readEntries(const std::string &list, std::vector<std::pair<long long, std::
             return false;
         const std::string entry = list.substr(at, end - at);
         const size_t equals = entry.find('=');
-        if (equals == std::string::npos || !digitsOnly(entry.substr(0, equals)))
+        if (equals == std::string::npos || !isDigitsText(entry.substr(0, equals)))
             return false;
         entries.emplace_back(std::stoll(entry.substr(0, equals)), entry.substr(equals + 1));
         at = end + 1;
@@ -419,7 +368,7 @@ Reply updateOrders(const Call &call, State &state)
     std::string letters;
     for (const auto &[id, note] : notes) {
         const QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray::fromStdString(note).replace('+', ' '));
-        letters += std::to_string(id) + "=" + fromWin1251(decoded.toStdString()) + "\n";
+        letters += std::to_string(id) + "=" + decodeWin1251(decoded.toStdString()) + "\n";
     }
     state.values["orders:letters"] = letters;
     return countedOrders(store, "UPDATE_ORDERS_ARCHIVE", Reply{"QUERY_EXECUTE"});
@@ -428,9 +377,9 @@ Reply updateOrders(const Call &call, State &state)
 std::string resultElement(const std::string &result, const Attributes &order, const std::string &code,
                           const std::string &extra = {}, const std::string &body = {})
 {
-    return "<ORDER result=\"" + result + "\" id=\"" + escapeAttribute(attribute(order, "id")) + "\" order_id=\"" +
-           escapeAttribute(attribute(order, "order_id")) + "\" order_code=\"" + escapeAttribute(code) +
-           "\" order_date_time=\"" + escapeAttribute(attribute(order, "date_time")) + "\"" + extra + ">" + body +
+    return "<ORDER result=\"" + result + "\" id=\"" + xmlAttributeEscaped(attribute(order, "id")) + "\" order_id=\"" +
+           xmlAttributeEscaped(attribute(order, "order_id")) + "\" order_code=\"" + xmlAttributeEscaped(code) +
+           "\" order_date_time=\"" + xmlAttributeEscaped(attribute(order, "date_time")) + "\"" + extra + ">" + body +
            "</ORDER>";
 }
 
@@ -443,7 +392,7 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode)
                                              std::tuple{"manager_id", "manager", "ErrorManager"},
                                              std::tuple{"client_id", "client", "ErrorClient"}}) {
         const std::string id = attribute(order, key);
-        if (!id.empty() && id != "0" && (!digitsOnly(id) || !rowExists(db, table, id)))
+        if (!id.empty() && id != "0" && (!isDigitsText(id) || !rowExists(db, table, id)))
             return resultElement(result, order, code);
     }
     std::vector<Attributes> lines;
@@ -451,17 +400,17 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode)
         const Attributes line = attributesOf(goods);
         const std::string storeId = attribute(line, "store_id");
         Statement stock(db, "SELECT how FROM store WHERE id = ?");
-        stock.bind(1, digitsOnly(storeId) ? std::stoll(storeId) : -1);
+        stock.bind(1, isDigitsText(storeId) ? std::stoll(storeId) : -1);
         if (!stock.step()) {
             if (!ignoreAbsent)
                 return resultElement("ErrorGoodsAbsent", order, code,
-                                     " goods_name=\"" + escapeAttribute(attribute(line, "name")) + "\"");
+                                     " goods_name=\"" + xmlAttributeEscaped(attribute(line, "name")) + "\"");
         } else if (sqlite3_column_type(stock.get(), 0) != SQLITE_NULL) {
             const long long available = sqlite3_column_int64(stock.get(), 0);
             const std::string how = attribute(line, "how");
-            if (digitsOnly(how) && std::stoll(how) > available)
+            if (isDigitsText(how) && std::stoll(how) > available)
                 return resultElement("ErrorGoodsHow", order, code,
-                                     " goods_name=\"" + escapeAttribute(attribute(line, "name")) + "\" goods_how=\"" +
+                                     " goods_name=\"" + xmlAttributeEscaped(attribute(line, "name")) + "\" goods_how=\"" +
                                          std::to_string(available) + "\"");
         }
         lines.push_back(line);
@@ -469,7 +418,7 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode)
 
     const std::string editedText = attribute(order, "order_id");
     const bool edit = !editedText.empty() && editedText != "0";
-    if (edit && (!digitsOnly(editedText) || !rowExists(db, "archive_order", editedText)))
+    if (edit && (!isDigitsText(editedText) || !rowExists(db, "archive_order", editedText)))
         return resultElement("ErrorOrderAbsent", order, code);
     runSql(db, "BEGIN");
     long long id = 0;
@@ -505,7 +454,7 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode)
         ok = insertRow(db, "archive_client_field", attributesOf(field), {{"order_id", std::to_string(id)}}, error);
     if (!ok) {
         runSql(db, "ROLLBACK");
-        return resultElement("ErrorStore", order, code, " message=\"" + escapeAttribute(error) + "\"");
+        return resultElement("ErrorStore", order, code, " message=\"" + xmlAttributeEscaped(error) + "\"");
     }
     runSql(db, "COMMIT");
     return resultElement(edit ? "EditOK" : "AddOK", order, storedCode, {}, orderSections(db, {id}));
@@ -517,7 +466,7 @@ Reply applyOrders(const Call &call, State &state)
     if (!call.hasSomeData || call.someData.rfind("<?xml", 0) == 0)
         return countedOrders(store, "APPLY_ORDERS_UPDATE", Reply{"PHP_ERROR Wrong document"});
     pugi::xml_document document;
-    if (!document.load_string(fromWin1251(call.someData).c_str()) ||
+    if (!document.load_string(decodeWin1251(call.someData).c_str()) ||
         std::string(document.document_element().name()) != "KORVEXSHOP")
         return countedOrders(store, "APPLY_ORDERS_UPDATE", Reply{"PHP_ERROR Wrong document"});
     std::string results;
@@ -530,10 +479,10 @@ Reply saveNote(const Call &call, State &state)
 {
     StoreState &store = storeState(state);
     sqlite3 *db = store.store.database();
-    if (!digitsOnly(call.values) || !call.hasSomeData || !rowExists(db, "archive_order", call.values))
+    if (!isDigitsText(call.values) || !call.hasSomeData || !rowExists(db, "archive_order", call.values))
         return countedOrders(store, "SAVE_ORDER_NOTE", Reply{"PHP_ERROR Wrong order: " + call.values});
     Statement update(db, "UPDATE archive_order SET inside_note = ? WHERE id = ?");
-    update.bind(1, fromWin1251(call.someData));
+    update.bind(1, decodeWin1251(call.someData));
     update.bind(2, std::stoll(call.values));
     update.run();
     return countedOrders(store, "SAVE_ORDER_NOTE", Reply{"QUERY_EXECUTE"});
@@ -549,7 +498,7 @@ bool readClientFieldsValues(const std::string &values, std::string &orderId, std
         return false;
     orderId = values.substr(order.size(), split - order.size());
     clientId = values.substr(split + client.size());
-    return digitsOnly(orderId) && digitsOnly(clientId);
+    return isDigitsText(orderId) && isDigitsText(clientId);
 }
 
 Reply clientFields(const Call &call, State &state)
@@ -563,9 +512,9 @@ Reply clientFields(const Call &call, State &state)
     auto field = [&orderId](long long id, const std::string &name, const std::string &tabName, long long level,
                             long long index, bool folder, const std::string &value) {
         return "<FIELD order_id=\"" + orderId + "\" field_id=\"" + std::to_string(id) + "\" name=\"" +
-               escapeAttribute(name) + "\" tab_name=\"" + escapeAttribute(tabName) + "\" tlevel=\"" +
+               xmlAttributeEscaped(name) + "\" tab_name=\"" + xmlAttributeEscaped(tabName) + "\" tlevel=\"" +
                std::to_string(level) + "\" absindex=\"" + std::to_string(index) + "\" isfolder=\"" +
-               (folder ? "1" : "0") + "\" value_text=\"" + escapeAttribute(value) + "\"/>";
+               (folder ? "1" : "0") + "\" value_text=\"" + xmlAttributeEscaped(value) + "\"/>";
     };
     auto text = [](sqlite3_stmt *row, int column) {
         const unsigned char *value = sqlite3_column_text(row, column);
@@ -607,7 +556,7 @@ void registerOrdersCommands(Commands &commands)
 
 bool handleOrdersControl(const std::string &what, const std::string &body, State &state)
 {
-    if (what == "orders/page_size" && digitsOnly(body) && std::stoll(body) > 0) {
+    if (what == "orders/page_size" && isDigitsText(body) && std::stoll(body) > 0) {
         state.values[kPageSizeKey] = body;
         return true;
     }
