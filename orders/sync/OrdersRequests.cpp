@@ -31,6 +31,23 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
     return policy;
 }
 
+OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &programFolder)
+{
+    OrdersPolicy policy;
+    policy.scriptPath = u"/admin/trader.php"_s;
+    policy.settingsFolder = programFolder;
+    policy.customersScript = u"/admin/trader.php"_s;
+    policy.customersResetChannel = false;
+    policy.searchByManager = false;
+    policy.searchPositionFile = iniFile;
+    policy.editorManagerBlock = false;
+    policy.editorResetsChannel = false;
+    policy.editorConverts = false;
+    policy.editorScrollBox = true;
+    policy.reportsFolder = QDir(programFolder).filePath(u"FR"_s);
+    return policy;
+}
+
 core::channel::Request compareOrdersRequest(const OrdersPolicy &policy, const QString &values, const QString &localList)
 {
     core::channel::Request request = ordersRequest(policy, u"COMPARE_ARCHIVE_ORDERS"_s);

@@ -64,6 +64,10 @@ struct OrdersPolicy
     QString reportsFolder;
 
     static OrdersPolicy vendbase(const QString &shopFolder);
+    // The order desk: every request on its one script, its own INI file and
+    // templates, no manager block (the storefront knows the signed-in
+    // manager), amounts taken as entered, the channel left as it is.
+    static OrdersPolicy vendclerk(const QString &iniFile, const QString &programFolder);
 };
 
 core::channel::Request compareOrdersRequest(const OrdersPolicy &policy, const QString &values,
