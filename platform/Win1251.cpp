@@ -51,6 +51,31 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
+QByteArray decodeToUtf8(const QByteArray &bytes)
+{
+    // Every upper-half character is below U+10000: two or three UTF-8 bytes.
+    QByteArray out(bytes.size() * 3, Qt::Uninitialized);
+    char *dst = out.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *dst++ = char(b);
+            continue;
+        }
+        const char16_t u = kHigh[b - 0x80];
+        if (u < 0x800) {
+            *dst++ = char(0xC0 | (u >> 6));
+            *dst++ = char(0x80 | (u & 0x3F));
+        } else {
+            *dst++ = char(0xE0 | (u >> 12));
+            *dst++ = char(0x80 | ((u >> 6) & 0x3F));
+            *dst++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    out.truncate(dst - out.constData());
+    return out;
+}
+
 QByteArray encode(const QString &text, Unmappable)
 {
     QByteArray out;

@@ -18,6 +18,10 @@ enum class Unmappable {
 // Every byte decodes (the code page's one unassigned byte, 0x98, becomes U+FFFD).
 QString decode(const QByteArray &bytes);
 
+// The same text as UTF-8 bytes, without a QString between: what XML parsers
+// are fed with, and the hot path of every large reply.
+QByteArray decodeToUtf8(const QByteArray &bytes);
+
 // Characters the code page cannot hold are written as "&#N;", never dropped;
 // half of a surrogate pair standing alone is no character and gives "&#65533;".
 QByteArray encode(const QString &text, Unmappable policy = Unmappable::NumericReference);

@@ -48,7 +48,7 @@ QByteArray toUtf8(const QByteArray &bytes)
     if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8")
         return bytes;
     if (encoding == "windows-1251" || encoding == "cp1251" || encoding == "cp-1251")
-        return Win1251::decode(bytes).toUtf8();
+        return Win1251::decodeToUtf8(bytes);
     QStringDecoder decoder(encoding.constData());
     if (!decoder.isValid())
         throw Failure(u"Неизвестная кодировка XML-документа: %1"_s.arg(QString::fromLatin1(encoding)));
@@ -104,7 +104,7 @@ pugi::xml_document parse(const QByteArray &bytes, unsigned int options)
 
 pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options)
 {
-    const QByteArray utf8 = forced == Encoding::Windows1251 ? Win1251::decode(bytes).toUtf8() : bytes;
+    const QByteArray utf8 = forced == Encoding::Windows1251 ? Win1251::decodeToUtf8(bytes) : bytes;
     pugi::xml_document doc;
     const pugi::xml_parse_result result =
         doc.load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);

@@ -40,3 +40,12 @@ TEST(Win1251, UnmappableCharactersBecomeNumericReferences)
         EXPECT_FALSE(Win1251::canEncode(c.text)) << c.bytes.constData();
     }
 }
+
+TEST(Win1251, DecodingToUtf8MatchesTheTextForEveryByte)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(Win1251::decodeToUtf8(all), Win1251::decode(all).toUtf8());
+    EXPECT_TRUE(Win1251::decodeToUtf8(QByteArray()).isEmpty());
+}
