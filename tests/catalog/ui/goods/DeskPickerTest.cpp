@@ -344,10 +344,10 @@ TEST_F(DeskPickerTest, EmptySectionKeepsThePageAndThePageLeadsNowhere)
     EXPECT_EQ(preview()->page()->url(), QUrl(page("/descr.php?id=", 101)));
 }
 
-// The check boxes and the pane's height outlive the program's run in the
-// layout folder's "FormDesign.ini"; a window closed maximised comes back in
-// normal state at the size of the work area.
-TEST_F(DeskPickerTest, StateIsKeptAndAMaximisedWindowReopensAtTheWorkArea)
+// A window closed maximised comes back, as the kept window it is, in normal
+// state filling the work area; the check boxes and the pane's height outlive
+// the program's run in the layout folder's "FormDesign.ini".
+TEST_F(DeskPickerTest, MaximisedWindowReopensAtTheWorkAreaAndStateIsKept)
 {
     show();
     setPreview(true);
@@ -357,18 +357,25 @@ TEST_F(DeskPickerTest, StateIsKeptAndAMaximisedWindowReopensAtTheWorkArea)
     splitter->setSizes({total - 180, 180});
     emit splitter->splitterMoved(total - 180, 1);
     const int paneHeight = splitter->sizes().value(1);
+    picker->resize(500, 400);
     picker->showMaximized();
-    QTest::qWait(0);
-    ASSERT_TRUE(picker->isMaximized());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isMaximized(); }));
+    picker->reject();
+
+    // Opened again in the same run.
+    show();
+    const QRect work = picker->screen()->availableGeometry();
+    EXPECT_FALSE(picker->isMaximized());
+    EXPECT_EQ(picker->size(), work.size());
     close();
 
     const QString ini = QDir(layoutFolder).filePath(u"FormDesign.ini"_s);
     ASSERT_TRUE(QFile::exists(ini));
     EXPECT_FALSE(QFile::exists(QDir(shop).filePath(u"FormDesign.ini"_s)));
 
+    // The program's next run.
     make();
     show();
-    const QRect work = picker->screen()->availableGeometry();
     EXPECT_FALSE(picker->isMaximized());
     EXPECT_EQ(picker->size(), work.size());
     EXPECT_TRUE(box("CBPreview")->isChecked());
