@@ -32,12 +32,12 @@ QList<GridColumn> deskGoodsColumns()
         return c;
     };
     QList<GridColumn> columns = {
-        column(u"code"_s, u"Артикул"_s, 80),
-        column(u"name"_s, u"Наименование"_s, 250),
-        column(u"status"_s, u"Статус"_s, 100, K::Lookup),
+        column(u"code"_s, u"Артикул"_s, 95),
+        column(u"name"_s, u"Наименование"_s, 220),
+        column(u"status"_s, u"Статус"_s, 115, K::Lookup),
         column(u"price"_s, u"Цена"_s, 80, K::Money),
-        column(u"disc_price"_s, u"Распродажа"_s, 80, K::Money),
-        column(u"how"_s, u"Кол-во"_s, 60),
+        column(u"disc_price"_s, u"Распродажа"_s, 95, K::Money),
+        column(u"how"_s, u"Кол-во"_s, 55),
         column(u"meas"_s, u"Ед.изм."_s, 50, K::Text, true),
         column(u"prov_price"_s, u"Поставщик|Цена"_s, 80, K::Money),
         column(u"prov_name"_s, u"Поставщик|Имя"_s, 120),
