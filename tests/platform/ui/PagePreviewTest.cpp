@@ -20,13 +20,13 @@ TEST(PagePreview, OnlyBlankAndWebAddressesAreLoaded)
     };
     const Case cases[] = {
         {u"about:blank"_s, true},
-        {u"http://shop.example/goods.php?id=5"_s, true},
-        {u"HTTPS://shop.example/descr.php?id=5"_s, true},
+        {u"http://127.0.0.1:9/goods.php?id=5"_s, true},
+        {u"HTTPS://127.0.0.1:9/descr.php?id=5"_s, true},
         {u"file:///etc/passwd"_s, false},
         {u"data:text/html,<b>x</b>"_s, false},
         {u"javascript:alert(1)"_s, false},
         {u"http:///no-host"_s, false},
-        {u"ftp://shop.example/x"_s, false},
+        {u"ftp://127.0.0.1:9/x"_s, false},
     };
     PagePreview preview;
     QSignalSpy started(&preview, &PagePreview::navigationStarted);
