@@ -30,7 +30,7 @@ void TFGoodsVoice::buildBlockPage(QWidget *page)
     layout->addWidget(bar);
     QBlock = new core::db::SqlGridModel(this);
     QBlock->setColumns({
-        {.field = u"date_time"_s, .title = u"Дата и время блокировски"_s, .width = 170,
+        {.field = u"date_time"_s, .title = u"Дата и время блокировски"_s, .width = 200,
          .kind = GridColumn::Kind::DateTime},
         {.field = u"ip"_s, .title = u"Блокируемый IP-адрес"_s, .width = 200},
     });

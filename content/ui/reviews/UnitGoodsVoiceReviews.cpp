@@ -70,7 +70,7 @@ void TFGoodsVoice::buildReviewsPage(QWidget *page)
     QReviews->setColumns({
         {.field = u"do"_s, .title = u"*"_s, .width = 24, .fixed = true, .kind = GridColumn::Kind::Lookup,
          .lookup = {{0, QString()}, {1, u"*"_s}, {2, u"x"_s}}, .filterable = false},
-        {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 110, .kind = GridColumn::Kind::DateTime},
+        {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 125, .kind = GridColumn::Kind::DateTime},
         {.field = u"set_voice"_s, .title = u"Оценка"_s, .width = 55, .kind = GridColumn::Kind::Lookup,
          .lookup = reviewVoiceLookup(), .filterable = false},
         {.field = u"store_id"_s, .title = u"Товар|ID"_s, .width = 55},

@@ -64,6 +64,7 @@ TEST_F(ReviewBlockList, AReviewsAddressIsBlockedAndTheListRefreshedTheNextDialog
     grid("DBReviews")->setCurrentKey(101);
     responder().onModal([](QDialog *d) {
         EXPECT_EQ(fields(d), (QList<int>{192, 168, 0, 15}));
+        reviewtest::shot(d, u"TFBlockListAdd"_s);
         auto *first = testsupport::child<QSpinBox>(d, "SEIp1");
         first->setValue(10);
         testsupport::child<QSpinBox>(d, "SEIp2")->setValue(0);
@@ -95,6 +96,7 @@ TEST_F(ReviewBlockList, UnblockingSendsTheSelectedAddressesOrTheCurrentOneAndDro
     window->findChild<QTabWidget *>(u"PCMain"_s)->setCurrentIndex(1);
     trigger(u"ABlockListRefresh"_s);
     EXPECT_EQ(listedAddresses(), (QStringList{u"1.2.3.4"_s, u"5.6.7.8"_s, u"9.9.9.9"_s})) << "newest first";
+    reviewtest::shot(window.get(), u"TFGoodsVoice-blocklist"_s);
 
     core::DataGrid *block = grid("DBBlock");
     core::db::SqlGridModel *model = block->gridModel();

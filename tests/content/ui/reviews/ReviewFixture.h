@@ -14,9 +14,25 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTest>
 #include <QStringDecoder>
 
 namespace reviewtest {
+
+// With VB_REVIEWS_SHOT_DIR set (a run under Xvfb with "-platform xcb"), the
+// window as the user sees it is kept as a picture of the window alone.
+inline void shot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VB_REVIEWS_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    window->raise();
+    QTest::qWait(400);
+    QProcess::execute(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"),
+                                              QString::number(window->winId()), QStringLiteral("-out"),
+                                              dir + u'/' + name + QStringLiteral(".xwd")});
+}
 
 using channeltest::StoreRows;
 

@@ -103,6 +103,7 @@ TEST_F(ReviewModeration, AFetchAsksForAPeriodOrOneGoodsAndListsTheReviewsOfHeldG
     EXPECT_EQ(colour(101), QColor(0, 152, 0));
     EXPECT_EQ(colour(102), QColor(0, 152, 151));
     EXPECT_EQ(colour(103), QColor(152, 0, 0));
+    reviewtest::shot(window.get(), u"TFGoodsVoice-reviews"_s);
 
     // One goods: "Запросить" refuses until goods are picked.
     responder().onModal([this](QDialog *d) {
@@ -112,6 +113,7 @@ TEST_F(ReviewModeration, AFetchAsksForAPeriodOrOneGoodsAndListsTheReviewsOfHeldG
         EXPECT_TRUE(d->isVisible());
         pickGoods(d, 15);
         EXPECT_EQ(testsupport::child<QLineEdit>(d, "EGoods")->text(), u"Чайник"_s);
+        reviewtest::shot(d, u"TFGoodsVoiceGet"_s);
         QTest::mouseClick(testsupport::child<QPushButton>(d, "BOk"), Qt::LeftButton);
     });
     trigger(u"AGoodsVoiceGet"_s);
@@ -243,6 +245,7 @@ TEST_F(ReviewModeration, TheAdministratorsCommentNeedsGoodsAndLeavesTheListAsItW
         QTest::mouseClick(testsupport::child<QPushButton>(d, "BOk"), Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
         pickGoods(d, 16);
+        reviewtest::shot(d, u"TFGoodsVoiceEdit"_s);
         QTest::mouseClick(testsupport::child<QPushButton>(d, "BOk"), Qt::LeftButton);
     });
     trigger(u"AGoodsVoiceAdd"_s);
