@@ -14,7 +14,7 @@ namespace content::reviews {
 namespace {
 
 // One of the dialog's numbers: 0 for a text that is not a number, brought into 0..255.
-int blockNumber(const QString &text)
+int blockAddressNumber(const QString &text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
@@ -43,10 +43,10 @@ std::array<int, 4> splitBlockAddress(const QString &address)
         const qsizetype dot = rest.indexOf(u'.');
         if (dot < 0)
             continue; // 0, and the text stays for the fields after it
-        parts[i] = blockNumber(rest.left(dot));
+        parts[i] = blockAddressNumber(rest.left(dot));
         rest.remove(0, dot + 1);
     }
-    parts[3] = blockNumber(rest);
+    parts[3] = blockAddressNumber(rest);
     return parts;
 }
 

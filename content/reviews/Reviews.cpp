@@ -21,7 +21,7 @@ QString reviewMarkColumn()
     return core::db::quoteIdentifier(u"do");
 }
 
-bool holdsSeparator(const QString &text)
+bool reviewHoldsSeparator(const QString &text)
 {
     return text.contains(u'|') || text.contains(u';');
 }
@@ -92,7 +92,7 @@ bool hasMarkedReviews(const QSqlDatabase &db)
 
 QString reviewSeparatorFault(const ReviewText &review)
 {
-    if (holdsSeparator(review.name) || holdsSeparator(review.email) || holdsSeparator(review.text))
+    if (reviewHoldsSeparator(review.name) || reviewHoldsSeparator(review.email) || reviewHoldsSeparator(review.text))
         return u"Символы \"|\" и \";\" в отзыве недопустимы: сервер принимает их за разделители."_s;
     return {};
 }
@@ -138,7 +138,7 @@ QString reviewChangeRecords(const QSqlDatabase &db)
         const QString id = reviewIntegerText(query.value(0));
         const QString mark = reviewIntegerText(query.value(1));
         QStringList texts{query.value(2).toString(), query.value(3).toString(), query.value(4).toString()};
-        const bool unsafe = holdsSeparator(texts[0]) || holdsSeparator(texts[1]) || holdsSeparator(texts[2]);
+        const bool unsafe = reviewHoldsSeparator(texts[0]) || reviewHoldsSeparator(texts[1]) || reviewHoldsSeparator(texts[2]);
         if (unsafe && query.value(1).toInt() == 2) {
             // The storefront deletes by id; the texts are not needed.
             texts = {QString(), QString(), QString()};
