@@ -10,6 +10,7 @@
 //   bench_content
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/BenchReviews.h"
 #include "content/listing/ListingReply.h"
 #include "content/partners/PartnerStats.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -182,6 +183,7 @@ int main(int argc, char **argv)
         core::db::createMissingTables(db);
         ok = benchVisitsLoad(home.path(), db);
         ok = benchGridOpen(db) && ok;
+        ok = bench::benchReviews(home.path(), db) && ok;
     }
     core::db::closeShopDatabase(u"bench-content"_s);
     return ok ? 0 : 1;

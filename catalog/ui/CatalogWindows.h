@@ -5,6 +5,8 @@
 // picker opened again starts on the section it showed last.
 
 #include "catalog/goods/GoodsGroup.h"
+// The goods' storefront page (catalog::goodsAddress), which other subsystems open.
+#include "catalog/goods/GoodsPage.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
 #include "core/widgets/htmleditor/HtmlButton.h"

@@ -4,6 +4,7 @@
 #include "content/ui/feedback/UnitMessenger.h"
 #include "content/ui/filters/UnitFilters.h"
 #include "content/ui/partners/PartnerWindows.h"
+#include "content/ui/reviews/ReviewWindows.h"
 #include "content/ui/news/UnitNews.h"
 #include "content/ui/polls/UnitVoting.h"
 #include "content/ui/textblocks/UnitTextBlock.h"
@@ -111,6 +112,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
     binder.bind(u"AVoting", [&binder] { runVoting(binder.ownerWindow(), binder.openShop()); });
     binder.bind(u"AMessenger", [&binder] { runMessenger(binder.ownerWindow(), binder.openShop()); });
     bindPartnerWindows(binder);
+    bindReviewWindows(binder);
 }
 
 } // namespace content

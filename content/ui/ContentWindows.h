@@ -27,7 +27,7 @@ bool runVoting(QWidget *owner, const core::OpenShop &shop);
 bool runMessenger(QWidget *owner, const core::OpenShop &shop);
 
 // Binds every window of the subsystem into the main window: ATextBlock,
-// AFilters, ANews, AVoting, AMessenger and AParnter.
+// AFilters, ANews, AVoting, AMessenger, AParnter and AGoodsVoice.
 void bindMainWindow(core::MainWindowBinder &binder);
 
 } // namespace content

@@ -99,6 +99,11 @@ bool handleClientsControl(const std::string &what, const std::string &body, Stat
 void registerPartnerCommands(Commands &commands);
 bool handlePartnerControl(const std::string &what, const std::string &body, State &state);
 
+// The review moderation's script (CommandsReviews.cpp); "reviews/cut" sets the
+// most reviews of one GET_COMMENT reply.
+void registerReviewCommands(Commands &commands);
+bool handleReviewControl(const std::string &what, const std::string &body, State &state);
+
 // Text forms the commands share: Windows-1251 bytes to UTF-8; UTF-8 XML text
 // to Windows-1251 bytes, a character the code page lacks becoming a reference;
 // a text escaped for an XML attribute; a whole number of at most 18 digits.

@@ -331,7 +331,8 @@ void StandInServer::handleControl(const httplib::Request &req, httplib::Response
                                         handleOrdersControl(what, req.body, m_state) ||
                                         handleAgentControl(what, req.body, m_state) ||
                                         handleClientsControl(what, req.body, m_state) ||
-                                        handlePartnerControl(what, req.body, m_state))) {
+                                        handlePartnerControl(what, req.body, m_state) ||
+                                        handleReviewControl(what, req.body, m_state))) {
         res.set_content("OK", "text/plain");
     } else if (what == "requests" && req.method == "GET") {
         res.set_content(QJsonDocument(m_records).toJson(QJsonDocument::Compact).toStdString(),

@@ -23,7 +23,6 @@ struct Waiting
 const Waiting kWaiting[] = {
     {u"AImport", u"TFImport"},
     {u"AExport", u"TFExportCSV"},
-    {u"AGoodsVoice", u"TFGoodsVoice"},
 };
 
 TEST(VendbaseBinding, EverythingButTheListedActionsIsBoundAtStart)
