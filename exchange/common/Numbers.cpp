@@ -1,30 +1,47 @@
 #include "exchange/common/Numbers.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace exchange {
 namespace {
 
+// The number read in one pass over the cell, without copying its digits: a
+// price list has a hundred thousand of them.
 struct NumberScan
 {
-    QString integerDigits;
-    QString fractionDigits;
-    qsizetype lastKept = -1; // position of the last digit or decimal point kept
+    __int128 integer = 0;      // the integer digits, while they can still fit
+    int significant = 0;       // integer digits after the leading zeros
+    std::int64_t fraction = 0; // the first kDecimals fraction digits
+    int fractionCount = 0;
+    int next = 0;              // the first fraction digit after those
+    bool restNonZero = false;  // a non-zero digit after that one
+    qsizetype lastKept = -1;   // position of the last digit or decimal point kept
 };
-
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
 
 NumberScan scanNumber(QStringView text)
 {
     NumberScan scan;
     bool seenPoint = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (isAsciiDigit(c)) {
-            (seenPoint ? scan.fractionDigits : scan.integerDigits).append(c);
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            const int digit = c - u'0';
+            if (!seenPoint) {
+                if (scan.significant > 0 || digit != 0) {
+                    if (scan.significant <= 19)
+                        scan.integer = scan.integer * 10 + digit;
+                    ++scan.significant;
+                }
+            } else {
+                ++scan.fractionCount;
+                if (scan.fractionCount <= core::Money::kDecimals)
+                    scan.fraction = scan.fraction * 10 + digit;
+                else if (scan.fractionCount == core::Money::kDecimals + 1)
+                    scan.next = digit;
+                else
+                    scan.restNonZero = scan.restNonZero || digit != 0;
+            }
             scan.lastKept = i;
         } else if ((c == u',' || c == u'.') && !seenPoint) {
             seenPoint = true;
@@ -38,24 +55,19 @@ NumberScan scanNumber(QStringView text)
 // value does not fit the money type.
 core::Money moneyOfDigits(const NumberScan &scan)
 {
-    QStringView integer(scan.integerDigits);
-    while (!integer.isEmpty() && integer.front() == u'0')
-        integer = integer.sliced(1);
     // More than 19 significant digits cannot fit whatever the fraction.
-    if (integer.size() > 19)
+    if (scan.significant > 19)
         return {};
-    __int128 raw = 0;
-    for (QChar c : integer)
-        raw = raw * 10 + (c.unicode() - u'0');
-    const QStringView fraction(scan.fractionDigits);
+    __int128 raw = scan.integer;
+    const int kept = std::min(scan.fractionCount, core::Money::kDecimals);
+    std::int64_t fraction = scan.fraction;
+    for (int i = kept; i < core::Money::kDecimals; ++i)
+        fraction *= 10;
     for (int i = 0; i < core::Money::kDecimals; ++i)
-        raw = raw * 10 + (i < fraction.size() ? fraction.at(i).unicode() - u'0' : 0);
-    if (fraction.size() > core::Money::kDecimals) {
-        const int next = fraction.at(core::Money::kDecimals).unicode() - u'0';
-        bool restNonZero = false;
-        for (qsizetype i = core::Money::kDecimals + 1; i < fraction.size(); ++i)
-            restNonZero = restNonZero || fraction.at(i) != u'0';
-        if (next > 5 || (next == 5 && (restNonZero || raw % 2 == 1)))
+        raw *= 10;
+    raw += fraction;
+    if (scan.fractionCount > core::Money::kDecimals) {
+        if (scan.next > 5 || (scan.next == 5 && (scan.restNonZero || raw % 2 == 1)))
             ++raw;
     }
     if (raw > std::numeric_limits<std::int64_t>::max())
