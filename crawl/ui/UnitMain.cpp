@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Xml.h"
 #include "platform/ui/DesktopOpener.h"
+#include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
@@ -250,7 +251,7 @@ void TFMain::buildWindow()
     connect(hide, &QPushButton::clicked, this, run(&TFMain::AHideExecute));
     connect(close, &QPushButton::clicked, this, run(&TFMain::ACloseExecute));
     connect(m_profiles, &QComboBox::activated, this, run(&TFMain::CBProfileChange));
-    resize(470, 330);
+    resize(560, 340);
 }
 
 void TFMain::buildTrayMenu()
@@ -313,6 +314,7 @@ void TFMain::AInitExecute()
     updateCaption();
     m_versionLabel->setText(u"Версия программы: "_s + VersionText);
     m_buildLabel->setText(u"Сборка №: "_s + QString::number(vb::kBuildNumber));
+    platform::centreOnOwner(this);
     m_pages->setCurrentIndex(0);
     Sending = false;
     AbortRequested = false;

@@ -89,7 +89,7 @@ TFProfileEdit::TFProfileEdit(QWidget *parent) : QDialog(parent)
     m_cancelButton = skeleton->addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(m_testButton, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BTestingClick(); }); });
     connect(m_saveButton, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BSaveClick(); }); });
-    resize(860, 640);
+    resize(900, 700);
 }
 
 TFProfileEdit::~TFProfileEdit() = default;
@@ -450,6 +450,22 @@ void TFProfileEdit::BTestingClick()
         platform::Messages::error(this, parsed.error, kEditorCaption);
     else if (m_pages->currentIndex() == 0)
         m_pages->setCurrentIndex(1);
+    // Widths by what is shown (Qt looks at the first thousand rows, not all).
+    m_priceGrid->resizeColumnsToContents();
+    m_currencyGrid->resizeColumnsToContents();
+    // A group's title ("Цена поставщика") spans its two columns: room for it.
+    const QFontMetrics titles(m_priceGrid->horizontalHeader()->font());
+    for (int column = 6; column + 1 < m_priceModel->columnCount(); column += 2) {
+        const int group = titles.horizontalAdvance(
+                              m_priceModel->headerData(column, Qt::Horizontal, core::db::SqlGridModel::GroupTitleRole)
+                                  .toString()) +
+                          16;
+        const int pair = m_priceGrid->columnWidth(column) + m_priceGrid->columnWidth(column + 1);
+        if (pair < group) {
+            m_priceGrid->setColumnWidth(column, m_priceGrid->columnWidth(column) + (group - pair + 1) / 2);
+            m_priceGrid->setColumnWidth(column + 1, m_priceGrid->columnWidth(column + 1) + (group - pair + 1) / 2);
+        }
+    }
     m_priceGrid->scrollToTop();
     m_currencyGrid->scrollToTop();
 }
