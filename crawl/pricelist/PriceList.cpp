@@ -11,6 +11,8 @@ namespace crawl {
 
 namespace {
 
+constexpr qsizetype kProgressLines = 512;
+
 // The cell of a column for this line, when the column takes part.
 std::optional<QStringView> cellOf(const QList<QStringView> &cells, int column)
 {
@@ -29,9 +31,10 @@ void readPrice(const std::optional<QStringView> &cell, std::optional<core::Money
 {
     if (!cell)
         return;
-    const exchange::PriceText price = exchange::ParsePriceWithCurrency(*cell);
+    exchange::PriceText price = exchange::ParsePriceWithCurrency(*cell);
     amount = price.value.roundedTo(2);
-    currency = price.currency.left(kCurrencyTextLength);
+    price.currency.truncate(kCurrencyTextLength);
+    currency = std::move(price.currency);
 }
 
 PriceRow priceRow(qint32 id, QStringView line, const PriceProfile &p)
@@ -156,7 +159,9 @@ bool parsePrices(const FileBytes &file, const PriceProfile &profile, const Parse
     const qint64 total = lines->size();
     for (qsizetype i = 0; i < lines->size(); ++i) {
         prices.push_back(priceRow(qint32(i + 1), lines->at(i), profile));
-        if (progress)
+        // Asked every few hundred lines: the caller shows progress by time,
+        // and even reading the clock on every line would cost more than the line.
+        if (progress && ((i + 1) % kProgressLines == 0 || i + 1 == total))
             progress(i + 1, total);
     }
     result.prices = std::move(prices);

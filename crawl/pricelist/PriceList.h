@@ -73,8 +73,7 @@ struct ParsedLists
     bool ok() const { return error.isEmpty(); }
 };
 
-// Progress: rows done of all rows; false from it stops nothing (the parse is
-// quick and its result is what an abort then discards).
+// Progress: rows done of all rows, told every few hundred rows and at the end.
 using ParseProgress = std::function<void(qint64 done, qint64 total)>;
 
 // The parse of both files. The price list comes first; when it fails the
