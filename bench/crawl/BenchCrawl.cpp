@@ -193,6 +193,7 @@ int main(int argc, char **argv)
     });
     crawl::ParsedLists parsed;
     const bench::Cost parse = bestOf([&] {
+        parsed = crawl::ParsedLists();
         QElapsedTimer sinceReport;
         sinceReport.start();
         int reports = 0;
