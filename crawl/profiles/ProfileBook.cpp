@@ -48,14 +48,28 @@ pugi::xml_node ProfileBook::root() const
     return m_store.current().parent();
 }
 
+void ProfileBook::writeDefaultStore()
+{
+    // The default profile carries its pace as a new one does.
+    pugi::xml_node profile = root().child("Profile");
+    platform::Xml::setAttribute(profile, "instr_how", u"500"_s);
+    platform::Xml::setAttribute(profile, "uptime", u"60"_s);
+    m_store.save();
+}
+
 QString ProfileBook::open(const QString &path)
 {
     m_current = 0;
+    const bool existed = QFile::exists(path);
     QString note = m_store.open(path, exchange::ProfileChoice::First);
     if (!note.isEmpty()) {
         // The shared store keeps the damaged file aside on its first write.
-        m_store.save();
+        writeDefaultStore();
         return note + u"\nФайл сохранен как "_s + QDir::toNativeSeparators(path + u".bak"_s) + u'.';
+    }
+    if (!existed) {
+        writeDefaultStore();
+        return {};
     }
     // The store itself accepts any children; a price profile store holds only
     // named profiles, and anything else means it is not one.
@@ -67,6 +81,7 @@ QString ProfileBook::open(const QString &path)
                 throw platform::Failure(u"Не удалось сохранить поврежденный файл %1 как %2."_s.arg(
                     QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
             m_store.open(path, exchange::ProfileChoice::First);
+            writeDefaultStore();
             return u"Файл профайлов %1 не прочитан: в нем есть элемент, который не является профайлом с именем.\n"
                    u"Файл сохранен как %2."_s.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept));
         }

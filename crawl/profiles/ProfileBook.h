@@ -77,6 +77,7 @@ public:
     static QString noKeyringMessage();
 
 private:
+    void writeDefaultStore();
     QString keyOf(pugi::xml_node profile, bool create) const;
     void forgetSecrets(const pugi::xml_node &profile);
     bool migratePlainSecrets();

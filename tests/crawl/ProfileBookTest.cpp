@@ -59,7 +59,9 @@ TEST_F(ProfileBookTest, AddingNamesTheProfileByTheCountAndCancellingTakesItAwayA
 {
     crawl::ProfileBook book;
     book.open(path); // a missing store gets the default profile, written at once
-    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(testsupport::readFile(path).contains(
+        "<Profile name=\"По умолчанию\" instr_how=\"500\" uptime=\"60\"/>"))
+        << testsupport::readFile(path).toStdString();
     EXPECT_EQ(book.names(), QStringList{u"По умолчанию"_s});
     book.addProfile();
     book.addProfile();

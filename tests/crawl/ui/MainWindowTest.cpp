@@ -184,6 +184,26 @@ TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
     }
 }
 
+TEST_F(MainWindowTest, ThePasswordOfTheProfileIsReadAtEveryRequest)
+{
+    writeStore(1);
+    start();
+    // Changed after the profile was chosen: the next request takes them.
+    pugi::xml_node profile = main->book().current();
+    main->book().setSecrets(profile, u"other"_s, QString());
+    main->AStartUpdateExecute();
+    auto requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 2); // refused twice: the password is wrong now
+    EXPECT_EQ(requests[0].part("code")->content, QByteArray("other"));
+
+    main->BAbortClick();
+    main->book().setSecrets(profile, u"secret"_s, QString());
+    main->AStartUpdateExecute();
+    requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[2].part("code")->content, QByteArray("secret"));
+}
+
 TEST_F(MainWindowTest, StartDuringARunIsIgnoredAndAbortWhileReadingSendsNothing)
 {
     writeStore();
