@@ -33,6 +33,7 @@ void registerAllCommands(Commands &commands)
     registerClientsCommands(commands);
     registerPartnerCommands(commands);
     registerReviewCommands(commands);
+    registerCrawlCommands(commands);
 }
 
 std::string decodeWin1251(const std::string &bytes)

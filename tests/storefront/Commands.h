@@ -12,6 +12,7 @@
 namespace standin {
 
 struct StoreState; // StoreModel.h
+struct CrawlState; // CommandsCrawl.cpp
 
 // What a storefront script answers: the body, and how it is delivered.
 struct Reply
@@ -40,6 +41,7 @@ struct State
 {
     std::map<std::string, std::string> values;
     std::shared_ptr<StoreState> store; // the storefront's data, made on first use
+    std::shared_ptr<CrawlState> crawl; // the price-list updater's rows, made on first use
 };
 
 // The value of State::values that, once a command sets it, is the "code"
@@ -103,6 +105,13 @@ bool handlePartnerControl(const std::string &what, const std::string &body, Stat
 // most reviews of one GET_COMMENT reply.
 void registerReviewCommands(Commands &commands);
 bool handleReviewControl(const std::string &what, const std::string &body, State &state);
+
+// The price-list updater's script (CommandsCrawl.cpp); "crawl/rows" (GET)
+// dumps what it kept, "crawl/fail" (POST) makes chosen calls fail. `answer`
+// is the reply's body; false for another control request.
+void registerCrawlCommands(Commands &commands);
+bool handleCrawlControl(const std::string &what, const std::string &method, const std::string &body,
+                        std::string &answer, State &state);
 
 // Text forms the commands share: Windows-1251 bytes to UTF-8; UTF-8 XML text
 // to Windows-1251 bytes, a character the code page lacks becoming a reference;

@@ -324,6 +324,11 @@ void StandInServer::handleControl(const httplib::Request &req, httplib::Response
         for (const QJsonValue &value : doc.array())
             m_queue.push_back(replyFromJson(value.toObject()));
         res.set_content(std::to_string(m_queue.size()), "text/plain");
+    } else if (std::string answer; what.rfind("crawl/", 0) == 0) {
+        if (handleCrawlControl(what.substr(6), req.method, req.body, answer, m_state))
+            res.set_content(answer, "application/json");
+        else
+            res.status = 404;
     } else if (what.rfind("store/", 0) == 0) {
         if (!handleStoreControl(what.substr(6), req, res, m_state))
             res.status = 404;

@@ -1,0 +1,268 @@
+// Vendcrawl at the size of a large supplier: a price list of 100,000 lines made
+// from the generated shop's goods (codes, names, counts, status texts, prices
+// like "1 234,50 руб.") and a currency file, each step beside its raw cost
+// measured in the same run:
+//   - the parse of both files against a raw read of the same file (read,
+//     decoded from Windows-1251, split into lines and cells): at most 2x;
+//   - building and zipping every part's document (500 rows each) against a
+//     bare XML write of the same rows plus the same zip: at most 2x;
+//   - the whole run (parse and upload in parts of 500) to the stand-in
+//     (started with --no-record) on loopback: under 20 s.
+// Each ratio takes the best of three runs of both sides; processor seconds are
+// printed beside the wall clock, for a machine shared with other jobs.
+//
+//   bench_crawl [goods]      (100000 unless given)
+#include "bench/BenchHelpers.h"
+#include "bench/ShopGenerator.h"
+#include "core/channel/RequestChannel.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "crawl/pricelist/PriceList.h"
+#include "crawl/upload/PriceUpload.h"
+#include "exchange/common/TabText.h"
+#include "platform/Win1251.h"
+#include "platform/Zip.h"
+#include "tests/storefront/client/StandIn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPartRows = 500;
+
+bool reportRatio(const char *what, const bench::Cost &ours, const bench::Cost &raw, double target)
+{
+    const double ratio = ours.wall / std::max(raw.wall, 1e-6);
+    const double cpuRatio = ours.cpu / std::max(raw.cpu, 1e-6);
+    std::printf("%-44s %7.3f s  raw %7.3f s  ratio %5.2f (cpu %5.2f)  target %3.1f  %s\n", what, ours.wall, raw.wall,
+                ratio, cpuRatio, target, std::min(ratio, cpuRatio) <= target ? "ok" : "OVER");
+    return std::min(ratio, cpuRatio) <= target;
+}
+
+// The best of three of a piece of work, wall and processor time apart.
+bench::Cost bestOf(const std::function<void()> &work)
+{
+    bench::Cost best{1e9, 1e9};
+    for (int i = 0; i < 3; ++i) {
+        const bench::Cost c = bench::measure(work);
+        best.wall = std::min(best.wall, c.wall);
+        best.cpu = std::min(best.cpu, c.cpu);
+    }
+    return best;
+}
+
+// The supplier's files, written from the generated shop's goods.
+void writeSupplierFiles(const QString &folder, int goods, const QString &priceFile, const QString &currencyFile)
+{
+    const QString shop = folder + u"/shop"_s;
+    bench::ShopScale scale;
+    scale.goods = goods;
+    scale.sections = std::max(1, goods / 20);
+    scale.characteristicValues = 1;
+    scale.parameterValues = 1;
+    scale.orders = 1;
+    scale.basketLines = 1;
+    const bench::GeneratedShop generated = bench::createGeneratedShop(shop, scale);
+    std::printf("generated shop: %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
+
+    static const char *const statuses[] = {"Есть на складе", "Отсутствует", "Ожидается", "Под заказ"};
+    QString text;
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shop), u"crawl"_s);
+        QSqlQuery goodsRows = core::db::runSql(db, u"SELECT code, name, price, status FROM store ORDER BY id"_s);
+        qint64 n = 0;
+        while (goodsRows.next()) {
+            ++n;
+            const core::Money price = core::Money::fromStorage(goodsRows.value(2).toDouble(), 2);
+            QString amount = price.toLocaleText(2);
+            for (qsizetype at = amount.indexOf(u',') - 3; at > 0; at -= 3)
+                amount.insert(at, u' ');
+            const int status = std::clamp(goodsRows.value(3).toInt(), 0, 3);
+            text += goodsRows.value(0).toString() + u'\t' + goodsRows.value(1).toString() + u'\t' +
+                    QString::number(n % 7 == 0 ? 0 : n % 120) + u'\t' + QString::fromUtf8(statuses[status]) +
+                    u'\t' + amount + u" руб.\t"_s + QString::number(n % 15) + u",5\r\n"_s;
+        }
+    }
+    core::db::closeShopDatabase(u"crawl"_s);
+    QFile price(priceFile);
+    if (!price.open(QIODevice::WriteOnly) || price.write(platform::Win1251::encode(text)) < 0)
+        std::printf("cannot write %s\n", qPrintable(priceFile));
+    price.close();
+    QFile currency(currencyFile);
+    if (currency.open(QIODevice::WriteOnly))
+        currency.write(platform::Win1251::encode(u"USD\t91,2500\r\nEUR\t99,10\r\nруб.\t1\r\nCNY\t12,6\r\n"_s));
+}
+
+crawl::PriceProfile supplierProfile(const QString &priceFile, const QString &currencyFile)
+{
+    crawl::PriceProfile p;
+    p.updateFile = priceFile;
+    p.updateCurrency = currencyFile;
+    p.code = 1;
+    p.how = 3;
+    p.status = 4;
+    p.price = 5;
+    p.partProc = 6;
+    p.status1 = u"Отсутствует"_s;
+    p.status2 = u"Ожидается"_s;
+    p.status3 = u"Под заказ"_s;
+    p.activeHowNotNull = true;
+    p.noActiveHowNull = true;
+    p.xmlAsHow = true;
+    p.currName = 1;
+    p.currMult = 2;
+    p.instrHow = kPartRows;
+    return p;
+}
+
+// The raw document of a part: the same elements and attributes, every value
+// written straight from the row.
+QByteArray bareDocument(std::span<const crawl::CurrencyRow> currencies, std::span<const crawl::PriceRow> rows)
+{
+    QByteArray out;
+    out.reserve(qsizetype(rows.size()) * 200 + 512);
+    out += "<KORVEXSHOP Version=\"5.4.0\"><CURRENCY>";
+    for (const crawl::CurrencyRow &c : currencies)
+        out += "<ROW id=\"" + QByteArray::number(c.id) + "\" name=\"" + platform::Win1251::encode(c.name.value_or(QString())) +
+               "\" mult=\"" + c.mult.value_or(core::Money()).toXmlText().toLatin1() + "\"/>";
+    out += "</CURRENCY><PRICELIST how=\"True\" active=\"True\" status=\"True\" part_proc=\"True\" price=\"True\" "
+           "in_xml=\"True\">";
+    const auto number = [](const auto &value) { return value ? QByteArray::number(*value) : QByteArray(); };
+    const auto amount = [](const std::optional<core::Money> &value) {
+        return value ? value->toXmlText().toLatin1() : QByteArray("0");
+    };
+    const auto text = [](const std::optional<QString> &value) {
+        return value ? platform::Win1251::encode(*value) : QByteArray();
+    };
+    for (const crawl::PriceRow &r : rows) {
+        out += "<ROW id=\"" + QByteArray::number(r.id) + "\" code=\"" + text(r.code) + "\" how=\"" + number(r.how) +
+               "\" active=\"" + number(r.active) + "\" status=\"" + number(r.status) + "\" part_proc=\"" +
+               amount(r.partProc) + "\" prov_price=\"" + amount(r.provPrice) + "\" prov_price_curr=\"" +
+               text(r.provPriceCurr) + "\" price=\"" + amount(r.price) + "\" price_curr=\"" + text(r.priceCurr) +
+               "\" disc_price=\"" + amount(r.discPrice) + "\" disc_price_curr=\"" + text(r.discPriceCurr) +
+               "\" in_xml=\"" + number(r.inXml) + "\"/>";
+    }
+    out += "</PRICELIST></KORVEXSHOP>";
+    return out;
+}
+
+QByteArray zipped(const QByteArray &document)
+{
+    return platform::Zip::zipToMemory({platform::Zip::Entry{u"SomeData.xml"_s, document, {}}});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/.config"_s).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/.local/share"_s).toUtf8());
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const int goods = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100000;
+
+    const QString priceFile = home.path() + u"/price.txt"_s;
+    const QString currencyFile = home.path() + u"/curr.txt"_s;
+    writeSupplierFiles(home.path(), goods, priceFile, currencyFile);
+    const crawl::PriceProfile profile = supplierProfile(priceFile, currencyFile);
+    std::printf("supplier file: %lld bytes\n", static_cast<long long>(QFileInfo(priceFile).size()));
+
+    bool ok = true;
+    // The parse, with progress asked for by time as the window does.
+    qint64 cells = 0;
+    const bench::Cost raw = bestOf([&] {
+        QFile file(priceFile);
+        file.open(QIODevice::ReadOnly);
+        const QStringList lines = exchange::splitTabLines(platform::Win1251::decode(file.readAll()));
+        cells = 0;
+        for (const QString &line : lines)
+            cells += exchange::splitTabCells(line).size();
+    });
+    crawl::ParsedLists parsed;
+    const bench::Cost parse = bestOf([&] {
+        parsed = crawl::ParsedLists();
+        QElapsedTimer sinceReport;
+        sinceReport.start();
+        int reports = 0;
+        parsed = crawl::loadPriceListFiles(profile, [&](qint64, qint64) {
+            if (sinceReport.elapsed() >= 50) {
+                ++reports;
+                sinceReport.restart();
+            }
+        });
+    });
+    if (!parsed.ok() || !parsed.prices) {
+        std::printf("parse failed: %s\n", qPrintable(parsed.error));
+        return 1;
+    }
+    std::printf("parsed %zu price rows (%lld cells), %zu currency rows\n", parsed.prices->size(),
+                static_cast<long long>(cells), parsed.currencies->size());
+    ok = reportRatio("parse of both files against a raw read", parse, raw, 2.0) && ok;
+
+    // Every part's document built and zipped, one at a time.
+    const std::vector<crawl::PriceRow> &rows = *parsed.prices;
+    const std::vector<crawl::CurrencyRow> &currencies = *parsed.currencies;
+    qint64 zippedBytes = 0;
+    const auto walkParts = [&](const std::function<QByteArray(std::span<const crawl::CurrencyRow>,
+                                                              std::span<const crawl::PriceRow>)> &document) {
+        zippedBytes = 0;
+        for (std::size_t from = 0; from < rows.size(); from += kPartRows) {
+            const std::span<const crawl::PriceRow> part(rows.data() + from, std::min<std::size_t>(kPartRows, rows.size() - from));
+            zippedBytes += zipped(document(from == 0 ? std::span<const crawl::CurrencyRow>(currencies)
+                                                     : std::span<const crawl::CurrencyRow>(),
+                                           part))
+                               .size();
+        }
+    };
+    const bench::Cost bare = bestOf([&] { walkParts(bareDocument); });
+    const bench::Cost build = bestOf([&] {
+        walkParts([&](std::span<const crawl::CurrencyRow> c, std::span<const crawl::PriceRow> r) {
+            return crawl::partDocument(profile, c, r, u"5.4.0"_s);
+        });
+    });
+    std::printf("%lld zipped bytes in %zu parts\n", static_cast<long long>(zippedBytes),
+                (rows.size() + kPartRows - 1) / kPartRows);
+    ok = reportRatio("parts built and zipped against a bare write", build, bare, 2.0) && ok;
+
+    // The whole run to the stand-in.
+    testsupport::StandInOptions options;
+    options.record = false;
+    testsupport::StandIn standIn(options);
+    if (!standIn.isRunning()) {
+        std::printf("stand-in: %s\n", qPrintable(standIn.startError()));
+        return 1;
+    }
+    core::channel::RequestChannel channel(core::channel::ChannelPolicy::vendcrawl());
+    channel.setConnectionSource([&] {
+        core::channel::ConnectionSettings s;
+        s.url = standIn.baseUrl();
+        s.password = u"secret"_s;
+        return s;
+    });
+    crawl::PriceTables tables;
+    crawl::RunHooks hooks;
+    hooks.send = [&](const core::channel::Request &request) { return channel.send(request); };
+    int partsLoaded = 0;
+    hooks.log = [&](const QString &) { ++partsLoaded; };
+    crawl::RunResult result;
+    const bench::Cost upload =
+        bench::measure([&] { result = crawl::runPriceUpdate(profile, tables, hooks, u"5.4.0"_s); });
+    const bool complete = result.end == crawl::RunEnd::Complete && tables.remaining() == 0;
+    std::printf("%-44s %7.3f s  cpu %7.3f s  %d parts  target 20 s  %s\n", "whole run to the stand-in", upload.wall,
+                upload.cpu, partsLoaded, complete && upload.wall < 20.0 ? "ok" : "OVER");
+    ok = ok && complete && upload.wall < 20.0;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,22 @@
+// Vendcrawl: the price-list updater in the tray. There is no single-instance
+// guard: a second start runs a second copy, each with its own schedule.
+#include "crawl/ui/UnitMain.h"
+#include "platform/ProgramLocale.h"
+#include "platform/ui/TrayService.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::applyProgramLocale(app);
+    QApplication::setApplicationName(QStringLiteral("Korvex Shop Spider"));
+    // It lives in the tray: hiding its window or closing a box must not end
+    // it; only "Закрыть" does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TFMain main(new platform::SystemTrayService);
+    QObject::connect(&main, &TFMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    main.show();
+    return app.exec();
+}

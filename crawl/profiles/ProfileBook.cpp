@@ -1,0 +1,250 @@
+#include "crawl/profiles/ProfileBook.h"
+
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/SecretStore.h"
+#include "platform/Xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace crawl {
+
+namespace {
+
+constexpr const char *kKeyringAttribute = "keyring";
+
+bool isNamedProfile(const pugi::xml_node &node)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), "Profile") == 0 &&
+           !platform::Xml::attributeText(node, "name").isEmpty();
+}
+
+QString secretName(const QString &key, const char *which)
+{
+    return u"Vendcrawl/"_s + key + u'/' + QString::fromLatin1(which);
+}
+
+} // namespace
+
+QString ProfileBook::defaultStorePath()
+{
+    return QDir(platform::Paths::userDir()).filePath(u"PriceProfiles.xml"_s);
+}
+
+QString ProfileBook::noKeyringMessage()
+{
+    return u"Пароли профайла не сохранены: хранилище паролей рабочего стола недоступно.\n"
+           u"Пароли действуют до закрытия программы; в файл профайлов они не записываются."_s;
+}
+
+pugi::xml_node ProfileBook::root() const
+{
+    return m_store.current().parent();
+}
+
+void ProfileBook::writeDefaultStore()
+{
+    // The default profile carries its pace as a new one does.
+    pugi::xml_node profile = root().child("Profile");
+    platform::Xml::setAttribute(profile, "instr_how", u"500"_s);
+    platform::Xml::setAttribute(profile, "uptime", u"60"_s);
+    m_store.save();
+}
+
+QString ProfileBook::open(const QString &path)
+{
+    m_current = 0;
+    const bool existed = QFile::exists(path);
+    QString note = m_store.open(path, exchange::ProfileChoice::First);
+    if (!note.isEmpty()) {
+        // The shared store keeps the damaged file aside on its first write.
+        writeDefaultStore();
+        return note + u"\nФайл сохранен как "_s + QDir::toNativeSeparators(path + u".bak"_s) + u'.';
+    }
+    if (!existed) {
+        writeDefaultStore();
+        return {};
+    }
+    // The store itself accepts any children; a price profile store holds only
+    // named profiles, and anything else means it is not one.
+    for (const pugi::xml_node &child : root().children()) {
+        if (child.type() == pugi::node_element && !isNamedProfile(child)) {
+            const QString kept = path + u".bak"_s;
+            QFile::remove(kept);
+            if (!QFile::rename(path, kept))
+                throw platform::Failure(u"Не удалось сохранить поврежденный файл %1 как %2."_s.arg(
+                    QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
+            m_store.open(path, exchange::ProfileChoice::First);
+            writeDefaultStore();
+            return u"Файл профайлов %1 не прочитан: в нем есть элемент, который не является профайлом с именем.\n"
+                   u"Файл сохранен как %2."_s.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept));
+        }
+    }
+    return {};
+}
+
+QStringList ProfileBook::names() const
+{
+    return m_store.names();
+}
+
+int ProfileBook::count() const
+{
+    return m_store.count();
+}
+
+pugi::xml_node ProfileBook::profile(int index) const
+{
+    int i = 0;
+    for (const pugi::xml_node &child : root().children("Profile")) {
+        if (i++ == index)
+            return child;
+    }
+    return {};
+}
+
+void ProfileBook::choose(int index)
+{
+    m_current = index >= 0 && index < count() ? index : 0;
+}
+
+void ProfileBook::addProfile()
+{
+    const QString name = exchange::ProfileStore::defaultName() + u' ' + QString::number(count() + 1);
+    pugi::xml_node added = root().append_child("Profile");
+    platform::Xml::setAttribute(added, "name", name);
+    platform::Xml::setAttribute(added, "instr_how", u"500"_s);
+    platform::Xml::setAttribute(added, "uptime", u"60"_s);
+    m_current = count() - 1;
+}
+
+void ProfileBook::dropLast(int previous)
+{
+    pugi::xml_node last = root().last_child();
+    while (last && !(last.type() == pugi::node_element && std::strcmp(last.name(), "Profile") == 0))
+        last = last.previous_sibling();
+    if (last && count() > 1) {
+        forgetSecrets(last);
+        root().remove_child(last);
+    }
+    choose(previous);
+}
+
+bool ProfileBook::remove(int index)
+{
+    if (count() <= 1)
+        return false;
+    const pugi::xml_node gone = profile(index);
+    if (!gone)
+        return false;
+    forgetSecrets(gone);
+    pugi::xml_node profiles = root();
+    profiles.remove_child(gone);
+    // The shared store's own choice must not point at the removed element.
+    m_store.choose(names().value(0));
+    m_current = 0;
+    return true;
+}
+
+bool ProfileBook::nameTaken(const QString &name, int except) const
+{
+    const QStringList all = names();
+    for (int i = 0; i < all.size(); ++i) {
+        if (i != except && all.at(i) == name)
+            return true;
+    }
+    return false;
+}
+
+QString ProfileBook::keyOf(pugi::xml_node profile, bool create) const
+{
+    QString key = platform::Xml::attributeText(profile, kKeyringAttribute);
+    if (key.isEmpty() && create) {
+        key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        platform::Xml::setAttribute(profile, kKeyringAttribute, key);
+    }
+    return key;
+}
+
+QString ProfileBook::secret(const pugi::xml_node &profile, const char *which) const
+{
+    // An older store keeps it in plain text until its next write.
+    if (profile.attribute(which))
+        return platform::Xml::attributeText(profile, which);
+    const QString key = keyOf(profile, false);
+    if (key.isEmpty())
+        return {};
+    const QString name = secretName(key, which);
+    if (m_sessionSecrets.contains(name))
+        return m_sessionSecrets.value(name);
+    return platform::secretStore().read(name).value_or(QString());
+}
+
+bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass)
+{
+    profile.remove_attribute("password");
+    profile.remove_attribute("ppass");
+    const QString key = keyOf(profile, true);
+    platform::SecretStore &store = platform::secretStore();
+    bool kept = true;
+    for (const auto &[which, value] : {std::pair{"password", password}, std::pair{"ppass", ppass}}) {
+        const QString name = secretName(key, which);
+        if (value.isEmpty()) {
+            m_sessionSecrets.remove(name);
+            store.remove(name);
+            continue;
+        }
+        if (store.isAvailable() && store.write(name, value)) {
+            m_sessionSecrets.remove(name);
+        } else {
+            m_sessionSecrets.insert(name, value);
+            kept = false;
+        }
+    }
+    return kept;
+}
+
+void ProfileBook::forgetSecrets(const pugi::xml_node &profile)
+{
+    const QString key = keyOf(profile, false);
+    if (key.isEmpty())
+        return;
+    for (const char *which : {"password", "ppass"}) {
+        const QString name = secretName(key, which);
+        m_sessionSecrets.remove(name);
+        platform::secretStore().remove(name);
+    }
+}
+
+bool ProfileBook::migratePlainSecrets()
+{
+    bool allKept = true;
+    for (pugi::xml_node profile : root().children("Profile")) {
+        if (!profile.attribute("password") && !profile.attribute("ppass"))
+            continue;
+        const QString password = secret(profile, "password");
+        const QString ppass = secret(profile, "ppass");
+        profile.remove_attribute("password");
+        profile.remove_attribute("ppass");
+        // Read again without the plain values: what the keyring holds already.
+        if (!setSecrets(profile, password, ppass))
+            allKept = false;
+    }
+    return allKept;
+}
+
+void ProfileBook::save()
+{
+    const bool kept = migratePlainSecrets();
+    m_store.save();
+    if (!kept)
+        throw platform::Failure(noKeyringMessage());
+}
+
+} // namespace crawl

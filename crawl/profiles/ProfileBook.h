@@ -1,0 +1,92 @@
+#pragma once
+
+// The price profile store of Vendcrawl: "PriceProfiles.xml" (or the file the
+// user chose), one "Profile" element per profile in list order, held in memory
+// for the program's run and written whole by the commands that change it.
+//
+// Files, encodings and the damaged-file rule are the shared profile store's
+// (exchange::ProfileStore): written as UTF-8 with a declaration, a store
+// declared windows-1251 read too. A store that cannot be read, or whose root
+// holds anything but named "Profile" elements, is kept aside as "<name>.bak"
+// before the default store replaces it.
+//
+// Profiles are chosen and removed by their place in the list, never by name:
+// two profiles may share a name (renamed while editing) and each stays
+// reachable.
+//
+// The storefront password ("password") and the proxy password ("ppass") are
+// never written to the file: they live in the keyring under a random key kept
+// in the profile ("keyring"). A plain value found in an older store is read,
+// and moves to the keyring when the store is next written.
+
+#include "crawl/profiles/PriceProfile.h"
+#include "exchange/common/ProfileStore.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace crawl {
+
+class ProfileBook
+{
+public:
+    // "PriceProfiles.xml" in the per-user folder.
+    static QString defaultStorePath();
+
+    // Reads the store at `path`. A missing or damaged store is replaced by the
+    // default one and written at once. Returns what the operation log should
+    // say (a damaged store kept aside), empty when nothing happened worth
+    // saying. Throws platform::Failure when the new store cannot be written.
+    QString open(const QString &path);
+    const QString &path() const { return m_store.path(); }
+
+    QStringList names() const;
+    int count() const;
+    pugi::xml_node profile(int index) const;
+
+    // The profile the run and the channel read.
+    int currentIndex() const { return m_current; }
+    pugi::xml_node current() const { return profile(m_current); }
+    // Out of range chooses the first profile.
+    void choose(int index);
+
+    // Appends a profile named "По умолчанию N" (N the count after adding) with
+    // instr_how 500 and uptime 60, and makes it current.
+    void addProfile();
+    // Takes the profile just added away again; `previous` becomes current.
+    void dropLast(int previous);
+    // Removes the profile at `index` with its secrets; the first becomes
+    // current. False when it is the only one.
+    bool remove(int index);
+    // True when `name` is already a profile's name other than the one at
+    // `except` (exactly, letter case counts).
+    bool nameTaken(const QString &name, int except) const;
+
+    // Writes the whole store. Plain passwords of older stores move to the
+    // keyring first (when there is one). Throws platform::Failure.
+    void save();
+
+    // The two secrets of a profile ("password", "ppass").
+    QString secret(const pugi::xml_node &profile, const char *which) const;
+    // Keeps both secrets. False when the keyring cannot take them: they are
+    // then kept for this run of the program only, and never in the file.
+    bool setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass);
+
+    // The message for a keyring that cannot keep the passwords.
+    static QString noKeyringMessage();
+
+private:
+    void writeDefaultStore();
+    QString keyOf(pugi::xml_node profile, bool create) const;
+    void forgetSecrets(const pugi::xml_node &profile);
+    bool migratePlainSecrets();
+    pugi::xml_node root() const;
+
+    exchange::ProfileStore m_store;
+    int m_current = 0;
+    // Secrets the keyring could not take, by keyring name: this run only.
+    QHash<QString, QString> m_sessionSecrets;
+};
+
+} // namespace crawl

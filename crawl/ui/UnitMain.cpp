@@ -1,0 +1,652 @@
+#include "crawl/ui/UnitMain.h"
+
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "crawl/ui/CrawlIcons.h"
+#include "crawl/ui/UnitProfileEdit.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Xml.h"
+#include "platform/ui/DesktopOpener.h"
+#include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/TrayService.h"
+
+#include "Version.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kProgramTitle = u"Korvex Shop Spider"_s;
+const QString kMakerSite = u"https://korvex.example/"_s;
+const QString kSystemSection = u"System"_s;
+
+platform::IniFile crawlIni()
+{
+    return platform::IniFile(platform::Paths::programIniPath(u"Vendcrawl"_s), platform::IniFile::Access::Private);
+}
+
+// The Russian short date and long time, whatever the machine's locale.
+QString logMoment()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia).toString(QDateTime::currentDateTime(), u"dd.MM.yyyy H:mm:ss"_s);
+}
+
+QPushButton *namedButton(QWidget *parent, const QString &caption, const QString &name)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
+    : QMainWindow(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint)
+    , m_tray(tray)
+{
+    setObjectName(u"FMain"_s);
+    m_tray->setParent(this);
+    setWindowIcon(crawl::crawlIdleIcon());
+    setWindowTitle(kProgramTitle);
+
+    // The long-lived pieces, in their fixed order after the window itself.
+    m_logView = new TFLogView(core::channel::ChannelPolicy::vendcrawl(), this);
+    m_logView->setConnectionSource([this] {
+        // Read at every request: an address or password changed in the editor
+        // is used by the next request.
+        core::channel::ConnectionSettings s;
+        const pugi::xml_node profile = m_book.current();
+        s.url = platform::Xml::attributeText(profile, "url");
+        s.password = m_book.secret(profile, "password");
+        s.proxy = platform::Xml::attributeText(profile, "proxy");
+        s.port = platform::Xml::attributeText(profile, "port");
+        s.proxyLogin = platform::Xml::attributeText(profile, "plogin");
+        s.proxyPassword = m_book.secret(profile, "ppass");
+        return s;
+    });
+    m_logView->setTrayNotifier([this](const QString &title, const QString &message) {
+        if (isShowing())
+            return false;
+        m_tray->showBalloon(title, message, platform::BalloonKind::Error, 10000);
+        return true;
+    });
+    connect(m_logView, &TFLogView::failureReported, this,
+            [this](const QString &, const QString &message) { addLog(message); });
+    m_profileEdit = new TFProfileEdit(this);
+
+    buildWindow();
+    buildTrayMenu();
+
+    m_countdown = new QTimer(this);
+    m_countdown->setObjectName(u"TimerLog"_s);
+    m_countdown->setInterval(1000);
+    connect(m_countdown, &QTimer::timeout, this, &TFMain::TimerLogTimer);
+
+    m_tray->setMenu(m_trayMenu);
+    m_tray->setIcons({crawl::crawlIdleIcon()}, 0);
+    m_tray->setHint(windowTitle());
+    connect(m_tray, &platform::TrayService::clicked, this, &TFMain::AShowExecute);
+    m_tray->show();
+    enterState(State::Idle);
+}
+
+TFMain::~TFMain()
+{
+    m_countdown->stop();
+}
+
+void TFMain::buildWindow()
+{
+    auto *central = new QWidget(this);
+    m_pages = new QTabWidget(central);
+    m_pages->setObjectName(u"PCMain"_s);
+
+    // "Профайл обновления данных"
+    auto *profilePage = new QWidget(m_pages);
+    auto *storeGroup = new QGroupBox(u"Файл-хранилище профайлов"_s, profilePage);
+    m_storePath = new QLineEdit(storeGroup);
+    m_storePath->setObjectName(u"EProfileStore"_s);
+    m_storePath->setReadOnly(true);
+    m_select = namedButton(storeGroup, u"Выбрать..."_s, u"BSelect"_s);
+    auto *storeRow = new QHBoxLayout(storeGroup);
+    storeRow->addWidget(m_storePath, 1);
+    storeRow->addWidget(m_select);
+
+    auto *profileGroup = new QGroupBox(u"Текущий профайл:"_s, profilePage);
+    m_profiles = new QComboBox(profileGroup);
+    m_profiles->setObjectName(u"CBProfile"_s);
+    m_profiles->setMinimumWidth(220);
+    m_add = namedButton(profileGroup, u"Добавить"_s, u"BAdd"_s);
+    m_edit = namedButton(profileGroup, u"Редактировать"_s, u"BEdit"_s);
+    m_remove = namedButton(profileGroup, u"Удалить"_s, u"BRemove"_s);
+    auto *profileLayout = new QGridLayout(profileGroup);
+    profileLayout->addWidget(m_profiles, 0, 0, 1, 3);
+    profileLayout->addWidget(m_add, 1, 0);
+    profileLayout->addWidget(m_edit, 1, 1);
+    profileLayout->addWidget(m_remove, 1, 2);
+
+    m_start = namedButton(profilePage, u"Старт!"_s, u"BStart"_s);
+    m_abort = namedButton(profilePage, u"Прервать!"_s, u"BAbort"_s);
+    auto *progressGroup = new QGroupBox(u"Прогресс обновления"_s, profilePage);
+    m_progress = new QProgressBar(progressGroup);
+    m_progress->setObjectName(u"PBUpload"_s);
+    m_progress->setTextVisible(false);
+    m_timeGo = new QLabel(u"00:00"_s, progressGroup);
+    m_timeGo->setObjectName(u"LTimeGo"_s);
+    m_timeGo->setMinimumWidth(48);
+    m_timeGo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *progressRow = new QHBoxLayout(progressGroup);
+    progressRow->addWidget(m_progress, 1);
+    progressRow->addWidget(m_timeGo);
+    auto *runRow = new QHBoxLayout;
+    runRow->addWidget(m_start);
+    runRow->addWidget(m_abort);
+    runRow->addStretch(1);
+
+    auto *profileLayoutMain = new QVBoxLayout(profilePage);
+    profileLayoutMain->addWidget(storeGroup);
+    profileLayoutMain->addWidget(profileGroup);
+    profileLayoutMain->addLayout(runRow);
+    profileLayoutMain->addWidget(progressGroup);
+    profileLayoutMain->addStretch(1);
+
+    // "Журнал операций"
+    auto *logPage = new QWidget(m_pages);
+    m_log = new QPlainTextEdit(logPage);
+    m_log->setObjectName(u"RELog"_s);
+    m_log->setReadOnly(true);
+    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *clear = namedButton(logPage, u"Очистить"_s, u"BLogClear"_s);
+    auto *logLayout = new QVBoxLayout(logPage);
+    logLayout->addWidget(m_log, 1);
+    auto *clearRow = new QHBoxLayout;
+    clearRow->addStretch(1);
+    clearRow->addWidget(clear);
+    logLayout->addLayout(clearRow);
+
+    // "О программе"
+    auto *aboutPage = new QWidget(m_pages);
+    auto *name = new QLabel(kProgramTitle, aboutPage);
+    QFont nameFont = name->font();
+    nameFont.setBold(true);
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
+    name->setFont(nameFont);
+    m_versionLabel = new QLabel(u"Версия программы: "_s, aboutPage);
+    m_versionLabel->setObjectName(u"LVersion"_s);
+    m_buildLabel = new QLabel(u"Сборка №: "_s, aboutPage);
+    m_buildLabel->setObjectName(u"LBuild"_s);
+    auto *site = new QLabel(u"<a href=\"%1\">%1</a>"_s.arg(kMakerSite), aboutPage);
+    site->setObjectName(u"LSite"_s);
+    site->setTextFormat(Qt::RichText);
+    site->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(site, &QLabel::linkActivated, this, [](const QString &link) { platform::openWebPage(link); });
+    auto *aboutLayout = new QVBoxLayout(aboutPage);
+    aboutLayout->addWidget(name, 0, Qt::AlignHCenter);
+    aboutLayout->addSpacing(8);
+    aboutLayout->addWidget(m_versionLabel, 0, Qt::AlignHCenter);
+    aboutLayout->addWidget(m_buildLabel, 0, Qt::AlignHCenter);
+    aboutLayout->addSpacing(8);
+    aboutLayout->addWidget(site, 0, Qt::AlignHCenter);
+    aboutLayout->addStretch(1);
+
+    m_pages->addTab(profilePage, u"Профайл обновления данных"_s);
+    m_pages->addTab(logPage, u"Журнал операций"_s);
+    m_pages->addTab(aboutPage, u"О программе"_s);
+
+    m_server = core::channel::makeServerButton(central, m_logView, nullptr);
+    auto *hide = namedButton(central, u"Свернуть"_s, u"BHide"_s);
+    auto *close = namedButton(central, u"Закрыть"_s, u"BClose"_s);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_server);
+    bottom->addStretch(1);
+    bottom->addWidget(hide);
+    bottom->addWidget(close);
+
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(bottom);
+    setCentralWidget(central);
+
+    const auto run = [this](void (TFMain::*handler)()) {
+        return [this, handler] { platform::guarded(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(m_select, &QPushButton::clicked, this, run(&TFMain::BSelectClick));
+    connect(m_add, &QPushButton::clicked, this, run(&TFMain::BAddClick));
+    connect(m_edit, &QPushButton::clicked, this, run(&TFMain::BEditClick));
+    connect(m_remove, &QPushButton::clicked, this, run(&TFMain::BRemoveClick));
+    connect(m_start, &QPushButton::clicked, this, run(&TFMain::AStartUpdateExecute));
+    connect(m_abort, &QPushButton::clicked, this, run(&TFMain::BAbortClick));
+    connect(clear, &QPushButton::clicked, this, run(&TFMain::BLogClearClick));
+    connect(hide, &QPushButton::clicked, this, run(&TFMain::AHideExecute));
+    connect(close, &QPushButton::clicked, this, run(&TFMain::ACloseExecute));
+    connect(m_profiles, &QComboBox::activated, this, run(&TFMain::CBProfileChange));
+    resize(560, 340);
+}
+
+void TFMain::buildTrayMenu()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(u"PMTray"_s);
+    const auto item = [this](const QString &caption, const QString &name, void (TFMain::*handler)()) {
+        QAction *action = m_trayMenu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this,
+                [this, handler] { platform::guarded(this, [this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    item(u"Старт!"_s, u"AStartUpdate"_s, &TFMain::AStartUpdateExecute);
+    m_trayMenu->addSeparator();
+    item(u"Параметры подключения"_s, u"AConnectParam"_s, &TFMain::AConnectParamExecute);
+    item(u"Журнал"_s, u"ALogView"_s, &TFMain::ALogViewExecute);
+    m_trayMenu->addSeparator();
+    item(u"Закрыть"_s, u"AClose"_s, &TFMain::ACloseExecute);
+}
+
+bool TFMain::isShowing() const
+{
+    return !m_tray->isAvailable() || (isVisible() && !isMinimized());
+}
+
+void TFMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
+        platform::guarded(this, [this] { AInitExecute(); });
+    }
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    // The close box only hides the window: the schedule goes on in the tray.
+    if (!m_ending) {
+        event->ignore();
+        AHideExecute();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->isAvailable())
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            hide();
+        });
+}
+
+void TFMain::AInitExecute()
+{
+    VersionText = QString::fromLatin1(vb::kVersionText);
+    updateCaption();
+    m_versionLabel->setText(u"Версия программы: "_s + VersionText);
+    m_buildLabel->setText(u"Сборка №: "_s + QString::number(vb::kBuildNumber));
+    platform::centreOnOwner(this);
+    m_pages->setCurrentIndex(0);
+    Sending = false;
+    AbortRequested = false;
+    CloseRequested = false;
+    m_log->clear();
+
+    // The request log at the left edge of the screen, on the bottom of the work area.
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = m_logView->frameGeometry().size();
+        m_logView->move(area.left(), area.bottom() - size.height() + 1);
+    }
+    m_logView->StatusButton = m_server;
+
+    const platform::IniFile ini = crawlIni();
+    m_storePath->setText(ini.read(kSystemSection, u"ProfileStore"_s, crawl::ProfileBook::defaultStorePath()));
+    AProfileLoadExecute();
+    bool ok = false;
+    int index = ini.read(kSystemSection, u"ProfileNum"_s, u"0"_s).toInt(&ok);
+    if (!ok || index < 0 || index >= m_profiles->count())
+        index = 0;
+    m_profiles->setCurrentIndex(index);
+    CBProfileChange();
+    enterState(State::Idle);
+}
+
+void TFMain::AProfileLoadExecute()
+{
+    if (m_storePath->text().isEmpty())
+        m_storePath->setText(crawl::ProfileBook::defaultStorePath());
+    // Said in the log once the profile is chosen (choosing empties the log).
+    m_loadNote = m_book.open(m_storePath->text());
+    fillProfileList(0);
+}
+
+void TFMain::fillProfileList(int select)
+{
+    m_profiles->clear();
+    m_profiles->addItems(m_book.names());
+    m_profiles->setCurrentIndex(select < m_profiles->count() ? select : 0);
+    m_book.choose(m_profiles->currentIndex());
+}
+
+void TFMain::updateCaption()
+{
+    QString caption = kProgramTitle + u" v"_s + VersionText;
+    if (m_book.count() > 0 && !VersionText.isEmpty())
+        caption += u" ["_s + platform::Xml::attributeText(m_book.current(), "name") + u']';
+    setWindowTitle(caption);
+    m_tray->setHint(caption);
+    platform::Messages::setProgramCaption(caption);
+}
+
+void TFMain::CBProfileChange()
+{
+    // By place in the list: two profiles of one name stay apart.
+    m_book.choose(m_profiles->currentIndex());
+    updateCaption();
+    m_log->clear();
+    if (!m_loadNote.isEmpty())
+        addLog(std::exchange(m_loadNote, QString()));
+    m_tray->setIcons({crawl::crawlIdleIcon()}, 0);
+    // The channel starts afresh with this profile's proxy.
+    m_logView->AInitiateExecute();
+}
+
+void TFMain::saveStore()
+{
+    m_book.save();
+}
+
+void TFMain::BSelectClick()
+{
+    const QString folder = QFileInfo(m_storePath->text()).absolutePath();
+    const QString chosen = platform::Messages::saveFileName(this, u"Выбрать файл-хранилище профайлов"_s, folder,
+                                                            u"*.xml|*.xml"_s, u"xml"_s);
+    if (chosen.isEmpty())
+        return;
+    m_storePath->setText(chosen);
+    AProfileLoadExecute();
+    CBProfileChange();
+}
+
+void TFMain::BAddClick()
+{
+    const int previous = m_profiles->currentIndex();
+    m_book.addProfile();
+    m_profileEdit->EditMode = false;
+    m_profileEdit->setProfile(&m_book, m_book.currentIndex());
+    if (platform::Messages::runModal(m_profileEdit) != QDialog::Accepted) {
+        // Nothing was written: the file stays as it was.
+        m_book.dropLast(previous);
+        m_profiles->setCurrentIndex(previous);
+        CBProfileChange();
+        return;
+    }
+    const int added = m_book.count() - 1;
+    m_profiles->addItem(m_book.names().value(added));
+    m_profiles->setCurrentIndex(added);
+    CBProfileChange();
+    saveStore();
+}
+
+void TFMain::BEditClick()
+{
+    const int index = m_profiles->currentIndex();
+    if (index < 0)
+        return;
+    m_profileEdit->EditMode = true;
+    m_profileEdit->setProfile(&m_book, index);
+    platform::Messages::runModal(m_profileEdit);
+    // Written however the dialog closed.
+    m_profiles->setItemText(index, m_book.names().value(index));
+    m_profiles->setCurrentIndex(index);
+    updateCaption();
+    saveStore();
+}
+
+void TFMain::BRemoveClick()
+{
+    if (m_book.count() <= 1) {
+        platform::Messages::warning(this, u"Нельзя удалить последний профайл!"_s);
+        return;
+    }
+    if (!platform::Messages::askYesNo(this, u"Действительно удалить профайл?"_s))
+        return;
+    m_book.remove(m_profiles->currentIndex());
+    fillProfileList(0);
+    CBProfileChange();
+    saveStore();
+}
+
+void TFMain::enterState(State state)
+{
+    m_state = state;
+    const bool idle = state == State::Idle;
+    for (QWidget *control : {static_cast<QWidget *>(m_profiles), static_cast<QWidget *>(m_add),
+                             static_cast<QWidget *>(m_edit), static_cast<QWidget *>(m_remove),
+                             static_cast<QWidget *>(m_select), static_cast<QWidget *>(m_start)})
+        control->setEnabled(idle);
+    m_abort->setEnabled(!idle);
+    // The tray's "Параметры подключения" opens the editor: only when editing is allowed.
+    if (QAction *connectParam = m_trayMenu ? m_trayMenu->findChild<QAction *>(u"AConnectParam"_s) : nullptr)
+        connectParam->setEnabled(idle);
+    if (state != State::Waiting)
+        m_timeGo->setText(u"00:00"_s);
+    if (idle)
+        m_progress->reset();
+    if (state == State::Running)
+        m_tray->setIcons(crawl::crawlTrayIcons(), crawl::kRunIconMs);
+    else
+        m_tray->setIcons({crawl::crawlIdleIcon()}, 0);
+}
+
+void TFMain::showCountdown()
+{
+    m_timeGo->setText(QString::number(SecondsToNextRun / 60) + u':' + QString::number(SecondsToNextRun % 60));
+}
+
+void TFMain::TimerLogTimer()
+{
+    --SecondsToNextRun;
+    if (SecondsToNextRun > 0) {
+        showCountdown();
+        return;
+    }
+    m_countdown->stop();
+    platform::guarded(this, [this] { AStartUpdateExecute(); });
+}
+
+void TFMain::addLog(const QString &text)
+{
+    m_log->appendPlainText(u'[' + logMoment() + u"] : "_s + text);
+}
+
+void TFMain::showRunMessage(const QString &text, bool error)
+{
+    if (isShowing()) {
+        if (error)
+            platform::Messages::error(this, text, windowTitle());
+        else
+            platform::Messages::information(this, text, windowTitle());
+        return;
+    }
+    m_tray->showBalloon(platform::Xml::attributeText(m_book.current(), "name"), text,
+                        error ? platform::BalloonKind::Error : platform::BalloonKind::Information, 10000);
+}
+
+void TFMain::AStartUpdateExecute()
+{
+    // One run at a time: a start asked for during a run (from the tray, or
+    // after an Abort given while the files were read) is ignored.
+    if (m_running || m_book.count() == 0 || m_profiles->currentIndex() < 0)
+        return;
+    m_running = true;
+    m_countdown->stop();
+    enterState(State::Running);
+    AbortRequested = false;
+
+    const crawl::PriceProfile profile = crawl::runProfile(m_book.current());
+    crawl::RunResult result;
+    {
+        platform::LongJob job({.bar = m_progress, .hideBarAtEnd = false});
+        crawl::RunHooks hooks;
+        hooks.aborted = [this] { return AbortRequested; };
+        hooks.send = [this](const core::channel::Request &request) { return m_logView->channel().send(request); };
+        hooks.sending = [this](bool on) { Sending = on; };
+        hooks.log = [this](const QString &line) { addLog(line); };
+        hooks.progress = [&job](qint64 done, qint64 total) { job.progress(done, total); };
+        try {
+            result = crawl::runPriceUpdate(profile, m_tables, hooks, VersionText);
+        } catch (...) {
+            Sending = false;
+            m_running = false;
+            enterState(State::Idle);
+            throw;
+        }
+    }
+    if (result.lastError)
+        m_lastError = *result.lastError;
+
+    switch (result.end) {
+    case crawl::RunEnd::Postponed:
+        addLog(result.message);
+        break;
+    case crawl::RunEnd::ParseFailed:
+        addLog(result.message);
+        showRunMessage(result.message, true);
+        break;
+    case crawl::RunEnd::Complete: {
+        // In memory: the store file gets the stamps with its next write.
+        pugi::xml_node current = m_book.current();
+        if (result.fileStamp)
+            platform::Xml::setAttribute(current, crawl::kFileUptime, QString::number(*result.fileStamp));
+        if (result.currStamp)
+            platform::Xml::setAttribute(current, crawl::kCurrUptime, QString::number(*result.currStamp));
+        addLog(crawl::completeMessage());
+        showRunMessage(crawl::completeMessage(), false);
+        break;
+    }
+    case crawl::RunEnd::Aborted:
+    case crawl::RunEnd::PartFailed:
+        // The channel has reported a failure itself.
+        break;
+    }
+
+    m_running = false;
+    if (AbortRequested) {
+        enterState(State::Idle);
+    } else {
+        m_progress->reset();
+        SecondsToNextRun = crawl::secondsToNextRun(profile, m_lastError);
+        enterState(State::Waiting);
+        showCountdown();
+        m_countdown->start();
+    }
+    if (CloseRequested)
+        finishClose();
+}
+
+void TFMain::BAbortClick()
+{
+    AbortRequested = true;
+    if (m_running) {
+        // The run stops at its next check; a request under way completes.
+        if (Sending)
+            platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
+    }
+    if (!Sending) {
+        m_countdown->stop();
+        enterState(State::Idle);
+    }
+}
+
+void TFMain::ACloseExecute()
+{
+    if (m_running) {
+        // The run ends the program when it has stopped, after a request under
+        // way or the reading of the files.
+        CloseRequested = true;
+        AbortRequested = true;
+        platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
+        return;
+    }
+    finishClose();
+}
+
+void TFMain::finishClose()
+{
+    if (m_logView->isVisible())
+        m_logView->hide();
+    m_countdown->stop();
+    platform::guarded(this, [this] {
+        const platform::IniFile ini = crawlIni();
+        ini.write(kSystemSection, u"ProfileStore"_s, m_storePath->text());
+        ini.write(kSystemSection, u"ProfileNum"_s, QString::number(m_profiles->currentIndex()));
+    });
+    m_ending = true;
+    m_tray->hide();
+    close();
+    emit programEnded();
+}
+
+void TFMain::AHideExecute()
+{
+    if (m_tray->isAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void TFMain::AShowExecute()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFMain::BLogClearClick()
+{
+    m_log->clear();
+}
+
+void TFMain::ALogViewExecute()
+{
+    m_logView->showBeside();
+}
+
+void TFMain::AConnectParamExecute()
+{
+    // The connection lives in the profile: the editor on the current one.
+    if (m_state != State::Idle)
+        return;
+    BEditClick();
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// Vendcrawl's main window TFMain: a small tool window that lives in the tray
+// and repeats the price update of the chosen price profile on a countdown.
+// It drives the profile store (crawl::ProfileBook), the update run
+// (crawl/upload/PriceUpload.h) and the request channel (core/channel with
+// Vendcrawl's policy: address and password read from the current profile at
+// every request, the proxy applied whenever a profile is chosen).
+//
+// It makes, in this order, itself, the request log and channel, and the
+// profile editor. Its first showing runs AInitExecute; nothing runs until the
+// user presses "Старт!", and from then on the runs repeat until "Прервать!".
+//
+// States: idle (profile controls and "Старт!" enabled), running (the run in
+// progress, the tray icon cycling), waiting (the countdown to the next run).
+// "Прервать!" and "Закрыть" given while a run is in progress take effect when
+// the run reaches its next check: nothing is sent after "Прервать!", and
+// "Закрыть" ends the program when the run has ended.
+
+#include "crawl/pricelist/PriceList.h"
+#include "crawl/profiles/ProfileBook.h"
+#include "crawl/upload/PriceUpload.h"
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TFLogView;
+class TFProfileEdit;
+
+namespace platform {
+class TrayService;
+}
+
+class TFMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The window takes the tray service (the desktop's, or the tests'
+    // recording fake) as its child.
+    explicit TFMain(platform::TrayService *tray, QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    enum class State { Idle, Running, Waiting };
+    State state() const { return m_state; }
+
+    // The run's flags.
+    bool Sending = false;
+    bool AbortRequested = false;
+    bool CloseRequested = false;
+    int SecondsToNextRun = 0;
+    QString VersionText;
+
+    crawl::ProfileBook &book() { return m_book; }
+    const crawl::PriceTables &tables() const { return m_tables; }
+    TFLogView *logView() const { return m_logView; }
+    TFProfileEdit *profileEdit() const { return m_profileEdit; }
+    // True while the window is on screen, and always without a system tray.
+    bool isShowing() const;
+    // Whether a run is in progress (also after an Abort, until it has stopped).
+    bool isRunning() const { return m_running; }
+
+    void AInitExecute();
+    void AProfileLoadExecute();
+    void CBProfileChange();
+    void BSelectClick();
+    void BAddClick();
+    void BEditClick();
+    void BRemoveClick();
+    void AStartUpdateExecute();
+    void BAbortClick();
+    void ACloseExecute();
+    void AHideExecute();
+    void AShowExecute();
+    void TimerLogTimer();
+    void BLogClearClick();
+    void ALogViewExecute();
+    void AConnectParamExecute();
+
+    // One line of the operation log: "[date time] : text".
+    void addLog(const QString &text);
+
+signals:
+    // "Закрыть" has ended the program's work: the application may quit.
+    void programEnded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildTrayMenu();
+    void enterState(State state);
+    void fillProfileList(int select);
+    void saveStore();
+    void finishClose();
+    // A message of the run: a box while the window shows, else a balloon titled
+    // with the profile's name.
+    void showRunMessage(const QString &text, bool error);
+    void updateCaption();
+    void showCountdown();
+
+    platform::TrayService *m_tray;
+    TFLogView *m_logView = nullptr;
+    TFProfileEdit *m_profileEdit = nullptr;
+    crawl::ProfileBook m_book;
+    crawl::PriceTables m_tables;
+    QString m_loadNote;  // what loading the store had to say (a damaged store kept aside)
+    QString m_lastError; // the result word of the last request the program made
+
+    State m_state = State::Idle;
+    bool m_running = false;
+    bool m_firstShow = true;
+    bool m_ending = false;
+
+    QTabWidget *m_pages = nullptr;
+    QLineEdit *m_storePath = nullptr;
+    QPushButton *m_select = nullptr;
+    QComboBox *m_profiles = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_remove = nullptr;
+    QPushButton *m_start = nullptr;
+    QPushButton *m_abort = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_timeGo = nullptr;
+    QPlainTextEdit *m_log = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_buildLabel = nullptr;
+    QToolButton *m_server = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QTimer *m_countdown = nullptr;
+};

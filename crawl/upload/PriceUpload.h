@@ -1,0 +1,105 @@
+#pragma once
+
+// One update run of Vendcrawl: both supplier files parsed, the price rows sent
+// to the storefront in parts ("UPDATE_PRICELIST" on "/admin/spider.php"), the
+// currency rows with the first part, each part tried at most twice, the
+// accepted rows dropped, and the outcome that decides the next run.
+//
+// The run has no windows: it asks its hooks whether the user aborted, sends
+// through the program's request channel, and writes its operation-log lines.
+// The user's Abort is looked at after the parse and before every request, so
+// nothing goes out once it was given.
+//
+// One part's document is in memory at a time; accepted rows are dropped by
+// moving the table's start, not by moving the rows that remain.
+
+#include "core/channel/RequestChannel.h"
+#include "crawl/pricelist/PriceList.h"
+#include "crawl/profiles/PriceProfile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace crawl {
+
+inline constexpr QStringView kSpiderScript = u"/admin/spider.php";
+inline constexpr QStringView kUpdatePriceList = u"UPDATE_PRICELIST";
+
+// The two tables of the last parse, as the run and the editor show them.
+struct PriceTables
+{
+    std::vector<PriceRow> prices;
+    std::size_t head = 0; // rows before it were accepted by the storefront
+    std::vector<CurrencyRow> currencies;
+
+    std::size_t remaining() const { return prices.size() - head; }
+    std::span<const PriceRow> pending() const { return {prices.data() + head, remaining()}; }
+};
+
+// A part's request document, Windows-1251 without a declaration:
+// "KORVEXSHOP" (Version), "CURRENCY" with the currency rows (none in a later
+// part), "PRICELIST" with the flags of the values the rows carry and one "ROW"
+// of all thirteen fields per price row.
+QByteArray partDocument(const PriceProfile &profile, std::span<const CurrencyRow> currencies,
+                        std::span<const PriceRow> rows, const QString &version);
+
+// The rows of one part: instr_how, at least one.
+std::size_t partSize(const PriceProfile &profile);
+
+// The request of one part.
+core::channel::Request partRequest(const QByteArray &document);
+
+struct RunHooks
+{
+    std::function<bool()> aborted;
+    // Sends one request (through the program's channel).
+    std::function<core::channel::Reply(const core::channel::Request &)> send;
+    // A request of the run is going out (true) or came back (false).
+    std::function<void(bool)> sending;
+    // One line of the operation log, without its date.
+    std::function<void(const QString &)> log;
+    ParseProgress progress;
+    // Reads the files; the tests give bytes of their own.
+    std::function<ParsedLists(const PriceProfile &, const ParseProgress &)> load = loadPriceListFiles;
+};
+
+enum class RunEnd {
+    Postponed,   // as_file_time and neither file changed: nothing parsed or sent
+    ParseFailed, // a file could not be read: nothing sent
+    Aborted,     // the user aborted: the rest waits for the next run
+    PartFailed,  // a part failed twice
+    Complete,    // every row accepted
+};
+
+struct RunResult
+{
+    RunEnd end = RunEnd::Complete;
+    QString message; // the postponement or the parse failure
+    // The result word of the last request this run made, when it made one.
+    std::optional<QString> lastError;
+    // With as_file_time on, the stamps a complete run stores in the profile.
+    std::optional<qint32> fileStamp;
+    std::optional<qint32> currStamp;
+    int requests = 0;
+};
+
+// The run for a profile over the program's tables (filled anew unless the run
+// is postponed).
+RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const RunHooks &hooks,
+                         const QString &version);
+
+// Seconds until the next run after one that was not aborted: 60 after a failed
+// request (the last one the program made), else the period.
+int secondsToNextRun(const PriceProfile &profile, const QString &lastErrorCode);
+
+QString postponedMessage();
+QString partLoadedMessage();
+QString completeMessage();
+
+} // namespace crawl

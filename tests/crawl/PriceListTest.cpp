@@ -1,0 +1,214 @@
+// The parser of the supplier's price list and currency file.
+#include "crawl/pricelist/PriceList.h"
+
+#include "platform/Win1251.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using core::Money;
+
+namespace {
+
+crawl::FileBytes bytesOf(const QString &text)
+{
+    return {platform::Win1251::encode(text), {}};
+}
+
+const crawl::FileBytes kCurrencies = bytesOf(u"USD\t28,5\r\nEUR\t31,25\r\n"_s);
+
+// The editor's default texts, as a profile saved by the editor holds them.
+crawl::PriceProfile editorProfile()
+{
+    return crawl::profileFromFields(crawl::ProfileFields{});
+}
+
+crawl::PriceRow firstRow(const QString &line, const crawl::PriceProfile &profile)
+{
+    const crawl::ParsedLists parsed = crawl::parsePriceLists(bytesOf(line), kCurrencies, profile);
+    EXPECT_TRUE(parsed.ok()) << parsed.error.toStdString();
+    return parsed.prices ? parsed.prices->at(0) : crawl::PriceRow{};
+}
+
+TEST(PriceList, CellsAreReadByTheirColumnsAndRules)
+{
+    struct Case
+    {
+        const char *what;
+        QString line;
+        std::function<void(crawl::PriceProfile &)> setUp;
+        std::function<void(const crawl::PriceRow &)> check;
+    };
+    const Case cases[] = {
+        {"status texts compared exactly", u"Под заказ"_s, [](auto &p) { p.status = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.status, 3); }},
+        {"a trailing blank is another text", u"Под заказ "_s, [](auto &p) { p.status = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.status, 0); }},
+        {"the digit 1 is no status text", u"1"_s, [](auto &p) { p.status = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.status, 0); }},
+        {"the hidden text gives active 0", u"Не отображать"_s, [](auto &p) { p.active = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.active, 0); }},
+        {"any other text, the visible one too, gives 1", u"Отображать"_s, [](auto &p) { p.active = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.active, 1); }},
+        {"an empty cell gives active 1", u"\tx"_s, [](auto &p) { p.active = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.active, 1); }},
+        {"a negative count is kept and lists the goods in XML", u"-3"_s,
+         [](auto &p) {
+             p.how = 1;
+             p.xmlAsHow = true;
+             p.activeHowNotNull = true;
+             p.noActiveHowNull = true;
+         },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.how, -3);
+             EXPECT_EQ(r.inXml, 1);
+             EXPECT_EQ(r.active, std::nullopt); // neither count rule applies
+         }},
+        {"a count with a unit is 0", u"12 шт"_s, [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 0); }},
+        {"blanks in front of a count are allowed", u"  42"_s, [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 42); }},
+        {"a count beyond 32 bits is 0", u"4294967296"_s, [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 0); }},
+        {"a column past the line's cells stays empty", u"A1\t2\t3"_s,
+         [](auto &p) {
+             p.code = 1;
+             p.price = 5;
+         },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.code, u"A1"_s);
+             EXPECT_EQ(r.price, std::nullopt);
+             EXPECT_EQ(r.priceCurr, std::nullopt);
+         }},
+        {"a price with its currency", u"1 234,50 руб."_s, [](auto &p) { p.price = 1; },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.price, Money::fromRaw(12345000));
+             EXPECT_EQ(r.priceCurr, u"руб."_s);
+         }},
+        {"amounts keep two decimals, halves to even", u"10,125\t10,135\t7,005"_s,
+         [](auto &p) {
+             p.provPrice = 1;
+             p.discPrice = 2;
+             p.partProc = 3;
+         },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.provPrice, Money::fromRaw(101200));
+             EXPECT_EQ(r.discPrice, Money::fromRaw(101400));
+             EXPECT_EQ(r.partProc, Money::fromRaw(70000));
+         }},
+        {"long texts are cut to their field", QString(300, u'к') + u"\t5 "_s + QString(30, u'Q'),
+         [](auto &p) {
+             p.code = 1;
+             p.price = 2;
+         },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.code->size(), 255);
+             EXPECT_EQ(r.priceCurr, QString(20, u'Q'));
+         }},
+        {"no count column: the count rules see 0", u"x"_s,
+         [](auto &p) {
+             p.noActiveHowNull = true;
+             p.status1HowNull = true;
+         },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.active, 0);
+             EXPECT_EQ(r.status, 1);
+             EXPECT_EQ(r.inXml, std::nullopt);
+         }},
+        {"rules override the columns", u"Не отображать\t5\tПод заказ"_s,
+         [](auto &p) {
+             p.active = 1;
+             p.how = 2;
+             p.status = 3;
+             p.activeHowNotNull = true;
+             p.status0HowNotNull = true;
+         },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.active, 1);
+             EXPECT_EQ(r.status, 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        crawl::PriceProfile profile = editorProfile();
+        profile.code = 0;
+        c.setUp(profile);
+        c.check(firstRow(c.line, profile));
+    }
+}
+
+TEST(PriceList, AbsentTextsReadAsTheRunReadsThem)
+{
+    // A profile written by hand without the texts compares with "0" to "3".
+    crawl::PriceProfile profile;
+    profile.active = 1;
+    profile.status = 2;
+    EXPECT_EQ(firstRow(u"0\t2"_s, profile).active, 0);
+    EXPECT_EQ(firstRow(u"0\t2"_s, profile).status, 2);
+}
+
+TEST(PriceList, LineBreaksOfAnyKindGiveTheSameRows)
+{
+    crawl::PriceProfile profile = editorProfile();
+    profile.price = 2;
+    const QString lines[] = {u"A\t1\r\nB\t2\r\n\r\nC\t3"_s, u"A\t1\nB\t2\n\nC\t3\n"_s, u"A\t1\rB\t2\r\rC\t3\r"_s};
+    std::vector<crawl::PriceRow> expected;
+    for (const QString &text : lines) {
+        const crawl::ParsedLists parsed = crawl::parsePriceLists(bytesOf(text), kCurrencies, profile);
+        ASSERT_TRUE(parsed.ok());
+        ASSERT_EQ(parsed.prices->size(), 4u); // the blank line is a row, a final break adds none
+        EXPECT_EQ(parsed.prices->at(2).code, QString());
+        EXPECT_EQ(parsed.prices->at(3).id, 4);
+        if (expected.empty())
+            expected = *parsed.prices;
+        EXPECT_EQ(*parsed.prices, expected);
+    }
+}
+
+TEST(PriceList, CurrencyRowsTakeTheirNameAndRate)
+{
+    crawl::PriceProfile profile = editorProfile();
+    profile.currName = 1;
+    profile.currMult = 2;
+    const crawl::ParsedLists parsed =
+        crawl::parsePriceLists(bytesOf(u"x"_s), bytesOf(u"USD\t28,5\r\nEUR\t1,123456\r\nRUB"_s), profile);
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed.currencies->size(), 3u);
+    EXPECT_EQ(parsed.currencies->at(0), (crawl::CurrencyRow{1, u"USD"_s, Money::fromRaw(285000)}));
+    EXPECT_EQ(parsed.currencies->at(1).mult, Money::fromRaw(11235));
+    EXPECT_EQ(parsed.currencies->at(2), (crawl::CurrencyRow{3, u"RUB"_s, std::nullopt}));
+}
+
+TEST(PriceList, FilesThatCannotBeReadGiveTheirMessagesAndTheTablesTheirStates)
+{
+    crawl::PriceProfile profile = editorProfile();
+    const QString dir = testsupport::freshDir(u"files"_s);
+    profile.updateFile = QDir(dir).filePath(u"price.txt"_s);
+    profile.updateCurrency = QDir(dir).filePath(u"curr.txt"_s);
+
+    testsupport::writeFile(profile.updateFile, QByteArray());
+    crawl::ParsedLists parsed = crawl::loadPriceListFiles(profile);
+    EXPECT_TRUE(parsed.error.startsWith(u"Ошибка при загрузки данных из файла: \""_s + profile.updateFile +
+                                        u"\" для обновления прайс-листа!"_s))
+        << parsed.error.toStdString();
+    EXPECT_FALSE(parsed.prices.has_value());
+    EXPECT_FALSE(parsed.currencies.has_value());
+
+    testsupport::writeFile(profile.updateFile, "A1\r\nA2\r\n");
+    parsed = crawl::loadPriceListFiles(profile); // no currency file
+    EXPECT_TRUE(parsed.error.startsWith(u"Ошибка при загрузки данных из файла: \""_s + profile.updateCurrency +
+                                        u"\" для обновления курса валют!"_s));
+    ASSERT_TRUE(parsed.prices.has_value());
+    EXPECT_EQ(parsed.prices->size(), 2u);
+    EXPECT_FALSE(parsed.currencies.has_value());
+
+    // Text that is not single-byte is refused with the reason under the message.
+    testsupport::writeFile(profile.updateFile, "\xEF\xBB\xBF" "A1\r\n");
+    parsed = crawl::loadPriceListFiles(profile);
+    EXPECT_TRUE(parsed.error.contains(u"UTF-8"_s));
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The price profile store: encodings, adding and removing by place, the
+// secrets kept out of the file, and damaged stores kept aside.
+#include "crawl/profiles/ProfileBook.h"
+
+#include "platform/Failure.h"
+#include "platform/SecretStore.h"
+#include "platform/Win1251.h"
+#include "platform/Xml.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProfileBookTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
+        dir = testsupport::freshDir(u"profiles"_s);
+        path = QDir(dir).filePath(u"PriceProfiles.xml"_s);
+    }
+    void TearDown() override { platform::setSecretStore(nullptr); }
+
+    QString dir;
+    QString path;
+};
+
+TEST_F(ProfileBookTest, AWindows1251StoreReadsWithItsCyrillicNamesAndAWrittenOneReadsBackEqual)
+{
+    const QString text = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                         u"<Profiles><Profile name=\"Поставщик Юг\" instr_how=\"300\" active0=\"Скрыт\"/>"
+                         u"<Profile name=\"Север\" uptime=\"15\"/></Profiles>"_s;
+    testsupport::writeFile(path, platform::Win1251::encode(text));
+    crawl::ProfileBook book;
+    EXPECT_EQ(book.open(path), QString());
+    EXPECT_EQ(book.names(), (QStringList{u"Поставщик Юг"_s, u"Север"_s}));
+    const crawl::PriceProfile first = crawl::runProfile(book.profile(0));
+    EXPECT_EQ(first.instrHow, 300);
+    EXPECT_EQ(first.active0, u"Скрыт"_s);
+
+    book.save();
+    const QByteArray written = testsupport::readFile(path);
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    crawl::ProfileBook again;
+    EXPECT_EQ(again.open(path), QString());
+    EXPECT_EQ(again.names(), book.names());
+    EXPECT_EQ(crawl::editorFields(again.profile(0)), crawl::editorFields(book.profile(0)));
+    EXPECT_EQ(crawl::runProfile(again.profile(1)).uptime, 15);
+}
+
+TEST_F(ProfileBookTest, AddingNamesTheProfileByTheCountAndCancellingTakesItAwayAgain)
+{
+    crawl::ProfileBook book;
+    book.open(path); // a missing store gets the default profile, written at once
+    EXPECT_TRUE(testsupport::readFile(path).contains(
+        "<Profile name=\"По умолчанию\" instr_how=\"500\" uptime=\"60\"/>"))
+        << testsupport::readFile(path).toStdString();
+    EXPECT_EQ(book.names(), QStringList{u"По умолчанию"_s});
+    book.addProfile();
+    book.addProfile();
+    EXPECT_EQ(book.names(), (QStringList{u"По умолчанию"_s, u"По умолчанию 2"_s, u"По умолчанию 3"_s}));
+    EXPECT_EQ(book.currentIndex(), 2);
+    EXPECT_EQ(crawl::editorFields(book.current()).instrHow, u"500"_s);
+    EXPECT_EQ(crawl::editorFields(book.current()).uptime, u"60"_s);
+
+    book.dropLast(1);
+    EXPECT_EQ(book.count(), 2);
+    EXPECT_EQ(book.currentIndex(), 1);
+}
+
+TEST_F(ProfileBookTest, ChoosingAndRemovingGoByPlaceAlsoBetweenProfilesOfOneName)
+{
+    testsupport::writeFile(path, "<Profiles><Profile name=\"A\" uptime=\"1\"/><Profile name=\"A\" uptime=\"2\"/>"
+                                 "<Profile name=\"B\" uptime=\"3\"/></Profiles>");
+    crawl::ProfileBook book;
+    book.open(path);
+    book.choose(1);
+    EXPECT_EQ(crawl::runProfile(book.current()).uptime, 2);
+    book.choose(7); // out of range: the first
+    EXPECT_EQ(book.currentIndex(), 0);
+
+    ASSERT_TRUE(book.remove(1));
+    book.save();
+    crawl::ProfileBook again;
+    again.open(path);
+    ASSERT_EQ(again.count(), 2);
+    EXPECT_EQ(crawl::runProfile(again.profile(0)).uptime, 1); // the first "A" stays
+    EXPECT_EQ(crawl::runProfile(again.profile(1)).uptime, 3);
+    EXPECT_TRUE(again.remove(0));
+    EXPECT_FALSE(again.remove(0)); // the last one stays
+    EXPECT_EQ(again.names(), QStringList{u"B"_s});
+}
+
+TEST_F(ProfileBookTest, PasswordsLiveInTheKeyringNeverInTheFile)
+{
+    // An older store with plain passwords: read, then moved at the next write.
+    testsupport::writeFile(path, "<Profiles><Profile name=\"A\" password=\"s3cret\" ppass=\"pp\"/>"
+                                 "<Profile name=\"B\"/></Profiles>");
+    crawl::ProfileBook book;
+    book.open(path);
+    EXPECT_EQ(book.secret(book.profile(0), "password"), u"s3cret"_s);
+    book.save();
+    QByteArray written = testsupport::readFile(path);
+    EXPECT_FALSE(written.contains("s3cret"));
+    EXPECT_FALSE(written.contains("pp\""));
+    EXPECT_EQ(book.secret(book.profile(0), "password"), u"s3cret"_s);
+    EXPECT_EQ(book.secret(book.profile(0), "ppass"), u"pp"_s);
+
+    EXPECT_TRUE(book.setSecrets(book.profile(1), u"другой"_s, QString()));
+    book.save();
+    crawl::ProfileBook again;
+    again.open(path);
+    EXPECT_EQ(again.secret(again.profile(1), "password"), u"другой"_s);
+    const QString key = platform::Xml::attributeText(again.profile(0), "keyring");
+    ASSERT_FALSE(key.isEmpty());
+
+    // A removed profile's secrets go with it.
+    again.remove(0);
+    EXPECT_FALSE(platform::secretStore().read(u"Vendcrawl/"_s + key + u"/password"_s).has_value());
+}
+
+TEST_F(ProfileBookTest, WithoutAKeyringThePasswordIsRefusedClearlyAndNotWrittenInPlain)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    crawl::ProfileBook book;
+    book.open(path);
+    EXPECT_FALSE(book.setSecrets(book.current(), u"s3cret"_s, QString()));
+    // Kept for this run of the program only.
+    EXPECT_EQ(book.secret(book.current(), "password"), u"s3cret"_s);
+    book.save();
+    EXPECT_FALSE(testsupport::readFile(path).contains("s3cret"));
+}
+
+TEST_F(ProfileBookTest, AStoreThatCannotBeReadIsKeptAsideBeforeTheDefaultReplacesIt)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"not XML", "this is not xml <"},
+        {"a child that is no profile", "<Profiles><Profile name=\"A\"/><Other/></Profiles>"},
+        {"a profile without a name", "<Profiles><Profile uptime=\"5\"/></Profiles>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(path, c.bytes);
+        QFile::remove(path + u".bak"_s);
+        crawl::ProfileBook book;
+        const QString note = book.open(path);
+        EXPECT_TRUE(note.contains(u".bak"_s)) << note.toStdString();
+        EXPECT_EQ(testsupport::readFile(path + u".bak"_s), c.bytes);
+        EXPECT_EQ(book.names(), QStringList{u"По умолчанию"_s});
+        crawl::ProfileBook again;
+        EXPECT_EQ(again.open(path), QString());
+        EXPECT_EQ(again.names(), QStringList{u"По умолчанию"_s});
+    }
+}
+
+} // namespace

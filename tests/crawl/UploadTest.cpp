@@ -1,0 +1,227 @@
+// The update run against the stand-in storefront: parts, currency rows, two
+// tries, aborts and the file-time test.
+#include "crawl/upload/PriceUpload.h"
+
+#include "platform/Win1251.h"
+#include "tests/storefront/client/StandIn.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class UploadTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { standIn = new testsupport::StandIn(); }
+    static void TearDownTestSuite()
+    {
+        delete standIn;
+        standIn = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
+        standIn->reset();
+        dir = testsupport::freshDir(u"crawl"_s);
+        profile.updateFile = QDir(dir).filePath(u"price.txt"_s);
+        profile.updateCurrency = QDir(dir).filePath(u"curr.txt"_s);
+        profile.code = 1;
+        profile.price = 2;
+        profile.currName = 1;
+        profile.currMult = 2;
+        channel.setConnectionSource([] {
+            core::channel::ConnectionSettings s;
+            s.url = standIn->baseUrl();
+            s.password = u"secret"_s;
+            return s;
+        });
+        testsupport::writeFile(profile.updateCurrency, "USD\t28,5\r\nEUR\t31\r\n");
+    }
+
+    void writePriceList(int rows)
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= rows; ++i)
+            bytes += "A" + QByteArray::number(i) + "\t" + QByteArray::number(i) + ",50 руб.\r\n";
+        testsupport::writeFile(profile.updateFile, platform::Win1251::encode(QString::fromUtf8(bytes)));
+    }
+
+    crawl::RunHooks hooks()
+    {
+        crawl::RunHooks h;
+        h.aborted = [this] { return aborted; };
+        h.send = [this](const core::channel::Request &request) { return channel.send(request); };
+        h.log = [this](const QString &line) { log.append(line); };
+        return h;
+    }
+
+    crawl::RunResult run() { return crawl::runPriceUpdate(profile, tables, hooks(), u"5.4.0"_s); }
+
+    QJsonObject kept() const { return QJsonDocument::fromJson(standIn->control("GET", "crawl/rows")).object(); }
+
+    static testsupport::StandIn *standIn;
+    QString dir;
+    crawl::PriceProfile profile;
+    crawl::PriceTables tables;
+    core::channel::RequestChannel channel{core::channel::ChannelPolicy::vendcrawl()};
+    bool aborted = false;
+    QStringList log;
+};
+
+testsupport::StandIn *UploadTest::standIn = nullptr;
+
+TEST_F(UploadTest, RowsGoInPartsAndTheCurrencyRowsWithTheFirstOnly)
+{
+    writePriceList(1234);
+    const crawl::RunResult result = run();
+    EXPECT_EQ(result.end, crawl::RunEnd::Complete);
+    EXPECT_EQ(result.lastError, QString());
+    EXPECT_EQ(tables.remaining(), 0u);
+    EXPECT_EQ(log, QStringList(3, u"Часть прайс-листа загружена успешно."_s));
+
+    const QJsonObject store = kept();
+    EXPECT_EQ(store[u"parts"_s].toVariant().toList(), (QVariantList{500, 500, 234}));
+    EXPECT_EQ(store[u"prices"_s].toObject().size(), 1234);
+    EXPECT_EQ(store[u"prices"_s][u"A1234"_s][u"price"_s].toString(), u"1234.5"_s);
+    EXPECT_EQ(store[u"prices"_s][u"A7"_s][u"price_curr"_s].toString(), u"руб."_s);
+    const auto requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_TRUE(requests[0].someData->contains("<CURRENCY><ROW id=\"1\" name=\"USD\" mult=\"28.5\"/>"));
+    EXPECT_TRUE(requests[1].someData->contains("<CURRENCY></CURRENCY>"));
+    EXPECT_TRUE(requests[2].someData->contains("<CURRENCY></CURRENCY>"));
+    EXPECT_EQ(requests[0].script, u"/admin/spider.php"_s);
+}
+
+TEST_F(UploadTest, TheFirstDocumentOfAProfileWithOnlyTheBasePrice)
+{
+    testsupport::writeFile(profile.updateFile, platform::Win1251::encode(u"Чай «Юг»\t1 234,50 руб.\r\nB&2\t7\r\n"_s));
+    testsupport::writeFile(profile.updateCurrency, "USD\t28,5\r\n");
+    ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+    const auto requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 1);
+    const QByteArray golden = platform::Win1251::encode(
+        u"<KORVEXSHOP Version=\"5.4.0\"><CURRENCY><ROW id=\"1\" name=\"USD\" mult=\"28.5\"/></CURRENCY>"
+        u"<PRICELIST price=\"True\" in_xml=\"False\">"
+        u"<ROW id=\"1\" code=\"Чай «Юг»\" how=\"\" active=\"\" status=\"\" part_proc=\"0\" prov_price=\"0\" "
+        u"prov_price_curr=\"\" price=\"1234.5\" price_curr=\"руб.\" disc_price=\"0\" disc_price_curr=\"\" in_xml=\"\"/>"
+        u"<ROW id=\"2\" code=\"B&amp;2\" how=\"\" active=\"\" status=\"\" part_proc=\"0\" prov_price=\"0\" "
+        u"prov_price_curr=\"\" price=\"7\" price_curr=\"\" disc_price=\"0\" disc_price_curr=\"\" in_xml=\"\"/>"
+        u"</PRICELIST></KORVEXSHOP>"_s);
+    EXPECT_EQ(*requests[0].someData, golden);
+    EXPECT_EQ(requests[0].part("command")->content, QByteArray("UPDATE_PRICELIST"));
+    EXPECT_EQ(kept()[u"prices"_s][u"Чай «Юг»"_s][u"price"_s].toString(), u"1234.5"_s);
+}
+
+TEST_F(UploadTest, APartSizeBelowOneSendsOneRowPerRequest)
+{
+    writePriceList(3);
+    for (int size : {0, -5}) {
+        standIn->reset();
+        profile.instrHow = size;
+        ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+        EXPECT_EQ(kept()[u"parts"_s].toVariant().toList(), (QVariantList{1, 1, 1}));
+    }
+}
+
+TEST_F(UploadTest, ASecondPartFailingTwiceKeepsItsRowsAndTheNextRunStartsFromLineOne)
+{
+    writePriceList(1234);
+    standIn->control("POST", "crawl/fail", "2,3");
+    const crawl::RunResult failed = run();
+    EXPECT_EQ(failed.end, crawl::RunEnd::PartFailed);
+    EXPECT_EQ(failed.requests, 3);
+    EXPECT_EQ(log, QStringList{u"Часть прайс-листа загружена успешно."_s});
+    EXPECT_EQ(tables.remaining(), 734u);
+    EXPECT_EQ(tables.pending().front().id, 501);
+    ASSERT_TRUE(failed.lastError.has_value());
+    EXPECT_EQ(*failed.lastError, u"SqlError"_s);
+    EXPECT_EQ(crawl::secondsToNextRun(profile, *failed.lastError), 60);
+
+    const crawl::RunResult again = run();
+    EXPECT_EQ(again.end, crawl::RunEnd::Complete);
+    EXPECT_EQ(crawl::secondsToNextRun(profile, *again.lastError), 3600);
+    const auto requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 6);
+    // All again from the first line, with the currency rows.
+    EXPECT_TRUE(requests[3].someData->contains("<CURRENCY><ROW id=\"1\""));
+    EXPECT_TRUE(requests[3].someData->contains("<ROW id=\"1\" code=\"A1\""));
+}
+
+TEST_F(UploadTest, NothingIsSentOnceTheUserAborted)
+{
+    writePriceList(1234);
+    // Abort while the files are parsed.
+    crawl::RunHooks h = hooks();
+    h.progress = [this](qint64, qint64) { aborted = true; };
+    EXPECT_EQ(crawl::runPriceUpdate(profile, tables, h, u"5.4.0"_s).end, crawl::RunEnd::Aborted);
+    EXPECT_EQ(standIn->requests().size(), 0);
+
+    // Abort while the first part is on its way: it completes, nothing follows.
+    aborted = false;
+    h = hooks();
+    h.send = [this](const core::channel::Request &request) {
+        aborted = true;
+        return channel.send(request);
+    };
+    EXPECT_EQ(crawl::runPriceUpdate(profile, tables, h, u"5.4.0"_s).end, crawl::RunEnd::Aborted);
+    EXPECT_EQ(standIn->requests().size(), 1);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(UploadTest, WithTheFileTimeTestOnlyFilesThatDidNotChangePostponeTheRun)
+{
+    writePriceList(2);
+    profile.asFileTime = true;
+    ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+    const crawl::RunResult first = run(); // the stamps are not stored yet
+    ASSERT_TRUE(first.fileStamp && first.currStamp);
+    profile.fileUptime = *first.fileStamp;
+    profile.currUptime = *first.currStamp;
+
+    struct Case
+    {
+        const char *what;
+        bool priceChanged;
+        bool currencyChanged;
+        crawl::RunEnd end;
+    };
+    const Case cases[] = {
+        {"neither changed", false, false, crawl::RunEnd::Postponed},
+        {"the price list changed", true, false, crawl::RunEnd::Complete},
+        {"the currency file changed", false, true, crawl::RunEnd::Complete},
+        {"both changed", true, true, crawl::RunEnd::Complete},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        standIn->reset();
+        crawl::PriceProfile p = profile;
+        if (c.priceChanged)
+            p.fileUptime = 0;
+        if (c.currencyChanged)
+            p.currUptime = 0;
+        const crawl::RunResult result = crawl::runPriceUpdate(p, tables, hooks(), u"5.4.0"_s);
+        EXPECT_EQ(result.end, c.end);
+        EXPECT_EQ(standIn->requests().isEmpty(), c.end == crawl::RunEnd::Postponed);
+        if (c.end == crawl::RunEnd::Postponed)
+            EXPECT_EQ(result.message, u"Файл прайс-листа не менялся, обновление отложено."_s);
+    }
+}
+
+TEST(DosStamp, PacksTheLocalTimeAsDosDoes)
+{
+    // 2024-03-15 13:45:58: date (44 << 9 | 3 << 5 | 15), time (13 << 11 | 45 << 5 | 29).
+    const QDateTime moment(QDate(2024, 3, 15), QTime(13, 45, 58));
+    EXPECT_EQ(crawl::packDosStamp(moment), qint32((44 << 9 | 3 << 5 | 15) << 16 | (13 << 11 | 45 << 5 | 29)));
+    // A date past 2043 sets the sign bit: the stamp is a negative number.
+    EXPECT_LT(crawl::packDosStamp(QDateTime(QDate(2050, 1, 1), QTime(0, 0))), 0);
+}
+
+} // namespace

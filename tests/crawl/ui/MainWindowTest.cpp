@@ -1,0 +1,231 @@
+// Vendcrawl's main window driven as a user would, over the recording tray and
+// the stand-in storefront: its states, countdown, hiding, closing and reports.
+#include "tests/crawl/ui/CrawlFixture.h"
+
+#include "core/channel/ui/UnitLogView.h"
+#include "platform/Xml.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace crawltest {
+namespace {
+
+class MainWindowTest : public CrawlFixture
+{
+protected:
+    QPushButton *button(const char *name) const { return testsupport::child<QPushButton>(main.get(), name); }
+
+    // What the window shows of its state: profile controls, Abort, the label, the tray.
+    struct Shown
+    {
+        TFMain::State state;
+        bool controls;
+        bool abort;
+        QString label;
+        qsizetype icons;
+        int iconMs;
+    };
+    Shown shown() const
+    {
+        return {main->state(), button("BStart")->isEnabled() && profiles()->isEnabled() && button("BEdit")->isEnabled(),
+                button("BAbort")->isEnabled(), timeGo(), tray->icons().size(), tray->intervalMs()};
+    }
+    static QVariantList passed(const Shown &s)
+    {
+        return {int(s.state), s.controls, s.abort, s.label, s.icons, s.iconMs};
+    }
+
+    // A stand-in reply held back, so that the test can act while it waits.
+    void holdNextReply(int ms)
+    {
+        testsupport::ScriptedReply reply = testsupport::ScriptedReply::raw("QUERY_EXECUTE");
+        reply.delayMs = ms;
+        standIn->queue(reply);
+    }
+};
+
+TEST_F(MainWindowTest, StatesCountdownAndTray)
+{
+    writeStore();
+    start();
+    EXPECT_EQ(main->windowTitle(), u"Korvex Shop Spider v5.4.0 [Первый]"_s);
+    EXPECT_EQ(tray->hint(), main->windowTitle());
+    // Idle until the user starts: nothing was sent.
+    EXPECT_EQ(passed(shown()), passed({TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
+    EXPECT_TRUE(standIn->requests().isEmpty());
+
+    // While the run waits for its reply the tray cycles and only Abort is left.
+    holdNextReply(300);
+    Shown during{};
+    QTimer::singleShot(100, main.get(), [&] { during = shown(); });
+    QTest::mouseClick(button("BStart"), Qt::LeftButton);
+    EXPECT_EQ(passed(during), passed({TFMain::State::Running, false, true, u"00:00"_s, 4, 200}));
+
+    // The run ended: a box (the window shows), then the countdown.
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Прайс-лист был успешно полностью обновлен."_s});
+    EXPECT_EQ(passed(shown()), passed({TFMain::State::Waiting, false, true, u"60:0"_s, 1, 0}));
+    EXPECT_TRUE(countdown()->isActive());
+    static const QRegularExpression line(u"^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d\\] : "_s
+                                         u"Часть прайс-листа загружена успешно\\.\n"
+                                         u"\\[[^]]+\\] : Прайс-лист был успешно полностью обновлен\\.$"_s);
+    EXPECT_TRUE(line.match(log()).hasMatch()) << log().toStdString();
+
+    main->TimerLogTimer();
+    EXPECT_EQ(timeGo(), u"59:59"_s);
+    for (const auto &[seconds, label] : {std::pair{600, u"9:59"_s}, std::pair{66, u"1:5"_s}}) {
+        main->SecondsToNextRun = seconds;
+        main->TimerLogTimer();
+        EXPECT_EQ(timeGo(), label);
+    }
+
+    // The countdown's end starts the next run by itself.
+    main->SecondsToNextRun = 1;
+    main->TimerLogTimer();
+    EXPECT_EQ(standIn->requests().size(), 2);
+    EXPECT_EQ(main->state(), TFMain::State::Waiting);
+
+    // Abort while waiting: idle again, the countdown stopped.
+    QTest::mouseClick(button("BAbort"), Qt::LeftButton);
+    EXPECT_EQ(passed(shown()), passed({TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
+    EXPECT_FALSE(countdown()->isActive());
+}
+
+TEST_F(MainWindowTest, TheStoredProfileNumberChoosesTheProfileOrTheFirst)
+{
+    writeStore();
+    for (const auto &[stored, chosen] : {std::pair{u"1"_s, 1}, std::pair{u"7"_s, 0}, std::pair{u"x"_s, 0}}) {
+        platform::IniFile(iniPath()).write(u"System"_s, u"ProfileNum"_s, stored);
+        start();
+        EXPECT_EQ(profiles()->currentIndex(), chosen);
+        EXPECT_EQ(main->book().currentIndex(), chosen);
+        main.reset();
+    }
+}
+
+TEST_F(MainWindowTest, TheCloseBoxDuringTheCountdownHidesAndTheRunStillStartsReportingInBalloons)
+{
+    writeStore();
+    start();
+    main->AStartUpdateExecute();
+    responder().reset();
+    ASSERT_EQ(main->state(), TFMain::State::Waiting);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(main->state(), TFMain::State::Waiting);
+
+    main->SecondsToNextRun = 1;
+    main->TimerLogTimer();
+    EXPECT_EQ(standIn->requests().size(), 2);
+    EXPECT_TRUE(responder().messages().isEmpty());
+    ASSERT_EQ(tray->balloons().size(), 1);
+    EXPECT_EQ(tray->balloons()[0].title, u"Первый"_s);
+    EXPECT_EQ(tray->balloons()[0].text, u"Прайс-лист был успешно полностью обновлен."_s);
+    EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Information);
+    EXPECT_EQ(tray->balloons()[0].timeoutMs, 10000);
+
+    // A click on the tray icon shows the window again.
+    tray->click();
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseDuringARequestWarnsAndEndsTheProgramWhenTheRequestHasCompleted)
+{
+    writeStore();
+    platform::IniFile(iniPath()).write(u"System"_s, u"ProfileNum"_s, u"2"_s);
+    start();
+    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    holdNextReply(300);
+    QTimer::singleShot(100, main.get(), [&] { main->ACloseExecute(); });
+    main->AStartUpdateExecute();
+
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить отправку данных!"_s});
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(standIn->requests().size(), 1);
+    const platform::IniFile ini(iniPath());
+    EXPECT_EQ(ini.read(u"System"_s, u"ProfileStore"_s), storePath);
+    EXPECT_EQ(ini.read(u"System"_s, u"ProfileNum"_s), u"2"_s);
+}
+
+TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
+{
+    writeStore(1);
+    const QString lock = u"Магазин временно заблокирован! Идет обновление данных..."_s;
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        start();
+        if (!visible)
+            main->hide();
+        responder().reset();
+        standIn->reset();
+        standIn->queue({testsupport::ScriptedReply::raw("SHOP_IS_LOCK"), testsupport::ScriptedReply::raw("SHOP_IS_LOCK")});
+        main->AStartUpdateExecute();
+        // Each part is tried twice; each failure is reported.
+        EXPECT_EQ(standIn->requests().size(), 2);
+        EXPECT_EQ(log().count(lock), 2);
+        EXPECT_TRUE(log().startsWith(u'['));
+        if (visible) {
+            EXPECT_EQ(responder().messageTexts(), (QStringList{lock, lock}));
+            EXPECT_EQ(responder().messages()[0].caption, u"Журнал Интернет-соединений"_s);
+            EXPECT_TRUE(tray->balloons().isEmpty());
+        } else {
+            EXPECT_TRUE(responder().messages().isEmpty());
+            ASSERT_EQ(tray->balloons().size(), 2);
+            EXPECT_EQ(tray->balloons()[0].title, u"Ошибка при работе с сервером"_s);
+            EXPECT_EQ(tray->balloons()[0].text, lock);
+            EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Error);
+        }
+        // A failed request: the next run in a minute.
+        EXPECT_EQ(timeGo(), u"1:0"_s);
+        main.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ThePasswordOfTheProfileIsReadAtEveryRequest)
+{
+    writeStore(1);
+    start();
+    // Changed after the profile was chosen: the next request takes them.
+    pugi::xml_node profile = main->book().current();
+    main->book().setSecrets(profile, u"other"_s, QString());
+    main->AStartUpdateExecute();
+    auto requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 2); // refused twice: the password is wrong now
+    EXPECT_EQ(requests[0].part("code")->content, QByteArray("other"));
+
+    main->BAbortClick();
+    main->book().setSecrets(profile, u"secret"_s, QString());
+    main->AStartUpdateExecute();
+    requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[2].part("code")->content, QByteArray("secret"));
+}
+
+TEST_F(MainWindowTest, StartDuringARunIsIgnoredAndAbortWhileReadingSendsNothing)
+{
+    writeStore();
+    start();
+    // Abort and a second start while the files are being read.
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += "A" + QByteArray::number(i) + "\t1\r\n";
+    testsupport::writeFile(priceFile, big);
+    bool startedTwice = false;
+    QTimer::singleShot(0, main.get(), [&] {
+        main->BAbortClick();
+        EXPECT_EQ(main->state(), TFMain::State::Idle); // the controls at once
+        main->AStartUpdateExecute();
+        startedTwice = true;
+    });
+    main->AStartUpdateExecute();
+    EXPECT_TRUE(startedTwice);
+    EXPECT_TRUE(standIn->requests().isEmpty());
+    EXPECT_EQ(main->state(), TFMain::State::Idle);
+    EXPECT_FALSE(countdown()->isActive());
+}
+
+} // namespace
+} // namespace crawltest

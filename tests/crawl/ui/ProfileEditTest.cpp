@@ -1,0 +1,223 @@
+// The profile commands of the main window and the profile editor: adding,
+// editing, removing and choosing a store, the editor's coupled controls and
+// its test run.
+#include "tests/crawl/ui/CrawlFixture.h"
+
+#include "crawl/ui/PriceRowsModel.h"
+#include "crawl/ui/UnitProfileEdit.h"
+#include "platform/Xml.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace crawltest {
+namespace {
+
+class ProfileEditTest : public CrawlFixture
+{
+protected:
+    TFProfileEdit *editor() const { return main->profileEdit(); }
+    template <class W>
+    W *field(const char *name) const
+    {
+        return testsupport::child<W>(editor(), name);
+    }
+    void click(QDialog *dialog, const char *name)
+    {
+        QTest::mouseClick(testsupport::child<QPushButton>(dialog, name), Qt::LeftButton);
+    }
+    void setName(QDialog *dialog, const QString &name)
+    {
+        // Typed as a whole: QTest types only Latin keys.
+        testsupport::child<QLineEdit>(dialog, "EName")->setText(name);
+    }
+};
+
+TEST_F(ProfileEditTest, AddingEditingAndRemovingProfiles)
+{
+    writeStore();
+    start();
+    profiles()->setCurrentIndex(1);
+    main->CBProfileChange();
+    const QByteArray before = testsupport::readFile(storePath);
+
+    // A cancelled addition: the file untouched, the previous profile current.
+    responder().onModal([&](QDialog *dialog) {
+        EXPECT_EQ(testsupport::child<QLineEdit>(dialog, "EName")->text(), u"По умолчанию 4"_s);
+        click(dialog, "BCancel");
+    });
+    main->BAddClick();
+    EXPECT_EQ(testsupport::readFile(storePath), before);
+    EXPECT_EQ(main->book().currentIndex(), 1);
+    EXPECT_EQ(profiles()->count(), 3);
+
+    // The name of a new profile must be new, letter case counting.
+    responder().onModal([&](QDialog *dialog) {
+        setName(dialog, u"Первый"_s);
+        click(dialog, "BSave");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(responder().messageTexts(), QStringList{u"Профайл с таким именем уже существует!"_s});
+        setName(dialog, u"первый"_s);
+        click(dialog, "BSave");
+    });
+    main->BAddClick();
+    EXPECT_EQ(main->book().names(), (QStringList{u"Первый"_s, u"Второй"_s, u"Третий"_s, u"первый"_s}));
+    EXPECT_EQ(profiles()->currentIndex(), 3);
+    EXPECT_TRUE(testsupport::readFile(storePath).contains("name=\"первый\""));
+
+    // Editing may take a name already there; a cancelled edit still writes the store.
+    profiles()->setCurrentIndex(0);
+    main->CBProfileChange();
+    responder().reset();
+    responder().onModal([&](QDialog *dialog) {
+        setName(dialog, u"Второй"_s);
+        click(dialog, "BSave");
+    });
+    main->BEditClick();
+    EXPECT_TRUE(responder().messageTexts().isEmpty());
+    EXPECT_EQ(profiles()->itemText(0), u"Второй"_s);
+    const QByteArray saved = testsupport::readFile(storePath);
+    QFile::remove(storePath);
+    responder().onModal([&](QDialog *dialog) { click(dialog, "BCancel"); });
+    main->BEditClick();
+    EXPECT_EQ(testsupport::readFile(storePath), saved);
+
+    // Removing goes by place: of the two "Второй" the chosen second one goes.
+    profiles()->setCurrentIndex(1);
+    main->CBProfileChange();
+    responder().expectAnswer(platform::Answer::No);
+    main->BRemoveClick();
+    EXPECT_EQ(main->book().count(), 4);
+    responder().expectAnswer(platform::Answer::Yes);
+    main->BRemoveClick();
+    EXPECT_EQ(main->book().names(), (QStringList{u"Второй"_s, u"Третий"_s, u"первый"_s}));
+    EXPECT_EQ(platform::Xml::attributeText(main->book().profile(0), "url"), standIn->baseUrl());
+    EXPECT_EQ(profiles()->currentIndex(), 0);
+    EXPECT_EQ(responder().messageTexts().mid(0, 2),
+              (QStringList{u"Действительно удалить профайл?"_s, u"Действительно удалить профайл?"_s}));
+
+    // The plain passwords of the hand-written store moved to the keyring.
+    EXPECT_FALSE(testsupport::readFile(storePath).contains("secret"));
+    EXPECT_EQ(main->book().secret(main->book().profile(0), "password"), u"secret"_s);
+
+    // The last profile stays.
+    writeStore(1);
+    main->AProfileLoadExecute();
+    ASSERT_EQ(main->book().count(), 1);
+    responder().reset();
+    main->BRemoveClick();
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Нельзя удалить последний профайл!"_s});
+}
+
+TEST_F(ProfileEditTest, ChoosingAnotherXmlFileKeepsItAside)
+{
+    writeStore();
+    start();
+    const QString other = QDir(dir).filePath(u"other.xml"_s);
+    testsupport::writeFile(other, "<Settings><Keep me=\"1\"/></Settings>");
+    responder().queueFileName(other);
+    main->BSelectClick();
+    EXPECT_EQ(testsupport::readFile(other + u".bak"_s), QByteArray("<Settings><Keep me=\"1\"/></Settings>"));
+    EXPECT_EQ(main->book().names(), QStringList{u"По умолчанию"_s});
+    EXPECT_TRUE(log().contains(u".bak"_s));
+    EXPECT_EQ(testsupport::child<QLineEdit>(main.get(), "EProfileStore")->text(), other);
+}
+
+TEST_F(ProfileEditTest, CoupledControls)
+{
+    writeStore(1);
+    start();
+    struct Case
+    {
+        const char *rule;
+        const char *box;
+        const char *attribute;
+    };
+    const Case cases[] = {
+        {"CBActiveHowNotNull", "CBActive", "active"},
+        {"CBNoActiveHowNull", "CBActive", "active"},
+        {"CBStatus0HowNotNull", "CBStatus", "status"},
+        {"CBStatus1HowNull", "CBStatus", "status"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        responder().onModal([&](QDialog *) {
+            QCheckBox *box = field<QCheckBox>(c.box);
+            box->setChecked(true);
+            field<QSpinBox>((std::string("SE") + (c.box + 2)).c_str())->setValue(4);
+            field<QCheckBox>(c.rule)->setChecked(true);
+            EXPECT_FALSE(box->isChecked());
+            EXPECT_FALSE(box->isEnabled());
+            click(editor(), "BSave");
+        });
+        main->BEditClick();
+        EXPECT_EQ(platform::Xml::attributeText(main->book().current(), c.attribute), u"0"_s);
+        // Unticking the rule gives the box back.
+        responder().onModal([&](QDialog *) {
+            field<QCheckBox>(c.rule)->setChecked(false);
+            EXPECT_TRUE(field<QCheckBox>(c.box)->isEnabled());
+            click(editor(), "BSave");
+        });
+        main->BEditClick();
+    }
+
+    // "Обновлять только, если новый файл" makes the period one minute.
+    responder().onModal([&](QDialog *) {
+        field<QLineEdit>("EUptime")->setText(u"45"_s);
+        field<QCheckBox>("CBAsFileTime")->setChecked(true);
+        EXPECT_FALSE(field<QLineEdit>("EUptime")->isEnabled());
+        click(editor(), "BSave");
+    });
+    main->BEditClick();
+    EXPECT_EQ(platform::Xml::attributeText(main->book().current(), "uptime"), u"1"_s);
+    EXPECT_EQ(platform::Xml::attributeText(main->book().current(), "as_file_time"), u"True"_s);
+}
+
+TEST_F(ProfileEditTest, TheTestRunParsesTheFieldsAsTheyStandWithoutChangingTheProfile)
+{
+    writeStore(1);
+    start();
+    responder().reset();
+    const QString other = QDir(dir).filePath(u"other.txt"_s);
+    testsupport::writeFile(other, platform::Win1251::encode(u"X1\t1 234,5\r\nX2\tfree\r\nX3"_s));
+    responder().onModal([&](QDialog *) {
+        responder().queueFileName(other);
+        QTest::mouseClick(field<QToolButton>("BUpdateFile"), Qt::LeftButton);
+        EXPECT_EQ(field<QLineEdit>("EUpdateFile")->text(), other);
+        click(editor(), "BTesting");
+        EXPECT_EQ(field<QTabWidget>("PCProfile")->currentIndex(), 1);
+        click(editor(), "BCancel");
+    });
+    main->BEditClick();
+    const crawl::PriceRowsModel &rows = editor()->priceRows();
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.index(0, 1).data().toString(), u"X1"_s);
+    EXPECT_EQ(rows.index(0, 8).data().toString(), u"1\u00A0234,50"_s);
+    EXPECT_EQ(rows.index(1, 9).data().toString(), u"free"_s);
+    EXPECT_FALSE(rows.index(2, 8).data().isValid());
+    EXPECT_EQ(rows.headerData(8, Qt::Horizontal).toString(), u"Сумма"_s);
+    EXPECT_EQ(editor()->currencyRows().index(0, 2).data().toString(), u"28,5000"_s);
+    // The profile still names its own file.
+    EXPECT_EQ(platform::Xml::attributeText(main->book().current(), "update_file"), priceFile);
+
+    // A missing currency file: the message, titled with the editor's caption.
+    QFile::remove(currencyFile);
+    responder().reset();
+    responder().onModal([&](QDialog *) {
+        click(editor(), "BTesting");
+        click(editor(), "BCancel");
+    });
+    main->BEditClick();
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].caption, u"Настройки профайла"_s);
+    EXPECT_TRUE(responder().messages()[0].text.contains(u"для обновления курса валют!"_s));
+}
+
+} // namespace
+} // namespace crawltest

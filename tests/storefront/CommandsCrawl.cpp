@@ -1,0 +1,204 @@
+// "/admin/spider.php", the price-list updater's script: "UPDATE_PRICELIST"
+// takes a part of the supplier's price list as the storefront reads it and
+// keeps what it carried.
+//
+// The document ("SomeData.xml") is read strictly: Windows-1251 without a
+// declaration or byte-order mark, the root "KORVEXSHOP" with its "Version",
+// then "CURRENCY" and "PRICELIST" in that order and nothing else, each
+// currency "ROW" with id, name and mult, each price "ROW" with its thirteen
+// attributes in their order. Anything else is answered "PHP_ERROR" and keeps
+// nothing. Currency rows are kept by name, price rows by code (a later part
+// replaces a row of the same code); the answer is "QUERY_EXECUTE".
+//
+// Control requests:
+//   GET  /control/crawl/rows  {"calls": n, "parts": [rows per accepted part],
+//                              "currency": [{id, name, mult}],
+//                              "prices": {code: {attribute: value}},
+//                              "flags": {the PRICELIST attributes of the last part}}
+//   POST /control/crawl/fail  body "2,3": the second and third "UPDATE_PRICELIST"
+//                             calls (counted from 1 since the reset) are
+//                             answered "SQL_ERROR Part refused" and keep nothing
+#include "Commands.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace standin {
+
+struct CrawlState
+{
+    int calls = 0;
+    std::set<int> failing;
+    std::vector<int> parts;
+    std::map<std::string, std::map<std::string, std::string>> currencies; // by name
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> prices; // by code
+    std::vector<std::pair<std::string, std::string>> flags;
+};
+
+namespace {
+
+const char *const kPriceAttributes[] = {"id",         "code",  "how",        "active",          "status",
+                                        "part_proc",  "prov_price", "prov_price_curr", "price",
+                                        "price_curr", "disc_price", "disc_price_curr", "in_xml"};
+const char *const kCurrencyAttributes[] = {"id", "name", "mult"};
+
+CrawlState &crawlState(State &state)
+{
+    if (!state.crawl)
+        state.crawl = std::make_shared<CrawlState>();
+    return *state.crawl;
+}
+
+Reply refused(const std::string &why)
+{
+    return {"PHP_ERROR " + why};
+}
+
+// The attributes of a row, exactly these names in this order.
+bool hasAttributesInOrder(const pugi::xml_node &row, const char *const *names, std::size_t count)
+{
+    std::size_t i = 0;
+    for (const pugi::xml_attribute &a : row.attributes()) {
+        if (i >= count || std::strcmp(a.name(), names[i]) != 0)
+            return false;
+        ++i;
+    }
+    return i == count;
+}
+
+Reply updatePriceList(const Call &call, State &state)
+{
+    CrawlState &crawl = crawlState(state);
+    const int number = ++crawl.calls;
+    if (call.script != "/admin/spider.php")
+        return refused("UPDATE_PRICELIST belongs to /admin/spider.php");
+    if (crawl.failing.count(number))
+        return {"SQL_ERROR Part refused"};
+    if (!call.hasSomeData)
+        return refused("no SomeData.xml");
+    const QByteArray bytes = QByteArray::fromStdString(call.someData);
+    if (bytes.startsWith("<?xml") || bytes.startsWith("\xEF\xBB\xBF"))
+        return refused("the document must have no declaration");
+    QStringDecoder decoder("windows-1251");
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar(0xFFFD)))
+        return refused("the document is not Windows-1251 text");
+    pugi::xml_document document;
+    const QByteArray utf8 = text.toUtf8();
+    if (!document.load_buffer(utf8.constData(), std::size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))
+        return refused("the document is not XML");
+    const pugi::xml_node root = document.document_element();
+    if (std::strcmp(root.name(), "KORVEXSHOP") != 0 || !root.attribute("Version"))
+        return refused("the root must be KORVEXSHOP with its Version");
+    const pugi::xml_node currency = root.first_child();
+    const pugi::xml_node pricelist = currency.next_sibling();
+    if (std::strcmp(currency.name(), "CURRENCY") != 0 || std::strcmp(pricelist.name(), "PRICELIST") != 0 ||
+        pricelist.next_sibling())
+        return refused("CURRENCY and PRICELIST, in that order, are expected");
+
+    std::map<std::string, std::map<std::string, std::string>> currencies;
+    for (const pugi::xml_node &row : currency.children()) {
+        if (std::strcmp(row.name(), "ROW") != 0 || !hasAttributesInOrder(row, kCurrencyAttributes, 3))
+            return refused("a currency ROW must have id, name and mult");
+        auto &kept = currencies[row.attribute("name").value()];
+        for (const pugi::xml_attribute &a : row.attributes())
+            kept[a.name()] = a.value();
+    }
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> prices;
+    for (const pugi::xml_node &row : pricelist.children()) {
+        if (std::strcmp(row.name(), "ROW") != 0 || !hasAttributesInOrder(row, kPriceAttributes, 13))
+            return refused("a price ROW must have its thirteen attributes in order");
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const pugi::xml_attribute &a : row.attributes())
+            values.emplace_back(a.name(), a.value());
+        prices.emplace_back(row.attribute("code").value(), std::move(values));
+    }
+    for (auto &[name, row] : currencies)
+        crawl.currencies[name] = std::move(row);
+    for (auto &[code, row] : prices)
+        crawl.prices[code] = std::move(row);
+    crawl.flags.clear();
+    for (const pugi::xml_attribute &a : pricelist.attributes())
+        crawl.flags.emplace_back(a.name(), a.value());
+    crawl.parts.push_back(int(prices.size()));
+    return {"QUERY_EXECUTE"};
+}
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string dumpRows(const CrawlState &crawl)
+{
+    QJsonObject out;
+    out[QStringLiteral("calls")] = crawl.calls;
+    QJsonArray parts;
+    for (int rows : crawl.parts)
+        parts.append(rows);
+    out[QStringLiteral("parts")] = parts;
+    QJsonArray currency;
+    for (const auto &[name, row] : crawl.currencies) {
+        QJsonObject object;
+        for (const auto &[key, value] : row)
+            object[fromUtf8(key)] = fromUtf8(value);
+        currency.append(object);
+    }
+    out[QStringLiteral("currency")] = currency;
+    QJsonObject prices;
+    for (const auto &[code, row] : crawl.prices) {
+        QJsonObject object;
+        for (const auto &[key, value] : row)
+            object[fromUtf8(key)] = fromUtf8(value);
+        prices[fromUtf8(code)] = object;
+    }
+    out[QStringLiteral("prices")] = prices;
+    QJsonObject flags;
+    for (const auto &[key, value] : crawl.flags)
+        flags[fromUtf8(key)] = fromUtf8(value);
+    out[QStringLiteral("flags")] = flags;
+    return QJsonDocument(out).toJson(QJsonDocument::Compact).toStdString();
+}
+
+} // namespace
+
+void registerCrawlCommands(Commands &commands)
+{
+    commands.add("UPDATE_PRICELIST", updatePriceList);
+}
+
+bool handleCrawlControl(const std::string &what, const std::string &method, const std::string &body,
+                        std::string &answer, State &state)
+{
+    CrawlState &crawl = crawlState(state);
+    if (what == "rows" && method == "GET") {
+        answer = dumpRows(crawl);
+        return true;
+    }
+    if (what == "fail" && method == "POST") {
+        crawl.failing.clear();
+        for (const QByteArray &n : QByteArray::fromStdString(body).split(',')) {
+            bool ok = false;
+            const int call = n.trimmed().toInt(&ok);
+            if (ok)
+                crawl.failing.insert(call);
+        }
+        answer = "OK";
+        return true;
+    }
+    return false;
+}
+
+} // namespace standin
