@@ -372,6 +372,8 @@ void TFMain::ADBUtilExecute()
 
 void TFMain::AReGetTablesExecute()
 {
+    if (m_mirrorRunning)
+        return;
     mirror::forgetWatermark(m_shop.database);
     AGetTablesExecute();
 }

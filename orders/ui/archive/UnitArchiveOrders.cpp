@@ -495,23 +495,32 @@ void ArchiveOrdersView::setShop(const core::OpenShop &shop, orders::sync::Orders
 void ArchiveOrdersView::captionMoneyColumns(const QString &currencyName)
 {
     m_titlesDone = true;
-    auto caption = [&](core::db::SqlGridModel *model, const QList<Column> &plain, const QStringList &fields) {
+    auto caption = [](core::db::SqlGridModel *model, const QList<Column> &plain, const QStringList &fields,
+                      const QString &currency) {
         QList<Column> columns = model->columns();
         for (Column &column : columns) {
             if (!fields.contains(column.field))
                 continue;
             for (const Column &declared : plain) {
                 if (declared.field == column.field)
-                    column.title = declared.title + u", "_s + currencyName;
+                    column.title = declared.title + u", "_s + currency;
             }
         }
         model->setColumns(columns);
     };
+    const qint64 current = DBOrders->currentKey();
     caption(QOrders, orderColumns(),
-            {u"itogo_sum"_s, u"disc_sum"_s, u"deliv_cost"_s, u"cond_cost"_s, u"total_sum"_s, u"partner_sum"_s});
+            {u"itogo_sum"_s, u"disc_sum"_s, u"deliv_cost"_s, u"cond_cost"_s, u"total_sum"_s, u"partner_sum"_s},
+            currencyName);
     caption(QGoods, goodsColumns(),
             {u"price"_s, u"disc_suma"_s, u"new_price"_s, u"itogo"_s, u"itogo_disc"_s, u"part_value"_s,
-             u"part_itogo"_s});
+             u"part_itogo"_s},
+            currencyName);
+    // New titles make the grids anew: the same order stays current, with its details.
+    if (!(current > 0 && DBOrders->setCurrentKey(current)) && QOrders->rowCount() > 0)
+        DBOrders->selection()->setCurrentRow(0);
+    loadDetails();
+    ARefreshButtonExecute();
 }
 
 void ArchiveOrdersView::closeLists()
