@@ -157,7 +157,12 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
         count.next();
         fill.rows = count.value(0).toLongLong();
         rows += fill.rows;
-        if (fill.rows > 0)
+        // The bare writer fills text columns with one fixed text, which a text
+        // key would repeat: `shop_values` (a few dozen rows) is left out of it.
+        bool textKey = false;
+        for (const QLatin1String key : fill.table->primaryKey)
+            textKey = textKey || fill.table->column(QString(key))->kind == core::db::ColumnKind::Text;
+        if (fill.rows > 0 && !textKey)
             fills.push_back(fill);
     }
     clock.restart();
