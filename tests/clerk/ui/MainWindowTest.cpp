@@ -197,6 +197,28 @@ TEST_F(DeskMainWindow, TheTableCheckRunsInProcessAndTheDeskStartsAgainOnItsTable
     EXPECT_EQ(responder().messageTexts(), QStringList{});
 }
 
+TEST_F(DeskMainWindow, AFailedTableCheckIsShownAndTheDeskStillStartsAgain)
+{
+    start();
+    sql(u"INSERT INTO draft_order (folder, code) VALUES (1, 'D-1'), (1, 'D-2')"_s);
+    {
+        // A statement still reading keeps the rebuild from running.
+        QSqlQuery reading(db());
+        reading.setForwardOnly(true);
+        ASSERT_TRUE(reading.exec(u"SELECT code FROM draft_order"_s));
+        ASSERT_TRUE(reading.next());
+        main->ADBUtilExecute();
+    }
+    ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
+    EXPECT_EQ(responder().messages()[0].kind, platform::MessageKind::Error);
+    ASSERT_TRUE(db().isOpen()) << "connected again after the failure";
+    QSqlQuery drafts(db());
+    ASSERT_TRUE(drafts.exec(u"SELECT count(*) FROM draft_order"_s));
+    ASSERT_TRUE(drafts.next());
+    EXPECT_EQ(drafts.value(0).toInt(), 2);
+    EXPECT_TRUE(main->action(u"ARefreshData"_s)->isEnabled());
+}
+
 TEST_F(DeskMainWindow, ASecondDeskOnTheSameTablesIsRefusedWithTheDatabaseMessage)
 {
     start();
