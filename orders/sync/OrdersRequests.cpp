@@ -22,7 +22,7 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
 {
     OrdersPolicy policy;
     policy.scriptPath = u"/admin/orders.php"_s;
-    policy.settingsFolder = shopFolder;
+    policy.settingsFile = shopFolder.isEmpty() ? QString() : QDir(shopFolder).filePath(u"Shop.ini"_s);
     policy.customersScript = u"/admin/clients.php"_s;
     policy.customersResetChannel = true;
     policy.searchByManager = true;
@@ -35,7 +35,7 @@ OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &prog
 {
     OrdersPolicy policy;
     policy.scriptPath = u"/admin/trader.php"_s;
-    policy.settingsFolder = programFolder;
+    policy.settingsFile = iniFile;
     policy.customersScript = u"/admin/trader.php"_s;
     policy.customersResetChannel = false;
     policy.searchByManager = false;
@@ -45,6 +45,10 @@ OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &prog
     policy.editorConverts = false;
     policy.editorScrollBox = true;
     policy.reportsFolder = QDir(programFolder).filePath(u"FR"_s);
+    policy.archiveCloseButton = false;
+    policy.archiveDeletesPlaced = false;
+    policy.archiveResetsChannel = false;
+    policy.aggregateReportCaption = u"Совокупный отчет заказов"_s;
     return policy;
 }
 

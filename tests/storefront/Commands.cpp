@@ -34,6 +34,7 @@ void registerAllCommands(Commands &commands)
     registerPartnerCommands(commands);
     registerReviewCommands(commands);
     registerCrawlCommands(commands);
+    registerClerkCommands(commands);
 }
 
 std::string decodeWin1251(const std::string &bytes)
