@@ -51,6 +51,7 @@ bench: deps
 	$(BENCH_BUILD)/bin/bench_orders
 	$(BENCH_BUILD)/bin/bench_watch
 	$(BENCH_BUILD)/bin/bench_crawl
+	$(BENCH_BUILD)/bin/bench_clerk
 	$(BENCH_BUILD)/bin/bench_content
 
 clean:
