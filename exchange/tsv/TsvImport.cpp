@@ -759,6 +759,15 @@ private:
 
 } // namespace
 
+QHash<qint64, QString> characteristicNames(const QSqlDatabase &db)
+{
+    QHash<qint64, QString> names;
+    RawStatement rows(core::db::sqliteHandle(db), u"SELECT id, name FROM info"_s);
+    while (rows.next())
+        names.insert(sqlite3_column_int64(rows.get(), 0), tsvColumnText(rows.get(), 1));
+    return names;
+}
+
 TsvImportResult runTsvImport(const TsvImportRequest &request)
 {
     return TsvRun(request).run();

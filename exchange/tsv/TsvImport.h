@@ -15,6 +15,7 @@
 #include "core/base/OperationLog.h"
 #include "exchange/profiles/ImportProfile.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,10 @@ struct TsvImportResult
     int addedSections = 0;
     int skippedLines = 0; // blank, or not found with adding off
 };
+
+// The characteristics by id (`info`), for the window's characteristic
+// columns: a profile's column whose characteristic is gone reads as none.
+QHash<qint64, QString> characteristicNames(const QSqlDatabase &db);
 
 // Runs the import. Throws platform::Failure, after the rollback, on any failure.
 TsvImportResult runTsvImport(const TsvImportRequest &request);
