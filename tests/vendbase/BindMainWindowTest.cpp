@@ -21,7 +21,6 @@ struct Waiting
 // shrinks: the change that brings a window binds its actions and removes them
 // here; nothing is ever added.
 const Waiting kWaiting[] = {
-    {u"AExport", u"TFExportCSV"},
     {u"AGoodsVoice", u"TFGoodsVoice"},
 };
 
