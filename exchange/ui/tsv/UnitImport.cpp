@@ -39,23 +39,24 @@ TFImportOption::TFImportOption(QWidget *parent) : QDialog(parent)
     platform::DialogSkeleton skeleton(this);
     auto *box = new QGroupBox(this);
     auto *layout = new QVBoxLayout(box);
-    const auto add = [&](const QString &name, const QString &caption) {
+    const auto add = [&](const QString &name, const QString &caption, int indent = 0) {
         auto *check = new QCheckBox(caption, box);
         check->setObjectName(name);
-        layout->addWidget(check);
+        auto *row = new QHBoxLayout;
+        row->addSpacing(indent);
+        row->addWidget(check, 1);
+        layout->addLayout(row);
         return check;
     };
     CBAddNew = add(u"CBAddNew"_s, u"Добавлять новые товары в магазин"_s);
-    CBAddInNew = add(u"CBAddInNew"_s, u"Автоматически добавить новые товары в \"Новинки\""_s);
-    CBClearNew = add(u"CBClearNew"_s, u"Очистить текущий список \"Новинок\""_s);
+    // The two "Новинки" options stand under the option they depend on.
+    CBAddInNew = add(u"CBAddInNew"_s, u"Автоматически добавить новые товары в \"Новинки\""_s, 20);
+    CBClearNew = add(u"CBClearNew"_s, u"Очистить текущий список \"Новинок\""_s, 20);
     CBResetHow = add(u"CBResetHow"_s, u"Установить предварительно количество всех товаров в ноль"_s);
     CBResetPrice = add(u"CBResetPrice"_s, u"Установить предварительно все цены товаров в ноль"_s);
     CBResetStatus = add(u"CBResetStatus"_s, u"Установить предварительно статус всех товаров в \"Отсутствует\""_s);
     CBResetActive = add(u"CBResetActive"_s, u"Установить предварительно все товары в режим \"Не отображать\""_s);
     CBResetXml = add(u"CBResetXml"_s, u"Установить предварительно для всех товаров \"Не выводить в XML\""_s);
-    // The two "Новинки" options are indented under the option they depend on.
-    CBAddInNew->setContentsMargins(20, 0, 0, 0);
-    CBClearNew->setContentsMargins(20, 0, 0, 0);
     skeleton.body()->addWidget(box);
     QPushButton *ok = skeleton.addButton(u"Готово"_s, platform::ButtonRole::Default, u"BOk"_s);
     skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
@@ -182,7 +183,8 @@ QWidget *TFImport::buildColumnPanel()
     auto *lists = new QHBoxLayout;
     TVCols = new QListWidget(panel);
     TVCols->setObjectName(u"TVCols"_s);
-    TVCols->setMaximumWidth(130);
+    // Wide enough for "Колонка №251" beside its scroll bar.
+    TVCols->setFixedWidth(TVCols->fontMetrics().horizontalAdvance(u"Колонка №251"_s) + 36);
     lists->addWidget(TVCols);
     auto *view = new QVBoxLayout;
     view->addWidget(new QLabel(u"Просмотр содежимого колонки"_s, panel));
