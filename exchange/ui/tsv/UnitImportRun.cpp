@@ -52,13 +52,17 @@ void TFImport::showEvent(QShowEvent *event)
     LLine->clear();
     PBImport->hide();
     BUpdate->setEnabled(false);
-    m_infoNames = tsv::characteristicNames(m_shop.database);
-    const QString problem =
-        m_profiles.open(QDir(m_shop.folder).filePath(u"ImportConfig.xml"_s), exchange::ProfileChoice::First);
-    if (!problem.isEmpty())
-        platform::Messages::error(this, problem);
-    m_loading = true;
-    exchange::fillProfileList(CBProfile, m_profiles);
+    // A shop whose tables cannot be read is said so; the file is asked for
+    // all the same, and the run will say it again.
+    platform::guarded(this, [this] {
+        m_infoNames = tsv::characteristicNames(m_shop.database);
+        const QString problem =
+            m_profiles.open(QDir(m_shop.folder).filePath(u"ImportConfig.xml"_s), exchange::ProfileChoice::First);
+        if (!problem.isEmpty())
+            platform::Messages::error(this, problem);
+        m_loading = true;
+        exchange::fillProfileList(CBProfile, m_profiles);
+    });
     m_loading = false;
     m_timer->start();
 }
