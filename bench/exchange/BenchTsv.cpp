@@ -189,8 +189,19 @@ void benchTsv(const QString &workDir, const QString &shop)
         raw = measure([&] {
             const exchange::TabText text = exchange::readTabTextFile(addFile);
             core::db::Transaction transaction(db);
-            RawStatement topic(h, u"INSERT INTO topic (name, active, istype) VALUES (?, 1, 0)"_s);
-            RawStatement store(h, u"INSERT INTO store (code, name, price, active, kind) VALUES (?, ?, ?, 1, 0)"_s);
+            // The same rows as the import writes: every column of a new goods
+            // and of a new section with its code.
+            RawStatement topic(h, u"INSERT INTO topic (name, active, istype, div_before, template_name, "
+                                  u"templates_goods, main_goods_col, new_goods_col, hit_goods_col, hit_goods_how, "
+                                  u"step_goods, in_cat_left, in_cat_center, in_cat_menu, in_cat_down, in_xml) "
+                                  u"VALUES (?, 1, 0, 0, 'main.htm', 'dir', 1, 1, 1, 1, 10, 1, 1, 1, 1, 1)"_s);
+            RawStatement code(h, u"INSERT INTO topic_code (topic_id, code) VALUES (?, ?)"_s);
+            RawStatement store(
+                h, u"INSERT INTO store (code, name, descr, meas, price, price_curr_id, status, how, step_order, "
+                   u"min_order, tax, part_proc, disc_price, dprice_curr_id, seo_psu, prov_price, pprice_curr_id, "
+                   u"provider_id, active, apendix_type, xpos, ypos, w, h, kind, in_xml, seo_title, seo_descr, "
+                   u"seo_link, seo_alt, family) VALUES (?, ?, '', '', ?, 0, 0, 0, 1, 1, 0, 0, 0, 0, '', 0, 0, 0, "
+                   u"1, 0, 0, 0, 640, 480, 0, 1, '{NAME}', '{DESCR}', '{NAME}', '{NAME}', ?)"_s);
             RawStatement place(h, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
             for (qint64 n = 0; n < text.lines.size(); ++n) {
                 const QList<QStringView> cells = exchange::splitTabCells(text.lines[n]);
@@ -200,11 +211,16 @@ void benchTsv(const QString &workDir, const QString &shop)
                     topic.bindText(1, cells[3].toString());
                     topic.next();
                     section = sqlite3_last_insert_rowid(h);
+                    code.reset();
+                    code.bindInteger(1, section);
+                    code.bindText(2, cells[3].toString());
+                    code.next();
                 }
                 store.reset();
                 store.bindText(1, cells[0].toString());
                 store.bindText(2, cells[1].toString());
                 store.bindReal(3, cells[2].toDouble());
+                store.bindInteger(4, n);
                 store.next();
                 place.reset();
                 place.bindInteger(1, section);

@@ -35,16 +35,35 @@ bool exportFlag(sqlite3_stmt *statement, int column)
     return sqlite3_column_int64(statement, column) != 0;
 }
 
-ExportCurrency exportCurrency(sqlite3_stmt *statement, int first)
+ExportCurrency exportCurrency(sqlite3_stmt *statement, int first, bool withName)
 {
     ExportCurrency c;
     c.present = sqlite3_column_type(statement, first) != SQLITE_NULL;
     if (c.present) {
         c.rate = exportMoney(statement, first + 1, 4);
         c.division = exportFlag(statement, first + 2);
-        c.name = exportColumnText(statement, first + 3);
+        if (withName)
+            c.name = exportColumnText(statement, first + 3);
     }
     return c;
+}
+
+// A text only when its column is written: the texts are most of a row's cost.
+QString exportTextIf(bool wanted, sqlite3_stmt *statement, int column)
+{
+    return wanted ? exportColumnText(statement, column) : QString();
+}
+
+// ControlCharsToSpaces, without a copy for the usual text that has none.
+void appendWithoutControls(QString &out, QStringView value)
+{
+    const qsizetype start = out.size();
+    out += value;
+    for (qsizetype i = start; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            out[i] = u' ';
+    }
 }
 
 // The ids of the section and every section below it; empty when the shop has
@@ -182,17 +201,17 @@ ExportData readExportData(const QSqlDatabase &db, const ExportSettings &s)
         row.topicId = sqlite3_column_int64(r, 0);
         if (branchLimit && !branch.contains(row.topicId))
             continue;
-        row.topicSeoPsu = exportColumnText(r, 1);
+        row.topicSeoPsu = exportTextIf(s.topicLink, r, 1);
         row.topicActive = exportFlag(r, 2);
         row.topicXml = exportFlag(r, 3);
-        row.topicCode = exportColumnText(r, 4);
+        row.topicCode = exportTextIf(s.topicCode, r, 4);
         row.goodsId = sqlite3_column_int64(r, 5);
-        row.code = exportColumnText(r, 6);
-        row.name = exportColumnText(r, 7);
-        row.descr = exportColumnText(r, 8);
-        row.meas = exportColumnText(r, 9);
-        row.goodsSeoPsu = exportColumnText(r, 10);
-        row.providerName = exportColumnText(r, 11);
+        row.code = exportTextIf(s.goodsCode, r, 6);
+        row.name = exportTextIf(s.goodsName, r, 7);
+        row.descr = exportTextIf(s.goodsDescr, r, 8);
+        row.meas = exportTextIf(s.goodsMeas, r, 9);
+        row.goodsSeoPsu = exportTextIf(s.goodsLink || s.goodsPsu, r, 10);
+        row.providerName = exportTextIf(s.goodsProvider, r, 11);
         row.how = sqlite3_column_int64(r, 12);
         row.stepOrder = sqlite3_column_int64(r, 13);
         row.minOrder = sqlite3_column_int64(r, 14);
@@ -205,10 +224,11 @@ ExportData readExportData(const QSqlDatabase &db, const ExportSettings &s)
         row.goodsActive = exportFlag(r, 21);
         row.goodsXml = exportFlag(r, 22);
         row.providerId = sqlite3_column_int64(r, 23);
-        row.priceCurrency = exportCurrency(r, 24);
-        row.discCurrency = exportCurrency(r, 28);
-        row.provCurrency = exportCurrency(r, 32);
-        data.rows.append(std::move(row));
+        const bool names = s.priceMode == PriceMode::Source;
+        row.priceCurrency = exportCurrency(r, 24, names);
+        row.discCurrency = exportCurrency(r, 28, names);
+        row.provCurrency = exportCurrency(r, 32, names);
+        data.rows.push_back(std::move(row));
     }
 
     if (s.goodsInfo && !s.infos.isEmpty()) {
@@ -243,13 +263,17 @@ QByteArray exportText(const ExportTextInput &in)
     const bool infoColumns = s.goodsInfo && !s.infos.isEmpty();
 
     QString text;
+    text.reserve(in.data.rows.size() * 128);
     const auto cell = [&text](const QString &value) {
         text += value;
         text += u'\t';
     };
     // Every text of the shop goes through here: a TAB or a line break inside
     // a cell would shift the cells or lines behind it.
-    const auto textCell = [&cell](const QString &value) { cell(core::ControlCharsToSpaces(value)); };
+    const auto textCell = [&text](const QString &value) {
+        appendWithoutControls(text, value);
+        text += u'\t';
+    };
 
     const std::pair<bool, QString> titles[] = {
         {s.topicId, u"ID раздела"_s},

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace exchange::tsv {
 
@@ -51,7 +52,7 @@ struct ExportRow
 
 struct ExportData
 {
-    QList<ExportRow> rows;                 // by the sections' tree positions, then the placements'
+    std::vector<ExportRow> rows;           // by the sections' tree positions, then the placements'
     QHash<qint64, QString> sectionPaths;   // section id -> names from the top joined by "|"
     QHash<qint64, QStringList> infoValues; // goods id -> its value of each chosen characteristic
 };

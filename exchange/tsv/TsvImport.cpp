@@ -145,6 +145,13 @@ public:
         }
         if (!m_plan.sections.isEmpty())
             saveSectionPositions();
+        // A new goods is its own family; one statement for all of them, as
+        // every id from the first new one on was made by this run.
+        if (m_firstNewGoods > 0) {
+            RawStatement family(m_handle, u"UPDATE store SET family = id WHERE id >= ?"_s);
+            family.bindInteger(1, m_firstNewGoods);
+            family.next();
+        }
         m_counters.store();
         transaction.commit();
         return m_result;
@@ -452,7 +459,6 @@ private:
                 u"provider_id, active, apendix_type, xpos, ypos, w, h, kind, in_xml, seo_title, seo_descr, "
                 u"seo_link, seo_alt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, "
                 u"640, 480, 0, 1, '{NAME}', '{DESCR}', '{NAME}', '{NAME}')"_s);
-            m_setFamily = RawStatement(m_handle, u"UPDATE store SET family = id WHERE id = ?"_s);
         }
         RawStatement &q = m_insertGoods;
         q.reset();
@@ -476,13 +482,15 @@ private:
         q.bindInteger(18, v.providerId);
         q.next();
         const qint64 goods = sqlite3_last_insert_rowid(m_handle);
-        m_setFamily.reset();
-        m_setFamily.bindInteger(1, goods);
-        m_setFamily.next();
+        if (m_firstNewGoods == 0)
+            m_firstNewGoods = goods;
         ++m_result.addedGoods;
         // A later line with the same code updates this goods.
-        if (!v.code.isEmpty() && !m_goods.contains(v.code.toCaseFolded()))
-            m_goods.insert(v.code.toCaseFolded(), goods);
+        if (!v.code.isEmpty()) {
+            const QString key = v.code.toCaseFolded();
+            if (!m_goods.contains(key))
+                m_goods.insert(key, goods);
+        }
 
         if (r.settings.addGoodsInNew) {
             RawStatement &add = statement(m_insertNew, u"INSERT INTO store_new (store_id, pos) VALUES (?, ?)"_s);
@@ -737,6 +745,7 @@ private:
     TsvCounters m_counters;
     core::pictures::IconSettings m_icon;
     TsvImportResult m_result;
+    qint64 m_firstNewGoods = 0;
 
     CurrencyNames m_currencies;
     QHash<QString, qint64> m_providers;
@@ -752,7 +761,7 @@ private:
 
     QList<int> m_updatedTypes;
     QList<int> m_personalTypes;
-    RawStatement m_updateGoods, m_updatePersonal, m_insertGoods, m_setFamily, m_insertNew, m_insertPlacement,
+    RawStatement m_updateGoods, m_updatePersonal, m_insertGoods, m_insertNew, m_insertPlacement,
         m_insertSection, m_insertTopicCode, m_insertValue, m_insertGoodsValue, m_deleteGoodsValue,
         m_repointGoodsValue, m_updateIcon, m_insertIcon;
 };
