@@ -19,6 +19,7 @@
 #include "bench/DescriptionSeed.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
+#include "bench/exchange/BenchTsv.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -235,6 +236,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const Cost scan6 = measure([&] { rawScan(shop, inTop); });
     raw = {raw.wall + scan6.wall, raw.cpu + scan6.cpu};
     report("KX6 export of the catalogue", goods, ours, raw);
+    bench::benchTsv(workDir, shop);
     return 0;
 }
 

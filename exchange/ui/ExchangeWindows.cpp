@@ -5,6 +5,8 @@
 #include "exchange/kx5/Kx5Export.h"
 #include "exchange/kx6/Kx6Export.h"
 #include "exchange/ui/kx5/UnitKX5Import.h"
+#include "exchange/ui/tsv/UnitExportCSV.h"
+#include "exchange/ui/tsv/UnitImport.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
@@ -111,6 +113,8 @@ void bindMainWindow(core::MainWindowBinder &binder)
     binder.bind(u"AGoodsExport", [&binder] { AGoodsExportExecute(binder); });
     binder.bind(u"AGoodsExportKX6", [&binder] { AGoodsExportKX6Execute(binder); });
     bindKx5Import(binder);
+    bindTsvImport(binder);
+    bindTsvExport(binder);
 }
 
 } // namespace exchange

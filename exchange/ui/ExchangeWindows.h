@@ -16,7 +16,9 @@ namespace exchange {
 
 // Binds every window of the subsystem into the main window: "Экспорт в
 // формате KX5" (AGoodsExport, Ctrl+F8) and "Экспорт в формате KX6"
-// (AGoodsExportKX6), and "Импорт в формате KX5" (AGoodsImport, F8).
+// (AGoodsExportKX6), "Импорт в формате KX5" (AGoodsImport, F8),
+// "Импорт/обновление в формате TXT" (AImport, F7) and "Экспорт в формате TXT"
+// (AExport, Ctrl+F7).
 void bindMainWindow(core::MainWindowBinder &binder);
 
 // The exports as the main window runs them, on the open shop: the section

@@ -1,0 +1,174 @@
+// The tab-separated export window driven offscreen: the default profile on a
+// new shop, the characteristic list, the limits that check themselves, and
+// the question before a file is replaced.
+
+#include "core/shopdb/ShopFolder.h"
+#include "core/widgets/MainWindowBinder.h"
+#include "exchange/ui/tsv/UnitExportCSV.h"
+#include "platform/Paths.h"
+#include "platform/Win1251.h"
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
+#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using platform::Answer;
+using testsupport::child;
+using testsupport::responder;
+
+namespace {
+
+class ExportHost : public QWidget, public core::MainWindowBinder
+{
+public:
+    void bind(QStringView, std::function<void()>) override {}
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
+    void setHook(core::MainHook, std::function<void()>) override {}
+    QWidget *ownerWindow() override { return this; }
+    const core::OpenShop &openShop() const override { return shop; }
+    void saveOpenSectionPage() override { ++saves; }
+
+    core::OpenShop shop;
+    int saves = 0;
+};
+
+void exportShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VB_TSV_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    window->raise();
+    QTest::qWait(300);
+    QProcess::execute(u"xwd"_s, {u"-id"_s, QString::number(window->winId()), u"-out"_s, dir + u'/' + name + u".xwd"_s});
+}
+
+class TsvExportWindow : public dbtest::ShopDbTest
+{
+protected:
+    void SetUp() override
+    {
+        host.shop.folder = newShop();
+        core::prepareShopFolder(host.shop.folder, platform::Paths::dataDir());
+        host.shop.database = open(host.shop.folder);
+        host.shop.baseCurrencyName = u"грн"_s;
+        files = testsupport::freshDir(u"tsvexport"_s);
+        ASSERT_TRUE(dbtest::exec(host.shop.database,
+                                 u"INSERT INTO info (id, name, isfolder, tlevel, tindex, absindex) VALUES "
+                                 u"(19, 'Папка', 1, 0, 0, 0), (20, 'Цвет', 0, 1, 19, 1), (21, 'Размер', 0, 1, 19, 2)"_s));
+        ASSERT_TRUE(dbtest::exec(host.shop.database,
+                                 u"INSERT INTO store (id, code, name, price, status, active, in_xml, kind) "
+                                 u"VALUES (1, 'A-1', 'Стол', 12.5, 0, 1, 1, 0)"_s));
+        ASSERT_TRUE(dbtest::exec(host.shop.database,
+                                 u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (2, 1, 1)"_s));
+    }
+    void TearDown() override
+    {
+        host.shop = {};
+        dbtest::ShopDbTest::TearDown();
+    }
+
+    void runExport(const std::function<void(TFExportCSV *)> &drive)
+    {
+        responder().onModal([&](QDialog *dialog) {
+            auto *window = qobject_cast<TFExportCSV *>(dialog);
+            ASSERT_NE(window, nullptr);
+            drive(window);
+        });
+        exchange::AExportExecute(host);
+    }
+
+    ExportHost host;
+    QString files;
+};
+
+TEST_F(TsvExportWindow, ANewShopExportsWithTheDefaultProfileAndKeepsItsSettings)
+{
+    const QString target = QDir(files).filePath(u"goods.txt"_s);
+    runExport([&](TFExportCSV *window) {
+        EXPECT_TRUE(child<QCheckBox>(window, "CBTopicName")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(window, "CBGoodsId")->isChecked());
+        exportShot(window, u"TFExportCSV"_s);
+        child<QTabWidget>(window, "PCExport")->setCurrentIndex(1);
+        exportShot(window, u"TFExportCSV-limits"_s);
+        QTest::keyClicks(child<QLineEdit>(window, "EHowMax"), u"50"_s);
+        child<QLineEdit>(window, "EInfoValue1")->setText(u"\"Синий\""_s);
+        responder().queueFileName(target);
+        QTest::mouseClick(child<QPushButton>(window, "BExport"), Qt::LeftButton);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(child<QLineEdit>(window, "EInfoValue1")->text(), u"Синий"_s);
+    });
+    EXPECT_EQ(host.saves, 1);
+    ASSERT_EQ(responder().fileDialogs().size(), 1);
+    EXPECT_TRUE(responder().messageTexts().isEmpty()) << responder().describe().toStdString();
+    QFile out(target);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::Win1251::decode(out.readAll()),
+              u"Раздел\tАртикул\tНаименование\tЦена, грн\tРаспродажа, грн\tЦена поставщика, грн\tСтатус\tПоставщик\t\r\n"
+              u"Каталог товаров|Раздел 1\tA-1\tСтол\t12,50\t0,00\t0,00\tЕсть на складе\t\t\r\n"_s);
+
+    // The next showing loads what the run kept: the typed bound checked its limit.
+    runExport([](TFExportCSV *window) {
+        EXPECT_TRUE(child<QCheckBox>(window, "CBStoreHow")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(window, "EHowMax")->text(), u"100050"_s);
+        window->reject();
+    });
+}
+
+TEST_F(TsvExportWindow, TheCharacteristicListTakesAllRenamesAndClears)
+{
+    runExport([](TFExportCSV *window) {
+        auto *list = child<QListWidget>(window, "LBInfo");
+        auto *box = child<QCheckBox>(window, "CBGoodsInfo");
+        QTest::mouseClick(child<QPushButton>(window, "BInfoAll"), Qt::LeftButton);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_TRUE(box->isChecked());
+        list->setCurrentRow(1);
+        EXPECT_EQ(child<QLineEdit>(window, "EInfoID")->text(), u"21"_s);
+        child<QLineEdit>(window, "EInfoName")->setText(u"Размер, см"_s);
+        QTest::mouseClick(child<QPushButton>(window, "BInfoSave"), Qt::LeftButton);
+        const exchange::tsv::ExportSettings s = window->settingsShown();
+        EXPECT_EQ(s.infos, (QList<exchange::tsv::ExportInfoColumn>{{20, u"Цвет"_s}, {21, u"Размер, см"_s}}));
+        QTest::mouseClick(child<QPushButton>(window, "BInfoClear"), Qt::LeftButton);
+        EXPECT_EQ(list->count(), 0);
+        EXPECT_FALSE(box->isChecked());
+        window->reject();
+    });
+}
+
+TEST_F(TsvExportWindow, AnExistingFileIsReplacedOnlyAfterYes)
+{
+    const QString target = QDir(files).filePath(u"old.txt"_s);
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        runExport([&](TFExportCSV *window) {
+            responder().queueFileName(target);
+            responder().expectAnswer(answer);
+            QTest::mouseClick(child<QPushButton>(window, "BExport"), Qt::LeftButton);
+            EXPECT_FALSE(window->isVisible());
+        });
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().startsWith("old"), answer == Answer::No);
+    }
+    EXPECT_EQ(responder().messageTexts(), (QStringList{u"Файл с таким именем уже существует перезаписать?"_s,
+                                                       u"Файл с таким именем уже существует перезаписать?"_s}));
+}
+
+} // namespace
