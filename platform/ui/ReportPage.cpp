@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPageSize>
 #include <QPointer>
 #include <QRegularExpression>
@@ -61,6 +63,12 @@ QWebEngineProfile *reportProfile()
     if (!profile)
         profile = new QWebEngineProfile(QCoreApplication::instance());
     return profile;
+}
+
+// A text as a JavaScript string literal.
+QString jsonString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).chopped(1).mid(1);
 }
 
 QString metaContent(const QString &html, const QString &name)
@@ -239,7 +247,13 @@ bool ReportPage::waitLoaded(int timeoutMs)
 
 bool ReportPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    Q_UNUSED(type);
+    // A click on one of the report's own links is told to the program, after
+    // the engine is done with the request.
+    if (isObjectLink(url)) {
+        if (type == NavigationTypeLinkClicked)
+            QMetaObject::invokeMethod(this, [this, url] { emit objectLinkClicked(url); }, Qt::QueuedConnection);
+        return false;
+    }
     // Only the page's own showings; a link or a form in a report goes nowhere.
     return isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
 }
@@ -286,6 +300,67 @@ void ReportPage::scrollToAnchor(const QString &anchor)
     quoted.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
     runJavaScript(u"(function(){var e=document.getElementById('%1');if(e)e.scrollIntoView();})()"_s.arg(quoted),
                   QWebEngineScript::ApplicationWorld);
+}
+
+QVariant ReportPage::evaluate(const QString &script)
+{
+    struct Result
+    {
+        bool done = false;
+        QVariant value;
+    };
+    auto result = std::make_shared<Result>();
+    runJavaScript(script, QWebEngineScript::ApplicationWorld, [result](const QVariant &value) {
+        result->value = value;
+        result->done = true;
+    });
+    waitUntil([result] { return result->done; }, 30000);
+    return result->value;
+}
+
+ReportPage::PageImage ReportPage::imageBesideLink(const QUrl &link, const QString &name)
+{
+    // Our own script in a world of its own (the page's scripts stay off); the
+    // values go in as JSON strings.
+    const QString script = uR"((function(href, name) {
+  var links = document.getElementsByTagName('a'), link = null;
+  for (var i = 0; i < links.length && !link; ++i)
+    if (links[i].href === href || links[i].getAttribute('href') === href) link = links[i];
+  if (!link) return null;
+  var scope = link.closest('section') || document.body;
+  var images = document.getElementsByTagName('img'), ordinal = 0;
+  for (var j = 0; j < images.length; ++j) {
+    var image = images[j];
+    if (image.getAttribute('name') !== name && image.id !== name) continue;
+    if (scope.contains(image)) return [ordinal, image.clientWidth, image.clientHeight];
+    ++ordinal;
+  }
+  return null;
+})(%1, %2))"_s.arg(jsonString(link.toString(QUrl::FullyEncoded)), jsonString(name));
+    const QVariantList found = evaluate(script).toList();
+    if (found.size() != 3)
+        return {};
+    return {found.at(0).toInt(), QSize(found.at(1).toInt(), found.at(2).toInt())};
+}
+
+bool ReportPage::replaceImage(const QString &name, int ordinal, const QByteArray &png)
+{
+    const QString find = uR"((function(name, ordinal) {
+  var images = document.getElementsByTagName('img'), seen = 0;
+  for (var j = 0; j < images.length; ++j) {
+    if (images[j].getAttribute('name') !== name && images[j].id !== name) continue;
+    if (seen++ === ordinal) return images[j];
+  }
+  return null;
+})(%1, %2))"_s.arg(jsonString(name)).arg(ordinal);
+    const QString source = u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64());
+    if (!evaluate(u"(function(){var image=%1;if(!image)return false;image.src=%2;return true;})()"_s.arg(
+                      find, jsonString(source)))
+             .toBool())
+        return false;
+    // The picture is decoded apart from the script: wait until it is shown.
+    const QString shown = u"(function(){var image=%1;return !!image&&image.complete&&image.naturalWidth>0;})()"_s.arg(find);
+    return waitUntil([&] { return evaluate(shown).toBool(); }, 10000);
 }
 
 } // namespace platform
