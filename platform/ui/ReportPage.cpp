@@ -65,6 +65,32 @@ QWebEngineProfile *reportProfile()
     return profile;
 }
 
+// A report's own links are shown under an address of a reserved name that
+// never resolves: the engine treats a link of a scheme it does not know as one
+// for another program and stalls the page for long seconds, while a web
+// address is simply refused by acceptNavigationRequest.
+const QString kObjectLinkShown = u"https://report.invalid/"_s;
+
+bool isShownObjectLink(const QUrl &url)
+{
+    return url.scheme() == u"https"_s && url.host() == u"report.invalid"_s;
+}
+
+// "https://report.invalid/Name?tag=x" back to "report:Name?tag=x", and the other way.
+QUrl objectLinkOf(const QUrl &shown)
+{
+    QUrl link;
+    link.setScheme(u"report"_s);
+    link.setPath(shown.path(QUrl::FullyEncoded).mid(1), QUrl::TolerantMode);
+    link.setQuery(shown.query(QUrl::FullyEncoded), QUrl::TolerantMode);
+    return link;
+}
+
+QString shownObjectLink(const QUrl &link)
+{
+    return kObjectLinkShown + link.toString(QUrl::FullyEncoded).mid(7); // after "report:"
+}
+
 // A text as a JavaScript string literal.
 QString jsonString(const QString &text)
 {
@@ -213,6 +239,8 @@ void ReportPage::showFilled(const QString &html, const QString &templateFolder)
     // addresses those of the template.
     const QString folder = QFileInfo(templateFolder).canonicalFilePath();
     QString page = html;
+    page.replace(u"href=\"report:"_s, u"href=\""_s + kObjectLinkShown, Qt::CaseInsensitive);
+    page.replace(u"href='report:"_s, u"href='"_s + kObjectLinkShown, Qt::CaseInsensitive);
     const QString base = u"<base href=\""_s + QUrl::fromLocalFile(folder + u'/').toString(QUrl::FullyEncoded) +
                          u"\">"_s;
     static const QRegularExpression head(u"<head(\\s[^>]*)?>"_s, QRegularExpression::CaseInsensitiveOption);
@@ -249,9 +277,11 @@ bool ReportPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 {
     // A click on one of the report's own links is told to the program, after
     // the engine is done with the request.
-    if (isObjectLink(url)) {
-        if (type == NavigationTypeLinkClicked)
-            QMetaObject::invokeMethod(this, [this, url] { emit objectLinkClicked(url); }, Qt::QueuedConnection);
+    if (isShownObjectLink(url)) {
+        if (type == NavigationTypeLinkClicked) {
+            const QUrl link = objectLinkOf(url);
+            QMetaObject::invokeMethod(this, [this, link] { emit objectLinkClicked(link); }, Qt::QueuedConnection);
+        }
         return false;
     }
     // Only the page's own showings; a link or a form in a report goes nowhere.
@@ -336,7 +366,7 @@ ReportPage::PageImage ReportPage::imageBesideLink(const QUrl &link, const QStrin
     ++ordinal;
   }
   return null;
-})(%1, %2))"_s.arg(jsonString(link.toString(QUrl::FullyEncoded)), jsonString(name));
+})(%1, %2))"_s.arg(jsonString(shownObjectLink(link)), jsonString(name));
     const QVariantList found = evaluate(script).toList();
     if (found.size() != 3)
         return {};

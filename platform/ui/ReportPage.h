@@ -63,8 +63,8 @@ public:
 
     // A report's own links ("report:" addresses, e.g.
     // "report:MVisitorDomenDay?tag=ya.ru") name an object of the report for
-    // the program: a click on one is told by objectLinkClicked and goes nowhere.
-    static bool isObjectLink(const QUrl &url) { return url.scheme() == QLatin1String("report"); }
+    // the program: a click on one is told by objectLinkClicked (with the
+    // link's "report:" address) and goes nowhere.
 
     // An image of the page named `name` (its name or id) that lies in the same
     // section as the first link to `link`: the nearest <section> around the

@@ -167,6 +167,7 @@ platform::ReportData statReportData(const QSqlDatabase &db, int kind, const Repo
         data.variables.append({periodName + u"From"_s, from});
         data.variables.append({periodName + u"To"_s, to});
         data.variables.append({periodName + u"Rows"_s, QString::number(set.rows.size())});
+        data.objects.append({u"Has"_s + periodName, !set.rows.empty()});
         data.sets.push_back(std::move(set));
     }
     return data;

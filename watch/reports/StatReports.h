@@ -10,7 +10,8 @@
 //   "SoftName"  the program's title ("Korvex Shop Agent v5.4.0"),
 //   "Title"     the report's caption, "ShopName" the watched shop,
 //   "<Period>From", "<Period>To", "<Period>Rows"  the period's first and last
-//               date and its number of rows.
+//               date and its number of rows,
+// and the named parts "HasDay", "HasWeek", "HasMonth", shown when the period has rows.
 // Rows of the kinds that can be drawn carry "tag": the key of the row (the
 // domain, phrase, word or id), percent-encoded to be placed in the address of
 // a drawing link ("report:MVisitorDomenDay?tag={{tag}}").

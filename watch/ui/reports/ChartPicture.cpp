@@ -77,7 +77,10 @@ QImage renderChart(const reports::ChartSeries &book, QSize size)
     }
     xAxis->setFormat(period == reports::Period::Month ? u"MM.yyyy"_s : u"dd.MM.yyyy"_s);
     xAxis->setRange(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0)));
-    xAxis->setTickCount(std::clamp(size.width() / 110, 2, 10));
+    // A tick per period step at most, so no date is labelled twice.
+    const qint64 days = first.daysTo(last);
+    const qint64 steps = period == reports::Period::Day ? days : period == reports::Period::Week ? days / 7 : days / 28;
+    xAxis->setTickCount(int(std::clamp<qint64>(std::min<qint64>(steps + 1, size.width() / 110), 2, 10)));
     yAxis->setRange(0, std::max(top * 1.1, 1.0));
     yAxis->applyNiceNumbers();
 

@@ -32,8 +32,9 @@ core::DataGrid *pickerGrid(QWidget *parent, core::db::SqlGridModel *model, const
 
 void setFirstCurrent(core::DataGrid *grid, const core::db::SqlGridModel *model)
 {
+    // Chosen and shown as chosen, as a click on the row does.
     if (model->rowCount() > 0)
-        grid->setCurrentKey(model->key(0));
+        grid->selectRow(0);
 }
 
 } // namespace

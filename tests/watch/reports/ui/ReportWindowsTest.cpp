@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,6 +55,18 @@ QVariant runPageScript(QWebEnginePage *page, const QString &script)
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
     return result->second;
+}
+
+// With VB_WATCH_SHOT_DIR set (a run under Xvfb with "-platform xcb"), the
+// window as the user sees it is kept as a picture of the window alone.
+void shot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VB_WATCH_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    window->raise();
+    QTest::qWait(600);
+    QProcess::execute(u"xwd"_s, {u"-id"_s, QString::number(window->winId()), u"-out"_s, dir + u'/' + name + u".xwd"_s});
 }
 
 class WatchReports : public watchtest::WatchFixture
@@ -98,15 +111,16 @@ protected:
         return qobject_cast<platform::ReportPage *>(child<QWebEngineView>(preview, "WBReport")->page());
     }
 
-    // Clicks the link with this address as a user does, and waits for the answer.
+    // Clicks the link the template wrote with this "report:" address as a user
+    // does, and waits for the answer.
     static bool clickLink(QDialog *preview, watch::ReportDrillDown *drill, const QString &href)
     {
         auto *view = child<QWebEngineView>(preview, "WBReport");
         const QVariantList box =
             runPageScript(view->page(),
-                          uR"((function(){var a=document.querySelector('a[href="%1"]');if(!a)return null;
+                          uR"((function(){var a=document.querySelector('a[href$="/%1"], a[href$=":%1"]');if(!a)return null;
 a.scrollIntoView({block:'center'});var r=a.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})())"_s
-                              .arg(href))
+                              .arg(href.mid(7)))
                 .toList();
         EXPECT_EQ(box.size(), 2) << "no link " << href.toStdString();
         if (box.size() != 2)
@@ -190,6 +204,7 @@ TEST_F(WatchReports, ClicksDrawCurvesThatThePdfCarriesAndClearingHidesThem)
         const watch::reports::ChartSeries *chart = drill->charts().find(u"ChartDay#0"_s);
         ASSERT_NE(chart, nullptr);
         titles = chart->visibleTitles();
+        shot(preview, u"domain-report-three-curves"_s);
         source = imageSource(preview, u"ChartDay"_s);
         imagesAfter = pdfImages(pageOf(preview)->pdf(layout));
         EXPECT_TRUE(clickLink(preview, drill, u"report:MVisitorDomenDayClear"_s));
@@ -324,6 +339,7 @@ TEST_F(WatchReports, PickerListsPhrasesBySumAndTheDomainsOfTheCurrentPhrase)
     QTest::mouseClick(child<QRadioButton>(&dialog, "RBStep1"), Qt::LeftButton);
     EXPECT_EQ(column(phrases), (QStringList{u"купить чайник"_s, u"кофе"_s})); // by week: 16, then 7
     EXPECT_EQ(column(domains), (QStringList{u"yandex.ru"_s, u"google.com"_s}));
+    shot(&dialog, u"keyword-domain-dialog"_s);
     phrases->setFocus();
     QTest::keyClick(phrases, Qt::Key_Down);
     EXPECT_EQ(column(domains), QStringList{u"yandex.ru"_s});
