@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -219,9 +220,15 @@ ReportPage::ReportPage(QObject *parent)
     look->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     look->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setUrlRequestInterceptor(m_guard.get());
-    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    // Only a load of the page itself ends its loading: a refused link click is
+    // told as a failed load too, and must not make the page shown count as
+    // failed (no PDF or print after a click in the report).
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus
+            || info.url().adjusted(QUrl::RemoveFragment) != m_pageUrl)
+            return;
         m_loading = false;
-        m_loadOk = ok;
+        m_loadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
     });
 }
 
