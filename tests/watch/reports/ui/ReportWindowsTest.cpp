@@ -204,6 +204,7 @@ TEST_F(WatchReports, ClicksDrawCurvesThatThePdfCarriesAndClearingHidesThem)
         const watch::reports::ChartSeries *chart = drill->charts().find(u"ChartDay#0"_s);
         ASSERT_NE(chart, nullptr);
         titles = chart->visibleTitles();
+        runPageScript(pageOf(preview), u"window.scrollTo(0, 0)"_s);
         shot(preview, u"domain-report-three-curves"_s);
         source = imageSource(preview, u"ChartDay"_s);
         imagesAfter = pdfImages(pageOf(preview)->pdf(layout));
