@@ -36,6 +36,8 @@
 
 using namespace Qt::StringLiterals;
 
+bool benchReportClick(const QString &folder); // BenchReports.cpp
+
 namespace {
 
 double watchSeconds(const QElapsedTimer &clock)
@@ -210,6 +212,7 @@ int main(int argc, char **argv)
 
     bool ok = benchStatistics(home.path());
     ok = benchVisitorLog(home.path()) && ok;
+    ok = benchReportClick(home.path()) && ok;
     platform::setSecretStore(nullptr);
     return ok ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPageSize>
 #include <QPointer>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -61,6 +64,38 @@ QWebEngineProfile *reportProfile()
     if (!profile)
         profile = new QWebEngineProfile(QCoreApplication::instance());
     return profile;
+}
+
+// A report's own links are shown under an address of a reserved name that
+// never resolves: the engine treats a link of a scheme it does not know as one
+// for another program and stalls the page for long seconds, while a web
+// address is simply refused by acceptNavigationRequest.
+const QString kObjectLinkShown = u"https://report.invalid/"_s;
+
+bool isShownObjectLink(const QUrl &url)
+{
+    return url.scheme() == u"https"_s && url.host() == u"report.invalid"_s;
+}
+
+// "https://report.invalid/Name?tag=x" back to "report:Name?tag=x", and the other way.
+QUrl objectLinkOf(const QUrl &shown)
+{
+    QUrl link;
+    link.setScheme(u"report"_s);
+    link.setPath(shown.path(QUrl::FullyEncoded).mid(1), QUrl::TolerantMode);
+    link.setQuery(shown.query(QUrl::FullyEncoded), QUrl::TolerantMode);
+    return link;
+}
+
+QString shownObjectLink(const QUrl &link)
+{
+    return kObjectLinkShown + link.toString(QUrl::FullyEncoded).mid(7); // after "report:"
+}
+
+// A text as a JavaScript string literal.
+QString jsonString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).chopped(1).mid(1);
 }
 
 QString metaContent(const QString &html, const QString &name)
@@ -185,9 +220,15 @@ ReportPage::ReportPage(QObject *parent)
     look->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     look->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setUrlRequestInterceptor(m_guard.get());
-    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    // Only a load of the page itself ends its loading: a refused link click is
+    // told as a failed load too, and must not make the page shown count as
+    // failed (no PDF or print after a click in the report).
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus
+            || info.url().adjusted(QUrl::RemoveFragment) != m_pageUrl)
+            return;
         m_loading = false;
-        m_loadOk = ok;
+        m_loadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
     });
 }
 
@@ -205,6 +246,8 @@ void ReportPage::showFilled(const QString &html, const QString &templateFolder)
     // addresses those of the template.
     const QString folder = QFileInfo(templateFolder).canonicalFilePath();
     QString page = html;
+    page.replace(u"href=\"report:"_s, u"href=\""_s + kObjectLinkShown, Qt::CaseInsensitive);
+    page.replace(u"href='report:"_s, u"href='"_s + kObjectLinkShown, Qt::CaseInsensitive);
     const QString base = u"<base href=\""_s + QUrl::fromLocalFile(folder + u'/').toString(QUrl::FullyEncoded) +
                          u"\">"_s;
     static const QRegularExpression head(u"<head(\\s[^>]*)?>"_s, QRegularExpression::CaseInsensitiveOption);
@@ -239,7 +282,15 @@ bool ReportPage::waitLoaded(int timeoutMs)
 
 bool ReportPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    Q_UNUSED(type);
+    // A click on one of the report's own links is told to the program, after
+    // the engine is done with the request.
+    if (isShownObjectLink(url)) {
+        if (type == NavigationTypeLinkClicked) {
+            const QUrl link = objectLinkOf(url);
+            QMetaObject::invokeMethod(this, [this, link] { emit objectLinkClicked(link); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
     // Only the page's own showings; a link or a form in a report goes nowhere.
     return isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
 }
@@ -286,6 +337,67 @@ void ReportPage::scrollToAnchor(const QString &anchor)
     quoted.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
     runJavaScript(u"(function(){var e=document.getElementById('%1');if(e)e.scrollIntoView();})()"_s.arg(quoted),
                   QWebEngineScript::ApplicationWorld);
+}
+
+QVariant ReportPage::evaluate(const QString &script)
+{
+    struct Result
+    {
+        bool done = false;
+        QVariant value;
+    };
+    auto result = std::make_shared<Result>();
+    runJavaScript(script, QWebEngineScript::ApplicationWorld, [result](const QVariant &value) {
+        result->value = value;
+        result->done = true;
+    });
+    waitUntil([result] { return result->done; }, 30000);
+    return result->value;
+}
+
+ReportPage::PageImage ReportPage::imageBesideLink(const QUrl &link, const QString &name)
+{
+    // Our own script in a world of its own (the page's scripts stay off); the
+    // values go in as JSON strings.
+    const QString script = uR"((function(href, name) {
+  var links = document.getElementsByTagName('a'), link = null;
+  for (var i = 0; i < links.length && !link; ++i)
+    if (links[i].href === href || links[i].getAttribute('href') === href) link = links[i];
+  if (!link) return null;
+  var scope = link.closest('section') || document.body;
+  var images = document.getElementsByTagName('img'), ordinal = 0;
+  for (var j = 0; j < images.length; ++j) {
+    var image = images[j];
+    if (image.getAttribute('name') !== name && image.id !== name) continue;
+    if (scope.contains(image)) return [ordinal, image.clientWidth, image.clientHeight];
+    ++ordinal;
+  }
+  return null;
+})(%1, %2))"_s.arg(jsonString(shownObjectLink(link)), jsonString(name));
+    const QVariantList found = evaluate(script).toList();
+    if (found.size() != 3)
+        return {};
+    return {found.at(0).toInt(), QSize(found.at(1).toInt(), found.at(2).toInt())};
+}
+
+bool ReportPage::replaceImage(const QString &name, int ordinal, const QByteArray &png)
+{
+    const QString find = uR"((function(name, ordinal) {
+  var images = document.getElementsByTagName('img'), seen = 0;
+  for (var j = 0; j < images.length; ++j) {
+    if (images[j].getAttribute('name') !== name && images[j].id !== name) continue;
+    if (seen++ === ordinal) return images[j];
+  }
+  return null;
+})(%1, %2))"_s.arg(jsonString(name)).arg(ordinal);
+    const QString source = u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64());
+    if (!evaluate(u"(function(){var image=%1;if(!image)return false;image.src=%2;return true;})()"_s.arg(
+                      find, jsonString(source)))
+             .toBool())
+        return false;
+    // The picture is decoded apart from the script: wait until it is shown.
+    const QString shown = u"(function(){var image=%1;return !!image&&image.complete&&image.naturalWidth>0;})()"_s.arg(find);
+    return waitUntil([&] { return evaluate(shown).toBool(); }, 10000);
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPageLayout>
+#include <QSize>
 #include <QString>
 #include <QWebEnginePage>
 
@@ -60,11 +61,38 @@ public:
     // Scrolls to the element with the id.
     void scrollToAnchor(const QString &anchor);
 
+    // A report's own links ("report:" addresses, e.g.
+    // "report:MVisitorDomenDay?tag=ya.ru") name an object of the report for
+    // the program: a click on one is told by objectLinkClicked (with the
+    // link's "report:" address) and goes nowhere.
+
+    // An image of the page named `name` (its name or id) that lies in the same
+    // section as the first link to `link`: the nearest <section> around the
+    // link, or the whole page without one. `ordinal` counts the page's images
+    // of that name (-1: none there); `size` is its size as shown.
+    struct PageImage
+    {
+        int ordinal = -1;
+        QSize size;
+    };
+    PageImage imageBesideLink(const QUrl &link, const QString &name);
+    // Shows the PNG picture in place of the image (as imageBesideLink found
+    // it) and waits until the page has it, so a PDF or print made next shows
+    // it; false when the page has no such image. Written into the page as a
+    // data address: nothing is loaded from outside.
+    bool replaceImage(const QString &name, int ordinal, const QByteArray &png);
+
+signals:
+    void objectLinkClicked(const QUrl &link);
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
 private:
+    // Runs our own script in a world apart from the page's and waits for its value.
+    QVariant evaluate(const QString &script);
+
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_guard;
     QUrl m_pageUrl;

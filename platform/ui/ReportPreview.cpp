@@ -167,6 +167,7 @@ void ReportPreview::fillAndShow()
     TVOutline->expandAll();
     TVOutline->setVisible(!sections.isEmpty());
     m_page->showFilled(page, QFileInfo(m_templatePath).absolutePath());
+    emit pageFilled();
 }
 
 bool ReportPreview::waitLoaded()

@@ -39,12 +39,19 @@ public:
     bool waitLoaded();
 
     QPageLayout pageLayout() const { return m_layout; }
+    // The page shown, for the program's answer to clicks on the report's own
+    // links (ReportPage::objectLinkClicked).
+    ReportPage *page() const { return m_page; }
 
     void BPrintClick();
     void BSavePdfClick();
     void BPageSetupClick();
     void BEditTemplateClick();
     void findNext(bool backward = false);
+
+signals:
+    // The page was filled anew (a report set, or its template saved in the editor).
+    void pageFilled();
 
 private:
     void fillAndShow();

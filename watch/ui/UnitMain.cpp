@@ -18,6 +18,7 @@
 #include "watch/ui/StatPage.h"
 #include "watch/ui/TrayIcons.h"
 #include "watch/ui/UnitOptions.h"
+#include "watch/ui/reports/ReportActions.h"
 
 #include "Version.h"
 
@@ -87,6 +88,7 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
     buildWindow();
     buildMenus();
     bindPollPages();
+    new watch::ReportActions(this);
 
     m_mainTimer = new QTimer(this);
     m_mainTimer->setObjectName(u"TMainTimer"_s);

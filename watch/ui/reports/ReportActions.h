@@ -1,0 +1,45 @@
+#pragma once
+
+// The report buttons of Vendwatch's page "Статистика": each kind's report
+// action (AVisitor ... AOrderKeyword) fills the kind's template of the shop's
+// "FR" folder from the statistics cache and shows it in the report preview,
+// where clicks draw curves (watch::ReportDrillDown); each designer button
+// (SBVisitor ... SBOrderKeyword) hides the main window to the tray and opens
+// the template editor on the kind's template with the current values. Drives
+// watch/reports/StatReports.h and the report service (platform/ui/ReportPreview.h,
+// ReportEditor.h).
+
+#include <QObject>
+
+class TFMain;
+
+namespace platform {
+class ReportPreview;
+}
+
+namespace watch {
+
+class ReportDrillDown;
+
+class ReportActions : public QObject
+{
+    Q_OBJECT
+public:
+    // Binds the page's report actions and designer buttons of `main`.
+    explicit ReportActions(TFMain *main);
+
+    // kind: the index in watch::statKinds().
+    void AVisitorExecute(int kind);
+    void SBVisitorClick(int kind);
+
+    // The one preview, made on first use and kept with the main window.
+    platform::ReportPreview *preview();
+    ReportDrillDown *drillDown();
+
+private:
+    TFMain *m_main;
+    platform::ReportPreview *m_preview = nullptr;
+    ReportDrillDown *m_drillDown = nullptr;
+};
+
+} // namespace watch
