@@ -7,6 +7,7 @@
 #include "core/channel/RequestChannel.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -24,9 +25,14 @@ struct OrdersPolicy
     QString scriptPath;
     // The folder whose "Shop.ini" keeps the date window ([ArchiveOrders]).
     QString settingsFolder;
-    // Asked before a status, payment or edit action with the orders it would
-    // change; false stops the action. Unset: every order may be changed.
-    std::function<bool(const QList<qint64> &ids)> mayChangeOrders;
+    // Asked before a status, payment or edit action with every order it would
+    // change: a text refuses the whole action (shown as an error, nothing
+    // changed), an empty text lets it go on. Unset: every order may be changed.
+    std::function<QString(const QSqlDatabase &db, const QList<qint64> &ids)> mayChangeOrders;
+    // "Удалить заказ" on the placed orders marks them for deletion on the
+    // storefront; false (the order desk): placed orders are never deleted,
+    // the action is off there and only lists the orders again.
+    bool placedOrdersDeletable = true;
     // The program's other switches (editor, search, reports, customers) follow,
     // each feature's in a block of its own.
 
@@ -66,7 +72,9 @@ struct OrdersPolicy
     static OrdersPolicy vendbase(const QString &shopFolder);
     // The order desk: every request on its one script, its own INI file and
     // templates, no manager block (the storefront knows the signed-in
-    // manager), amounts taken as entered, the channel left as it is.
+    // manager), amounts taken as entered, the channel left as it is; the
+    // orders another manager accepted are out of reach ([Main] ManagerID of
+    // the INI file, read at every check).
     static OrdersPolicy vendclerk(const QString &iniFile, const QString &programFolder);
 };
 

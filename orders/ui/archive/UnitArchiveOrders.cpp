@@ -636,6 +636,7 @@ void ArchiveOrdersView::ARefreshButtonExecute()
     state.tab = TCOrders->currentIndex();
     state.empty = QOrders->rowCount() == 0;
     state.selectedCount = DBOrders->selectedCount();
+    state.placedDeletable = m_policy.placedOrdersDeletable;
     const int row = DBOrders->currentRow();
     state.currentStatusWas = row >= 0 && state.tab == archive::PlacedTab
                                  ? QOrders->value(row, u"status_was"_s).toInt()
@@ -698,12 +699,23 @@ bool ArchiveOrdersView::prepareSelection()
     return true;
 }
 
+bool ArchiveOrdersView::ordersMayChange(const QList<qint64> &ids)
+{
+    if (!m_policy.mayChangeOrders)
+        return true;
+    const QString refusal = m_policy.mayChangeOrders(m_shop.database, ids);
+    if (refusal.isEmpty())
+        return true;
+    platform::Messages::error(this, refusal, title());
+    return false;
+}
+
 QList<qint64> ArchiveOrdersView::confirmedNoteChange()
 {
     if (TCOrders->currentIndex() != archive::PlacedTab || !prepareSelection())
         return {};
     const QList<qint64> ids = DBOrders->selectedKeys();
-    if (m_policy.mayChangeOrders && !m_policy.mayChangeOrders(ids))
+    if (!ordersMayChange(ids))
         return {};
     if (!m_sendNote)
         m_sendNote = new TFOrderSendNote(this);
@@ -741,7 +753,11 @@ void ArchiveOrdersView::ASetStatusDelExecute()
         return;
     const QList<qint64> ids = DBOrders->selectedKeys();
     if (TCOrders->currentIndex() == archive::PlacedTab) {
-        if (m_policy.mayChangeOrders && !m_policy.mayChangeOrders(ids))
+        if (!m_policy.placedOrdersDeletable) {
+            AOrdersRefreshExecute();
+            return;
+        }
+        if (!ordersMayChange(ids))
             return;
         archive::markOrdersDeleted(m_shop.database, ids);
     } else {
@@ -922,8 +938,9 @@ void ArchiveOrdersView::ASendOrdersExecute()
     }
     if (!m_log)
         return;
-    const QByteArray document =
-        osync::applyDocument(m_shop.database, QOrders->keys(), QString::fromLatin1(vb::kVersionText));
+    const QList<qint64> drafts = QOrders->keys();
+    const osync::SentDrafts sent = osync::sentDrafts(m_shop.database, drafts);
+    const QByteArray document = osync::applyDocument(m_shop.database, drafts, QString::fromLatin1(vb::kVersionText));
     AButtonDisableExecute();
     const core::channel::Reply reply = m_log->channel().send(osync::applyOrdersRequest(m_policy, document));
     if (!requestOk(reply.errorCode))
@@ -936,7 +953,7 @@ void ArchiveOrdersView::ASendOrdersExecute()
         throw;
     }
     for (const osync::ApplyResult &result : results.results) {
-        platform::guarded(this, [&] { osync::applyResult(m_shop.database, results, result); }, title());
+        platform::guarded(this, [&] { osync::applyResult(m_shop.database, results, result, sent); }, title());
         if (const auto message = osync::applyResultMessage(result)) {
             if (message->error)
                 platform::Messages::error(this, message->text, title());
