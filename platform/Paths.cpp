@@ -73,6 +73,12 @@ QString programIniPath(const QString &programName)
     return userDir() + u'/' + programName + u".ini"_s;
 }
 
+QString programDataDir(const QString &programName)
+{
+    Q_ASSERT(!programName.isEmpty() && !programName.contains(u'/') && !programName.contains(u'.'));
+    return ownFolder(userDir() + u'/' + programName);
+}
+
 QString userSettingsPath()
 {
     return userDir() + u"/UserSettings.ini"_s;

@@ -36,6 +36,11 @@ QString userTempDir();
 // is userDir() + "/Vendbase.ini". The name is a bare program name, without
 // extension or folder.
 QString programIniPath(const QString &programName);
+// A program's own folder of working files in userDir() (the order desk's
+// tables, report templates and window layouts): programDataDir("Vendclerk")
+// is userDir() + "/Vendclerk", created on first use and kept the owner's
+// alone (0700), like userDir() itself.
+QString programDataDir(const QString &programName);
 // The file of the per-user settings that stand for the registry (UserSettings).
 QString userSettingsPath();
 

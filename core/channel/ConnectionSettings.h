@@ -59,6 +59,19 @@ AddressCredentials splitAddressCredentials(const QString &url);
 // The address with `userInfo` put back in front of its host.
 QString joinAddressCredentials(const QString &address, const QString &userInfo);
 
+// Where a program keeps its connection: the dialog's edits are loaded from it
+// and saved to it. load() gives missing values as empty (the address as the
+// store's default); save() throws platform::Failure when the settings file
+// cannot be written and returns false when the secret store could not take
+// the passwords. No implementation writes a password to a file.
+class ConnectionStore
+{
+public:
+    virtual ~ConnectionStore() = default;
+    virtual ConnectionSettings load() const = 0;
+    virtual bool save(const ConnectionSettings &settings) const = 0;
+};
+
 // Reading and writing the connection of a shop: the address and the proxy in
 // the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy", "EPort"); the
 // password, the proxy login, the proxy password and a user name and password
@@ -70,7 +83,7 @@ QString joinAddressCredentials(const QString &address, const QString &userInfo);
 // needs at the call site, ShopConnectionStore(shop.id, shop.folder,
 // shop.savePassword): the channel serves programs without a shop database
 // (the tray agents), so it does not depend on the shop's tables.
-class ShopConnectionStore
+class ShopConnectionStore : public ConnectionStore
 {
 public:
     ShopConnectionStore() = default;
@@ -84,11 +97,11 @@ public:
     // Missing values read as empty, the address as defaultShopUrl(). Without
     // stored passwords (or with the shop not keeping them) the three secret
     // fields are empty.
-    ConnectionSettings load() const;
+    ConnectionSettings load() const override;
 
     // Writes Shop.ini (platform::Failure when that fails). Returns false when the
     // shop keeps its passwords but the secret store could not take them.
-    bool save(const ConnectionSettings &settings) const;
+    bool save(const ConnectionSettings &settings) const override;
 
     // The secret store's key of one value of this shop, such as
     // "5.4.0/Shop3/Password". The version is part of it, so another version

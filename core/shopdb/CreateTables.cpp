@@ -45,6 +45,11 @@ void insertDefaultRows(const QSqlDatabase &db, const TableDef &table)
 
 CreateResult createMissingTables(QSqlDatabase &db)
 {
+    return createMissingTables(db, shopTables(), true);
+}
+
+CreateResult createMissingTables(QSqlDatabase &db, std::span<const TableDef> tables, bool withDefaultRows)
+{
     const QSet<QString> existing = lowerCaseTableNames(db);
     CreateResult result;
     // Each table with its default rows is a savepoint of its own inside one
@@ -53,8 +58,8 @@ CreateResult createMissingTables(QSqlDatabase &db)
     // syncs) instead of one per table.
     Transaction all(db);
     try {
-        for (const TableDef &table : shopTables()) {
-            if (existing.contains(QString(table.name))) {
+        for (const TableDef &table : tables) {
+            if (existing.contains(QString(table.name).toLower())) {
                 // A shop made before an index was defined gets it when it is opened.
                 for (const QString &statement : createIndexStatements(table))
                     runSql(db, statement);
@@ -65,7 +70,8 @@ CreateResult createMissingTables(QSqlDatabase &db)
                 runSql(db, statement);
             for (const QString &statement : createIndexStatements(table))
                 runSql(db, statement);
-            insertDefaultRows(db, table);
+            if (withDefaultRows)
+                insertDefaultRows(db, table);
             one.commit();
             result.created.append(QString(table.name));
         }

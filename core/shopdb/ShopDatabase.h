@@ -74,6 +74,10 @@ struct CreateResult
 // thrown; the next run goes on with the tables still missing. A run cut short
 // (power loss, a killed process) leaves the database as it was before the run.
 CreateResult createMissingTables(QSqlDatabase &db);
+// The same for the given tables only, in their order (another program's
+// database made of some of the shop's tables, such as the order desk's),
+// with their default rows or, withDefaultRows false, all of them empty.
+CreateResult createMissingTables(QSqlDatabase &db, std::span<const TableDef> tables, bool withDefaultRows);
 
 // The columns of the definition that existing tables lack, each as
 // "table.column", in creation order of the tables and definition order of the

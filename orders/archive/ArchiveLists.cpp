@@ -58,7 +58,6 @@ QHash<QString, bool> archiveActionStates(const ListState &state)
         return enabled;
     for (const char16_t *name : {u"ACopyOrder", u"ANewCopyOrder", u"AReportOrderSys", u"ASetStatusDel"})
         enabled[QString::fromUtf16(name)] = true;
-    enabled[u"ASetStatusDel"_s] = state.tab != PlacedTab || state.placedDeletable;
     enabled[u"AArchiveUpdate"_s] = state.tab == PlacedTab || state.tab == SendTab;
     if (state.tab != PlacedTab)
         return enabled;

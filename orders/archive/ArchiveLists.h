@@ -49,7 +49,6 @@ struct ListState
     bool empty = true;
     int selectedCount = 0;
     int currentStatusWas = 0; // the current order's confirmed status (an empty value counts as 0)
-    bool placedDeletable = true; // false: "Удалить заказ" only on the draft tabs
 };
 
 // Which actions are enabled ("BClose" stands for "Закрыть"), by name; every

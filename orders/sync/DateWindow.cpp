@@ -1,7 +1,8 @@
 #include "orders/sync/DateWindow.h"
 
-#include "core/base/ProgramIni.h"
 #include "core/sql/Sql.h"
+#include "platform/Failure.h"
+#include "platform/IniFile.h"
 #include "core/sql/Transaction.h"
 
 using namespace Qt::StringLiterals;
@@ -12,15 +13,22 @@ namespace {
 const QString kSection = u"ArchiveOrders"_s;
 const QString kDateForm = u"dd.MM.yyyy"_s;
 
-QDate readDate(const QString &shopDir, const QString &key, const QDate &fallback)
+QString readSetting(const QString &iniFile, const QString &key, const QString &fallback = {})
 {
-    const QDate date = QDate::fromString(core::ReadShopIni(shopDir, kSection, key).trimmed(), kDateForm);
+    if (iniFile.isEmpty())
+        return fallback;
+    return platform::IniFile(iniFile, platform::IniFile::Access::Private).read(kSection, key, fallback);
+}
+
+QDate readDate(const QString &iniFile, const QString &key, const QDate &fallback)
+{
+    const QDate date = QDate::fromString(readSetting(iniFile, key).trimmed(), kDateForm);
     return date.isValid() ? date : fallback;
 }
 
-bool readFlag(const QString &shopDir, const QString &key)
+bool readFlag(const QString &iniFile, const QString &key)
 {
-    return core::ReadShopIni(shopDir, kSection, key, u"True"_s) == u"True"_s;
+    return readSetting(iniFile, key, u"True"_s) == u"True"_s;
 }
 
 QString timeText(const QDateTime &moment)
@@ -30,25 +38,29 @@ QString timeText(const QDateTime &moment)
 
 } // namespace
 
-DateWindowSettings readDateWindow(const QString &shopDir, const QDate &today)
+DateWindowSettings readDateWindow(const QString &iniFile, const QDate &today)
 {
     DateWindowSettings settings;
-    settings.from = readDate(shopDir, u"GetOrderFrom"_s, today.addMonths(-3));
-    settings.to = readDate(shopDir, u"GetOrderTo"_s, today);
-    settings.autoFrom = readFlag(shopDir, u"GetOrderAutoFrom"_s);
-    settings.autoTo = readFlag(shopDir, u"GetOrderAutoTo"_s);
-    settings.autoClear = readFlag(shopDir, u"GetOrderAutoClear"_s);
+    settings.from = readDate(iniFile, u"GetOrderFrom"_s, today.addMonths(-3));
+    settings.to = readDate(iniFile, u"GetOrderTo"_s, today);
+    settings.autoFrom = readFlag(iniFile, u"GetOrderAutoFrom"_s);
+    settings.autoTo = readFlag(iniFile, u"GetOrderAutoTo"_s);
+    settings.autoClear = readFlag(iniFile, u"GetOrderAutoClear"_s);
     return settings;
 }
 
-void writeDateWindow(const QString &shopDir, const DateWindowSettings &settings)
+void writeDateWindow(const QString &iniFile, const DateWindowSettings &settings)
 {
+    // A setting of no shop must not land in a file outside every shop folder.
+    if (iniFile.isEmpty())
+        throw platform::Failure(u"Магазин не открыт"_s);
+    const platform::IniFile ini(iniFile, platform::IniFile::Access::Private);
     auto flag = [](bool on) { return on ? u"True"_s : u"False"_s; };
-    core::WriteShopIni(shopDir, kSection, settings.from.toString(kDateForm), u"GetOrderFrom"_s);
-    core::WriteShopIni(shopDir, kSection, settings.to.toString(kDateForm), u"GetOrderTo"_s);
-    core::WriteShopIni(shopDir, kSection, flag(settings.autoFrom), u"GetOrderAutoFrom"_s);
-    core::WriteShopIni(shopDir, kSection, flag(settings.autoTo), u"GetOrderAutoTo"_s);
-    core::WriteShopIni(shopDir, kSection, flag(settings.autoClear), u"GetOrderAutoClear"_s);
+    ini.write(kSection, u"GetOrderFrom"_s, settings.from.toString(kDateForm));
+    ini.write(kSection, u"GetOrderTo"_s, settings.to.toString(kDateForm));
+    ini.write(kSection, u"GetOrderAutoFrom"_s, flag(settings.autoFrom));
+    ini.write(kSection, u"GetOrderAutoTo"_s, flag(settings.autoTo));
+    ini.write(kSection, u"GetOrderAutoClear"_s, flag(settings.autoClear));
 }
 
 DateWindow dateWindowAt(const DateWindowSettings &settings, const QDateTime &now)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The date window of the order refresh: which placed orders the archive keeps
-// in step with the storefront. Its settings live in the shop's Shop.ini,
-// section [ArchiveOrders]; dates there are "dd.MM.yyyy" whatever the machine's
+// in step with the storefront. Its settings live in section [ArchiveOrders]
+// of an INI file the program names (Vendbase: the shop's Shop.ini; the order
+// desk: its own INI file); dates there are "dd.MM.yyyy" whatever the machine's
 // locale, as the rest of the shop's files.
 
 #include <QDate>
@@ -21,13 +22,13 @@ struct DateWindowSettings
     bool autoClear = true; // "GetOrderAutoClear": orders outside the window are removed before a refresh
 };
 
-// Read from the shop folder's Shop.ini. A flag is set only by the text
-// "True"; a missing or unreadable date is today less three months (from) or
-// today (to).
-DateWindowSettings readDateWindow(const QString &shopDir, const QDate &today);
+// Read from the INI file. A flag is set only by the text "True"; a missing or
+// unreadable date is today less three months (from) or today (to). An empty
+// file name (no shop open) reads as all defaults.
+DateWindowSettings readDateWindow(const QString &iniFile, const QDate &today);
 // Written back: dates as "dd.MM.yyyy", flags "True"/"False". Throws
-// platform::Failure when the file cannot be written.
-void writeDateWindow(const QString &shopDir, const DateWindowSettings &settings);
+// platform::Failure when the file cannot be written or no file is named.
+void writeDateWindow(const QString &iniFile, const DateWindowSettings &settings);
 
 struct DateWindow
 {

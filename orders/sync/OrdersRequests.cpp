@@ -24,7 +24,7 @@ OrdersPolicy OrdersPolicy::vendbase(const QString &shopFolder)
 {
     OrdersPolicy policy;
     policy.scriptPath = u"/admin/orders.php"_s;
-    policy.settingsFolder = shopFolder;
+    policy.settingsFile = shopFolder.isEmpty() ? QString() : QDir(shopFolder).filePath(u"Shop.ini"_s);
     policy.customersScript = u"/admin/clients.php"_s;
     policy.customersResetChannel = true;
     policy.searchByManager = true;
@@ -37,7 +37,7 @@ OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &prog
 {
     OrdersPolicy policy;
     policy.scriptPath = u"/admin/trader.php"_s;
-    policy.settingsFolder = programFolder;
+    policy.settingsFile = iniFile;
     policy.customersScript = u"/admin/trader.php"_s;
     policy.customersResetChannel = false;
     policy.searchByManager = false;
@@ -50,7 +50,10 @@ OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &prog
     policy.mayChangeOrders = [iniFile](const QSqlDatabase &db, const QList<qint64> &ids) {
         return deskOwnershipRefusal(db, ids, iniFile);
     };
-    policy.placedOrdersDeletable = false;
+    policy.archiveCloseButton = false;
+    policy.archiveDeletesPlaced = false;
+    policy.archiveResetsChannel = false;
+    policy.aggregateReportCaption = u"Совокупный отчет заказов"_s;
     return policy;
 }
 

@@ -23,16 +23,13 @@ namespace orders::sync {
 struct OrdersPolicy
 {
     QString scriptPath;
-    // The folder whose "Shop.ini" keeps the date window ([ArchiveOrders]).
-    QString settingsFolder;
+    // The INI file whose [ArchiveOrders] keeps the date window: the shop's
+    // "Shop.ini" in Vendbase, the program's own INI file in the order desk.
+    QString settingsFile;
     // Asked before a status, payment or edit action with every order it would
     // change: a text refuses the whole action (shown as an error, nothing
     // changed), an empty text lets it go on. Unset: every order may be changed.
     std::function<QString(const QSqlDatabase &db, const QList<qint64> &ids)> mayChangeOrders;
-    // "Удалить заказ" on the placed orders marks them for deletion on the
-    // storefront; false (the order desk): placed orders are never deleted,
-    // the action is off there and only lists the orders again.
-    bool placedOrdersDeletable = true;
     // The program's other switches (editor, search, reports, customers) follow,
     // each feature's in a block of its own.
 
@@ -68,6 +65,19 @@ struct OrdersPolicy
     // the aggregate templates in its "OrderList"): Vendbase's is the shop's
     // "FR" folder, the order desk's its program folder's.
     QString reportsFolder;
+
+    // --- The archive as a program's main window (the order desk).
+    // The panel's own "Закрыть" (a main window has none; closing it ends the program).
+    bool archiveCloseButton = true;
+    // "Удалить заказ" on the placed-orders tab (marks the orders for deletion).
+    bool archiveDeletesPlaced = true;
+    // Its first showing resets the channel (the order desk's start-up does that itself).
+    bool archiveResetsChannel = true;
+    // The aggregate report action's caption; empty: the archive's own.
+    QString aggregateReportCaption;
+    // Run first by every order refresh, whatever its outcome (the order desk
+    // brings its catalogue mirror up to date there). Unset: nothing.
+    std::function<void()> beforeRefresh;
 
     static OrdersPolicy vendbase(const QString &shopFolder);
     // The order desk: every request on its one script, its own INI file and

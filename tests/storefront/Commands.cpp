@@ -32,6 +32,7 @@ void registerAllCommands(Commands &commands)
     registerAgentCommands(commands);
     registerClientsCommands(commands);
     registerPartnerCommands(commands);
+    registerClerkCommands(commands);
 }
 
 std::string decodeWin1251(const std::string &bytes)

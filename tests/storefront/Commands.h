@@ -59,10 +59,20 @@ public:
     // handler for every command it gets; it is asked before the commands.
     void addScript(const std::string &script, Handler handler) { m_scripts[script] = std::move(handler); }
     const Handler *findScript(const std::string &script) const;
+    // A script that lets a request in by its own rule instead of the one
+    // "code" (the order desk's: a manager's login and password).
+    using Check = std::function<bool(const Call &, State &)>;
+    void addScriptCheck(const std::string &script, Check check) { m_checks[script] = std::move(check); }
+    const Check *findScriptCheck(const std::string &script) const
+    {
+        const auto it = m_checks.find(script);
+        return it == m_checks.end() ? nullptr : &it->second;
+    }
 
 private:
     std::map<std::string, Handler> m_handlers;
     std::map<std::string, Handler> m_scripts;
+    std::map<std::string, Check> m_checks;
 };
 
 // Registers every command the stand-in implements. Each group of commands
@@ -93,6 +103,9 @@ bool handleAgentControl(const std::string &what, const std::string &body, State 
 // reply carries. False for another control request.
 void registerClientsCommands(Commands &commands);
 bool handleClientsControl(const std::string &what, const std::string &body, State &state);
+
+// The order desk's script "/admin/trader.php" (CommandsClerk.cpp).
+void registerClerkCommands(Commands &commands);
 
 // The affiliate programme's script (CommandsPartner.cpp); "partner/cut" sets
 // the most rows of one listing reply.

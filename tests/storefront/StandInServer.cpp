@@ -262,8 +262,12 @@ Reply StandInServer::decide(const Call &call, const std::string &code)
 {
     std::lock_guard guard(m_lock);
     const auto changed = m_state.values.find(kCodeKey);
-    if (code != (changed != m_state.values.end() ? changed->second : toWin1251(m_options.password)))
+    if (const Commands::Check *check = m_commands.findScriptCheck(call.script)) {
+        if (!(*check)(call, m_state))
+            return Reply{"WRONG_PASSWORD"};
+    } else if (code != (changed != m_state.values.end() ? changed->second : toWin1251(m_options.password))) {
         return Reply{"WRONG_PASSWORD"};
+    }
     if (!m_queue.empty()) {
         Reply reply = m_queue.front();
         m_queue.pop_front();

@@ -14,12 +14,18 @@
 using namespace Qt::StringLiterals;
 using core::channel::ConnectionSettings;
 
-TFConnectParam::TFConnectParam(QWidget *parent) : QDialog(parent)
+TFConnectParam::TFConnectParam(QWidget *parent, bool withLogin)
+    : QDialog(parent), m_store(std::make_shared<core::channel::ShopConnectionStore>())
 {
     setObjectName(u"FConnectParam"_s);
     setWindowTitle(u"Параметры подключения"_s);
 
     EURL = new QLineEdit(this);
+    EURL->setObjectName(u"EURL"_s);
+    if (withLogin) {
+        ELogin = new QLineEdit(this);
+        ELogin->setObjectName(u"ELogin"_s);
+    }
     EPassword = new QLineEdit(this);
     EPassword->setEchoMode(QLineEdit::Password);
     EProxy = new QLineEdit(this);
@@ -27,9 +33,16 @@ TFConnectParam::TFConnectParam(QWidget *parent) : QDialog(parent)
     EPLogin = new QLineEdit(this);
     EPPass = new QLineEdit(this);
     EPPass->setEchoMode(QLineEdit::Password);
+    EPassword->setObjectName(u"EPassword"_s);
+    EProxy->setObjectName(u"EProxy"_s);
+    EPort->setObjectName(u"EPort"_s);
+    EPLogin->setObjectName(u"EPLogin"_s);
+    EPPass->setObjectName(u"EPPass"_s);
 
     auto *main = new QFormLayout;
     main->addRow(u"Адрес интернет-магазина"_s, EURL);
+    if (ELogin)
+        main->addRow(u"Логин"_s, ELogin);
     main->addRow(u"Пароль"_s, EPassword);
 
     auto *proxyGroup = new QGroupBox(u"Прокси-сервер"_s, this);
@@ -59,23 +72,32 @@ TFConnectParam::~TFConnectParam() = default;
 
 QList<QLineEdit *> TFConnectParam::edits() const
 {
+    if (ELogin)
+        return {EURL, ELogin, EPassword, EProxy, EPort, EPLogin, EPPass};
     return {EURL, EPassword, EProxy, EPort, EPLogin, EPPass};
 }
 
 void TFConnectParam::setShop(const core::OpenShop &shop)
 {
-    m_store = core::channel::ShopConnectionStore(shop.id, shop.folder, shop.savePassword);
+    m_store = std::make_shared<core::channel::ShopConnectionStore>(shop.id, shop.folder, shop.savePassword);
+}
+
+void TFConnectParam::setStore(std::shared_ptr<const core::channel::ConnectionStore> store)
+{
+    m_store = std::move(store);
 }
 
 void TFConnectParam::LoadShopSettings()
 {
-    setSettings(m_store.load());
+    setSettings(m_store->load());
 }
 
 ConnectionSettings TFConnectParam::settings() const
 {
     ConnectionSettings s;
     s.url = EURL->text();
+    if (ELogin)
+        s.login = ELogin->text();
     s.password = EPassword->text();
     s.proxy = EProxy->text();
     s.port = EPort->text();
@@ -87,6 +109,8 @@ ConnectionSettings TFConnectParam::settings() const
 void TFConnectParam::setSettings(const ConnectionSettings &s)
 {
     EURL->setText(s.url);
+    if (ELogin)
+        ELogin->setText(s.login);
     EPassword->setText(s.password);
     EProxy->setText(s.proxy);
     EPort->setText(s.port);
@@ -111,7 +135,7 @@ void TFConnectParam::BSaveClick()
     EURL->setText(core::channel::normalisedShopUrl(EURL->text()));
     const ConnectionSettings s = settings();
     bool secretsKept = true;
-    if (!platform::guarded(this, [&] { secretsKept = m_store.save(s); }))
+    if (!platform::guarded(this, [&] { secretsKept = m_store->save(s); }))
         return;
     emit proxySettingsChanged(s);
     if (!secretsKept)

@@ -6,36 +6,47 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
 
-// "Параметры подключения": the open shop's storefront address, administrator
-// password and proxy. One instance per program (FConnectParam); its edits are
-// the live connection settings that the request channel reads (address and
-// password at every request, the proxy when a window takes the channel).
+// "Параметры подключения": the storefront address, password and proxy of the
+// program's connection. One instance per program (FConnectParam); its edits
+// are the live connection settings that the request channel reads (address,
+// login and password at every request, the proxy when a window takes the
+// channel).
+//
+// Where the settings are kept is the store it is given
+// (core::channel::ConnectionStore): Vendbase's and Vendwatch's open shop
+// (setShop: the shop's "Shop.ini" and its passwords), or a program's own
+// (setStore: the order desk's INI file). With the login row (the order desk,
+// whose channel sends the manager's login) the dialog has seven edits: EURL,
+// ELogin, EPassword, EProxy, EPort, EPLogin, EPPass.
 //
 // Shown modally (platform::Messages::runModal) from the server menu.
 // "Сохранить" (Enter) puts "http://" before an address that lacks any
-// "HTTP" (an "https://" address stays), writes the address and proxy to the
-// shop's "Shop.ini" [Connect], applies the proxy to the channel at once
-// (proxySettingsChanged) and, when the shop keeps its passwords, stores the
-// password, proxy login and proxy password in the secret store; it closes with
-// OK. "Отмена" (Esc) puts back the texts the edits had when the dialog was
+// "HTTP" (an "https://" address stays), writes the settings to the store,
+// applies the proxy to the channel at once (proxySettingsChanged) and closes
+// with OK. "Отмена" (Esc) puts back the texts the edits had when the dialog was
 // shown and closes with Cancel. Closing by the title bar keeps the edited
 // texts, unsaved.
 class TFConnectParam : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFConnectParam(QWidget *parent = nullptr);
+    // withLogin: the row "Логин" under the address (the order desk).
+    explicit TFConnectParam(QWidget *parent = nullptr, bool withLogin = false);
     ~TFConnectParam() override;
 
     // The open shop (set by the main window when a shop opens): its folder
     // holds the connection, its id and savePassword say where the passwords go.
     void setShop(const core::OpenShop &shop);
+    // A program's own store in place of a shop's.
+    void setStore(std::shared_ptr<const core::channel::ConnectionStore> store);
 
-    // Fills the edits from the shop's "Shop.ini" and, when the shop keeps its
-    // passwords, from the secret store (done whenever a shop is opened).
+    // Fills the edits from the store (done whenever a shop is opened, and at
+    // the order desk's start-up).
     void LoadShopSettings();
 
     core::channel::ConnectionSettings settings() const;
@@ -45,6 +56,7 @@ public:
     void BCloseClick();
 
     QLineEdit *EURL;
+    QLineEdit *ELogin = nullptr; // only with the login row
     QLineEdit *EPassword;
     QLineEdit *EProxy;
     QLineEdit *EPort;
@@ -64,6 +76,6 @@ protected:
 private:
     QList<QLineEdit *> edits() const;
 
-    core::channel::ShopConnectionStore m_store;
-    QStringList m_shownTexts; // the six texts as they were when the dialog was shown
+    std::shared_ptr<const core::channel::ConnectionStore> m_store;
+    QStringList m_shownTexts; // the texts as they were when the dialog was shown
 };

@@ -3,6 +3,7 @@
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/MaintenanceCommands.h"
 #include "core/shell/ui/ShopCommands.h"
+#include "core/widgets/MakerLinks.h"
 #include "core/widgets/UnitAbout.h"
 #include "core/widgets/UnitCalc.h"
 #include "core/widgets/DataGrid.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/ui/DesktopOpener.h"
 
 #include "Version.h"
 
@@ -40,20 +42,9 @@ namespace hub {
 
 namespace {
 
-// The maker's site and its support page.
-const QString kHomeSite = u"https://korvex.example/"_s;
-const QString kSupportPage = u"https://korvex.example/support/"_s;
-
-std::function<void(const QUrl &)> &urlOpener()
-{
-    static std::function<void(const QUrl &)> opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    return opener;
-}
-
 void open(const QUrl &url)
 {
-    // Opened with the desktop's handler; what it makes of it is its own affair.
-    urlOpener()(url);
+    platform::openWithDesktop(url);
 }
 
 // What Vendbase's about box says of it.
@@ -92,17 +83,6 @@ MaintenanceContext maintenanceContext(TFMain &main)
         bar->show();
     };
     return context;
-}
-
-// A document shipped in the data folder, opened with the desktop's viewer. A
-// missing file is said plainly: the desktop's own complaint would not name it.
-void openDataDocument(QStringView name)
-{
-    const QString path = QDir(platform::Paths::dataDir()).filePath(name.toString());
-    if (!QFileInfo(path).isFile())
-        throw platform::Failure(
-            u"Не найден файл \"%1\". Переустановите программу."_s.arg(QDir::toNativeSeparators(path)));
-    open(QUrl::fromLocalFile(path));
 }
 
 void ReestrShopsExecute(TFMain &main)
@@ -165,22 +145,22 @@ void AEditPriceTemplExecute(TFMain &main)
 
 void AHomeSiteExecute(TFMain &)
 {
-    open(QUrl(kHomeSite));
+    core::openMakerPage(core::kHomeSite);
 }
 
 void ASupportExecute(TFMain &)
 {
-    open(QUrl(kSupportPage));
+    core::openMakerPage(core::kSupportPage);
 }
 
 void AHelpExecute(TFMain &)
 {
-    openDataDocument(kHelpFile);
+    core::openDataDocument(core::kHelpFile);
 }
 
 void ALicenseExecute(TFMain &)
 {
-    openDataDocument(kLicenseFile);
+    core::openDataDocument(core::kLicenseFile);
 }
 
 void AAboutExecute(TFMain &main)
@@ -221,7 +201,14 @@ void ARepeatTablesExecute(TFMain &main)
 
 void setUrlOpener(std::function<void(const QUrl &)> opener)
 {
-    urlOpener() = opener ? std::move(opener) : [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    if (!opener) {
+        platform::setDesktopOpener({});
+        return;
+    }
+    platform::setDesktopOpener([opener = std::move(opener)](const QUrl &url) {
+        opener(url);
+        return true;
+    });
 }
 
 } // namespace hub

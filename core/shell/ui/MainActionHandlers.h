@@ -4,6 +4,8 @@
 // server menu, calculator, links, help, maintenance), bound into the main
 // window the way every subsystem binds its actions.
 
+#include "core/widgets/MakerLinks.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,9 +20,10 @@ void bindShellActions(TFMain &main);
 
 namespace hub {
 
-// The documents of the "Справка" menu, in the read-only data folder.
-inline constexpr QStringView kHelpFile = u"help.html";
-inline constexpr QStringView kLicenseFile = u"license.html";
+// The documents of the "Справка" menu: core::kHelpFile and core::kLicenseFile
+// (core/widgets/MakerLinks.h).
+using core::kHelpFile;
+using core::kLicenseFile;
 
 // How the links and documents are opened (the desktop's handler by default;
 // tests record instead). An empty function brings the default back.

@@ -1,6 +1,11 @@
 #include "orders/ui/archive/ArchiveWindows.h"
 
+#include "core/channel/ui/UnitLogView.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/GridLayout.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "orders/ui/OrdersWindows.h"
+#include "orders/ui/customers/CustomerWindows.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/editor/EditorWindows.h"
 #include "orders/ui/reports/ReportWindows.h"
@@ -8,6 +13,11 @@
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
+
+#include <QSplitter>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +41,86 @@ void bindArchiveWindows(core::MainWindowBinder &binder)
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
+}
+
+} // namespace orders
+
+// --- the orders file as another program's main panel --------------------------------
+
+namespace orders {
+namespace {
+
+class HostedOrdersPanel : public OrdersPanel
+{
+public:
+    HostedOrdersPanel(QWidget *parent, TFLogView *log, QMenu *serverMenu)
+        : m_view(new ArchiveOrdersView(parent, log, serverMenu))
+    {
+        attachDraftActions(*m_view);
+        attachReportActions(*m_view);
+        attachOrderSearch(*m_view);
+    }
+
+    QWidget *widget() const override { return m_view; }
+    void setShop(const core::OpenShop &shop, sync::OrdersPolicy policy) override
+    {
+        m_view->setShop(shop, std::move(policy));
+    }
+    void loadLayout() override
+    {
+        core::WindowLayout layout(m_view->shop().folder, u"TFArchiveOrders"_s);
+        layout.loadGrid(u"DBOrders"_s, *m_view->findChild<core::DataGrid *>(u"DBOrders"_s));
+        layout.loadGrid(u"DBGoods"_s, *m_view->findChild<core::DataGrid *>(u"DBGoods"_s));
+        for (const QString &name : {u"SplitterOrders"_s, u"SplitterDetails"_s}) {
+            if (auto *splitter = m_view->findChild<QSplitter *>(name))
+                layout.loadSplitter(name, *splitter);
+        }
+    }
+    void saveLayout() const override { m_view->saveLayout(); }
+    void start() override { m_view->AInitExecute(); }
+    void closeLists() override { m_view->closeLists(); }
+    void insertToolAction(QAction *action, const QString &after) override
+    {
+        auto *bar = m_view->findChild<QToolBar *>(u"TBArchive"_s);
+        const QList<QAction *> items = bar->actions();
+        const qsizetype at = items.indexOf(m_view->action(after));
+        if (at < 0 || at + 1 >= items.size())
+            bar->addAction(action);
+        else
+            bar->insertAction(items[at + 1], action);
+    }
+    void insertRefreshMenuAction(QAction *action, const QString &before) override
+    {
+        auto *button = m_view->findChild<QToolButton *>(u"TBRefreshData"_s);
+        if (QMenu *menu = button ? button->menu() : nullptr)
+            menu->insertAction(m_view->action(before), action);
+    }
+    bool closeQuery() override { return m_view->FormCloseQuery(); }
+    QAction *action(const QString &name) const override { return m_view->action(name); }
+    int currentTab() const override { return m_view->currentTab(); }
+    void disableActions() override { m_view->AButtonDisableExecute(); }
+    void enableActions() override { m_view->AButtonEnabelExecute(); }
+    void captionMoneyColumns(const QString &currencyName) override { m_view->captionMoneyColumns(currencyName); }
+    void restoreServerButton() override
+    {
+        if (TFLogView *log = m_view->requestLog())
+            log->StatusButton = m_view->serverButton();
+    }
+    void runCustomerCatalogue() override
+    {
+        orders::runCustomerCatalogue(m_view, m_view->shop(), m_view->requestLog(), m_view->policy());
+        restoreServerButton();
+    }
+
+private:
+    ArchiveOrdersView *m_view;
+};
+
+} // namespace
+
+std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, TFLogView *log, QMenu *serverMenu)
+{
+    return std::make_unique<HostedOrdersPanel>(parent, log, serverMenu);
 }
 
 } // namespace orders

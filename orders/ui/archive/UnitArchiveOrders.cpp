@@ -471,6 +471,9 @@ void ArchiveOrdersView::setShop(const core::OpenShop &shop, orders::sync::Orders
 {
     m_shop = shop;
     m_policy = std::move(policy);
+    BClose->setVisible(m_policy.archiveCloseButton);
+    if (!m_policy.aggregateReportCaption.isEmpty())
+        m_actions.value(u"AReportSelectOrders"_s)->setText(m_policy.aggregateReportCaption);
     if (!m_titlesDone && !shop.baseCurrencyName.isEmpty()) {
         // The money titles name the base currency, once per run.
         m_titlesDone = true;
@@ -487,6 +490,35 @@ void ArchiveOrdersView::setShop(const core::OpenShop &shop, orders::sync::Orders
         addCurrency(QGoods, {u"price"_s, u"disc_suma"_s, u"new_price"_s, u"itogo"_s, u"itogo_disc"_s,
                              u"part_value"_s, u"part_itogo"_s});
     }
+}
+
+void ArchiveOrdersView::captionMoneyColumns(const QString &currencyName)
+{
+    m_titlesDone = true;
+    auto caption = [&](core::db::SqlGridModel *model, const QList<Column> &plain, const QStringList &fields) {
+        QList<Column> columns = model->columns();
+        for (Column &column : columns) {
+            if (!fields.contains(column.field))
+                continue;
+            for (const Column &declared : plain) {
+                if (declared.field == column.field)
+                    column.title = declared.title + u", "_s + currencyName;
+            }
+        }
+        model->setColumns(columns);
+    };
+    caption(QOrders, orderColumns(),
+            {u"itogo_sum"_s, u"disc_sum"_s, u"deliv_cost"_s, u"cond_cost"_s, u"total_sum"_s, u"partner_sum"_s});
+    caption(QGoods, goodsColumns(),
+            {u"price"_s, u"disc_suma"_s, u"new_price"_s, u"itogo"_s, u"itogo_disc"_s, u"part_value"_s,
+             u"part_itogo"_s});
+}
+
+void ArchiveOrdersView::closeLists()
+{
+    QOrders->clear();
+    QGoods->clear();
+    QClient->clear();
 }
 
 void ArchiveOrdersView::bindAction(const QString &name, std::function<void()> handler)
@@ -509,10 +541,11 @@ QString ArchiveOrdersView::title() const
 
 void ArchiveOrdersView::AInitExecute()
 {
-    m_window = osync::readDateWindow(m_policy.settingsFolder, QDate::currentDate());
+    m_window = osync::readDateWindow(m_policy.settingsFile, QDate::currentDate());
     if (m_log) {
         m_log->StatusButton = TBServer;
-        m_log->AInitiateExecute();
+        if (m_policy.archiveResetsChannel)
+            m_log->AInitiateExecute();
     }
     PBLoad->hide();
     const QSignalBlocker quiet(TCOrders);
@@ -636,12 +669,13 @@ void ArchiveOrdersView::ARefreshButtonExecute()
     state.tab = TCOrders->currentIndex();
     state.empty = QOrders->rowCount() == 0;
     state.selectedCount = DBOrders->selectedCount();
-    state.placedDeletable = m_policy.placedOrdersDeletable;
     const int row = DBOrders->currentRow();
     state.currentStatusWas = row >= 0 && state.tab == archive::PlacedTab
                                  ? QOrders->value(row, u"status_was"_s).toInt()
                                  : 0;
-    const QHash<QString, bool> states = archive::archiveActionStates(state);
+    QHash<QString, bool> states = archive::archiveActionStates(state);
+    if (!m_policy.archiveDeletesPlaced && state.tab == archive::PlacedTab)
+        states.insert(u"ASetStatusDel"_s, false);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
         const bool own = kOwnActions.contains(it.key()) || m_bound.contains(it.key());
         if (it.key() == u"BClose"_s)
@@ -753,7 +787,7 @@ void ArchiveOrdersView::ASetStatusDelExecute()
         return;
     const QList<qint64> ids = DBOrders->selectedKeys();
     if (TCOrders->currentIndex() == archive::PlacedTab) {
-        if (!m_policy.placedOrdersDeletable) {
+        if (!m_policy.archiveDeletesPlaced) {
             AOrdersRefreshExecute();
             return;
         }
@@ -851,6 +885,8 @@ void ArchiveOrdersView::ARefreshDataExecute()
     if (!m_log)
         return;
     for (;;) {
+        if (m_policy.beforeRefresh)
+            m_policy.beforeRefresh();
         if (!AStatusTestExecute())
             return;
         AButtonDisableExecute();
@@ -915,7 +951,7 @@ void ArchiveOrdersView::AOrderGetParamExecute()
     if (platform::Messages::runModal(m_getParam) != QDialog::Accepted)
         return;
     m_window = m_getParam->settings();
-    osync::writeDateWindow(m_policy.settingsFolder, m_window);
+    osync::writeDateWindow(m_policy.settingsFile, m_window);
 }
 
 void ArchiveOrdersView::AArchiveUpdateExecute()

@@ -79,6 +79,16 @@ public:
     void AOrdersRefreshExecute();
     void ARefreshButtonExecute();
     void TCOrdersChange();
+    // Around an exchange run by the program hosting the panel (the order
+    // desk's catalogue mirror): the order and server actions off, then back
+    // in their state.
+    void AButtonDisableExecute();
+    void AButtonEnabelExecute();
+    // The money columns' titles: the plain title, ", " and the currency name
+    // (an empty name leaves the ", "); again at every call.
+    void captionMoneyColumns(const QString &currencyName);
+    // The three lists emptied, holding no statement on the database.
+    void closeLists();
 
     // The order search narrows the list of placed orders (tab 0) by a
     // condition; the list keeps its sort and its current order when that is
@@ -91,6 +101,7 @@ public:
     const core::OpenShop &shop() const { return m_shop; }
     const orders::sync::OrdersPolicy &policy() const { return m_policy; }
     TFLogView *requestLog() const { return m_log; }
+    QToolButton *serverButton() const { return TBServer; }
     bool isBusy() const { return m_busy; }
     // For the draft actions: the tab shown (archive::Tab), a tab selected and
     // listed, the current order (0: none), an order made current with the
@@ -121,8 +132,6 @@ signals:
 private:
     void buildActions();
     void buildGrids();
-    void AButtonDisableExecute();
-    void AButtonEnabelExecute();
     void loadDetails();
     bool prepareSelection(); // false with an empty list
     // The placed orders a status or payment change applies to, once the program

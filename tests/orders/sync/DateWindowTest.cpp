@@ -28,7 +28,7 @@ TEST_F(DateWindowTest, SettingsReadOnlyTrueAsSetAndFallBackFromAnUnreadableDate)
               "GetOrderAutoTo=False\nGetOrderAutoClear=True\n");
     ini.close();
     const QDate today(2024, 5, 31);
-    DateWindowSettings settings = readDateWindow(shop, today);
+    DateWindowSettings settings = readDateWindow(shop + u"/Shop.ini"_s, today);
     EXPECT_EQ(settings.from, QDate(2024, 2, 29)) << "unreadable: today less three months";
     EXPECT_EQ(settings.to, QDate(2024, 3, 15));
     EXPECT_FALSE(settings.autoFrom) << "only \"True\" sets a flag";
@@ -37,10 +37,10 @@ TEST_F(DateWindowTest, SettingsReadOnlyTrueAsSetAndFallBackFromAnUnreadableDate)
 
     settings.from = QDate(2024, 1, 2);
     settings.autoClear = false;
-    writeDateWindow(shop, settings);
+    writeDateWindow(shop + u"/Shop.ini"_s, settings);
     EXPECT_EQ(core::ReadShopIni(shop, u"ArchiveOrders"_s, u"GetOrderFrom"_s), u"02.01.2024"_s);
     EXPECT_EQ(core::ReadShopIni(shop, u"ArchiveOrders"_s, u"GetOrderAutoClear"_s), u"False"_s);
-    EXPECT_EQ(readDateWindow(shop, today).from, QDate(2024, 1, 2));
+    EXPECT_EQ(readDateWindow(shop + u"/Shop.ini"_s, today).from, QDate(2024, 1, 2));
 }
 
 TEST_F(DateWindowTest, TheWindowClampsAutoStartToTheMonthAndFixedDatesCoverWholeDays)

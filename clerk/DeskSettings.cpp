@@ -1,0 +1,90 @@
+#include "clerk/DeskSettings.h"
+
+#include "Version.h"
+#include "platform/IniFile.h"
+#include "platform/SecretStore.h"
+
+using namespace Qt::StringLiterals;
+
+namespace clerk {
+
+namespace {
+
+constexpr int kDefaultPartSize = 1125;
+const QString kConnect = u"Connect"_s;
+
+} // namespace
+
+QString DeskSettings::read(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return platform::IniFile(m_iniFile, platform::IniFile::Access::Private).read(section, key, defaultValue);
+}
+
+void DeskSettings::write(const QString &section, const QString &key, const QString &value) const
+{
+    platform::IniFile(m_iniFile, platform::IniFile::Access::Private).write(section, key, value);
+}
+
+int partSizeOf(const QString &text)
+{
+    bool ok = false;
+    const int size = text.trimmed().toInt(&ok);
+    return ok && size >= 1 ? size : kDefaultPartSize;
+}
+
+int DeskSettings::recordPerSession() const
+{
+    return partSizeOf(read(u"Options"_s, u"RecordPerSession"_s, QString::number(kDefaultPartSize)));
+}
+
+QString DeskSettings::managerId() const
+{
+    return read(u"Main"_s, u"ManagerID"_s, u"0"_s);
+}
+
+void DeskSettings::writeManagerId(const QString &id) const
+{
+    write(u"Main"_s, u"ManagerID"_s, id);
+}
+
+QString DeskConnectionStore::secretKey(const QString &value)
+{
+    return QString::fromLatin1(vb::kVersionText) + u"/Trader/"_s + value;
+}
+
+QString DeskConnectionStore::defaultShopUrl()
+{
+    return u"http://www.example.com"_s;
+}
+
+core::channel::ConnectionSettings DeskConnectionStore::load() const
+{
+    core::channel::ConnectionSettings s;
+    s.url = m_settings.read(kConnect, u"ShopUrl"_s, defaultShopUrl());
+    s.login = m_settings.read(kConnect, u"Login"_s);
+    s.proxy = m_settings.read(kConnect, u"EProxy"_s);
+    s.port = m_settings.read(kConnect, u"EPort"_s);
+    platform::SecretStore &store = platform::secretStore();
+    s.password = store.read(secretKey(u"Password"_s)).value_or(QString());
+    s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
+    s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
+    s.url = core::channel::joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
+    return s;
+}
+
+bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings) const
+{
+    const core::channel::AddressCredentials address = core::channel::splitAddressCredentials(settings.url);
+    m_settings.write(kConnect, u"ShopUrl"_s, address.address);
+    m_settings.write(kConnect, u"Login"_s, settings.login);
+    m_settings.write(kConnect, u"EProxy"_s, settings.proxy);
+    m_settings.write(kConnect, u"EPort"_s, settings.port);
+    platform::SecretStore &store = platform::secretStore();
+    bool ok = store.write(secretKey(u"Password"_s), settings.password);
+    ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
+    ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
+    ok = store.write(secretKey(u"UrlUserInfo"_s), address.userInfo) && ok;
+    return ok;
+}
+
+} // namespace clerk

@@ -1,0 +1,62 @@
+#pragma once
+
+// Vendclerk.ini, the order desk's settings file: every read opens the file
+// anew and every write is in the file when the call returns (platform::IniFile),
+// so the ownership guard reads the manager the mirror wrote a moment before.
+// The file is the owner's alone (0600).
+
+#include "core/channel/ConnectionSettings.h"
+
+#include <QString>
+
+namespace clerk {
+
+class DeskSettings
+{
+public:
+    explicit DeskSettings(QString iniFile) : m_iniFile(std::move(iniFile)) {}
+
+    const QString &iniFile() const { return m_iniFile; }
+
+    QString read(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    // Throws platform::Failure when the file cannot be written.
+    void write(const QString &section, const QString &key, const QString &value) const;
+
+    // [Options] RecordPerSession: rows per part of the catalogue mirror;
+    // 1125 when missing, not a number or below 1 (a part of no rows would
+    // never end the table).
+    int recordPerSession() const;
+    // [Main] ManagerID, "0" when missing.
+    QString managerId() const;
+    void writeManagerId(const QString &id) const;
+
+private:
+    QString m_iniFile;
+};
+
+// The part size of a RecordPerSession text (see recordPerSession()).
+int partSizeOf(const QString &text);
+
+// The order desk's connection: the address, the manager's login and the proxy
+// in Vendclerk.ini [Connect] ("ShopUrl", "Login", "EProxy", "EPort"); the
+// password, the proxy login and the proxy password (and a user name and
+// password typed into the address) in the secret store under
+// "5.4.0/Trader/<value>". No file ever holds a password.
+class DeskConnectionStore : public core::channel::ConnectionStore
+{
+public:
+    explicit DeskConnectionStore(QString iniFile) : m_settings(std::move(iniFile)) {}
+
+    core::channel::ConnectionSettings load() const override;
+    bool save(const core::channel::ConnectionSettings &settings) const override;
+
+    // "5.4.0/Trader/Password" and its sisters.
+    static QString secretKey(const QString &value);
+    // The address of a first start.
+    static QString defaultShopUrl();
+
+private:
+    DeskSettings m_settings;
+};
+
+} // namespace clerk

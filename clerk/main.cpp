@@ -1,0 +1,21 @@
+// Vendclerk, the order desk: no command line and no single-instance guard;
+// the exclusive open of its local database refuses a second desk of the same
+// user. The main window makes its long-lived pieces in their fixed order, and
+// its first showing starts the desk.
+#include "clerk/DeskFiles.h"
+#include "clerk/ui/UnitMain.h"
+#include "platform/ProgramLocale.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // for the web pages of the pickers
+    QApplication app(argc, argv);
+    platform::applyProgramLocale(app);
+    QApplication::setApplicationName(QStringLiteral("Korvex Shop Trader"));
+
+    TFMain main(clerk::deskFiles());
+    main.showMaximized();
+    return app.exec();
+}

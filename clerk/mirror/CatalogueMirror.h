@@ -1,0 +1,96 @@
+#pragma once
+
+// The catalogue mirror: brings the order desk's 19 mirrored tables up to date
+// from the storefront's manager script, over the program's request channel
+// (given as `send`, so the logic has no windows and tests can answer for the
+// storefront).
+//
+// A run asks "GET_LAST_UPDATE" with the local watermark (`shop_values` row
+// "main_update_time", or a moment ten years back when there is none). On
+// "DONT_NEED_UPDATE" it ends; any other answer is the signed-in manager's id,
+// handed on at once (the desk writes it to [Main] ManagerID), then the user is
+// asked. On Yes it reads "GET_TABLES_INFO" and reloads every mirrored table the
+// storefront lists, in parts of `partSize` rows ("GET_TABLE_DATA" with
+// "name;*;first;count"), `shop_values` last.
+//
+// The whole reload is one transaction: a failed request, a reply that is not
+// the document expected, or rows that cannot be saved (a duplicate key) leave
+// every table and the watermark as they were. Names in the storefront's list
+// are matched without letter case against the fixed list, and only the local
+// names reach SQL; columns come from the desk's table definitions and values
+// are bound (core::LoadXmlRowsToTable). A mirrored table that the storefront
+// does not list keeps its rows, and a log line names it.
+
+#include "core/channel/RequestChannel.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace clerk::mirror {
+
+// The storefront script of every request of the order desk.
+inline constexpr QStringView kDeskScript = u"/admin/trader.php";
+
+struct MirrorHooks
+{
+    std::function<core::channel::Reply(const core::channel::Request &)> send;
+    // The question "Обнаружено изменение базы данных магазина на сервере,
+    // выполнить обновление?"; true: Yes. Unset: Yes.
+    std::function<bool()> confirmUpdate;
+    // The manager id the storefront answered, before the question.
+    std::function<void(const QString &id)> managerIdChanged;
+    // Overall progress in rows: (0, total) at the start, then after every part.
+    // The desk lets pending events through here.
+    std::function<void(qint64 done, qint64 total)> progress;
+    // Rows of the part being loaded.
+    std::function<void(int done, int total)> partProgress;
+    // A line for the request log.
+    std::function<void(const QString &line)> log;
+};
+
+enum class Outcome {
+    Current,  // "DONT_NEED_UPDATE": nothing changed
+    Declined, // the user said No; only the manager id changed
+    Failed,   // a request failed (the channel has told the user); nothing changed
+    Reloaded, // every listed table reloaded, the watermark taken over
+};
+
+// One table of the storefront's list.
+struct ListedTable
+{
+    QString name; // the local name
+    qint64 rows = 0;
+};
+
+// The mirrored tables that "GET_TABLES_INFO" lists, in reload order, and the
+// ones it leaves out. Throws platform::Failure when the answer is no XML
+// document, lacks "TABLES", or gives a listed table a "Rows" that is not a
+// whole number of rows.
+struct TablesInfo
+{
+    QList<ListedTable> listed;
+    QStringList unlisted;
+    qint64 totalRows = 0;
+};
+TablesInfo readTablesInfo(const QByteArray &answer);
+
+// The text "GET_LAST_UPDATE" carries.
+QString watermarkOf(const QSqlDatabase &db, const QDateTime &now);
+// The forced reload's first step: the watermark row removed.
+void forgetWatermark(const QSqlDatabase &db);
+
+core::channel::Request lastUpdateRequest(const QString &watermark);
+core::channel::Request tablesInfoRequest();
+core::channel::Request tableDataRequest(const QString &table, qint64 first, qint64 count);
+
+// One run; see above. Throws platform::Failure, after the rollback, when a
+// reply cannot be read or its rows cannot be saved.
+Outcome runMirror(const QSqlDatabase &db, int partSize, const MirrorHooks &hooks,
+                  const QDateTime &now = QDateTime::currentDateTime());
+
+} // namespace clerk::mirror

@@ -1,0 +1,425 @@
+#include "clerk/ui/UnitMain.h"
+
+#include "Version.h"
+#include "clerk/DeskSettings.h"
+#include "clerk/DeskTables.h"
+#include "clerk/mirror/CatalogueMirror.h"
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/maintenance/TableCheck.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "core/widgets/GridLayout.h"
+#include "core/widgets/MakerLinks.h"
+#include "core/widgets/UnitAbout.h"
+#include "core/widgets/UnitLogWindow.h"
+#include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+namespace mirror = clerk::mirror;
+
+namespace {
+
+const QString kProgramTitle = u"Korvex Shop Trader"_s;
+
+// What the order desk's about box says of it.
+AboutText deskAboutText()
+{
+    return {u"О программе"_s, QString::fromLatin1(vb::kVersionText), kProgramTitle,
+            QString::number(vb::kBuildNumber)};
+}
+
+} // namespace
+
+TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
+    : QMainWindow(parent), m_files(files),
+      m_connectionName(u"vendclerk-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    setObjectName(u"FMain"_s);
+    setWindowTitle(kProgramTitle);
+    resize(800, 600);
+
+    // The long-lived pieces, in their fixed order after the window itself.
+    m_connectParam = new TFConnectParam(this, true);
+    m_connectParam->setStore(std::make_shared<clerk::DeskConnectionStore>(m_files.iniFile));
+    m_logView = new TFLogView(core::channel::ChannelPolicy::vendclerk(), this);
+    m_logView->useConnectParam(m_connectParam);
+    m_about = new TFAbout(deskAboutText(), this);
+
+    m_serverMenu = new QMenu(this);
+    m_serverMenu->setObjectName(u"PMServer"_s);
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_orders = orders::makeOrdersPanel(central, m_logView, m_serverMenu);
+    layout->addWidget(m_orders->widget(), 1);
+    PBSimple = new QProgressBar(central);
+    PBSimple->setObjectName(u"PBSimple"_s);
+    PBSimple->hide();
+    ProgressBar = new QProgressBar(central);
+    ProgressBar->setObjectName(u"ProgressBar"_s);
+    ProgressBar->hide();
+    layout->addWidget(PBSimple);
+    layout->addWidget(ProgressBar);
+    setCentralWidget(central);
+
+    buildMenus();
+}
+
+TFMain::~TFMain()
+{
+    m_orders->closeLists();
+    closeDatabase();
+}
+
+QAction *TFMain::action(const QString &name) const
+{
+    if (QAction *own = m_actions.value(name))
+        return own;
+    return m_orders->action(name);
+}
+
+QAction *TFMain::makeAction(const QString &name, const QString &caption, void (TFMain::*handler)(),
+                            const QKeySequence &key)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setToolTip(caption);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(action, &QAction::triggered, this, [this, handler] { platform::guarded(this, [&] { (this->*handler)(); }); });
+    m_actions.insert(name, action);
+    return action;
+}
+
+void TFMain::buildMenus()
+{
+    QAction *logView = makeAction(u"ALogView"_s, u"Журнал"_s, &TFMain::ALogViewExecute);
+    QAction *connectParam = makeAction(u"AConnectParam"_s, u"Параметры подключения"_s, &TFMain::AConnectParamExecute);
+    QAction *close = makeAction(u"AClose"_s, u"Выход"_s, &TFMain::ACloseExecute, QKeySequence(Qt::Key_F12));
+    QAction *about = makeAction(u"AAbout"_s, u"О программе"_s, &TFMain::AAboutExecute);
+    QAction *site = makeAction(u"ASiteKorvex"_s, u"Сайт компании Korvex"_s, &TFMain::ASiteKorvexExecute);
+    QAction *support = makeAction(u"ASupport"_s, u"Тех.поддержка"_s, &TFMain::ASupportExecute);
+    makeAction(u"AHelp"_s, u"Руководство пользователя"_s, &TFMain::AHelpExecute, QKeySequence(Qt::Key_F1));
+    QAction *license = makeAction(u"ALicense"_s, u"Лицензионное соглашение"_s, &TFMain::ALicenseExecute);
+    QAction *dbUtil = makeAction(u"ADBUtil"_s, u"Проверка целостности локальных таблиц с данными"_s,
+                                 &TFMain::ADBUtilExecute);
+    makeAction(u"AFlushBuf"_s, QString(), &TFMain::AFlushBufExecute);
+    makeAction(u"AGetTables"_s, QString(), &TFMain::AGetTablesExecute);
+    QAction *reGetTables = makeAction(u"AReGetTables"_s, u"Принудительно обновить локальную базу магазина"_s,
+                                      &TFMain::AReGetTablesExecute);
+    makeAction(u"ACurrUpdate"_s, QString(), &TFMain::ACurrUpdateExecute);
+    QAction *goodsSelect =
+        makeAction(u"AGoodsSelect"_s, u"Каталог товаров"_s, &TFMain::AGoodsSelectExecute, QKeySequence(Qt::Key_F3));
+    QAction *clientCat =
+        makeAction(u"AClientCat"_s, u"Каталог покупателей"_s, &TFMain::AClientCatExecute, QKeySequence(Qt::Key_F2));
+    // The own actions that stand on the tool bar get pictures like the panel's.
+    connectParam->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    clientCat->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    goodsSelect->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    reGetTables->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+
+    // The server button's drop-down: "Журнал" first, then the connection.
+    m_serverMenu->addAction(logView);
+    m_serverMenu->addAction(connectParam);
+
+    auto fill = [this](QMenu *menu, const QStringList &names) {
+        for (const QString &name : names) {
+            if (name == u"-"_s)
+                menu->addSeparator();
+            else if (QAction *item = action(name))
+                menu->addAction(item);
+        }
+    };
+    QMenu *shop = menuBar()->addMenu(u"Магазин"_s);
+    shop->setObjectName(u"MShop"_s);
+    fill(shop, {u"ARefreshData"_s, u"AOrderGetParam"_s, u"-"_s, u"AReGetTables"_s, u"AReGetOrders"_s, u"-"_s,
+                u"AArchiveUpdate"_s});
+    QMenu *server = shop->addMenu(u"Работа с сервером"_s);
+    server->addAction(connectParam);
+    server->addAction(logView);
+    shop->addSeparator();
+    shop->addAction(dbUtil);
+    shop->addSeparator();
+    shop->addAction(close);
+
+    QMenu *ordersMenu = menuBar()->addMenu(u"Заказы"_s);
+    ordersMenu->setObjectName(u"MOrders"_s);
+    fill(ordersMenu, {u"AOrderSearch"_s, u"-"_s, u"ANewOrder"_s, u"ACopyOrder"_s, u"ANewCopyOrder"_s,
+                      u"ASetStatusDel"_s, u"-"_s, u"ASetStatusAccept"_s, u"ASetStatusDelivery"_s,
+                      u"ASetStatusExecuted"_s, u"ASetStatusNil"_s, u"-"_s, u"ASetPaymentAccept"_s,
+                      u"ASetPaymentNil"_s, u"-"_s, u"AResetStatus"_s, u"AResetStatusAll"_s});
+    QMenu *reports = menuBar()->addMenu(u"Отчеты"_s);
+    reports->setObjectName(u"MReports"_s);
+    fill(reports, {u"AReportOrderSys"_s, u"AEditReportSys"_s, u"-"_s, u"AReportSelectOrders"_s});
+    QMenu *extra = menuBar()->addMenu(u"Дополнительно"_s);
+    extra->setObjectName(u"MExtra"_s);
+    fill(extra, {u"AClientCat"_s, u"AGoodsSelect"_s, u"-"_s, u"AOrderDublicate"_s, u"AInvoiceOrder"_s, u"-"_s,
+                 u"AExportXML"_s});
+    QMenu *help = menuBar()->addMenu(u"Справка"_s);
+    help->setObjectName(u"MHelp"_s);
+    help->addAction(about);
+    help->addAction(site);
+    help->addAction(license);
+    help->addSeparator();
+    help->addAction(support);
+
+    m_orders->insertToolAction(connectParam, u"AArchiveUpdate"_s);
+    m_orders->insertToolAction(goodsSelect, u"AOrderSearch"_s);
+    m_orders->insertToolAction(clientCat, u"AOrderSearch"_s);
+    m_orders->insertRefreshMenuAction(reGetTables, u"AReGetOrders"_s);
+}
+
+orders::sync::OrdersPolicy TFMain::deskPolicy()
+{
+    orders::sync::OrdersPolicy policy = orders::sync::OrdersPolicy::vendclerk(m_files.iniFile, m_files.folder);
+    // Every order refresh brings the catalogue mirror up to date first.
+    policy.beforeRefresh = [this] { AGetTablesExecute(); };
+    // The ownership guard (mayChangeOrders) and the desk's goods picker
+    // (editorGoodsPicker) are set here when the program has them.
+    return policy;
+}
+
+void TFMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShow && !event->spontaneous()) {
+        m_firstShow = false;
+        FormShow();
+    }
+}
+
+void TFMain::FormShow()
+{
+    VersionText = QString::fromLatin1(vb::kVersionText);
+    BuildText = QString::number(vb::kBuildNumber);
+    VersionTitle = kProgramTitle + u" v"_s + VersionText + u'.' + BuildText;
+    setWindowTitle(VersionTitle);
+    QApplication::setApplicationDisplayName(QString());
+    platform::Messages::setProgramCaption(VersionTitle);
+
+    // The about box stands as a splash while the start-up runs on a timer.
+    m_about->setModal(false);
+    m_about->show();
+    QTimer::singleShot(m_splashDelay, this, [this] {
+        platform::guarded(this, [this] { AInitExecute(); }, VersionTitle);
+        setTitleWithAddress();
+        platform::guarded(this, [this] { ACurrUpdateExecute(); }, VersionTitle);
+        m_about->hide();
+        if (QWidget *grid = m_orders->widget()->findChild<QWidget *>(u"DBOrders"_s))
+            grid->setFocus();
+        emit started();
+    });
+}
+
+void TFMain::setTitleWithAddress()
+{
+    const QString title = VersionTitle + u" ["_s + m_connectParam->settings().url + u']';
+    setWindowTitle(title);
+}
+
+void TFMain::openDatabase()
+{
+    closeDatabase();
+    clerk::prepareDeskFolder(m_files, platform::Paths::dataDir());
+    m_shop = clerk::openDeskDatabase(m_files, m_connectionName);
+}
+
+void TFMain::closeDatabase()
+{
+    if (!m_shop.database.isValid())
+        return;
+    m_shop.database = QSqlDatabase();
+    core::db::closeShopDatabase(m_connectionName);
+}
+
+void TFMain::AInitExecute()
+{
+    const bool firstPass = !m_shop.database.isValid();
+    // The lists let go of the old connection before it closes.
+    m_orders->closeLists();
+    openDatabase();
+    QCoreApplication::processEvents();
+
+    // The request log at the left edge, its bottom on the work area's.
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        m_logView->move(area.left(), area.bottom() - m_logView->frameGeometry().height());
+    }
+    m_orders->restoreServerButton();
+    m_logView->AInitiateExecute();
+    m_connectParam->LoadShopSettings();
+    // The proxy the dialog was filled with takes effect now, not only after
+    // the dialog is next saved.
+    m_logView->ApplyProxySettings(m_connectParam->settings());
+
+    m_orders->setShop(m_shop, deskPolicy());
+    if (firstPass)
+        m_orders->loadLayout();
+    m_orders->start();
+    PBSimple->hide();
+    ProgressBar->hide();
+}
+
+void TFMain::ALogViewExecute()
+{
+    m_logView->ALogViewExecute();
+}
+
+void TFMain::AConnectParamExecute()
+{
+    platform::Messages::runModal(m_connectParam);
+    setTitleWithAddress();
+}
+
+void TFMain::ACloseExecute()
+{
+    close();
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    if (m_logView->isVisible())
+        m_logView->hide();
+    if (m_shop.database.isValid() && !m_orders->closeQuery()) {
+        event->ignore();
+        return;
+    }
+    if (m_shop.database.isValid()) {
+        m_orders->saveLayout();
+        core::WindowLayout(m_files.folder, u"TFMain"_s).saveGeometry(*this);
+    }
+    event->accept();
+}
+
+void TFMain::AAboutExecute()
+{
+    m_about->setModal(true);
+    platform::Messages::runModal(m_about);
+}
+
+void TFMain::ASiteKorvexExecute()
+{
+    core::openMakerPage(core::kHomeSite);
+}
+
+void TFMain::ASupportExecute()
+{
+    core::openMakerPage(core::kSupportPage);
+}
+
+void TFMain::AHelpExecute()
+{
+    core::openDataDocument(core::kHelpFile);
+}
+
+void TFMain::ALicenseExecute()
+{
+    core::openDataDocument(core::kLicenseFile);
+}
+
+void TFMain::AFlushBufExecute()
+{
+    // Every change is committed when it is made, so nothing waits in a
+    // buffer; what is left is to see that each table still opens.
+    const platform::BusyCursor busy;
+    for (const QString &name : core::db::existingTableNames(m_shop.database))
+        core::db::runSql(m_shop.database, u"SELECT 1 FROM \""_s + QString(name).replace(u'"', u"\"\""_s) + u"\" LIMIT 1"_s);
+}
+
+void TFMain::ADBUtilExecute()
+{
+    AFlushBufExecute();
+    if (!m_checkLog)
+        m_checkLog = new TFLogWindow(this);
+    // The lists let go of the tables: the rebuild needs the connection free.
+    m_orders->closeLists();
+    const auto again = qScopeGuard([this] {
+        // Connected again and started again whatever the check came to.
+        platform::guarded(this, [this] { AInitExecute(); }, VersionTitle);
+    });
+    platform::guarded(
+        this,
+        [this] {
+            platform::LongJob job({.bar = ProgressBar, .userInput = false});
+            core::maintenance::checkShopTables(m_shop.database, *m_checkLog,
+                                               [&job](int value, int maximum) { job.progress(value, maximum); });
+        },
+        VersionTitle);
+    m_checkLog->show();
+}
+
+void TFMain::AReGetTablesExecute()
+{
+    mirror::forgetWatermark(m_shop.database);
+    AGetTablesExecute();
+}
+
+void TFMain::AGetTablesExecute()
+{
+    if (m_mirrorRunning)
+        return;
+    m_mirrorRunning = true;
+    m_orders->disableActions();
+    const auto restore = qScopeGuard([this] {
+        PBSimple->hide();
+        ProgressBar->hide();
+        m_orders->enableActions();
+        m_mirrorRunning = false;
+    });
+    const clerk::DeskSettings settings(m_files.iniFile);
+    mirror::MirrorHooks hooks;
+    hooks.send = [this](const core::channel::Request &request) { return m_logView->channel().send(request); };
+    hooks.managerIdChanged = [&settings](const QString &id) { settings.writeManagerId(id); };
+    hooks.confirmUpdate = [this] {
+        return platform::Messages::show(this, platform::MessageKind::InformationYesNo,
+                                        u"Обнаружено изменение базы данных магазина на сервере, выполнить обновление?"_s,
+                                        windowTitle()) == platform::Answer::Yes;
+    };
+    hooks.log = [this](const QString &line) { m_logView->MLog->appendPlainText(line); };
+    platform::LongJob overall({.bar = ProgressBar, .userInput = true});
+    platform::LongJob part({.bar = PBSimple, .userInput = true, .busyCursor = false});
+    hooks.progress = [&overall](qint64 done, qint64 total) { overall.progress(done, total); };
+    hooks.partProgress = [&part](int done, int total) { part.progress(done, total); };
+    const mirror::Outcome outcome = mirror::runMirror(m_shop.database, settings.recordPerSession(), hooks);
+    if (outcome == mirror::Outcome::Reloaded)
+        ACurrUpdateExecute();
+}
+
+void TFMain::ACurrUpdateExecute()
+{
+    BaseCurrencyName = m_shop.database.isValid() ? clerk::baseCurrencyName(m_shop.database) : QString();
+    m_orders->captionMoneyColumns(BaseCurrencyName);
+}
+
+void TFMain::AGoodsSelectExecute()
+{
+    if (m_goodsSelect)
+        m_goodsSelect();
+}
+
+void TFMain::AClientCatExecute()
+{
+    m_orders->runCustomerCatalogue();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// Vendclerk's main window TFMain: the orders file of the orders subsystem
+// (orders::OrdersPanel, through orders/ui/OrdersWindows.h) hosted as the main
+// window of the order desk, with the desk's own start-up, local database
+// (clerk/DeskTables.h), catalogue mirror (clerk/mirror/CatalogueMirror.h),
+// settings file and connection (clerk/DeskSettings.h) and a few actions of its
+// own (customer and goods catalogues, connection, request log, table check,
+// help and about).
+//
+// It makes, in this order, itself, the local database's handle, the connection
+// dialog (with its login row), the request log with the channel and the column
+// dialog. Its first showing shows the about box as a splash, runs AInitExecute
+// on a timer (nothing sleeps), sets the caption with the shop address and
+// re-captions the money columns.
+
+#include "clerk/DeskFiles.h"
+#include "core/shopdb/OpenShop.h"
+#include "orders/ui/OrdersWindows.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class TFAbout;
+class TFConnectParam;
+class TFLogView;
+class TFLogWindow;
+
+class TFMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFMain(const clerk::DeskFiles &files, QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    QString VersionText;
+    QString BuildText;
+    QString VersionTitle;
+    QString BaseCurrencyName;
+
+    // The long-lived pieces.
+    TFLogView *logView() const { return m_logView; }
+    TFConnectParam *connectParam() const { return m_connectParam; }
+    orders::OrdersPanel &ordersPanel() const { return *m_orders; }
+    const core::OpenShop &shop() const { return m_shop; }
+    const clerk::DeskFiles &files() const { return m_files; }
+    QAction *action(const QString &name) const;
+
+    // How long the splash stands before the start-up sequence (300 ms; tests 0).
+    void setSplashDelay(int milliseconds) { m_splashDelay = milliseconds; }
+    // "Каталог товаров" (F3): the goods picker the program sets. Unset: nothing.
+    void setGoodsSelect(std::function<void()> picker) { m_goodsSelect = std::move(picker); }
+
+    // Actions.
+    void AInitExecute();
+    void ALogViewExecute();
+    void AConnectParamExecute();
+    void ACloseExecute();
+    void AAboutExecute();
+    void ASiteKorvexExecute();
+    void ASupportExecute();
+    void AHelpExecute();
+    void ALicenseExecute();
+    void ADBUtilExecute();
+    void AFlushBufExecute();
+    void AGetTablesExecute();
+    void AReGetTablesExecute();
+    void ACurrUpdateExecute();
+    void AGoodsSelectExecute();
+    void AClientCatExecute();
+
+signals:
+    // The start-up sequence of the first showing has run (tests wait for it).
+    void started();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    QAction *makeAction(const QString &name, const QString &caption, void (TFMain::*handler)(),
+                        const QKeySequence &key = {});
+    void FormShow();
+    void setTitleWithAddress();
+    void openDatabase();
+    void closeDatabase();
+    // What the orders file sends with in this program; the one place it is built.
+    orders::sync::OrdersPolicy deskPolicy();
+
+    clerk::DeskFiles m_files;
+    core::OpenShop m_shop;
+    QString m_connectionName;
+    TFConnectParam *m_connectParam = nullptr;
+    TFLogView *m_logView = nullptr;
+    TFAbout *m_about = nullptr;
+    TFLogWindow *m_checkLog = nullptr;
+    QMenu *m_serverMenu = nullptr;
+    std::unique_ptr<orders::OrdersPanel> m_orders;
+    QProgressBar *PBSimple = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QHash<QString, QAction *> m_actions;
+    std::function<void()> m_goodsSelect;
+    int m_splashDelay = 300;
+    bool m_firstShow = true;
+    bool m_mirrorRunning = false;
+};

@@ -1,0 +1,100 @@
+// The order desk's connection dialog and channel: the login row, the address
+// rule, Cancel, the title after the dialog, and a proxy with credentials taken
+// at start-up.
+#include "tests/clerk/ui/DeskFixture.h"
+
+#include "core/channel/ui/UnitConnectParam.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DeskConnection : public desktest::DeskFixture
+{
+protected:
+    static void SetUpTestSuite() { startStandIn(); }
+
+    TFConnectParam *dialog() const { return main->connectParam(); }
+    QLineEdit *edit(const char *name) const { return testsupport::child<QLineEdit>(dialog(), name); }
+};
+
+TEST_F(DeskConnection, SavingKeepsAnAddressThatNamesHttpAndGivesOthersHttp)
+{
+    start();
+    const struct
+    {
+        QString typed;
+        QString saved;
+    } cases[] = {
+        {u"shop.example"_s, u"http://shop.example"_s},
+        {u"HtTp://Shop.Example"_s, u"HtTp://Shop.Example"_s},
+        {u"https://shop.example"_s, u"https://shop.example"_s},
+    };
+    for (const auto &c : cases) {
+        responder().onModal([&](QDialog *) {
+            edit("EURL")->setText(c.typed);
+            QTest::mouseClick(testsupport::child<QPushButton>(dialog(), "BSave"), Qt::LeftButton);
+        });
+        main->AConnectParamExecute();
+        EXPECT_EQ(ini().read(u"Connect"_s, u"ShopUrl"_s), c.saved) << c.typed.toStdString();
+        EXPECT_TRUE(main->windowTitle().endsWith(u" ["_s + c.saved + u']')) << main->windowTitle().toStdString();
+    }
+}
+
+TEST_F(DeskConnection, CancelPutsBackAllSevenFieldsAndTheTitleIsSetAgain)
+{
+    signInAsAnna();
+    start();
+    const char *names[] = {"EURL", "ELogin", "EPassword", "EProxy", "EPort", "EPLogin", "EPPass"};
+    QStringList before;
+    for (const char *name : names)
+        before.append(edit(name)->text());
+    EXPECT_EQ(before[1], u"anna"_s);
+    EXPECT_EQ(before[2], u"pw-анна"_s);
+    responder().onModal([&](QDialog *) {
+        for (const char *name : names)
+            edit(name)->setText(u"typed"_s);
+        QTest::mouseClick(testsupport::child<QPushButton>(dialog(), "BClose"), Qt::LeftButton);
+    });
+    main->setWindowTitle(u"x"_s);
+    main->AConnectParamExecute();
+    QStringList after;
+    for (const char *name : names)
+        after.append(edit(name)->text());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(main->windowTitle().endsWith(u" ["_s + standIn().baseUrl() + u']')) << main->windowTitle().toStdString();
+    EXPECT_EQ(ini().read(u"Connect"_s, u"Login"_s), u"anna"_s);
+}
+
+class DeskProxy : public desktest::DeskFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::StandInOptions options;
+        options.proxyUser = u"proxyuser"_s;
+        options.proxyPassword = u"proxy-pw"_s;
+        startStandIn(options);
+    }
+};
+
+TEST_F(DeskProxy, TheFirstRefreshGoesThroughTheProxyTheDialogWasFilledWith)
+{
+    signInAsAnna();
+    ini().write(u"Connect"_s, u"EProxy"_s, u"127.0.0.1"_s);
+    ini().write(u"Connect"_s, u"EPort"_s, QString::number(standIn().port()));
+    platform::secretStore().write(u"5.4.0/Trader/ProxyLogin"_s, u"proxyuser"_s);
+    platform::secretStore().write(u"5.4.0/Trader/ProxyPass"_s, u"proxy-pw"_s);
+    start();
+    main->action(u"ARefreshData"_s)->trigger();
+    const QList<testsupport::RecordedRequest> requests = standIn().requests();
+    ASSERT_FALSE(requests.isEmpty()) << responder().describe().toStdString();
+    EXPECT_TRUE(requests.first().viaProxy);
+    EXPECT_EQ(requests.first().script, u"/admin/trader.php"_s);
+    EXPECT_FALSE(responder().messageTexts().contains(u"Ошибка идентификации! Проверьте логин и пароль."_s));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The order desk's main window as a user meets it: the first start, the
+// refresh that mirrors the catalogue before it compares the orders, the
+// button states by tab, its keys, closing with unsent statuses, the table
+// check and a second desk on the same tables.
+#include "tests/clerk/ui/DeskFixture.h"
+
+#include "Version.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/UnitAbout.h"
+#include "platform/ui/DesktopOpener.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DeskMainWindow : public desktest::DeskFixture
+{
+protected:
+    static void SetUpTestSuite() { startStandIn(); }
+
+    QString columnTitle(const char *grid, const QString &field) const
+    {
+        for (const core::db::GridColumn &column :
+             testsupport::child<core::DataGrid>(main.get(), grid)->gridModel()->columns()) {
+            if (column.field == field)
+                return column.title;
+        }
+        return {};
+    }
+    QTabBar *tabs() const { return testsupport::child<QTabBar>(main.get(), "TCOrders"); }
+    QStringList commandsSent() const
+    {
+        QStringList out;
+        for (const testsupport::RecordedRequest &request : standIn().requests()) {
+            const testsupport::RecordedPart *command = request.part("command");
+            out.append(request.script + u' ' + (command ? QString::fromLatin1(command->content) : QString()));
+        }
+        return out;
+    }
+};
+
+TEST_F(DeskMainWindow, AFirstStartShowsEmptyListsTheDefaultAddressAndBareMoneyTitles)
+{
+    start();
+    const QString version = u"Korvex Shop Trader v5.4.0."_s + QString::number(vb::kBuildNumber);
+    EXPECT_EQ(main->windowTitle(), version + u" [http://www.example.com]"_s);
+    EXPECT_EQ(main->VersionTitle, version);
+    EXPECT_EQ(columnTitle("DBOrders", u"itogo_sum"_s), u"Итого, "_s);
+    EXPECT_EQ(columnTitle("DBGoods", u"new_price"_s), u"Цена|Отпускная, "_s);
+    EXPECT_EQ(testsupport::child<core::DataGrid>(main.get(), "DBOrders")->gridModel()->rowCount(), 0);
+    EXPECT_TRUE(QFileInfo(files.databaseFile).isFile());
+    EXPECT_TRUE(QFileInfo(files.reportsFolder + u"/ArchiveOrderSys.html"_s).isFile()) << "templates copied";
+    EXPECT_FALSE(main->findChild<TFAbout *>()->isVisible()) << "the splash is gone";
+    EXPECT_EQ(responder().messageTexts(), QStringList{});
+    EXPECT_EQ(main->action(u"AReportSelectOrders"_s)->text(), u"Совокупный отчет заказов"_s);
+}
+
+TEST_F(DeskMainWindow, TheRefreshMirrorsTheCatalogueFirstThenComparesTheOrdersAllOnTheTraderScript)
+{
+    signInAsAnna();
+    seed(u"shop_values"_s, {u"key_name"_s, u"key_value"_s}, {{u"main_base_curr"_s, u"руб."_s}});
+    seed(u"store"_s, {u"id"_s, u"name"_s, u"price"_s}, {{u"4711"_s, u"Чай"_s, u"12.5"_s}, {u"4712"_s, u"Кофе"_s, u"3"_s}});
+    start();
+    responder().expectAnswer(platform::Answer::Yes); // "Обнаружено изменение базы данных..."
+    main->action(u"ARefreshData"_s)->trigger();
+
+    const QStringList sent = commandsSent();
+    ASSERT_GE(sent.size(), 4) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent.first(), u"/admin/trader.php GET_LAST_UPDATE"_s);
+    EXPECT_EQ(sent.last(), u"/admin/trader.php COMPARE_ARCHIVE_ORDERS"_s);
+    for (const QString &line : sent)
+        EXPECT_TRUE(line.startsWith(u"/admin/trader.php "_s)) << line.toStdString();
+    const QList<QByteArray> parts = standIn().requests().first().partNames();
+    ASSERT_GE(parts.size(), 3);
+    EXPECT_EQ(parts.mid(0, 3), (QList<QByteArray>{"login", "code", "command"}));
+
+    QSqlQuery goods(db());
+    goods.exec(u"SELECT id FROM store ORDER BY id"_s);
+    QStringList ids;
+    while (goods.next())
+        ids.append(goods.value(0).toString());
+    EXPECT_EQ(ids, (QStringList{u"4711"_s, u"4712"_s}));
+    EXPECT_EQ(ini().read(u"Main"_s, u"ManagerID"_s), u"3"_s);
+    EXPECT_EQ(columnTitle("DBOrders", u"itogo_sum"_s), u"Итого, руб."_s);
+    EXPECT_EQ(main->BaseCurrencyName, u"руб."_s);
+    EXPECT_TRUE(responder().messageTexts().contains(u"Обновление заказов с сервера успешно завершено."_s))
+        << responder().describe().toStdString();
+
+    // The mirror is current now: the next refresh asks no question.
+    standIn().reset();
+    seed(u"manager"_s, {u"id"_s, u"login"_s, u"pass"_s}, {{u"3"_s, u"anna"_s, u"pw-анна"_s}});
+    responder().reset();
+    main->action(u"ARefreshData"_s)->trigger();
+    EXPECT_EQ(commandsSent().first(), u"/admin/trader.php GET_LAST_UPDATE"_s);
+    EXPECT_FALSE(responder().messageTexts().contains(
+        u"Обнаружено изменение базы данных магазина на сервере, выполнить обновление?"_s));
+}
+
+TEST_F(DeskMainWindow, AWrongLoginOrPasswordIsSaidAsTheDeskWordsIt)
+{
+    signInAsAnna(u"wrong"_s);
+    start();
+    main->action(u"ARefreshData"_s)->trigger();
+    EXPECT_TRUE(responder().messageTexts().contains(u"Ошибка идентификации! Проверьте логин и пароль."_s))
+        << responder().describe().toStdString();
+    EXPECT_TRUE(main->action(u"ARefreshData"_s)->isEnabled()) << "the actions are back after the failure";
+}
+
+TEST_F(DeskMainWindow, DeleteActsOnlyOnTheLocalTabsAndAnEmptyListOffersOnlyRefreshAndNew)
+{
+    start();
+    sql(u"INSERT INTO archive_order (id, code, status, status_was, get_payment, payment_was, date_time) "
+        u"VALUES (1, 'A-1', 1, 1, 1, 1, '2026-12-01 10:00:00')"_s);
+    sql(u"INSERT INTO draft_order (folder, code) VALUES (1, 'D-1')"_s);
+    struct Case
+    {
+        int tab;
+        bool deleteOn;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        tabs()->setCurrentIndex(c.tab);
+        EXPECT_EQ(main->action(u"ASetStatusDel"_s)->isEnabled(), c.deleteOn) << "tab " << c.tab;
+        EXPECT_TRUE(main->action(u"ACopyOrder"_s)->isEnabled()) << "tab " << c.tab;
+    }
+    tabs()->setCurrentIndex(2); // no preliminary orders
+    for (const QString &name : {u"ASetStatusDel"_s, u"ACopyOrder"_s, u"ANewCopyOrder"_s, u"AArchiveUpdate"_s})
+        EXPECT_FALSE(main->action(name)->isEnabled()) << name.toStdString();
+    EXPECT_TRUE(main->action(u"ARefreshData"_s)->isEnabled());
+    EXPECT_TRUE(main->action(u"ANewOrder"_s)->isEnabled());
+    EXPECT_FALSE(main->findChild<QPushButton *>(u"BClose"_s)->isVisible()) << "a main window has no close button";
+}
+
+TEST_F(DeskMainWindow, TheFunctionKeysReachTheirActionsAndEscClosesNothing)
+{
+    start();
+    QList<QUrl> opened;
+    platform::setDesktopOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    int pickerRuns = 0;
+    main->setGoodsSelect([&pickerRuns] { ++pickerRuns; });
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QWidget *grid = testsupport::child<QWidget>(main.get(), "DBOrders");
+    grid->setFocus();
+
+    QTest::keyClick(grid, Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith(u"/help.html"_s)) << opened[0].toString().toStdString();
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_FALSE(responder().modals().isEmpty());
+    EXPECT_EQ(responder().modals().last().className, u"TFClient"_s);
+    QTest::keyClick(grid, Qt::Key_F3);
+    EXPECT_EQ(pickerRuns, 1);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(main->isVisible());
+    QTest::keyClick(grid, Qt::Key_F12);
+    EXPECT_FALSE(main->isVisible());
+    platform::setDesktopOpener({});
+}
+
+TEST_F(DeskMainWindow, ClosingWithUnsentStatusesAsksAndCancelKeepsTheDeskRunning)
+{
+    signInAsAnna();
+    start();
+    sql(u"INSERT INTO archive_order (id, code, status, status_was, get_payment, payment_was, date_time) "
+        u"VALUES (1, 'A-1', 3, 1, 1, 1, '2026-12-01 10:00:00')"_s);
+    responder().expectAnswer(platform::Answer::Cancel);
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(responder().messageTexts().contains(
+        u"Были установлены новые статусы для заказов, передать их на сервер?"_s));
+    responder().expectAnswer(platform::Answer::No);
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(standIn().requests().isEmpty()) << "No sends nothing";
+}
+
+TEST_F(DeskMainWindow, TheTableCheckRunsInProcessAndTheDeskStartsAgainOnItsTables)
+{
+    start();
+    sql(u"INSERT INTO draft_order (folder, code) VALUES (1, 'D-1')"_s);
+    main->ADBUtilExecute();
+    ASSERT_TRUE(db().isOpen()) << "connected again";
+    QSqlQuery drafts(db());
+    drafts.exec(u"SELECT code FROM draft_order"_s);
+    ASSERT_TRUE(drafts.next());
+    EXPECT_EQ(drafts.value(0).toString(), u"D-1"_s);
+    EXPECT_EQ(tabs()->currentIndex(), 0) << "the start-up pass ran again";
+    EXPECT_EQ(responder().messageTexts(), QStringList{});
+}
+
+TEST_F(DeskMainWindow, ASecondDeskOnTheSameTablesIsRefusedWithTheDatabaseMessage)
+{
+    start();
+    TFMain second(files);
+    second.setSplashDelay(0);
+    QSignalSpy started(&second, &TFMain::started);
+    second.show();
+    ASSERT_TRUE(started.wait(5000));
+    EXPECT_TRUE(responder().messageTexts().contains(u"База данных магазина уже открыта другой программой."_s))
+        << responder().describe().toStdString();
+    EXPECT_TRUE(db().isOpen()) << "the first desk keeps its tables";
+}
+
+TEST_F(DeskMainWindow, TheAboutBoxSaysWhatTheDeskIs)
+{
+    start();
+    auto *about = main->findChild<TFAbout *>();
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->windowTitle(), u"О программе"_s);
+    EXPECT_EQ(about->LVersion->text(), u"5.4.0"_s);
+    EXPECT_EQ(about->LEdition->text(), QString::number(vb::kBuildNumber));
+    EXPECT_TRUE(about->MNotice->toPlainText().startsWith(u"Korvex Shop Trader"_s)) << about->MNotice->toPlainText().toStdString();
+}
+
+} // namespace
