@@ -13,6 +13,7 @@
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
 #include "bench/ShopGenerator.h"
+#include "bench/BenchDeskPicker.h"
 #include "catalog/goods/GoodsBuffer.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
@@ -755,6 +756,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         over |= benchGoodsOfSection(db, tenThousand, all);
         over |= benchSections(db);
         over |= benchGoodsPage(db, shopDir, tenThousand, all);
+        over |= bench::benchDeskPicker(db, workDir, all);
     }
     core::db::closeShopDatabase(connection);
     std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"

@@ -85,6 +85,18 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
     return pick;
 }
 
+qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QString &shopAddress,
+                          const QString &layoutFolder)
+{
+    static platform::KeptWindow<TFGoodsSelect> kept;
+    TFGoodsSelect *window = kept.get([&] { return new TFGoodsSelect(owner, GoodsSelectVariant::Desk); });
+    window->setShop(shop);
+    window->setPreviewSite(shopAddress);
+    window->setLayoutFolder(layoutFolder);
+    const bool accepted = platform::Messages::runModal(window) == QDialog::Accepted;
+    return accepted ? window->FocusedGoodsId : 0;
+}
+
 core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop)
 {
     return [shop](QWidget *owner) -> qint64 {

@@ -50,6 +50,15 @@ struct GoodsPick
 // Runs the goods picker "Выбор товаров" modally.
 GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request = {});
 
+// The order desk's goods picker "Выбор товаров" over the desk's mirrored
+// catalogue in `shop`, with the preview of the focused goods' page on the
+// storefront at `shopAddress` (the connection's shop address); its layout, its
+// two check boxes and the pane's height are kept in `layoutFolder`'s
+// "FormDesign.ini". Runs modally; returns the focused goods' id when the user
+// took one with OK, else 0. Made on first use and kept, like Vendbase's picker.
+qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QString &shopAddress,
+                          const QString &layoutFolder);
+
 // The goods picker as the HTML editors' goods links use it: the goods under
 // the picker's cursor when the user took one, else 0.
 core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop);

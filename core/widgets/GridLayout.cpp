@@ -235,4 +235,20 @@ void WindowLayout::writeWidth(const QString &key, int width) const
         platform::IniFile(m_file).write(m_section, key, QString::number(width));
 }
 
+bool WindowLayout::readFlag(const QString &key, bool absent) const
+{
+    const QString value = m_file.isEmpty() ? QString() : platform::IniFile(m_file).read(m_section, key);
+    if (value.compare(u"True"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(u"False"_s, Qt::CaseInsensitive) == 0)
+        return false;
+    return absent;
+}
+
+void WindowLayout::writeFlag(const QString &key, bool value) const
+{
+    if (!m_file.isEmpty())
+        platform::IniFile(m_file).write(m_section, key, value ? u"True"_s : u"False"_s);
+}
+
 } // namespace core

@@ -70,6 +70,10 @@ public:
     int readWidth(const QString &key) const;
     void writeWidth(const QString &key, int width) const;
 
+    // A check box's state, "True" or "False"; `absent` when none is stored.
+    bool readFlag(const QString &key, bool absent) const;
+    void writeFlag(const QString &key, bool value) const;
+
 private:
     QString m_file;
     QString m_section;

@@ -1,4 +1,5 @@
 #include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/HtmlEditPage.h"
 
 #include "platform/Failure.h"
 
@@ -42,23 +43,6 @@ namespace {
 const auto kBusy = QStringLiteral("Область редактирования HTML занята предыдущей операцией.");
 const auto kTimeout = QStringLiteral("Область редактирования HTML не ответила вовремя.");
 const auto kLoadFailed = QStringLiteral("Не удалось открыть страницу в области редактирования HTML.");
-
-// Accepts only the loads the area starts itself; links, form posts, history and
-// frames inside the text load nothing, and no window opens.
-class HtmlEditPage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-    bool ownLoad = false;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &, NavigationType type, bool isMainFrame) override
-    {
-        return isMainFrame && ownLoad && type != NavigationTypeLinkClicked &&
-               type != NavigationTypeFormSubmitted && type != NavigationTypeBackForward;
-    }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-};
 
 // One profile for every area, kept in memory only: edited texts leave no cache
 // or cookies on disk.

@@ -44,6 +44,26 @@ void Documents::reset()
     m_records = QJsonArray();
 }
 
+// The storefront's goods page and description page, as the order desk's
+// preview shows them, unless a test scripted its own: a small page naming the
+// goods, with a link and a form that lead elsewhere on the site.
+bool Documents::servesGoodsPage(const httplib::Request &req, httplib::Response &res)
+{
+    const std::string path = req.matches[1];
+    if (path != "/goods.php" && path != "/descr.php")
+        return false;
+    std::string id = req.get_param_value("id");
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+        id = "0";
+    const std::string what = path == "/goods.php" ? "Goods page" : "Description";
+    res.set_content("<html><head><title>" + what + " " + id + "</title></head><body><h1>" + what + " " + id +
+                        "</h1><p><a id=\"next\" href=\"/goods.php?id=999999\">Next</a></p>"
+                        "<form action=\"/basket.php\" method=\"post\"><input type=\"submit\" id=\"buy\"></form>"
+                        "</body></html>",
+                    "text/html; charset=utf-8");
+    return true;
+}
+
 void Documents::serve(const httplib::Request &req, httplib::Response &res)
 {
     const bool viaProxy = req.target.rfind("http", 0) == 0;
@@ -66,6 +86,8 @@ void Documents::serve(const httplib::Request &req, httplib::Response &res)
         return;
     std::lock_guard guard(m_lock);
     const auto found = m_documents.find(req.matches[1]);
+    if (found == m_documents.end() && servesGoodsPage(req, res))
+        return;
     if (found == m_documents.end()) {
         res.status = 404;
         res.set_content("not found", "text/plain");

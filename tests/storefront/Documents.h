@@ -29,6 +29,7 @@ public:
 
 private:
     void serve(const httplib::Request &req, httplib::Response &res);
+    static bool servesGoodsPage(const httplib::Request &req, httplib::Response &res);
 
     struct Document
     {

@@ -1,5 +1,6 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 
+#include "catalog/goods/DeskGoodsQuery.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/widgets/DataGrid.h"
@@ -31,7 +32,8 @@ namespace {
 const QString kWindow = u"TFGoodsSelect"_s;
 } // namespace
 
-TFGoodsSelect::TFGoodsSelect(QWidget *parent) : QDialog(parent)
+TFGoodsSelect::TFGoodsSelect(QWidget *parent, GoodsSelectVariant variant)
+    : QDialog(parent), m_desk(variant == GoodsSelectVariant::Desk)
 {
     setObjectName(kWindow);
     setWindowTitle(u"Выбор товаров"_s);
@@ -50,7 +52,7 @@ TFGoodsSelect::TFGoodsSelect(QWidget *parent) : QDialog(parent)
     auto *rightBox = new QVBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);
     m_goods = new core::db::SqlGridModel(this);
-    m_goods->setColumns(catalog::goodsColumns());
+    m_goods->setColumns(m_desk ? catalog::deskGoodsColumns() : catalog::goodsColumns());
     m_goods->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
         return catalog::goodsRowStyleOf(model, row);
     });
@@ -63,27 +65,38 @@ TFGoodsSelect::TFGoodsSelect(QWidget *parent) : QDialog(parent)
     ESearch->setPlaceholderText(u"Поиск товара"_s);
     ESearch->setMaxLength(255);
     ESearch->installEventFilter(this);
-    rightBox->addWidget(DBGoods, 1);
-    rightBox->addWidget(ESearch);
+    if (m_desk) {
+        // The desk's search sits in a panel above the grid.
+        rightBox->addWidget(ESearch);
+        rightBox->addWidget(DBGoods, 1);
+    } else {
+        rightBox->addWidget(DBGoods, 1);
+        rightBox->addWidget(ESearch);
+    }
     m_splitter->addWidget(TVTopic);
     m_splitter->addWidget(right);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({260, 640});
-    skeleton.body()->addWidget(m_splitter, 1);
+    if (m_desk)
+        buildDeskParts(skeleton.body(), skeleton.buttonRow());
+    else
+        skeleton.body()->addWidget(m_splitter, 1);
 
-    PHow = new QWidget(this);
-    PHow->setObjectName(u"PHow"_s);
-    auto *howBox = new QHBoxLayout(PHow);
-    howBox->setContentsMargins(0, 0, 0, 0);
-    SEHow = new QSpinBox(PHow);
-    SEHow->setObjectName(u"SEHow"_s);
-    SEHow->setRange(1, 999999);
-    SEHow->setValue(1);
-    howBox->addWidget(new QLabel(u"Добавить в количестве: "_s, PHow));
-    howBox->addWidget(SEHow);
-    skeleton.buttonRow()->insertWidget(0, PHow);
-    PHow->hide();
+    if (!m_desk) {
+        PHow = new QWidget(this);
+        PHow->setObjectName(u"PHow"_s);
+        auto *howBox = new QHBoxLayout(PHow);
+        howBox->setContentsMargins(0, 0, 0, 0);
+        SEHow = new QSpinBox(PHow);
+        SEHow->setObjectName(u"SEHow"_s);
+        SEHow->setRange(1, 999999);
+        SEHow->setValue(1);
+        howBox->addWidget(new QLabel(u"Добавить в количестве: "_s, PHow));
+        howBox->addWidget(SEHow);
+        skeleton.buttonRow()->insertWidget(0, PHow);
+        PHow->hide();
+    }
     BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
     BCancel = skeleton.addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
 
@@ -104,6 +117,13 @@ TFGoodsSelect::TFGoodsSelect(QWidget *parent) : QDialog(parent)
     connect(ESearch, &QLineEdit::textEdited, this, [this] { m_search.restart(); });
 }
 
+TFGoodsSelect::~TFGoodsSelect() = default;
+
+QString TFGoodsSelect::layoutFolder() const
+{
+    return m_layoutFolder.isEmpty() ? m_shopFolder : m_layoutFolder;
+}
+
 void TFGoodsSelect::setShop(const core::OpenShop &shop)
 {
     m_db = shop.database;
@@ -113,10 +133,12 @@ void TFGoodsSelect::setShop(const core::OpenShop &shop)
 void TFGoodsSelect::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        const core::WindowLayout layout(m_shopFolder, kWindow);
+        const core::WindowLayout layout(layoutFolder(), kWindow);
         layout.loadGeometry(*this);
         layout.loadSplitter(u"PTree"_s, *m_splitter);
         layout.loadGrid(u"DBGoods"_s, *DBGoods);
+        if (m_desk)
+            loadDeskLayout();
     }
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -181,7 +203,8 @@ void TFGoodsSelect::QueryGoodsExecute()
         const platform::BusyCursor busy;
         core::DataGrid::HoldCurrent hold(DBGoods);
         if (!platform::guarded(this, [&] {
-                m_goods->setQuery(m_db, catalog::goodsInSectionSql(), {StartTopicId}, u"id"_s);
+                m_goods->setQuery(m_db, m_desk ? catalog::deskGoodsInSectionSql() : catalog::goodsInSectionSql(),
+                                  {StartTopicId}, u"id"_s);
             }))
             m_goods->clear();
         if (m_goods->rowCount() > 0) {
@@ -205,6 +228,8 @@ void TFGoodsSelect::StateGoodsExecute()
     } else {
         FocusedGoodsId = 0;
     }
+    if (m_desk)
+        deskGoodsState(StartTopicId > 0 ? row : -1);
 }
 
 void TFGoodsSelect::BOkClick()
@@ -280,11 +305,16 @@ void TFGoodsSelect::AFromDesignExecute()
 
 void TFGoodsSelect::done(int result)
 {
-    const core::WindowLayout layout(m_shopFolder, kWindow);
+    if (m_desk)
+        restoreMaximisedBeforeClosing();
+    const core::WindowLayout layout(layoutFolder(), kWindow);
     layout.saveGeometry(*this);
     layout.saveSplitter(u"PTree"_s, *m_splitter);
     layout.saveGrid(u"DBGoods"_s, *DBGoods);
-    PHow->hide();
+    if (m_desk)
+        saveDeskLayout();
+    if (PHow)
+        PHow->hide();
     QDialog::done(result);
     // The goods query lets go of the shop until the next opening; what the
     // caller reads stays as it was.

@@ -4,6 +4,11 @@
 // the selected section on the right (the shared grid over catalog/goods's
 // goods query), the code/name search below (catalog::GoodsSearch). Callers
 // reach it through catalog/ui/CatalogWindows.h.
+//
+// The order desk's variant (GoodsSelectVariant::Desk) lists the desk's
+// mirrored catalogue with its own columns (catalog/goods/DeskGoodsQuery.h),
+// has the search above the grid and no quantity panel, and adds the preview
+// of the focused goods' storefront page at the bottom (UnitGoodsSelectDesk.cpp).
 
 #include "catalog/goods/GoodsSearch.h"
 #include "core/shopdb/OpenShop.h"
@@ -12,6 +17,9 @@
 #include <QSqlDatabase>
 
 class QAction;
+class QHBoxLayout;
+class QVBoxLayout;
+class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -20,6 +28,11 @@ class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace platform {
+class PagePreview;
+class PreviewTimer;
+} // namespace platform
+
 namespace core {
 class DataGrid;
 namespace db {
@@ -27,11 +40,17 @@ class SqlGridModel;
 }
 } // namespace core
 
+enum class GoodsSelectVariant {
+    Shop, // Vendbase's picker over the shop's catalogue
+    Desk, // the order desk's picker over its mirror, with the page preview
+};
+
 class TFGoodsSelect : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFGoodsSelect(QWidget *parent = nullptr);
+    explicit TFGoodsSelect(QWidget *parent = nullptr, GoodsSelectVariant variant = GoodsSelectVariant::Shop);
+    ~TFGoodsSelect() override;
 
     // The shop whose goods are shown and whose "FormDesign.ini" keeps the layout.
     void setShop(const core::OpenShop &shop);
@@ -56,6 +75,18 @@ public:
     QMenu *PMGoods = nullptr;
     QAction *AFromDesign = nullptr;
 
+    // The order desk's variant only.
+    // The storefront's address (the connection's shop address as typed; it is
+    // normalised here) and the folder whose "FormDesign.ini" keeps the layout
+    // (the shop's folder when none is given).
+    void setPreviewSite(const QString &shopAddress);
+    void setLayoutFolder(const QString &folder);
+    // Replaces the preview's 500 ms timer (the picker owns it).
+    void setPreviewTimer(platform::PreviewTimer *timer);
+    // The address the preview shows next: "about:blank" or the page of the
+    // focused goods.
+    QString PreviewUrl = QStringLiteral("about:blank");
+
 public Q_SLOTS:
     void FormShow();
     void CreateSectionTreeExecute();
@@ -67,6 +98,8 @@ public Q_SLOTS:
     // Enter in the search edit.
     void ESearchKeyPress();
     void AFromDesignExecute();
+    // The preview's timer ran out (also run at once when CBPreview is clicked).
+    void TimerViewTimer();
 
 public:
     void done(int result) override;
@@ -77,6 +110,24 @@ protected:
 
 private:
     QTreeWidgetItem *nodeOf(qint64 topicId) const;
+    QString layoutFolder() const;
+    // The desk's parts: built once, their state loaded and saved with the layout.
+    void buildDeskParts(QVBoxLayout *body, QHBoxLayout *buttonRow);
+    void loadDeskLayout();
+    void saveDeskLayout();
+    void deskGoodsState(int row);
+    void restoreMaximisedBeforeClosing();
+
+    const bool m_desk;
+    QString m_layoutFolder;
+    QString m_previewSite;
+    QSplitter *SplitterBottom = nullptr;
+    QWidget *PView = nullptr;
+    platform::PagePreview *WebBrowser = nullptr;
+    QCheckBox *CBPreview = nullptr;
+    QCheckBox *CBGoodsPage = nullptr;
+    platform::PreviewTimer *TimerView = nullptr;
+    int m_paneHeight = 0;
 
     QSqlDatabase m_db;
     QString m_shopFolder;

@@ -1,0 +1,16 @@
+#pragma once
+
+// The order desk's goods picker on the large shop (the desk's mirror has the
+// catalogue tables with the same columns): opening the window and a search
+// per Enter, against the same statements stepped with the SQLite C API.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace bench {
+
+// `bigSection`: a section holding every goods. Returns true when a figure is
+// over its target.
+bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigSection);
+
+} // namespace bench

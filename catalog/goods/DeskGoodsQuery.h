@@ -1,0 +1,24 @@
+#pragma once
+
+// The goods of one section as the order desk's goods picker lists them from
+// its mirror of the storefront's catalogue: no currency names (the mirror
+// keeps no currencies), the supplier's name, and the desk's own columns.
+
+#include "core/sql/SqlGridModel.h"
+
+#include <QList>
+#include <QString>
+
+namespace catalog {
+
+// The goods placed in the section bound to :TOPIC, in the section's own order
+// (`topic_store.pos`), with the supplier's name as `prov_name` (goods without
+// a supplier included). Key column `id`; the colours of goodsRowStyleOf() apply.
+QString deskGoodsInSectionSql();
+
+// Its grid columns, in order: Артикул, Наименование, Статус ("Есть на
+// складе", ...), Цена, Распродажа, Кол-во, Ед.изм. (hidden), Поставщик|Цена,
+// Поставщик|Имя, "*" (shown on the site) and XML (hidden).
+QList<core::db::GridColumn> deskGoodsColumns();
+
+} // namespace catalog
