@@ -173,7 +173,10 @@ TEST_F(DeskArchive, DeleteLeavesPlacedOrdersAloneAndRemovesDrafts)
 TEST_F(DeskArchive, AnEditOfAnOrderAnotherManagerHoldsIsRefusedByTheStorefront)
 {
     // On the storefront: managers 7 (this desk's login) and 8; order 1 held by 8, order 2 by 7.
-    seed({{u"manager"_s, {{u"id"_s, u"name"_s, u"login"_s}, {{7, u"Петров"_s, u"petrov"_s}, {8, u"Сидоров"_s, u"sidorov"_s}}}},
+    // The managers' script signs the desk in by the manager's login and password.
+    seed({{u"manager"_s,
+           {{u"id"_s, u"name"_s, u"login"_s, u"pass"_s},
+            {{7, u"Петров"_s, u"petrov"_s, connection.password}, {8, u"Сидоров"_s, u"sidorov"_s, u"other"_s}}}},
           {u"archive_order"_s,
            {{u"id"_s, u"code"_s, u"manager_id"_s, u"status"_s, u"date_time"_s},
             {{1, u"S-1"_s, 8, 1, u"2024-05-01 10:00:00"_s}, {2, u"S-2"_s, 7, 1, u"2024-05-02 10:00:00"_s}}}}});

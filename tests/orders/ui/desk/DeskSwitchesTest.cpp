@@ -154,7 +154,9 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
          }},
         {"the customer commands on the managers' script, also after the catalogue opened from the editor",
          [&] {
-             seed({{u"client"_s,
+             // The managers' script signs the desk in by its manager's login and password.
+             seed({{u"manager"_s, {{u"id"_s, u"login"_s, u"pass"_s}, {{7, u"petrov"_s, connection.password}}}},
+                   {u"client"_s,
                     {{u"id"_s, u"login"_s, u"email"_s, u"reg_date"_s}, {{3, u"ivan"_s, u"i@x.ru"_s, u"2024-01-03"_s}}}}});
              send(u"TEST"_s); // a line in the request log before the catalogue opens
              const QStringList logBefore = channeltest::logLines(*view);
