@@ -77,6 +77,7 @@ TEST_F(DeskOrderHooks, AnotherManagersOrderIsRefusedAndTheDesksOwnEditComesBackE
         QTest::mouseClick(testsupport::child<QPushButton>(editor, "BSend"), Qt::LeftButton);
     });
     main->action(u"ACopyOrder"_s)->trigger();
+    EXPECT_EQ(responder().messageTexts(), QStringList()) << "the editor opens on the desk's tables";
     ASSERT_EQ(value(u"SELECT order_id || ':' || manager_id || ':' || folder FROM draft_order"_s), u"1:3:1"_s)
         << responder().describe().toStdString();
     tabs()->setCurrentIndex(1);
