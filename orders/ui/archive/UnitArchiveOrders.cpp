@@ -536,7 +536,10 @@ orders::reports::ReportSource ArchiveOrdersView::reportSource() const
 
 QString ArchiveOrdersView::title() const
 {
-    return kCaption;
+    // Messages take the caption of the window the panel lives in: the order
+    // file's own, or the order desk's main window.
+    const QString hostCaption = window() ? window()->windowTitle() : QString();
+    return hostCaption.isEmpty() ? kCaption : hostCaption;
 }
 
 void ArchiveOrdersView::AInitExecute()

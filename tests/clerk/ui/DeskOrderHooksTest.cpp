@@ -67,6 +67,7 @@ TEST_F(DeskOrderHooks, AnotherManagersOrderIsRefusedAndTheDesksOwnEditComesBackE
     responder().onModal([](QDialog *dialog) { dialog->accept(); });
     main->action(u"ASetStatusDelivery"_s)->trigger();
     EXPECT_EQ(responder().messageTexts(), QStringList{kRefusal});
+    EXPECT_EQ(responder().messages().value(0).caption, main->windowTitle()) << "the main window's caption";
     EXPECT_EQ(value(u"SELECT status FROM archive_order WHERE id = 2"_s), u"1"_s);
 
     // This desk's order: an edit copy saved to send, sent, and taken back.
