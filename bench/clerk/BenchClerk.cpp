@@ -1,0 +1,195 @@
+// The order desk's full catalogue mirror on loopback: the stand-in holds the
+// 19 mirrored tables of the large generated shop (100,000 goods), and the
+// desk reloads them all through its request channel in parts of 1125 rows.
+// Our side (reading the replies and writing the rows) is set against the raw
+// cost of the same work, measured in the same run: a pugixml parse of the very
+// replies received plus bare inserts of as many rows in one transaction
+// (bench/BareInsert.h). The longest stretch in which no pending events were let
+// through is printed too.
+//
+//   bench_clerk [--scale F] [--shop DIR]
+//
+// Targets: the whole mirror under 60 s; our side within 2x the raw cost;
+// events at least every 200 ms.
+#include "bench/BareInsert.h"
+#include "bench/BenchCommandLine.h"
+#include "bench/ShopGenerator.h"
+#include "clerk/DeskFiles.h"
+#include "clerk/DeskTables.h"
+#include "clerk/mirror/CatalogueMirror.h"
+#include "core/channel/RequestChannel.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/sql/Sql.h"
+#include "platform/Failure.h"
+#include "tests/storefront/client/StandIn.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double secondsOf(qint64 nanoseconds) { return double(nanoseconds) / 1e9; }
+
+// The generated shop's rows of one table as a seed of the stand-in's store.
+void seedTable(const testsupport::StandIn &standIn, const QSqlDatabase &shop, const QString &table)
+{
+    QSqlQuery query(shop);
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT * FROM \""_s + table + u'"'))
+        throw platform::Failure(u"cannot read "_s + table);
+    const QSqlRecord record = query.record();
+    QJsonArray columns;
+    for (int c = 0; c < record.count(); ++c)
+        columns.append(record.fieldName(c));
+    QJsonArray rows;
+    while (query.next()) {
+        QJsonArray row;
+        for (int c = 0; c < record.count(); ++c) {
+            const QVariant value = query.value(c);
+            row.append(value.isNull() ? QJsonValue() : QJsonValue(value.toString()));
+        }
+        rows.append(row);
+    }
+    const QJsonObject body{{u"tables"_s, QJsonObject{{table, QJsonObject{{u"columns"_s, columns}, {u"rows"_s, rows}}}}}};
+    const QByteArray reply = standIn.control("POST", "store/seed", QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (reply != "OK")
+        throw platform::Failure(u"the stand-in refused "_s + table + u": "_s + QString::fromUtf8(reply));
+}
+
+int run(const QString &folder, const bench::ScaleAndShop &options)
+{
+    QString shopDir = options.shop;
+    if (shopDir.isEmpty()) {
+        shopDir = folder + u"/shop"_s;
+        std::printf("generating the shop (scale %.3f)...\n", options.scale);
+        bench::createGeneratedShop(shopDir, bench::ShopScale::scaled(options.scale));
+    }
+
+    testsupport::StandInOptions standInOptions;
+    standInOptions.record = false;
+    testsupport::StandIn standIn(standInOptions);
+    if (!standIn.isRunning())
+        throw platform::Failure(u"the stand-in did not start: "_s + standIn.startError());
+    {
+        QSqlDatabase shop = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), u"generated"_s);
+        for (const QString &table : clerk::mirroredTables())
+            seedTable(standIn, shop, table);
+        shop = QSqlDatabase();
+        core::db::closeShopDatabase(u"generated"_s);
+    }
+    const QByteArray manager = R"({"tables":{"manager":{"columns":["id","login","pass"],"rows":[["3","anna","pw"]]}}})";
+    if (standIn.control("POST", "store/seed", manager) != "OK")
+        throw platform::Failure(u"no manager"_s);
+
+    const clerk::DeskFiles files = clerk::deskFilesIn(folder + u"/desk"_s, folder + u"/Vendclerk.ini"_s);
+    clerk::prepareDeskFolder(files, QString());
+    core::OpenShop desk = clerk::openDeskDatabase(files, u"desk"_s);
+
+    core::channel::RequestChannel channel(core::channel::ChannelPolicy::vendclerk());
+    channel.policy().askToRepeat = false;
+    channel.policy().showError = [](const QString &message) {
+        std::fprintf(stderr, "channel: %s\n", message.toUtf8().constData());
+    };
+    core::channel::ConnectionSettings connection;
+    connection.url = standIn.baseUrl();
+    connection.login = u"anna"_s;
+    connection.password = u"pw"_s;
+    channel.setConnectionSource([connection] { return connection; });
+
+    QElapsedTimer clock;
+    QElapsedTimer sinceEvents;
+    qint64 inSend = 0;
+    qint64 longestGap = 0;
+    QList<QByteArray> parts;
+    auto eventsPassed = [&] {
+        longestGap = std::max(longestGap, sinceEvents.nsecsElapsed());
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+    };
+    clerk::mirror::MirrorHooks hooks;
+    hooks.send = [&](const core::channel::Request &request) {
+        eventsPassed();
+        QElapsedTimer one;
+        one.start();
+        core::channel::Reply reply = channel.send(request); // its own event loop while it waits
+        inSend += one.nsecsElapsed();
+        if (request.fields.command == u"GET_TABLE_DATA"_s)
+            parts.append(reply.answerBytes);
+        sinceEvents.restart();
+        return reply;
+    };
+    hooks.progress = [&](qint64, qint64) { eventsPassed(); };
+    int partRows = 0;
+    hooks.partProgress = [&](int, int) {
+        // The desk lets events through from here at most every 50 ms.
+        if (++partRows % 256 == 0 && sinceEvents.nsecsElapsed() > 50'000'000)
+            eventsPassed();
+    };
+    std::printf("mirroring...\n");
+    clock.start();
+    sinceEvents.start();
+    const clerk::mirror::Outcome outcome = clerk::mirror::runMirror(desk.database, 1125, hooks);
+    const qint64 total = clock.nsecsElapsed();
+    if (outcome != clerk::mirror::Outcome::Reloaded)
+        throw platform::Failure(u"the mirror did not reload"_s);
+
+    // The raw cost of our side.
+    std::vector<bench::TableFill> fills;
+    qint64 rows = 0;
+    for (const QString &table : clerk::mirroredTables()) {
+        bench::TableFill fill;
+        fill.table = clerk::findDeskTable(table);
+        for (std::size_t c = 0; c < fill.table->columns.size(); ++c)
+            fill.columns.push_back(int(c));
+        QSqlQuery count = core::db::runSql(desk.database, u"SELECT count(*) FROM \""_s + table + u'"');
+        count.next();
+        fill.rows = count.value(0).toLongLong();
+        rows += fill.rows;
+        if (fill.rows > 0)
+            fills.push_back(fill);
+    }
+    clock.restart();
+    for (const QByteArray &part : parts) {
+        const qsizetype xml = part.indexOf('<');
+        pugi::xml_document doc;
+        doc.load_buffer(part.constData() + std::max<qsizetype>(xml, 0), std::size_t(part.size() - std::max<qsizetype>(xml, 0)));
+    }
+    const qint64 parse = clock.nsecsElapsed();
+    const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
+    const double raw = secondsOf(parse) + bare.total;
+    const double ours = secondsOf(total - inSend);
+
+    std::printf("rows %lld in %lld parts\n", static_cast<long long>(rows), static_cast<long long>(parts.size()));
+    std::printf("whole mirror %7.2f s   target < 60 s %s\n", secondsOf(total), secondsOf(total) < 60 ? "met" : "MISSED");
+    std::printf("our side     %7.2f s   raw (pugixml parse %.2f s + bare inserts %.2f s) %.2f s   ratio %.2f   "
+                "target <= 2 %s\n",
+                ours, secondsOf(parse), bare.total, raw, ours / raw, ours / raw <= 2 ? "met" : "MISSED");
+    std::printf("longest stretch without events %.0f ms   target <= 200 ms %s\n", double(longestGap) / 1e6,
+                longestGap <= 200'000'000 ? "met" : "MISSED");
+    desk.database = QSqlDatabase();
+    core::db::closeShopDatabase(u"desk"_s);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto options = bench::parseScaleAndShop(app.arguments(), "bench_clerk");
+    if (!options)
+        return 2;
+    return bench::runInTemporaryFolder([&](const QString &folder) { return run(folder, *options); });
+}
