@@ -48,6 +48,7 @@ using bench::msSince;
 
 void benchEditor(QSqlDatabase db); // orders/BenchEditor.cpp
 void benchReports(QSqlDatabase db, const QString &folder); // bench/orders/BenchReports.cpp
+int benchDeskGuard(QSqlDatabase db, const QString &folder); // bench/orders/BenchDeskGuard.cpp
 
 namespace {
 
@@ -379,7 +380,7 @@ int main(int argc, char **argv)
         bench::benchOrderSearch(db);
         benchEditor(db);
         benchReports(db, folder);
-        const int result = benchSync(folder, db) + benchCustomers(folder);
+        const int result = benchDeskGuard(db, folder) + benchSync(folder, db) + benchCustomers(folder);
         db = QSqlDatabase();
         core::db::closeShopDatabase(u"bench_orders"_s);
         return result;

@@ -4,6 +4,7 @@
 #include "clerk/DeskSettings.h"
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
+#include "clerk/ui/DeskOrderHooks.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/maintenance/TableCheck.h"
@@ -82,6 +83,7 @@ TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
     setCentralWidget(central);
 
     buildMenus();
+    clerk::bindDeskGoodsCatalogue(*this);
 }
 
 TFMain::~TFMain()
@@ -196,8 +198,9 @@ orders::sync::OrdersPolicy TFMain::deskPolicy()
     orders::sync::OrdersPolicy policy = orders::sync::OrdersPolicy::vendclerk(m_files.iniFile, m_files.folder);
     // Every order refresh brings the catalogue mirror up to date first.
     policy.beforeRefresh = [this] { AGetTablesExecute(); };
-    // The ownership guard (mayChangeOrders) and the desk's goods picker
-    // (editorGoodsPicker) are set here when the program has them.
+    // The ownership guard comes with the desk's policy; the editor's goods
+    // come from the desk's picker.
+    clerk::addDeskGoodsPicker(policy, *this);
     return policy;
 }
 

@@ -126,6 +126,8 @@ std::optional<ApplyMessage> applyResultMessage(const ApplyResult &r)
         return ApplyMessage{u"Ошибка формирования заказа! Заданного партнера не существует!"_s + tail, true};
     if (r.result == u"ErrorManager"_s)
         return ApplyMessage{u"Ошибка формирования заказа! Заданного менеджера не существует!"_s + tail, true};
+    if (r.result == u"ErrorManagerExists"_s)
+        return ApplyMessage{u"Ошибка формирования заказа! Заказ уже принят другим менеджером!"_s + tail, true};
     if (r.result == u"ErrorClient"_s)
         return ApplyMessage{u"Ошибка формирования заказа! Заданного покупателя не существует!"_s + tail, true};
     if (r.result == u"ErrorGoodsAbsent"_s)
@@ -138,38 +140,69 @@ std::optional<ApplyMessage> applyResultMessage(const ApplyResult &r)
     return std::nullopt;
 }
 
-void applyResult(QSqlDatabase db, const ApplyReply &reply, const ApplyResult &result)
+SentDrafts sentDrafts(const QSqlDatabase &db, const QList<qint64> &draftIds)
+{
+    SentDrafts sent;
+    QSqlQuery query = core::db::runSql(
+        db, u"SELECT id, COALESCE(order_id, 0) FROM draft_order WHERE id IN (SELECT value FROM json_each(?))"_s,
+        {archive::idListValue(draftIds)});
+    while (query.next())
+        sent.insert(query.value(0).toLongLong(), query.value(1).toLongLong());
+    return sent;
+}
+
+namespace {
+
+void removeSentDraft(QSqlDatabase &db, qint64 draftId)
+{
+    const QVariantList list{archive::idListValue({draftId})};
+    core::db::runSql(db, u"DELETE FROM draft_basket WHERE order_id IN (SELECT value FROM json_each(?))"_s, list);
+    core::db::runSql(db, u"DELETE FROM draft_client_field WHERE order_id IN (SELECT value FROM json_each(?))"_s, list);
+    core::db::runSql(db, u"DELETE FROM draft_order WHERE id IN (SELECT value FROM json_each(?))"_s, list);
+}
+
+} // namespace
+
+void applyResult(QSqlDatabase db, const ApplyReply &reply, const ApplyResult &result, const SentDrafts &sent)
 {
     const bool added = result.result == u"AddOK"_s;
     if (!added && result.result != u"EditOK"_s)
+        return;
+    // Only a draft of this request, and an edit only of the order that draft
+    // edits: a reply naming anything else must not remove local work.
+    if (!result.draftId || !sent.contains(*result.draftId))
+        return;
+    const qint64 edited = sent.value(*result.draftId);
+    if (!added && (edited <= 0 || result.orderId != edited))
         return;
     pugi::xml_node element = reply.document->document_element().first_child();
     for (int i = 0; element; element = element.next_sibling()) {
         if (element.type() == pugi::node_element && i++ == result.index)
             break;
     }
-    if (!element)
-        return;
-    core::db::Transaction transaction(db);
-    if (!added && result.orderId)
-        removePlacedOrders(db, {*result.orderId});
-    // An order the storefront sends under an id already here replaces it, so
-    // the draft is never left behind to be sent twice.
-    QList<qint64> ids;
-    for (pugi::xml_node row = element.child("ORDER").first_child(); row; row = row.next_sibling()) {
-        if (const auto id = wholeId(row.attribute("id").value()))
-            ids.append(*id);
+    try {
+        core::db::Transaction transaction(db);
+        if (element) {
+            if (!added)
+                removePlacedOrders(db, {edited});
+            // An order the storefront sends under an id already here replaces it.
+            QList<qint64> ids;
+            for (pugi::xml_node row = element.child("ORDER").first_child(); row; row = row.next_sibling()) {
+                if (const auto id = wholeId(row.attribute("id").value()))
+                    ids.append(*id);
+            }
+            removePlacedOrders(db, ids);
+            loadOrderSections(db, element);
+        }
+        removeSentDraft(db, *result.draftId);
+        transaction.commit();
+    } catch (...) {
+        // The storefront holds the order now: the draft goes all the same.
+        core::db::Transaction transaction(db);
+        removeSentDraft(db, *result.draftId);
+        transaction.commit();
+        throw;
     }
-    removePlacedOrders(db, ids);
-    loadOrderSections(db, element);
-    if (result.draftId) {
-        const QVariantList list{archive::idListValue({*result.draftId})};
-        core::db::runSql(db, u"DELETE FROM draft_basket WHERE order_id IN (SELECT value FROM json_each(?))"_s, list);
-        core::db::runSql(db, u"DELETE FROM draft_client_field WHERE order_id IN (SELECT value FROM json_each(?))"_s,
-                         list);
-        core::db::runSql(db, u"DELETE FROM draft_order WHERE id IN (SELECT value FROM json_each(?))"_s, list);
-    }
-    transaction.commit();
 }
 
 } // namespace orders::sync

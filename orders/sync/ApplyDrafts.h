@@ -5,6 +5,7 @@
 // order written in a transaction of its own.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -51,7 +52,8 @@ struct ApplyReply
 ApplyReply readApplyReply(const QByteArray &bytes);
 
 // The message a result shows (title: the archive's caption); nothing for a
-// result the archive does not know.
+// result the archive does not know. "ErrorManagerExists" (an order that
+// another manager has accepted) comes only from the order desk's script.
 struct ApplyMessage
 {
     QString text;
@@ -59,10 +61,20 @@ struct ApplyMessage
 };
 std::optional<ApplyMessage> applyResultMessage(const ApplyResult &result);
 
-// Writes one result, in one transaction: for "AddOK" and "EditOK" the order as
-// the storefront now stores it replaces any local copy (and for "EditOK" the
-// order it edited), and the draft goes; other results change nothing. Throws
-// platform::Failure on an SQL error (nothing written then).
-void applyResult(QSqlDatabase db, const ApplyReply &reply, const ApplyResult &result);
+// The drafts one request sends: each draft's id and the placed order it edits
+// (0 for a new order), read before sending.
+using SentDrafts = QHash<qint64, qint64>;
+SentDrafts sentDrafts(const QSqlDatabase &db, const QList<qint64> &draftIds);
+
+// Writes one result. For "AddOK" and "EditOK" the order as the storefront now
+// stores it replaces any local copy (and for "EditOK" the order it edited),
+// and the draft goes, in one transaction; other results change nothing.
+// A result is taken only for a draft this request sent, and "EditOK" only
+// with the `order_id` that draft edits: anything else changes nothing here.
+// Once the storefront has taken the order, its draft goes even when the rows
+// it sent back cannot be written (the next refresh brings them), so a second
+// send cannot place the order twice: that failure is then thrown as
+// platform::Failure after the draft was removed.
+void applyResult(QSqlDatabase db, const ApplyReply &reply, const ApplyResult &result, const SentDrafts &sent);
 
 } // namespace orders::sync

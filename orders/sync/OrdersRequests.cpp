@@ -1,5 +1,7 @@
 #include "orders/sync/OrdersRequests.h"
 
+#include "orders/sync/ManagerGuard.h"
+
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +47,9 @@ OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &prog
     policy.editorConverts = false;
     policy.editorScrollBox = true;
     policy.reportsFolder = QDir(programFolder).filePath(u"FR"_s);
+    policy.mayChangeOrders = [iniFile](const QSqlDatabase &db, const QList<qint64> &ids) {
+        return deskOwnershipRefusal(db, ids, iniFile);
+    };
     policy.archiveCloseButton = false;
     policy.archiveDeletesPlaced = false;
     policy.archiveResetsChannel = false;

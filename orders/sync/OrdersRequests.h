@@ -7,6 +7,7 @@
 #include "core/channel/RequestChannel.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -25,9 +26,10 @@ struct OrdersPolicy
     // The INI file whose [ArchiveOrders] keeps the date window: the shop's
     // "Shop.ini" in Vendbase, the program's own INI file in the order desk.
     QString settingsFile;
-    // Asked before a status, payment or edit action with the orders it would
-    // change; false stops the action. Unset: every order may be changed.
-    std::function<bool(const QList<qint64> &ids)> mayChangeOrders;
+    // Asked before a status, payment or edit action with every order it would
+    // change: a text refuses the whole action (shown as an error, nothing
+    // changed), an empty text lets it go on. Unset: every order may be changed.
+    std::function<QString(const QSqlDatabase &db, const QList<qint64> &ids)> mayChangeOrders;
     // The program's other switches (editor, search, reports, customers) follow,
     // each feature's in a block of its own.
 
@@ -80,7 +82,9 @@ struct OrdersPolicy
     static OrdersPolicy vendbase(const QString &shopFolder);
     // The order desk: every request on its one script, its own INI file and
     // templates, no manager block (the storefront knows the signed-in
-    // manager), amounts taken as entered, the channel left as it is.
+    // manager), amounts taken as entered, the channel left as it is; the
+    // orders another manager accepted are out of reach ([Main] ManagerID of
+    // the INI file, read at every check).
     static OrdersPolicy vendclerk(const QString &iniFile, const QString &programFolder);
 };
 

@@ -11,7 +11,9 @@
 //   removes the order with its lines and fields.
 // APPLY_ORDERS_UPDATE     the drafts' document; per order "AddOK"/"EditOK" with
 //   the stored order, or the error the store can tell (unknown partner,
-//   manager or customer; absent goods unless error_ignore; more than the stock).
+//   manager or customer; absent goods unless error_ignore; more than the stock;
+//   with a "login" part, as the managers' script gets it, an edit of an order
+//   another manager accepted: "ErrorManagerExists").
 // SAVE_ORDER_NOTE         values: the order id; "SomeData.xml" the note.
 // GET_CLIENT_FIELDS       values "order_id=N&client_id=M"; FIELDS: the customer's
 //   login (-3), e-mail (-2) and category (-1) from `client` and one row per
@@ -383,7 +385,22 @@ std::string resultElement(const std::string &result, const Attributes &order, co
            "</ORDER>";
 }
 
-std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode)
+// The manager script's caller holds this placed order unless it is free or
+// accepted by the manager whose login the request carries.
+bool heldByAnotherManager(sqlite3 *db, const std::string &orderId, const std::string &login)
+{
+    Statement owner(db, "SELECT COALESCE(o.manager_id, 0), (SELECT m.id FROM manager AS m WHERE m.login = ?) "
+                        "FROM archive_order AS o WHERE o.id = ?");
+    owner.bind(1, login);
+    owner.bind(2, std::stoll(orderId));
+    if (!owner.step())
+        return false;
+    const long long holder = sqlite3_column_int64(owner.get(), 0);
+    return holder > 0 && (sqlite3_column_type(owner.get(), 1) == SQLITE_NULL ||
+                          sqlite3_column_int64(owner.get(), 1) != holder);
+}
+
+std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode, const std::optional<std::string> &login)
 {
     const Attributes order = attributesOf(orderNode);
     const std::string code = attribute(order, "code");
@@ -395,6 +412,10 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode)
         if (!id.empty() && id != "0" && (!isDigitsText(id) || !rowExists(db, table, id)))
             return resultElement(result, order, code);
     }
+    // Only the managers' script sends a login: it guards the orders they accepted.
+    const std::string edited = attribute(order, "order_id");
+    if (login && isDigitsText(edited) && edited != "0" && heldByAnotherManager(db, edited, *login))
+        return resultElement("ErrorManagerExists", order, code);
     std::vector<Attributes> lines;
     for (pugi::xml_node goods = orderNode.child("STORE").child("GOODS"); goods; goods = goods.next_sibling("GOODS")) {
         const Attributes line = attributesOf(goods);
@@ -469,9 +490,14 @@ Reply applyOrders(const Call &call, State &state)
     if (!document.load_string(decodeWin1251(call.someData).c_str()) ||
         std::string(document.document_element().name()) != "KORVEXSHOP")
         return countedOrders(store, "APPLY_ORDERS_UPDATE", Reply{"PHP_ERROR Wrong document"});
+    std::optional<std::string> login;
+    for (const Part &part : *call.parts) {
+        if (part.name == "login")
+            login = decodeWin1251(part.content);
+    }
     std::string results;
     for (pugi::xml_node order = document.document_element().child("ORDER"); order; order = order.next_sibling("ORDER"))
-        results += applyOne(store.store.database(), order);
+        results += applyOne(store.store.database(), order, login);
     return countedOrders(store, "APPLY_ORDERS_UPDATE", zipResultReply("<RESULT>" + results + "</RESULT>"));
 }
 

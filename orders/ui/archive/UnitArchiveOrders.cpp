@@ -545,7 +545,10 @@ orders::reports::ReportSource ArchiveOrdersView::reportSource() const
 
 QString ArchiveOrdersView::title() const
 {
-    return kCaption;
+    // Messages take the caption of the window the panel lives in: the order
+    // file's own, or the order desk's main window.
+    const QString hostCaption = window() ? window()->windowTitle() : QString();
+    return hostCaption.isEmpty() ? kCaption : hostCaption;
 }
 
 void ArchiveOrdersView::AInitExecute()
@@ -742,12 +745,23 @@ bool ArchiveOrdersView::prepareSelection()
     return true;
 }
 
+bool ArchiveOrdersView::ordersMayChange(const QList<qint64> &ids)
+{
+    if (!m_policy.mayChangeOrders)
+        return true;
+    const QString refusal = m_policy.mayChangeOrders(m_shop.database, ids);
+    if (refusal.isEmpty())
+        return true;
+    platform::Messages::error(this, refusal, title());
+    return false;
+}
+
 QList<qint64> ArchiveOrdersView::confirmedNoteChange()
 {
     if (TCOrders->currentIndex() != archive::PlacedTab || !prepareSelection())
         return {};
     const QList<qint64> ids = DBOrders->selectedKeys();
-    if (m_policy.mayChangeOrders && !m_policy.mayChangeOrders(ids))
+    if (!ordersMayChange(ids))
         return {};
     if (!m_sendNote)
         m_sendNote = new TFOrderSendNote(this);
@@ -785,7 +799,11 @@ void ArchiveOrdersView::ASetStatusDelExecute()
         return;
     const QList<qint64> ids = DBOrders->selectedKeys();
     if (TCOrders->currentIndex() == archive::PlacedTab) {
-        if (m_policy.mayChangeOrders && !m_policy.mayChangeOrders(ids))
+        if (!m_policy.archiveDeletesPlaced) {
+            AOrdersRefreshExecute();
+            return;
+        }
+        if (!ordersMayChange(ids))
             return;
         archive::markOrdersDeleted(m_shop.database, ids);
     } else {
@@ -968,8 +986,9 @@ void ArchiveOrdersView::ASendOrdersExecute()
     }
     if (!m_log)
         return;
-    const QByteArray document =
-        osync::applyDocument(m_shop.database, QOrders->keys(), QString::fromLatin1(vb::kVersionText));
+    const QList<qint64> drafts = QOrders->keys();
+    const osync::SentDrafts sent = osync::sentDrafts(m_shop.database, drafts);
+    const QByteArray document = osync::applyDocument(m_shop.database, drafts, QString::fromLatin1(vb::kVersionText));
     AButtonDisableExecute();
     const core::channel::Reply reply = m_log->channel().send(osync::applyOrdersRequest(m_policy, document));
     if (!requestOk(reply.errorCode))
@@ -982,7 +1001,7 @@ void ArchiveOrdersView::ASendOrdersExecute()
         throw;
     }
     for (const osync::ApplyResult &result : results.results) {
-        platform::guarded(this, [&] { osync::applyResult(m_shop.database, results, result); }, title());
+        platform::guarded(this, [&] { osync::applyResult(m_shop.database, results, result, sent); }, title());
         if (const auto message = osync::applyResultMessage(result)) {
             if (message->error)
                 platform::Messages::error(this, message->text, title());

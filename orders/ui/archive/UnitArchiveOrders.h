@@ -113,6 +113,9 @@ public:
     bool locateOrder(qint64 id);
     void followCurrentOrder();
     void takeChannelBack();
+    // The program's ownership rule on the orders an action would change: false
+    // (after the refusal was shown) stops the action.
+    bool ordersMayChange(const QList<qint64> &ids);
     // The order list as it stands, for the reports: the tab, the statement as
     // listed (filters and order applied) and the current order.
     orders::reports::ReportSource reportSource() const;

@@ -64,7 +64,7 @@ public:
             return;
         }
         const qint64 placed = m_view.currentOrderId();
-        if (placed == 0)
+        if (placed == 0 || !m_view.ordersMayChange({placed}))
             return;
         const QSqlDatabase db = m_view.shop().database;
         editor::DraftKind kind = editor::DraftKind::EditCopy;

@@ -211,9 +211,13 @@ void TFOrderEdit::loadOrder()
     {
         const QSignalBlocker quiet(DBManager);
         DBManager->clear();
-        for (const editor::OrderManager &manager : editor::orderManagers(m_shop.database))
-            DBManager->addItem(manager.name, manager.id);
-        DBManager->setCurrentIndex(DBManager->findData(order->managerId));
+        // Without the manager block (the order desk) there is no manager list
+        // to offer, and the desk's tables hold none.
+        if (m_policy.editorManagerBlock) {
+            for (const editor::OrderManager &manager : editor::orderManagers(m_shop.database))
+                DBManager->addItem(manager.name, manager.id);
+            DBManager->setCurrentIndex(DBManager->findData(order->managerId));
+        }
     }
     ECode->setText(order->code);
     DTDate->setDate(order->dateTime.date());

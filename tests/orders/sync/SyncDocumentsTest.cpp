@@ -150,8 +150,10 @@ TEST_F(SyncDocuments, TheDraftsDocumentListsEveryColumnLinesWithSumsAndFields)
 
 TEST_F(SyncDocuments, ApplyResultsReplaceTheirOrdersAndTakeTheDraftAway)
 {
+    // Draft 1 edits order 70; draft 2 is a new order.
     for (qint64 draft : {1, 2}) {
-        ASSERT_TRUE(insertRow(db, u"draft_order"_s, {{u"id"_s, draft}, {u"folder"_s, 1}}));
+        ASSERT_TRUE(insertRow(db, u"draft_order"_s,
+                              {{u"id"_s, draft}, {u"folder"_s, 1}, {u"order_id"_s, draft == 1 ? 70 : 0}}));
         ASSERT_TRUE(insertRow(db, u"draft_basket"_s, {{u"id"_s, draft}, {u"order_id"_s, draft}, {u"store_id"_s, 1}}));
     }
     ASSERT_TRUE(placedOrder(db, 70, 1, 1));
@@ -165,7 +167,7 @@ TEST_F(SyncDocuments, ApplyResultsReplaceTheirOrdersAndTakeTheDraftAway)
         "<ORDER result=\"Later\" id=\"9\"/></RESULT>");
     ASSERT_EQ(reply.results.size(), 4);
     for (const ApplyResult &result : reply.results)
-        applyResult(db, reply, result);
+        applyResult(db, reply, result, sentDrafts(db, {1, 2}));
     EXPECT_EQ(column(db, u"SELECT id || ':' || code FROM archive_order ORDER BY id"_s),
               (QVariantList{u"71:E-71"_s, u"80:N-80"_s}));
     EXPECT_EQ(column(db, u"SELECT id FROM archive_basket"_s), QVariantList{710});

@@ -1,0 +1,32 @@
+#include "clerk/ui/DeskOrderHooks.h"
+
+#include "catalog/ui/CatalogWindows.h"
+#include "clerk/ui/UnitMain.h"
+#include "core/channel/ui/UnitConnectParam.h"
+
+namespace clerk {
+namespace {
+
+// The picker opened over the desk's database, previewing pages of the shop
+// address as the connection has it now (the user may change it between two
+// openings); its layout goes into the program folder's "FormDesign.ini".
+qint64 runDeskPicker(QWidget *owner, TFMain &main, const core::OpenShop &shop)
+{
+    return catalog::selectGoodsForDesk(owner, shop, main.connectParam()->settings().url, main.files().folder);
+}
+
+} // namespace
+
+void addDeskGoodsPicker(orders::sync::OrdersPolicy &policy, TFMain &main)
+{
+    policy.editorGoodsPicker = [&main](QWidget *owner, const core::OpenShop &shop) {
+        return runDeskPicker(owner, main, shop);
+    };
+}
+
+void bindDeskGoodsCatalogue(TFMain &main)
+{
+    main.setGoodsSelect([&main] { runDeskPicker(&main, main, main.shop()); });
+}
+
+} // namespace clerk
