@@ -92,12 +92,13 @@ TEST_F(DeskMainWindow, TheRefreshMirrorsTheCatalogueFirstThenComparesTheOrdersAl
     EXPECT_TRUE(responder().messageTexts().contains(u"Обновление заказов с сервера успешно завершено."_s))
         << responder().describe().toStdString();
 
-    // The mirror is current now: the next refresh asks no question.
-    standIn().reset();
-    seed(u"manager"_s, {u"id"_s, u"login"_s, u"pass"_s}, {{u"3"_s, u"anna"_s, u"pw-анна"_s}});
+    // The mirror is current now: the next refresh asks no question. (The
+    // stand-in keeps its store: a reset would move its watermark.)
+    const qsizetype sentBefore = commandsSent().size();
     responder().reset();
     main->action(u"ARefreshData"_s)->trigger();
-    EXPECT_EQ(commandsSent().first(), u"/admin/trader.php GET_LAST_UPDATE"_s);
+    ASSERT_GT(commandsSent().size(), sentBefore);
+    EXPECT_EQ(commandsSent().at(sentBefore), u"/admin/trader.php GET_LAST_UPDATE"_s);
     EXPECT_FALSE(responder().messageTexts().contains(
         u"Обнаружено изменение базы данных магазина на сервере, выполнить обновление?"_s));
 }
