@@ -1,5 +1,6 @@
 #include "exchange/kx5/Kx5Import.h"
 
+#include "core/shopdb/Counters.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/Transaction.h"
 #include "exchange/kx5/Kx5Values.h"
@@ -28,42 +29,6 @@ QHash<qint64, qint64> linkMap(const profiles::LinkList &lines)
         map.insert(line.incomingId, line.existingId);
     return map;
 }
-
-// The named counters the run takes numbers from, read once and written once
-// at the end, inside the run's transaction.
-class Counters
-{
-public:
-    explicit Counters(sqlite3 *handle) : m_handle(handle) {}
-
-    int next(const QString &name)
-    {
-        auto found = m_values.find(name);
-        if (found == m_values.end()) {
-            RawStatement read(m_handle, u"SELECT COALESCE(key_value, 0) FROM \"values\" WHERE key_name = ?"_s);
-            read.bindText(1, name);
-            if (!read.next())
-                throw platform::Failure(u"Счетчик %1 не найден в таблице values."_s.arg(name));
-            found = m_values.insert(name, int(sqlite3_column_int64(read.get(), 0)));
-        }
-        return ++*found;
-    }
-
-    void store()
-    {
-        RawStatement write(m_handle, u"UPDATE \"values\" SET key_value = ? WHERE key_name = ?"_s);
-        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
-            write.reset();
-            write.bindInteger(1, it.value());
-            write.bindText(2, it.key());
-            write.next();
-        }
-    }
-
-private:
-    sqlite3 *m_handle;
-    QHash<QString, int> m_values;
-};
 
 struct Placement
 {
@@ -388,7 +353,7 @@ private:
     const CatalogAid &m_aid;
     const Kx5ImportHooks &m_hooks;
     sqlite3 *m_handle;
-    Counters m_counters;
+    core::db::BatchedCounters m_counters;
     PendingFiles m_pending;
     IconImporter m_icons;
     QString m_files;

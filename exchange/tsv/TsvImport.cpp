@@ -3,6 +3,7 @@
 #include "core/base/SharedRoutines.h"
 #include "core/pictures/IconSettings.h"
 #include "core/shopdb/TreeTable.h"
+#include "core/shopdb/Counters.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/Transaction.h"
 #include "exchange/common/Numbers.h"
@@ -57,42 +58,6 @@ QString nativePicturePath(const QString &path)
     native.replace(u'\\', u'/');
     return native;
 }
-
-// The named counters the run takes positions from: read once, written once
-// before the commit.
-class TsvCounters
-{
-public:
-    explicit TsvCounters(sqlite3 *handle) : m_handle(handle) {}
-
-    qint64 next(const QString &name)
-    {
-        auto found = m_values.find(name);
-        if (found == m_values.end()) {
-            RawStatement read(m_handle, u"SELECT COALESCE(key_value, 0) FROM \"values\" WHERE key_name = ?"_s);
-            read.bindText(1, name);
-            if (!read.next())
-                throw platform::Failure(u"Счетчик %1 не найден в таблице values."_s.arg(name));
-            found = m_values.insert(name, sqlite3_column_int64(read.get(), 0));
-        }
-        return ++*found;
-    }
-
-    void store()
-    {
-        RawStatement write(m_handle, u"UPDATE \"values\" SET key_value = ? WHERE key_name = ?"_s);
-        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
-            write.reset();
-            write.bindInteger(1, it.value());
-            write.bindText(2, it.key());
-            write.next();
-        }
-    }
-
-private:
-    sqlite3 *m_handle;
-    QHash<QString, qint64> m_values;
-};
 
 struct LineValues
 {
@@ -742,7 +707,7 @@ private:
     const TsvImportRequest &r;
     sqlite3 *m_handle;
     RunPlan m_plan;
-    TsvCounters m_counters;
+    core::db::BatchedCounters m_counters;
     core::pictures::IconSettings m_icon;
     TsvImportResult m_result;
     qint64 m_firstNewGoods = 0;
