@@ -3,6 +3,7 @@
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/widgets/MakerLinks.h"
 #include "crawl/ui/CrawlIcons.h"
 #include "crawl/ui/UnitProfileEdit.h"
 #include "platform/IniFile.h"
@@ -46,7 +47,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kProgramTitle = u"Korvex Shop Spider"_s;
-const QString kMakerSite = u"https://korvex.example/"_s;
 const QString kSystemSection = u"System"_s;
 
 platform::IniFile crawlIni()
@@ -205,7 +205,7 @@ void TFMain::buildWindow()
     m_versionLabel->setObjectName(u"LVersion"_s);
     m_buildLabel = new QLabel(u"Сборка №: "_s, aboutPage);
     m_buildLabel->setObjectName(u"LBuild"_s);
-    auto *site = new QLabel(u"<a href=\"%1\">%1</a>"_s.arg(kMakerSite), aboutPage);
+    auto *site = new QLabel(u"<a href=\"%1\">%1</a>"_s.arg(core::kHomeSite), aboutPage);
     site->setObjectName(u"LSite"_s);
     site->setTextFormat(Qt::RichText);
     site->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -3,6 +3,7 @@
 #include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/widgets/MakerLinks.h"
 #include "core/widgets/UnitAbout.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -40,23 +41,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The maker's site and its support page.
-const QString kAgentHomeSite = u"https://korvex.example/"_s;
-const QString kAgentSupportPage = u"https://korvex.example/support/"_s;
-
-void openAgentDocument(const QString &name)
-{
-    const QString path = QDir(platform::Paths::dataDir()).filePath(name);
-    if (!QFileInfo(path).isFile())
-        throw platform::Failure(
-            u"Не найден файл \"%1\". Переустановите программу."_s.arg(QDir::toNativeSeparators(path)));
-    platform::openWithDesktop(QUrl::fromLocalFile(path));
-}
-
-} // namespace
 
 TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidget *parent)
     : QMainWindow(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
@@ -360,22 +344,22 @@ void TFMain::AAboutExecute()
 
 void TFMain::AHelpExecute()
 {
-    platform::guarded(this, [] { openAgentDocument(u"help.html"_s); });
+    platform::guarded(this, [] { core::openDataDocument(core::kHelpFile); });
 }
 
 void TFMain::ALicenseExecute()
 {
-    platform::guarded(this, [] { openAgentDocument(u"license.html"_s); });
+    platform::guarded(this, [] { core::openDataDocument(core::kLicenseFile); });
 }
 
 void TFMain::ASiteExecute()
 {
-    platform::openWithDesktop(QUrl(kAgentHomeSite));
+    core::openMakerPage(core::kHomeSite);
 }
 
 void TFMain::ASupportExecute()
 {
-    platform::openWithDesktop(QUrl(kAgentSupportPage));
+    core::openMakerPage(core::kSupportPage);
 }
 
 void TFMain::showEvent(QShowEvent *event)
