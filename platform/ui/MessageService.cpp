@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -251,7 +252,12 @@ QString qtFilter(const QString &filter)
             if (mask == "*.*"_L1)
                 mask = u"*"_s;
         }
-        filters.append(parts.at(i) + " ("_L1 + masks.join(u' ') + u')');
+        // A caption that already ends with its patterns ("Текст (*.txt)") keeps
+        // its words only: Qt shows the patterns it is given after them.
+        QString caption = parts.at(i);
+        static const QRegularExpression trailingPatterns(u"\\s*\\([^()]*\\*[^()]*\\)\\s*$"_s);
+        caption.remove(trailingPatterns);
+        filters.append(caption + " ("_L1 + masks.join(u' ') + u')');
     }
     return filters.join(";;"_L1);
 }

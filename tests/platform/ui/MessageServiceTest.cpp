@@ -216,6 +216,11 @@ TEST(MessageService, PipeFiltersBecomeQtFilters)
         {u"*.zip|*.zip"_s, u"*.zip (*.zip)"_s},
         {u"Картинки|*.jpg;*.gif|Все файлы|*.*"_s, u"Картинки (*.jpg *.gif);;Все файлы (*)"_s},
         {u"Архивы (*.zip);;Все (*)"_s, u"Архивы (*.zip);;Все (*)"_s}, // already Qt's form
+        // A caption that names its patterns itself shows them once; other
+        // brackets of the caption stay.
+        {u"Текстовые файлы (разделитель - табуляция) (*.txt)|*.txt"_s,
+         u"Текстовые файлы (разделитель - табуляция) (*.txt)"_s},
+        {u"All (*.txt;*.xls)|*.txt;*.xls"_s, u"All (*.txt *.xls)"_s},
         {QString(), QString()},
     };
     for (const auto &[pipe, qt] : cases)
