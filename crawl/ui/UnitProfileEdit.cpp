@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,11 @@ core::DataGrid *resultGrid(QWidget *parent, const char *name, QAbstractItemModel
     // The shared grid's look over the parser's rows, which never were a table.
     grid->setModel(model);
     grid->horizontalHeader()->setDefaultSectionSize(96);
+    // Before the first test run the columns are empty: each still gets room for
+    // its whole title ("Партнесркий процент" is wider than the default width).
+    for (int column = 0; column < model->columnCount(); ++column)
+        grid->setColumnWidth(column, std::max(grid->columnWidth(column),
+                                              grid->horizontalHeader()->sectionSizeHint(column)));
     return grid;
 }
 

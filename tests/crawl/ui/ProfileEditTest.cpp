@@ -8,10 +8,12 @@
 #include "platform/Xml.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -217,6 +219,24 @@ TEST_F(ProfileEditTest, TheTestRunParsesTheFieldsAsTheyStandWithoutChangingThePr
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].caption, u"Настройки профайла"_s);
     EXPECT_TRUE(responder().messages()[0].text.contains(u"для обновления курса валют!"_s));
+}
+
+TEST_F(ProfileEditTest, EmptyResultGridsShowWholeColumnTitles)
+{
+    writeStore(1);
+    start();
+    responder().reset();
+    responder().onModal([&](QDialog *) {
+        for (const char *name : {"DGMain", "DGCurr"}) {
+            auto *grid = testsupport::child<QTableView>(editor(), name);
+            ASSERT_GT(grid->model()->columnCount(), 0) << name;
+            for (int column = 0; column < grid->model()->columnCount(); ++column)
+                EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+                    << name << " column " << column;
+        }
+        click(editor(), "BCancel");
+    });
+    main->BEditClick();
 }
 
 } // namespace
