@@ -209,6 +209,7 @@ void TFProfileEdit::buildPricePage(QWidget *page)
 
     auto *columns = new QGroupBox(u"Последовательность колонок"_s, page);
     auto *columnsLayout = new QVBoxLayout(columns);
+    const size_t firstRow = m_columns.size();
     columnsLayout->addWidget(columnRow(columns, u"Артикул:"_s, "Code", &F::code, true, 1000));
     columnsLayout->addWidget(columnRow(columns, u"Количество:"_s, "How", &F::how, false, INT_MAX));
     columnsLayout->addWidget(columnRow(columns, u"Состояние:"_s, "Active", &F::active, false, 1000));
@@ -217,6 +218,13 @@ void TFProfileEdit::buildPricePage(QWidget *page)
     columnsLayout->addWidget(columnRow(columns, u"Цена поставщика:"_s, "ProvPrice", &F::provPrice, false, 1000));
     columnsLayout->addWidget(columnRow(columns, u"Цена базовая:"_s, "Price", &F::price, false, 1000));
     columnsLayout->addWidget(columnRow(columns, u"Цена распродажи:"_s, "DiscPrice", &F::discPrice, false, 1000));
+    // The quantity's column may be any number, so its box is wider: all boxes
+    // take its width and stand in one line.
+    int spinWidth = 0;
+    for (size_t i = firstRow; i < m_columns.size(); ++i)
+        spinWidth = std::max(spinWidth, m_columns[i].spin->sizeHint().width());
+    for (size_t i = firstRow; i < m_columns.size(); ++i)
+        m_columns[i].spin->setMinimumWidth(spinWidth);
 
     auto *rules = new QWidget(page);
     m_activeHowNotNull =

@@ -7,6 +7,7 @@
 #include "crawl/ui/UnitProfileEdit.h"
 #include "platform/Xml.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -233,6 +234,27 @@ TEST_F(ProfileEditTest, EmptyResultGridsShowWholeColumnTitles)
             for (int column = 0; column < grid->model()->columnCount(); ++column)
                 EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
                     << name << " column " << column;
+        }
+        click(editor(), "BCancel");
+    });
+    main->BEditClick();
+}
+
+TEST_F(ProfileEditTest, PriceColumnNumbersStandInOneLine)
+{
+    writeStore(1);
+    start();
+    responder().reset();
+    responder().onModal([&](QDialog *) {
+        field<QTabWidget>("PCProfile")->setCurrentIndex(1);
+        QApplication::processEvents();
+        const QSpinBox *code = field<QSpinBox>("SECode");
+        const QRect first(code->mapTo(editor(), QPoint(0, 0)), code->size());
+        for (const char *name : {"SEHow", "SEActive", "SEStatus", "SEPartProc", "SEProvPrice", "SEPrice", "SEDiscPrice"}) {
+            const QSpinBox *spin = field<QSpinBox>(name);
+            const QRect r(spin->mapTo(editor(), QPoint(0, 0)), spin->size());
+            EXPECT_EQ(r.left(), first.left()) << name;
+            EXPECT_EQ(r.width(), first.width()) << name;
         }
         click(editor(), "BCancel");
     });
