@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,11 @@ core::DataGrid *resultGrid(QWidget *parent, const char *name, QAbstractItemModel
     // The shared grid's look over the parser's rows, which never were a table.
     grid->setModel(model);
     grid->horizontalHeader()->setDefaultSectionSize(96);
+    // Before the first test run the columns are empty: each still gets room for
+    // its whole title ("Партнесркий процент" is wider than the default width).
+    for (int column = 0; column < model->columnCount(); ++column)
+        grid->setColumnWidth(column, std::max(grid->columnWidth(column),
+                                              grid->horizontalHeader()->sectionSizeHint(column)));
     return grid;
 }
 
@@ -203,6 +209,7 @@ void TFProfileEdit::buildPricePage(QWidget *page)
 
     auto *columns = new QGroupBox(u"Последовательность колонок"_s, page);
     auto *columnsLayout = new QVBoxLayout(columns);
+    const size_t firstRow = m_columns.size();
     columnsLayout->addWidget(columnRow(columns, u"Артикул:"_s, "Code", &F::code, true, 1000));
     columnsLayout->addWidget(columnRow(columns, u"Количество:"_s, "How", &F::how, false, INT_MAX));
     columnsLayout->addWidget(columnRow(columns, u"Состояние:"_s, "Active", &F::active, false, 1000));
@@ -211,6 +218,13 @@ void TFProfileEdit::buildPricePage(QWidget *page)
     columnsLayout->addWidget(columnRow(columns, u"Цена поставщика:"_s, "ProvPrice", &F::provPrice, false, 1000));
     columnsLayout->addWidget(columnRow(columns, u"Цена базовая:"_s, "Price", &F::price, false, 1000));
     columnsLayout->addWidget(columnRow(columns, u"Цена распродажи:"_s, "DiscPrice", &F::discPrice, false, 1000));
+    // The quantity's column may be any number, so its box is wider: all boxes
+    // take its width and stand in one line.
+    int spinWidth = 0;
+    for (size_t i = firstRow; i < m_columns.size(); ++i)
+        spinWidth = std::max(spinWidth, m_columns[i].spin->sizeHint().width());
+    for (size_t i = firstRow; i < m_columns.size(); ++i)
+        m_columns[i].spin->setMinimumWidth(spinWidth);
 
     auto *rules = new QWidget(page);
     m_activeHowNotNull =

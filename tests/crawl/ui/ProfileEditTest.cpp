@@ -7,11 +7,14 @@
 #include "crawl/ui/UnitProfileEdit.h"
 #include "platform/Xml.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -217,6 +220,45 @@ TEST_F(ProfileEditTest, TheTestRunParsesTheFieldsAsTheyStandWithoutChangingThePr
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].caption, u"Настройки профайла"_s);
     EXPECT_TRUE(responder().messages()[0].text.contains(u"для обновления курса валют!"_s));
+}
+
+TEST_F(ProfileEditTest, EmptyResultGridsShowWholeColumnTitles)
+{
+    writeStore(1);
+    start();
+    responder().reset();
+    responder().onModal([&](QDialog *) {
+        for (const char *name : {"DGMain", "DGCurr"}) {
+            auto *grid = testsupport::child<QTableView>(editor(), name);
+            ASSERT_GT(grid->model()->columnCount(), 0) << name;
+            for (int column = 0; column < grid->model()->columnCount(); ++column)
+                EXPECT_GE(grid->columnWidth(column), grid->horizontalHeader()->sectionSizeHint(column))
+                    << name << " column " << column;
+        }
+        click(editor(), "BCancel");
+    });
+    main->BEditClick();
+}
+
+TEST_F(ProfileEditTest, PriceColumnNumbersStandInOneLine)
+{
+    writeStore(1);
+    start();
+    responder().reset();
+    responder().onModal([&](QDialog *) {
+        field<QTabWidget>("PCProfile")->setCurrentIndex(1);
+        QApplication::processEvents();
+        const QSpinBox *code = field<QSpinBox>("SECode");
+        const QRect first(code->mapTo(editor(), QPoint(0, 0)), code->size());
+        for (const char *name : {"SEHow", "SEActive", "SEStatus", "SEPartProc", "SEProvPrice", "SEPrice", "SEDiscPrice"}) {
+            const QSpinBox *spin = field<QSpinBox>(name);
+            const QRect r(spin->mapTo(editor(), QPoint(0, 0)), spin->size());
+            EXPECT_EQ(r.left(), first.left()) << name;
+            EXPECT_EQ(r.width(), first.width()) << name;
+        }
+        click(editor(), "BCancel");
+    });
+    main->BEditClick();
 }
 
 } // namespace
