@@ -330,8 +330,14 @@ TEST_F(DeskPickerTest, EmptySectionKeepsThePageAndThePageLeadsNowhere)
     EXPECT_TRUE(pane()->isVisible());
     EXPECT_EQ(preview()->page()->title(), u"Description 101"_s);
 
-    // The user clicks the page's link, then its form's button.
-    const qsizetype before = requested().size();
+    // The user clicks the page's link, then its form's button. (The engine
+    // asks for the site's icon on its own, whenever it likes: not a page.)
+    const auto pagesRequested = [this] {
+        QStringList pages = requested();
+        pages.removeAll(u"/favicon.ico"_s);
+        return pages;
+    };
+    const qsizetype before = pagesRequested().size();
     for (const QString &script : {u"document.getElementById('next').click();"_s,
                                   u"document.getElementById('buy').click();"_s}) {
         QSignalSpy loads(preview()->page(), &QWebEnginePage::loadFinished);
@@ -339,7 +345,7 @@ TEST_F(DeskPickerTest, EmptySectionKeepsThePageAndThePageLeadsNowhere)
         // A refused navigation still reports its end, as a failed load.
         loads.wait(3000);
     }
-    EXPECT_EQ(requested().size(), before) << requested().join(u' ').toStdString();
+    EXPECT_EQ(pagesRequested().size(), before) << requested().join(u' ').toStdString();
     EXPECT_EQ(preview()->page()->title(), u"Description 101"_s);
     EXPECT_EQ(preview()->page()->url(), QUrl(page("/descr.php?id=", 101)));
 }
