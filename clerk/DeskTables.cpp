@@ -124,4 +124,10 @@ QString baseCurrencyName(const QSqlDatabase &db)
     return query.next() ? query.value(0).toString() : QString();
 }
 
+void checkEveryTableOpens(const QSqlDatabase &db)
+{
+    for (const QString &name : core::db::existingTableNames(db))
+        core::db::runSql(db, u"SELECT 1 FROM \""_s + QString(name).replace(u'"', u"\"\""_s) + u"\" LIMIT 1"_s);
+}
+
 } // namespace clerk

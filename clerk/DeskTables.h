@@ -37,4 +37,9 @@ core::OpenShop openDeskDatabase(const DeskFiles &files, const QString &connectio
 // `key_value` of the local `shop_values` row "main_base_curr", empty when none.
 QString baseCurrencyName(const QSqlDatabase &db);
 
+// Reads one row of every table in the database, so that a table that no
+// longer opens shows up now rather than in the middle of later work. Throws
+// platform::Failure on the first table that cannot be read.
+void checkEveryTableOpens(const QSqlDatabase &db);
+
 } // namespace clerk

@@ -347,8 +347,7 @@ void TFMain::AFlushBufExecute()
     // Every change is committed when it is made, so nothing waits in a
     // buffer; what is left is to see that each table still opens.
     const platform::BusyCursor busy;
-    for (const QString &name : core::db::existingTableNames(m_shop.database))
-        core::db::runSql(m_shop.database, u"SELECT 1 FROM \""_s + QString(name).replace(u'"', u"\"\""_s) + u"\" LIMIT 1"_s);
+    clerk::checkEveryTableOpens(m_shop.database);
 }
 
 void TFMain::ADBUtilExecute()

@@ -86,4 +86,41 @@ inline bool seedQuickInformation(const QSqlDatabase &db)
     return true;
 }
 
+// The sections, their goods and the goods emptied, then section 1 "Чайники"
+// with goods 101..112 ("KT-101" "Чайник 101" and on, price 10, in stock; 102
+// not shown on the site) and section 2 "Пустой" without goods.
+inline bool twelveKettlesAndAnEmptySection(const QSqlDatabase &db)
+{
+    for (const QString &table : {QStringLiteral("topic"), QStringLiteral("topic_store"), QStringLiteral("store")})
+        if (!dbtest::exec(db, QStringLiteral("DELETE FROM ") + table))
+            return false;
+    if (!dbtest::exec(db, QStringLiteral("INSERT INTO topic (id, name, absindex, tlevel, tindex, active) "
+                                         "VALUES (1, 'Чайники', 0, 0, 0, 1), (2, 'Пустой', 1, 0, 0, 1)")))
+        return false;
+    for (int i = 0; i < 12; ++i) {
+        const int id = 101 + i;
+        if (!dbtest::exec(db,
+                          QStringLiteral("INSERT INTO store (id, code, name, price, status, active, how) "
+                                         "VALUES (?,?,?,10,0,?,1)"),
+                          {id, QStringLiteral("KT-%1").arg(id), QStringLiteral("Чайник %1").arg(id), id == 102 ? 0 : 1})
+            || !dbtest::exec(db, QStringLiteral("INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, ?, ?)"),
+                             {id, i}))
+            return false;
+    }
+    return true;
+}
+
+inline bool addProvider(const QSqlDatabase &db, qint64 id, const QString &name)
+{
+    return dbtest::exec(db, QStringLiteral("INSERT INTO provider (id, name) VALUES (?, ?)"), {id, name});
+}
+
+// The goods' status and its provider with the provider's price.
+inline bool setGoodsStatusAndProvider(const QSqlDatabase &db, qint64 goodsId, int status, qint64 providerId,
+                                      double providerPrice)
+{
+    return dbtest::exec(db, QStringLiteral("UPDATE store SET status = ?, provider_id = ?, prov_price = ? WHERE id = ?"),
+                        {status, providerId, providerPrice, goodsId});
+}
+
 } // namespace catalogrows

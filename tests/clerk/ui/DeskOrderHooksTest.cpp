@@ -3,6 +3,7 @@
 // edit copy goes out and comes back "EditOK", and "Каталог товаров" (F3) and
 // the editor's goods addition open the desk's goods picker.
 #include "tests/clerk/ui/DeskFixture.h"
+#include "tests/clerk/ui/DeskTableRows.h"
 
 #include "core/widgets/DataGrid.h"
 
@@ -25,12 +26,6 @@ protected:
 
     QTabBar *tabs() const { return testsupport::child<QTabBar>(main.get(), "TCOrders"); }
     core::DataGrid *orders() const { return testsupport::child<core::DataGrid>(main.get(), "DBOrders"); }
-    QString value(const QString &sql) const
-    {
-        QSqlQuery query(db());
-        EXPECT_TRUE(query.exec(sql) && query.next()) << sql.toStdString();
-        return query.value(0).toString();
-    }
     // The first refresh mirrors the catalogue (learning this desk's manager)
     // and brings the storefront's orders.
     void refresh()
@@ -58,7 +53,7 @@ TEST_F(DeskOrderHooks, AnotherManagersOrderIsRefusedAndTheDesksOwnEditComesBackE
     start();
     refresh();
     ASSERT_EQ(ini().read(u"Main"_s, u"ManagerID"_s), u"3"_s);
-    ASSERT_EQ(value(u"SELECT COUNT(*) FROM archive_order"_s), u"2"_s);
+    ASSERT_EQ(desktablerows::placedOrderCount(db()), u"2"_s);
 
     // Manager 5's order: refused, unchanged.
     tabs()->setCurrentIndex(0);
@@ -68,7 +63,7 @@ TEST_F(DeskOrderHooks, AnotherManagersOrderIsRefusedAndTheDesksOwnEditComesBackE
     main->action(u"ASetStatusDelivery"_s)->trigger();
     EXPECT_EQ(responder().messageTexts(), QStringList{kRefusal});
     EXPECT_EQ(responder().messages().value(0).caption, main->windowTitle()) << "the main window's caption";
-    EXPECT_EQ(value(u"SELECT status FROM archive_order WHERE id = 2"_s), u"1"_s);
+    EXPECT_EQ(desktablerows::placedOrderStatus(db(), 2), u"1"_s);
 
     // This desk's order: an edit copy saved to send, sent, and taken back.
     responder().reset();
@@ -79,14 +74,14 @@ TEST_F(DeskOrderHooks, AnotherManagersOrderIsRefusedAndTheDesksOwnEditComesBackE
     });
     main->action(u"ACopyOrder"_s)->trigger();
     EXPECT_EQ(responder().messageTexts(), QStringList()) << "the editor opens on the desk's tables";
-    ASSERT_EQ(value(u"SELECT order_id || ':' || manager_id || ':' || folder FROM draft_order"_s), u"1:3:1"_s)
+    ASSERT_EQ(desktablerows::draftOrderManagerAndFolder(db()), u"1:3:1"_s)
         << responder().describe().toStdString();
     tabs()->setCurrentIndex(1);
     responder().reset();
     main->action(u"AArchiveUpdate"_s)->trigger();
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Заказ с кодом \"S-1\" был успешно изменен."_s});
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM draft_order"_s), u"0"_s);
-    EXPECT_EQ(value(u"SELECT manager_id FROM archive_order WHERE id = 1"_s), u"3"_s);
+    EXPECT_EQ(desktablerows::draftCount(db()), u"0"_s);
+    EXPECT_EQ(desktablerows::placedOrderManager(db(), 1), u"3"_s);
 }
 
 TEST_F(DeskOrderHooks, TheGoodsCatalogueAndTheEditorsGoodsAdditionOpenTheDesksPicker)

@@ -3,6 +3,7 @@
 // button states by tab, its keys, closing with unsent statuses, the table
 // check and a second desk on the same tables.
 #include "tests/clerk/ui/DeskFixture.h"
+#include "tests/clerk/ui/DeskTableRows.h"
 
 #include "Version.h"
 #include "core/sql/SqlGridModel.h"
@@ -80,12 +81,7 @@ TEST_F(DeskMainWindow, TheRefreshMirrorsTheCatalogueFirstThenComparesTheOrdersAl
     ASSERT_GE(parts.size(), 3);
     EXPECT_EQ(parts.mid(0, 3), (QList<QByteArray>{"login", "code", "command"}));
 
-    QSqlQuery goods(db());
-    goods.exec(u"SELECT id FROM store ORDER BY id"_s);
-    QStringList ids;
-    while (goods.next())
-        ids.append(goods.value(0).toString());
-    EXPECT_EQ(ids, (QStringList{u"4711"_s, u"4712"_s}));
+    EXPECT_EQ(desktablerows::goodsIds(db()), (QStringList{u"4711"_s, u"4712"_s}));
     EXPECT_EQ(ini().read(u"Main"_s, u"ManagerID"_s), u"3"_s);
     EXPECT_EQ(columnTitle("DBOrders", u"itogo_sum"_s), u"Итого, руб."_s);
     EXPECT_EQ(main->BaseCurrencyName, u"руб."_s);
@@ -116,9 +112,8 @@ TEST_F(DeskMainWindow, AWrongLoginOrPasswordIsSaidAsTheDeskWordsIt)
 TEST_F(DeskMainWindow, DeleteActsOnlyOnTheLocalTabsAndAnEmptyListOffersOnlyRefreshAndNew)
 {
     start();
-    sql(u"INSERT INTO archive_order (id, code, status, status_was, get_payment, payment_was, date_time) "
-        u"VALUES (1, 'A-1', 1, 1, 1, 1, '2026-12-01 10:00:00')"_s);
-    sql(u"INSERT INTO draft_order (folder, code) VALUES (1, 'D-1')"_s);
+    ASSERT_TRUE(desktablerows::addPlacedOrder(db(), 1));
+    ASSERT_TRUE(desktablerows::addDraftsToSend(db(), {u"D-1"_s}));
     struct Case
     {
         int tab;
@@ -171,8 +166,7 @@ TEST_F(DeskMainWindow, ClosingWithUnsentStatusesAsksAndCancelKeepsTheDeskRunning
 {
     signInAsAnna();
     start();
-    sql(u"INSERT INTO archive_order (id, code, status, status_was, get_payment, payment_was, date_time) "
-        u"VALUES (1, 'A-1', 3, 1, 1, 1, '2026-12-01 10:00:00')"_s);
+    ASSERT_TRUE(desktablerows::addPlacedOrder(db(), 3));
     responder().expectAnswer(platform::Answer::Cancel);
     main->close();
     EXPECT_TRUE(main->isVisible());
@@ -187,13 +181,12 @@ TEST_F(DeskMainWindow, ClosingWithUnsentStatusesAsksAndCancelKeepsTheDeskRunning
 TEST_F(DeskMainWindow, TheTableCheckRunsInProcessAndTheDeskStartsAgainOnItsTables)
 {
     start();
-    sql(u"INSERT INTO draft_order (folder, code) VALUES (1, 'D-1')"_s);
+    ASSERT_TRUE(desktablerows::addDraftsToSend(db(), {u"D-1"_s}));
     main->ADBUtilExecute();
     ASSERT_TRUE(db().isOpen()) << "connected again";
-    QSqlQuery drafts(db());
-    drafts.exec(u"SELECT code FROM draft_order"_s);
-    ASSERT_TRUE(drafts.next());
-    EXPECT_EQ(drafts.value(0).toString(), u"D-1"_s);
+    const QStringList drafts = desktablerows::draftCodes(db());
+    ASSERT_FALSE(drafts.isEmpty());
+    EXPECT_EQ(drafts.first(), u"D-1"_s);
     EXPECT_EQ(tabs()->currentIndex(), 0) << "the start-up pass ran again";
     EXPECT_EQ(responder().messageTexts(), QStringList{});
 }
@@ -201,22 +194,17 @@ TEST_F(DeskMainWindow, TheTableCheckRunsInProcessAndTheDeskStartsAgainOnItsTable
 TEST_F(DeskMainWindow, AFailedTableCheckIsShownAndTheDeskStillStartsAgain)
 {
     start();
-    sql(u"INSERT INTO draft_order (folder, code) VALUES (1, 'D-1'), (1, 'D-2')"_s);
+    ASSERT_TRUE(desktablerows::addDraftsToSend(db(), {u"D-1"_s, u"D-2"_s}));
     {
         // A statement still reading keeps the rebuild from running.
-        QSqlQuery reading(db());
-        reading.setForwardOnly(true);
-        ASSERT_TRUE(reading.exec(u"SELECT code FROM draft_order"_s));
-        ASSERT_TRUE(reading.next());
+        const auto reading = desktablerows::draftsBeingRead(db());
+        ASSERT_TRUE(reading);
         main->ADBUtilExecute();
     }
     ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
     EXPECT_EQ(responder().messages()[0].kind, platform::MessageKind::Error);
     ASSERT_TRUE(db().isOpen()) << "connected again after the failure";
-    QSqlQuery drafts(db());
-    ASSERT_TRUE(drafts.exec(u"SELECT count(*) FROM draft_order"_s));
-    ASSERT_TRUE(drafts.next());
-    EXPECT_EQ(drafts.value(0).toInt(), 2);
+    EXPECT_EQ(desktablerows::draftCount(db()).toInt(), 2);
     EXPECT_TRUE(main->action(u"ARefreshData"_s)->isEnabled());
 }
 

@@ -1,6 +1,7 @@
 // The order desk's goods picker driven offscreen over a small shop standing
 // for the desk's mirror, its preview pointed at the storefront stand-in. The
 // preview's timer is one the test fires, so nothing waits for 500 ms.
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/FindChild.h"
@@ -64,19 +65,9 @@ protected:
         shop = newShop();
         db = open(shop);
         layoutFolder = testsupport::freshDir(u"desk"_s);
-        for (const QString &table : {u"topic"_s, u"topic_store"_s, u"store"_s})
-            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
         // Section 1 "Чайники" with goods 101..112 (102 not shown on the site),
         // section 2 "Пустой" without goods.
-        ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex, active) "
-                             "VALUES (1, 'Чайники', 0, 0, 0, 1), (2, 'Пустой', 1, 0, 0, 1)"_s));
-        for (int i = 0; i < 12; ++i) {
-            const int id = 101 + i;
-            ASSERT_TRUE(exec(db,
-                             u"INSERT INTO store (id, code, name, price, status, active, how) VALUES (?,?,?,10,0,?,1)"_s,
-                             {id, u"KT-%1"_s.arg(id), u"Чайник %1"_s.arg(id), id == 102 ? 0 : 1}));
-            ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, ?, ?)"_s, {id, i}));
-        }
+        ASSERT_TRUE(catalogrows::twelveKettlesAndAnEmptySection(db));
     }
     void TearDown() override
     {
@@ -156,8 +147,8 @@ protected:
 // to the caller.
 TEST_F(DeskPickerTest, DeskGridColumnsSearchAndOk)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO provider (id, name) VALUES (5, 'Поставщик А')"_s));
-    ASSERT_TRUE(exec(db, u"UPDATE store SET status = 2, provider_id = 5, prov_price = 7.5 WHERE id = 104"_s));
+    ASSERT_TRUE(catalogrows::addProvider(db, 5, u"Поставщик А"_s));
+    ASSERT_TRUE(catalogrows::setGoodsStatusAndProvider(db, 104, 2, 5, 7.5));
     show();
     EXPECT_EQ(picker->findChild<QWidget *>(u"PHow"_s), nullptr);
     const QAbstractItemModel *model = grid()->model();

@@ -119,7 +119,7 @@ TEST_F(ReviewBlockList, UnblockingSendsTheSelectedAddressesOrTheCurrentOneAndDro
     EXPECT_FALSE(window->action(u"ABlockListRemove"_s)->isEnabled());
 
     // A failed refresh leaves the list as it was, shown again.
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO comment_block (ip, date_time) VALUES ('7.7.7.7', '2024-02-01 00:00:00')"_s));
+    ASSERT_TRUE(reviewrows::addBlockedAddress(db, u"7.7.7.7"_s, u"2024-02-01 00:00:00"_s));
     standIn().queue(testsupport::ScriptedReply::raw("PHP_ERROR broken"));
     QApplication::setActiveWindow(window.get());
     block->setFocus();

@@ -3,6 +3,7 @@
 // The review window over a fresh shop holding two goods (15 and 16 in section
 // 9), talking to the stand-in storefront, whose store holds the visitors'
 // reviews and the blocked addresses.
+#include "tests/content/ui/reviews/ReviewRows.h"
 #include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
@@ -44,15 +45,7 @@ protected:
         ShopWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char *table : {"store", "topic", "topic_store", "store_comment", "comment_block"})
-            ASSERT_TRUE(dbtest::exec(db, QStringLiteral("DELETE FROM ") + QLatin1String(table)));
-        ASSERT_TRUE(dbtest::exec(db, QStringLiteral("INSERT INTO topic (id, name, absindex, tlevel, tindex, active) "
-                                                    "VALUES (9, 'Посуда', 0, 0, 0, 1)")));
-        ASSERT_TRUE(dbtest::exec(db, QStringLiteral("INSERT INTO store (id, code, name, price, how, status, active) "
-                                                    "VALUES (15, 'Т-15', 'Чайник', 100, 5, 0, 1), "
-                                                    "(16, 'Т-16', 'Кофейник', 200, 5, 0, 1)")));
-        ASSERT_TRUE(dbtest::exec(db, QStringLiteral("INSERT INTO topic_store (topic_id, store_id, pos) "
-                                                    "VALUES (9, 15, 1), (9, 16, 2)")));
+        ASSERT_TRUE(reviewrows::twoGoodsInOneSection(db));
     }
 
     // A review date `days` days ago, as the storefront stores it.
@@ -91,13 +84,6 @@ protected:
             lines.append(cells.join(u'|'));
         }
         return lines;
-    }
-    QStringList texts(const QString &sql)
-    {
-        QStringList result;
-        for (const QVariant &v : dbtest::column(db, sql))
-            result.append(v.toString());
-        return result;
     }
     // The "values" part and "SomeData.xml" of the stand-in's request `i`.
     QString valuesOf(int i)

@@ -92,7 +92,7 @@ TEST_F(ReviewModeration, AFetchAsksForAPeriodOrOneGoodsAndListsTheReviewsOfHeldG
     ASSERT_EQ(commands(), QStringList{u"GET_COMMENT"_s});
     EXPECT_EQ(valuesOf(0), u"goods_id=0&last_days=90"_s);
     EXPECT_EQ(listed(), (QList<qint64>{101, 102, 103})) << "newest first; goods 99 is not held, 666 is too old";
-    EXPECT_EQ(dbtest::scalar(db, u"SELECT COUNT(*) FROM store_comment"_s).toInt(), 4);
+    EXPECT_EQ(reviewrows::reviewCount(db), 4);
     EXPECT_EQ(cell(103, u"set_voice"_s), u"Ужас"_s);
     EXPECT_EQ(cell(101, u"store_name"_s), u"Чайник"_s);
     EXPECT_EQ(testsupport::child<QPlainTextEdit>(window.get(), "MText")->toPlainText(), u"Отличный чайник"_s);
@@ -176,7 +176,7 @@ TEST_F(ReviewModeration, MarksAreSentOnceInKeyOrderThenSettleAndNoMarksSendNothi
     reviews->selection()->clearSelection();
     responder().expectAnswer(Answer::Yes);
     trigger(u"AGoodsVoiceDel"_s);
-    EXPECT_EQ(texts(u"SELECT id || ':' || \"do\" FROM store_comment WHERE \"do\" > 0 ORDER BY id"_s),
+    EXPECT_EQ(reviewrows::markedReviews(db),
               (QStringList{u"101:1"_s, u"102:1"_s, u"103:2"_s}));
 
     responder().reset();
@@ -187,7 +187,7 @@ TEST_F(ReviewModeration, MarksAreSentOnceInKeyOrderThenSettleAndNoMarksSendNothi
     EXPECT_EQ(someDataOf(0), u"101|1|Иван|i@x.ru|Хорошо|5;102|1|Петр|p@x.ru?attach=/etc/passwd|Так себе|3;"
                              u"103|2|Анна|a@x.ru|Ужасно|1;"_s);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Обновление отзывов выполнено!"_s});
-    EXPECT_EQ(texts(u"SELECT id || ':' || COALESCE(\"do\", 0) FROM store_comment ORDER BY id"_s),
+    EXPECT_EQ(reviewrows::reviewMarks(db),
               (QStringList{u"101:0"_s, u"102:0"_s, u"104:0"_s, u"666:0"_s}));
     EXPECT_EQ(listed(), (QList<qint64>{101, 102, 666}));
     EXPECT_EQ(storeRows(u"store_comment"_s, {u"id"_s, u"name"_s, u"mess_text"_s, u"set_voice"_s}),
@@ -339,7 +339,7 @@ TEST_F(ReviewModeration, ClosingOffersToSendTheMarks)
     EXPECT_EQ(responder().messageTexts(),
               (QStringList{u"Сохранить изменения?"_s, u"Обновление отзывов выполнено!"_s}));
     EXPECT_EQ(commands().last(), u"SAVE_COMMENT"_s);
-    EXPECT_EQ(dbtest::scalar(db, u"SELECT COUNT(*) FROM store_comment WHERE id = 103"_s).toInt(), 0);
+    EXPECT_FALSE(reviewrows::hasReview(db, 103));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/exchange/tsv/ui/TsvRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -65,14 +66,9 @@ protected:
         host.shop.database = open(host.shop.folder);
         host.shop.baseCurrencyName = u"грн"_s;
         files = testsupport::freshDir(u"tsvexport"_s);
-        ASSERT_TRUE(dbtest::exec(host.shop.database,
-                                 u"INSERT INTO info (id, name, isfolder, tlevel, tindex, absindex) VALUES "
-                                 u"(19, 'Папка', 1, 0, 0, 0), (20, 'Цвет', 0, 1, 19, 1), (21, 'Размер', 0, 1, 19, 2)"_s));
-        ASSERT_TRUE(dbtest::exec(host.shop.database,
-                                 u"INSERT INTO store (id, code, name, price, status, active, in_xml, kind) "
-                                 u"VALUES (1, 'A-1', 'Стол', 12.5, 0, 1, 1, 0)"_s));
-        ASSERT_TRUE(dbtest::exec(host.shop.database,
-                                 u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (2, 1, 1)"_s));
+        ASSERT_TRUE(tsvrows::addColourAndSizeCharacteristics(host.shop.database));
+        ASSERT_TRUE(tsvrows::addTable(host.shop.database, u"A-1"_s, 12.5));
+        ASSERT_TRUE(tsvrows::putGoodsInSection(host.shop.database, 1, 2, 1));
     }
     void TearDown() override
     {

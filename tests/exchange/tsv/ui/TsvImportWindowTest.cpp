@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/exchange/tsv/ui/TsvRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -200,10 +201,8 @@ TEST_F(TsvImportWindow, AFileThatIsNotSingleByteTextIsRefusedAndAnEmptyOneImport
 
 TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
 {
-    ASSERT_TRUE(dbtest::exec(host.shop.database,
-                             u"INSERT INTO store (id, code, name, price, how, status, active, in_xml, kind) "
-                             u"VALUES (1, 'AB-1', 'Стол', 10, 1, 0, 1, 1, 0)"_s));
-    ASSERT_TRUE(dbtest::exec(host.shop.database, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (2, 1, 1)"_s));
+    ASSERT_TRUE(tsvrows::addTableInStock(host.shop.database, u"AB-1"_s, 10));
+    ASSERT_TRUE(tsvrows::putGoodsInSection(host.shop.database, 1, 2, 1));
     const QString path = file(u"prices.txt"_s, platform::Win1251::encode(u"Артикул\tЦена\tНаличие\r\n"
                                                                           u"ab-1\t55,5\tнет\r\n"_s));
     runImport(path, [this](TFImport *window) {
@@ -224,8 +223,7 @@ TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
         QTest::mouseClick(child<QPushButton>(window, "BUpdate"), Qt::LeftButton);
         EXPECT_FALSE(window->isVisible()) << responder().describe().toStdString();
     });
-    EXPECT_EQ(dbtest::scalar(host.shop.database, u"SELECT price || '/' || status FROM store WHERE id = 1"_s)
-                  .toString(),
+    EXPECT_EQ(tsvrows::goodsPriceAndStatus(host.shop.database, 1),
               u"55.5/1"_s);
     EXPECT_EQ(host.pageReloads, 1);
     QFile profile(QDir(host.shop.folder).filePath(u"ImportConfig.xml"_s));

@@ -3,6 +3,7 @@
 // leaves placed orders alone, and an upload of an edit that another manager
 // holds comes back refused by the stand-in storefront's managers' script.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
+#include "tests/orders/ui/desk/DeskRows.h"
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/FindChild.h"
 
@@ -91,9 +92,8 @@ TEST_F(DeskArchive, StatusPaymentAndEditGoOnlyForFreeOrTheManagersOwnOrders)
             for (const Action action : {Status, Payment, Edit}) {
                 SCOPED_TRACE(testing::Message() << "ManagerID \"" << managerId.constData() << "\", owner " << owner
                                                 << ", action " << int(action));
-                ASSERT_TRUE(exec(db, u"UPDATE archive_order SET status = 0, get_payment = 1, manager_id = ?"_s, {owner}));
-                ASSERT_TRUE(exec(db, u"DELETE FROM draft_order"_s));
-                ASSERT_TRUE(exec(db, u"DELETE FROM draft_basket"_s));
+                ASSERT_TRUE(deskrows::resetPlacedOrders(db, owner));
+                ASSERT_TRUE(deskrows::clearDrafts(db));
                 tabs()->setCurrentIndex(0);
                 select({1});
                 responder().reset();
@@ -108,10 +108,10 @@ TEST_F(DeskArchive, StatusPaymentAndEditGoOnlyForFreeOrTheManagersOwnOrders)
                                          : action == Payment ? u"ASetPaymentAccept"_s : u"ACopyOrder"_s);
                 EXPECT_EQ(responder().messageTexts(), allowed ? QStringList() : QStringList{kRefusal});
                 EXPECT_EQ(responder().modals().size(), allowed ? 1 : 0) << "the note dialog or the editor";
-                EXPECT_EQ(scalar(db, u"SELECT status || '/' || get_payment FROM archive_order"_s),
+                EXPECT_EQ(deskrows::placedOrderStatusAndPayment(db),
                           !allowed || action == Edit ? u"0/1"_s : action == Status ? u"1/1"_s : u"0/2"_s);
                 // The edit copy keeps the order's owner.
-                EXPECT_EQ(column(db, u"SELECT order_id || ':' || manager_id FROM draft_order"_s),
+                EXPECT_EQ(deskrows::draftsOrderAndManager(db),
                           allowed && action == Edit ? QVariantList{u"1:%1"_s.arg(owner)} : QVariantList());
             }
         }
@@ -135,7 +135,7 @@ TEST_F(DeskArchive, OneForeignOrderInTheSelectionRefusesAllAndDoneOrdersAreSkipp
         EXPECT_EQ(responder().messageTexts(), QStringList{kRefusal}) << name.toStdString();
         EXPECT_TRUE(responder().modals().isEmpty()) << "refused before the note dialog";
     }
-    EXPECT_EQ(column(db, u"SELECT status || '/' || get_payment FROM archive_order ORDER BY id"_s),
+    EXPECT_EQ(deskrows::placedOrdersStatusAndPayment(db),
               (QVariantList{u"0/1"_s, u"0/1"_s, u"0/1"_s, u"3/1"_s}));
     EXPECT_EQ(orders()->selectedCount(), 3) << "the selection is kept";
 
@@ -145,7 +145,7 @@ TEST_F(DeskArchive, OneForeignOrderInTheSelectionRefusesAllAndDoneOrdersAreSkipp
     responder().onModal([](QDialog *dialog) { dialog->accept(); });
     trigger(u"ASetStatusDelivery"_s);
     EXPECT_EQ(responder().messageTexts(), QStringList());
-    EXPECT_EQ(column(db, u"SELECT status FROM archive_order ORDER BY id"_s), (QVariantList{2, 0, 2, 3}));
+    EXPECT_EQ(deskrows::placedOrdersStatus(db), (QVariantList{2, 0, 2, 3}));
 }
 
 TEST_F(DeskArchive, DeleteLeavesPlacedOrdersAloneAndRemovesDrafts)
@@ -159,7 +159,7 @@ TEST_F(DeskArchive, DeleteLeavesPlacedOrdersAloneAndRemovesDrafts)
     EXPECT_FALSE(panel()->action(u"ASetStatusDel"_s)->isEnabled()) << "off on the placed orders";
     panel()->ASetStatusDelExecute(); // as the key would, were it on
     EXPECT_EQ(responder().messages().size(), 0);
-    EXPECT_EQ(scalar(db, u"SELECT status FROM archive_order"_s), 0) << "not marked for deletion";
+    EXPECT_EQ(deskrows::placedOrderStatus(db), 0) << "not marked for deletion";
     EXPECT_EQ(orders()->gridModel()->keys(), QList<qint64>{1});
 
     tabs()->setCurrentIndex(3);
@@ -198,7 +198,7 @@ TEST_F(DeskArchive, AnEditOfAnOrderAnotherManagerHoldsIsRefusedByTheStorefront)
                            u"Ошибка формирования заказа! Заказ уже принят другим менеджером!\n"
                            u"Код заказа: \"S-1\", от 2024-05-01 10:00:00."_s}))
         << "newest draft first";
-    EXPECT_EQ(column(db, u"SELECT id || ':' || folder FROM draft_order"_s), QVariantList{u"11:1"_s})
+    EXPECT_EQ(deskrows::draftsIdAndFolder(db), QVariantList{u"11:1"_s})
         << "the refused edit stays in the folder to send";
     EXPECT_EQ(orders()->gridModel()->keys(), QList<qint64>{11});
 }

@@ -2,6 +2,7 @@
 // table run against the real window with the desk's policy (its script, its
 // program folder and INI file): what the desk leaves out or does its own way.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
+#include "tests/orders/ui/desk/DeskRows.h"
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/FindChild.h"
 
@@ -70,11 +71,7 @@ protected:
         ASSERT_TRUE(insertRow(db, u"store"_s, {{u"id"_s, 501}, {u"code"_s, u"A-1"_s}, {u"name"_s, u"Чайник"_s},
                                                {u"price"_s, 100}, {u"price_curr_id"_s, 20}, {u"how"_s, 10},
                                                {u"status"_s, 0}}));
-        ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, tindex, absindex, isfolder, phis_type) "
-                             u"VALUES (2, 'Цвет', 0, 0, 0, 0, 1)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, proc, suma, suma_curr_id, tax, pos) "
-                             u"VALUES (21, 2, 'Красный', 0, 10, 20, 0, 1)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (501, 2)"_s));
+        ASSERT_TRUE(deskrows::addColourModifier(db, 501, 20));
     }
     void TearDown() override
     {
@@ -104,7 +101,7 @@ protected:
         EXPECT_TRUE(insertRow(db, u"draft_order"_s,
                               {{u"folder"_s, 3}, {u"order_id"_s, 0}, {u"code"_s, u"Новый заказ"_s},
                                {u"date_time"_s, u"2024-06-01 09:30:00"_s}, {u"get_payment"_s, 1}}));
-        return scalar(db, u"SELECT MAX(id) FROM draft_order"_s).toLongLong();
+        return deskrows::newestDraftId(db);
     }
     // The scripts the stand-in saw each command on, as "COMMAND script".
     QStringList commandsOnScripts()
@@ -210,7 +207,7 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              pickedGoods = 501;
              responder().onModal([](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "BOk"), Qt::LeftButton); });
              child<QAction>(editor.get(), "AGoodsAdd")->trigger();
-             EXPECT_EQ(scalar(db, u"SELECT price FROM draft_basket WHERE order_id = ?"_s, {id}).toDouble(), 100.0);
+             EXPECT_EQ(deskrows::draftLinePrice(db, id), 100.0);
              QString price;
              responder().onModal([&](QDialog *line) {
                  QTest::mouseClick(child<QPushButton>(line, "BAddParam"), Qt::LeftButton);
@@ -241,8 +238,7 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
                  responder().onModal([](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "BDraft"), Qt::LeftButton); });
                  window->view()->action(u"ACopyOrder"_s)->trigger();
              }
-             EXPECT_EQ(column(db, u"SELECT order_id || ':' || manager_id || ':' || folder FROM draft_order "
-                                  u"WHERE order_id IN (0, 40) ORDER BY id"_s),
+             EXPECT_EQ(deskrows::draftsOrderManagerAndFolder(db, 40),
                        (QVariantList{u"40:7:3"_s, u"0:0:3"_s}));
              window.reset();
          }},
@@ -251,8 +247,7 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
         SCOPED_TRACE(row.name);
         responder().reset();
         standIn().reset();
-        ASSERT_TRUE(exec(db, u"DELETE FROM draft_order"_s));
-        ASSERT_TRUE(exec(db, u"DELETE FROM draft_basket"_s));
+        ASSERT_TRUE(deskrows::clearDrafts(db));
         row.check();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/ReportPage.h"
 #include "platform/ui/ReportPreview.h"
 #include "tests/watch/reports/SeededCache.h"
+#include "tests/watch/reports/ui/ReportRows.h"
 #include "tests/watch/ui/WatchFixture.h"
 #include "watch/StatCache.h"
 #include "watch/WatchSettings.h"
@@ -264,9 +265,7 @@ TEST_F(WatchReports, ClicksThatCannotDrawSayNothingAndChangeNothing)
     EXPECT_EQ(drawn, (QList<bool>{false, false, false, true}));
     EXPECT_EQ(sourceBeforeGood, QString()); // the failed clicks left the picture alone
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{});
-    QSqlQuery rows = core::db::runSql(main->cache().database(), u"SELECT COUNT(*) FROM ss_top_store_day"_s);
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(rows.value(0).toInt(), 3);
+    EXPECT_EQ(reportrows::cachedTopGoodsDayRows(main->cache().database()), 3);
 }
 
 TEST_F(WatchReports, KeywordAndDomainLinkDrawsThePairChosenInThePicker)
