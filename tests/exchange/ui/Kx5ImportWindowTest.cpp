@@ -6,6 +6,7 @@
 #include "platform/Win1251.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "tests/exchange/ui/Kx5ImportRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -186,7 +187,7 @@ TEST_F(Kx5ImportWindow, LinksMadeOnThePagesImportTheGoodsAndAreKeptInTheProfile)
 
 TEST_F(Kx5ImportWindow, ChoosingAnotherProfileAndBackShowsTheLinksOfTheFile)
 {
-    const qint64 first = dbtest::scalar(host.shop.database, u"SELECT id FROM topic ORDER BY absindex"_s).toLongLong();
+    const qint64 first = kx5importrows::firstTopic(host.shop.database);
     testsupport::writeFile(host.shop.folder + u"/ImportConfigKX5.xml"_s,
                            "<?xml version=\"1.0\" encoding=\"utf-8\"?><Profiles><Profile name=\"Чайный\" topic_link=\"2=" +
                                QByteArray::number(first) +
@@ -194,7 +195,7 @@ TEST_F(Kx5ImportWindow, ChoosingAnotherProfileAndBackShowsTheLinksOfTheFile)
     runImport(sample(), [&](TFKX5Import *window) {
         auto *profiles = child<QComboBox>(window, "CBProfile");
         auto *mine = child<QTreeWidget>(window, "TVMyTopic");
-        const QString name = dbtest::scalar(host.shop.database, u"SELECT name FROM topic WHERE id = ?"_s, {first}).toString();
+        const QString name = kx5importrows::topicName(host.shop.database, first);
         EXPECT_EQ(mine->topLevelItem(0)->text(0), name + u" <= Чай"_s);
         select(mine, mine->topLevelItem(0)->text(0));
         select(child<QTreeWidget>(window, "TVInTopic"), u"Кофе"_s);

@@ -4,6 +4,7 @@
 // link, and passwords that never reach a file or the request log.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/OrdersFixture.h"
+#include "tests/orders/ui/customers/ClientRows.h"
 #include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
@@ -263,7 +264,7 @@ TEST_F(ClientCatalogue, MarksFollowTheSelectionRuleAndTheSaveSendsAndConfirmsThe
     grid()->setCurrentKey(2);
     responder().expectAnswer(Answer::Yes);
     trigger("ARemoveClients");
-    EXPECT_EQ(column(db, u"SELECT COALESCE(\"do\", 0) FROM client ORDER BY id"_s), (QVariantList{0, 0, 2, 2}));
+    EXPECT_EQ(clientrows::clientDoMarks(db), (QVariantList{0, 0, 2, 2}));
     EXPECT_EQ(shown(0, u"do_mark"_s), u"x"_s);
     EXPECT_EQ(grid()->currentKey(), 2) << "back on the customer it was on";
 
@@ -276,14 +277,14 @@ TEST_F(ClientCatalogue, MarksFollowTheSelectionRuleAndTheSaveSendsAndConfirmsThe
         press(d, "BOk");
     });
     trigger("AClientParamSet"); // typed after the prefilled "0"
-    EXPECT_EQ(column(db, u"SELECT COALESCE(\"do\", 0) FROM client ORDER BY id"_s), (QVariantList{0, 0, 1, 2}));
-    EXPECT_DOUBLE_EQ(scalar(db, u"SELECT proc FROM client WHERE id = 3"_s).toDouble(), 5.5);
+    EXPECT_EQ(clientrows::clientDoMarks(db), (QVariantList{0, 0, 1, 2}));
+    EXPECT_DOUBLE_EQ(clientrows::clientProc(db, 3), 5.5);
 
     // A failed save keeps every mark.
     standIn().queue(ScriptedReply::raw("PHP_ERROR down"));
     responder().reset();
     trigger("AUpdateChanges");
-    EXPECT_EQ(column(db, u"SELECT COALESCE(\"do\", 0) FROM client ORDER BY id"_s), (QVariantList{0, 0, 1, 2}));
+    EXPECT_EQ(clientrows::clientDoMarks(db), (QVariantList{0, 0, 1, 2}));
 
     responder().reset();
     trigger("AUpdateChanges");
@@ -291,7 +292,7 @@ TEST_F(ClientCatalogue, MarksFollowTheSelectionRuleAndTheSaveSendsAndConfirmsThe
     EXPECT_EQ(save.part("command")->content, "SAVE_CLIENT_PARAM");
     EXPECT_EQ(*save.someData, "4|2|0|0|0|100,5|1|04.01.2024|01.02.2024;3|1|5,5|0|0|100,5|1|03.01.2024|01.02.2024;");
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Сохранение параметров покупателей выполнено"_s});
-    EXPECT_EQ(column(db, u"SELECT id || ':' || COALESCE(\"do\", 0) FROM client ORDER BY id"_s),
+    EXPECT_EQ(clientrows::clientIdsAndMarks(db),
               (QVariantList{u"1:0"_s, u"2:0"_s, u"3:0"_s}));
     EXPECT_THAT(listed(), testing::ElementsAre(3, 2, 1));
     const QJsonArray store = storeRows(u"client"_s);
@@ -315,7 +316,7 @@ TEST_F(ClientCatalogue, PasswordsStayInMemoryOnlyAndTheLogShowsTheRepliesKind)
     grid()->setCurrentKey(1);
     trigger("ACopyPass");
     EXPECT_EQ(QApplication::clipboard()->text(), kSecret);
-    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM client WHERE COALESCE(pass, '') <> ''"_s).toInt(), 0);
+    EXPECT_EQ(clientrows::clientsWithPassword(db), 0);
 
     // A save and a second query go through the same guard.
     responder().onModal([](QDialog *d) {
@@ -361,7 +362,7 @@ TEST_F(ClientCatalogue, TheMailLinkCarriesThePlainAddressOnly)
     trigger("ASendMail");
     EXPECT_EQ(opened, QStringList{u"mailto:u1@example.ru"_s});
 
-    ASSERT_TRUE(exec(db, u"UPDATE client SET email = 'a@x.ru?attach=/etc/passwd'"_s));
+    ASSERT_TRUE(clientrows::setClientEmail(db, u"a@x.ru?attach=/etc/passwd"_s));
     grid()->gridModel()->reload();
     grid()->setCurrentKey(1);
     opened.clear();
@@ -381,7 +382,7 @@ TEST_F(ClientCatalogue, TheGridKeysRunTheActionsAndEscClearsThenCloses)
     QTest::keyClick(grid(), Qt::Key_Delete);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Действительно удалить выбранных покупателей?"_s});
     EXPECT_EQ(rowCount(db, u"client"_s), 2);
-    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM client WHERE \"do\" = 2"_s).toInt(), 0);
+    EXPECT_EQ(clientrows::clientsMarkedDeleted(db), 0);
     // Enter opens the parameter dialog (rejected unseen here).
     QTest::keyClick(grid(), Qt::Key_Return);
     ASSERT_EQ(responder().modals().size(), 2); // the search dialog, then this one
