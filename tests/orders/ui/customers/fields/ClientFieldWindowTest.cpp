@@ -2,6 +2,7 @@
 // the type reaches the table when the node is left, the value set belongs to
 // the field shown, and closing always stores the e-mail setting.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/customers/fields/ClientFieldRows.h"
 #include "tests/core/channel/QtPrinters.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -33,12 +34,14 @@ protected:
     {
         testsupport::responder().reset();
         db = openNewShop();
-        ASSERT_TRUE(exec(db, u"INSERT INTO client_field (id, tindex, tlevel, absindex, isfolder, name, descr, need) "
-                             u"VALUES (1, 0, 0, 0, 1, 'Контакты', '', 0), (2, 1, 1, 1, 0, 'Телефон', "
-                             u"'Для связи\r\nпо заказу\r\n', 1), (3, 1, 1, 2, 0, 'Город', '', 0)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO client_field_set (id, client_field_id, set_value, pos) VALUES "
-                             u"(1, 3, 'Тула', 7), (2, 3, 'москва', 8), (3, 3, 'Анапа', 9)"_s));
-        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 9 WHERE key_name = 'client_field_set_pos'"_s));
+        ASSERT_TRUE(clientfieldrows::addClientField(db, 1, 0, 0, 0, 1, u"Контакты"_s, u""_s, 0));
+        ASSERT_TRUE(clientfieldrows::addClientField(db, 2, 1, 1, 1, 0, u"Телефон"_s,
+                                                    u"Для связи\r\nпо заказу\r\n"_s, 1));
+        ASSERT_TRUE(clientfieldrows::addClientField(db, 3, 1, 1, 2, 0, u"Город"_s, u""_s, 0));
+        ASSERT_TRUE(clientfieldrows::addFieldValue(db, 1, 3, u"Тула"_s, 7));
+        ASSERT_TRUE(clientfieldrows::addFieldValue(db, 2, 3, u"москва"_s, 8));
+        ASSERT_TRUE(clientfieldrows::addFieldValue(db, 3, 3, u"Анапа"_s, 9));
+        ASSERT_TRUE(clientfieldrows::setLastFieldValuePos(db, 9));
         open();
     }
     void TearDown() override
@@ -82,16 +85,16 @@ TEST_F(ClientFieldWindowTest, ANewNodeIsAHeadingUntilTheToggleIsWrittenBack)
 
     action("AAddSec")->trigger();
     const qint64 added = window->CurrentId;
-    EXPECT_EQ(scalar(db, u"SELECT name || '/' || isfolder FROM client_field WHERE id = ?"_s, {added}),
+    EXPECT_EQ(clientfieldrows::fieldNameAndFolder(db, added),
               u"Новое поле %1/1"_s.arg(added));
     EXPECT_EQ(child<QLineEdit>(window.get(), "EKey")->text(), u"{CLIENT%1}"_s.arg(added));
 
     action("ATypeSec")->trigger();
     EXPECT_TRUE(child<QWidget>(window.get(), "PField")->isVisibleTo(window.get()));
-    EXPECT_EQ(scalar(db, u"SELECT isfolder FROM client_field WHERE id = ?"_s, {added}).toInt(), 1);
+    EXPECT_EQ(clientfieldrows::fieldIsFolder(db, added).toInt(), 1);
     child<QCheckBox>(window.get(), "CBNeed")->setChecked(true);
     select(2);
-    EXPECT_EQ(scalar(db, u"SELECT isfolder || '/' || need FROM client_field WHERE id = ?"_s, {added}), u"0/1"_s);
+    EXPECT_EQ(clientfieldrows::fieldFolderAndNeed(db, added), u"0/1"_s);
 }
 
 TEST_F(ClientFieldWindowTest, DescriptionsKeepTheirSizeThroughShowingAndClosing)
@@ -104,7 +107,7 @@ TEST_F(ClientFieldWindowTest, DescriptionsKeepTheirSizeThroughShowingAndClosing)
         window->reject();
         open();
     }
-    EXPECT_EQ(scalar(db, u"SELECT descr FROM client_field WHERE id = 2"_s), u"Для связи\r\nпо заказу\r\n"_s);
+    EXPECT_EQ(clientfieldrows::fieldDescription(db, 2), u"Для связи\r\nпо заказу\r\n"_s);
 }
 
 TEST_F(ClientFieldWindowTest, TheValueSetSortsInRussianOrderAndStaysWhenTheFieldBecomesAHeading)
@@ -117,7 +120,7 @@ TEST_F(ClientFieldWindowTest, TheValueSetSortsInRussianOrderAndStaysWhenTheField
 
     action("ASortAZ")->trigger();
     EXPECT_EQ(values(), (QStringList{u"Анапа"_s, u"москва"_s, u"Тула"_s}));
-    EXPECT_EQ(column(db, u"SELECT pos FROM client_field_set ORDER BY pos"_s), (QVariantList{7, 8, 9}));
+    EXPECT_EQ(clientfieldrows::fieldValuePositions(db), (QVariantList{7, 8, 9}));
 
     testsupport::responder().onModal([](QDialog *dialog) {
         child<QLineEdit>(dialog, "ESetValue")->setText(u"Ярославль"_s);
@@ -138,25 +141,25 @@ TEST_F(ClientFieldWindowTest, TheValueSetSortsInRussianOrderAndStaysWhenTheField
     action("ATypeSec")->trigger();
     EXPECT_FALSE(child<QWidget>(window.get(), "PField")->isVisibleTo(window.get()));
     select(2);
-    EXPECT_EQ(scalar(db, u"SELECT isfolder FROM client_field WHERE id = 3"_s).toInt(), 1);
+    EXPECT_EQ(clientfieldrows::fieldIsFolder(db, 3).toInt(), 1);
     EXPECT_EQ(rowCount(db, u"client_field_set"_s), 4);
 }
 
 TEST_F(ClientFieldWindowTest, ClosingAlwaysStoresTheEmailSetting)
 {
     window->reject();
-    ASSERT_TRUE(exec(db, u"UPDATE shop_values SET key_value = 'True' WHERE key_name = 'main_email_req'"_s));
+    ASSERT_TRUE(clientfieldrows::setEmailRequired(db, u"True"_s));
     open();
     EXPECT_TRUE(child<QCheckBox>(window.get(), "CBEmailReq")->isChecked());
     // Written on closing even when the box was not touched.
-    ASSERT_TRUE(exec(db, u"UPDATE shop_values SET key_value = 'anything' WHERE key_name = 'main_email_req'"_s));
+    ASSERT_TRUE(clientfieldrows::setEmailRequired(db, u"anything"_s));
     window->reject();
-    EXPECT_EQ(scalar(db, u"SELECT key_value FROM shop_values WHERE key_name = 'main_email_req'"_s), u"True"_s);
+    EXPECT_EQ(clientfieldrows::emailRequired(db), u"True"_s);
     open();
     child<QCheckBox>(window.get(), "CBEmailReq")->setChecked(false);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(scalar(db, u"SELECT key_value FROM shop_values WHERE key_name = 'main_email_req'"_s), u"False"_s);
+    EXPECT_EQ(clientfieldrows::emailRequired(db), u"False"_s);
 }
 
 } // namespace

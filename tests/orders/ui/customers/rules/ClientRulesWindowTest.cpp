@@ -1,5 +1,6 @@
 // The discount assignment rules window driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/customers/rules/ClientRulesRows.h"
 #include "tests/core/channel/QtPrinters.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -32,9 +33,10 @@ protected:
     {
         testsupport::responder().reset();
         db = openNewShop();
-        ASSERT_TRUE(exec(db, u"INSERT INTO category (id, name, pos) VALUES (1, 'Постоянные', 2), (2, 'Оптовики', 1)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO client_rules (id, orders_sum, category_id, set_proc, set_suma) VALUES "
-                             u"(1, 5000, 1, 3, 0), (2, 20000, 7, 5, 100)"_s));
+        ASSERT_TRUE(clientrulesrows::addCategory(db, 1, u"Постоянные"_s, 2));
+        ASSERT_TRUE(clientrulesrows::addCategory(db, 2, u"Оптовики"_s, 1));
+        ASSERT_TRUE(clientrulesrows::addRule(db, 1, 5000, 1, 3, 0));
+        ASSERT_TRUE(clientrulesrows::addRule(db, 2, 20000, 7, 5, 100));
         window = std::make_unique<TFClientRules>();
         window->setShop(core::OpenShop{.database = db});
         window->show();
@@ -86,7 +88,7 @@ TEST_F(ClientRulesWindowTest, TheListIsByThresholdWithLostCategoriesAndAddingGoe
     action("ARulesAdd")->trigger();
     EXPECT_EQ(rows(), (QStringList{u"0,00|Оптовики"_s, u"5 000,00|Постоянные"_s, u"20 000,00|"_s}));
     EXPECT_EQ(grid()->currentRow(), 2);
-    EXPECT_EQ(scalar(db, u"SELECT category_id FROM client_rules WHERE orders_sum = 0"_s).toInt(), 2);
+    EXPECT_EQ(clientrulesrows::ruleCategoryForSum(db, 0).toInt(), 2);
 
     // A second one at 0 is refused with the window's caption; nothing is stored.
     answer(u"abc"_s);
@@ -106,14 +108,14 @@ TEST_F(ClientRulesWindowTest, EditingKeepsItsOwnThresholdAndTheDialogReturnsTheC
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_EQ(shown, (QStringList{u"5000,00"_s, u"3,00"_s, u"Постоянные"_s}));
     EXPECT_THAT(testsupport::responder().messageTexts(), testing::IsEmpty());
-    EXPECT_EQ(scalar(db, u"SELECT orders_sum || '/' || category_id FROM client_rules WHERE id = 1"_s), u"5000.0/0"_s);
+    EXPECT_EQ(clientrulesrows::ruleSumAndCategory(db, 1), u"5000.0/0"_s);
     EXPECT_EQ(grid()->currentKey(), 1);
 
     // Another rule's threshold is refused.
     answer(u"20000"_s);
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Правило для данной суммы заказов уже определено!"_s});
-    EXPECT_EQ(scalar(db, u"SELECT orders_sum FROM client_rules WHERE id = 1"_s).toDouble(), 5000.0);
+    EXPECT_EQ(clientrulesrows::ruleSum(db, 1).toDouble(), 5000.0);
 }
 
 TEST_F(ClientRulesWindowTest, DeletingTakesOnlyTheSelectedRows)
@@ -125,7 +127,7 @@ TEST_F(ClientRulesWindowTest, DeletingTakesOnlyTheSelectedRows)
     grid()->selectKeys({2});
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     action("ARulesDel")->trigger();
-    EXPECT_EQ(column(db, u"SELECT id FROM client_rules"_s), QVariantList{1});
+    EXPECT_EQ(clientrulesrows::ruleIds(db), QVariantList{1});
     EXPECT_EQ(grid()->currentRow(), 0);
 }
 
