@@ -3,6 +3,7 @@
 // values fetched from the stand-in storefront, the order desk's switches, and
 // the order file's draft actions that open the editor.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
+#include "tests/orders/ui/editor/EditorRows.h"
 #include "tests/orders/OrdersFixture.h"
 #include "tests/support/FindChild.h"
 
@@ -101,7 +102,7 @@ protected:
     }
     QVariant draftValue(qint64 id, const QString &column)
     {
-        return scalar(db, u"SELECT %1 FROM draft_order WHERE id = ?"_s.arg(column), {id});
+        return editorrows::draftColumn(db, id, column);
     }
     void addLine(qint64 draftId, qint64 lineId, int status = 0)
     {
@@ -186,7 +187,7 @@ TEST_F(OrderEdit, ANewOrderAndAnEditCopyLoadAndSaveEveryField)
 
     // A new order: "3 5" in the code, the customer id editable and unreadable.
     const qint64 fresh = newDraft();
-    ASSERT_TRUE(exec(db, u"UPDATE draft_order SET cond_code = '3 5' WHERE id = ?"_s, {fresh}));
+    ASSERT_TRUE(editorrows::setDraftCondCode(db, fresh, u"3 5"_s));
     openEditor(fresh);
     EXPECT_EQ(control<QLineEdit>("ECode")->text(), u"Новый заказ"_s);
     EXPECT_TRUE(control<QLineEdit>("EClientID")->isEnabled());
@@ -254,7 +255,7 @@ TEST_F(OrderEdit, CancelKeepsAddedLinesAndDropsTheCustomerGridEdits)
         QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     control<QAction>("AGoodsAdd")->trigger();
-    EXPECT_EQ(column(db, u"SELECT store_id FROM draft_basket WHERE order_id = ?"_s, {id}), QVariantList{501});
+    EXPECT_EQ(editorrows::draftLineGoods(db, id), QVariantList{501});
     EXPECT_EQ(control<QLineEdit>("EItogoSum")->text(), u"100,00"_s);
     EXPECT_TRUE(control<QAction>("AGoodsEdit")->isEnabled());
 
@@ -294,9 +295,7 @@ TEST_F(OrderEdit, TheCustomerGridOffersEachFieldsPresetsAndEveryFieldKeepsItsVal
     EXPECT_TRUE(window->isVisible());
     click("BSend");
     EXPECT_EQ(responder().messageTexts(), QStringList());
-    EXPECT_EQ(column(db, u"SELECT field_id || '=' || COALESCE(value_text, '') FROM draft_client_field "
-                         u"WHERE order_id = ? ORDER BY field_id"_s,
-                     {id}),
+    EXPECT_EQ(editorrows::draftFieldsWithValues(db, id),
               (QVariantList{u"-2=a@b.ru"_s, u"1="_s, u"2=Иван"_s, u"3=Тверь"_s}));
 }
 
@@ -331,7 +330,7 @@ TEST_F(OrderEdit, DeleteWithNoLineSelectedDeletesTheCurrentLineAfterTheQuestion)
     responder().expectAnswer(Answer::Yes);
     control<QAction>("AGoodsDel")->trigger();
     EXPECT_EQ(responder().messageTexts(), QStringList(2, u"Действительно удалить выбранные товары?"_s));
-    EXPECT_EQ(column(db, u"SELECT id FROM draft_basket"_s), QVariantList{900});
+    EXPECT_EQ(editorrows::draftLineIds(db), QVariantList{900});
     EXPECT_EQ(control<QLineEdit>("EItogoSum")->text(), u"180,00"_s);
 }
 
@@ -344,8 +343,7 @@ TEST_F(OrderEdit, FieldValuesComeFromTheStorefrontAndAFailureChangesNothing)
     const qint64 id = newDraft();
     openEditor(id);
     type("EClientID", u"12"_s);
-    const QVariantList before =
-        column(db, u"SELECT field_id FROM draft_client_field WHERE order_id = ? ORDER BY field_id"_s, {id});
+    const QVariantList before = editorrows::draftFieldIds(db, id);
 
     // A failed request and an unreadable reply change nothing and leave the action on.
     standIn().queue(ScriptedReply::raw("PHP_ERROR broken"));
@@ -353,8 +351,7 @@ TEST_F(OrderEdit, FieldValuesComeFromTheStorefrontAndAFailureChangesNothing)
     for (int attempt = 0; attempt < 2; ++attempt) {
         responder().expectAnswer(Answer::Yes);
         QTest::mouseClick(control<QPushButton>("BClientFieldLoad"), Qt::LeftButton);
-        EXPECT_EQ(column(db, u"SELECT field_id FROM draft_client_field WHERE order_id = ? ORDER BY field_id"_s, {id}),
-                  before);
+        EXPECT_EQ(editorrows::draftFieldIds(db, id), before);
         EXPECT_EQ(draftValue(id, u"client_id"_s).toInt(), 0);
         EXPECT_TRUE(control<QPushButton>("BClientFieldLoad")->isEnabled());
     }
@@ -371,9 +368,7 @@ TEST_F(OrderEdit, FieldValuesComeFromTheStorefrontAndAFailureChangesNothing)
     EXPECT_EQ(requests.last().script, u"/admin/orders.php"_s);
     EXPECT_EQ(requests.last().part("command")->content, "GET_CLIENT_FIELDS");
     EXPECT_EQ(requests.last().part("values")->content, "order_id=%1&client_id=12"_ba.replace("%1", QByteArray::number(id)));
-    EXPECT_EQ(column(db, u"SELECT field_id || '=' || value_text FROM draft_client_field WHERE order_id = ? "
-                         u"ORDER BY field_id"_s,
-                     {id}),
+    EXPECT_EQ(editorrows::draftFieldsWithSetValues(db, id),
               (QVariantList{u"-3=ivan"_s, u"-2=i@x.ru"_s, u"-1="_s, u"3=Омск"_s}));
     EXPECT_EQ(draftValue(id, u"client_id"_s).toInt(), 12);
     EXPECT_EQ(clientNames(), QStringList{u"· Город"_s});
@@ -388,7 +383,7 @@ TEST_F(OrderEdit, TheOrderDesksSwitches)
     policy.editorScrollBox = true;
     // A currency of rate 30: the desk takes the price unchanged.
     ASSERT_TRUE(insertRow(db, u"currency"_s, {{u"id"_s, 20}, {u"name"_s, u"USD"_s}, {u"multiplex"_s, 30}}));
-    ASSERT_TRUE(exec(db, u"UPDATE store SET price_curr_id = 20 WHERE id = 501"_s));
+    ASSERT_TRUE(editorrows::setGoodsPriceCurrency(db, 501, 20));
     ASSERT_TRUE(placedOrder(db, 40, 1, 1, u"2024-05-10 12:00:00"_s, {{u"manager_id"_s, 7}}));
     const qint64 id = newDraft(editor::DraftKind::EditCopy, 40);
     openEditor(id);
@@ -397,7 +392,7 @@ TEST_F(OrderEdit, TheOrderDesksSwitches)
     pickedGoods = 501;
     responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton); });
     control<QAction>("AGoodsAdd")->trigger();
-    EXPECT_EQ(scalar(db, u"SELECT price FROM draft_basket WHERE order_id = ?"_s, {id}).toDouble(), 100.0);
+    EXPECT_EQ(editorrows::draftLinePrice(db, id).toDouble(), 100.0);
     type("EClientID", u"3"_s);
     standIn().queue(ScriptedReply::zipResult("orders_result_000000000000000000", "<X><FIELDS/></X>"));
     responder().expectAnswer(Answer::Yes);
@@ -437,7 +432,7 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     ASSERT_TRUE(panel->locateOrder(40));
     responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BPreliminary"), Qt::LeftButton); });
     panel->action(u"ACopyOrder"_s)->trigger();
-    const QVariant copy = scalar(db, u"SELECT id FROM draft_order WHERE order_id = 40"_s);
+    const QVariant copy = editorrows::draftIdOfPlacedOrder(db, 40);
     ASSERT_TRUE(copy.isValid());
     EXPECT_EQ(tabs->currentIndex(), 2);
     EXPECT_EQ(panel->currentOrderId(), copy.toLongLong());
@@ -448,7 +443,7 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     ASSERT_TRUE(panel->locateOrder(40));
     responder().expectAnswer(Answer::No);
     panel->action(u"ACopyOrder"_s)->trigger();
-    EXPECT_EQ(column(db, u"SELECT id FROM draft_order"_s), QVariantList{copy});
+    EXPECT_EQ(editorrows::draftIds(db), QVariantList{copy});
     responder().expectAnswer(Answer::Yes);
     responder().onModal([](QDialog *dialog) { dialog->reject(); });
     panel->action(u"ACopyOrder"_s)->trigger();
@@ -463,7 +458,7 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BDraft"), Qt::LeftButton); });
     panel->action(u"ACopyOrder"_s)->trigger();
     EXPECT_EQ(responder().messages().value(0).text.left(52), u"Выполненный или аннулированный заказ редактировать нельзя!"_s.left(52));
-    EXPECT_EQ(column(db, u"SELECT order_id || ':' || code || ':' || sid || ':' || status FROM draft_order"_s),
+    EXPECT_EQ(editorrows::draftsOrderCodeSidAndStatus(db),
               QVariantList{u"0:Новый заказ:s41:0"_s});
     EXPECT_EQ(tabs->currentIndex(), 3);
 
