@@ -3,34 +3,46 @@
 #include "platform/Failure.h"
 #include "platform/Win1251.h"
 
+#include <QByteArrayView>
 #include <QStringDecoder>
+
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
 namespace platform::Xml {
 namespace {
 
+bool isXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // The value of the declaration's encoding attribute, lower case; empty when the
-// document has no declaration or the declaration names no encoding.
+// document has no declaration or the declaration names no encoding. Blanks
+// before the declaration are tolerated: some server scripts print a line
+// break before their document.
 QByteArray declaredEncoding(const QByteArray &bytes)
 {
-    if (!bytes.startsWith("<?xml"))
+    qsizetype start = 0;
+    while (start < bytes.size() && isXmlBlank(bytes.at(start)))
+        ++start;
+    if (!QByteArrayView(bytes).sliced(start).startsWith("<?xml"))
         return {};
-    const qsizetype end = bytes.indexOf("?>");
+    const qsizetype end = bytes.indexOf("?>", start);
     if (end < 0)
         return {};
-    const QByteArray declaration = bytes.left(end);
+    const QByteArray declaration = bytes.sliced(start, end - start);
     qsizetype pos = declaration.indexOf("encoding");
     if (pos < 0)
         return {};
     pos += 8;
-    while (pos < declaration.size() && (declaration.at(pos) == ' ' || declaration.at(pos) == '\t' ||
-                                        declaration.at(pos) == '\r' || declaration.at(pos) == '\n'))
+    while (pos < declaration.size() && isXmlBlank(declaration.at(pos)))
         ++pos;
     if (pos >= declaration.size() || declaration.at(pos) != '=')
         return {};
     ++pos;
-    while (pos < declaration.size() && (declaration.at(pos) == ' ' || declaration.at(pos) == '\t'))
+    while (pos < declaration.size() && isXmlBlank(declaration.at(pos)))
         ++pos;
     if (pos >= declaration.size() || (declaration.at(pos) != '"' && declaration.at(pos) != '\''))
         return {};
@@ -41,27 +53,113 @@ QByteArray declaredEncoding(const QByteArray &bytes)
     return declaration.mid(pos + 1, close - pos - 1).trimmed().toLower();
 }
 
-// The document as UTF-8 bytes for pugixml.
-QByteArray toUtf8(const QByteArray &bytes)
+[[noreturn]] void throwMismatch(const QString &encoding)
 {
-    const QByteArray encoding = declaredEncoding(bytes);
-    if (encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8")
-        return bytes;
-    if (encoding == "windows-1251" || encoding == "cp1251" || encoding == "cp-1251")
-        return Win1251::decodeToUtf8(bytes);
-    QStringDecoder decoder(encoding.constData());
-    if (!decoder.isValid())
-        throw Failure(u"Неизвестная кодировка XML-документа: %1"_s.arg(QString::fromLatin1(encoding)));
+    throw Failure(u"XML-документ не соответствует своей кодировке %1"_s.arg(encoding));
+}
+
+// UTF-8 bytes handed on only when they are valid UTF-8.
+QByteArray checkedUtf8(const QByteArray &bytes)
+{
+    if (!QByteArrayView(bytes).isValidUtf8())
+        throwMismatch(u"UTF-8"_s);
+    return bytes;
+}
+
+QByteArray convertedToUtf8(QStringDecoder &&decoder, const QByteArray &bytes, const QString &encoding)
+{
     const QString text = decoder(bytes);
     if (decoder.hasError())
-        throw Failure(
-            u"XML-документ не соответствует своей кодировке %1"_s.arg(QString::fromLatin1(encoding)));
+        throwMismatch(encoding);
     return text.toUtf8();
 }
 
-bool hasUnicodeBom(const QByteArray &bytes)
+bool isWindows1251Name(const QByteArray &encoding)
 {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    return encoding == "windows-1251" || encoding == "cp1251" || encoding == "cp-1251";
+}
+
+// The document as UTF-8 bytes for pugixml, read by the rule for bytes that
+// come from outside: a byte-order mark decides, else the declaration, else the
+// storefront's code page.
+QByteArray toUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return checkedUtf8(bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return convertedToUtf8(QStringDecoder(QStringConverter::Utf16LE), bytes.sliced(2), u"UTF-16"_s);
+    if (bytes.startsWith("\xFE\xFF"))
+        return convertedToUtf8(QStringDecoder(QStringConverter::Utf16BE), bytes.sliced(2), u"UTF-16"_s);
+    const QByteArray encoding = declaredEncoding(bytes);
+    if (encoding.isEmpty() || isWindows1251Name(encoding))
+        return Win1251::decodeToUtf8(bytes);
+    if (encoding == "utf-8" || encoding == "utf8")
+        return checkedUtf8(bytes);
+    QStringDecoder decoder(encoding.constData());
+    if (!decoder.isValid())
+        throw Failure(u"Неизвестная кодировка XML-документа: %1"_s.arg(QString::fromLatin1(encoding)));
+    return convertedToUtf8(std::move(decoder), bytes, QString::fromLatin1(encoding));
+}
+
+// True when the position lies inside a CDATA section or a comment, where "&#"
+// is plain text. Asked only about a reference that would be refused, so the
+// backward search costs nothing on ordinary documents.
+bool insideVerbatimText(std::string_view text, size_t pos)
+{
+    const auto within = [&](std::string_view open, std::string_view close) {
+        const size_t start = text.substr(0, pos).rfind(open);
+        if (start == std::string_view::npos)
+            return false;
+        const size_t end = text.find(close, start + open.size());
+        return end == std::string_view::npos || end > pos;
+    };
+    return within("<![CDATA[", "]]>") || within("<!--", "-->");
+}
+
+// A character the XML 1.0 grammar allows in a document.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// pugixml writes a numeric character reference's code point as it stands,
+// so "&#0;", a lone surrogate or a number past U+10FFFF would become bytes
+// that are no UTF-8 (or cut the text). Such a reference refuses the document,
+// as a strict XML reader does; so does one to a control character XML forbids.
+void checkCharacterReferences(const QByteArray &utf8)
+{
+    const std::string_view text(utf8.constData(), size_t(utf8.size()));
+    for (size_t pos = text.find("&#"); pos != std::string_view::npos; pos = text.find("&#", pos + 2)) {
+        size_t at = pos + 2;
+        const bool hex = at < text.size() && text[at] == 'x';
+        if (hex)
+            ++at;
+        char32_t code = 0;
+        bool digits = false;
+        bool tooLarge = false;
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0)
+                break;
+            digits = true;
+            code = code * (hex ? 16 : 10) + char32_t(digit);
+            tooLarge = tooLarge || code > 0x10FFFF;
+        }
+        // Without digits or the closing ";" it is no reference: pugixml keeps it as text.
+        if (!digits || at >= text.size() || text[at] != ';')
+            continue;
+        if ((tooLarge || !isXmlChar(code)) && !insideVerbatimText(text, pos))
+            throw Failure(u"XML-документ содержит недопустимую ссылку на символ %1"_s.arg(
+                QString::fromLatin1(text.substr(pos, at + 1 - pos))));
+    }
 }
 
 struct ByteWriter : pugi::xml_writer
@@ -84,33 +182,29 @@ QByteArray utf8Name(QAnyStringView name)
                       .arg(QString::fromUtf8(result.description())));
 }
 
-} // namespace
-
-pugi::xml_document parse(const QByteArray &bytes, unsigned int options)
+// The one way into pugixml: the text is UTF-8 and has been checked.
+pugi::xml_document loadUtf8(const QByteArray &utf8, unsigned int options)
 {
-    pugi::xml_document doc;
-    pugi::xml_parse_result result;
-    if (hasUnicodeBom(bytes)) {
-        // A byte-order mark decides the encoding; pugixml reads all of these itself.
-        result = doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
-    } else {
-        const QByteArray utf8 = toUtf8(bytes);
-        result = doc.load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
-    }
-    if (!result)
-        throwParseFailure(result);
-    return doc;
-}
-
-pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options)
-{
-    const QByteArray utf8 = forced == Encoding::Windows1251 ? Win1251::decodeToUtf8(bytes) : bytes;
+    if (options & pugi::parse_escapes)
+        checkCharacterReferences(utf8);
     pugi::xml_document doc;
     const pugi::xml_parse_result result =
         doc.load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
     if (!result)
         throwParseFailure(result);
     return doc;
+}
+
+} // namespace
+
+pugi::xml_document parse(const QByteArray &bytes, unsigned int options)
+{
+    return loadUtf8(toUtf8(bytes), options);
+}
+
+pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options)
+{
+    return loadUtf8(forced == Encoding::Windows1251 ? Win1251::decodeToUtf8(bytes) : checkedUtf8(bytes), options);
 }
 
 QByteArray toBytes(const pugi::xml_node &node, Encoding encoding)

@@ -18,18 +18,27 @@ enum class Encoding {
     Windows1251,
 };
 
-// Parses a document from bytes. The encoding comes from a byte-order mark or
-// from the declaration's encoding attribute: "windows-1251" (or "cp1251") is
-// decoded by the program's own codec, "utf-8" or none is taken as UTF-8, any
-// other encoding Qt knows is converted through Qt. Throws platform::Failure with
-// the parser's description and the byte offset (in the UTF-8 text) on malformed
-// XML or an encoding that cannot be read. `options` are pugixml parse flags.
+// Parses a document that comes from outside: a storefront reply, a file
+// another program wrote (a profile store, a delivery set). A byte-order mark
+// decides the encoding, else the declaration's encoding attribute; a document
+// without either is read as Windows-1251, the storefront's code page, in which
+// its scripts answer without a declaration. "windows-1251" (or "cp1251") is
+// decoded by the program's own codec, "utf-8" must be valid UTF-8, any other
+// encoding Qt knows is converted through Qt.
+//
+// Every parse hands pugixml checked UTF-8 only, so every text read from the
+// document is valid UTF-8: bytes that do not match the encoding declared (or
+// fixed, below) and numeric character references to characters XML does not
+// allow ("&#0;", a lone surrogate) throw platform::Failure; so does malformed
+// XML, with the parser's description and the byte offset (in the UTF-8 text).
+// `options` are pugixml parse flags.
 pugi::xml_document parse(const QByteArray &bytes, unsigned int options = pugi::parse_default);
 
-// Parses bytes whose encoding a file format fixes, whatever a declaration or a
-// byte-order mark in them says (a declaration is then only markup). A format
-// that must refuse a byte-order mark checks for it before calling. Failures as
-// above.
+// Parses bytes whose encoding is fixed, whatever a declaration in them says (a
+// declaration is then only markup): formats fixed in the code page, and the
+// program's own texts (Encoding::Utf8: a document kept in a table, written
+// by this program). A format that must refuse a byte-order mark checks for it
+// before calling. Failures as above.
 pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options = pugi::parse_default);
 
 // Writes the node (a whole document, or one element with its subtree) raw: no

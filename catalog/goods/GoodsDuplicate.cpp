@@ -168,7 +168,7 @@ qint64 duplicateGoods(const QSqlDatabase &db, const QString &shopDir, qint64 sou
         if (description.next()) {
             const QString xml = description.value(0).toString();
             description.finish();
-            pugi::xml_document document = platform::Xml::parse(xml.toUtf8());
+            pugi::xml_document document = platform::Xml::parse(xml.toUtf8(), platform::Xml::Encoding::Utf8);
             pugi::xml_node images = document.document_element().child("Images");
             std::vector<pugi::xml_node> pictures;
             for (pugi::xml_node picture = images.first_child(); picture; picture = picture.next_sibling()) {

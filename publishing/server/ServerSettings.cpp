@@ -1,7 +1,6 @@
 #include "publishing/server/ServerSettings.h"
 #include "publishing/server/ReplyXml.h"
 
-#include "platform/Win1251.h"
 #include "platform/Xml.h"
 
 #include <QRegularExpression>
@@ -65,17 +64,9 @@ QString document(const ServerSettings &settings, std::initializer_list<Element> 
 
 } // namespace
 
-// The storefront's scripts write their documents in Windows-1251, mostly
-// without a declaration; one with a declaration (or a byte-order mark) is read
-// by what it says.
 pugi::xml_document parseReply(const QByteArray &reply)
 {
-    static const QRegularExpression declared(u"^\\s*<\\?xml[^>]*encoding"_s);
-    const bool marked =
-        reply.startsWith("\xEF\xBB\xBF") || reply.startsWith("\xFF\xFE") || reply.startsWith("\xFE\xFF");
-    if (marked || declared.match(QString::fromLatin1(reply.left(200))).hasMatch())
-        return platform::Xml::parse(reply);
-    return platform::Xml::parse(platform::Win1251::decode(reply).toUtf8());
+    return platform::Xml::parse(reply);
 }
 
 ServerReport parseServerReport(const QByteArray &reply)

@@ -1,9 +1,6 @@
 #include "publishing/templates/TemplateTree.h"
 
-#include "platform/Win1251.h"
 #include "platform/Xml.h"
-
-#include <QRegularExpression>
 
 #include <pugixml.hpp>
 
@@ -13,11 +10,7 @@ namespace publishing::templates {
 
 QList<TemplateEntry> parseTemplateTree(const QByteArray &reply)
 {
-    static const QRegularExpression declared(u"^\\s*<\\?xml[^>]*encoding"_s);
-    const bool byDeclaration = reply.startsWith("\xEF\xBB\xBF")
-                               || declared.match(QString::fromLatin1(reply.left(200))).hasMatch();
-    const pugi::xml_document doc =
-        platform::Xml::parse(byDeclaration ? reply : platform::Win1251::decode(reply).toUtf8());
+    const pugi::xml_document doc = platform::Xml::parse(reply);
     QList<TemplateEntry> entries;
     for (const pugi::xml_node node : doc.document_element().children()) {
         if (node.type() != pugi::node_element)

@@ -1,10 +1,7 @@
 #include "publishing/terminal/TerminalResult.h"
 
 #include "platform/Failure.h"
-#include "platform/Win1251.h"
 #include "platform/Xml.h"
-
-#include <QRegularExpression>
 
 #include <pugixml.hpp>
 
@@ -19,13 +16,6 @@ namespace publishing::terminal {
 
 namespace {
 
-bool declaresEncoding(const QByteArray &reply)
-{
-    static const QRegularExpression declared(u"^\\s*<\\?xml[^>]*encoding"_s);
-    return reply.startsWith("\xEF\xBB\xBF") ||
-           declared.match(QString::fromLatin1(reply.left(200))).hasMatch();
-}
-
 bool isElement(const pugi::xml_node &node)
 {
     return node.type() == pugi::node_element;
@@ -35,8 +25,7 @@ bool isElement(const pugi::xml_node &node)
 
 std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const LoadProgress &progress)
 {
-    const pugi::xml_document doc =
-        platform::Xml::parse(declaresEncoding(reply) ? reply : platform::Win1251::decode(reply).toUtf8());
+    const pugi::xml_document doc = platform::Xml::parse(reply);
     const pugi::xml_node root = doc.document_element();
     const pugi::xml_node fields = root.child("FIELDS");
     const pugi::xml_node table = root.child("TABLE");

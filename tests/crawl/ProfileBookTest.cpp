@@ -32,27 +32,31 @@ protected:
     QString path;
 };
 
+// The store the earlier program wrote is Windows-1251, with or without a
+// declaration; the undeclared one used to show its names as "????".
 TEST_F(ProfileBookTest, AWindows1251StoreReadsWithItsCyrillicNamesAndAWrittenOneReadsBackEqual)
 {
-    const QString text = u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
-                         u"<Profiles><Profile name=\"Поставщик Юг\" instr_how=\"300\" active0=\"Скрыт\"/>"
+    const QString body = u"<Profiles><Profile name=\"Поставщик Юг\" instr_how=\"300\" active0=\"Скрыт\"/>"
                          u"<Profile name=\"Север\" uptime=\"15\"/></Profiles>"_s;
-    testsupport::writeFile(path, platform::Win1251::encode(text));
-    crawl::ProfileBook book;
-    EXPECT_EQ(book.open(path), QString());
-    EXPECT_EQ(book.names(), (QStringList{u"Поставщик Юг"_s, u"Север"_s}));
-    const crawl::PriceProfile first = crawl::runProfile(book.profile(0));
-    EXPECT_EQ(first.instrHow, 300);
-    EXPECT_EQ(first.active0, u"Скрыт"_s);
+    for (const QString &text : {QString(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"_s + body), body}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        testsupport::writeFile(path, platform::Win1251::encode(text));
+        crawl::ProfileBook book;
+        EXPECT_EQ(book.open(path), QString());
+        EXPECT_EQ(book.names(), (QStringList{u"Поставщик Юг"_s, u"Север"_s}));
+        const crawl::PriceProfile first = crawl::runProfile(book.profile(0));
+        EXPECT_EQ(first.instrHow, 300);
+        EXPECT_EQ(first.active0, u"Скрыт"_s);
 
-    book.save();
-    const QByteArray written = testsupport::readFile(path);
-    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
-    crawl::ProfileBook again;
-    EXPECT_EQ(again.open(path), QString());
-    EXPECT_EQ(again.names(), book.names());
-    EXPECT_EQ(crawl::editorFields(again.profile(0)), crawl::editorFields(book.profile(0)));
-    EXPECT_EQ(crawl::runProfile(again.profile(1)).uptime, 15);
+        book.save();
+        const QByteArray written = testsupport::readFile(path);
+        EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+        crawl::ProfileBook again;
+        EXPECT_EQ(again.open(path), QString());
+        EXPECT_EQ(again.names(), book.names());
+        EXPECT_EQ(crawl::editorFields(again.profile(0)), crawl::editorFields(book.profile(0)));
+        EXPECT_EQ(crawl::runProfile(again.profile(1)).uptime, 15);
+    }
 }
 
 TEST_F(ProfileBookTest, AddingNamesTheProfileByTheCountAndCancellingTakesItAwayAgain)

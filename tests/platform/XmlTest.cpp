@@ -16,8 +16,12 @@ TEST(Xml, ReadsWindows1251AndUtf8Documents)
         encode(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>"_s + body),
         encode(u"<?xml version='1.0' encoding = 'Windows-1251' standalone='yes'?>\r\n"_s + body),
         (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s + body).toUtf8(),
-        body.toUtf8(),                  // no declaration: UTF-8
+        encode(body),                   // no declaration: the storefront's code page
+        "\r\n" + encode(body),          // a script's stray line break before it
+        "\r\n<?xml version=\"1.0\" encoding=\"utf-8\"?>" + body.toUtf8(),
         "\xEF\xBB\xBF" + body.toUtf8(), // byte-order mark
+        QByteArray("\xFF\xFE") +
+            QByteArray(reinterpret_cast<const char *>(body.utf16()), body.size() * 2), // UTF-16 with its mark
     };
     for (const QByteArray &bytes : documents) {
         const pugi::xml_document doc = Xml::parse(bytes);
@@ -63,7 +67,7 @@ TEST(Xml, Windows1251RoundTripKeepsCharactersOutsideTheCodePage)
     // The UTF-8 form holds every character as it is.
     const QByteArray utf8 = Xml::toBytes(doc);
     EXPECT_TRUE(utf8.contains(u"✓ 中 €"_s.toUtf8()));
-    EXPECT_EQ(Xml::attributeText(Xml::parse(utf8).child("row"), "name"), name);
+    EXPECT_EQ(Xml::attributeText(Xml::parse(utf8, Xml::Encoding::Utf8).child("row"), "name"), name);
 }
 
 TEST(Xml, SetAttributeReplacesInPlace)
@@ -117,5 +121,78 @@ TEST(Xml, ForcedEncodingOverridesTheDeclaration)
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?><goods name=\"" + u"Чай"_s.toUtf8() + "\"/>",
         Xml::Encoding::Utf8);
     EXPECT_EQ(Xml::attributeText(utf8.child("goods"), "name"), u"Чай"_s);
+    // The program's own undeclared text stays UTF-8 when read as its own.
+    EXPECT_EQ(Xml::attributeText(Xml::parse(u"<goods name=\"Чай\"/>"_s.toUtf8(), Xml::Encoding::Utf8).child("goods"),
+                                 "name"),
+              u"Чай"_s);
     EXPECT_THROW(Xml::parse("<goods>", Xml::Encoding::Windows1251), platform::Failure);
+}
+
+// A reply of the storefront's scripts carries no declaration and is Windows-1251:
+// read as UTF-8 it used to hand the code page's bytes on as text.
+TEST(Xml, UndeclaredDocumentIsTheStorefrontsCodePage)
+{
+    const pugi::xml_document doc = Xml::parse(encode(u"<ORDER deliv_name=\"Иванов Пётр\" note=\"№ 5 — €\"/>"_s));
+    const pugi::xml_node order = doc.child("ORDER");
+    EXPECT_EQ(Xml::attributeText(order, "deliv_name"), u"Иванов Пётр"_s);
+    EXPECT_EQ(Xml::attributeText(order, "note"), u"№ 5 — €"_s);
+    EXPECT_TRUE(QByteArrayView(order.attribute("deliv_name").value()).isValidUtf8());
+}
+
+// Bytes that do not match the encoding they are read in are refused, never
+// handed on as text; the message says which encoding was expected.
+TEST(Xml, BytesThatDoNotMatchTheirEncodingAreRefused)
+{
+    const QByteArray cp1251 = encode(u"<a n=\"Чай\"/>"_s); // 0xD7 0xE0 0xE9: no UTF-8
+    const QByteArray lone = QByteArray("<a n=\"\xED\xA0\x80\"/>");                 // a surrogate
+    const QByteArray overlong = QByteArray("<a n=\"\xC0\xAF\"/>");
+    const struct
+    {
+        QByteArray bytes;
+        bool forcedUtf8;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + cp1251, false},
+        {"<?xml version=\"1.0\" encoding=\"utf8\"?>" + lone, false},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + overlong, false},
+        {"\xEF\xBB\xBF" + cp1251, false},
+        {cp1251, true},
+    };
+    for (const auto &c : cases) {
+        try {
+            (void)(c.forcedUtf8 ? Xml::parse(c.bytes, Xml::Encoding::Utf8) : Xml::parse(c.bytes));
+            ADD_FAILURE() << "accepted: " << c.bytes.toHex().constData();
+        } catch (const platform::Failure &failure) {
+            EXPECT_TRUE(failure.message().startsWith(u"XML-документ не соответствует своей кодировке"_s))
+                << failure.what();
+        }
+    }
+}
+
+// A numeric reference ends as its character in UTF-8, in a Windows-1251
+// reply as in any other; one to a character XML does not allow (which
+// pugixml would write as bytes that are no UTF-8, or as a NUL that cuts the
+// text) refuses the document, except as plain text of a CDATA section or comment.
+TEST(Xml, NumericReferencesBecomeValidUtf8Characters)
+{
+    const pugi::xml_document doc =
+        Xml::parse(encode(u"<a n=\"Готово &#10003; &#x1F600; &#233;\">Ж&#x2116;</a>"_s));
+    EXPECT_EQ(Xml::attributeText(doc.child("a"), "n"), u"Готово ✓ 😀 é"_s);
+    EXPECT_EQ(Xml::text(doc.child("a")), u"Ж№"_s);
+    EXPECT_EQ(Xml::attributeText(Xml::parse("<a n=\"&#9;&#xD7FF;&#xE000;&#x10FFFF;&#amp;&#;\"/>").child("a"), "n"),
+              QString(u"\t\uD7FF\uE000"_s) + QString::fromUcs4(U"\U0010FFFF", 1) + u"&#amp;&#;"_s);
+
+    for (const char *bad : {"&#0;", "&#x0;", "&#1;", "&#xD800;", "&#57343;", "&#xFFFE;", "&#x110000;",
+                            "&#99999999999999999999;", "&#x100000000D;"}) {
+        const QByteArray bytes = QByteArray("<a n=\"x") + bad + "\"/>";
+        try {
+            (void)Xml::parse(bytes);
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const platform::Failure &failure) {
+            EXPECT_TRUE(failure.message().contains(QString::fromLatin1(bad))) << failure.what();
+        }
+        EXPECT_THROW(Xml::parse(bytes, Xml::Encoding::Windows1251), platform::Failure) << bad;
+    }
+    const pugi::xml_document verbatim = Xml::parse("<a><![CDATA[&#0;]]><!-- &#xD800; --></a>");
+    EXPECT_EQ(Xml::text(verbatim.child("a")), u"&#0;"_s);
+    EXPECT_THROW(Xml::parse("<a><![CDATA[x]]>&#0;</a>"), platform::Failure);
 }

@@ -134,4 +134,14 @@ std::string encodeWin1251Xml(const std::string &utf8);
 std::string xmlAttributeEscaped(const std::string &text);
 bool isDigitsText(const std::string &text);
 
+// The XML replies, as the storefront's scripts write them (Replies.cpp): the
+// document in Windows-1251 without an XML declaration, a character the code
+// page lacks as a numeric reference. `utf8Document` is the document's markup
+// in UTF-8, without a declaration; `name32` the 32 characters of the result's
+// name. "ZIP_RESULT" + name + the zipped document; "RETURN_VALUE", a line
+// break and the document.
+std::string storefrontDocument(const std::string &utf8Document);
+Reply zipResultReply(const std::string &name32, const std::string &utf8Document);
+Reply returnValueDocument(const std::string &utf8Document);
+
 } // namespace standin

@@ -61,9 +61,7 @@ std::string agentEscape(const QString &text)
 
 Reply agentZipResult(const std::string &name32, const std::string &utf8Document)
 {
-    const QByteArray encoded = platform::Win1251::encode(
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") + QString::fromStdString(utf8Document));
-    return Reply{"ZIP_RESULT" + name32 + makeZip({{name32 + ".xml", encoded.toStdString()}})};
+    return zipResultReply(name32, utf8Document);
 }
 
 QDateTime agentClock(State &state)

@@ -43,10 +43,8 @@ long long number(const std::string &text, bool &ok)
 Reply document(const pugi::xml_document &doc)
 {
     std::ostringstream out;
-    // pugixml's own declaration names no encoding: ours says UTF-8.
-    out << "RETURN_VALUE\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return Reply{out.str()};
+    return returnValueDocument(out.str());
 }
 
 // Counts the run and holds the reply back when a hold says so.

@@ -99,14 +99,14 @@ Reply tablesInfo(State &state)
 {
     watermark(state);
     sqlite3 *db = storeState(state).store.database();
-    std::string doc = "RETURN_VALUE\n<?xml version=\"1.0\" encoding=\"UTF-8\"?><KORVEXSHOP><TABLES>";
+    std::string doc = "<KORVEXSHOP><TABLES>";
     for (const char *table : kMirroredTables) {
         const std::string rows = firstValue(db, std::string("SELECT count(*) FROM \"") + table + "\"", {});
         doc += std::string("<TABLE Name=\"") + table + "\" Rows=\"" + (rows.empty() ? "0" : rows) +
                "\" Data_length=\"0\"/>";
     }
     doc += "</TABLES></KORVEXSHOP>";
-    return Reply{doc};
+    return returnValueDocument(doc);
 }
 
 } // namespace

@@ -160,8 +160,7 @@ Reply customersReply(State &state, const std::string &where, const std::vector<s
                                  std::to_string(transfer) + "\">" + clients + "</CLIENTS><CLIENTFIELD>" + fields +
                                  "</CLIENTFIELD></CLIENTS_DATA>";
     const std::string name = "clients_result_00000000000000000"; // the 32 characters the reply needs
-    return Reply{"ZIP_RESULT" + name +
-                 makeZip({{name + ".xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + encodeWin1251Xml(document)}})};
+    return zipResultReply(name, document);
 }
 
 Reply allClients(const Call &call, State &state)

@@ -69,11 +69,9 @@ Reply countedOrders(StoreState &store, const std::string &command, Reply reply)
     return reply;
 }
 
-Reply zipResultReply(const std::string &utf8Document)
+Reply ordersResult(const std::string &utf8Document)
 {
-    const std::string name = "orders_result_000000000000000000"; // the 32 characters the reply needs
-    const std::string document = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + encodeWin1251Xml(utf8Document);
-    return Reply{"ZIP_RESULT" + name + makeZip({{name + ".xml", document}})};
+    return zipResultReply("orders_result_000000000000000000", utf8Document); // the 32 characters the reply needs
 }
 
 // A prepared statement that finalises itself.
@@ -297,7 +295,7 @@ Reply compareOrders(const Call &call, State &state)
     const std::string document = "<ORDERS><GHOST>" + ghosts + "</GHOST>" + orderSections(db, page) +
                                  "<INFO total=\"" + std::to_string(wanted.size()) + "\" transfer=\"" +
                                  std::to_string(page.size()) + "\"/></ORDERS>";
-    return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", zipResultReply(document));
+    return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", ordersResult(document));
 }
 
 // "id=value;" entries; false when the list is out of form.
@@ -498,7 +496,7 @@ Reply applyOrders(const Call &call, State &state)
     std::string results;
     for (pugi::xml_node order = document.document_element().child("ORDER"); order; order = order.next_sibling("ORDER"))
         results += applyOne(store.store.database(), order, login);
-    return countedOrders(store, "APPLY_ORDERS_UPDATE", zipResultReply("<RESULT>" + results + "</RESULT>"));
+    return countedOrders(store, "APPLY_ORDERS_UPDATE", ordersResult("<RESULT>" + results + "</RESULT>"));
 }
 
 Reply saveNote(const Call &call, State &state)
@@ -566,7 +564,7 @@ Reply clientFields(const Call &call, State &state)
                       std::string(size_t(4 * level), ' ') + (folder ? "" : "\u00b7 ") + name, level,
                       sqlite3_column_int64(values.get(), 4) + 3, folder, text(values.get(), 2));
     }
-    return countedOrders(store, "GET_CLIENT_FIELDS", zipResultReply("<CLIENT><FIELDS>" + rows + "</FIELDS></CLIENT>"));
+    return countedOrders(store, "GET_CLIENT_FIELDS", ordersResult("<CLIENT><FIELDS>" + rows + "</FIELDS></CLIENT>"));
 }
 
 } // namespace

@@ -157,12 +157,12 @@ long long partnerCut(State &state)
 Reply partnerListing(const char *section, const PartnerRows &rows, long long cut, bool counted)
 {
     const long long transfer = cut > 0 && rows.count > cut ? cut : rows.count;
-    std::string document = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><RESULT><" + std::string(section);
+    std::string document = "<RESULT><" + std::string(section);
     if (counted)
         document += " total=\"" + std::to_string(rows.count) + "\" transfer=\"" + std::to_string(transfer) + "\"";
     document += ">" + rows.elements + "</" + section + "></RESULT>";
     const std::string name = "partner_result_00000000000000000";
-    return Reply{"ZIP_RESULT" + name + makeZip({{name + ".xml", partnerTo1251(QString::fromStdString(document))}})};
+    return zipResultReply(name, document);
 }
 
 Reply partnerError(const QString &text)

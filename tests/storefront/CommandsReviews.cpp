@@ -91,12 +91,12 @@ bool reviewExec(sqlite3 *db, const std::string &sql, const std::vector<std::stri
 Reply reviewListing(const char *section, const ReviewRows &rows, long long cut, bool counted)
 {
     const long long transfer = cut > 0 && rows.count > cut ? cut : rows.count;
-    std::string document = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><RESULT><" + std::string(section);
+    std::string document = "<RESULT><" + std::string(section);
     if (counted)
         document += " total=\"" + std::to_string(rows.count) + "\" transfer=\"" + std::to_string(transfer) + "\"";
     document += ">" + rows.elements + "</" + section + "></RESULT>";
     const std::string name = "comment_result_00000000000000000";
-    return Reply{"ZIP_RESULT" + name + makeZip({{name + ".xml", encodeWin1251Xml(document)}})};
+    return zipResultReply(name, document);
 }
 
 Reply reviewError(const std::string &text)

@@ -102,7 +102,8 @@ void registerTemplateCommands(Commands &commands)
 {
     commands.add("GET_TREE_LIST", [](const Call &, State &state) {
         std::ostringstream out;
-        out << "RETURN_VALUE\n<?xml version=\"1.0\" encoding=\"windows-1251\"?><TREE>";
+        // The names are kept as the program sent them: Windows-1251 already.
+        out << "RETURN_VALUE\n<TREE>";
         listFolder(templateFiles(state), std::string(), 0, out);
         out << "</TREE>";
         return Reply{out.str()};

@@ -93,7 +93,7 @@ Reply runStatement(const Call &call, State &state)
     document += "</FIELDS><TABLE>" + rows + "</TABLE></RESULT>";
 
     const std::string name = "terminal_result_0000000000000000"; // the 32 characters the reply needs
-    return Reply{"ZIP_RESULT" + name + makeZip({{name + ".xml", toWin1251(document)}})};
+    return zipResultReply(name, document);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ void registerUploadCommands(Commands &commands)
         StoreState &store = storeState(state);
         std::string document;
         const StoreResult result = store.store.priceList(call.values, document);
-        return counted(store, "GET_PRICE_LIST", result.ok ? Reply{"RETURN_VALUE\n" + document} : fromResult(result));
+        return counted(store, "GET_PRICE_LIST", result.ok ? returnValueDocument(document) : fromResult(result));
     });
 }
 

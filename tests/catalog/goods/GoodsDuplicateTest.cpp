@@ -161,7 +161,7 @@ TEST_F(GoodsDuplicateTest, CopiesTheGoodsWithItsLinksPicturesAndDescription)
     // The description names the new codes, in order, and nothing else; the page
     // came from the renderer hook with that document.
     const QString xml = dbtest::scalar(db, u"SELECT xml_data FROM store_apendix WHERE id = 40"_s).toString();
-    pugi::xml_document document = platform::Xml::parse(xml.toUtf8());
+    pugi::xml_document document = platform::Xml::parse(xml.toUtf8(), platform::Xml::Encoding::Utf8);
     QStringList codes;
     for (pugi::xml_node image : document.document_element().child("Images").children())
         codes.append(platform::Xml::attributeText(image, "code"));

@@ -6,6 +6,7 @@
 
 #include "core/base/ProgramIni.h"
 #include "platform/IniFile.h"
+#include "platform/Win1251.h"
 #include "tests/storefront/client/StandIn.h"
 #include "watch/StatCache.h"
 
@@ -92,10 +93,10 @@ TEST_F(WatchPoll, StatisticsLoadTheKindsAskedForAndOfferTheirReports)
     startWatching();
     EXPECT_FALSE(report("ATopGoods")->isEnabled());
     // Ticked while the request waits: neither emptied nor offered.
-    ScriptedReply reply = ScriptedReply::zipResult(kName32, R"(<R>
+    ScriptedReply reply = ScriptedReply::zipResult(kName32, platform::Win1251::encode(uR"(<R>
         <VISITOR_DAY><r isday="2024-03-05" viewer="9" visitor="4"/></VISITOR_DAY>
         <TOP_GOODS_DAY><r isday="2024-03-05" id="1" name="Стол" how="3"/></TOP_GOODS_DAY>
-        <ORDER_DOMEN_WEEK><r isweek="2024-03-04" domen="a.ru" how="1" suma="5"/></ORDER_DOMEN_WEEK></R>)");
+        <ORDER_DOMEN_WEEK><r isweek="2024-03-04" domen="a.ru" how="1" suma="5"/></ORDER_DOMEN_WEEK></R>)"_s));
     reply.delayMs = 300;
     s_standIn->queue(reply);
     QTimer::singleShot(100, main.get(), [this] {
@@ -174,7 +175,9 @@ TEST_F(WatchPoll, VisitRowsBecomeTreeLogAndAnnouncements)
                             + visitRow("10:00:03", "s2", "2.2.2.2", "nothing_known", R"(from_type="alien" user_agent="UA")")
                             + visitRow("10:00:04", "s1", "9.9.9.9", "order", R"(to_page="№12")")
                             + visitRow("00:00:05", "", "3.3.3.3", "index", "", "06.03.2024", "6");
-    s_standIn->queue(ScriptedReply::zipResult(kName32, "<R><VISITS DiffSeconds=\"-6\">" + rows + "</VISITS></R>"));
+    // The storefront writes its log in Windows-1251, without a declaration.
+    s_standIn->queue(ScriptedReply::zipResult(
+        kName32, platform::Win1251::encode(QString::fromUtf8("<R><VISITS DiffSeconds=\"-6\">" + rows + "</VISITS></R>"))));
     main->TTimeLogTimer();
 
     EXPECT_EQ(treeLines(), (QStringList{

@@ -122,6 +122,33 @@ TEST_F(ArchiveOrders, ARefreshDropsGhostsReloadsChangedOrdersAndPagesWithTheQues
     EXPECT_EQ(rowCount(db, u"archive_order"_s), 5);
 }
 
+// The storefront answers in Windows-1251 without an XML declaration; read as
+// UTF-8, its bytes used to land in the tables as they came. A character the
+// code page lacks comes as a numeric reference and must end as that character.
+TEST_F(ArchiveOrders, ARefreshStoresTheUndeclaredWindows1251ReplyAsText)
+{
+    seed({{u"archive_order"_s,
+           StoreRows{{u"id"_s, u"code"_s, u"status"_s, u"date_time"_s, u"update_time"_s, u"deliv_name"_s},
+                     {QVariantList{1, u"S-1"_s, 0, u"2024-05-01 10:00:00"_s, u"2024-05-01 11:00:00"_s,
+                                   u"Иванов Пётр ✓"_s}}}},
+          {u"archive_basket"_s,
+           StoreRows{{u"id"_s, u"order_id"_s, u"store_id"_s, u"name"_s, u"how"_s},
+                     {QVariantList{10, 1, 101, u"Чай «Ёлка» № 5"_s, 1}}}},
+          {u"archive_client_field"_s,
+           StoreRows{{u"order_id"_s, u"field_id"_s, u"tab_name"_s, u"value_text"_s, u"absindex"_s},
+                     {QVariantList{1, 7, u"Адрес"_s, u"Москва, ул. Льва Толстого"_s, 1}}}}});
+    openWindow();
+    trigger(u"ARefreshData"_s);
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Обновление заказов с сервера успешно завершено."_s});
+    EXPECT_EQ(scalar(db, u"SELECT deliv_name FROM archive_order WHERE id = 1"_s), u"Иванов Пётр ✓"_s);
+    // The bytes in the table are the text's UTF-8, not the code page's.
+    EXPECT_EQ(scalar(db, u"SELECT hex(deliv_name) FROM archive_order WHERE id = 1"_s).toString(),
+              QString::fromLatin1(u"Иванов Пётр ✓"_s.toUtf8().toHex().toUpper()));
+    EXPECT_EQ(scalar(db, u"SELECT name FROM archive_basket WHERE id = 10"_s), u"Чай «Ёлка» № 5"_s);
+    EXPECT_EQ(scalar(db, u"SELECT value_text FROM archive_client_field WHERE order_id = 1"_s),
+              u"Москва, ул. Льва Толстого"_s);
+}
+
 TEST_F(ArchiveOrders, AFailedOrUnreadableReplyChangesNothingAndGivesTheActionsBack)
 {
     ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
