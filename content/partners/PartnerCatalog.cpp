@@ -1,5 +1,6 @@
 #include "content/partners/PartnerCatalog.h"
 
+#include "core/base/ListRecords.h"
 #include "core/base/SharedRoutines.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
@@ -196,11 +197,14 @@ QString partnerChangeRecords(const QSqlDatabase &db)
             u"WHERE %1 > 0 ORDER BY id"_s.arg(doColumn()));
     QString records;
     while (query.next()) {
-        const QStringList fields{integerText(query.value(0)),     integerText(query.value(1)),
-                                 coefficientText(query.value(2)), coefficientText(query.value(3)),
-                                 integerText(query.value(4)),     integerText(query.value(5)),
-                                 dateText(query.value(6)),        integerText(query.value(7))};
-        records += fields.join(u'|') + u';';
+        records += core::listRecord({{u"ID"_s, integerText(query.value(0))},
+                                     {u"Изменение"_s, integerText(query.value(1))},
+                                     {u"mult_proc"_s, coefficientText(query.value(2))},
+                                     {u"mult_click"_s, coefficientText(query.value(3))},
+                                     {u"active"_s, integerText(query.value(4))},
+                                     {u"status"_s, integerText(query.value(5))},
+                                     {u"last_date"_s, dateText(query.value(6))},
+                                     {u"work_regime"_s, integerText(query.value(7))}});
     }
     return records;
 }

@@ -1,5 +1,6 @@
 #include "content/reviews/Reviews.h"
 
+#include "core/base/ListRecords.h"
 #include "core/base/SharedRoutines.h"
 #include "core/shopdb/ShopQueries.h"
 #include "core/sql/SchemaSql.h"
@@ -21,9 +22,10 @@ QString reviewMarkColumn()
     return core::db::quoteIdentifier(u"do");
 }
 
-bool reviewHoldsSeparator(const QString &text)
+// The texts of a review as the review dialog names them.
+QList<core::ListField> reviewTextFields(const QString &name, const QString &email, const QString &text)
 {
-    return text.contains(u'|') || text.contains(u';');
+    return {{u"Имя"_s, name}, {u"E-mail"_s, email}, {u"Сообщение"_s, text}};
 }
 
 QString reviewIntegerText(const QVariant &value)
@@ -92,9 +94,8 @@ bool hasMarkedReviews(const QSqlDatabase &db)
 
 QString reviewSeparatorFault(const ReviewText &review)
 {
-    if (reviewHoldsSeparator(review.name) || reviewHoldsSeparator(review.email) || reviewHoldsSeparator(review.text))
-        return u"Символы \"|\" и \";\" в отзыве недопустимы: сервер принимает их за разделители."_s;
-    return {};
+    const QString fault = core::listFieldsFault(reviewTextFields(review.name, review.email, review.text));
+    return fault.isEmpty() ? QString() : u"Отзыв нельзя передать на сервер. "_s + fault;
 }
 
 void editReview(const QSqlDatabase &db, qint64 id, const ReviewText &review)
@@ -137,18 +138,19 @@ QString reviewChangeRecords(const QSqlDatabase &db)
     while (query.next()) {
         const QString id = reviewIntegerText(query.value(0));
         const QString mark = reviewIntegerText(query.value(1));
-        QStringList texts{query.value(2).toString(), query.value(3).toString(), query.value(4).toString()};
-        const bool unsafe = reviewHoldsSeparator(texts[0]) || reviewHoldsSeparator(texts[1]) || reviewHoldsSeparator(texts[2]);
-        if (unsafe && query.value(1).toInt() == 2) {
+        QList<core::ListField> texts =
+            reviewTextFields(query.value(2).toString(), query.value(3).toString(), query.value(4).toString());
+        const QString fault = core::listFieldsFault(texts);
+        if (!fault.isEmpty() && query.value(1).toInt() == 2) {
             // The storefront deletes by id; the texts are not needed.
-            texts = {QString(), QString(), QString()};
-        } else if (unsafe) {
-            throw platform::Failure(
-                u"Отзыв %1 не передан: его имя, E-mail или текст содержит символ \"|\" или \";\", который сервер "
-                u"принимает за разделитель. Исправьте отзыв и передайте изменения снова."_s.arg(id));
+            for (core::ListField &field : texts)
+                field.text.clear();
+        } else if (!fault.isEmpty()) {
+            throw platform::Failure(u"Отзыв %1 не передан. %2 Исправьте отзыв и передайте изменения снова."_s.arg(
+                id, fault));
         }
-        records += QStringList{id, mark, texts[0], texts[1], texts[2], reviewIntegerText(query.value(5))}.join(u'|') +
-                   u';';
+        records += core::listRecord({{u"ID"_s, id}, {u"Изменение"_s, mark}, texts[0], texts[1], texts[2],
+                                     {u"Тип сообщения"_s, reviewIntegerText(query.value(5))}});
     }
     return records;
 }

@@ -9,11 +9,12 @@
 // The storefront reads a change record as fields between "|" and records
 // ending in ";", with nothing escaped, and its format cannot change: a
 // visitor's text holding a separator would be read as further fields or
-// records (a text "x;666|2||||0;" would delete review 666). So a review edited
-// here never carries a separator (reviewSeparatorFault is checked before it is
-// stored, and the record builder refuses one as the last guard), and a
-// deletion, which the storefront carries out by id alone, sends such texts
-// empty.
+// records (a text "x;666|2||||0;" would delete review 666), and so would a
+// character outside Windows-1251, which the request's encoding writes as
+// "&#N;". So a review edited here never carries either (reviewSeparatorFault
+// is checked before it is stored, and the record builder, core::listRecord,
+// refuses one as the last guard), and a deletion, which the storefront carries
+// out by id alone, sends such texts empty.
 
 #include "core/channel/RequestChannel.h"
 
@@ -73,8 +74,8 @@ struct ReviewText
     QString text;
 };
 
-// The warning of a name, e-mail or text that holds "|" or ";"; empty when
-// the review can be sent.
+// The warning of a name, e-mail or text that holds "|" or ";" or a character
+// outside Windows-1251, naming the field; empty when the review can be sent.
 QString reviewSeparatorFault(const ReviewText &review);
 
 // Stores the dialog's values in review `id` and marks it changed (also a
@@ -86,9 +87,10 @@ void markReviewsRemoved(const QSqlDatabase &db, const QList<qint64> &ids);
 
 // The change records of every marked review in key order,
 // "id|do|name|email|mess_text|set_voice;" each, texts as they stand (line
-// breaks included). A deletion whose texts hold a separator sends them empty.
-// Throws platform::Failure naming the review when a changed review holds a
-// separator (nothing is sent then). Empty: none marked.
+// breaks included). A deletion whose texts cannot travel sends them empty.
+// Throws platform::Failure naming the review and the field when a changed
+// review holds a text that cannot travel (nothing is sent then). Empty: none
+// marked.
 QString reviewChangeRecords(const QSqlDatabase &db);
 core::channel::Request saveReviewsRequest(const QString &records);
 // After a successful send: changed reviews are unmarked, removed ones deleted.

@@ -1,5 +1,6 @@
 #include "orders/customers/CustomerChanges.h"
 
+#include "core/base/ListRecords.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -150,13 +151,15 @@ QString changeRecords(const QSqlDatabase &db)
     QString out;
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
-        const QString record[] = {integerText(row, 0), integerText(row, 1), amountText(row, 2),
-                                  amountText(row, 3),  integerText(row, 4), amountText(row, 5),
-                                  integerText(row, 6), dateText(row, 7),    dateText(row, 8)};
-        for (int i = 0; i < 9; ++i) {
-            out += record[i];
-            out += i < 8 ? u'|' : u';';
-        }
+        out += core::listRecord({{u"id"_s, integerText(row, 0)},
+                                 {u"do"_s, integerText(row, 1)},
+                                 {u"proc"_s, amountText(row, 2)},
+                                 {u"suma"_s, amountText(row, 3)},
+                                 {u"category_id"_s, integerText(row, 4)},
+                                 {u"orders_suma"_s, amountText(row, 5)},
+                                 {u"rules_allow"_s, integerText(row, 6)},
+                                 {u"reg_date"_s, dateText(row, 7)},
+                                 {u"last_date"_s, dateText(row, 8)}});
     }
     return out;
 }

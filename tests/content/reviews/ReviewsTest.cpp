@@ -67,8 +67,8 @@ TEST_F(Reviews, SeparatorsInAVisitorsTextNeverReachAChangeRecord)
     for (const cr::ReviewText &text : {cr::ReviewText{5, u"Иван"_s, u"i@x.ru"_s, injected},
                                        cr::ReviewText{5, u"Ив|ан"_s, u"i@x.ru"_s, u"ok"_s},
                                        cr::ReviewText{5, u"Иван"_s, u"i;@x.ru"_s, u"ok"_s}}) {
-        EXPECT_EQ(cr::reviewSeparatorFault(text),
-                  u"Символы \"|\" и \";\" в отзыве недопустимы: сервер принимает их за разделители."_s);
+        EXPECT_TRUE(cr::reviewSeparatorFault(text).contains(u"который сервер принимает за разделитель"_s))
+            << cr::reviewSeparatorFault(text).toStdString();
         EXPECT_THROW(cr::editReview(db, 101, text), platform::Failure);
     }
     EXPECT_EQ(cr::reviewSeparatorFault({0, u"Иван"_s, u"i@x.ru"_s, u"Хорошо, спасибо!\n"_s}), QString());
@@ -85,6 +85,42 @@ TEST_F(Reviews, SeparatorsInAVisitorsTextNeverReachAChangeRecord)
 
     cr::markReviewsRemoved(db, {101, 102});
     EXPECT_EQ(cr::reviewChangeRecords(db), u"101|2||||5;102|2||||2;"_s);
+}
+
+// "José" went out as "Jos&#233;": the ";" of the reference ended the record,
+// and the storefront stored the review without its e-mail, text and mark.
+// Every field is checked, and the message names the field that holds it.
+TEST_F(Reviews, ACharacterOutsideTheCodePageNeverReachesAChangeRecord)
+{
+    addReview(101, u"Иван"_s, u"i@x.ru"_s, u"ok"_s, 5);
+    const struct
+    {
+        cr::ReviewText text;
+        QString fault;
+    } cases[] = {
+        {{5, u"José"_s, u"i@x.ru"_s, u"ok"_s}, u"Поле \"Имя\" содержит символ \"é\""_s},
+        {{5, u"Иван"_s, u"ivan@пример.рф✓"_s, u"ok"_s}, u"Поле \"E-mail\" содержит символ \"✓\""_s},
+        {{5, u"Иван"_s, u"i@x.ru"_s, u"Супер 😀"_s}, u"Поле \"Сообщение\" содержит символ \"😀\""_s},
+    };
+    for (const auto &c : cases) {
+        const QString fault = cr::reviewSeparatorFault(c.text);
+        EXPECT_TRUE(fault.contains(c.fault + u", которого нет в кодировке сервера (Windows-1251)."_s))
+            << fault.toStdString();
+        EXPECT_THROW(cr::editReview(db, 101, c.text), platform::Failure);
+    }
+    EXPECT_EQ(cr::reviewSeparatorFault({5, u"Иван Ёлкин"_s, u"i@x.ru"_s, u"Цена 100 € № 5 — «да»"_s}), QString());
+
+    // Stored by an older version: the builder names the review and the field, and sends nothing.
+    ASSERT_TRUE(dbtest::exec(db, u"UPDATE store_comment SET \"do\" = 1, name = 'José' WHERE id = 101"_s));
+    try {
+        (void)cr::reviewChangeRecords(db);
+        ADD_FAILURE() << "a changed review with \"é\" was put into a record";
+    } catch (const platform::Failure &failure) {
+        EXPECT_TRUE(failure.message().startsWith(u"Отзыв 101 не передан. Поле \"Имя\""_s))
+            << failure.message().toStdString();
+    }
+    cr::markReviewsRemoved(db, {101});
+    EXPECT_EQ(cr::reviewChangeRecords(db), u"101|2||||5;"_s);
 }
 
 TEST_F(Reviews, RequestsCarryTheirValuesFormEncoded)

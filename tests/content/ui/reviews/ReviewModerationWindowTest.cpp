@@ -25,7 +25,8 @@ using reviewtest::StoreRows;
 
 namespace {
 
-const QString kSeparatorWarning = u"Символы \"|\" и \";\" в отзыве недопустимы: сервер принимает их за разделители."_s;
+const QString kSeparatorWarning = u"Отзыв нельзя передать на сервер. Поле \"Сообщение\" содержит символ \"|\" или "
+                                  u"\";\", который сервер принимает за разделитель."_s;
 
 class ReviewModeration : public reviewtest::ReviewWindowTest
 {
@@ -227,6 +228,37 @@ TEST_F(ReviewModeration, AVisitorsSeparatorsNeverReachTheStorefrontAsRecords)
     EXPECT_EQ(someDataOf(1), u"101|2||||4;"_s);
     EXPECT_EQ(storeRows(u"store_comment"_s, {u"id"_s}), (QStringList{u"102"_s, u"103"_s, u"104"_s, u"666"_s}))
         << "review 666 is still on the storefront";
+}
+
+// A visitor named "José": the request's encoding writes "é" as "&#233;", whose
+// ";" ended the record early, and the storefront stored the review without its
+// e-mail, text and mark. The dialog names the field and stays open.
+TEST_F(ReviewModeration, ATextOutsideTheStorefrontsCodePageIsRefusedBeforeSending)
+{
+    seed({{u"store_comment"_s,
+           StoreRows{{u"id"_s, u"store_id"_s, u"date_time"_s, u"name"_s, u"email"_s, u"mess_text"_s, u"set_voice"_s,
+                      u"ip"_s},
+                     {{101, 15, daysAgo(1), u"José"_s, u"j@x.ru"_s, u"Отличный чайник"_s, 4, u"192.168.0.15"_s}}}}});
+    openWindow();
+    fetchPeriod(7);
+    grid("DBReviews")->setCurrentKey(101);
+    responder().onModal([](QDialog *d) {
+        EXPECT_EQ(testsupport::child<QLineEdit>(d, "EName")->text(), u"José"_s) << "the reply's reference read back";
+        testsupport::child<QComboBox>(d, "CBType")->setCurrentIndex(5);
+        QTest::mouseClick(testsupport::child<QPushButton>(d, "BOk"), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible()) << "the owner changes the name first";
+        testsupport::child<QLineEdit>(d, "EName")->setText(u"Хосе"_s);
+        QTest::mouseClick(testsupport::child<QPushButton>(d, "BOk"), Qt::LeftButton);
+    });
+    trigger(u"AGoodsVoiceEdit"_s);
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Отзыв нельзя передать на сервер. Поле \"Имя\" содержит символ \"é\", которого нет в "
+                          u"кодировке сервера (Windows-1251)."_s});
+    responder().reset();
+    trigger(u"AGoodsVoiceSend"_s);
+    EXPECT_EQ(someDataOf(1), u"101|1|Хосе|j@x.ru|Отличный чайник|5;"_s);
+    EXPECT_EQ(storeRows(u"store_comment"_s, {u"id"_s, u"name"_s, u"email"_s, u"mess_text"_s, u"set_voice"_s}),
+              QStringList{u"101|Хосе|j@x.ru|Отличный чайник|5"_s});
 }
 
 TEST_F(ReviewModeration, TheAdministratorsCommentNeedsGoodsAndLeavesTheListAsItWas)
