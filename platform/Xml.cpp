@@ -116,17 +116,18 @@ bool insideVerbatimText(std::string_view text, size_t pos)
     return within("<![CDATA[", "]]>") || within("<!--", "-->");
 }
 
-// A character the XML 1.0 grammar allows in a document.
-bool isXmlChar(char32_t c)
+// A code point that UTF-8 can carry in a text: not NUL (which ends a text),
+// not half of a surrogate pair, not past U+10FFFF.
+bool isTextCodePoint(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
+    return c != 0 && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
 }
 
 // pugixml writes a numeric character reference's code point as it stands,
 // so "&#0;", a lone surrogate or a number past U+10FFFF would become bytes
 // that are no UTF-8 (or cut the text). Such a reference refuses the document,
-// as a strict XML reader does; so does one to a control character XML forbids.
+// as a strict XML reader does. Control characters stay: the readers of such
+// texts (the KX5 import's name checks) refuse what they cannot use.
 void checkCharacterReferences(const QByteArray &utf8)
 {
     const std::string_view text(utf8.constData(), size_t(utf8.size()));
@@ -156,7 +157,7 @@ void checkCharacterReferences(const QByteArray &utf8)
         // Without digits or the closing ";" it is no reference: pugixml keeps it as text.
         if (!digits || at >= text.size() || text[at] != ';')
             continue;
-        if ((tooLarge || !isXmlChar(code)) && !insideVerbatimText(text, pos))
+        if ((tooLarge || !isTextCodePoint(code)) && !insideVerbatimText(text, pos))
             throw Failure(u"XML-документ содержит недопустимую ссылку на символ %1"_s.arg(
                 QString::fromLatin1(text.substr(pos, at + 1 - pos))));
     }

@@ -7,6 +7,7 @@
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
+#include "platform/Win1251.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QMap>
@@ -44,9 +45,10 @@ struct FakeStorefront
         if (command == u"GET_LAST_UPDATE"_s) {
             reply.answer = lastUpdate;
         } else if (command == u"GET_TABLES_INFO"_s) {
-            QByteArray doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KORVEXSHOP><TABLES>";
+            // As the storefront answers: Windows-1251 without a declaration.
+            QByteArray doc = "<KORVEXSHOP><TABLES>";
             for (auto it = tables.cbegin(); it != tables.cend(); ++it)
-                doc += "<TABLE Name=\"" + spelling.value(it.key(), it.key()).toUtf8() + "\" Rows=\"" +
+                doc += "<TABLE Name=\"" + platform::Win1251::encode(spelling.value(it.key(), it.key())) + "\" Rows=\"" +
                        QByteArray::number(it.value().size()) + "\" Data_length=\"100\"/>";
             doc += "</TABLES></KORVEXSHOP>";
             reply.answerBytes = tablesInfoOverride.isEmpty() ? doc : tablesInfoOverride;
@@ -61,7 +63,7 @@ struct FakeStorefront
             for (qint64 i = f[2].toLongLong() - 1; i < std::min<qint64>(rows.size(), f[2].toLongLong() - 1 + f[3].toLongLong()); ++i) {
                 doc += "<ROW";
                 for (const auto &[name, value] : rows[i])
-                    doc += ' ' + name.toUtf8() + "=\"" + value.toUtf8() + '"';
+                    doc += ' ' + name.toUtf8() + "=\"" + platform::Win1251::encode(value) + '"';
                 doc += "/>";
             }
             doc += "</PART></KORVEXSHOP>";

@@ -169,20 +169,22 @@ TEST(Xml, BytesThatDoNotMatchTheirEncodingAreRefused)
 }
 
 // A numeric reference ends as its character in UTF-8, in a Windows-1251
-// reply as in any other; one to a character XML does not allow (which
-// pugixml would write as bytes that are no UTF-8, or as a NUL that cuts the
-// text) refuses the document, except as plain text of a CDATA section or comment.
+// reply as in any other; one that no UTF-8 text can hold (which pugixml would
+// write as bytes that are no UTF-8, or as a NUL that cuts the text) refuses
+// the document, except as plain text of a CDATA section or comment.
 TEST(Xml, NumericReferencesBecomeValidUtf8Characters)
 {
     const pugi::xml_document doc =
         Xml::parse(encode(u"<a n=\"Готово &#10003; &#x1F600; &#233;\">Ж&#x2116;</a>"_s));
     EXPECT_EQ(Xml::attributeText(doc.child("a"), "n"), u"Готово ✓ 😀 é"_s);
     EXPECT_EQ(Xml::text(doc.child("a")), u"Ж№"_s);
+    // A control character is a character: what reads the text decides about it.
+    EXPECT_EQ(Xml::attributeText(Xml::parse("<a n=\"x&#1;y\"/>").child("a"), "n"), u"x\u0001y"_s);
     EXPECT_EQ(Xml::attributeText(Xml::parse("<a n=\"&#9;&#xD7FF;&#xE000;&#x10FFFF;&#amp;&#;\"/>").child("a"), "n"),
               QString(u"\t\uD7FF\uE000"_s) + QString::fromUcs4(U"\U0010FFFF", 1) + u"&#amp;&#;"_s);
 
-    for (const char *bad : {"&#0;", "&#x0;", "&#1;", "&#xD800;", "&#57343;", "&#xFFFE;", "&#x110000;",
-                            "&#99999999999999999999;", "&#x100000000D;"}) {
+    for (const char *bad : {"&#0;", "&#x0;", "&#xD800;", "&#57343;", "&#x110000;", "&#99999999999999999999;",
+                            "&#x100000000D;"}) {
         const QByteArray bytes = QByteArray("<a n=\"x") + bad + "\"/>";
         try {
             (void)Xml::parse(bytes);

@@ -1,6 +1,7 @@
 // The visitor log's plain logic: the reply, the clock warning, colours,
 // periods, the clock correction, the copied text and what each row shows.
 #include "platform/Failure.h"
+#include "platform/Win1251.h"
 #include "watch/log/VisitorLog.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,10 @@ namespace {
 
 TEST(VisitorLogReply, ReadsDiffAndRowsInOrderAndRefusesWhatIsMissing)
 {
-    const watch::LogReply reply = watch::parseLogReply(
-        R"(<R><VISITS DiffSeconds="-7"><v date="05.03.2024" time="10:00:01" date_id="5" sid="s1" ip="1.2.3.4"
-            from_type="alien" from_page="http://a.ru/" user_agent="UA" to_type="dir" to_page="Столы"/><x sid=""/></VISITS></R>)");
+    // As the storefront answers: Windows-1251 without a declaration.
+    const watch::LogReply reply = watch::parseLogReply(platform::Win1251::encode(
+        uR"(<R><VISITS DiffSeconds="-7"><v date="05.03.2024" time="10:00:01" date_id="5" sid="s1" ip="1.2.3.4"
+            from_type="alien" from_page="http://a.ru/" user_agent="UA" to_type="dir" to_page="Столы"/><x sid=""/></VISITS></R>)"_s));
     EXPECT_EQ(reply.diffSeconds, -7);
     ASSERT_EQ(reply.rows.size(), 2u);
     EXPECT_EQ(reply.rows[0].toPage, u"Столы"_s);

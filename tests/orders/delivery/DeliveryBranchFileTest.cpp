@@ -172,13 +172,15 @@ TEST(BranchFileRead, PointDecimalsAndWindows1251ReadAsTheRussianForm)
                          u"<Delivery Name=\"Курьер «Быстро»\" Level=\"0\" Type=\"2\" Descr=\"\" FreeFrom=\"1500,5\" "
                          u"Proc=\"\" Suma=\"0\"><Cost SumFrom=\"10,25\" Cost=\"3\" CostCurrID=\"2\"/></Delivery>"
                          u"</DeliveryTree></DeliveryData>"_s;
-    const orders::DeliveryBranch russian = orders::parseDeliveryBranch(text.toUtf8());
+    // A file without a declaration is Windows-1251, as the earlier program wrote it.
+    QStringEncoder cp1251("windows-1251");
+    const orders::DeliveryBranch russian = orders::parseDeliveryBranch(QByteArray(cp1251.encode(text)));
     QString dotted = text;
     dotted.replace(u"1500,5"_s, u"1500.5"_s).replace(u"10,25"_s, u"10.25"_s);
-    QStringEncoder cp1251("windows-1251");
     const QByteArray bytes =
         "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + QByteArray(cp1251.encode(dotted));
     EXPECT_EQ(orders::parseDeliveryBranch(bytes), russian);
+    EXPECT_EQ(orders::parseDeliveryBranch("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + dotted.toUtf8()), russian);
     ASSERT_EQ(russian.size(), 1);
     EXPECT_EQ(russian.first().name, u"Курьер «Быстро»"_s);
     EXPECT_EQ(russian.first().freeFrom, core::Money::parseXml(u"1500.5"));

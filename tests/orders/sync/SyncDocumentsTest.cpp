@@ -8,6 +8,7 @@
 #include "orders/sync/CompareOrders.h"
 #include "orders/sync/StatusChanges.h"
 #include "platform/Failure.h"
+#include "platform/Win1251.h"
 
 #include <QStringDecoder>
 
@@ -159,12 +160,13 @@ TEST_F(SyncDocuments, ApplyResultsReplaceTheirOrdersAndTakeTheDraftAway)
     ASSERT_TRUE(placedOrder(db, 70, 1, 1));
     ASSERT_TRUE(placedOrder(db, 80, 0, 1)); // already here: "AddOK" replaces it
     ASSERT_TRUE(insertRow(db, u"archive_basket"_s, {{u"id"_s, 7}, {u"order_id"_s, 70}, {u"store_id"_s, 1}}));
-    const ApplyReply reply = readApplyReply(
-        "<RESULT><ORDER result=\"EditOK\" id=\"1\" order_id=\"70\" order_code=\"E-71\">"
-        "<ORDER><ROW id=\"71\" code=\"E-71\"/></ORDER><GOODS><ROW id=\"710\" order_id=\"71\" store_id=\"2\"/></GOODS></ORDER>"
-        "<ORDER result=\"AddOK\" id=\"2\" order_code=\"N-80\"><ORDER><ROW id=\"80\" code=\"N-80\"/></ORDER></ORDER>"
-        "<ORDER result=\"ErrorGoodsHow\" id=\"9\" order_code=\"Q\" order_date_time=\"2024-05-01\" goods_name=\"Стол\" goods_how=\"2\"/>"
-        "<ORDER result=\"Later\" id=\"9\"/></RESULT>");
+    // As the storefront answers: Windows-1251 without a declaration.
+    const ApplyReply reply = readApplyReply(platform::Win1251::encode(
+        u"<RESULT><ORDER result=\"EditOK\" id=\"1\" order_id=\"70\" order_code=\"E-71\">"
+        u"<ORDER><ROW id=\"71\" code=\"E-71\"/></ORDER><GOODS><ROW id=\"710\" order_id=\"71\" store_id=\"2\"/></GOODS></ORDER>"
+        u"<ORDER result=\"AddOK\" id=\"2\" order_code=\"N-80\"><ORDER><ROW id=\"80\" code=\"N-80\"/></ORDER></ORDER>"
+        u"<ORDER result=\"ErrorGoodsHow\" id=\"9\" order_code=\"Q\" order_date_time=\"2024-05-01\" goods_name=\"Стол\" goods_how=\"2\"/>"
+        u"<ORDER result=\"Later\" id=\"9\"/></RESULT>"_s));
     ASSERT_EQ(reply.results.size(), 4);
     for (const ApplyResult &result : reply.results)
         applyResult(db, reply, result, sentDrafts(db, {1, 2}));
