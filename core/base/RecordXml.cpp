@@ -19,7 +19,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -35,18 +37,40 @@ using db::ColumnDef;
 using db::ColumnKind;
 using db::TableDef;
 
+// The code unit at `i` of a text of either form: a column's QString, or the
+// UTF-8 bytes of a document (whose non-ASCII bytes are never digits or marks).
+char32_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char32_t unitAt(std::string_view text, qsizetype i)
+{
+    return static_cast<unsigned char>(text[size_t(i)]);
+}
+
+qsizetype lengthOf(QStringView text)
+{
+    return text.size();
+}
+
+qsizetype lengthOf(std::string_view text)
+{
+    return qsizetype(text.size());
+}
+
 // The number written at [pos, pos + count) of the text, or -1 when any of those
 // characters is no ASCII digit (or the text is too short).
-int fixedDigits(QStringView text, qsizetype pos, int count)
+template <typename Text> int fixedDigits(Text text, qsizetype pos, int count)
 {
-    if (pos + count > text.size())
+    if (pos + count > lengthOf(text))
         return -1;
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        const char16_t c = text[pos + i].unicode();
-        if (c < u'0' || c > u'9')
+        const char32_t c = unitAt(text, pos + i);
+        if (c < U'0' || c > U'9')
             return -1;
-        value = value * 10 + (c - u'0');
+        value = value * 10 + int(c - U'0');
     }
     return value;
 }
@@ -60,30 +84,31 @@ struct DateTimeParts
 // "yyyy-MM-dd" with an optional time "hh:mm:ss" after a blank. Reading a column
 // also accepts the ISO "T" between date and time and a fraction of a second,
 // which is what Qt's SQLite driver writes for a bound QDateTime.
-std::optional<DateTimeParts> parseDateTime(QStringView text, bool lenient)
+template <typename Text> std::optional<DateTimeParts> parseDateTime(Text text, bool lenient)
 {
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+    const qsizetype size = lengthOf(text);
+    if (size < 10 || unitAt(text, 4) != U'-' || unitAt(text, 7) != U'-')
         return std::nullopt;
     const int year = fixedDigits(text, 0, 4), month = fixedDigits(text, 5, 2), day = fixedDigits(text, 8, 2);
     if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
         return std::nullopt;
     const QDate date(year, month, day);
-    if (text.size() == 10)
+    if (size == 10)
         return DateTimeParts{date, QTime(0, 0)};
-    const QChar sep = text[10];
-    if (!(sep == u' ' || (lenient && sep == u'T')) || text.size() < 19 || text[13] != u':' ||
-        text[16] != u':')
+    const char32_t sep = unitAt(text, 10);
+    if (!(sep == U' ' || (lenient && sep == U'T')) || size < 19 || unitAt(text, 13) != U':' ||
+        unitAt(text, 16) != U':')
         return std::nullopt;
     const int hour = fixedDigits(text, 11, 2), minute = fixedDigits(text, 14, 2),
               second = fixedDigits(text, 17, 2);
     if (hour < 0 || minute < 0 || second < 0 || !QTime::isValid(hour, minute, second))
         return std::nullopt;
-    if (text.size() > 19) {
+    if (size > 19) {
         // Fractions of a second (".zzz") are dropped, as the text form has none.
-        if (!lenient || text[19] != u'.' || text.size() == 20)
+        if (!lenient || unitAt(text, 19) != U'.' || size == 20)
             return std::nullopt;
-        for (QChar c : text.sliced(20)) {
-            if (c < u'0' || c > u'9')
+        for (qsizetype i = 20; i < size; ++i) {
+            if (unitAt(text, i) < U'0' || unitAt(text, i) > U'9')
                 return std::nullopt;
         }
     }
@@ -114,7 +139,7 @@ std::optional<DateTimeParts> readDateTime(const QVariant &value)
         return DateTimeParts{dt.date(), QTime(t.hour(), t.minute(), t.second())};
     }
     default:
-        return parseDateTime(value.toString(), true);
+        return parseDateTime(QStringView(value.toString()), true);
     }
 }
 
@@ -227,20 +252,27 @@ template <typename KindOf> void writeAttributes(const QSqlRecord &row, KindOf ki
 
 // ---- loading ----
 
-std::optional<qlonglong> parseInteger(QStringView text, qlonglong min, qlonglong max)
+// Decimal digits with an optional sign, within [min, max] (a 32-bit range at most).
+template <typename Text> std::optional<qlonglong> parseInteger(Text text, qlonglong min, qlonglong max)
 {
-    if (text.isEmpty())
+    const qsizetype size = lengthOf(text);
+    if (size == 0)
         return std::nullopt;
-    qsizetype i = (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
-    if (i == text.size())
+    const bool negative = unitAt(text, 0) == U'-';
+    qsizetype i = (negative || unitAt(text, 0) == U'+') ? 1 : 0;
+    if (i == size)
         return std::nullopt;
-    for (qsizetype j = i; j < text.size(); ++j) {
-        if (text[j] < u'0' || text[j] > u'9')
+    qlonglong n = 0;
+    for (; i < size; ++i) {
+        const char32_t c = unitAt(text, i);
+        if (c < U'0' || c > U'9')
             return std::nullopt;
+        // Past 2^40 the number is out of every column's range; stop before it overflows.
+        n = std::min(n * 10 + qlonglong(c - U'0'), qlonglong(1) << 40);
     }
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok, 10);
-    if (!ok || n < min || n > max)
+    if (negative)
+        n = -n;
+    if (n < min || n > max)
         return std::nullopt;
     return n;
 }
@@ -286,6 +318,122 @@ QVariant columnValue(const ColumnDef &column, QStringView text)
         return text.toString();
     }
     return {};
+}
+
+// One value of a row as it is bound: texts (dates too, which are stored as
+// their text) as the document's own UTF-8 bytes, which the document keeps
+// until the step; integers, Booleans and money as numbers.
+enum class Bound : unsigned char { Text, Integer, Real, Converted };
+struct RowValue
+{
+    Bound bound = Bound::Text;
+    std::string_view text;
+    qint64 integer = 0;
+    double real = 0;
+    std::string composed; // a date-time given as a date
+    QVariant converted;   // a value with other than ASCII in it, read as before through QString
+};
+
+bool isAscii(std::string_view text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool equalsAsciiNoCase(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
+std::optional<Money> moneyOf(std::string_view ascii)
+{
+    char16_t wide[64];
+    if (ascii.size() > std::size(wide))
+        return Money::parseXml(QString::fromLatin1(ascii.data(), qsizetype(ascii.size())));
+    for (size_t i = 0; i < ascii.size(); ++i)
+        wide[i] = char16_t(static_cast<unsigned char>(ascii[i]));
+    return Money::parseXml(QStringView(wide, qsizetype(ascii.size())));
+}
+
+// Reads the attribute's text as the column's value, by the rules of
+// columnValue; false (and `value` untouched) when it cannot be converted.
+bool readValue(const ColumnDef &column, std::string_view text, RowValue &value)
+{
+    constexpr qlonglong kIntMin = std::numeric_limits<std::int32_t>::min();
+    constexpr qlonglong kIntMax = std::numeric_limits<std::int32_t>::max();
+    const auto integer = [&value](std::optional<qlonglong> n) {
+        if (!n)
+            return false;
+        value.bound = Bound::Integer;
+        value.integer = *n;
+        return true;
+    };
+    if (column.kind == ColumnKind::Text || column.kind == ColumnKind::Memo) {
+        value.bound = Bound::Text;
+        value.text = text;
+        return true;
+    }
+    if (column.kind != ColumnKind::Blob && isAscii(text)) {
+        switch (column.kind) {
+        case ColumnKind::SmallInt:
+            return integer(parseInteger(text, -32768, 32767));
+        case ColumnKind::Integer:
+        case ColumnKind::AutoInc:
+            return integer(parseInteger(text, kIntMin, kIntMax));
+        case ColumnKind::Boolean:
+            if (text == "1" || equalsAsciiNoCase(text, "true"))
+                return integer(1);
+            if (text == "0" || equalsAsciiNoCase(text, "false"))
+                return integer(0);
+            return false;
+        case ColumnKind::Decimal2:
+        case ColumnKind::Decimal4: {
+            const std::optional<Money> money = moneyOf(text);
+            if (!money)
+                return false;
+            value.bound = Bound::Real;
+            value.real = money->toStorage(column.decimals());
+            return true;
+        }
+        case ColumnKind::Date:
+        case ColumnKind::DateTime:
+            // A valid text is its own stored form, the date's part of it in a
+            // date column, and a date in a date-time column gains midnight.
+            if (!parseDateTime(text, false))
+                return false;
+            value.bound = Bound::Text;
+            if (column.kind == ColumnKind::Date) {
+                value.text = text.substr(0, 10);
+            } else if (text.size() == 10) {
+                value.composed.assign(text);
+                value.composed += " 00:00:00";
+                value.text = value.composed;
+            } else {
+                value.text = text;
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    QVariant converted = columnValue(column, QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (!converted.isValid())
+        return false;
+    value.bound = Bound::Converted;
+    value.converted = std::move(converted);
+    return true;
 }
 
 // One prepared INSERT per distinct set of filled columns: replies repeat the same
@@ -398,63 +546,93 @@ void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const TableDef
         columnByName.emplace(std::move(name), i);
     }
     std::string attributeName;
+    // The rows of a reply repeat the same attributes in the same order: the
+    // n-th attribute's name is compared with the one seen at that place in
+    // the row before, and only a new name is looked up.
+    struct SeenName
+    {
+        std::string name;
+        std::optional<size_t> column;
+    };
+    std::vector<SeenName> seen;
 
     // A savepoint: our own transaction when the caller has none (thousands of
     // rows in one commit), nested in the caller's otherwise.
     db::Transaction transaction(db);
     InsertCache inserts(db, def);
-    std::vector<bool> filled(def.columns.size());
-    std::vector<QVariant> values(def.columns.size());
-    // Texts go to SQLite as the document's own UTF-8 bytes, without a round
-    // trip through QString; nullptr where the column takes a converted value.
-    std::vector<const char *> texts(def.columns.size());
+    const size_t columns = def.columns.size();
+    std::vector<bool> filled(columns);
+    std::vector<bool> lastFilled;
+    db::RawStatement *lastInsert = nullptr;
+    std::vector<RowValue> values(columns);
+    // Progress once in a while: a long job shows it at most every 50 ms anyway.
+    constexpr int kProgressStep = 64;
     int done = 0;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
         ++done;
-        if (progress)
+        if (progress && (done % kProgressStep == 0 || done == total))
             progress(done, total);
 
         std::fill(filled.begin(), filled.end(), false);
-        for (pugi::xml_attribute attr = child.first_attribute(); attr; attr = attr.next_attribute()) {
-            attributeName.assign(attr.name());
-            lowerAscii(attributeName);
-            const auto found = columnByName.find(attributeName);
-            if (found == columnByName.end())
-                continue;
-            const size_t i = found->second;
-            const ColumnKind kind = def.columns[i].kind;
-            if (kind == ColumnKind::Text || kind == ColumnKind::Memo) {
-                filled[i] = true;
-                texts[i] = attr.value();
-                continue;
+        size_t place = 0;
+        for (pugi::xml_attribute attr = child.first_attribute(); attr; attr = attr.next_attribute(), ++place) {
+            const char *name = attr.name();
+            if (place == seen.size() || seen[place].name != name) {
+                attributeName.assign(name);
+                lowerAscii(attributeName);
+                const auto found = columnByName.find(attributeName);
+                SeenName now{name, found == columnByName.end() ? std::nullopt : std::optional(found->second)};
+                if (place == seen.size())
+                    seen.push_back(std::move(now));
+                else
+                    seen[place] = std::move(now);
             }
-            QVariant value = columnValue(def.columns[i], QString::fromUtf8(attr.value()));
-            if (!value.isValid())
+            if (!seen[place].column)
                 continue;
-            // A repeated attribute: the later one wins, as when it was set twice.
-            filled[i] = true;
-            texts[i] = nullptr;
-            values[i] = std::move(value);
+            const size_t i = *seen[place].column;
+            const std::string_view text = attr.value();
+            // A repeated attribute: the later one wins, as when it was set twice;
+            // one that cannot be converted leaves the earlier one standing.
+            if (readValue(def.columns[i], text, values[i]))
+                filled[i] = true;
         }
 
-        db::RawStatement &insert = inserts.statementFor(filled);
+        if (!lastInsert || filled != lastFilled) {
+            lastInsert = &inserts.statementFor(filled);
+            lastFilled = filled;
+        }
+        db::RawStatement &insert = *lastInsert;
         insert.reset();
-        int bound = 0;
-        for (size_t i = 0; i < filled.size(); ++i) {
+        int index = 0;
+        for (size_t i = 0; i < columns; ++i) {
             if (!filled[i])
                 continue;
-            if (texts[i]) {
-                // The document outlives the step, so SQLite need not copy the bytes.
-                if (sqlite3_bind_text(insert.get(), ++bound, texts[i], -1, SQLITE_STATIC) != SQLITE_OK)
-                    insert.fail();
-                continue;
+            ++index;
+            const RowValue &value = values[i];
+            bool ok = true;
+            switch (value.bound) {
+            case Bound::Text:
+                ok = sqlite3_bind_text(insert.get(), index, value.text.data(), int(value.text.size()),
+                                       SQLITE_STATIC) == SQLITE_OK;
+                break;
+            case Bound::Integer:
+                ok = insert.bindInteger(index, value.integer);
+                break;
+            case Bound::Real:
+                ok = insert.bindReal(index, value.real);
+                break;
+            case Bound::Converted: {
+                // A null text is stored as NULL, as Qt's driver stores it.
+                const QVariant &converted = value.converted;
+                const bool nullText =
+                    converted.typeId() == QMetaType::QString && converted.toString().isNull();
+                ok = nullText ? insert.bindNull(index) : insert.bind(index, converted);
+                break;
             }
-            // A null text is stored as NULL, as Qt's driver stores it.
-            const QVariant &value = values[i];
-            const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-            if (!(nullText ? insert.bindNull(++bound) : insert.bind(++bound, value)))
+            }
+            if (!ok)
                 insert.fail();
         }
         try {

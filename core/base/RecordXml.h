@@ -68,7 +68,7 @@ void FieldsToXmlAttributes(const QSqlRecord &row, const ColumnKindResolver &kind
 // An attribute that names no column of `def`, or whose text cannot be converted
 // (an empty text included, except for text columns), is skipped: the column keeps
 // its default. The children's own children and text are not read.
-// `progress` is told (0, total) first and (n, total) before the n-th row.
+// `progress` is told (0, total) first, then (n, total) before every 64th and the last row.
 // A row that cannot be saved (a duplicate key) ends the loading: platform::Failure
 // is thrown, and the rows saved before it stay. When the caller has no
 // transaction open, the rows are written in one of our own, committed at the end

@@ -277,7 +277,8 @@ TEST_F(RecordXml, RowsWrittenAsXmlLoadBackUnchanged)
         QSqlQuery all = core::db::runSql(source, core::db::selectAllSql(def));
         while (all.next())
             core::FieldsToXmlAttributes(all.record(), def, section.append_child("row"));
-        const pugi::xml_document parsed = platform::Xml::parse(platform::Xml::toBytes(doc));
+        const pugi::xml_document parsed =
+            platform::Xml::parse(platform::Xml::toBytes(doc, platform::Xml::Encoding::Windows1251));
         core::LoadXmlRowsToTable(parsed.first_child(), copy, def);
 
         ASSERT_EQ(rowCount(copy, def), before + int(std::distance(section.begin(), section.end())));
@@ -322,7 +323,7 @@ TEST_F(RecordXml, EachRowTakesOnlyItsOwnKnownAttributes)
     core::LoadXmlRowsToTable(doc.first_child(), db, def,
                              [&](int done, int total) { calls.emplace_back(done, total); });
 
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 4}, {4, 4}}));
     ASSERT_EQ(rowCount(db, def), 4);
     const QSqlRecord r1 = rowById(db, def, 1), r2 = rowById(db, def, 2), r3 = rowById(db, def, 3),
                      r4 = rowById(db, def, 4);
@@ -370,6 +371,15 @@ TEST_F(RecordXml, AttributesAreConvertedByColumnKindOrSkipped)
         {"store", "price", "12,50", skipped},
         {"store", "price", "abc", skipped},
         {"store", "price", "", skipped},
+        {"store", "price", " 12.5\t", 12.5},
+        {"store", "price", "\xC2\xA0" "12.5", 12.5}, // a no-break space around the number, as blanks are
+        {"store", "how", "+7", 7},
+        {"store", "how", "-", skipped},
+        {"store", "how", "2147483647", 2147483647},
+        {"store", "how", "2147483648", skipped},
+        {"store", "how", "99999999999999999999999999", skipped},
+        {"store", "how", "\xD9\xA1\xD9\xA2", skipped}, // digits of another script
+        {"store", "active", "TRUE", 1},
         {"currency", "multiplex", "3.33335", 3.3334},
         {"store", "how", "-15", -15},
         {"store", "how", "12a", skipped},
@@ -391,6 +401,9 @@ TEST_F(RecordXml, AttributesAreConvertedByColumnKindOrSkipped)
         {"archive_order", "date_time", "0000-00-00 00:00:00", skipped},
         {"archive_order", "date_time", "2009-02-30 10:00:00", skipped},
         {"archive_order", "date_time", "2009-03-07 25:00:00", skipped},
+        {"archive_order", "date_time", "2009-03-07T14:05:09", skipped},
+        {"archive_order", "date_time", "2009-03-07 14:05:09.5", skipped},
+        {"client", "reg_date", "2009-03-07 14:05", skipped},
     };
 
     QSqlDatabase db = newShop();
@@ -429,7 +442,7 @@ TEST_F(RecordXml, DuplicateKeyStopsLoadingAndKeepsEarlierRows)
     EXPECT_THROW(
         core::LoadXmlRowsToTable(doc.first_child(), db, def, [&](int done, int) { lastDone = done; }),
         platform::Failure);
-    EXPECT_EQ(lastDone, 3);
+    EXPECT_LT(lastDone, 4) << "no progress past the row that failed";
     ASSERT_EQ(rowCount(db, def), 2);
     EXPECT_EQ(rowById(db, def, 1).value(u"total_sum"_s).toDouble(), 10.5);
     EXPECT_EQ(rowById(db, def, 2).value(u"total_sum"_s).toDouble(), 20.0);
