@@ -4,11 +4,14 @@
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
+#include "platform/Win1251.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+
+#include <pugixml.hpp>
 
 #include <ctime>
 
@@ -61,6 +64,12 @@ double runScript(const QString &databaseFile, const QString &sql)
     clock.start();
     db.exec(script);
     return msSince(clock);
+}
+
+bool rawParse(pugi::xml_document &document, const QByteArray &windows1251)
+{
+    const QByteArray utf8 = platform::Win1251::decodeToUtf8(windows1251);
+    return bool(document.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8));
 }
 
 } // namespace bench

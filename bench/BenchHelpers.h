@@ -9,8 +9,13 @@
 
 #include <functional>
 
+class QByteArray;
 class QElapsedTimer;
 class QSqlDatabase;
+
+namespace pugi {
+class xml_document;
+}
 
 namespace bench {
 
@@ -36,5 +41,10 @@ qint64 scalarOf(const QSqlDatabase &db, const QString &sql, const QVariantList &
 // program's figure does not count opening the shop). Throws platform::Failure
 // on an error.
 double runScript(const QString &databaseFile, const QString &sql);
+
+// The reference's reading of a storefront reply: the Windows-1251 decode that
+// any loader of such a reply needs (by the program's codec, the fastest at
+// hand), then pugixml over the UTF-8. True when the document is well formed.
+bool rawParse(pugi::xml_document &document, const QByteArray &windows1251);
 
 } // namespace bench

@@ -96,7 +96,7 @@ bool benchReviewReply(const QString &folder, QSqlDatabase &db)
     const bench::Cost raw = best([&] {
         const QByteArray answer = platform::Zip::readEntry(archive, entry);
         pugi::xml_document doc;
-        doc.load_buffer(answer.constData(), size_t(answer.size()));
+        bench::rawParse(doc, answer);
         (void)bench::bareInsert(folder + u"/bare-reviews.db"_s, {fill});
     });
     // Where the time goes: unpacking, reading the Windows-1251 document (decoded

@@ -9,6 +9,7 @@
 //
 //   bench_watch
 #include "bench/BareInsert.h"
+#include "bench/BenchHelpers.h"
 #include "core/base/ProgramIni.h"
 #include "core/shopdb/ShopRegistry.h"
 #include "platform/Paths.h"
@@ -122,7 +123,7 @@ bool benchStatistics(const QString &folder)
 
     clock.restart();
     pugi::xml_document doc;
-    doc.load_buffer(xml.constData(), size_t(xml.size()));
+    bench::rawParse(doc, xml);
     const double parse = watchSeconds(clock);
     const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
     qint64 rows = 0;
