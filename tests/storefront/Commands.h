@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -133,5 +134,7 @@ std::string decodeWin1251(const std::string &bytes);
 std::string encodeWin1251Xml(const std::string &utf8);
 std::string xmlAttributeEscaped(const std::string &text);
 bool isDigitsText(const std::string &text);
+// "yyyy-MM-dd hh:mm:ss" naming a real day and time.
+bool isStoreMoment(std::string_view text);
 
 } // namespace standin

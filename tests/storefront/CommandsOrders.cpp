@@ -46,10 +46,9 @@ constexpr const char *kPageSizeKey = "orders:page_size";
 // "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" as the store's "yyyy-MM-dd hh:mm:ss".
 std::optional<std::string> storeTime(const std::string &text)
 {
-    const QString value = QString::fromStdString(text);
-    if (value.size() == 10 && QDate::fromString(value, QStringLiteral("yyyy-MM-dd")).isValid())
+    if (text.size() == 10 && isStoreMoment(text + " 00:00:00"))
         return text + " 00:00:00";
-    if (value.size() == 19 && QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid())
+    if (isStoreMoment(text))
         return text;
     return std::nullopt;
 }
