@@ -42,6 +42,7 @@ struct State
 {
     std::map<std::string, std::string> values;
     std::shared_ptr<StoreState> store; // the storefront's data, made on first use
+    std::string storeFolder;           // where the store is kept; empty: in memory
     std::shared_ptr<CrawlState> crawl; // the price-list updater's rows, made on first use
 };
 
