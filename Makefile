@@ -35,7 +35,8 @@ clerk: build
 watch: storefront
 	@scripts/start-program $(BUILD) vendwatch
 
-crawl: storefront
+crawl: build
+	@scripts/storefront $(BUILD) $(STOREFRONT_PORT) --crawl
 	@scripts/start-program $(BUILD) vendcrawl
 
 test: build

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The start of the sample shop's storefront (scripts/storefront): a second start
 # finds the first storefront running and starts none; the sample shop is pointed
-# at it only while it has the example address; the order desk likewise.
+# at it only while it has the example address; the order desk likewise; the
+# price-list updater gets the sample profile only when it has none.
 #
 #   StorefrontStartTest.sh SOURCE_DIR BUILD_DIR
 set -u
@@ -55,5 +56,16 @@ printf '[Connect]\nShopUrl=http://desk.mine.example.org\nLogin=olga\n[Main]\nMan
 cp "$user_dir/Vendclerk.ini" "$home/Vendclerk.ini.before"
 check "a second order desk start succeeds" start --clerk
 check "the order desk pointed elsewhere is not rewritten" cmp -s "$home/Vendclerk.ini.before" "$user_dir/Vendclerk.ini"
+
+# The price-list updater: the sample profile only when it has no profiles yet.
+check "the price-list updater's start succeeds" start --crawl
+check "it gets the sample profile, sending to the storefront" \
+    grep -q "url=\"http://127.0.0.1:$port\"" "$user_dir/PriceProfiles.xml"
+check "the profile reads the sample's supplier files" \
+    grep -q "update_file=\"$user_dir/DBSample/Prices/pricelist.txt\"" "$user_dir/PriceProfiles.xml"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles><Profile name="Mine"/></Profiles>\n' > "$user_dir/PriceProfiles.xml"
+cp "$user_dir/PriceProfiles.xml" "$home/PriceProfiles.xml.before"
+check "a second price-list updater start succeeds" start --crawl
+check "profiles of the user's own stay as they are" cmp -s "$home/PriceProfiles.xml.before" "$user_dir/PriceProfiles.xml"
 
 [ "$failures" -eq 0 ]
