@@ -103,6 +103,7 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
             m_storeError = seedDemoStore(m_state, m_options.sampleShop);
         seedDemoAgent(m_state);
         storeState(m_state).store.saveValues(m_state.values);
+        m_savedValues = m_state.values;
     }
     if (!m_server)
         return;
@@ -294,8 +295,10 @@ Reply StandInServer::decide(const Call &call, const std::string &code)
         reply = (*handler)(call, m_state);
     // A kept store keeps the commands' values with it (a changed password,
     // the templates, the order desk's watermark).
-    if (!m_options.storeFolder.empty())
+    if (!m_options.storeFolder.empty() && m_state.values != m_savedValues) {
         storeState(m_state).store.saveValues(m_state.values);
+        m_savedValues = m_state.values;
+    }
     return reply;
 }
 

@@ -66,6 +66,7 @@ private:
     std::deque<Reply> m_queue;
     QJsonArray m_records;
     State m_state;
+    std::map<std::string, std::string> m_savedValues; // what the kept store holds
     std::string m_storeError;
 };
 
