@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run storefront clerk watch crawl test bench clean
 
 deps:
 	@scripts/install-deps
@@ -15,13 +15,29 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Without a screen (a server, a container) Vendbase starts on a virtual one.
-# Qt WebEngine refuses to start as root unless its sandbox is off.
-run: build
-	@if [ "$$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi; \
-	if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then exec $(BUILD)/bin/vendbase; fi; \
-	echo "No screen found: Vendbase starts on a virtual screen (xvfb-run); Ctrl+C ends it."; \
-	exec xvfb-run -a $(BUILD)/bin/vendbase
+# The sample shop's storefront: started on 127.0.0.1 when it does not run yet
+# (its store is kept in the per-user folder), and the sample shop pointed at it
+# while it still has the example address.
+STOREFRONT_PORT ?= 8351
+
+storefront: build
+	@scripts/storefront $(BUILD) $(STOREFRONT_PORT)
+
+# Without a screen (a server, a container) the programs start on a virtual one.
+run: storefront
+	@scripts/start-program $(BUILD) vendbase
+
+# The other three programs, against the same storefront.
+clerk: build
+	@scripts/storefront $(BUILD) $(STOREFRONT_PORT) --clerk
+	@scripts/start-program $(BUILD) vendclerk
+
+watch: storefront
+	@scripts/start-program $(BUILD) vendwatch
+
+crawl: build
+	@scripts/storefront $(BUILD) $(STOREFRONT_PORT) --crawl
+	@scripts/start-program $(BUILD) vendcrawl
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,6 +1,7 @@
 #include "sample/SampleCustomers.h"
 
 #include "core/sql/Sql.h"
+#include "orders/managers/ManagerPasswords.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,10 +24,13 @@ void fillSampleCustomers(const QSqlDatabase &db)
                 "(1, 6, 'Поиск в интернете', 1), (2, 6, 'Реклама', 2), (3, 6, 'Совет друзей', 3), "
                 "(4, 6, 'Другое', 4)"_s);
     sql::runSql(db, u"UPDATE \"values\" SET key_value = 4 WHERE key_name = 'client_field_set_pos'"_s);
+    // The password is no part of the shop: `pass` holds a reference to the
+    // secret store, which has nothing under it until the owner types it.
     sql::runSql(db,
                 u"INSERT INTO manager (id, name, login, pass, email_full, email_short, charset_full, charset_short, "
-                "pos) VALUES (1, 'Ирина Соколова', 'irina', 'demo2024', 'orders@example.com', "
-                "'sms@example.com', 'Windows-1251', 'KOI8-R', 1)"_s);
+                "pos) VALUES (1, 'Ирина Соколова', 'irina', ?, 'orders@example.com', "
+                "'sms@example.com', 'Windows-1251', 'KOI8-R', 1)"_s,
+                {orders::managers::newPasswordReference()});
     sql::runSql(db, u"UPDATE \"values\" SET key_value = 1 WHERE key_name = 'manager_pos'"_s);
 }
 

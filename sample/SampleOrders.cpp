@@ -26,6 +26,13 @@ const Buyer kBuyers[] = {
     {u""_s, u"guest@example.ru"_s, u"Михаил Кузнецов"_s, u"+7 900 444-55-66"_s, u"Самара"_s},
 };
 
+// The sample's delivery variants (SampleCheckout.cpp) by id; an order carries
+// the variant's id and name as the storefront writes them.
+enum Delivery { InTown = 2, OutOfTown = 3, Post = 4, PickUp = 5 };
+// Its payment methods: cash to the courier, or the card paid on the site
+// (which pick-up excludes).
+enum Payment { Cash = 1, CardOnSite = 3 };
+
 // A placed order: its status and payment, the buyer, its lines (goods index,
 // quantity) and its delivery.
 struct SampleOrder
@@ -35,24 +42,24 @@ struct SampleOrder
     int buyer;
     int daysAgo;
     QList<std::pair<int, int>> lines;
-    QString delivery;
+    Delivery delivery;
     int deliveryCost; // rubles
     QString notice = {};
 };
 
 const SampleOrder kOrders[] = {
-    {0, 1, 0, 0, {{1, 2}, {5, 1}}, u"Курьером по городу"_s, 300, u"Позвоните за час до доставки"_s},
-    {0, 1, 3, 1, {{2, 1}}, u"Самовывоз"_s, 0},
-    {1, 1, 1, 2, {{3, 3}, {8, 1}}, u"Почтой России"_s, 350},
-    {1, 2, 2, 3, {{4, 1}}, u"Курьером по городу"_s, 300},
-    {2, 2, 0, 5, {{6, 2}, {7, 1}}, u"Транспортной компанией"_s, 500, u"Упаковать как подарок"_s},
-    {2, 1, 1, 6, {{9, 1}}, u"Почтой России"_s, 350},
-    {3, 2, 2, 8, {{1, 1}, {2, 1}, {3, 1}}, u"Курьером по городу"_s, 0},
-    {3, 2, 3, 10, {{10, 4}}, u"Самовывоз"_s, 0},
-    {3, 2, 0, 12, {{5, 2}}, u"Курьером по городу"_s, 300},
-    {4, 1, 1, 14, {{11, 1}}, u"Почтой России"_s, 350, u"Передумал, извините"_s},
-    {4, 1, 2, 17, {{4, 2}, {6, 1}}, u"Транспортной компанией"_s, 500},
-    {1, 1, 0, 20, {{12, 1}, {1, 1}}, u"Курьером по городу"_s, 300},
+    {0, 1, 0, 0, {{1, 2}, {5, 1}}, InTown, 300, u"Позвоните за час до доставки"_s},
+    {0, 1, 3, 1, {{2, 1}}, PickUp, 0},
+    {1, 1, 1, 2, {{3, 3}, {8, 1}}, Post, 350},
+    {1, 2, 2, 3, {{4, 1}}, InTown, 300},
+    {2, 2, 0, 5, {{6, 2}, {7, 1}}, OutOfTown, 500, u"Упаковать как подарок"_s},
+    {2, 1, 1, 6, {{9, 1}}, Post, 350},
+    {3, 2, 2, 8, {{1, 1}, {2, 1}, {3, 1}}, InTown, 0},
+    {3, 2, 3, 10, {{10, 4}}, PickUp, 0},
+    {3, 2, 0, 12, {{5, 2}}, InTown, 300},
+    {4, 1, 1, 14, {{11, 1}}, Post, 350, u"Передумал, извините"_s},
+    {4, 1, 2, 17, {{4, 2}, {6, 1}}, OutOfTown, 500},
+    {1, 1, 0, 20, {{12, 1}, {1, 1}}, InTown, 300},
 };
 
 qint64 cents(const QString &price)
@@ -86,6 +93,8 @@ void fillSampleOrders(QSqlDatabase &db, const QDateTime &now)
         const qint64 discount = sum >= 100000 ? sum / 20 : 0;
         const qint64 total = sum - discount + order.deliveryCost * 100;
         const QDateTime placed = now.addDays(-order.daysAgo).addSecs(-3600 * (orderId % 7));
+        // Paid orders were paid by card on the site, unless picked up.
+        const Payment payment = order.payment == 2 && order.delivery != PickUp ? CardOnSite : Cash;
         const QString when = placed.toString(u"yyyy-MM-dd hh:mm:ss"_s);
         core::db::runSql(
             db,
@@ -93,12 +102,12 @@ void fillSampleOrders(QSqlDatabase &db, const QDateTime &now)
             "disc_sum, cond_name, cond_cost, deliv_name, deliv_cost, payment_name, payment_cost, payment_curr, "
             "payment_id, itogo_sum, total_sum, get_payment, payment_was, date_time, notice, partner_sum, "
             "partner_login, manager_name, deliv_id, cond_code, inside_note, send_note, send_email, update_time) "
-            "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, '', 0, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, 0, '', '', 1, '', '', '', 1, ?)"_s,
+            "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, '', 0, (SELECT name FROM delivery WHERE id = ?), ?, "
+            "(SELECT name FROM payment WHERE id = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', '', ?, '', '', '', 1, ?)"_s,
             {orderId, u"%1a7c%2"_s.arg(orderId).arg(orderId * 7919, 8, 16, QChar(u'0')), u"С-%1"_s.arg(orderId),
-             order.status, order.status, discount / 100.0, order.delivery, order.deliveryCost,
-             order.payment == 2 ? u"Перевод на карту"_s : u"Наличными при получении"_s, total / 100.0,
-             sampleBaseCurrencyName(), sum / 100.0, total / 100.0, order.payment, order.payment, when,
-             order.notice, when});
+             order.status, order.status, discount / 100.0, int(order.delivery), order.deliveryCost, int(payment),
+             total / 100.0, sampleBaseCurrencyName(), int(payment), sum / 100.0, total / 100.0, order.payment, order.payment, when,
+             order.notice, int(order.delivery), when});
         // The buyer as the registration form gave it: login, e-mail, category,
         // then the contact fields under their heading.
         int index = 0;
@@ -119,7 +128,8 @@ void fillSampleOrders(QSqlDatabase &db, const QDateTime &now)
         field(4, u"city"_s, u"Город"_s, buyer.city, false);
     }
 
-    // Two drafts: one ready to send, one put aside.
+    // Two new orders (the code a new order has until the storefront gives it
+    // one): one ready to send, one put aside.
     int draftLine = 0;
     for (const auto &[draftId, folder, buyerIndex, goodsIndex] :
          {std::tuple{1, 1, 1, 3}, std::tuple{2, 3, 2, 7}}) {
@@ -128,10 +138,11 @@ void fillSampleOrders(QSqlDatabase &db, const QDateTime &now)
         const double price = cents(g.price) / 100.0;
         core::db::runSql(db,
                          u"INSERT INTO draft_order (id, folder, order_id, code, client_id, manager_id, partner_id, "
-                         "status, disc_sum, cond_cost, deliv_name, deliv_cost, payment_cost, payment_curr, itogo_sum, "
-                         "total_sum, get_payment, date_time, client_email, error_ignore, send_email) "
-                         "VALUES (?, ?, 0, '', 0, 0, 0, 0, 0, 0, 'Самовывоз', 0, ?, ?, ?, ?, 1, ?, ?, 0, 1)"_s,
-                         {draftId, folder, price, sampleBaseCurrencyName(), price, price,
+                         "status, disc_sum, cond_cost, deliv_name, deliv_id, deliv_cost, payment_cost, payment_curr, "
+                         "itogo_sum, total_sum, get_payment, date_time, client_email, error_ignore, send_email) "
+                         "VALUES (?, ?, 0, 'Новый заказ', 0, 0, 0, 0, 0, 0, (SELECT name FROM delivery WHERE id = ?), ?, "
+                         "0, ?, ?, ?, ?, 1, ?, ?, 0, 1)"_s,
+                         {draftId, folder, int(PickUp), int(PickUp), price, sampleBaseCurrencyName(), price, price,
                           now.addSecs(-600 * draftId).toString(u"yyyy-MM-dd hh:mm:ss"_s), buyer.email});
         core::db::runSql(db,
                          u"INSERT INTO draft_basket (id, order_id, store_id, code, meas, name, price, new_price, "

@@ -12,6 +12,7 @@
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
+#include "platform/Win1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,33 @@ void writeFiles(const QString &shopDir)
     WriteShopIni(shopDir, u"System"_s, u"Logout"_s, u"Status"_s);
 }
 
+// A supplier's files for the price-list updater's sample profile, as suppliers
+// send them (Windows-1251, TAB between cells, CR LF): goods code, count and
+// price with its currency, a little above the sample's; the rates of the
+// sample's other currencies, a little moved.
+void writeSupplierFiles(const QString &shopDir)
+{
+    const QDir prices(shopDir + u"/Prices"_s);
+    if (!prices.mkpath(u"."_s))
+        throw platform::Failure(u"Не удается создать папку "_s + prices.path());
+    QString list;
+    int n = 0;
+    for (const SampleGoods &g : sampleGoods()) {
+        const std::optional<Money> price = Money::parseXml(g.price);
+        const Money raised = (*price + Money::fromUnits(5).percentOf(*price)).roundedTo(0);
+        list += g.code + u'\t' + QString::number(g.stock + ++n % 4) + u'\t' + raised.toXmlText() + u' ' +
+                sampleCurrencies().front().name + u"\r\n"_s;
+    }
+    QString rates;
+    for (const SampleCurrency &c : sampleCurrencies().subspan(1))
+        rates += c.name + u'\t' + (*Money::parseXml(c.multiplex) + Money::fromUnits(1)).toXmlText() + u"\r\n"_s;
+    for (const auto &[name, text] : {std::pair{u"pricelist.txt"_s, list}, std::pair{u"currency.txt"_s, rates}}) {
+        QFile file(prices.filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(platform::Win1251::encode(text)) < 0)
+            throw platform::Failure(u"Не удается записать файл "_s + file.fileName());
+    }
+}
+
 void writeDefaults(const QDir &data)
 {
     saveJpeg(drawPicture({Shape::Section, QColor(120, 150, 110), QColor(250, 248, 240), {}}, kDefaultPictureSize),
@@ -204,6 +232,7 @@ void writeSampleShop(const QString &dataDir, const DescriptionPages &description
     writeDatabase(part);
     writeFiles(part);
     writeSampleDescriptions(part, descriptionPages);
+    writeSupplierFiles(part);
     // The shop routines make these two private, but the data folder is read by
     // every user of the machine; each user's copy is made private again.
     for (const QString &file : QStringList{db::shopDatabaseFile(part), part + u"/Shop.ini"_s})

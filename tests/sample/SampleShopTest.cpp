@@ -3,6 +3,7 @@
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopFolder.h"
 #include "core/widgets/UnitLogWindow.h"
+#include "orders/managers/ManagerPasswords.h"
 #include "sample/SampleShopWriter.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -92,6 +93,23 @@ TEST(SampleShopTest, EveryCatalogueFeatureHasDataToTry)
         };
         for (const QString &sql : filled)
             EXPECT_GT(count(sql), 0) << sql.toStdString();
+        // No password in the clear: each manager's refers to the secret store.
+        QSqlQuery managers(db);
+        ASSERT_TRUE(managers.exec(u"SELECT pass FROM manager"_s));
+        while (managers.next())
+            EXPECT_TRUE(orders::managers::isPasswordReference(managers.value(0).toString()))
+                << managers.value(0).toString().toStdString();
+        // Orders name the delivery variant and payment method whose ids they
+        // carry; a new order has its code until the storefront gives one.
+        for (const QString &sql :
+             {u"SELECT count(*) FROM archive_order AS o LEFT JOIN delivery AS d ON d.id = o.deliv_id "
+              u"WHERE d.isfolder IS NOT 0 OR d.name IS NOT o.deliv_name"_s,
+              u"SELECT count(*) FROM archive_order AS o LEFT JOIN payment AS p ON p.id = o.payment_id "
+              u"WHERE p.isfolder IS NOT 0 OR p.name IS NOT o.payment_name"_s,
+              u"SELECT count(*) FROM draft_order AS o LEFT JOIN delivery AS d ON d.id = o.deliv_id "
+              u"WHERE d.name IS NOT o.deliv_name"_s,
+              u"SELECT count(*) FROM draft_order WHERE COALESCE(code, '') = ''"_s})
+            EXPECT_EQ(count(sql), 0) << sql.toStdString();
         // One characteristic with two values of one goods.
         EXPECT_GT(count(u"SELECT count(*) FROM (SELECT store_id FROM store_info GROUP BY store_id, info_id "
                         u"HAVING count(*) > 1)"_s),

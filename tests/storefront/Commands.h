@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -41,6 +42,7 @@ struct State
 {
     std::map<std::string, std::string> values;
     std::shared_ptr<StoreState> store; // the storefront's data, made on first use
+    std::string storeFolder;           // where the store is kept; empty: in memory
     std::shared_ptr<CrawlState> crawl; // the price-list updater's rows, made on first use
 };
 
@@ -133,6 +135,8 @@ std::string decodeWin1251(const std::string &bytes);
 std::string encodeWin1251Xml(const std::string &utf8);
 std::string xmlAttributeEscaped(const std::string &text);
 bool isDigitsText(const std::string &text);
+// "yyyy-MM-dd hh:mm:ss" naming a real day and time.
+bool isStoreMoment(std::string_view text);
 
 // The XML replies, as the storefront's scripts write them (Replies.cpp): the
 // document in Windows-1251 without an XML declaration, a character the code

@@ -100,15 +100,18 @@ Reply shopLog(const Call &call, State &state)
     if (!call.hasSomeData || !match.hasMatch() || !start.isValid() || !end.isValid())
         return Reply{"PHP_ERROR Wrong period: " + call.someData};
 
-    // Seeded visits are kept as lines "moment TAB row element", in time order.
+    // Seeded visits are kept as lines "moment TAB row element", in time order;
+    // moments of this form compare as texts, without a time zone per line.
     std::string rows;
+    const QByteArray from = match.captured(1).toLatin1();
+    const QByteArray until = match.captured(2).toLatin1();
     const QByteArray visits = QByteArray::fromStdString(state.values[kAgentVisitsKey]);
     for (const QByteArray &line : visits.split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab < 0)
             continue;
-        const QDateTime moment = QDateTime::fromString(QString::fromUtf8(line.left(tab)), kAgentMomentForm);
-        if (moment >= start && moment < end)
+        const QByteArrayView moment(line.constData(), tab);
+        if (moment >= from && moment < until)
             rows += line.mid(tab + 1).toStdString();
     }
     const qint64 diff = agentClock(state).secsTo(end);

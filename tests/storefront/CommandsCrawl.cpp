@@ -8,7 +8,9 @@
 // currency "ROW" with id, name and mult, each price "ROW" with its thirteen
 // attributes in their order. Anything else is answered "PHP_ERROR" and keeps
 // nothing. Currency rows are kept by name, price rows by code (a later part
-// replaces a row of the same code); the answer is "QUERY_EXECUTE".
+// replaces a row of the same code); the answer is "QUERY_EXECUTE". The store
+// takes the part too: the rates of its currencies of those names, and the
+// flagged values of its goods and personal parameter values of those codes.
 //
 // Control requests:
 //   GET  /control/crawl/rows  {"calls": n, "parts": [rows per accepted part],
@@ -19,6 +21,7 @@
 //                             calls (counted from 1 since the reset) are
 //                             answered "SQL_ERROR Part refused" and keep nothing
 #include "Commands.h"
+#include "StoreModel.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -29,6 +32,7 @@
 #include <QStringDecoder>
 
 #include <pugixml.hpp>
+#include <sqlite3.h>
 
 #include <cstring>
 #include <map>
@@ -78,6 +82,71 @@ bool hasAttributesInOrder(const pugi::xml_node &row, const char *const *names, s
     return i == count;
 }
 
+using PriceRow = std::vector<std::pair<std::string, std::string>>;
+
+std::string valueOf(const PriceRow &row, const std::string &name)
+{
+    for (const auto &[key, value] : row) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+// What the storefront does with an accepted part: the currencies' rates by
+// name, and for the goods (and personal parameter values) of each code the
+// values the PRICELIST's flags name, a price with the currency its name gives.
+void applyToStore(sqlite3 *db, const std::map<std::string, std::map<std::string, std::string>> &currencies,
+                  const std::vector<std::pair<std::string, PriceRow>> &prices, const pugi::xml_node &pricelist)
+{
+    auto run = [db](const std::string &sql, const std::vector<std::string> &values) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(statement, int(i + 1), values[i].c_str(), int(values[i].size()), SQLITE_TRANSIENT);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    };
+    auto flag = [&](const char *name) { return std::strcmp(pricelist.attribute(name).value(), "True") == 0; };
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto &[name, row] : currencies)
+        run("UPDATE currency SET multiplex = ? WHERE name = ?", {row.at("mult"), name});
+    struct Column
+    {
+        const char *flag;
+        const char *column;
+        const char *currency; // the id column its currency name sets, or none
+        bool inAdd;           // also a column of the personal parameter values
+    };
+    static const Column kColumns[] = {
+        {"how", "how", nullptr, true},           {"active", "active", nullptr, false},
+        {"status", "status", nullptr, true},     {"part_proc", "part_proc", nullptr, false},
+        {"prov_price", "prov_price", "pprice_curr_id", false}, {"price", "price", "price_curr_id", true},
+        {"disc_price", "disc_price", "dprice_curr_id", false}, {"in_xml", "in_xml", nullptr, false},
+    };
+    for (const auto &[code, row] : prices) {
+        for (const Column &c : kColumns) {
+            if (!flag(c.flag))
+                continue;
+            const std::string value = valueOf(row, c.column);
+            for (const char *table : {"store", "store_add"}) {
+                if (std::strcmp(table, "store_add") == 0 && !c.inAdd)
+                    continue;
+                run(std::string("UPDATE ") + table + " SET " + c.column + " = NULLIF(?, '') WHERE code = ?",
+                    {value, code});
+                const std::string currency = c.currency ? valueOf(row, std::string(c.column) + "_curr") : std::string();
+                if (!currency.empty())
+                    run(std::string("UPDATE ") + table + " SET " + (std::strcmp(table, "store_add") == 0 ? "price_curr_id" : c.currency) +
+                            " = (SELECT id FROM currency WHERE name = ?) WHERE code = ? AND "
+                            "EXISTS (SELECT 1 FROM currency WHERE name = ?)",
+                        {currency, code, currency});
+            }
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 Reply updatePriceList(const Call &call, State &state)
 {
     CrawlState &crawl = crawlState(state);
@@ -125,6 +194,7 @@ Reply updatePriceList(const Call &call, State &state)
             values.emplace_back(a.name(), a.value());
         prices.emplace_back(row.attribute("code").value(), std::move(values));
     }
+    applyToStore(storeState(state).store.database(), currencies, prices, pricelist);
     for (auto &[name, row] : currencies)
         crawl.currencies[name] = std::move(row);
     for (auto &[code, row] : prices)

@@ -8,7 +8,9 @@
 //   time, in id order, at most the page size (control "orders/page_size",
 //   100 unless set) per reply; INFO total (orders to send) and transfer (sent now).
 // UPDATE_ORDERS_ARCHIVE   "statuses:payments:notes:notifications"; a status 5
-//   removes the order with its lines and fields.
+//   removes the order with its lines and fields; through the managers' script
+//   (a "login" part) a status other than 0 given to a free order makes that
+//   manager its owner.
 // APPLY_ORDERS_UPDATE     the drafts' document; per order "AddOK"/"EditOK" with
 //   the stored order, or the error the store can tell (unknown partner,
 //   manager or customer; absent goods unless error_ignore; more than the stock;
@@ -46,10 +48,9 @@ constexpr const char *kPageSizeKey = "orders:page_size";
 // "yyyy-MM-dd" or "yyyy-MM-dd hh:mm:ss" as the store's "yyyy-MM-dd hh:mm:ss".
 std::optional<std::string> storeTime(const std::string &text)
 {
-    const QString value = QString::fromStdString(text);
-    if (value.size() == 10 && QDate::fromString(value, QStringLiteral("yyyy-MM-dd")).isValid())
+    if (text.size() == 10 && isStoreMoment(text + " 00:00:00"))
         return text + " 00:00:00";
-    if (value.size() == 19 && QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid())
+    if (isStoreMoment(text))
         return text;
     return std::nullopt;
 }
@@ -341,12 +342,29 @@ Reply updateOrders(const Call &call, State &state)
         if (value != "1" && value != "2")
             return countedOrders(store, "UPDATE_ORDERS_ARCHIVE", Reply{"PHP_ERROR Wrong payment: " + value});
     }
+    // A manager (the managers' script sends a login) who changes the status
+    // of a free order accepts it: the order is theirs from then on.
+    long long owner = 0;
+    for (const Part &part : *call.parts) {
+        if (part.name != "login")
+            continue;
+        Statement manager(db, "SELECT id FROM manager WHERE login = ?");
+        manager.bind(1, decodeWin1251(part.content));
+        if (manager.step())
+            owner = sqlite3_column_int64(manager.get(), 0);
+    }
     runSql(db, "BEGIN");
     const std::string now = nowText();
     for (const auto &[id, value] : statuses) {
         if (value == "5") {
             removeStoreOrder(db, id);
             continue;
+        }
+        if (owner > 0 && value != "0") {
+            Statement take(db, "UPDATE archive_order SET manager_id = ? WHERE id = ? AND COALESCE(manager_id, 0) = 0");
+            take.bind(1, owner);
+            take.bind(2, id);
+            take.run();
         }
         Statement update(db, "UPDATE archive_order SET status = ?, status_was = ?, update_time = ? WHERE id = ?");
         update.bind(1, std::stoll(value));

@@ -7,7 +7,7 @@ namespace standin {
 StoreState &storeState(State &state)
 {
     if (!state.store)
-        state.store = std::make_shared<StoreState>();
+        state.store = std::make_shared<StoreState>(state.storeFolder);
     return *state.store;
 }
 

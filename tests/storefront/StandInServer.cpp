@@ -1,6 +1,8 @@
 #include "StandInServer.h"
 
+#include "DemoStore.h"
 #include "SelfSigned.h"
+#include "StoreModel.h"
 #include "StoreControl.h"
 #include "ZipMemory.h"
 
@@ -93,6 +95,16 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
         m_server = std::make_unique<httplib::Server>();
     }
     registerAllCommands(m_commands);
+    if (!m_options.storeFolder.empty()) {
+        m_options.record = false;
+        m_state.storeFolder = m_options.storeFolder;
+        m_state.values = storeState(m_state).store.loadValues();
+        if (!m_state.values.count(kSeededKey) && !m_options.sampleShop.empty())
+            m_storeError = seedDemoStore(m_state, m_options.sampleShop);
+        seedDemoAgent(m_state);
+        storeState(m_state).store.saveValues(m_state.values);
+        m_savedValues = m_state.values;
+    }
     if (!m_server)
         return;
 
@@ -126,7 +138,8 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
     // Absolute targets come through the proxy; the shop may live in a sub-folder.
     const std::string admin = R"((?:https?://[^/]+)?(?:/.*)?(/admin/[^/?]+))";
     m_server->Post(admin, [this](const httplib::Request &req, httplib::Response &res) { handleAdmin(req, res); });
-    m_documents.installControl(*m_server);
+    if (m_options.storeFolder.empty())
+        m_documents.installControl(*m_server);
     m_server->Get("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
     m_server->Post("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
     // Scripted documents at any other GET path, also through the proxy.
@@ -141,6 +154,8 @@ int StandInServer::bind()
 {
     if (!m_server || !m_server->is_valid())
         return 0;
+    if (m_options.port > 0)
+        return m_server->bind_to_port("127.0.0.1", m_options.port) ? m_options.port : 0;
     const int port = m_server->bind_to_any_port("127.0.0.1");
     return port > 0 ? port : 0;
 }
@@ -273,11 +288,18 @@ Reply StandInServer::decide(const Call &call, const std::string &code)
         m_queue.pop_front();
         return reply;
     }
+    Reply reply{"PHP_ERROR Unknown command: " + call.command};
     if (const Handler *handler = m_commands.findScript(call.script))
-        return (*handler)(call, m_state);
-    if (const Handler *handler = m_commands.find(call.command))
-        return (*handler)(call, m_state);
-    return Reply{"PHP_ERROR Unknown command: " + call.command};
+        reply = (*handler)(call, m_state);
+    else if (const Handler *handler = m_commands.find(call.command))
+        reply = (*handler)(call, m_state);
+    // A kept store keeps the commands' values with it (a changed password,
+    // the templates, the order desk's watermark).
+    if (!m_options.storeFolder.empty() && m_state.values != m_savedValues) {
+        storeState(m_state).store.saveValues(m_state.values);
+        m_savedValues = m_state.values;
+    }
+    return reply;
 }
 
 void StandInServer::deliver(const Reply &reply, httplib::Response &res)
@@ -316,6 +338,11 @@ void StandInServer::deliver(const Reply &reply, httplib::Response &res)
 void StandInServer::handleControl(const httplib::Request &req, httplib::Response &res)
 {
     const std::string what = req.matches[1];
+    // The demonstration store is the user's: nothing resets or seeds it from outside.
+    if (!m_options.storeFolder.empty()) {
+        res.status = 404;
+        return;
+    }
     std::lock_guard guard(m_lock);
     if (what == "reset" && req.method == "POST") {
         m_queue.clear();

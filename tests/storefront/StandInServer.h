@@ -22,6 +22,12 @@ struct Options
     std::string proxyUser;            // when set, absolute-form (proxied) requests
     std::string proxyPassword;        // must carry these basic credentials
     bool record = true;               // keep every request for /control/requests
+    // The demonstration mode: the store kept in this folder (seeded from the
+    // sample shop's database when the folder holds none yet), no control
+    // interface, nothing recorded.
+    std::string storeFolder;
+    std::string sampleShop;
+    int port = 0;                     // 0: a port the system chooses
 };
 
 // The storefront's administration scripts as far as the tests need them:
@@ -33,8 +39,10 @@ public:
     explicit StandInServer(Options options);
     ~StandInServer();
 
-    // Binds 127.0.0.1 on a port the system chooses; 0 on failure.
+    // Binds 127.0.0.1 on the options' port (or one the system chooses); 0 on failure.
     int bind();
+    // The demonstration store's seeding failure, empty when there is none.
+    const std::string &storeError() const { return m_storeError; }
     // Serves until stop(); returns false when the server could not run.
     bool run();
     void stop();
@@ -58,6 +66,8 @@ private:
     std::deque<Reply> m_queue;
     QJsonArray m_records;
     State m_state;
+    std::map<std::string, std::string> m_savedValues; // what the kept store holds
+    std::string m_storeError;
 };
 
 } // namespace standin

@@ -137,11 +137,16 @@ bool safeSiteName(const std::string &name)
     return name.find_first_of("/\\:") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-Store::Store()
+Store::Store(const std::string &folder)
 {
-    sqlite3_open(":memory:", &m_db);
+    m_kept = !folder.empty();
+    const std::string file = m_kept ? folder + "/store.db" : std::string(":memory:");
+    sqlite3_open(file.c_str(), &m_db);
+    if (m_kept)
+        exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    exec("BEGIN");
     for (const core::db::TableDef &table : core::db::shopTables()) {
-        std::string sql = "CREATE TABLE " + quoted(latin(table.name)) + " (";
+        std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(latin(table.name)) + " (";
         bool first = true;
         for (const core::db::ColumnDef &column : table.columns) {
             sql += (first ? "" : ", ") + quoted(latin(column.name)) + (column.isIntegral() ? " INTEGER" : " TEXT");
@@ -155,8 +160,51 @@ Store::Store()
         }
         exec(sql + ")");
     }
-    m_site = QDir(m_dir.path()).filePath(QStringLiteral("site")).toStdString();
+    exec("COMMIT");
+    if (m_kept) {
+        exec("CREATE TABLE IF NOT EXISTS standin_values (key TEXT PRIMARY KEY, value TEXT)");
+        m_site = folder + "/site";
+    } else {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_site = QDir(m_dir->path()).filePath(QStringLiteral("site")).toStdString();
+    }
     QDir().mkpath(QString::fromStdString(m_site));
+}
+
+std::map<std::string, std::string> Store::loadValues() const
+{
+    std::map<std::string, std::string> values;
+    if (!m_kept)
+        return values;
+    Statement st;
+    if (sqlite3_prepare_v2(m_db, "SELECT key, value FROM standin_values", -1, &st.stmt, nullptr) != SQLITE_OK)
+        return values;
+    while (sqlite3_step(st.stmt) == SQLITE_ROW) {
+        const auto text = [&](int i) {
+            const unsigned char *t = sqlite3_column_text(st.stmt, i);
+            return t ? std::string(reinterpret_cast<const char *>(t), std::size_t(sqlite3_column_bytes(st.stmt, i)))
+                     : std::string();
+        };
+        values[text(0)] = text(1);
+    }
+    return values;
+}
+
+void Store::saveValues(const std::map<std::string, std::string> &values)
+{
+    if (!m_kept)
+        return;
+    exec("BEGIN");
+    exec("DELETE FROM standin_values");
+    Statement st;
+    sqlite3_prepare_v2(m_db, "INSERT INTO standin_values (key, value) VALUES (?, ?)", -1, &st.stmt, nullptr);
+    for (const auto &[key, value] : values) {
+        sqlite3_bind_text(st.stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st.stmt, 2, value.data(), int(value.size()), SQLITE_STATIC);
+        sqlite3_step(st.stmt);
+        sqlite3_reset(st.stmt);
+    }
+    exec("COMMIT");
 }
 
 Store::~Store()

@@ -55,7 +55,10 @@ struct StoreResult
 class Store
 {
 public:
-    Store();
+    // In memory, with a site folder that goes with the store; or, given a
+    // folder, kept there ("store.db" and "site/"), so that a restart keeps what
+    // was published.
+    explicit Store(const std::string &folder = {});
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
@@ -101,6 +104,9 @@ public:
     bool seedFile(const StoreFile &file, std::string &error);
 
     const std::string &siteFolder() const { return m_site; }
+    // The commands' values kept with a store in a folder (nothing in memory).
+    std::map<std::string, std::string> loadValues() const;
+    void saveValues(const std::map<std::string, std::string> &values);
     // The database itself, for commands that run statements of their own (the terminal).
     sqlite3 *database() const { return m_db; }
 
@@ -122,14 +128,16 @@ private:
 
     sqlite3 *m_db = nullptr;
     std::map<std::string, struct sqlite3_stmt *> m_statements; // prepared once per statement text
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir; // the in-memory store's site folder
     std::string m_site;
+    bool m_kept = false;
 };
 
 // The storefront's state kept between requests (in the stand-in's State):
 // the store, how often each command ran, and the replies held back.
 struct StoreState
 {
+    explicit StoreState(const std::string &folder = {}) : store(folder) {}
     Store store;
     std::map<std::string, int> calls;
     // From its `fromCall`-th run on (counting from 1), a command's reply waits

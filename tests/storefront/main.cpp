@@ -1,7 +1,19 @@
 // storefront_standin: the storefront's administration scripts for tests.
 // Prints "PORT <n>" on its first line once it listens on 127.0.0.1, and ends
 // when its standard input closes (so it never outlives the test that started it).
+//
+// With --store FOLDER it is the sample shop's demonstration storefront instead:
+// the store is kept in that folder (seeded from --sample, the sample shop's
+// database, when the folder holds none yet), its first line says where, and it
+// runs until it is stopped. One such storefront per folder: a second start on
+// the same folder finds the first one's lock and ends with status 3.
 #include "StandInServer.h"
+
+#include <QDir>
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +22,17 @@
 #include <iostream>
 #include <string>
 #include <thread>
+
+namespace {
+
+// The folder's lock, held until the process ends; false when another holds it.
+bool lockStoreFolder(const std::string &folder)
+{
+    const int fd = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,21 +52,47 @@ int main(int argc, char **argv)
             options.proxyPassword = next();
         else if (arg == "--no-record")
             options.record = false;
+        else if (arg == "--store")
+            options.storeFolder = next();
+        else if (arg == "--sample")
+            options.sampleShop = next();
+        else if (arg == "--port")
+            options.port = std::atoi(next().c_str());
         else {
             std::cerr << "unknown option " << arg << '\n';
             return 2;
         }
     }
 
+    const bool demonstration = !options.storeFolder.empty();
+    if (demonstration) {
+        options.storeFolder = QDir(QString::fromStdString(options.storeFolder)).absolutePath().toStdString();
+        QDir().mkpath(QString::fromStdString(options.storeFolder));
+        ::chmod(options.storeFolder.c_str(), 0700);
+        std::cout << "Storefront store kept in " << options.storeFolder << std::endl;
+        if (!lockStoreFolder(options.storeFolder)) {
+            std::cerr << "A storefront already runs on this store.\n";
+            return 3;
+        }
+    }
+
     standin::StandInServer server(options);
+    if (!server.storeError().empty()) {
+        std::cerr << "cannot seed the store: " << server.storeError() << '\n';
+        return 1;
+    }
     const int port = server.bind();
     if (port == 0) {
-        std::cerr << "cannot listen on 127.0.0.1\n";
+        std::cerr << "cannot listen on 127.0.0.1" << (options.port ? ":" + std::to_string(options.port) : "") << '\n';
         return 1;
     }
     if (!options.certOut.empty()) {
         std::ofstream out(options.certOut, std::ios::binary | std::ios::trunc);
         out << server.certificatePem();
+    }
+    if (demonstration) {
+        std::cout << "Listening on http://127.0.0.1:" << port << std::endl;
+        return server.run() ? 0 : 1;
     }
     std::cout << "PORT " << port << std::endl;
 

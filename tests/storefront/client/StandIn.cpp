@@ -41,24 +41,40 @@ StandIn::StandIn(StandInOptions options) : m_options(std::move(options))
              << m_options.proxyPassword;
     if (!m_options.record)
         args << QStringLiteral("--no-record");
+    if (!m_options.storeFolder.isEmpty())
+        args << QStringLiteral("--store") << m_options.storeFolder << QStringLiteral("--sample") << m_options.sampleShop;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, args);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("cannot start ") + program + QStringLiteral(": ") + m_process.errorString();
         return;
     }
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(10000)) {
-            m_error = QStringLiteral("the stand-in printed no port");
+    const auto nextLine = [this]() -> std::optional<QByteArray> {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return std::nullopt;
+        }
+        return m_process.readLine().trimmed();
+    };
+    // The demonstration store says first where it keeps its store, then where it listens.
+    const QByteArray listening = "Listening on http://127.0.0.1:";
+    if (!m_options.storeFolder.isEmpty()) {
+        const auto store = nextLine();
+        const auto line = store ? nextLine() : std::nullopt;
+        if (!store || !store->startsWith("Storefront store kept in ") || !line || !line->startsWith(listening)) {
+            m_error = QStringLiteral("unexpected first lines: ") + QString::fromUtf8(store.value_or("(none)"));
             return;
         }
-    }
-    const QByteArray line = m_process.readLine().trimmed();
-    if (!line.startsWith("PORT ")) {
-        m_error = QStringLiteral("unexpected first line: ") + QString::fromLatin1(line);
+        m_port = line->mid(listening.size()).toInt();
         return;
     }
-    m_port = line.mid(5).toInt();
+    const auto line = nextLine();
+    if (!line || !line->startsWith("PORT ")) {
+        m_error = line ? QStringLiteral("unexpected first line: ") + QString::fromLatin1(*line)
+                       : QStringLiteral("the stand-in printed no port");
+        return;
+    }
+    m_port = line->mid(5).toInt();
     if (m_options.https) {
         QFile pem(certFile);
         if (pem.open(QIODevice::ReadOnly))

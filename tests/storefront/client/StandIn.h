@@ -73,6 +73,11 @@ struct StandInOptions
     QString proxyUser;     // when set, the stand-in also acts as an HTTP proxy
     QString proxyPassword; // that demands these basic credentials
     bool record = true;
+    // The demonstration mode: the store kept in this folder, seeded from this
+    // sample shop database when the folder holds none yet. Its control
+    // interface is closed; read the store's file instead.
+    QString storeFolder;
+    QString sampleShop;
 };
 
 // Starts storefront_standin (from the folder of the running executable) and
