@@ -598,11 +598,12 @@ void TFMain::BAbortClick()
 void TFMain::ACloseExecute()
 {
     if (m_running) {
-        // The run ends the program when it has stopped, after a request under
-        // way or the reading of the files.
+        // The run ends the program when it has stopped: the reading of the
+        // files stops at once, a request under way is let complete.
         CloseRequested = true;
         AbortRequested = true;
-        platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
+        if (Sending)
+            platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
         return;
     }
     finishClose();
