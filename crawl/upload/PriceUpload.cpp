@@ -2,6 +2,8 @@
 
 #include "platform/Xml.h"
 
+#include <QStringEncoder>
+
 using namespace Qt::StringLiterals;
 
 namespace crawl {
@@ -16,40 +18,69 @@ bool isForbidden(char16_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
 }
 
-// The text without the characters XML forbids (half a surrogate pair alone is
-// one of them); `cleaned` is set when any was dropped.
-QByteArray xmlText(const QString &text, bool &cleaned)
+// A row's texts and amounts as the NUL-terminated UTF-8 the XML tree takes,
+// written into buffers kept from value to value (a part has thousands).
+class ValueText
 {
-    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
-    const auto bad = [&](qsizetype i) {
-        const char16_t c = data[i];
-        if (QChar::isHighSurrogate(c))
-            return i + 1 >= size || !QChar::isLowSurrogate(data[i + 1]);
-        if (QChar::isLowSurrogate(c))
-            return i == 0 || !QChar::isHighSurrogate(data[i - 1]);
-        return isForbidden(c);
-    };
-    qsizetype i = 0;
-    while (i < size && !bad(i))
-        ++i;
-    if (i == size)
-        return text.toUtf8();
-    cleaned = true;
-    QString kept;
-    kept.reserve(size);
-    for (qsizetype k = 0; k < size; ++k) {
-        if (!bad(k))
-            kept.append(QChar(data[k]));
+public:
+    // The text without the characters XML forbids (half a surrogate pair alone
+    // is one of them); `cleaned` is set when any was dropped.
+    const char *text(const QString &value, bool &cleaned)
+    {
+        const char16_t *data = reinterpret_cast<const char16_t *>(value.constData());
+        const qsizetype size = value.size();
+        const auto bad = [&](qsizetype i) {
+            const char16_t c = data[i];
+            if (QChar::isHighSurrogate(c))
+                return i + 1 >= size || !QChar::isLowSurrogate(data[i + 1]);
+            if (QChar::isLowSurrogate(c))
+                return i == 0 || !QChar::isHighSurrogate(data[i - 1]);
+            return isForbidden(c);
+        };
+        m_kept.clear();
+        QStringView kept(value);
+        for (qsizetype i = 0; i < size; ++i) {
+            if (!bad(i))
+                continue;
+            cleaned = true;
+            for (qsizetype k = 0; k < size; ++k) {
+                if (!bad(k))
+                    m_kept.append(QChar(data[k]));
+            }
+            kept = m_kept;
+            break;
+        }
+        m_utf8.resize(kept.size() * 3 + 1);
+        char *end = m_encoder.appendToBuffer(m_utf8.data(), kept);
+        *end = '\0';
+        return m_utf8.constData();
     }
-    return kept.toUtf8();
-}
 
-void text(pugi::xml_node row, const char *name, const std::optional<QString> &value, bool &cleaned)
+    // "1234.5", "100"; "0" for an empty amount, as the record mapping writes decimals.
+    const char *amount(const std::optional<core::Money> &value)
+    {
+        if (!value)
+            return "0";
+        const QString text = value->toXmlText();
+        m_utf8.resize(text.size() + 1);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            m_utf8[i] = char(text[i].unicode());
+        m_utf8[text.size()] = '\0';
+        return m_utf8.constData();
+    }
+
+private:
+    QString m_kept;
+    QByteArray m_utf8;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
+void text(pugi::xml_node row, const char *name, const std::optional<QString> &value, ValueText &values,
+          bool &cleaned)
 {
     pugi::xml_attribute attribute = row.append_attribute(name);
     if (value)
-        attribute.set_value(xmlText(*value, cleaned).constData());
+        attribute.set_value(values.text(*value, cleaned));
 }
 
 template <class Integer>
@@ -60,10 +91,9 @@ void integer(pugi::xml_node row, const char *name, const std::optional<Integer> 
         attribute.set_value(static_cast<int>(*value));
 }
 
-// An empty amount is written as "0", as the record mapping writes decimals.
-void amount(pugi::xml_node row, const char *name, const std::optional<core::Money> &value)
+void amount(pugi::xml_node row, const char *name, const std::optional<core::Money> &value, ValueText &values)
 {
-    row.append_attribute(name).set_value(value ? value->toXmlText().toLatin1().constData() : "0");
+    row.append_attribute(name).set_value(values.amount(value));
 }
 
 void flag(pugi::xml_node list, const char *name, bool on)
@@ -140,15 +170,16 @@ PartDocument partDocument(const PriceProfile &p, std::span<const CurrencyRow> cu
     PartDocument result;
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("KORVEXSHOP");
+    ValueText values;
     bool cleaned = false;
-    root.append_attribute("Version").set_value(xmlText(version, cleaned).constData());
+    root.append_attribute("Version").set_value(values.text(version, cleaned));
     pugi::xml_node currency = root.append_child("CURRENCY");
     for (const CurrencyRow &c : currencies) {
         pugi::xml_node row = currency.append_child("ROW");
         cleaned = false;
         row.append_attribute("id").set_value(c.id);
-        text(row, "name", c.name, cleaned);
-        amount(row, "mult", c.mult);
+        text(row, "name", c.name, values, cleaned);
+        amount(row, "mult", c.mult, values);
         if (cleaned)
             result.cleanedCurrencies.push_back(c.id);
     }
@@ -165,17 +196,17 @@ PartDocument partDocument(const PriceProfile &p, std::span<const CurrencyRow> cu
         pugi::xml_node row = list.append_child("ROW");
         cleaned = false;
         row.append_attribute("id").set_value(r.id);
-        text(row, "code", r.code, cleaned);
+        text(row, "code", r.code, values, cleaned);
         integer(row, "how", r.how);
         integer(row, "active", r.active);
         integer(row, "status", r.status);
-        amount(row, "part_proc", r.partProc);
-        amount(row, "prov_price", r.provPrice);
-        text(row, "prov_price_curr", r.provPriceCurr, cleaned);
-        amount(row, "price", r.price);
-        text(row, "price_curr", r.priceCurr, cleaned);
-        amount(row, "disc_price", r.discPrice);
-        text(row, "disc_price_curr", r.discPriceCurr, cleaned);
+        amount(row, "part_proc", r.partProc, values);
+        amount(row, "prov_price", r.provPrice, values);
+        text(row, "prov_price_curr", r.provPriceCurr, values, cleaned);
+        amount(row, "price", r.price, values);
+        text(row, "price_curr", r.priceCurr, values, cleaned);
+        amount(row, "disc_price", r.discPrice, values);
+        text(row, "disc_price_curr", r.discPriceCurr, values, cleaned);
         integer(row, "in_xml", r.inXml);
         if (cleaned)
             result.cleanedPrices.push_back(r.id);

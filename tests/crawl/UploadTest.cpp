@@ -149,6 +149,42 @@ TEST_F(UploadTest, ControlCharactersAreLeftOutOfTheDocumentAndNamedInTheLog)
     EXPECT_EQ(store[u"currency"_s].toArray().at(0)[u"name"_s].toString(), u"USD"_s);
 }
 
+TEST(PartDocument, OnlyCharactersXmlAllowsAreWritten)
+{
+    struct Case
+    {
+        const char *what;
+        QString code;
+        QString written; // the code as the strict reader reads it back
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {"plain text", u"Чай & <кофе>"_s, u"Чай & <кофе>"_s, false},
+        {"TAB, CR and LF are allowed", u"a\tb\r\nc"_s, u"a\tb\r\nc"_s, false},
+        {"vertical tab, form feed, DOS end of file", u"a\x0b" "b\x0c" "c\x1a"_s, u"abc"_s, true},
+        {"NUL", u"a"_s + QChar(0) + u"b"_s, u"ab"_s, true},
+        {"U+FFFE and U+FFFF", u"a\uFFFEb\uFFFF"_s, u"ab"_s, true},
+        {"half a surrogate pair", u"a"_s + QChar(0xD83D) + u"b"_s, u"ab"_s, true},
+        {"a whole pair outside the code page", u"a\U0001F600b"_s, u"a\U0001F600b"_s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        crawl::PriceRow row;
+        row.id = 7;
+        row.code = c.code;
+        const crawl::PartDocument document = crawl::partDocument({}, {}, std::span(&row, 1), u"5.4.0"_s);
+        EXPECT_EQ(document.cleanedPrices, c.cleaned ? std::vector<qint32>{7} : std::vector<qint32>{});
+        QXmlStreamReader strict(platform::Win1251::decode(document.bytes));
+        QString code;
+        while (!strict.atEnd()) {
+            if (strict.readNext() == QXmlStreamReader::StartElement && strict.name() == u"ROW"_s)
+                code = strict.attributes().value(u"code"_s).toString();
+        }
+        EXPECT_FALSE(strict.hasError()) << strict.errorString().toStdString();
+        EXPECT_EQ(code, c.written);
+    }
+}
+
 TEST_F(UploadTest, RefusedRowsAreNamedInTheLogAndTheOthersSent)
 {
     profile.how = 3;
