@@ -17,6 +17,7 @@ namespace crawl {
 namespace {
 
 constexpr qsizetype kProgressLines = 1024;
+constexpr qint64 kProgressBytes = 1024 * 1024;
 
 // The code page as a table: the cells are decoded into one buffer kept from
 // line to line instead of a new string per line or per cell.
@@ -266,11 +267,16 @@ std::optional<LineTable> readLines(QIODevice &device, QString &reason, bool &sto
     SupplierLines lines(device);
     QByteArrayView line;
     qint32 number = 0;
+    qint64 reported = 0;
     while (lines.next(line)) {
         ++number;
-        if (progress && number % kProgressLines == 0 && !progress(lines.position(), total)) {
-            stopped = true;
-            return std::nullopt;
+        // Told every thousand lines or every megabyte, whichever comes first.
+        if (progress && (number % kProgressLines == 0 || lines.position() - reported >= kProgressBytes)) {
+            reported = lines.position();
+            if (!progress(reported, total)) {
+                stopped = true;
+                return std::nullopt;
+            }
         }
         if (isBlank(line))
             continue;
