@@ -86,7 +86,7 @@ bool SupplierLines::next(QByteArrayView &line)
         if (end < m_buffer.size()) {
             line = QByteArrayView(data + m_start, end - m_start);
             if (line.size() > kMaxLineBytes)
-                return refuse(u"Строка %1 длиннее %2 КБ: это не прайс-лист."_s.arg(m_lines + 1).arg(kMaxLineBytes / 1024));
+                return refuse(u"Строка %1 длиннее %2 КБ."_s.arg(m_lines + 1).arg(kMaxLineBytes / 1024));
             m_skipLf = data[end] == '\r';
             m_consumed += end + 1 - m_start;
             m_start = end + 1;
@@ -94,7 +94,7 @@ bool SupplierLines::next(QByteArrayView &line)
             return true;
         }
         if (end - m_start > kMaxLineBytes)
-            return refuse(u"Строка %1 длиннее %2 КБ: это не прайс-лист."_s.arg(m_lines + 1).arg(kMaxLineBytes / 1024));
+            return refuse(u"Строка %1 длиннее %2 КБ."_s.arg(m_lines + 1).arg(kMaxLineBytes / 1024));
         const qsizetype scanned = end - m_start;
         if (!fill()) {
             if (!m_error.isEmpty())
