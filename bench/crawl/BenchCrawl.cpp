@@ -2,14 +2,22 @@
 // from the generated shop's goods (codes, names, counts, status texts, prices
 // like "1 234,50 руб.") and a currency file, each step beside its raw cost
 // measured in the same run:
-//   - the parse of both files against a raw read of the same file (read,
-//     decoded from Windows-1251, split into lines and cells): at most 2x;
+//   - the parse of both files, every row made from its line as the run makes
+//     them, against a raw read of the same file (read, decoded from
+//     Windows-1251, split into lines and cells): at most 2x;
 //   - building and zipping every part's document (500 rows each) against a
 //     bare XML write of the same rows plus the same zip: at most 2x;
 //   - the whole run (parse and upload in parts of 500) to the stand-in
-//     (started with --no-record) on loopback: under 20 s.
-// Each ratio takes the best of three runs of both sides; processor seconds are
-// printed beside the wall clock, for a machine shared with other jobs.
+//     (started with --no-record) on loopback: under 20 s;
+//   - peak memory of the parse and of making every row, per byte of the file,
+//     on padded files of 32 MB (blank lines only, the price list padded with
+//     blank lines, one-character lines, TAB-only lines, long lines): under 4x.
+//     Each file is read in a fresh process (this program started again with
+//     --memory), its peak resident size taken from the kernel.
+// Each ratio takes the best of three runs of both sides and holds only when
+// both its wall-clock and its processor-time ratio do (processor time is
+// printed for a machine shared with other jobs, but does not excuse the wall
+// clock).
 //
 //   bench_crawl [goods]      (100000 unless given)
 #include "bench/BenchHelpers.h"
@@ -27,12 +35,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -45,9 +56,73 @@ bool reportRatio(const char *what, const bench::Cost &ours, const bench::Cost &r
 {
     const double ratio = ours.wall / std::max(raw.wall, 1e-6);
     const double cpuRatio = ours.cpu / std::max(raw.cpu, 1e-6);
-    std::printf("%-44s %7.3f s  raw %7.3f s  ratio %5.2f (cpu %5.2f)  target %3.1f  %s\n", what, ours.wall, raw.wall,
-                ratio, cpuRatio, target, std::min(ratio, cpuRatio) <= target ? "ok" : "OVER");
-    return std::min(ratio, cpuRatio) <= target;
+    const bool holds = ratio <= target && cpuRatio <= target;
+    std::printf("%-52s %7.3f s  raw %7.3f s  ratio %5.2f (cpu %5.2f)  target %3.1f  %s\n", what, ours.wall, raw.wall,
+                ratio, cpuRatio, target, holds ? "holds" : "MISSES");
+    return holds;
+}
+
+crawl::PriceProfile supplierProfile(const QString &priceFile, const QString &currencyFile);
+
+// A value of /proc/self/status in bytes ("VmHWM", "VmRSS"), 0 when unknown.
+qint64 statusBytes(const char *key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) && line[qsizetype(std::strlen(key))] == ':')
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// The child's side of a memory measurement: parses the file with the profile
+// of the benchmark, makes every row in parts of 500, and prints the growth of
+// the peak resident size over what the process held before.
+int measureMemory(const QString &priceFile, const QString &currencyFile)
+{
+    // The peak so far is set back to the present size, so start-up does not count.
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusBytes("VmRSS");
+    crawl::ParsedLists parsed = crawl::loadPriceListFiles(supplierProfile(priceFile, currencyFile));
+    if (!parsed.ok()) {
+        std::printf("error %s\n", qPrintable(parsed.error));
+        return 1;
+    }
+    std::size_t made = 0;
+    std::vector<crawl::PriceRow> part;
+    for (std::size_t from = 0; from < parsed.prices->size();) {
+        part.clear();
+        from = parsed.prices->sendableRows(from, kPartRows, part);
+        made += part.size();
+    }
+    std::printf("peak %lld rows %zu\n", static_cast<long long>(statusBytes("VmHWM") - before), made);
+    return 0;
+}
+
+// Padded files of about `bytes` bytes, each made of one line shape repeated.
+struct PaddedFile
+{
+    const char *what;
+    QByteArray line;
+    QByteArray prefix; // written once in front (the real price list)
+};
+
+void writePadded(const QString &path, const PaddedFile &shape, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(shape.prefix);
+    QByteArray block;
+    while (block.size() < 1024 * 1024)
+        block += shape.line;
+    for (qint64 written = shape.prefix.size(); written < bytes; written += block.size())
+        file.write(block);
 }
 
 // The best of three of a piece of work, wall and processor time apart.
@@ -172,6 +247,8 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", (home.path() + u"/.local/share"_s).toUtf8());
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    if (argc == 4 && QByteArray(argv[1]) == "--memory")
+        return measureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int goods = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100000;
 
     const QString priceFile = home.path() + u"/price.txt"_s;
@@ -192,6 +269,7 @@ int main(int argc, char **argv)
             cells += exchange::splitTabCells(line).size();
     });
     crawl::ParsedLists parsed;
+    std::size_t made = 0;
     const bench::Cost parse = bestOf([&] {
         parsed = crawl::ParsedLists();
         QElapsedTimer sinceReport;
@@ -202,19 +280,29 @@ int main(int argc, char **argv)
                 ++reports;
                 sinceReport.restart();
             }
+            return true;
         });
+        // Every row made, as the run makes them for its parts.
+        made = 0;
+        std::vector<crawl::PriceRow> part;
+        for (std::size_t from = 0; parsed.prices && from < parsed.prices->size();) {
+            part.clear();
+            from = parsed.prices->sendableRows(from, kPartRows, part);
+            made += part.size();
+        }
     });
     if (!parsed.ok() || !parsed.prices) {
         std::printf("parse failed: %s\n", qPrintable(parsed.error));
         return 1;
     }
-    std::printf("parsed %zu price rows (%lld cells), %zu currency rows\n", parsed.prices->size(),
+    std::printf("parsed %zu price rows (%zu made, %lld cells), %zu currency rows\n", parsed.prices->size(), made,
                 static_cast<long long>(cells), parsed.currencies->size());
-    ok = reportRatio("parse of both files against a raw read", parse, raw, 2.0) && ok;
+    ok = reportRatio("parse of both files, every row made, against a raw read", parse, raw, 2.0) && ok;
 
-    // Every part's document built and zipped, one at a time.
-    const std::vector<crawl::PriceRow> &rows = *parsed.prices;
-    const std::vector<crawl::CurrencyRow> &currencies = *parsed.currencies;
+    // Every part's document built and zipped, one at a time, from rows made
+    // before the timing on both sides.
+    const std::vector<crawl::PriceRow> rows = parsed.prices->rows();
+    const std::vector<crawl::CurrencyRow> currencies = parsed.currencies->sendableRows();
     qint64 zippedBytes = 0;
     const auto walkParts = [&](const std::function<QByteArray(std::span<const crawl::CurrencyRow>,
                                                               std::span<const crawl::PriceRow>)> &document) {
@@ -230,7 +318,7 @@ int main(int argc, char **argv)
     const bench::Cost bare = bestOf([&] { walkParts(bareDocument); });
     const bench::Cost build = bestOf([&] {
         walkParts([&](std::span<const crawl::CurrencyRow> c, std::span<const crawl::PriceRow> r) {
-            return crawl::partDocument(profile, c, r, u"5.4.0"_s);
+            return crawl::partDocument(profile, c, r, u"5.4.0"_s).bytes;
         });
     });
     std::printf("%lld zipped bytes in %zu parts\n", static_cast<long long>(zippedBytes),
@@ -256,13 +344,42 @@ int main(int argc, char **argv)
     crawl::RunHooks hooks;
     hooks.send = [&](const core::channel::Request &request) { return channel.send(request); };
     int partsLoaded = 0;
-    hooks.log = [&](const QString &) { ++partsLoaded; };
+    hooks.log = [&](const QString &line) { partsLoaded += line == crawl::partLoadedMessage() ? 1 : 0; };
     crawl::RunResult result;
     const bench::Cost upload =
         bench::measure([&] { result = crawl::runPriceUpdate(profile, tables, hooks, u"5.4.0"_s); });
     const bool complete = result.end == crawl::RunEnd::Complete && tables.remaining() == 0;
-    std::printf("%-44s %7.3f s  cpu %7.3f s  %d parts  target 20 s  %s\n", "whole run to the stand-in", upload.wall,
-                upload.cpu, partsLoaded, complete && upload.wall < 20.0 ? "ok" : "OVER");
+    std::printf("%-52s %7.3f s  cpu %7.3f s  %d parts  target 20 s  %s\n", "whole run to the stand-in", upload.wall,
+                upload.cpu, partsLoaded, complete && upload.wall < 20.0 ? "holds" : "MISSES");
     ok = ok && complete && upload.wall < 20.0;
+
+    // Peak memory on padded files, each in a fresh process.
+    const qint64 paddedBytes = 32LL * 1024 * 1024;
+    QFile realList(priceFile);
+    realList.open(QIODevice::ReadOnly);
+    const PaddedFile shapes[] = {
+        {"blank lines only", "\r\n", {}},
+        {"the price list padded with blank lines", "\r\n", realList.readAll()},
+        {"one-character lines", "a\n", {}},
+        {"TAB-only lines", "\t\t\t\r\n", {}},
+        {"long lines (64 KB)", QByteArray(64 * 1024 - 2, 'x') + "\r\n", {}},
+        {"short full lines", "1\t2\t3\t4\t5\t6\n", {}},
+    };
+    const QString padded = home.path() + u"/padded.txt"_s;
+    for (const PaddedFile &shape : shapes) {
+        writePadded(padded, shape, paddedBytes);
+        const qint64 size = QFileInfo(padded).size();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, padded, currencyFile});
+        child.waitForFinished(-1);
+        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+        const qint64 peak = out.value(0) == "peak" ? out.value(1).toLongLong() : -1;
+        const double perByte = double(peak) / double(size);
+        const bool holds = peak >= 0 && perByte < 4.0;
+        std::printf("peak memory, %-38s %6.1f MB file  %7.1f MB  %5.2f x  target < 4 x  %s\n", shape.what,
+                    double(size) / 1e6, double(peak) / 1e6, perByte, holds ? "holds" : "MISSES");
+        ok = ok && holds;
+    }
+    QFile::remove(padded);
     return ok ? 0 : 1;
 }

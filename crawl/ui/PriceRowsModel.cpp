@@ -2,6 +2,8 @@
 
 #include "core/sql/SqlGridModel.h"
 
+#include <QColor>
+
 using namespace Qt::StringLiterals;
 
 namespace crawl {
@@ -43,6 +45,18 @@ QVariant textOf(const std::optional<QString> &value)
     return value ? QVariant(*value) : QVariant();
 }
 
+// The shade and tooltip of a row the run will not send.
+QVariant problemData(RowProblem problem, int role)
+{
+    if (problem == RowProblem::None)
+        return {};
+    if (role == Qt::BackgroundRole)
+        return QColor(255, 214, 214);
+    if (role == Qt::ToolTipRole)
+        return u"Строка не будет отправлена: %1."_s.arg(problemText(problem));
+    return {};
+}
+
 QVariant titleData(const Title &title, int role)
 {
     if (role == Qt::DisplayRole)
@@ -65,11 +79,22 @@ QString groupedAmount(const core::Money &value, int decimals)
     return text;
 }
 
-void PriceRowsModel::setRows(std::vector<PriceRow> rows)
+void PriceRowsModel::setRows(PriceTable rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_cached.reset();
+    m_cachedIndex = -1;
     endResetModel();
+}
+
+const PriceRow &PriceRowsModel::row(int index) const
+{
+    if (index != m_cachedIndex || !m_cached) {
+        m_cached = m_rows.at(std::size_t(index));
+        m_cachedIndex = index;
+    }
+    return *m_cached;
 }
 
 int PriceRowsModel::rowCount(const QModelIndex &parent) const
@@ -84,16 +109,18 @@ int PriceRowsModel::columnCount(const QModelIndex &parent) const
 
 QVariant PriceRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::TextAlignmentRole) {
         const int c = index.column();
         const bool number = c == 0 || c == 2 || c == 5 || c == 6 || c == 8 || c == 10;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole)
+        return problemData(m_rows.problemAt(std::size_t(index.row())), role);
     if (role != Qt::DisplayRole)
         return {};
-    const PriceRow &r = m_rows[std::size_t(index.row())];
+    const PriceRow &r = row(index.row());
     switch (index.column()) {
     case 0: return r.id;
     case 1: return textOf(r.code);
@@ -126,11 +153,22 @@ QVariant PriceRowsModel::headerData(int section, Qt::Orientation orientation, in
     return titleData(priceTitles().at(section), role);
 }
 
-void CurrencyRowsModel::setRows(std::vector<CurrencyRow> rows)
+void CurrencyRowsModel::setRows(CurrencyTable rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_cached.reset();
+    m_cachedIndex = -1;
     endResetModel();
+}
+
+const CurrencyRow &CurrencyRowsModel::row(int index) const
+{
+    if (index != m_cachedIndex || !m_cached) {
+        m_cached = m_rows.at(std::size_t(index));
+        m_cachedIndex = index;
+    }
+    return *m_cached;
 }
 
 int CurrencyRowsModel::rowCount(const QModelIndex &parent) const
@@ -145,13 +183,15 @@ int CurrencyRowsModel::columnCount(const QModelIndex &parent) const
 
 QVariant CurrencyRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignLeft : Qt::AlignRight));
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole)
+        return problemData(row(index.row()).problem, role);
     if (role != Qt::DisplayRole)
         return {};
-    const CurrencyRow &r = m_rows[std::size_t(index.row())];
+    const CurrencyRow &r = row(index.row());
     switch (index.column()) {
     case 0: return r.id;
     case 1: return textOf(r.name);

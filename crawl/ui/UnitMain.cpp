@@ -388,9 +388,12 @@ void TFMain::saveStore()
 
 void TFMain::BSelectClick()
 {
-    const QString folder = QFileInfo(m_storePath->text()).absolutePath();
-    const QString chosen = platform::Messages::saveFileName(this, u"Выбрать файл-хранилище профайлов"_s, folder,
-                                                            u"*.xml|*.xml"_s, u"xml"_s);
+    // The dialog opens in the store's own folder with the store's name chosen.
+    const QString store =
+        m_storePath->text().isEmpty() ? crawl::ProfileBook::defaultStorePath() : m_storePath->text();
+    const QString chosen = platform::Messages::saveFileName(this, u"Выбрать файл-хранилище профайлов"_s,
+                                                            QFileInfo(store).absoluteFilePath(), u"*.xml|*.xml"_s,
+                                                            u"xml"_s);
     if (chosen.isEmpty())
         return;
     m_storePath->setText(chosen);
@@ -523,7 +526,10 @@ void TFMain::AStartUpdateExecute()
         hooks.send = [this](const core::channel::Request &request) { return m_logView->channel().send(request); };
         hooks.sending = [this](bool on) { Sending = on; };
         hooks.log = [this](const QString &line) { addLog(line); };
-        hooks.progress = [&job](qint64 done, qint64 total) { job.progress(done, total); };
+        // "Прервать!" and "Закрыть" stop the reading of the files at once.
+        hooks.progress = [this, &job](qint64 done, qint64 total) {
+            return job.progress(done, total) && !AbortRequested;
+        };
         try {
             result = crawl::runPriceUpdate(profile, m_tables, hooks, VersionText);
         } catch (...) {
@@ -592,11 +598,12 @@ void TFMain::BAbortClick()
 void TFMain::ACloseExecute()
 {
     if (m_running) {
-        // The run ends the program when it has stopped, after a request under
-        // way or the reading of the files.
+        // The run ends the program when it has stopped: the reading of the
+        // files stops at once, a request under way is let complete.
         CloseRequested = true;
         AbortRequested = true;
-        platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
+        if (Sending)
+            platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
         return;
     }
     finishClose();

@@ -1,6 +1,8 @@
 #include "crawl/upload/PriceUpload.h"
 
-#include "platform/Win1251.h"
+#include "platform/Xml.h"
+
+#include <QStringEncoder>
 
 using namespace Qt::StringLiterals;
 
@@ -8,52 +10,144 @@ namespace crawl {
 
 namespace {
 
-void appendEscaped(QString &out, QStringView text)
+// XML 1.0 allows TAB, LF, CR, everything from the blank up to U+D7FF, U+E000 to
+// U+FFFD and the planes above; a strict reader refuses a document that holds
+// any other character, even written as a reference ("&#11;").
+bool isForbidden(char16_t c)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\t': out += u"&#9;"; break;
-        case u'\n': out += u"&#10;"; break;
-        case u'\r': out += u"&#13;"; break;
-        default: out += c;
-        }
-    }
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
 }
 
-void text(QString &out, const char *name, const std::optional<QString> &value)
+// A row's texts and amounts as the NUL-terminated UTF-8 the XML tree takes,
+// written into buffers kept from value to value (a part has thousands).
+class ValueText
 {
-    out += u' ' + QLatin1StringView(name) + u"=\"";
+public:
+    // The text without the characters XML forbids (half a surrogate pair alone
+    // is one of them); `cleaned` is set when any was dropped.
+    const char *text(const QString &value, bool &cleaned)
+    {
+        const char16_t *data = reinterpret_cast<const char16_t *>(value.constData());
+        const qsizetype size = value.size();
+        const auto bad = [&](qsizetype i) {
+            const char16_t c = data[i];
+            if (QChar::isHighSurrogate(c))
+                return i + 1 >= size || !QChar::isLowSurrogate(data[i + 1]);
+            if (QChar::isLowSurrogate(c))
+                return i == 0 || !QChar::isHighSurrogate(data[i - 1]);
+            return isForbidden(c);
+        };
+        m_kept.clear();
+        QStringView kept(value);
+        for (qsizetype i = 0; i < size; ++i) {
+            if (!bad(i))
+                continue;
+            cleaned = true;
+            for (qsizetype k = 0; k < size; ++k) {
+                if (!bad(k))
+                    m_kept.append(QChar(data[k]));
+            }
+            kept = m_kept;
+            break;
+        }
+        m_utf8.resize(kept.size() * 3 + 1);
+        char *end = m_encoder.appendToBuffer(m_utf8.data(), kept);
+        *end = '\0';
+        return m_utf8.constData();
+    }
+
+    // "1234.5", "100"; "0" for an empty amount, as the record mapping writes decimals.
+    const char *amount(const std::optional<core::Money> &value)
+    {
+        if (!value)
+            return "0";
+        const QString text = value->toXmlText();
+        m_utf8.resize(text.size() + 1);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            m_utf8[i] = char(text[i].unicode());
+        m_utf8[text.size()] = '\0';
+        return m_utf8.constData();
+    }
+
+private:
+    QString m_kept;
+    QByteArray m_utf8;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
+
+void text(pugi::xml_node row, const char *name, const std::optional<QString> &value, ValueText &values,
+          bool &cleaned)
+{
+    pugi::xml_attribute attribute = row.append_attribute(name);
     if (value)
-        appendEscaped(out, *value);
-    out += u'"';
+        attribute.set_value(values.text(*value, cleaned));
 }
 
 template <class Integer>
-void integer(QString &out, const char *name, const std::optional<Integer> &value)
+void integer(pugi::xml_node row, const char *name, const std::optional<Integer> &value)
 {
-    out += u' ' + QLatin1StringView(name) + u"=\"";
+    pugi::xml_attribute attribute = row.append_attribute(name);
     if (value)
-        out += QString::number(*value);
-    out += u'"';
+        attribute.set_value(static_cast<int>(*value));
 }
 
-// An empty amount is written as "0", as the record mapping writes decimals.
-void amount(QString &out, const char *name, const std::optional<core::Money> &value)
+void amount(pugi::xml_node row, const char *name, const std::optional<core::Money> &value, ValueText &values)
 {
-    out += u' ' + QLatin1StringView(name) + u"=\"" + (value ? value->toXmlText() : u"0"_s) + u'"';
+    row.append_attribute(name).set_value(values.amount(value));
 }
 
-void flag(QString &out, const char *name, bool on)
+void flag(pugi::xml_node list, const char *name, bool on)
 {
     if (on)
-        out += u' ' + QLatin1StringView(name) + u"=\"True\"";
+        list.append_attribute(name).set_value("True");
+}
+
+QString countedMessage(int more)
+{
+    return u"Ещё строк не отправлено: %1."_s.arg(more);
+}
+
+// Names the refused rows of both tables, the first kMaxRefusedLines of them.
+void logRefusedRows(const PriceTables &tables, const std::function<void(const QString &)> &log)
+{
+    int named = 0;
+    int more = 0;
+    const auto note = [&](const QString &line) {
+        if (named < kMaxRefusedLines) {
+            log(line);
+            ++named;
+        } else {
+            ++more;
+        }
+    };
+    tables.currencies.forEachProblem(
+        [&](qint32 id, RowProblem problem) { note(refusedCurrencyMessage(id, problem)); });
+    tables.prices.forEachProblem([&](qint32 id, RowProblem problem) { note(refusedPriceMessage(id, problem)); });
+    if (more > 0)
+        log(countedMessage(more));
 }
 
 } // namespace
+
+QString refusedPriceMessage(qint32 id, RowProblem problem)
+{
+    return u"Строка %1 прайс-листа не отправлена: %2."_s.arg(id).arg(problemText(problem));
+}
+
+QString refusedCurrencyMessage(qint32 id, RowProblem problem)
+{
+    return u"Строка %1 файла курсов валют не отправлена: %2."_s.arg(id).arg(problemText(problem));
+}
+
+QString cleanedPriceMessage(qint32 id)
+{
+    return u"Строка %1 прайс-листа: удалены управляющие символы, недопустимые в XML."_s.arg(id);
+}
+
+QString cleanedCurrencyMessage(qint32 id)
+{
+    return u"Строка %1 файла курсов валют: удалены управляющие символы, недопустимые в XML."_s.arg(id);
+}
 
 QString postponedMessage()
 {
@@ -70,49 +164,56 @@ QString completeMessage()
     return u"Прайс-лист был успешно полностью обновлен."_s;
 }
 
-QByteArray partDocument(const PriceProfile &p, std::span<const CurrencyRow> currencies,
-                        std::span<const PriceRow> rows, const QString &version)
+PartDocument partDocument(const PriceProfile &p, std::span<const CurrencyRow> currencies,
+                          std::span<const PriceRow> rows, const QString &version)
 {
-    QString out;
-    out.reserve(qsizetype(rows.size()) * 200 + qsizetype(currencies.size()) * 60 + 256);
-    out += u"<KORVEXSHOP Version=\""_s;
-    appendEscaped(out, version);
-    out += u"\"><CURRENCY>"_s;
+    PartDocument result;
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("KORVEXSHOP");
+    ValueText values;
+    bool cleaned = false;
+    root.append_attribute("Version").set_value(values.text(version, cleaned));
+    pugi::xml_node currency = root.append_child("CURRENCY");
     for (const CurrencyRow &c : currencies) {
-        out += u"<ROW"_s;
-        integer(out, "id", std::optional<qint32>(c.id));
-        text(out, "name", c.name);
-        out += u" mult=\""_s + (c.mult ? c.mult->toXmlText() : u"0"_s) + u"\"/>"_s;
+        pugi::xml_node row = currency.append_child("ROW");
+        cleaned = false;
+        row.append_attribute("id").set_value(c.id);
+        text(row, "name", c.name, values, cleaned);
+        amount(row, "mult", c.mult, values);
+        if (cleaned)
+            result.cleanedCurrencies.push_back(c.id);
     }
-    out += u"</CURRENCY><PRICELIST"_s;
-    flag(out, "how", p.how > 0);
-    flag(out, "active", p.active > 0 || p.activeHowNotNull || p.noActiveHowNull);
-    flag(out, "status", p.status > 0 || p.status0HowNotNull || p.status1HowNull);
-    flag(out, "part_proc", p.partProc > 0);
-    flag(out, "prov_price", p.provPrice > 0);
-    flag(out, "price", p.price > 0);
-    flag(out, "disc_price", p.discPrice > 0);
-    out += u" in_xml=\""_s + (p.xmlAsHow ? u"True"_s : u"False"_s) + u"\">"_s;
+    pugi::xml_node list = root.append_child("PRICELIST");
+    flag(list, "how", p.how > 0);
+    flag(list, "active", p.active > 0 || p.activeHowNotNull || p.noActiveHowNull);
+    flag(list, "status", p.status > 0 || p.status0HowNotNull || p.status1HowNull);
+    flag(list, "part_proc", p.partProc > 0);
+    flag(list, "prov_price", p.provPrice > 0);
+    flag(list, "price", p.price > 0);
+    flag(list, "disc_price", p.discPrice > 0);
+    list.append_attribute("in_xml").set_value(p.xmlAsHow ? "True" : "False");
     for (const PriceRow &r : rows) {
-        out += u"<ROW"_s;
-        integer(out, "id", std::optional<qint32>(r.id));
-        text(out, "code", r.code);
-        integer(out, "how", r.how);
-        integer(out, "active", r.active);
-        integer(out, "status", r.status);
-        amount(out, "part_proc", r.partProc);
-        amount(out, "prov_price", r.provPrice);
-        text(out, "prov_price_curr", r.provPriceCurr);
-        amount(out, "price", r.price);
-        text(out, "price_curr", r.priceCurr);
-        amount(out, "disc_price", r.discPrice);
-        text(out, "disc_price_curr", r.discPriceCurr);
-        integer(out, "in_xml", r.inXml);
-        out += u"/>"_s;
+        pugi::xml_node row = list.append_child("ROW");
+        cleaned = false;
+        row.append_attribute("id").set_value(r.id);
+        text(row, "code", r.code, values, cleaned);
+        integer(row, "how", r.how);
+        integer(row, "active", r.active);
+        integer(row, "status", r.status);
+        amount(row, "part_proc", r.partProc, values);
+        amount(row, "prov_price", r.provPrice, values);
+        text(row, "prov_price_curr", r.provPriceCurr, values, cleaned);
+        amount(row, "price", r.price, values);
+        text(row, "price_curr", r.priceCurr, values, cleaned);
+        amount(row, "disc_price", r.discPrice, values);
+        text(row, "disc_price_curr", r.discPriceCurr, values, cleaned);
+        integer(row, "in_xml", r.inXml);
+        if (cleaned)
+            result.cleanedPrices.push_back(r.id);
     }
-    out += u"</PRICELIST></KORVEXSHOP>"_s;
     // A character the code page lacks goes as a character reference.
-    return platform::Win1251::encode(out);
+    result.bytes = platform::Xml::toBytes(document, platform::Xml::Encoding::Windows1251);
+    return result;
 }
 
 std::size_t partSize(const PriceProfile &profile)
@@ -156,6 +257,10 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
     }
 
     ParsedLists parsed = hooks.load(profile, hooks.progress);
+    if (parsed.aborted) {
+        result.end = RunEnd::Aborted;
+        return result;
+    }
     // The tables keep their rows for what could not be read.
     if (parsed.prices) {
         tables.prices = std::move(*parsed.prices);
@@ -168,20 +273,32 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
         result.message = parsed.error;
         return result;
     }
+    logRefusedRows(tables, hooks.log);
 
     const std::size_t size = partSize(profile);
+    const std::vector<CurrencyRow> currencies = tables.currencies.sendableRows();
     bool first = true;
+    std::vector<PriceRow> rows;
     while (tables.remaining() > 0) {
         if (aborted()) {
             result.end = RunEnd::Aborted;
             return result;
         }
-        const std::span<const PriceRow> rows = tables.pending().first(std::min(size, tables.remaining()));
-        const QByteArray document =
-            partDocument(profile, first ? std::span<const CurrencyRow>(tables.currencies)
-                                        : std::span<const CurrencyRow>(),
+        rows.clear();
+        const std::size_t next = tables.prices.sendableRows(tables.head, size, rows);
+        if (rows.empty()) {
+            // Only refused rows were left.
+            tables.head = next;
+            break;
+        }
+        const PartDocument document =
+            partDocument(profile, first ? std::span<const CurrencyRow>(currencies) : std::span<const CurrencyRow>(),
                          rows, version);
-        const core::channel::Request request = partRequest(document);
+        for (const qint32 id : document.cleanedCurrencies)
+            hooks.log(cleanedCurrencyMessage(id));
+        for (const qint32 id : document.cleanedPrices)
+            hooks.log(cleanedPriceMessage(id));
+        const core::channel::Request request = partRequest(document.bytes);
         bool accepted = false;
         for (int attempt = 0; attempt < 2 && !accepted; ++attempt) {
             if (aborted()) {
@@ -208,7 +325,7 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
             return result;
         }
         hooks.log(partLoadedMessage());
-        tables.head += rows.size();
+        tables.head = next;
         first = false;
     }
     if (aborted()) {

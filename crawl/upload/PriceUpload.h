@@ -11,7 +11,10 @@
 // nothing goes out once it was given.
 //
 // One part's document is in memory at a time; accepted rows are dropped by
-// moving the table's start, not by moving the rows that remain.
+// moving the table's start, not by moving the rows that remain. Rows the parse
+// refused (PriceList.h) are named in the log and never sent; characters that
+// XML 1.0 does not allow (control characters other than TAB, CR and LF) are
+// left out of the documents, and the log names each line that lost some.
 
 #include "core/channel/RequestChannel.h"
 #include "crawl/pricelist/PriceList.h"
@@ -34,20 +37,26 @@ inline constexpr QStringView kUpdatePriceList = u"UPDATE_PRICELIST";
 // The two tables of the last parse, as the run and the editor show them.
 struct PriceTables
 {
-    std::vector<PriceRow> prices;
-    std::size_t head = 0; // rows before it were accepted by the storefront
-    std::vector<CurrencyRow> currencies;
+    PriceTable prices;
+    std::size_t head = 0; // rows before it were accepted by the storefront (or refused)
+    CurrencyTable currencies;
 
     std::size_t remaining() const { return prices.size() - head; }
-    std::span<const PriceRow> pending() const { return {prices.data() + head, remaining()}; }
 };
 
-// A part's request document, Windows-1251 without a declaration:
-// "KORVEXSHOP" (Version), "CURRENCY" with the currency rows (none in a later
-// part), "PRICELIST" with the flags of the values the rows carry and one "ROW"
-// of all thirteen fields per price row.
-QByteArray partDocument(const PriceProfile &profile, std::span<const CurrencyRow> currencies,
-                        std::span<const PriceRow> rows, const QString &version);
+// A part's request document, Windows-1251 without a declaration, written by
+// the program's XML writer: "KORVEXSHOP" (Version), "CURRENCY" with the
+// currency rows (none in a later part), "PRICELIST" with the flags of the
+// values the rows carry and one "ROW" of all thirteen fields per price row.
+struct PartDocument
+{
+    QByteArray bytes;
+    // The ids of the rows whose texts lost characters XML does not allow.
+    std::vector<qint32> cleanedPrices;
+    std::vector<qint32> cleanedCurrencies;
+};
+PartDocument partDocument(const PriceProfile &profile, std::span<const CurrencyRow> currencies,
+                          std::span<const PriceRow> rows, const QString &version);
 
 // The rows of one part: instr_how, at least one.
 std::size_t partSize(const PriceProfile &profile);
@@ -97,6 +106,14 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
 // Seconds until the next run after one that was not aborted: 60 after a failed
 // request (the last one the program made), else the period.
 int secondsToNextRun(const PriceProfile &profile, const QString &lastErrorCode);
+
+// The log's lines for a refused row and for a row that lost characters.
+QString refusedPriceMessage(qint32 id, RowProblem problem);
+QString refusedCurrencyMessage(qint32 id, RowProblem problem);
+QString cleanedPriceMessage(qint32 id);
+QString cleanedCurrencyMessage(qint32 id);
+// After this many refused rows the log says only how many more there are.
+inline constexpr int kMaxRefusedLines = 100;
 
 QString postponedMessage();
 QString partLoadedMessage();

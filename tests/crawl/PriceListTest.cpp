@@ -13,12 +13,12 @@ using core::Money;
 
 namespace {
 
-crawl::FileBytes bytesOf(const QString &text)
+QByteArray bytesOf(const QString &text)
 {
-    return {platform::Win1251::encode(text), {}};
+    return platform::Win1251::encode(text);
 }
 
-const crawl::FileBytes kCurrencies = bytesOf(u"USD\t28,5\r\nEUR\t31,25\r\n"_s);
+const QByteArray kCurrencies = bytesOf(u"USD\t28,5\r\nEUR\t31,25\r\n"_s);
 
 // The editor's default texts, as a profile saved by the editor holds them.
 crawl::PriceProfile editorProfile()
@@ -55,24 +55,41 @@ TEST(PriceList, CellsAreReadByTheirColumnsAndRules)
          [](const crawl::PriceRow &r) { EXPECT_EQ(r.active, 1); }},
         {"an empty cell gives active 1", u"\tx"_s, [](auto &p) { p.active = 1; },
          [](const crawl::PriceRow &r) { EXPECT_EQ(r.active, 1); }},
-        {"a negative count is kept and lists the goods in XML", u"-3"_s,
+        {"a negative count is shown and refused", u"-3"_s,
          [](auto &p) {
              p.how = 1;
              p.xmlAsHow = true;
-             p.activeHowNotNull = true;
-             p.noActiveHowNull = true;
          },
          [](const crawl::PriceRow &r) {
              EXPECT_EQ(r.how, -3);
-             EXPECT_EQ(r.inXml, 1);
-             EXPECT_EQ(r.active, std::nullopt); // neither count rule applies
+             EXPECT_EQ(r.problem, crawl::RowProblem::NegativeCount);
          }},
         {"a count with a unit is 0", u"12 шт"_s, [](auto &p) { p.how = 1; },
          [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 0); }},
         {"blanks in front of a count are allowed", u"  42"_s, [](auto &p) { p.how = 1; },
          [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 42); }},
-        {"a count beyond 32 bits is 0", u"4294967296"_s, [](auto &p) { p.how = 1; },
-         [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 0); }},
+        // Read as 0 it would hide goods in stock under "no active when the count is 0".
+        {"a count beyond 32 bits is refused", u"4294967296"_s,
+         [](auto &p) {
+             p.how = 1;
+             p.noActiveHowNull = true;
+         },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.how, std::nullopt);
+             EXPECT_EQ(r.problem, crawl::RowProblem::CountOutOfRange);
+         }},
+        {"the largest 32-bit count is a count", u"2147483647"_s, [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.how, 2147483647);
+             EXPECT_EQ(r.problem, crawl::RowProblem::None);
+         }},
+        {"one below the smallest is refused", u"-2147483649"_s, [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.problem, crawl::RowProblem::CountOutOfRange); }},
+        {"a count of many digits is refused", u"000000000000000000012345678901234567890"_s,
+         [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.problem, crawl::RowProblem::CountOutOfRange); }},
+        {"leading zeros are still a count", u"0000000000000000000042"_s, [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 42); }},
         {"a column past the line's cells stays empty", u"A1\t2\t3"_s,
          [](auto &p) {
              p.code = 1;
@@ -150,22 +167,56 @@ TEST(PriceList, AbsentTextsReadAsTheRunReadsThem)
     EXPECT_EQ(firstRow(u"0\t2"_s, profile).status, 2);
 }
 
-TEST(PriceList, LineBreaksOfAnyKindGiveTheSameRows)
+TEST(PriceList, LineBreaksOfAnyKindGiveTheSameRowsAndBlankLinesNone)
 {
     crawl::PriceProfile profile = editorProfile();
     profile.price = 2;
-    const QString lines[] = {u"A\t1\r\nB\t2\r\n\r\nC\t3"_s, u"A\t1\nB\t2\n\nC\t3\n"_s, u"A\t1\rB\t2\r\rC\t3\r"_s};
+    const QString lines[] = {u"A\t1\r\nB\t2\r\n\r\n\t\t\r\nC\t3"_s, u"A\t1\nB\t2\n\n\t\t\nC\t3\n"_s,
+                             u"A\t1\rB\t2\r\r\t\t\rC\t3\r"_s};
     std::vector<crawl::PriceRow> expected;
     for (const QString &text : lines) {
         const crawl::ParsedLists parsed = crawl::parsePriceLists(bytesOf(text), kCurrencies, profile);
         ASSERT_TRUE(parsed.ok());
-        ASSERT_EQ(parsed.prices->size(), 4u); // the blank line is a row, a final break adds none
-        EXPECT_EQ(parsed.prices->at(2).code, QString());
-        EXPECT_EQ(parsed.prices->at(3).id, 4);
+        // A blank line (nothing, or TABs only) is no row; its number is skipped.
+        ASSERT_EQ(parsed.prices->size(), 3u);
+        EXPECT_EQ(parsed.prices->at(2).code, u"C"_s);
+        EXPECT_EQ(parsed.prices->at(2).id, 5);
         if (expected.empty())
-            expected = *parsed.prices;
-        EXPECT_EQ(*parsed.prices, expected);
+            expected = parsed.prices->rows();
+        EXPECT_EQ(parsed.prices->rows(), expected);
     }
+}
+
+TEST(PriceList, RowsAreFoundWhereverTheyLie)
+{
+    // Lines of every length, blank lines between some, more lines than one
+    // block holds: each row comes back as it was written.
+    QString text;
+    std::vector<std::pair<int, QString>> written;
+    int line = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QString code = u"К"_s + QString(i % 300, QChar(u'a' + i % 26)) + QString::number(i);
+        text += code + u"\t"_s + QString::number(i) + u"\r\n"_s;
+        written.emplace_back(++line, code);
+        for (int blank = 0; blank < i % 3; ++blank) {
+            text += u"\r\n"_s;
+            ++line;
+        }
+    }
+    crawl::PriceProfile profile = editorProfile();
+    profile.how = 2;
+    const crawl::ParsedLists parsed = crawl::parsePriceLists(bytesOf(text), kCurrencies, profile);
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed.prices->size(), written.size());
+    for (std::size_t i : {std::size_t(0), std::size_t(63), std::size_t(64), std::size_t(1999), written.size() - 1}) {
+        const crawl::PriceRow row = parsed.prices->at(i);
+        EXPECT_EQ(row.id, written[i].first);
+        EXPECT_EQ(row.code, written[i].second.left(crawl::kCodeLength));
+        EXPECT_EQ(row.how, qint32(i));
+    }
+    const std::vector<crawl::PriceRow> rows = parsed.prices->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i].id, written[i].first) << i;
 }
 
 TEST(PriceList, CurrencyRowsTakeTheirNameAndRate)
@@ -179,7 +230,37 @@ TEST(PriceList, CurrencyRowsTakeTheirNameAndRate)
     ASSERT_EQ(parsed.currencies->size(), 3u);
     EXPECT_EQ(parsed.currencies->at(0), (crawl::CurrencyRow{1, u"USD"_s, Money::fromRaw(285000)}));
     EXPECT_EQ(parsed.currencies->at(1).mult, Money::fromRaw(11235));
-    EXPECT_EQ(parsed.currencies->at(2), (crawl::CurrencyRow{3, u"RUB"_s, std::nullopt}));
+    EXPECT_EQ(parsed.currencies->at(2),
+              (crawl::CurrencyRow{3, u"RUB"_s, std::nullopt, crawl::RowProblem::RateNotPositive}));
+}
+
+TEST(PriceList, ARateThatReadsAsZeroIsRefused)
+{
+    struct Case
+    {
+        const char *what;
+        QString line;
+        int multColumn;
+        crawl::RowProblem problem;
+    };
+    const Case cases[] = {
+        // The editor's default columns read the code as the rate.
+        {"the currency code in the rate's column", u"USD\t28,5"_s, 1, crawl::RowProblem::RateNotPositive},
+        {"an empty rate", u"USD\t"_s, 2, crawl::RowProblem::RateNotPositive},
+        {"no rate cell", u"USD"_s, 2, crawl::RowProblem::RateNotPositive},
+        {"a rate that rounds to 0", u"USD\t0,00004"_s, 2, crawl::RowProblem::RateNotPositive},
+        {"the smallest rate", u"USD\t0,0001"_s, 2, crawl::RowProblem::None},
+        {"a rate", u"USD\t28,5"_s, 2, crawl::RowProblem::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        crawl::PriceProfile profile = editorProfile();
+        profile.currName = 1;
+        profile.currMult = c.multColumn;
+        const crawl::ParsedLists parsed = crawl::parsePriceLists(bytesOf(u"x"_s), bytesOf(c.line), profile);
+        ASSERT_TRUE(parsed.ok());
+        EXPECT_EQ(parsed.currencies->at(0).problem, c.problem);
+    }
 }
 
 TEST(PriceList, FilesThatCannotBeReadGiveTheirMessagesAndTheTablesTheirStates)

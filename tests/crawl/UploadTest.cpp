@@ -7,8 +7,10 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -95,8 +97,8 @@ TEST_F(UploadTest, RowsGoInPartsAndTheCurrencyRowsWithTheFirstOnly)
     const auto requests = standIn->requests();
     ASSERT_EQ(requests.size(), 3);
     EXPECT_TRUE(requests[0].someData->contains("<CURRENCY><ROW id=\"1\" name=\"USD\" mult=\"28.5\"/>"));
-    EXPECT_TRUE(requests[1].someData->contains("<CURRENCY></CURRENCY>"));
-    EXPECT_TRUE(requests[2].someData->contains("<CURRENCY></CURRENCY>"));
+    EXPECT_TRUE(requests[1].someData->contains("<CURRENCY/>"));
+    EXPECT_TRUE(requests[2].someData->contains("<CURRENCY/>"));
     EXPECT_EQ(requests[0].script, u"/admin/spider.php"_s);
 }
 
@@ -120,6 +122,101 @@ TEST_F(UploadTest, TheFirstDocumentOfAProfileWithOnlyTheBasePrice)
     EXPECT_EQ(kept()[u"prices"_s][u"Чай «Юг»"_s][u"price"_s].toString(), u"1234.5"_s);
 }
 
+TEST_F(UploadTest, ControlCharactersAreLeftOutOfTheDocumentAndNamedInTheLog)
+{
+    // A vertical tab, a form feed and a DOS end-of-file byte in cells: raw, or
+    // as "&#11;", they make the part not well-formed and a strict storefront
+    // refuses it whole.
+    testsupport::writeFile(profile.updateFile, "A\x0b" "1\t5\r\nB2\t7 \x0c$\r\nC3\t9\x1a\r\nD4\t1\r\n");
+    testsupport::writeFile(profile.updateCurrency, "US\x1a" "D\t28,5\r\n");
+    ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+    EXPECT_EQ(log, (QStringList{
+                       u"Строка 1 файла курсов валют: удалены управляющие символы, недопустимые в XML."_s,
+                       u"Строка 1 прайс-листа: удалены управляющие символы, недопустимые в XML."_s,
+                       u"Строка 2 прайс-листа: удалены управляющие символы, недопустимые в XML."_s,
+                       u"Строка 3 прайс-листа: удалены управляющие символы, недопустимые в XML."_s,
+                       u"Часть прайс-листа загружена успешно."_s,
+                   }));
+    const auto requests = standIn->requests();
+    ASSERT_EQ(requests.size(), 1);
+    QXmlStreamReader strict(platform::Win1251::decode(*requests[0].someData));
+    while (!strict.atEnd())
+        strict.readNext();
+    EXPECT_FALSE(strict.hasError()) << strict.errorString().toStdString();
+    const QJsonObject store = kept();
+    EXPECT_EQ(store[u"prices"_s].toObject().keys(), (QStringList{u"A1"_s, u"B2"_s, u"C3"_s, u"D4"_s}));
+    EXPECT_EQ(store[u"prices"_s][u"B2"_s][u"price_curr"_s].toString(), u"$"_s);
+    EXPECT_EQ(store[u"currency"_s].toArray().at(0)[u"name"_s].toString(), u"USD"_s);
+}
+
+TEST(PartDocument, OnlyCharactersXmlAllowsAreWritten)
+{
+    struct Case
+    {
+        const char *what;
+        QString code;
+        QString written; // the code as the strict reader reads it back
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {"plain text", u"Чай & <кофе>"_s, u"Чай & <кофе>"_s, false},
+        {"TAB, CR and LF are allowed", u"a\tb\r\nc"_s, u"a\tb\r\nc"_s, false},
+        {"vertical tab, form feed, DOS end of file", u"a\x0b" "b\x0c" "c\x1a"_s, u"abc"_s, true},
+        {"NUL", u"a"_s + QChar(0) + u"b"_s, u"ab"_s, true},
+        {"U+FFFE and U+FFFF", u"a\uFFFEb\uFFFF"_s, u"ab"_s, true},
+        {"half a surrogate pair", u"a"_s + QChar(0xD83D) + u"b"_s, u"ab"_s, true},
+        {"a whole pair outside the code page", u"a\U0001F600b"_s, u"a\U0001F600b"_s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        crawl::PriceRow row;
+        row.id = 7;
+        row.code = c.code;
+        const crawl::PartDocument document = crawl::partDocument({}, {}, std::span(&row, 1), u"5.4.0"_s);
+        EXPECT_EQ(document.cleanedPrices, c.cleaned ? std::vector<qint32>{7} : std::vector<qint32>{});
+        QXmlStreamReader strict(platform::Win1251::decode(document.bytes));
+        QString code;
+        while (!strict.atEnd()) {
+            if (strict.readNext() == QXmlStreamReader::StartElement && strict.name() == u"ROW"_s)
+                code = strict.attributes().value(u"code"_s).toString();
+        }
+        EXPECT_FALSE(strict.hasError()) << strict.errorString().toStdString();
+        EXPECT_EQ(code, c.written);
+    }
+}
+
+TEST_F(UploadTest, RefusedRowsAreNamedInTheLogAndTheOthersSent)
+{
+    profile.how = 3;
+    profile.noActiveHowNull = true;
+    testsupport::writeFile(profile.updateFile,
+                           "A1\t5\t4294967296\r\nA2\t6\t-3\r\nA3\t7\t12\r\n\r\nA5\t8\t0\r\n");
+    // The editor's default columns: the code is read as the rate.
+    testsupport::writeFile(profile.updateCurrency, "USD\t28,5\r\nEUR\t\r\nCNY\t12,6\r\n");
+    ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+    EXPECT_EQ(log, (QStringList{
+                       u"Строка 2 файла курсов валют не отправлена: курс валюты не больше нуля."_s,
+                       u"Строка 1 прайс-листа не отправлена: количество вне допустимых пределов."_s,
+                       u"Строка 2 прайс-листа не отправлена: отрицательное количество."_s,
+                       u"Часть прайс-листа загружена успешно."_s,
+                   }));
+    const QJsonObject store = kept();
+    EXPECT_EQ(store[u"prices"_s].toObject().keys(), (QStringList{u"A3"_s, u"A5"_s}));
+    EXPECT_EQ(store[u"prices"_s][u"A5"_s][u"id"_s].toString(), u"5"_s);
+    QStringList names;
+    for (const QJsonValue &row : store[u"currency"_s].toArray())
+        names.append(row[u"name"_s].toString());
+    EXPECT_EQ(names, (QStringList{u"CNY"_s, u"USD"_s}));
+
+    // A file of refused rows only sends nothing.
+    standIn->reset();
+    log.clear();
+    testsupport::writeFile(profile.updateFile, "A1\t5\t-1\r\n");
+    ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+    EXPECT_EQ(standIn->requests().size(), 0);
+    EXPECT_EQ(log.size(), 2);
+}
+
 TEST_F(UploadTest, APartSizeBelowOneSendsOneRowPerRequest)
 {
     writePriceList(3);
@@ -140,7 +237,7 @@ TEST_F(UploadTest, ASecondPartFailingTwiceKeepsItsRowsAndTheNextRunStartsFromLin
     EXPECT_EQ(failed.requests, 3);
     EXPECT_EQ(log, QStringList{u"Часть прайс-листа загружена успешно."_s});
     EXPECT_EQ(tables.remaining(), 734u);
-    EXPECT_EQ(tables.pending().front().id, 501);
+    EXPECT_EQ(tables.prices.idAt(tables.head), 501);
     ASSERT_TRUE(failed.lastError.has_value());
     EXPECT_EQ(*failed.lastError, u"SqlError"_s);
     EXPECT_EQ(crawl::secondsToNextRun(profile, *failed.lastError), 60);
@@ -160,7 +257,10 @@ TEST_F(UploadTest, NothingIsSentOnceTheUserAborted)
     writePriceList(1234);
     // Abort while the files are parsed.
     crawl::RunHooks h = hooks();
-    h.progress = [this](qint64, qint64) { aborted = true; };
+    h.progress = [this](qint64, qint64) {
+        aborted = true;
+        return true;
+    };
     EXPECT_EQ(crawl::runPriceUpdate(profile, tables, h, u"5.4.0"_s).end, crawl::RunEnd::Aborted);
     EXPECT_EQ(standIn->requests().size(), 0);
 

@@ -3,7 +3,9 @@
 // keeps what it carried.
 //
 // The document ("SomeData.xml") is read strictly: Windows-1251 without a
-// declaration or byte-order mark, the root "KORVEXSHOP" with its "Version",
+// declaration or byte-order mark, well-formed XML 1.0 (a control character
+// other than TAB, CR and LF, raw or as a reference, refuses the whole part, as
+// the storefront's XML parser does), the root "KORVEXSHOP" with its "Version",
 // then "CURRENCY" and "PRICELIST" in that order and nothing else, each
 // currency "ROW" with id, name and mult, each price "ROW" with its thirteen
 // attributes in their order. Anything else is answered "PHP_ERROR" and keeps
@@ -30,6 +32,7 @@
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
@@ -164,6 +167,11 @@ Reply updatePriceList(const Call &call, State &state)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar(0xFFFD)))
         return refused("the document is not Windows-1251 text");
+    QXmlStreamReader strict(text);
+    while (!strict.atEnd())
+        strict.readNext();
+    if (strict.hasError())
+        return refused("the document is not well-formed XML: " + strict.errorString().toStdString());
     pugi::xml_document document;
     const QByteArray utf8 = text.toUtf8();
     if (!document.load_buffer(utf8.constData(), std::size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))

@@ -204,6 +204,25 @@ TEST_F(MainWindowTest, ThePasswordOfTheProfileIsReadAtEveryRequest)
     EXPECT_EQ(requests[2].part("code")->content, QByteArray("secret"));
 }
 
+TEST_F(MainWindowTest, CloseWhileTheFilesAreReadStopsTheReadingAndEndsTheProgram)
+{
+    writeStore();
+    start();
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += "A" + QByteArray::number(i) + "\t1\r\n";
+    testsupport::writeFile(priceFile, big);
+    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    QTimer::singleShot(0, main.get(), [&] { main->ACloseExecute(); });
+    main->AStartUpdateExecute();
+
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(responder().messageTexts(), QStringList{}); // nothing was on its way
+    EXPECT_TRUE(standIn->requests().isEmpty());
+    EXPECT_EQ(main->tables().prices.size(), 0u); // the reading stopped before its end
+    EXPECT_EQ(platform::IniFile(iniPath()).read(u"System"_s, u"ProfileStore"_s), storePath);
+}
+
 TEST_F(MainWindowTest, StartDuringARunIsIgnoredAndAbortWhileReadingSendsNothing)
 {
     writeStore();

@@ -126,6 +126,9 @@ TEST_F(ProfileEditTest, ChoosingAnotherXmlFileKeepsItAside)
     testsupport::writeFile(other, "<Settings><Keep me=\"1\"/></Settings>");
     responder().queueFileName(other);
     main->BSelectClick();
+    // The dialog opened in the store's own folder, the store's name proposed.
+    ASSERT_EQ(responder().fileDialogs().size(), 1);
+    EXPECT_EQ(responder().fileDialogs()[0].request.directory, storePath);
     EXPECT_EQ(testsupport::readFile(other + u".bak"_s), QByteArray("<Settings><Keep me=\"1\"/></Settings>"));
     EXPECT_EQ(main->book().names(), QStringList{u"По умолчанию"_s});
     EXPECT_TRUE(log().contains(u".bak"_s));
@@ -220,6 +223,35 @@ TEST_F(ProfileEditTest, TheTestRunParsesTheFieldsAsTheyStandWithoutChangingThePr
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].caption, u"Настройки профайла"_s);
     EXPECT_TRUE(responder().messages()[0].text.contains(u"для обновления курса валют!"_s));
+}
+
+TEST_F(ProfileEditTest, TheTestRunMarksTheRowsTheRunWillNotSend)
+{
+    writeStore(1);
+    testsupport::writeFile(currencyFile, "USD\t28,5\r\nEUR\tEUR\r\n");
+    start();
+    responder().onModal([&](QDialog *) {
+        click(editor(), "BTesting");
+        click(editor(), "BCancel");
+    });
+    main->BEditClick();
+    const crawl::CurrencyRowsModel &currencies = editor()->currencyRows();
+    ASSERT_EQ(currencies.rowCount(), 2);
+    EXPECT_FALSE(currencies.index(0, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(currencies.index(1, 2).data().toString(), u"0,0000"_s);
+    EXPECT_TRUE(currencies.index(1, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(currencies.index(1, 0).data(Qt::ToolTipRole).toString(),
+              u"Строка не будет отправлена: курс валюты не больше нуля."_s);
+
+    // A count out of range, in the price grid.
+    crawl::PriceProfile profile;
+    profile.code = 1;
+    profile.how = 2;
+    crawl::PriceRowsModel prices;
+    prices.setRows(*crawl::parsePriceLists("A\t5\r\nB\t99999999999\r\n", "USD\t1\r\n", profile).prices);
+    EXPECT_FALSE(prices.index(0, 1).data(Qt::ToolTipRole).isValid());
+    EXPECT_EQ(prices.index(1, 1).data(Qt::ToolTipRole).toString(),
+              u"Строка не будет отправлена: количество вне допустимых пределов."_s);
 }
 
 TEST_F(ProfileEditTest, EmptyResultGridsShowWholeColumnTitles)
