@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -220,7 +221,10 @@ void TFManager::showEvent(QShowEvent *event)
     static bool toldNoKeyring = false;
     if (!toldNoKeyring && !platform::secretStore().isAvailable()) {
         toldNoKeyring = true;
-        platform::Messages::information(this, orders::managers::passwordsForThisRunMessage());
+        // Over the window, once it is on screen.
+        QTimer::singleShot(0, this, [this] {
+            platform::Messages::information(this, orders::managers::passwordsForThisRunMessage());
+        });
     }
 }
 

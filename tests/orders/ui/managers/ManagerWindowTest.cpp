@@ -200,6 +200,7 @@ TEST_F(ManagerWindowTest, WithoutAKeyringEveryAddAndEditWorks)
                          u"(2, 'Иван', 'ivan', ?, 2)"_s,
                      {lost}));
     show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::responder().messageTexts(),
               QStringList{orders::managers::passwordsForThisRunMessage()});
     EXPECT_EQ(scalar(db, u"SELECT pass FROM manager WHERE id = 1"_s).toString(), u"открыто"_s);
@@ -223,6 +224,7 @@ TEST_F(ManagerWindowTest, WithoutAKeyringEveryAddAndEditWorks)
     // Said once a run.
     window->close();
     show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::responder().messages().size(), 1);
 }
 
