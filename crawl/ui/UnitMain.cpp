@@ -352,7 +352,8 @@ void TFMain::AInitExecute()
     if (!unread.isEmpty()) {
         const QString note = unreadPasswordsText(unread);
         addLog(note);
-        showRunMessage(note, true);
+        // Over the window, once it is on screen.
+        QTimer::singleShot(0, this, [this, note] { showRunMessage(note, true); });
     }
 }
 

@@ -43,6 +43,7 @@ protected:
 TEST_F(PasswordPromptTest, TheStartSaysSoAndATimedRunIsSkippedWithALogLine)
 {
     start();
+    QCoreApplication::processEvents();
     const QString note = u"пароли профайлов не прочитаны (Первый, Второй)"_s;
     EXPECT_TRUE(log().contains(note)) << log().toStdString();
     ASSERT_EQ(responder().messages().size(), 1);
@@ -62,6 +63,7 @@ TEST_F(PasswordPromptTest, TheStartSaysSoAndATimedRunIsSkippedWithALogLine)
 TEST_F(PasswordPromptTest, AStartByTheUserAsksOnceAndCancelSendsNothing)
 {
     start();
+    QCoreApplication::processEvents();
     responder().reset();
     responder().onModal([](QDialog *dialog) { dialog->reject(); });
     main->AStartUpdateExecute();
