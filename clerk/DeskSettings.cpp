@@ -65,7 +65,9 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     s.proxy = m_settings.read(kConnect, u"EProxy"_s);
     s.port = m_settings.read(kConnect, u"EPort"_s);
     platform::SecretStore &store = platform::secretStore();
-    s.password = store.read(secretKey(u"Password"_s)).value_or(QString());
+    const std::optional<QString> password = store.read(secretKey(u"Password"_s));
+    s.password = password.value_or(QString());
+    s.passwordUnread = !password;
     s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
     s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
     s.url = core::channel::joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));

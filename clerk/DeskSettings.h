@@ -49,6 +49,7 @@ public:
 
     core::channel::ConnectionSettings load() const override;
     bool save(const core::channel::ConnectionSettings &settings) const override;
+    QString passwordKey() const override { return secretKey(QStringLiteral("Password")); }
 
     // "5.4.0/Trader/Password" and its sisters.
     static QString secretKey(const QString &value);

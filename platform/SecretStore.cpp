@@ -59,6 +59,59 @@ std::unique_ptr<SecretStore> &installedStore()
     return store;
 }
 
+// The installed store with this run's memory behind it (see secretStore()).
+class RunMemoryStore : public SecretStore
+{
+public:
+    bool isAvailable() override { return inner().isAvailable(); }
+
+    std::optional<QString> read(const QString &key) override
+    {
+        if (std::optional<QString> kept = inner().read(key))
+            return kept;
+        const auto it = m_typed.constFind(key);
+        if (it == m_typed.cend())
+            return std::nullopt;
+        return *it;
+    }
+
+    bool write(const QString &key, const QString &secret) override
+    {
+        if (inner().write(key, secret)) {
+            m_typed.remove(key);
+            return true;
+        }
+        m_typed.insert(key, secret);
+        return false;
+    }
+
+    bool remove(const QString &key) override
+    {
+        m_typed.remove(key);
+        return inner().remove(key);
+    }
+
+    void keep(const QString &key, const QString &secret) { m_typed.insert(key, secret); }
+    void clear() { m_typed.clear(); }
+
+private:
+    static SecretStore &inner()
+    {
+        std::unique_ptr<SecretStore> &store = installedStore();
+        if (!store)
+            store = std::make_unique<QtKeychainSecretStore>();
+        return *store;
+    }
+
+    QHash<QString, QString> m_typed;
+};
+
+RunMemoryStore &runMemoryStore()
+{
+    static RunMemoryStore store;
+    return store;
+}
+
 } // namespace
 
 QtKeychainSecretStore::QtKeychainSecretStore(std::chrono::milliseconds timeout) : m_timeout(timeout) {}
@@ -157,15 +210,30 @@ bool MemorySecretStore::remove(const QString &key)
 
 SecretStore &secretStore()
 {
-    std::unique_ptr<SecretStore> &store = installedStore();
-    if (!store)
-        store = std::make_unique<QtKeychainSecretStore>();
-    return *store;
+    return runMemoryStore();
 }
 
 void setSecretStore(std::unique_ptr<SecretStore> store)
 {
     installedStore() = std::move(store);
+    runMemoryStore().clear();
+}
+
+void keepForThisRun(const QString &key, const QString &secret)
+{
+    runMemoryStore().keep(key, secret);
+}
+
+std::optional<QString> secretOrAsk(const SecretQuestion &question, const SecretAsker &ask)
+{
+    if (std::optional<QString> known = secretStore().read(question.key))
+        return known;
+    if (!ask)
+        return std::nullopt;
+    std::optional<QString> typed = ask(question);
+    if (typed)
+        keepForThisRun(question.key, *typed);
+    return typed;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,7 +16,8 @@ namespace platform {
 // Contract of every store:
 // - isAvailable() tells whether secrets can be kept at all. When it is false,
 //   write() returns false, read() gives nothing and nothing is written
-//   anywhere else instead.
+//   anywhere else instead (secretStore() then keeps the secret in this
+//   process's memory, see below).
 // - read() gives nothing for a missing key and on any error.
 // - write() and remove() return true on success; removing a missing key
 //   succeeds (the secret is gone either way).
@@ -71,10 +73,37 @@ private:
 };
 
 // The store of this process: the one installed last, or a QtKeychainSecretStore
-// made on first use.
+// made on first use, seen through this run's memory. Where no keyring runs
+// (containers, remote sessions, minimal desktops) a password the user typed
+// must still serve until the program ends, and never land in a file: a
+// write() the installed store refuses keeps the secret in memory for this run
+// (write() still returns false, so the caller can say the password lasts
+// only until exit), read() answers from that memory when the installed store
+// has nothing, and remove() forgets both.
 SecretStore &secretStore();
 // Installs a store (tests install a MemorySecretStore); nullptr goes back to
-// the default keyring store.
+// the default keyring store. This run's memory is emptied with it.
 void setSecretStore(std::unique_ptr<SecretStore> store);
+
+// Keeps a secret in this run's memory only (a password typed in answer to a
+// question, which no store is asked to keep).
+void keepForThisRun(const QString &key, const QString &secret);
+
+// A password the program needs and asks the user for when it cannot read it.
+// `key` is its secret store key; `whose` names the shop, profile or manager;
+// `purpose` says what it is for ("для отправки данных на сервер").
+struct SecretQuestion
+{
+    QString key;
+    QString whose;
+    QString purpose;
+};
+// Shows the question and gives what the user typed, nothing on Cancel.
+using SecretAsker = std::function<std::optional<QString>(const SecretQuestion &)>;
+
+// The secret under question.key from secretStore(); when it cannot be read,
+// asks through `ask` (no asker: nothing), keeps the answer for this run, so
+// the question comes once per run, and gives it. Nothing: not at hand.
+std::optional<QString> secretOrAsk(const SecretQuestion &question, const SecretAsker &ask);
 
 } // namespace platform

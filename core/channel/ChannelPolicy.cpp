@@ -81,6 +81,9 @@ QString ChannelPolicy::failureMessage(const QString &errorCode, const QString &a
         return answer;
     if (errorCode == kChannelBusy)
         return u"Дождитесь завершения предыдущего запроса к серверу!"_s;
+    if (errorCode == kPasswordMissing)
+        return u"Пароль для подключения к серверу магазина не введен, запрос не отправлен. Пароль задается в "
+               u"окне \"Параметры подключения\"."_s;
     return unknownAnswerText();
 }
 

@@ -25,6 +25,9 @@ inline constexpr QLatin1String kUnknownAnswer{"UnknowAnswer"}; // spelled so: ca
 // A request started while another one is still waiting for its reply. The
 // channel refuses it instead of sending two requests at once.
 inline constexpr QLatin1String kChannelBusy{"ChannelBusy"};
+// A request whose connection password could not be read and was not given
+// when asked for: nothing is sent.
+inline constexpr QLatin1String kPasswordMissing{"PasswordMissing"};
 // A reply, or the entry of a result archive, larger than the channel holds in
 // memory (see kMaxReplyBytes). `Answer` says so with the limit.
 inline constexpr QLatin1String kReplyTooLarge{"ReplyTooLarge"};

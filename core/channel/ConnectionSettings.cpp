@@ -83,7 +83,9 @@ ConnectionSettings ShopConnectionStore::load() const
     s.port = ReadShopIni(m_shopDir, section, u"EPort"_s);
     if (m_savePassword) {
         platform::SecretStore &store = platform::secretStore();
-        s.password = store.read(secretKey(u"Password"_s)).value_or(QString());
+        const std::optional<QString> password = store.read(secretKey(u"Password"_s));
+        s.password = password.value_or(QString());
+        s.passwordUnread = !password;
         s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
         s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
         s.url = joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
@@ -115,9 +117,8 @@ QStringList ShopConnectionStore::secretNames()
 
 void ShopConnectionStore::forgetSecrets() const
 {
+    // Also what was typed this run where no keyring runs.
     platform::SecretStore &store = platform::secretStore();
-    if (!store.isAvailable())
-        return;
     for (const QString &name : secretNames())
         store.remove(secretKey(name));
 }

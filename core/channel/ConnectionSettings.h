@@ -20,6 +20,9 @@ struct ConnectionSettings
     QString proxyLogin;
     QString proxyPassword;
     QString login;         // the manager's login (order desk only)
+    // The password is kept in the secret store but could not be read there
+    // (no keyring runs, or it lacks it): it must be asked for before a request.
+    bool passwordUnread = false;
 };
 
 // What the HTTP client is given.
@@ -70,6 +73,9 @@ public:
     virtual ~ConnectionStore() = default;
     virtual ConnectionSettings load() const = 0;
     virtual bool save(const ConnectionSettings &settings) const = 0;
+    // The secret store's key of the password: a password asked for is kept
+    // for the run under it, so that load() finds it again.
+    virtual QString passwordKey() const = 0;
 };
 
 // Reading and writing the connection of a shop: the address and the proxy in
@@ -96,12 +102,14 @@ public:
 
     // Missing values read as empty, the address as defaultShopUrl(). Without
     // stored passwords (or with the shop not keeping them) the three secret
-    // fields are empty.
+    // fields are empty; a shop that keeps its password but whose password
+    // cannot be read gets passwordUnread.
     ConnectionSettings load() const override;
 
     // Writes Shop.ini (platform::Failure when that fails). Returns false when the
     // shop keeps its passwords but the secret store could not take them.
     bool save(const ConnectionSettings &settings) const override;
+    QString passwordKey() const override { return secretKey(QStringLiteral("Password")); }
 
     // The secret store's key of one value of this shop, such as
     // "5.4.0/Shop3/Password". The version is part of it, so another version

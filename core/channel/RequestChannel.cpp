@@ -66,6 +66,11 @@ void RequestChannel::setConnectionSource(std::function<ConnectionSettings()> sou
     m_connection = std::move(source);
 }
 
+void RequestChannel::setPasswordPrompt(std::function<bool()> prompt)
+{
+    m_passwordPrompt = std::move(prompt);
+}
+
 ConnectionSettings RequestChannel::connection() const
 {
     return m_connection ? m_connection() : ConnectionSettings{};
@@ -165,6 +170,17 @@ Reply RequestChannel::send(const Request &request)
     }
     m_busy = true;
     const auto idle = qScopeGuard([this] { m_busy = false; });
+
+    // A password that could not be read is asked for once, before anything
+    // goes out; while the question is open the channel counts as busy.
+    if (connection().passwordUnread && !(m_passwordPrompt && m_passwordPrompt())) {
+        Reply refused{QString(kPasswordMissing), m_policy.failureMessage(kPasswordMissing, {}), {}, {}};
+        if (!request.silent) {
+            emit failureReported(refused.errorCode, refused.answer);
+            notify(refused.answer);
+        }
+        return refused;
+    }
 
     const QString address = connection().url;
     const bool locking = request.fields.command == u"LOCK_SHOP"_s;

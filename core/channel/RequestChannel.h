@@ -91,6 +91,11 @@ public:
     // (address, password) and by applyConnectionProxy() (proxy).
     void setConnectionSource(std::function<ConnectionSettings()> source);
     ConnectionSettings connection() const;
+    // Asked before a request whose connection says its password could not be
+    // read (passwordUnread): true when the password is now at hand. Without a
+    // prompt, or when it gives false, the request is refused with
+    // kPasswordMissing and nothing is sent.
+    void setPasswordPrompt(std::function<bool()> prompt);
     // Sets the HTTP client's proxy (basic authentication) from these settings.
     void applyProxy(const ConnectionSettings &settings);
     // The same from the connection source (done when a window takes the channel).
@@ -138,6 +143,7 @@ private:
     ChannelPolicy m_policy;
     HttpTransport *m_http;
     std::function<ConnectionSettings()> m_connection;
+    std::function<bool()> m_passwordPrompt;
     std::function<bool()> m_trafficWanted;
     bool m_busy = false;
     QSet<QString> m_heldLocks; // lock records of the locks this channel holds

@@ -1,5 +1,6 @@
 #include "crawl/profiles/ProfileBook.h"
 
+#include "core/channel/ConnectionSettings.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -30,6 +31,14 @@ QString secretName(const QString &key, const char *which)
     return u"Vendcrawl/"_s + key + u'/' + QString::fromLatin1(which);
 }
 
+// A user name and password typed into the shop's address.
+constexpr const char *kAddressSecret = "urlinfo";
+
+bool addressHoldsCredentials(const pugi::xml_node &profile)
+{
+    return !core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "url")).userInfo.isEmpty();
+}
+
 } // namespace
 
 QString ProfileBook::defaultStorePath()
@@ -54,7 +63,14 @@ void ProfileBook::writeDefaultStore()
     pugi::xml_node profile = root().child("Profile");
     platform::Xml::setAttribute(profile, "instr_how", u"500"_s);
     platform::Xml::setAttribute(profile, "uptime", u"60"_s);
+    writeStore();
+}
+
+void ProfileBook::writeStore()
+{
     m_store.save();
+    // The owner's alone, as the shop's own files.
+    QFile::setPermissions(m_store.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString ProfileBook::open(const QString &path)
@@ -180,32 +196,71 @@ QString ProfileBook::secret(const pugi::xml_node &profile, const char *which) co
     const QString key = keyOf(profile, false);
     if (key.isEmpty())
         return {};
-    const QString name = secretName(key, which);
-    if (m_sessionSecrets.contains(name))
-        return m_sessionSecrets.value(name);
-    return platform::secretStore().read(name).value_or(QString());
+    // Also what was typed this run where no keyring could keep it.
+    return platform::secretStore().read(secretName(key, which)).value_or(QString());
+}
+
+QString ProfileBook::address(const pugi::xml_node &profile) const
+{
+    const QString url = platform::Xml::attributeText(profile, "url");
+    if (addressHoldsCredentials(profile))
+        return url;
+    return core::channel::joinAddressCredentials(url, secret(profile, kAddressSecret));
+}
+
+bool ProfileBook::passwordUnread(const pugi::xml_node &profile) const
+{
+    if (profile.attribute("password"))
+        return false;
+    const QString key = keyOf(profile, false);
+    // With a keyring running, a missing entry is a password never given.
+    return !key.isEmpty() && !platform::secretStore().read(secretName(key, "password")) &&
+           !platform::secretStore().isAvailable();
+}
+
+QStringList ProfileBook::profilesWithUnreadPassword() const
+{
+    QStringList names;
+    for (const pugi::xml_node &profile : root().children("Profile")) {
+        if (passwordUnread(profile))
+            names.append(platform::Xml::attributeText(profile, "name"));
+    }
+    return names;
+}
+
+std::optional<QString> ProfileBook::askPassword(const pugi::xml_node &profile, const platform::SecretAsker &ask) const
+{
+    if (!passwordUnread(profile))
+        return secret(profile, "password");
+    const platform::SecretQuestion question{
+        secretName(keyOf(profile, false), "password"),
+        u"Профайл \"%1\""_s.arg(platform::Xml::attributeText(profile, "name")),
+        u"Пароль для отправки прайс-листа на сервер магазина (задается кнопкой \"Редактировать\" в окне \"Настройки профайла\")."_s};
+    return platform::secretOrAsk(question, ask);
 }
 
 bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass)
 {
     profile.remove_attribute("password");
     profile.remove_attribute("ppass");
+    // The address keeps no user name or password: they go with the others.
+    const core::channel::AddressCredentials address =
+        core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "url"));
+    if (!address.userInfo.isEmpty())
+        platform::Xml::setAttribute(profile, "url", address.address);
     const QString key = keyOf(profile, true);
     platform::SecretStore &store = platform::secretStore();
     bool kept = true;
-    for (const auto &[which, value] : {std::pair{"password", password}, std::pair{"ppass", ppass}}) {
+    for (const auto &[which, value] : {std::pair{"password", password}, std::pair{"ppass", ppass},
+                                       std::pair{kAddressSecret, address.userInfo}}) {
         const QString name = secretName(key, which);
         if (value.isEmpty()) {
-            m_sessionSecrets.remove(name);
             store.remove(name);
             continue;
         }
-        if (store.isAvailable() && store.write(name, value)) {
-            m_sessionSecrets.remove(name);
-        } else {
-            m_sessionSecrets.insert(name, value);
+        // A keyring that cannot take it leaves it in this run's memory.
+        if (!store.write(name, value))
             kept = false;
-        }
     }
     return kept;
 }
@@ -215,18 +270,15 @@ void ProfileBook::forgetSecrets(const pugi::xml_node &profile)
     const QString key = keyOf(profile, false);
     if (key.isEmpty())
         return;
-    for (const char *which : {"password", "ppass"}) {
-        const QString name = secretName(key, which);
-        m_sessionSecrets.remove(name);
-        platform::secretStore().remove(name);
-    }
+    for (const char *which : {"password", "ppass", kAddressSecret})
+        platform::secretStore().remove(secretName(key, which));
 }
 
 bool ProfileBook::migratePlainSecrets()
 {
     bool allKept = true;
     for (pugi::xml_node profile : root().children("Profile")) {
-        if (!profile.attribute("password") && !profile.attribute("ppass"))
+        if (!profile.attribute("password") && !profile.attribute("ppass") && !addressHoldsCredentials(profile))
             continue;
         const QString password = secret(profile, "password");
         const QString ppass = secret(profile, "ppass");
@@ -242,7 +294,7 @@ bool ProfileBook::migratePlainSecrets()
 void ProfileBook::save()
 {
     const bool kept = migratePlainSecrets();
-    m_store.save();
+    writeStore();
     if (!kept)
         throw platform::Failure(noKeyringMessage());
 }

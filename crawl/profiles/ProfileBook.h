@@ -14,17 +14,24 @@
 // two profiles may share a name (renamed while editing) and each stays
 // reachable.
 //
-// The storefront password ("password") and the proxy password ("ppass") are
-// never written to the file: they live in the keyring under a random key kept
-// in the profile ("keyring"). A plain value found in an older store is read,
-// and moves to the keyring when the store is next written.
+// The storefront password ("password"), the proxy password ("ppass") and a
+// user name and password typed into the shop's address ("http://user:pass@host")
+// are never written to the file: they live in the keyring under a random key
+// kept in the profile ("keyring"), and the file keeps the address without
+// them. A plain value found in an older store is read, and moves to the
+// keyring when the store is next written. Where no keyring runs they last
+// for the program's run (platform::secretStore()). The file is the owner's
+// alone.
 
 #include "crawl/profiles/PriceProfile.h"
 #include "exchange/common/ProfileStore.h"
+#include "platform/SecretStore.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace crawl {
 
@@ -69,15 +76,28 @@ public:
 
     // The two secrets of a profile ("password", "ppass").
     QString secret(const pugi::xml_node &profile, const char *which) const;
-    // Keeps both secrets. False when the keyring cannot take them: they are
-    // then kept for this run of the program only, and never in the file.
+    // The shop's address with a user name and password typed into it put back.
+    QString address(const pugi::xml_node &profile) const;
+    // Keeps both secrets, and those typed into the address (taken out of
+    // "url"). False when the keyring cannot take them: they are then kept for
+    // this run of the program only, and never in the file.
     bool setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass);
+
+    // The profile's password is in the keyring, but no keyring runs and
+    // nothing was typed this run.
+    bool passwordUnread(const pugi::xml_node &profile) const;
+    // The names of such profiles, in list order.
+    QStringList profilesWithUnreadPassword() const;
+    // The profile's password, asked for through `ask` when it cannot be read
+    // (the answer lasts for the run); nothing when not given.
+    std::optional<QString> askPassword(const pugi::xml_node &profile, const platform::SecretAsker &ask) const;
 
     // The message for a keyring that cannot keep the passwords.
     static QString noKeyringMessage();
 
 private:
     void writeDefaultStore();
+    void writeStore();
     QString keyOf(pugi::xml_node profile, bool create) const;
     void forgetSecrets(const pugi::xml_node &profile);
     bool migratePlainSecrets();
@@ -85,8 +105,6 @@ private:
 
     exchange::ProfileStore m_store;
     int m_current = 0;
-    // Secrets the keyring could not take, by keyring name: this run only.
-    QHash<QString, QString> m_sessionSecrets;
 };
 
 } // namespace crawl

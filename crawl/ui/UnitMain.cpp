@@ -14,6 +14,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PasswordPrompt.h"
 #include "platform/ui/TrayService.h"
 
 #include "Version.h"
@@ -67,6 +68,13 @@ QPushButton *namedButton(QWidget *parent, const QString &caption, const QString 
     return button;
 }
 
+QString unreadPasswordsText(const QStringList &profiles)
+{
+    return u"Хранилище паролей недоступно: пароли профайлов не прочитаны (%1). Запуски по расписанию без "
+           u"пароля будут пропущены; пароль вводится при запуске вручную или кнопкой \"Редактировать\" и "
+           u"действует до выхода из программы."_s.arg(profiles.join(u", "_s));
+}
+
 } // namespace
 
 TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
@@ -86,7 +94,7 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
         // is used by the next request.
         core::channel::ConnectionSettings s;
         const pugi::xml_node profile = m_book.current();
-        s.url = platform::Xml::attributeText(profile, "url");
+        s.url = m_book.address(profile);
         s.password = m_book.secret(profile, "password");
         s.proxy = platform::Xml::attributeText(profile, "proxy");
         s.port = platform::Xml::attributeText(profile, "port");
@@ -339,6 +347,14 @@ void TFMain::AInitExecute()
     m_profiles->setCurrentIndex(index);
     CBProfileChange();
     enterState(State::Idle);
+    // Said at once: a run by the timer cannot ask, and would only be skipped.
+    const QStringList unread = m_book.profilesWithUnreadPassword();
+    if (!unread.isEmpty()) {
+        const QString note = unreadPasswordsText(unread);
+        addLog(note);
+        // Over the window, once it is on screen.
+        QTimer::singleShot(0, this, [this, note] { showRunMessage(note, true); });
+    }
 }
 
 void TFMain::AProfileLoadExecute()
@@ -485,6 +501,17 @@ void TFMain::TimerLogTimer()
         return;
     }
     m_countdown->stop();
+    // A run by the timer asks nothing: without its password it is skipped.
+    if (m_book.passwordUnread(m_book.current())) {
+        addLog(u"Запуск по расписанию пропущен: пароль профайла \"%1\" не прочитан (хранилище паролей "
+               u"недоступно). Введите его кнопкой \"Редактировать\" или запустите обновление вручную."_s
+                   .arg(platform::Xml::attributeText(m_book.current(), "name")));
+        SecondsToNextRun = crawl::secondsToNextRun(crawl::runProfile(m_book.current()), m_lastError);
+        enterState(State::Waiting);
+        showCountdown();
+        m_countdown->start();
+        return;
+    }
     platform::guarded(this, [this] { AStartUpdateExecute(); });
 }
 
@@ -512,6 +539,12 @@ void TFMain::AStartUpdateExecute()
     // after an Abort given while the files were read) is ignored.
     if (m_running || m_book.count() == 0 || m_profiles->currentIndex() < 0)
         return;
+    // Started by the user: a password that cannot be read is asked for now.
+    if (!m_book.askPassword(m_book.current(), platform::passwordAsker(this))) {
+        addLog(u"Обновление не запущено: не введен пароль профайла \"%1\". Пароль задается кнопкой "
+               u"\"Редактировать\"."_s.arg(platform::Xml::attributeText(m_book.current(), "name")));
+        return;
+    }
     m_running = true;
     m_countdown->stop();
     enterState(State::Running);

@@ -323,7 +323,7 @@ void TFProfileEdit::FormShow()
     m_asFileTime->setChecked(f.asFileTime);
     m_uptime->setText(f.uptime);
     m_uptime->setEnabled(!f.asFileTime);
-    m_url->setText(f.url);
+    m_url->setText(m_book->address(profile));
     m_password->setText(m_book->secret(profile, "password"));
     m_proxy->setText(f.proxy);
     m_port->setText(f.port);

@@ -91,10 +91,10 @@ int movePlainPasswords(const QSqlDatabase &db, platform::SecretStore &store)
         if (!isPasswordReference(stored))
             plain.append({rows.value(0).toLongLong(), stored});
     }
-    if (plain.isEmpty())
+    // Without a keyring a plain password stays where it is: moved into this
+    // run's memory only, it would be lost at exit.
+    if (plain.isEmpty() || !store.isAvailable())
         return 0;
-    if (!store.isAvailable())
-        throw platform::Failure(storeUnavailableMessage());
     QStringList written;
     for (const Plain &row : std::as_const(plain)) {
         const QString reference = newPasswordReference();
@@ -121,38 +121,71 @@ int movePlainPasswords(const QSqlDatabase &db, platform::SecretStore &store)
     return int(plain.size());
 }
 
-QStringList managersWithoutPassword(const QSqlDatabase &db, platform::SecretStore &store)
+namespace {
+
+struct Unread
 {
-    QStringList missing;
+    QString name; // the name, else the login
+    QString reference;
+};
+
+// The managers whose reference has no readable secret, in list order.
+QList<Unread> managersWithUnreadPassword(const QSqlDatabase &db, platform::SecretStore &store)
+{
+    QList<Unread> missing;
     QSqlQuery rows = core::db::runSql(db, u"SELECT name, login, pass FROM manager ORDER BY pos, id"_s);
-    // The store is asked only when there is a reference to look up.
-    std::optional<bool> available;
     while (rows.next()) {
         const QString stored = rows.value(2).toString();
-        if (!isPasswordReference(stored))
-            continue;
-        if (!available)
-            available = store.isAvailable();
-        if (*available && store.read(managerSecretKey(stored)))
+        if (!isPasswordReference(stored) || store.read(managerSecretKey(stored)))
             continue;
         const QString name = rows.value(0).toString().trimmed();
-        missing.append(name.isEmpty() ? rows.value(1).toString() : name);
+        missing.append({name.isEmpty() ? rows.value(1).toString() : name, stored});
     }
     return missing;
 }
 
-void preparePasswordsForUpload(const QSqlDatabase &db, platform::SecretStore &store)
+} // namespace
+
+QStringList managersWithoutPassword(const QSqlDatabase &db, platform::SecretStore &store)
+{
+    QStringList names;
+    for (const Unread &manager : managersWithUnreadPassword(db, store))
+        names.append(manager.name);
+    return names;
+}
+
+void preparePasswordsForUpload(const QSqlDatabase &db, platform::SecretStore &store, const QString &shopName,
+                               const platform::SecretAsker &ask)
 {
     movePlainPasswords(db, store);
-    const QStringList missing = managersWithoutPassword(db, store);
-    if (!missing.isEmpty())
-        throw platform::Failure(missingPasswordsMessage(missing));
+    const QList<Unread> missing = managersWithUnreadPassword(db, store);
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        const platform::SecretQuestion question{
+            managerSecretKey(missing.at(i).reference),
+            u"Магазин \"%1\", менеджер \"%2\""_s.arg(shopName, missing.at(i).name),
+            u"Пароль менеджера не найден в хранилище паролей. Введите его для отправки данных на сервер."_s};
+        // Unread already: asked at once, and kept for the rest of the run.
+        if (const std::optional<QString> typed = ask ? ask(question) : std::nullopt) {
+            platform::keepForThisRun(question.key, *typed);
+            continue;
+        }
+        QStringList names;
+        for (qsizetype j = i; j < missing.size(); ++j)
+            names.append(missing.at(j).name);
+        throw platform::Failure(missingPasswordsMessage(names));
+    }
 }
 
 QString storeUnavailableMessage()
 {
     return u"Хранилище паролей недоступно. Пароли менеджеров хранятся только в нем, поэтому изменения не "
            u"сохранены."_s;
+}
+
+QString passwordsForThisRunMessage()
+{
+    return u"Хранилище паролей недоступно: новые и измененные пароли менеджеров действуют до выхода из "
+           u"программы. Без хранилища пароли нужно будет ввести заново при следующей отправке данных."_s;
 }
 
 QString missingPasswordsMessage(const QStringList &managers)

@@ -24,7 +24,7 @@ QString managerFieldsRefusal(const ManagerFields &fields)
         return u"Поле логин не может иметь значение \"admin\"!"_s;
     if (fields.login.isEmpty())
         return u"Поле логин не может быть пустым!"_s;
-    if (fields.password.isEmpty())
+    if (fields.password.isEmpty() && !fields.passwordUnread)
         return u"Поле пароль не может быть пустым!"_s;
     return {};
 }
@@ -40,7 +40,9 @@ ManagerFields readManager(const QSqlDatabase &db, platform::SecretStore &store, 
         return fields;
     fields.name = row.value(0).toString();
     fields.login = row.value(1).toString();
-    fields.password = passwordOf(store, row.value(2).toString()).value_or(QString());
+    const std::optional<QString> password = passwordOf(store, row.value(2).toString());
+    fields.password = password.value_or(QString());
+    fields.passwordUnread = !password;
     fields.emailFull = row.value(3).toString();
     fields.emailShort = row.value(4).toString();
     fields.charsetFull = row.value(5).toString();
@@ -50,27 +52,35 @@ ManagerFields readManager(const QSqlDatabase &db, platform::SecretStore &store, 
 
 qint64 storeManager(const QSqlDatabase &db, platform::SecretStore &store, qint64 id, const ManagerFields &fields)
 {
-    if (!store.isAvailable())
-        throw platform::Failure(storeUnavailableMessage());
-    // The same login with the same password, among the other managers.
-    QSqlQuery namesakes = core::db::runSql(db, u"SELECT pass FROM manager WHERE login = ? AND id <> ?"_s,
-                                           {fields.login.left(20), id});
-    while (namesakes.next()) {
-        if (passwordOf(store, namesakes.value(0).toString()) == fields.password)
-            throw platform::Failure(duplicateManagerMessage());
-    }
-    QString oldReference;
+    QString oldStored;
     if (id > 0) {
         QSqlQuery old = core::db::runSql(db, u"SELECT pass FROM manager WHERE id = ?"_s, {id});
         if (old.next())
-            oldReference = old.value(0).toString();
+            oldStored = old.value(0).toString();
     }
-    // An unchanged password keeps its reference, so the upload sees no change.
-    const bool keep = isPasswordReference(oldReference) &&
-                      store.read(managerSecretKey(oldReference)) == fields.password;
-    const QString reference = keep ? oldReference : newPasswordReference();
-    if (!keep && !store.write(managerSecretKey(reference), fields.password))
+    const bool untouched = fields.passwordUnread && fields.password.isEmpty();
+    // The same login with the same password, among the other managers.
+    if (!untouched) {
+        QSqlQuery namesakes = core::db::runSql(db, u"SELECT pass FROM manager WHERE login = ? AND id <> ?"_s,
+                                               {fields.login.left(20), id});
+        while (namesakes.next()) {
+            if (passwordOf(store, namesakes.value(0).toString()) == fields.password)
+                throw platform::Failure(duplicateManagerMessage());
+        }
+    }
+    // An unchanged password keeps what the row holds, so the upload sees no
+    // change; an older shop's plain password stays plain while no keyring
+    // could keep it past this run.
+    const bool oldIsReference = isPasswordReference(oldStored);
+    const bool keep = untouched ||
+                      (oldIsReference && store.read(managerSecretKey(oldStored)) == fields.password) ||
+                      (!oldIsReference && !oldStored.isEmpty() && oldStored == fields.password &&
+                       !store.isAvailable());
+    const QString reference = keep ? oldStored : newPasswordReference();
+    if (!keep && !store.write(managerSecretKey(reference), fields.password) &&
+        store.read(managerSecretKey(reference)) != fields.password)
         throw platform::Failure(storeUnavailableMessage());
+    const QString oldReference = oldIsReference ? oldStored : QString();
 
     const QVariantList values{fields.name.left(50),       fields.login.left(20),       reference,
                               fields.emailFull.left(75),  fields.emailShort.left(75),  fields.charsetFull.left(20),
@@ -134,10 +144,8 @@ void deleteManagers(const QSqlDatabase &db, platform::SecretStore &store, const 
         }
         transaction.commit();
     }
-    if (store.isAvailable()) {
-        for (const QString &reference : std::as_const(references))
-            store.remove(managerSecretKey(reference));
-    }
+    for (const QString &reference : std::as_const(references))
+        store.remove(managerSecretKey(reference));
 }
 
 } // namespace orders::managers

@@ -28,6 +28,9 @@ struct ManagerFields
     QString emailShort;
     QString charsetFull = QStringLiteral("Windows-1251"); // 20
     QString charsetShort = QStringLiteral("Windows-1251");
+    // The stored password could not be read (no keyring runs): `password` is
+    // shown empty, and left empty it means "unchanged".
+    bool passwordUnread = false;
 };
 
 // The grid's statement: id, name, email_full, email_short, pos by `pos`; key `id`.
@@ -39,16 +42,20 @@ QString managerListSql();
 // so "Admin" or "admin " are other logins there.
 QString managerFieldsRefusal(const ManagerFields &fields);
 
-// The manager `id` with its password from the store (empty when the store
-// has none for it, so the user types it again).
+// The manager `id` with its password from the store (empty and marked
+// passwordUnread when it cannot be read).
 ManagerFields readManager(const QSqlDatabase &db, platform::SecretStore &store, qint64 id);
 
-// Adds (id 0) or updates the manager `id`. A changed password gets a new
-// reference; the old secret is removed once the row is committed. Throws
-// platform::Failure with the message the user sees, storing nothing: the
-// store is unavailable (the duplicate check reads it), or another manager
-// has this login and this password (duplicateManagerMessage()). The texts
-// are cut to their columns. Returns the manager's id.
+// Adds (id 0) or updates the manager `id`. An unchanged password keeps what
+// the row holds (its reference, or an older shop's plain password where no
+// keyring could take it); a changed one gets a new reference, and the old
+// secret is removed once the row is committed. A secret the store cannot
+// keep but can still give back for this run (secretStore()'s memory) is
+// accepted. Throws platform::Failure with the message the user sees, storing
+// nothing: the store neither keeps nor gives back the password
+// (storeUnavailableMessage()), or another manager has this login and this
+// password (duplicateManagerMessage(); passwords that cannot be read are not
+// compared). The texts are cut to their columns. Returns the manager's id.
 qint64 storeManager(const QSqlDatabase &db, platform::SecretStore &store, qint64 id, const ManagerFields &fields);
 QString duplicateManagerMessage(); // "Менеджер с таким логином и паролем уже существует!"
 

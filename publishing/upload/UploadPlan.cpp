@@ -218,8 +218,9 @@ bool UploadPlan::start(const UploadOptions &options)
             m_serverList = loadServerList(QDir(m_shopDir).filePath(u"LocalFileList.tmp"_s));
         writePlacementKeys(m_db, m_shopDir);
         // Plain passwords of an older shop go into the secret store before
-        // any packet holds them; a password not at hand stops the run here.
-        orders::managers::preparePasswordsForUpload(m_db, platform::secretStore());
+        // any packet holds them; a password that cannot be read is asked for
+        // now, and one not given stops the run here.
+        orders::managers::preparePasswordsForUpload(m_db, platform::secretStore(), m_shopName, m_askPassword);
     } catch (const std::exception &error) {
         // Nothing has been sent: the run ends at once, as aborted, so the
         // options are not left disabled without a run.
@@ -229,6 +230,12 @@ bool UploadPlan::start(const UploadOptions &options)
     }
     m_timer.start();
     return true;
+}
+
+void UploadPlan::setPasswordAsker(QString shopName, platform::SecretAsker ask)
+{
+    m_shopName = std::move(shopName);
+    m_askPassword = std::move(ask);
 }
 
 void UploadPlan::abort()

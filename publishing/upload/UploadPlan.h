@@ -15,6 +15,7 @@
 #include "publishing/ServerLock.h"
 #include "publishing/upload/ChangeDetection.h"
 #include "publishing/upload/FileSync.h"
+#include "platform/SecretStore.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -110,6 +111,11 @@ public:
     // The user's "Прервать": the step under way runs to its end.
     void abort();
 
+    // Who asks for a manager's password that cannot be read (no keyring runs,
+    // or the shop was copied): asked at the start, before any request, naming
+    // this shop. Without an asker such a password stops the run.
+    void setPasswordAsker(QString shopName, platform::SecretAsker ask);
+
     bool isRunning() const { return m_running; }
     int step() const { return m_step; }
     bool abortRequested() const { return m_abort; }
@@ -173,6 +179,8 @@ private:
     QDateTime m_startTime;
     QList<ServerFile> m_serverList;
     std::optional<FilePlan> m_filePlan;
+    QString m_shopName;
+    platform::SecretAsker m_askPassword;
 };
 
 } // namespace publishing::upload

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,38 @@ TEST_F(ProfileBookTest, PasswordsLiveInTheKeyringNeverInTheFile)
     // A removed profile's secrets go with it.
     again.remove(0);
     EXPECT_FALSE(platform::secretStore().read(u"Vendcrawl/"_s + key + u"/password"_s).has_value());
+}
+
+// A user name and password typed into the shop's address go to the keyring
+// as the other passwords do; the file keeps the address without them and is
+// the owner's alone.
+TEST_F(ProfileBookTest, CredentialsInTheAddressLiveInTheKeyringAndTheFileIsTheOwnersAlone)
+{
+    testsupport::writeFile(path, "<Profiles><Profile name=\"A\" url=\"http://shopuser:Pa55@shop.example/\"/>"
+                                 "<Profile name=\"B\" url=\"https://b.example\"/></Profiles>");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+    crawl::ProfileBook book;
+    book.open(path);
+    EXPECT_EQ(book.address(book.profile(0)), u"http://shopuser:Pa55@shop.example/"_s);
+    book.save();
+    const QByteArray written = testsupport::readFile(path);
+    EXPECT_FALSE(written.contains("Pa55")) << written.toStdString();
+    EXPECT_FALSE(written.contains("shopuser"));
+    EXPECT_TRUE(written.contains("url=\"http://shop.example/\""));
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                 QFileDevice::WriteUser),
+              QFileDevice::Permissions());
+
+    crawl::ProfileBook again;
+    again.open(path);
+    EXPECT_EQ(again.address(again.profile(0)), u"http://shopuser:Pa55@shop.example/"_s);
+    EXPECT_EQ(again.address(again.profile(1)), u"https://b.example"_s);
+
+    // Typed away again in the editor: the address has none any more.
+    platform::Xml::setAttribute(again.profile(0), "url", u"http://shop.example/"_s);
+    again.setSecrets(again.profile(0), QString(), QString());
+    EXPECT_EQ(again.address(again.profile(0)), u"http://shop.example/"_s);
 }
 
 TEST_F(ProfileBookTest, WithoutAKeyringThePasswordIsRefusedClearlyAndNotWrittenInPlain)

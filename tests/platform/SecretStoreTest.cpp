@@ -44,14 +44,61 @@ TEST(SecretStoreAccessor, InstalledStoreServesTheProcessUntilReset)
     auto owned = std::make_unique<MemorySecretStore>();
     SecretStore *installed = owned.get();
     setSecretStore(std::move(owned));
-    EXPECT_EQ(&secretStore(), installed);
     EXPECT_TRUE(secretStore().write(u"Shop3/Password"_s, u"p"_s));
     EXPECT_EQ(secretStore().read(u"Shop3/Password"_s), std::optional<QString>(u"p"_s));
+    EXPECT_EQ(installed->read(u"Shop3/Password"_s), std::optional<QString>(u"p"_s)) << "written to the installed store";
 
     setSecretStore(nullptr);
-    EXPECT_NE(dynamic_cast<QtKeychainSecretStore *>(&secretStore()), nullptr);
     SecretStore *keyring = &secretStore();
     EXPECT_EQ(&secretStore(), keyring) << "the default store is made once";
+}
+
+// Where no keyring runs, what the user typed serves until the program ends,
+// from memory only; a keyring that keeps it takes over again.
+TEST(SecretStoreAccessor, WithoutKeyringTypedSecretsLastForTheRun)
+{
+    auto owned = std::make_unique<MemorySecretStore>(false);
+    SecretStore *installed = owned.get();
+    setSecretStore(std::move(owned));
+    EXPECT_FALSE(secretStore().write(u"Shop3/Password"_s, u"typed"_s)) << "the caller learns it is not kept";
+    EXPECT_EQ(secretStore().read(u"Shop3/Password"_s), std::optional<QString>(u"typed"_s));
+    EXPECT_EQ(installed->read(u"Shop3/Password"_s), std::nullopt);
+    secretStore().remove(u"Shop3/Password"_s);
+    EXPECT_EQ(secretStore().read(u"Shop3/Password"_s), std::nullopt);
+
+    secretStore().write(u"Shop3/Password"_s, u"typed"_s);
+    setSecretStore(std::make_unique<MemorySecretStore>());
+    EXPECT_EQ(secretStore().read(u"Shop3/Password"_s), std::nullopt) << "a new store starts a new memory";
+    keepForThisRun(u"Shop3/Password"_s, u"answered"_s);
+    EXPECT_TRUE(secretStore().write(u"Shop3/Password"_s, u"kept"_s));
+    EXPECT_EQ(secretStore().read(u"Shop3/Password"_s), std::optional<QString>(u"kept"_s));
+    setSecretStore(nullptr);
+}
+
+TEST(SecretStoreAccessor, AsksOnlyForWhatCannotBeReadAndOnlyOnce)
+{
+    setSecretStore(std::make_unique<MemorySecretStore>());
+    secretStore().write(u"Known"_s, u"k"_s);
+    QList<SecretQuestion> asked;
+    std::optional<QString> answer = u"typed"_s;
+    const SecretAsker ask = [&](const SecretQuestion &question) {
+        asked.append(question);
+        return answer;
+    };
+    EXPECT_EQ(secretOrAsk({u"Known"_s, u"Shop"_s, u"for"_s}, ask), std::optional<QString>(u"k"_s));
+    EXPECT_TRUE(asked.isEmpty());
+
+    EXPECT_EQ(secretOrAsk({u"Missing"_s, u"Магазин"_s, u"для отправки"_s}, ask), std::optional<QString>(u"typed"_s));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].whose, u"Магазин"_s);
+    EXPECT_EQ(secretOrAsk({u"Missing"_s, u"Магазин"_s, u"для отправки"_s}, ask), std::optional<QString>(u"typed"_s));
+    EXPECT_EQ(asked.size(), 1) << "asked once per run";
+
+    answer.reset();
+    EXPECT_EQ(secretOrAsk({u"Other"_s, u"Магазин"_s, u"для отправки"_s}, ask), std::nullopt);
+    EXPECT_EQ(secretOrAsk({u"Other"_s, u"Магазин"_s, u"для отправки"_s}, {}), std::nullopt) << "no asker, no answer";
+    EXPECT_EQ(asked.size(), 2);
+    setSecretStore(nullptr);
 }
 
 // The keyring store with no session bus at all: it must say so at once, and

@@ -59,6 +59,8 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
     m_connectParam = new TFConnectParam(this);
     m_logView = new TFLogView(core::channel::ChannelPolicy::vendwatch(), this);
     m_logView->useConnectParam(m_connectParam);
+    // A password saved in the dialog ends polls held for a refused one.
+    connect(m_connectParam, &TFConnectParam::proxySettingsChanged, this, [this] { resumePolls(); });
     m_logView->setTrayNotifier([this](const QString &title, const QString &message) {
         if (isShowing())
             return false;

@@ -77,6 +77,9 @@ public:
     bool ShopChangePending = false; // a shop change waits for the poll to end
     bool ClosePending = false;      // "Закрыть" waits for the poll to end
     bool HistoryLoading = false;    // a past period of the visitor log is loading
+    // The storefront refused the password, or it was not given: no polls of
+    // this shop until the connection dialog is saved.
+    bool PollsHeld = false;
     int StatInterval = 3600;
     int LogInterval = 30;
     int TimePlus = 0;
@@ -165,6 +168,11 @@ private:
     // A reply that arrived but could not be read ends the poll like a failed
     // request, and is reported like one.
     void reportUnreadableReply(const QString &reason);
+    // A poll whose reply says the password is wrong or missing holds the
+    // polls (true); saving the connection dialog resumes them.
+    bool holdPollsOn(const core::channel::Reply &reply);
+    void resumePolls();
+    void startPolls();
 
     platform::TrayService *m_tray;
     platform::SoundService *m_sound;

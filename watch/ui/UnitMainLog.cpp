@@ -83,7 +83,8 @@ void TFMain::TTimeLogTimer()
         m_logPage->progress()->hide();
         m_logPage->breakButton()->hide();
         m_logPage->setPollRunning(false);
-        m_logTimer->start(LogInterval * 1000);
+        if (!PollsHeld)
+            m_logTimer->start(LogInterval * 1000);
         LogCountdown = LogInterval;
         Busy = false;
         HistoryLoading = false;
@@ -97,6 +98,8 @@ void TFMain::TTimeLogTimer()
     const core::channel::Reply reply = m_logView->channel().send(request);
     if (reply.ok())
         showLogReply(reply, end);
+    else
+        holdPollsOn(reply);
 }
 
 void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &end)

@@ -174,14 +174,50 @@ void TFMain::selectShop(int index)
 
     StatInterval = settings.statInterval;
     LogInterval = settings.logInterval;
+    HistoryLoading = false;
+    NotifyEvent(windowTitle(), ShopName, watch::NotifyIcon::Information, watch::kEventStart);
+    platform::guarded(this, [this] { watch::writeDefaultShopId(ShopId); });
+
+    // A password the keyring cannot give is asked for now, once, not by
+    // every poll; without it the shop is not polled.
+    PollsHeld = !m_connectParam->askPassword();
+    if (PollsHeld) {
+        platform::Messages::warning(this,
+                                    u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
+                                    u"Пароль задается в окне \"Параметры подключения\"."_s,
+                                    windowTitle());
+        return;
+    }
+    startPolls();
+    ATimeRefreshExecute();
+}
+
+void TFMain::startPolls()
+{
     m_statTimer->start(StatInterval * 1000);
     m_logTimer->start(LogInterval * 1000);
     StatCountdown = StatInterval;
     LogCountdown = LogInterval;
+}
 
-    HistoryLoading = false;
-    NotifyEvent(windowTitle(), ShopName, watch::NotifyIcon::Information, watch::kEventStart);
-    platform::guarded(this, [this] { watch::writeDefaultShopId(ShopId); });
+bool TFMain::holdPollsOn(const core::channel::Reply &reply)
+{
+    if (reply.errorCode != core::channel::kWrongPassword && reply.errorCode != core::channel::kPasswordMissing)
+        return false;
+    // One refusal is enough: asking again every few seconds would only
+    // repeat the same box over the connection dialog the user needs.
+    PollsHeld = true;
+    m_statTimer->stop();
+    m_logTimer->stop();
+    return true;
+}
+
+void TFMain::resumePolls()
+{
+    if (!PollsHeld || ShopId == 0)
+        return;
+    PollsHeld = false;
+    startPolls();
     ATimeRefreshExecute();
 }
 

@@ -38,7 +38,8 @@ void TFMain::TTimeStatTimer()
     // again and the poll ends: a Busy left set would block both polls, every
     // shop change and "Закрыть" for good.
     const auto rearm = qScopeGuard([this] {
-        m_statTimer->start(StatInterval * 1000);
+        if (!PollsHeld)
+            m_statTimer->start(StatInterval * 1000);
         StatCountdown = StatInterval;
         Busy = false;
     });
@@ -53,6 +54,8 @@ void TFMain::TTimeStatTimer()
     const core::channel::Reply reply = m_logView->channel().send(request);
     if (reply.ok())
         loadStatReply(reply, requested);
+    else
+        holdPollsOn(reply);
 }
 
 void TFMain::loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested)

@@ -3,6 +3,7 @@
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PasswordPrompt.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -80,6 +81,7 @@ QList<QLineEdit *> TFConnectParam::edits() const
 void TFConnectParam::setShop(const core::OpenShop &shop)
 {
     m_store = std::make_shared<core::channel::ShopConnectionStore>(shop.id, shop.folder, shop.savePassword);
+    m_shopName = shop.name;
 }
 
 void TFConnectParam::setStore(std::shared_ptr<const core::channel::ConnectionStore> store)
@@ -89,7 +91,32 @@ void TFConnectParam::setStore(std::shared_ptr<const core::channel::ConnectionSto
 
 void TFConnectParam::LoadShopSettings()
 {
-    setSettings(m_store->load());
+    const ConnectionSettings loaded = m_store->load();
+    setSettings(loaded);
+    m_passwordUnread = loaded.passwordUnread;
+}
+
+bool TFConnectParam::askPassword()
+{
+    if (!settings().passwordUnread)
+        return true;
+    platform::SecretQuestion question;
+    question.key = m_store->passwordKey();
+    const QString address = core::channel::splitAddressCredentials(EURL->text()).address;
+    if (ELogin) {
+        question.whose = u"Менеджер \"%1\", магазин %2"_s.arg(ELogin->text(), address);
+        question.purpose = u"Пароль менеджера для входа на сервер магазина (задается в окне \"Параметры подключения\")."_s;
+    } else {
+        question.whose = u"Магазин \"%1\", %2"_s.arg(m_shopName, address);
+        question.purpose = u"Пароль для обмена данными с сервером магазина (задается в окне \"Параметры подключения\")."_s;
+    }
+    QWidget *owner = parentWidget() ? parentWidget() : this;
+    const std::optional<QString> typed = platform::secretOrAsk(question, platform::passwordAsker(owner));
+    if (!typed)
+        return false;
+    EPassword->setText(*typed);
+    m_passwordUnread = false;
+    return true;
 }
 
 ConnectionSettings TFConnectParam::settings() const
@@ -103,6 +130,7 @@ ConnectionSettings TFConnectParam::settings() const
     s.port = EPort->text();
     s.proxyLogin = EPLogin->text();
     s.proxyPassword = EPPass->text();
+    s.passwordUnread = m_passwordUnread && s.password.isEmpty();
     return s;
 }
 
@@ -137,6 +165,8 @@ void TFConnectParam::BSaveClick()
     bool secretsKept = true;
     if (!platform::guarded(this, [&] { secretsKept = m_store->save(s); }))
         return;
+    // What the user saved is the password now, even an empty one.
+    m_passwordUnread = false;
     emit proxySettingsChanged(s);
     if (!secretsKept)
         platform::Messages::error(

@@ -49,8 +49,16 @@ public:
     // the order desk's start-up).
     void LoadShopSettings();
 
+    // The edits' texts; passwordUnread while the store could not give the
+    // password and the password edit is still empty.
     core::channel::ConnectionSettings settings() const;
     void setSettings(const core::channel::ConnectionSettings &settings);
+
+    // Asks for the password the store could not give (platform::PasswordPrompt,
+    // naming the shop, or the manager's login and the address): the answer
+    // fills the password edit and lasts for the program's run. True when the
+    // password is at hand (also when nothing needed asking).
+    bool askPassword();
 
     void BSaveClick();
     void BCloseClick();
@@ -77,5 +85,7 @@ private:
     QList<QLineEdit *> edits() const;
 
     std::shared_ptr<const core::channel::ConnectionStore> m_store;
+    QString m_shopName;            // named by the password question
+    bool m_passwordUnread = false; // the store could not give the password
     QStringList m_shownTexts; // the texts as they were when the dialog was shown
 };

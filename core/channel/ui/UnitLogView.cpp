@@ -195,6 +195,7 @@ void TFLogView::useConnectParam(TFConnectParam *dialog)
 {
     QPointer<TFConnectParam> guarded(dialog);
     setConnectionSource([guarded] { return guarded ? guarded->settings() : ConnectionSettings{}; });
+    m_channel->setPasswordPrompt([guarded] { return guarded && guarded->askPassword(); });
     connect(dialog, &TFConnectParam::proxySettingsChanged, this, &TFLogView::ApplyProxySettings);
 }
 

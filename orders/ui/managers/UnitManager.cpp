@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -113,7 +114,7 @@ TFManagerParam::TFManagerParam(QWidget *parent) : QDialog(parent)
 orders::managers::ManagerFields TFManagerParam::fields() const
 {
     return {EName->text(),       ELogin->text(),           EPass->text(),          EEmailFull->text(),
-            EEmailShort->text(), CBCharsetFull->currentText(), CBCharsetShort->currentText()};
+            EEmailShort->text(), CBCharsetFull->currentText(), CBCharsetShort->currentText(), m_passwordUnread};
 }
 
 void TFManagerParam::setFields(const orders::managers::ManagerFields &fields)
@@ -121,6 +122,9 @@ void TFManagerParam::setFields(const orders::managers::ManagerFields &fields)
     EName->setText(fields.name);
     ELogin->setText(fields.login);
     EPass->setText(fields.password);
+    // A password that cannot be read shows empty; left so, it stays as it is.
+    m_passwordUnread = fields.passwordUnread;
+    EPass->setPlaceholderText(fields.passwordUnread ? u"не изменен"_s : QString());
     EEmailFull->setText(fields.emailFull);
     EEmailShort->setText(fields.emailShort);
     CBCharsetFull->setCurrentText(fields.charsetFull);
@@ -206,12 +210,22 @@ void TFManager::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     // A shop made by an earlier version keeps plain passwords: they go into
-    // the secret store now (a store that cannot take them is reported).
+    // the secret store now, where a keyring runs.
     platform::guarded(this, [this] {
         orders::managers::movePlainPasswords(m_shop.database, platform::secretStore());
     });
     reload();
     DBTable->setFocus();
+    // Without a keyring the window works, but what is typed lasts only for
+    // this run: said once per run.
+    static bool toldNoKeyring = false;
+    if (!toldNoKeyring && !platform::secretStore().isAvailable()) {
+        toldNoKeyring = true;
+        // Over the window, once it is on screen.
+        QTimer::singleShot(0, this, [this] {
+            platform::Messages::information(this, orders::managers::passwordsForThisRunMessage());
+        });
+    }
 }
 
 void TFManager::done(int result)

@@ -47,6 +47,7 @@ private:
     QLineEdit *EEmailShort = nullptr;
     QComboBox *CBCharsetShort = nullptr;
     QPushButton *BOk = nullptr;
+    bool m_passwordUnread = false;
 };
 
 class TFManager : public QDialog

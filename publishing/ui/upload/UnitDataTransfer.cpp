@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PasswordPrompt.h"
 #include "publishing/ui/PriceWindows.h"
 
 #include <QCheckBox>
@@ -226,6 +227,7 @@ void TFDataTransfer::setShop(const core::OpenShop &shop)
             return core::channel::Reply{QString(core::channel::kNoAnswer), {}, {}, u"no request channel"_s};
         return m_log->channel().send(request);
     }, this);
+    m_plan->setPasswordAsker(shop.name, platform::passwordAsker(this));
     connect(m_plan, &UploadPlan::rowImageChanged, this, [this](int index, RowImage image) {
         if (QTreeWidgetItem *item = row(index))
             item->setIcon(0, rowIcon(image));

@@ -143,10 +143,48 @@ TEST_F(ManagersTest, AStoreThatCannotTakeThePasswordsLeavesTheShopAsItWas)
 {
     ASSERT_TRUE(exec(db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'A', 'a', 'one', 1)"_s));
     store.available = false;
-    EXPECT_EQ(refusalOf([&] { movePlainPasswords(db, store); }), storeUnavailableMessage());
+    // Without a keyring a plain password stays: moved, it would not outlast the run.
+    EXPECT_EQ(movePlainPasswords(db, store), 0);
     EXPECT_EQ(storedPass(1), u"one"_s);
     EXPECT_EQ(refusalOf([&] { storeManager(db, store, 0, manager(u"b"_s, u"two"_s)); }), storeUnavailableMessage());
     EXPECT_EQ(rowCount(db, u"manager"_s), 1);
+}
+
+// Where no keyring runs: a new password lasts for the run (from memory), an
+// edit that leaves an unread password empty keeps the stored reference, and
+// an older shop's plain password left unchanged stays as it is.
+TEST_F(ManagersTest, WithoutAKeyringEditsWorkAndUnchangedPasswordsStay)
+{
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    platform::SecretStore &runStore = platform::secretStore();
+    const QString lost = newPasswordReference(); // its secret is on another machine
+    ASSERT_TRUE(exec(db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'A', 'a', ?, 1), "
+                         u"(2, 'B', 'b', 'plain', 2)"_s,
+                     {lost}));
+
+    ManagerFields unread = readManager(db, runStore, 1);
+    ASSERT_TRUE(unread.passwordUnread);
+    unread.name = u"Анна"_s;
+    unread.emailFull = u"anna@example.com"_s;
+    EXPECT_EQ(refusalOf([&] { storeManager(db, runStore, 1, unread); }), QString());
+    EXPECT_EQ(storedPass(1), lost);
+    EXPECT_EQ(scalar(db, u"SELECT name FROM manager WHERE id = 1"_s).toString(), u"Анна"_s);
+
+    ManagerFields plain = readManager(db, runStore, 2);
+    EXPECT_EQ(plain.password, u"plain"_s);
+    plain.name = u"Борис"_s;
+    storeManager(db, runStore, 2, plain);
+    EXPECT_EQ(storedPass(2), u"plain"_s);
+
+    const qint64 added = storeManager(db, runStore, 0, manager(u"c"_s, u"новый"_s));
+    EXPECT_TRUE(isPasswordReference(storedPass(added)));
+    EXPECT_EQ(readManager(db, runStore, added).password, u"новый"_s);
+    unread = readManager(db, runStore, 1);
+    unread.password = u"введен"_s;
+    storeManager(db, runStore, 1, unread);
+    EXPECT_NE(storedPass(1), lost);
+    EXPECT_EQ(readManager(db, runStore, 1).password, u"введен"_s);
+    platform::setSecretStore(nullptr);
 }
 
 TEST_F(ManagersTest, SameLoginNeedsAnotherPassword)
@@ -215,10 +253,13 @@ TEST_F(ManagersTest, AReferenceWithoutItsSecretIsReportedByName)
     store.remove(managerSecretKey(storedPass(id)));
     store.remove(managerSecretKey(scalar(db, u"SELECT pass FROM manager WHERE login = 'olga'"_s).toString()));
     EXPECT_EQ(managersWithoutPassword(db, store), (QStringList{u"Иван"_s, u"olga"_s}));
-    EXPECT_EQ(refusalOf([&] { preparePasswordsForUpload(db, store); }),
+    EXPECT_EQ(refusalOf([&] { preparePasswordsForUpload(db, store, u"Лавка"_s, {}); }),
               missingPasswordsMessage({u"Иван"_s, u"olga"_s}));
-    // The dialog then shows no password, so the user types it again.
-    EXPECT_EQ(readManager(db, store, id).password, QString());
+    // The dialog then shows no password, marked unread: left empty, it stays.
+    const ManagerFields unread = readManager(db, store, id);
+    EXPECT_EQ(unread.password, QString());
+    EXPECT_TRUE(unread.passwordUnread);
+    EXPECT_EQ(managerFieldsRefusal(unread), QString());
 }
 
 TEST_F(ManagersTest, TheShopFolderNeverHoldsThePassword)

@@ -202,4 +202,76 @@ TEST_F(ManagerPasswordsUpload, ASecretLostAfterThePacketsWereMadeStopsTheRunBefo
     EXPECT_FALSE(commands().contains(u"LOCK_SHOP"_s)) << commands().join(u' ').toStdString();
 }
 
+// Where no keyring runs: each manager's password is asked for once per
+// program run, before anything is sent, and the typed one is what the
+// storefront gets; an unanswered question stops the run before any request.
+class ManagerPasswordsWithoutKeyring : public ManagerPasswordsUpload
+{
+protected:
+    void SetUp() override
+    {
+        ManagerPasswordsUpload::SetUp();
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        // Two managers whose secrets this machine does not have.
+        ASSERT_TRUE(dbtest::exec(m_db,
+                                 u"INSERT INTO manager (id, name, login, pass, pos) VALUES "
+                                 u"(1, 'Ирина', 'irina', ?, 1), (2, '', 'olga', ?, 2)"_s,
+                                 {newPasswordReference(), newPasswordReference()}));
+        m_prepare = [this](UploadPlan &plan) {
+            plan.setPasswordAsker(u"Чайная лавка"_s, [this](const platform::SecretQuestion &question) {
+                m_questions.append(question);
+                return m_answers.isEmpty() ? std::nullopt : std::optional<QString>(m_answers.takeFirst());
+            });
+        };
+    }
+
+    QList<platform::SecretQuestion> m_questions;
+    QStringList m_answers;
+};
+
+TEST_F(ManagerPasswordsWithoutKeyring, EachManagerIsAskedOnceAndTheTypedPasswordIsSent)
+{
+    m_answers = {u"первый"_s, kPassword};
+    const uploadtest::RunResult first = run(LoadType::Full);
+    ASSERT_FALSE(first.aborted) << first.messages.join(u'\n').toStdString();
+    ASSERT_EQ(m_questions.size(), 2);
+    EXPECT_EQ(m_questions[0].whose, u"Магазин \"Чайная лавка\", менеджер \"Ирина\""_s);
+    EXPECT_EQ(m_questions[1].whose, u"Магазин \"Чайная лавка\", менеджер \"olga\""_s);
+    EXPECT_EQ(storefrontManagers().value(u"irina"_s), u"первый"_s);
+    EXPECT_EQ(storefrontManagers().value(u"olga"_s), kPassword);
+
+    // The same run of the program: nothing asked again.
+    const uploadtest::RunResult second = run(LoadType::Full);
+    ASSERT_FALSE(second.aborted) << second.messages.join(u'\n').toStdString();
+    EXPECT_EQ(m_questions.size(), 2);
+    EXPECT_EQ(storefrontManagers().value(u"olga"_s), kPassword);
+    EXPECT_THAT(filesHoldingPassword(m_shop), testing::IsEmpty());
+    EXPECT_THAT(filesHoldingPassword(platform::Paths::userDir()), testing::IsEmpty());
+}
+
+TEST_F(ManagerPasswordsWithoutKeyring, CancelStopsTheRunBeforeAnyRequest)
+{
+    m_answers = {u"первый"_s}; // the second question is cancelled
+    const uploadtest::RunResult stopped = run(LoadType::Full);
+    EXPECT_TRUE(stopped.aborted);
+    EXPECT_EQ(m_questions.size(), 2);
+    EXPECT_TRUE(stopped.messages.contains(u"error: "_s + missingPasswordsMessage({u"olga"_s})))
+        << stopped.messages.join(u'\n').toStdString();
+    EXPECT_THAT(commands(), testing::IsEmpty());
+}
+
+TEST_F(ManagerPasswordsWithoutKeyring, AnOlderShopsPlainPasswordStaysAndIsSentAsItIs)
+{
+    ASSERT_TRUE(dbtest::exec(m_db, u"DELETE FROM manager"_s));
+    ASSERT_TRUE(dbtest::exec(m_db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'plain1', 1)"_s));
+    const uploadtest::RunResult result = run(LoadType::Full);
+    ASSERT_FALSE(result.aborted) << result.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(result.messages.join(u'\n').contains(storeUnavailableMessage()))
+        << result.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(m_questions.isEmpty());
+    // Moved into this run's memory only, it would be lost at exit.
+    EXPECT_EQ(dbtest::scalar(m_db, u"SELECT pass FROM manager"_s).toString(), u"plain1"_s);
+    EXPECT_EQ(storefrontManagers().value(u"olga"_s), u"plain1"_s);
+}
+
 } // namespace

@@ -80,7 +80,8 @@ TEST_F(WatchChannel, EachShopSendsWithItsOwnPasswordAndProxyAndNeverThePreviousO
     // The stand-in refuses the empty password; the window shows, so a box says so.
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка идентификации! Проверьте пароль."_s});
     EXPECT_FALSE(main->Busy);
-    EXPECT_TRUE(timer("TTimeStat")->isActive());
+    // One refusal holds the polls of that shop: no box after every poll.
+    EXPECT_FALSE(timer("TTimeStat")->isActive());
 }
 
 TEST_F(WatchChannel, LogPollSendsItsPeriodAndMovesOnOnlyAfterSuccess)

@@ -7,10 +7,12 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -288,6 +290,64 @@ TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     ASSERT_EQ(proxy.requests().size(), 1);
     EXPECT_TRUE(proxy.requests()[0].viaProxy);
     platform::setSecretStore(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Where no keyring runs, a shop that keeps its password in it: the password
+// is asked for once, before the first request, and serves the rest of the
+// run; Cancel sends nothing and says where the password is set.
+class ConnectParamPrompt : public channeltest::StandInFixture<>
+{
+protected:
+    void SetUp() override
+    {
+        StandInFixture::SetUp();
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+        shopDir = testsupport::freshDir(u"shop"_s);
+        core::WriteShopIni(shopDir, u"Connect"_s, standIn().baseUrl(), u"ShopUrl"_s);
+        dialog.setShop({.id = 4, .folder = shopDir, .name = u"Лавка"_s, .savePassword = true});
+        dialog.LoadShopSettings();
+        view->useConnectParam(&dialog);
+        responder().reset();
+    }
+    QString shopDir;
+    TFConnectParam dialog;
+};
+
+TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
+{
+    ASSERT_TRUE(dialog.settings().passwordUnread);
+
+    responder().onModal([](QDialog *prompt) { prompt->reject(); });
+    const core::channel::Reply refused = send(u"TEST"_s);
+    EXPECT_EQ(refused.errorCode, core::channel::kPasswordMissing);
+    EXPECT_TRUE(standIn().requests().isEmpty());
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_TRUE(responder().messages()[0].text.contains(u"\"Параметры подключения\""_s));
+
+    QString whose;
+    responder().onModal([&](QDialog *prompt) {
+        whose = testsupport::child<QLabel>(prompt, "LWhose")->text();
+        testsupport::child<QLineEdit>(prompt, "EPassword")->setText(u"secret"_s);
+        testsupport::child<QPushButton>(prompt, "BOk")->click();
+    });
+    // The stand-in gives a queued reply only to a request with the right password.
+    const auto authorised = [this] { return exchange(testsupport::ScriptedReply::raw("QUERY_EXECUTE")).ok(); };
+    EXPECT_TRUE(authorised());
+    EXPECT_TRUE(whose.startsWith(u"Магазин \"Лавка\""_s)) << whose.toStdString();
+    EXPECT_TRUE(authorised());
+    EXPECT_EQ(responder().modals().size(), 2) << "asked once";
+    EXPECT_EQ(standIn().requests().size(), 2);
+
+    // The shop opened again in the same run finds it.
+    TFConnectParam reopened;
+    reopened.setShop({.id = 4, .folder = shopDir, .savePassword = true});
+    reopened.LoadShopSettings();
+    EXPECT_EQ(reopened.EPassword->text(), u"secret"_s);
+    EXPECT_FALSE(reopened.settings().passwordUnread);
 }
 
 } // namespace

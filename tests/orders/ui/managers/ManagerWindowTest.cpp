@@ -188,14 +188,44 @@ TEST_F(ManagerWindowTest, OpeningMovesAnOlderShopsPasswordsAndDeletingNeedsASele
     EXPECT_FALSE(m_store->read(orders::managers::managerSecretKey(reference)));
 }
 
-TEST_F(ManagerWindowTest, AStoreThatIsUnavailableRefusesTheSave)
+// Where no keyring runs the window opens and works: it says once that new
+// passwords last until exit (and nothing about changes not saved, though the
+// shop holds a plain password), a name is edited without retyping a password
+// it cannot read, and that password stays as it was.
+TEST_F(ManagerWindowTest, WithoutAKeyringEveryAddAndEditWorks)
 {
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    const QString lost = orders::managers::newPasswordReference();
+    ASSERT_TRUE(exec(db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'открыто', 1), "
+                         u"(2, 'Иван', 'ivan', ?, 2)"_s,
+                     {lost}));
     show();
-    fill({u"Иван"_s, u"ivan"_s, u"пароль"_s, {}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              QStringList{orders::managers::passwordsForThisRunMessage()});
+    EXPECT_EQ(scalar(db, u"SELECT pass FROM manager WHERE id = 1"_s).toString(), u"открыто"_s);
+
+    testsupport::responder().onModal([](QDialog *dialog) {
+        EXPECT_EQ(child<QLineEdit>(dialog, "EPass")->text(), QString());
+        typeInto(child<QLineEdit>(dialog, "EName"), u"Иван Петров"_s);
+        QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    grid()->setCurrentKey(2);
+    action("AEdit")->trigger();
+    EXPECT_EQ(scalar(db, u"SELECT name FROM manager WHERE id = 2"_s).toString(), u"Иван Петров"_s);
+    EXPECT_EQ(scalar(db, u"SELECT pass FROM manager WHERE id = 2"_s).toString(), lost);
+
+    fill({u"Анна"_s, u"anna"_s, u"пароль"_s, {}});
     action("AAdd")->trigger();
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{orders::managers::storeUnavailableMessage()});
-    EXPECT_EQ(rowCount(db, u"manager"_s), 0);
+    EXPECT_EQ(rowCount(db, u"manager"_s), 3);
+    EXPECT_EQ(testsupport::responder().messages().size(), 1);
+
+    // Said once a run.
+    window->close();
+    show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::responder().messages().size(), 1);
 }
 
 } // namespace

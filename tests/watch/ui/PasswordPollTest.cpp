@@ -1,0 +1,93 @@
+// Vendwatch and the shop's password: asked for at the choice of the shop when
+// the keyring cannot give it, never by each poll; one refused identification
+// holds the polls of that shop until a password is saved in the connection
+// dialog, which stays within reach.
+#include "WatchFixture.h"
+
+#include "core/channel/ui/UnitConnectParam.h"
+#include "tests/storefront/client/StandIn.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WatchPassword : public watchtest::WatchFixture
+{
+protected:
+    static void SetUpTestSuite() { s_standIn = new testsupport::StandIn(testsupport::StandInOptions{}); }
+    static void TearDownTestSuite()
+    {
+        delete s_standIn;
+        s_standIn = nullptr;
+    }
+    void SetUp() override
+    {
+        WatchFixture::SetUp();
+        ASSERT_TRUE(s_standIn->isRunning()) << s_standIn->startError().toStdString();
+        s_standIn->reset();
+    }
+    bool polling() const { return timer("TTimeStat")->isActive() && timer("TTimeLog")->isActive(); }
+    bool pollsStopped() const { return !timer("TTimeStat")->isActive() && !timer("TTimeLog")->isActive(); }
+    static void answerPrompt(QDialog *prompt, const QString &password)
+    {
+        EXPECT_EQ(prompt->objectName(), u"FPasswordPrompt"_s);
+        testsupport::child<QLineEdit>(prompt, "EPassword")->setText(password);
+        testsupport::child<QPushButton>(prompt, "BOk")->click();
+    }
+
+    static inline testsupport::StandIn *s_standIn = nullptr;
+};
+
+TEST_F(WatchPassword, WithoutAKeyringTheChoiceOfTheShopAsksOnceAndThePollsUseIt)
+{
+    addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"secret"_s});
+    // The program starts again on a desktop without a keyring.
+    platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
+    start();
+
+    responder().onModal([](QDialog *prompt) { prompt->reject(); });
+    pickShop(0);
+    EXPECT_TRUE(pollsStopped());
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_TRUE(responder().messages()[0].text.contains(u"\"Параметры подключения\""_s));
+    EXPECT_TRUE(s_standIn->requests().isEmpty());
+
+    responder().onModal([](QDialog *prompt) { answerPrompt(prompt, u"secret"_s); });
+    pickShop(0);
+    EXPECT_TRUE(polling());
+    main->TTimeStatTimer();
+    main->TTimeLogTimer();
+    EXPECT_EQ(s_standIn->requests().size(), 2);
+    EXPECT_EQ(responder().modals().size(), 2) << "no poll asks";
+    EXPECT_TRUE(polling());
+}
+
+TEST_F(WatchPassword, ARefusedPasswordHoldsThePollsUntilOneIsSaved)
+{
+    addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"wrong"_s});
+    start();
+    pickShop(0);
+    ASSERT_TRUE(polling());
+    main->TTimeStatTimer();
+    EXPECT_TRUE(pollsStopped());
+    EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка идентификации! Проверьте пароль."_s});
+    EXPECT_EQ(s_standIn->requests().size(), 1);
+
+    // The connection dialog is reached and the right password saved.
+    responder().onModal([](QDialog *dialog) {
+        auto *param = qobject_cast<TFConnectParam *>(dialog);
+        ASSERT_NE(param, nullptr);
+        param->EPassword->setText(u"secret"_s);
+        param->BSave->click();
+    });
+    main->AConnectParamExecute();
+    EXPECT_TRUE(polling());
+    main->TTimeLogTimer();
+    EXPECT_EQ(s_standIn->requests().size(), 2);
+    EXPECT_EQ(responder().messages().size(), 1);
+}
+
+} // namespace
