@@ -165,6 +165,9 @@ private:
     // A reply that arrived but could not be read ends the poll like a failed
     // request, and is reported like one.
     void reportUnreadableReply(const QString &reason);
+    // A poll that ended without its data: a box while the window shows, a
+    // balloon while it is hidden, nothing when failures are kept silent.
+    void reportPollFailure(const QString &message);
 
     platform::TrayService *m_tray;
     platform::SoundService *m_sound;
