@@ -1,14 +1,15 @@
 // The order desk's full catalogue mirror on loopback: the stand-in holds the
 // 19 mirrored tables of the large generated shop (100,000 goods), and the
 // desk reloads them all through its request channel in parts of 1125 rows.
-// Our side (unpacking and decoding each reply as the channel does, reading it
-// and writing the rows) is set against the raw cost of the same work, measured
-// in the same run over the very replies received: the entry unzipped, its
-// Windows-1251 bytes turned into UTF-8 by a plain table, a pugixml parse, plus
-// bare inserts of as many rows in one transaction (bench/BareInsert.h). The
-// channel's share of our side is timed on the same reply bodies, fetched again
-// after the timed run. The longest stretch in which no pending events were let
-// through is printed too.
+// Our side (the channel reading each reply: unpacking a zipped one and
+// decoding its text; then reading the document and writing the rows) is set
+// against the raw cost of the same work, measured in the same run over the
+// very replies received: the value taken (or the entry unzipped), turned from
+// Windows-1251 into UTF-8 by a plain table unless it declares UTF-8, a
+// pugixml parse, plus bare inserts of as many rows in one transaction
+// (bench/BareInsert.h). The channel's share of our side is timed on the same
+// reply bodies, fetched again after the timed run. The longest stretch in
+// which no pending events were let through is printed too.
 //
 //   bench_clerk [--scale F] [--shop DIR]
 //
@@ -193,8 +194,9 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
         if (fill.rows > 0 && !textKey)
             fills.push_back(fill);
     }
-    // The channel's part of our side: each "ZIP_RESULT" body unpacked and
-    // its entry decoded, as send() did inside the time counted as waiting.
+    // The channel's part of our side: each reply body classified, unpacked
+    // when zipped, and decoded into the answer's text, as send() did inside
+    // the time counted as waiting.
     const QList<QByteArray> bodies = replyBodies(channel, partRequests);
     if (bodies.size() != partRequests.size())
         throw platform::Failure(u"the replies could not be fetched again"_s);
@@ -210,16 +212,25 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
     qint64 decoding = 0;
     qint64 parse = 0;
     for (const QByteArray &body : bodies) {
+        // The value as sent ("RETURN_VALUE" and a line break before it), or the
+        // entry of a "ZIP_RESULT" archive.
         clock.restart();
-        const QByteArray entry = platform::Zip::readEntry(QByteArray::fromRawData(body.constData() + 42, body.size() - 42),
-                                                          QString::fromLatin1(body.mid(10, 32)) + u".xml"_s);
+        const QByteArray value =
+            body.startsWith("ZIP_RESULT")
+                ? platform::Zip::readEntry(QByteArray::fromRawData(body.constData() + 42, body.size() - 42),
+                                           QString::fromLatin1(body.mid(10, 32)) + u".xml"_s)
+                : body.mid(13);
         unzip += clock.nsecsElapsed();
+        // A document declared UTF-8 is parsed as it is; any other is read as
+        // the storefront's Windows-1251.
         clock.restart();
-        const std::string utf8 = decode(entry);
+        const qsizetype declarationEnd = value.startsWith("<?xml") ? value.indexOf("?>") : -1;
+        const bool utf8 = declarationEnd > 0 && value.left(declarationEnd).toLower().contains("utf-8");
+        const std::string text = utf8 ? value.toStdString() : decode(value);
         decoding += clock.nsecsElapsed();
         clock.restart();
         pugi::xml_document doc;
-        doc.load_buffer(utf8.data(), utf8.size());
+        doc.load_buffer(text.data(), text.size());
         parse += clock.nsecsElapsed();
     }
     const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
@@ -228,9 +239,10 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
 
     std::printf("rows %lld in %lld parts\n", static_cast<long long>(rows), static_cast<long long>(bodies.size()));
     std::printf("whole mirror %7.2f s   target < 60 s %s\n", secondsOf(total), secondsOf(total) < 60 ? "met" : "MISSED");
-    std::printf("our side     %7.2f s   (of it the channel's unzip and decode %.2f s)\n", ours, secondsOf(channelWork));
-    std::printf("raw          %7.2f s   (unzip %.2f s + Windows-1251 to UTF-8 %.2f s + pugixml parse %.2f s + bare "
-                "inserts %.2f s)\n",
+    std::printf("our side     %7.2f s   (of it the channel's reading of the replies %.2f s)\n", ours,
+                secondsOf(channelWork));
+    std::printf("raw          %7.2f s   (value or unzip %.2f s + Windows-1251 to UTF-8 where undeclared %.2f s + "
+                "pugixml parse %.2f s + bare inserts %.2f s)\n",
                 raw, secondsOf(unzip), secondsOf(decoding), secondsOf(parse), bare.total);
     std::printf("our side / raw ratio %.2f   target <= 2 %s\n", ours / raw, ours / raw <= 2 ? "met" : "MISSED");
     std::printf("longest stretch without events %.0f ms   target <= 200 ms %s\n", double(longestGap) / 1e6,
