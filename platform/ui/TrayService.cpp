@@ -2,7 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -25,8 +26,13 @@ bool notifierReadsMarkup()
     const QString watcher = u"org.kde.StatusNotifierWatcher"_s;
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
         return false;
-    QDBusInterface watcherObject(watcher, u"/StatusNotifierWatcher"_s, watcher, bus);
-    return watcherObject.property("IsStatusNotifierHostRegistered").toBool();
+    QDBusMessage ask = QDBusMessage::createMethodCall(watcher, u"/StatusNotifierWatcher"_s,
+                                                     u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    ask << watcher << u"IsStatusNotifierHostRegistered"_s;
+    // Asked once at the start: a watcher that does not answer must not hold it up.
+    const QDBusMessage answer = bus.call(ask, QDBus::Block, 1000);
+    return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()
+           && answer.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 } // namespace
