@@ -22,10 +22,10 @@ DeskFiles deskFiles();
 // The same files under another folder and INI file (tests, benchmarks).
 DeskFiles deskFilesIn(const QString &folder, const QString &iniFile);
 
-// Makes what is missing: the folder, "Temp" and "Tables" (0700), and the report
-// templates of the data folder's "FR" that the desk's "FR" lacks, copied file by
-// file (a template the user changed stays). Throws platform::Failure when a
-// folder cannot be made.
+// Makes what is missing: the folder, "Temp" and "Tables" (0700), and the desk's
+// own report templates of the data folder's "FR" ("ArchiveOrderSys.html" and
+// "OrderList") that the desk's "FR" lacks, copied file by file (a template the
+// user changed stays). Throws platform::Failure when a folder cannot be made.
 void prepareDeskFolder(const DeskFiles &files, const QString &dataDir);
 
 } // namespace clerk

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 
@@ -21,9 +22,19 @@ QString soundFileOf(const QString &folder, const QString &event)
 
 QString balloonText(const QString &text)
 {
-    if (text.size() <= kBalloonTextLimit)
-        return text;
-    return text.left(kBalloonTextLimit) + u"..."_s;
+    // Counted and cut in characters as the user sees them: never between the
+    // two halves of a surrogate pair or a letter and its accent.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    int counted = 0;
+    while (characters.toNextBoundary() != -1) {
+        if (++counted == kBalloonTextLimit) {
+            const qsizetype end = characters.position();
+            if (end >= text.size())
+                return text;
+            return text.left(end) + u"..."_s;
+        }
+    }
+    return text;
 }
 
 NotifyPlan planNotification(const NotifyRequest &request, bool windowShowing, bool historyLoading,

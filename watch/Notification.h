@@ -45,7 +45,8 @@ QString soundFolder();
 // The wave file of an event in that folder ("<event>.wav").
 QString soundFileOf(const QString &folder, const QString &event);
 
-// The balloon text: at most kBalloonTextLimit characters, then "...".
+// The balloon text: at most kBalloonTextLimit characters, then "...". It stays
+// plain text: the tray service makes it fit its notifier.
 QString balloonText(const QString &text);
 
 // The plan for one announcement. `windowShowing`: the main window is on

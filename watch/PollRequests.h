@@ -2,6 +2,8 @@
 
 // The two requests the agent sends to the storefront's agent script.
 
+#include "core/channel/RequestChannel.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -19,5 +21,11 @@ QString statRequestValues(const QList<bool> &ticked);
 // The text data of "GET_SHOP_LOG": the start, "I" and the end, each as
 // "yyyy-MM-dd hh:mm:ss" and each shifted by the clock correction less five seconds.
 QString logRequestText(const QDateTime &from, const QDateTime &to, int timePlus);
+
+// The requests themselves, to the agent script; their file parts (the log's
+// zipped moments) carry "application/msword", as every request of the programs.
+// `silent`: a failure is not reported (SilentWork).
+core::channel::Request statRequest(const QList<bool> &ticked, bool silent);
+core::channel::Request logRequest(const QDateTime &from, const QDateTime &to, int timePlus, bool silent);
 
 } // namespace watch

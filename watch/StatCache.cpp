@@ -1,13 +1,16 @@
 #include "watch/StatCache.h"
 
 #include "core/base/RecordXml.h"
+#include "core/shopdb/ShopDatabase.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
+#include "core/sql/SqlFailure.h"
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 
 #include <pugixml.hpp>
@@ -75,6 +78,17 @@ const TableDef kStatTables[] = {
 // Day tables of the order kinds are not made: the storefront counts orders by week and month only.
 static_assert(std::size(kStatTables) == 22);
 
+// The folder is the program's own (not one the user chose): what others may
+// do there is taken away.
+bool keepOwnerOnly(const QString &folder)
+{
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions now = QFile::permissions(folder);
+    return !(now & kOthers) || QFile::setPermissions(folder, now & ~kOthers);
+}
+
 } // namespace
 
 std::span<const TableDef> statTables()
@@ -130,8 +144,12 @@ void StatCache::recreate(const QString &shopDir)
     close();
     const QString file = fileIn(shopDir);
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder))
+    // The cache holds what the shop's visitors searched for and where they
+    // came from: the owner's alone, like the shop's own tables, also when an
+    // earlier run left the folder or the file open to others.
+    if (!platform::Paths::makePrivateDir(folder) || !keepOwnerOnly(folder))
         throw platform::Failure(u"Не удается создать папку "_s + QDir::toNativeSeparators(folder));
+    core::db::makeDatabaseFilePrivate(file);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
         db.setDatabaseName(file);
@@ -144,13 +162,24 @@ void StatCache::recreate(const QString &shopDir)
         }
     }
     QSqlDatabase db = database();
-    core::db::Transaction transaction(db);
-    for (const TableDef &def : kStatTables) {
-        core::db::runSql(db, u"DROP TABLE IF EXISTS "_s + core::db::quoteIdentifier(def.name));
-        for (const QString &statement : core::db::createTableStatements(def))
-            core::db::runSql(db, statement);
+    inStatCache([&] {
+        core::db::Transaction transaction(db);
+        for (const TableDef &def : kStatTables) {
+            core::db::runSql(db, u"DROP TABLE IF EXISTS "_s + core::db::quoteIdentifier(def.name));
+            for (const QString &statement : core::db::createTableStatements(def))
+                core::db::runSql(db, statement);
+        }
+        transaction.commit();
+    });
+}
+
+void inStatCache(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const core::db::SqlFailure &failure) {
+        throw StatCacheFailure(u"Ошибка кэша статистики: "_s + failure.databaseText());
     }
-    transaction.commit();
 }
 
 void LoadXmlRowsToStatTable(QSqlDatabase &db, pugi::xml_node element, const QString &tableName)
@@ -158,10 +187,12 @@ void LoadXmlRowsToStatTable(QSqlDatabase &db, pugi::xml_node element, const QStr
     const TableDef *def = statTable(tableName);
     if (!def)
         throw platform::Failure(u"Нет таблицы статистики "_s + tableName);
-    core::db::Transaction transaction(db);
-    core::db::runSql(db, u"DELETE FROM "_s + core::db::quoteIdentifier(def->name));
-    core::LoadXmlRowsToTable(element, db, *def);
-    transaction.commit();
+    inStatCache([&] {
+        core::db::Transaction transaction(db);
+        core::db::runSql(db, u"DELETE FROM "_s + core::db::quoteIdentifier(def->name));
+        core::LoadXmlRowsToTable(element, db, *def);
+        transaction.commit();
+    });
 }
 
 } // namespace watch

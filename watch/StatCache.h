@@ -8,11 +8,13 @@
 // for; the reports read them.
 
 #include "core/sql/TableDef.h"
+#include "platform/Failure.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <span>
 
 namespace pugi {
@@ -28,6 +30,14 @@ std::span<const core::db::TableDef> statTables();
 // The table of that name, or nullptr.
 const core::db::TableDef *statTable(QStringView name);
 
+// The cache refused a statement (a full disk, a second row of one date): its
+// message names the cache, not the shop's database, which is not involved.
+class StatCacheFailure : public platform::Failure
+{
+public:
+    using platform::Failure::Failure;
+};
+
 class StatCache
 {
 public:
@@ -40,9 +50,10 @@ public:
     static QString fileIn(const QString &shopDir);
 
     // Opens the cache of this shop (creating "AgentTables" and the file when
-    // missing) and drops and creates all 22 tables empty, in one transaction:
-    // a failure leaves the file as it was. Throws platform::Failure (the
-    // folder or the file cannot be made, the database refuses).
+    // missing, both the owner's alone) and drops and creates all 22 tables
+    // empty, in one transaction: a failure leaves the file as it was. Throws
+    // platform::Failure (the folder or the file cannot be made), or
+    // StatCacheFailure (the database refuses).
     void recreate(const QString &shopDir);
 
     bool isOpen() const;
@@ -60,8 +71,12 @@ private:
 // locale, attributes naming no column skipped, a text that cannot be converted
 // leaves the column's default). Emptying and loading are one unit of work
 // nested in the caller's transaction: a row that cannot be stored (a second
-// row of one date in a visitor table) throws platform::Failure and leaves the
-// table as it was. An unknown table name throws too.
+// row of one date in a visitor table) throws StatCacheFailure and leaves the
+// table as it was. An unknown table name throws platform::Failure.
 void LoadXmlRowsToStatTable(QSqlDatabase &db, pugi::xml_node element, const QString &tableName);
+
+// Runs statements on the cache: a refused one throws StatCacheFailure with
+// the database's own text.
+void inStatCache(const std::function<void()> &work);
 
 } // namespace watch

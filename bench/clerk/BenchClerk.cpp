@@ -1,11 +1,15 @@
 // The order desk's full catalogue mirror on loopback: the stand-in holds the
 // 19 mirrored tables of the large generated shop (100,000 goods), and the
 // desk reloads them all through its request channel in parts of 1125 rows.
-// Our side (reading the replies and writing the rows) is set against the raw
-// cost of the same work, measured in the same run: a pugixml parse of the very
-// replies received plus bare inserts of as many rows in one transaction
-// (bench/BareInsert.h). The longest stretch in which no pending events were let
-// through is printed too.
+// Our side (the channel reading each reply: unpacking a zipped one and
+// decoding its text; then reading the document and writing the rows) is set
+// against the raw cost of the same work, measured in the same run over the
+// very replies received: the value taken (or the entry unzipped), turned from
+// Windows-1251 into UTF-8 by a plain table unless it declares UTF-8, a
+// pugixml parse, plus bare inserts of as many rows in one transaction
+// (bench/BareInsert.h). The channel's share of our side is timed on the same
+// reply bodies, fetched again after the timed run. The longest stretch in
+// which no pending events were let through is printed too.
 //
 //   bench_clerk [--scale F] [--shop DIR]
 //
@@ -13,14 +17,17 @@
 // events at least every 200 ms.
 #include "bench/BareInsert.h"
 #include "bench/BenchCommandLine.h"
+#include "bench/PlainDecoder.h"
 #include "bench/ShopGenerator.h"
 #include "clerk/DeskFiles.h"
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
+#include "core/channel/ReplyClassifier.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
+#include "platform/Zip.h"
 #include "tests/storefront/client/StandIn.h"
 
 #include <QCoreApplication>
@@ -41,6 +48,25 @@ using namespace Qt::StringLiterals;
 namespace {
 
 double secondsOf(qint64 nanoseconds) { return double(nanoseconds) / 1e9; }
+
+// The reply bodies of `requests` as they come over the wire, fetched again
+// through the channel with its raw traffic on.
+QList<QByteArray> replyBodies(core::channel::RequestChannel &channel, const QList<core::channel::Request> &requests)
+{
+    QList<QByteArray> bodies;
+    channel.setTrafficWanted([] { return true; });
+    const QMetaObject::Connection received =
+        QObject::connect(&channel, &core::channel::RequestChannel::traffic, [&](bool sent, const QByteArray &bytes) {
+            const qsizetype body = bytes.indexOf("\r\n\r\n");
+            if (!sent && body >= 0)
+                bodies.append(bytes.mid(body + 4));
+        });
+    for (const core::channel::Request &request : requests)
+        channel.send(request);
+    QObject::disconnect(received);
+    channel.setTrafficWanted({});
+    return bodies;
+}
 
 // The generated shop's rows of one table as a seed of the stand-in's store.
 void seedTable(const testsupport::StandIn &standIn, const QSqlDatabase &shop, const QString &table)
@@ -112,7 +138,7 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
     QElapsedTimer sinceEvents;
     qint64 inSend = 0;
     qint64 longestGap = 0;
-    QList<QByteArray> parts;
+    QList<core::channel::Request> partRequests;
     auto eventsPassed = [&] {
         longestGap = std::max(longestGap, sinceEvents.nsecsElapsed());
         QCoreApplication::processEvents();
@@ -126,11 +152,14 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
         core::channel::Reply reply = channel.send(request); // its own event loop while it waits
         inSend += one.nsecsElapsed();
         if (request.fields.command == u"GET_TABLE_DATA"_s)
-            parts.append(reply.answerBytes);
+            partRequests.append(request);
         sinceEvents.restart();
         return reply;
     };
-    hooks.progress = [&](qint64, qint64) { eventsPassed(); };
+    hooks.progress = [&](qint64, qint64) {
+        eventsPassed();
+        return true;
+    };
     int partRows = 0;
     hooks.partProgress = [&](int, int) {
         // The desk lets events through from here at most every 50 ms.
@@ -165,22 +194,57 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
         if (fill.rows > 0 && !textKey)
             fills.push_back(fill);
     }
+    // The channel's part of our side: each reply body classified, unpacked
+    // when zipped, and decoded into the answer's text, as send() did inside
+    // the time counted as waiting.
+    const QList<QByteArray> bodies = replyBodies(channel, partRequests);
+    if (bodies.size() != partRequests.size())
+        throw platform::Failure(u"the replies could not be fetched again"_s);
     clock.restart();
-    for (const QByteArray &part : parts) {
-        const qsizetype xml = part.indexOf('<');
-        pugi::xml_document doc;
-        doc.load_buffer(part.constData() + std::max<qsizetype>(xml, 0), std::size_t(part.size() - std::max<qsizetype>(xml, 0)));
+    for (const QByteArray &body : bodies) {
+        if (!core::channel::classifyReply(body, channel.policy()).errorCode.isEmpty())
+            throw platform::Failure(u"a reply fetched again is not a result"_s);
     }
-    const qint64 parse = clock.nsecsElapsed();
-    const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
-    const double raw = secondsOf(parse) + bare.total;
-    const double ours = secondsOf(total - inSend);
+    const qint64 channelWork = clock.nsecsElapsed();
 
-    std::printf("rows %lld in %lld parts\n", static_cast<long long>(rows), static_cast<long long>(parts.size()));
+    const bench::PlainDecoder decode;
+    qint64 unzip = 0;
+    qint64 decoding = 0;
+    qint64 parse = 0;
+    for (const QByteArray &body : bodies) {
+        // The value as sent ("RETURN_VALUE" and a line break before it), or the
+        // entry of a "ZIP_RESULT" archive.
+        clock.restart();
+        const QByteArray value =
+            body.startsWith("ZIP_RESULT")
+                ? platform::Zip::readEntry(QByteArray::fromRawData(body.constData() + 42, body.size() - 42),
+                                           QString::fromLatin1(body.mid(10, 32)) + u".xml"_s)
+                : body.mid(13);
+        unzip += clock.nsecsElapsed();
+        // A document declared UTF-8 is parsed as it is; any other is read as
+        // the storefront's Windows-1251.
+        clock.restart();
+        const qsizetype declarationEnd = value.startsWith("<?xml") ? value.indexOf("?>") : -1;
+        const bool utf8 = declarationEnd > 0 && value.left(declarationEnd).toLower().contains("utf-8");
+        const std::string text = utf8 ? value.toStdString() : decode(value);
+        decoding += clock.nsecsElapsed();
+        clock.restart();
+        pugi::xml_document doc;
+        doc.load_buffer(text.data(), text.size());
+        parse += clock.nsecsElapsed();
+    }
+    const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
+    const double raw = secondsOf(unzip + decoding + parse) + bare.total;
+    const double ours = secondsOf(total - inSend + channelWork);
+
+    std::printf("rows %lld in %lld parts\n", static_cast<long long>(rows), static_cast<long long>(bodies.size()));
     std::printf("whole mirror %7.2f s   target < 60 s %s\n", secondsOf(total), secondsOf(total) < 60 ? "met" : "MISSED");
-    std::printf("our side     %7.2f s   raw (pugixml parse %.2f s + bare inserts %.2f s) %.2f s   ratio %.2f   "
-                "target <= 2 %s\n",
-                ours, secondsOf(parse), bare.total, raw, ours / raw, ours / raw <= 2 ? "met" : "MISSED");
+    std::printf("our side     %7.2f s   (of it the channel's reading of the replies %.2f s)\n", ours,
+                secondsOf(channelWork));
+    std::printf("raw          %7.2f s   (value or unzip %.2f s + Windows-1251 to UTF-8 where undeclared %.2f s + "
+                "pugixml parse %.2f s + bare inserts %.2f s)\n",
+                raw, secondsOf(unzip), secondsOf(decoding), secondsOf(parse), bare.total);
+    std::printf("our side / raw ratio %.2f   target <= 2 %s\n", ours / raw, ours / raw <= 2 ? "met" : "MISSED");
     std::printf("longest stretch without events %.0f ms   target <= 200 ms %s\n", double(longestGap) / 1e6,
                 longestGap <= 200'000'000 ? "met" : "MISSED");
     desk.database = QSqlDatabase();

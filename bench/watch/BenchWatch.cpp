@@ -1,15 +1,19 @@
 // Vendwatch's two polls at the size of a busy shop, each beside its raw cost
 // measured in the same run:
 //   - a statistics reply of 100,000 rows over all kinds loaded into the cache,
-//     against pugixml parsing the same bytes plus a bare prepared insert of the
-//     same rows (target: at most 2x);
+//     against the same bytes decoded from Windows-1251 (the storefront's code
+//     page, which a reply without a declaration is read in) and parsed by
+//     pugixml, plus a bare prepared insert of the same rows (target: at most 2x);
 //   - a day of 20,000 visits shown by the real window (offscreen) from the
 //     stand-in (started with --no-record): the whole under 5 s, and the last
-//     1,000 rows at most 1.5x the first 1,000 (a flat cost per row).
+//     1,000 rows at most 1.5x the first 1,000 (a flat cost per row). A poll of
+//     the day before goes first, untimed, so the first 1,000 do not carry
+//     what only the first poll costs (the connection, the first tree rows).
 //
 //   bench_watch
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/PlainDecoder.h"
 #include "core/base/ProgramIni.h"
 #include "core/shopdb/ShopRegistry.h"
 #include "platform/Paths.h"
@@ -121,25 +125,28 @@ bool benchStatistics(const QString &folder)
     watch::loadStatReply(db, xml, QList<bool>(8, true));
     const double load = watchSeconds(clock);
 
+    const bench::PlainDecoder decode;
     clock.restart();
+    const std::string utf8 = decode(xml);
     pugi::xml_document doc;
-    bench::rawParse(doc, xml);
+    doc.load_buffer(utf8.data(), utf8.size());
     const double parse = watchSeconds(clock);
     const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
     qint64 rows = 0;
     for (const bench::TableFill &fill : fills)
         rows += fill.rows;
-    std::printf("statistics reply: %lld rows, %.1f MB; parse %.3f s, bare insert %.3f s\n", rows,
+    std::printf("statistics reply: %lld rows, %.1f MB; decode and parse %.3f s, bare insert %.3f s\n", rows,
                 double(xml.size()) / 1048576.0, parse, bare.total);
     return report("statistics reply loaded into the cache", load, parse + bare.total, 2.0);
 }
 
-QByteArray visitRows(int from, int count)
+QByteArray visitRows(int from, int count, const QByteArray &date = "05.03.2024", const QByteArray &dateId = "5")
 {
     QByteArray rows;
     for (int i = from; i < from + count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        rows += "<v date=\"05.03.2024\" time=\"10:00:00\" date_id=\"5\" sid=\"s" + n + "\" ip=\"10.0." + QByteArray::number(i % 250)
+        rows += "<v date=\"" + date + "\" time=\"10:00:00\" date_id=\"" + dateId + "\" sid=\"s" + dateId + '-' + n
+                + "\" ip=\"10.0." + QByteArray::number(i % 250)
                 + ".1\" from_type=\"alien\" from_page=\"http://search.example/?q=" + n
                 + "\" user_agent=\"Mozilla/5.0 (X11; Linux x86_64)\" to_type=\"goods\" to_page=\"Стол обеденный " + n + "\"/>";
     }
@@ -175,18 +182,18 @@ bool benchVisitorLog(const QString &folder)
     main.findChild<QComboBox *>(u"CBShop"_s)->setCurrentIndex(0);
     main.CBShopChange();
 
-    const auto poll = [&](int from, int count) {
+    const auto poll = [&](const QByteArray &rows) {
         standIn.queue(testsupport::ScriptedReply::zipResult(
-            "d41d8cd98f00b204e9800998ecf8427e",
-            "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count) + "</VISITS></R>"));
+            "d41d8cd98f00b204e9800998ecf8427e", "<R><VISITS DiffSeconds=\"-6\">" + rows + "</VISITS></R>"));
         QElapsedTimer clock;
         clock.start();
         main.TTimeLogTimer();
         return watchSeconds(clock);
     };
-    const double first = poll(0, 1000);
-    const double middle = poll(1000, 18000);
-    const double last = poll(19000, 1000);
+    poll(visitRows(0, 1000, "04.03.2024", "4")); // the day before: the first poll's own costs
+    const double first = poll(visitRows(0, 1000));
+    const double middle = poll(visitRows(1000, 18000));
+    const double last = poll(visitRows(19000, 1000));
     const int shown = main.findChild<QTreeWidget *>(u"TVLog"_s)->topLevelItem(0)->childCount();
     std::printf("visitor log: %d visitors shown; first 1,000 %.3f s, next 18,000 %.3f s, last 1,000 %.3f s\n", shown,
                 first, middle, last);

@@ -10,6 +10,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace clerk::mirror {
@@ -33,6 +36,17 @@ pugi::xml_node childNamed(const pugi::xml_node &root, const char *name, const QS
         throw platform::Failure(u"Ответ сервера на команду %1 не содержит раздела %2."_s.arg(
             command, QString::fromLatin1(name)));
     return found;
+}
+
+// The rows of a part: its child elements.
+qint64 rowCount(const pugi::xml_node &part)
+{
+    qint64 rows = 0;
+    for (pugi::xml_node row = part.first_child(); row; row = row.next_sibling()) {
+        if (row.type() == pugi::node_element)
+            ++rows;
+    }
+    return rows;
 }
 
 pugi::xml_document readAnswer(const QByteArray &answer, const QString &command)
@@ -73,7 +87,9 @@ TablesInfo readTablesInfo(const QByteArray &answer)
             continue;
         }
         info.listed.append({name, found.value()});
-        info.totalRows += found.value();
+        info.totalRows = found.value() > std::numeric_limits<qint64>::max() - info.totalRows
+                             ? std::numeric_limits<qint64>::max()
+                             : info.totalRows + found.value();
     }
     return info;
 }
@@ -131,8 +147,10 @@ Outcome runMirror(const QSqlDatabase &db, int partSize, const MirrorHooks &hooks
     }
 
     qint64 done = 0;
-    if (hooks.progress)
-        hooks.progress(0, info.totalRows);
+    qint64 total = info.totalRows;
+    const auto keepGoing = [&] { return !hooks.progress || hooks.progress(done, total); };
+    if (!keepGoing())
+        return Outcome::Stopped;
     QSqlDatabase connection = db;
     core::db::Transaction reload(connection);
     for (const ListedTable &table : info.listed) {
@@ -149,12 +167,20 @@ Outcome runMirror(const QSqlDatabase &db, int partSize, const MirrorHooks &hooks
             const QString command = u"GET_TABLE_DATA"_s;
             const pugi::xml_document doc = readAnswer(part.answerBytes, command);
             const pugi::xml_node rows = childNamed(doc.document_element(), "PART", command);
+            const qint64 arrived = rowCount(rows);
+            if (arrived == 0) {
+                // The table ended before its listed count: the rest of the
+                // count never comes, and progress leaves it out.
+                total = std::max(done, total - left);
+                break;
+            }
             core::LoadXmlRowsToTable(rows, connection, *def, hooks.partProgress);
-            first += count;
-            left -= count;
-            done += count;
-            if (hooks.progress)
-                hooks.progress(done, info.totalRows);
+            first += arrived;
+            left -= std::min(arrived, left);
+            done += arrived;
+            total = std::max(done, total);
+            if (!keepGoing())
+                return Outcome::Stopped; // the transaction rolls back
         }
     }
     reload.commit();

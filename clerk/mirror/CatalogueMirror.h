@@ -13,9 +13,14 @@
 // storefront lists, in parts of `partSize` rows ("GET_TABLE_DATA" with
 // "name;*;first;count"), `shop_values` last.
 //
+// The row counts of the list are the storefront's word, not a promise: a
+// table's reading ends at its count or at the first part that brings no rows,
+// whichever comes first, each part is asked from the row after the last one
+// that arrived, and progress counts the rows that arrived.
+//
 // The whole reload is one transaction: a failed request, a reply that is not
-// the document expected, or rows that cannot be saved (a duplicate key) leave
-// every table and the watermark as they were. Names in the storefront's list
+// the document expected, rows that cannot be saved (a duplicate key), or a
+// stop asked through progress leave every table and the watermark as they were. Names in the storefront's list
 // are matched without letter case against the fixed list, and only the local
 // names reach SQL; columns come from the desk's table definitions and values
 // are bound (core::LoadXmlRowsToTable). A mirrored table that the storefront
@@ -45,8 +50,9 @@ struct MirrorHooks
     // The manager id the storefront answered, before the question.
     std::function<void(const QString &id)> managerIdChanged;
     // Overall progress in rows: (0, total) at the start, then after every part.
-    // The desk lets pending events through here.
-    std::function<void(qint64 done, qint64 total)> progress;
+    // The desk lets pending events through here. False stops the run: the
+    // reload rolls back (the user closes the program). Unset: keep going.
+    std::function<bool(qint64 done, qint64 total)> progress;
     // Rows of the part being loaded.
     std::function<void(int done, int total)> partProgress;
     // A line for the request log.
@@ -57,6 +63,7 @@ enum class Outcome {
     Current,  // "DONT_NEED_UPDATE": nothing changed
     Declined, // the user said No; only the manager id changed
     Failed,   // a request failed (the channel has told the user); nothing changed
+    Stopped,  // progress said stop; nothing changed
     Reloaded, // every listed table reloaded, the watermark taken over
 };
 
@@ -75,6 +82,7 @@ struct TablesInfo
 {
     QList<ListedTable> listed;
     QStringList unlisted;
+    // The sum of the listed rows, held at the largest qint64 rather than overflowing.
     qint64 totalRows = 0;
 };
 TablesInfo readTablesInfo(const QByteArray &answer);

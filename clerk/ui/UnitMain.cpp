@@ -20,6 +20,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/OwnedWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +56,11 @@ TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
 {
     setObjectName(u"FMain"_s);
     setWindowTitle(kProgramTitle);
-    resize(800, 600);
+    // The size of a first start, when the desktop does not maximise the
+    // window: room for the orders, their goods and the customer's fields.
+    resize(1180, 760);
+    if (QScreen *screen = this->screen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
 
     // The long-lived pieces, in their fixed order after the window itself.
     m_connectParam = new TFConnectParam(this, true);
@@ -84,11 +89,17 @@ TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
 
     buildMenus();
     clerk::bindDeskGoodsCatalogue(*this);
+    // Where the window was left ("FormDesign.ini" of the desk's folder).
+    core::WindowLayout(m_files.folder, u"TFMain"_s).loadGeometry(*this);
 }
 
 TFMain::~TFMain()
 {
     m_orders->closeLists();
+    // The orders panel and the windows kept for the desk hold the tables'
+    // connection: they go before it is closed.
+    platform::deleteOwnedWindows(this);
+    m_orders.reset();
     closeDatabase();
 }
 
@@ -303,6 +314,16 @@ void TFMain::ACloseExecute()
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
+    if (m_mirrorJob) {
+        // The mirror stops at its next step and rolls its reload back; the
+        // window closes when it has (AGetTablesExecute), so nothing runs on
+        // unseen and no connection is closed under it.
+        m_closePending = true;
+        m_mirrorJob->abort();
+        event->ignore();
+        return;
+    }
+    m_closePending = false;
     if (m_logView->isVisible())
         m_logView->hide();
     if (m_shop.database.isValid() && !m_orders->closeQuery()) {
@@ -391,6 +412,8 @@ void TFMain::AGetTablesExecute()
         ProgressBar->hide();
         m_orders->enableActions();
         m_mirrorRunning = false;
+        if (m_closePending)
+            QTimer::singleShot(0, this, &QWidget::close);
     });
     const clerk::DeskSettings settings(m_files.iniFile);
     mirror::MirrorHooks hooks;
@@ -404,7 +427,9 @@ void TFMain::AGetTablesExecute()
     hooks.log = [this](const QString &line) { m_logView->MLog->appendPlainText(line); };
     platform::LongJob overall({.bar = ProgressBar, .userInput = true});
     platform::LongJob part({.bar = PBSimple, .userInput = true, .busyCursor = false});
-    hooks.progress = [&overall](qint64 done, qint64 total) { overall.progress(done, total); };
+    m_mirrorJob = &overall;
+    const auto forgetJob = qScopeGuard([this] { m_mirrorJob = nullptr; });
+    hooks.progress = [&overall](qint64 done, qint64 total) { return overall.progress(done, total); };
     hooks.partProgress = [&part](int done, int total) { part.progress(done, total); };
     const mirror::Outcome outcome = mirror::runMirror(m_shop.database, settings.recordPerSession(), hooks);
     if (outcome == mirror::Outcome::Reloaded)

@@ -32,6 +32,10 @@ class TFConnectParam;
 class TFLogView;
 class TFLogWindow;
 
+namespace platform {
+class LongJob;
+}
+
 class TFMain : public QMainWindow
 {
     Q_OBJECT
@@ -110,4 +114,8 @@ private:
     int m_splashDelay = 300;
     bool m_firstShow = true;
     bool m_mirrorRunning = false;
+    // The mirror's job while it runs: closing the window stops it first.
+    platform::LongJob *m_mirrorJob = nullptr;
+    // "Выход" came while the mirror ran; the window closes once it has stopped.
+    bool m_closePending = false;
 };

@@ -111,6 +111,13 @@ void TDMMain::openShop(const QString &shopDir)
 
 void TDMMain::closeShop()
 {
+    closeShopAtExit();
+    // Also the name of a connection closed at the program's end.
+    core::db::closeShopDatabase(m_connectionName);
+}
+
+void TDMMain::closeShopAtExit()
+{
     {
         Batch batch(this);
         for (const auto &handle : m_tables)
@@ -121,8 +128,8 @@ void TDMMain::closeShop()
         return;
     // Queries and copies of the connection go before the connection itself.
     m_query.reset();
+    m_database.close();
     m_database = QSqlDatabase();
-    core::db::closeShopDatabase(m_connectionName);
     m_shopDir.clear();
 }
 

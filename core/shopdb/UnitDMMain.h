@@ -87,6 +87,12 @@ public:
     // Closes every table of the shop, the scratch query and the connection. The
     // registry table is no part of the shop and keeps its state.
     void closeShop();
+    // The same at the program's end, while its windows still exist: the
+    // connection is closed (the file is free for others at once), and its
+    // name is removed later, by closeShop() or the module's end, once the
+    // windows that held it are gone (removing it under them is refused with
+    // "connection ... is still in use").
+    void closeShopAtExit();
     bool isShopOpen() const { return m_database.isOpen(); }
     const QString &shopDir() const { return m_shopDir; }
 

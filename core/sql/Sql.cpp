@@ -1,6 +1,6 @@
 #include "core/sql/Sql.h"
 
-#include "platform/Failure.h"
+#include "core/sql/SqlFailure.h"
 
 #include <QSqlError>
 
@@ -8,9 +8,15 @@ using namespace Qt::StringLiterals;
 
 namespace core::db {
 
+SqlFailure::SqlFailure(QString databaseText, QString sql)
+    : platform::Failure(u"Ошибка базы данных магазина: %1\n%2"_s.arg(databaseText, sql)),
+      m_databaseText(std::move(databaseText)), m_sql(std::move(sql))
+{
+}
+
 void throwSqlError(const QString &databaseText, const QString &sql)
 {
-    throw platform::Failure(u"Ошибка базы данных магазина: %1\n%2"_s.arg(databaseText, sql));
+    throw SqlFailure(databaseText, sql);
 }
 
 void throwSqlError(const QSqlError &error, const QString &sql)

@@ -47,7 +47,15 @@ signals:
     void balloonClicked();
 };
 
-// The desktop's tray icon.
+// A balloon's plain text as the body of a desktop notification, which
+// notifiers read as markup (links, pictures, bold): '<', '>', '&' and quotes
+// become entities, so a text typed by a shop's visitor shows as typed and
+// loads nothing. Cut a text before this, never after.
+QString notifierBody(const QString &plainText);
+
+// The desktop's tray icon. Its balloons go to the desktop's notification
+// service where Qt uses one (then their text is escaped, see notifierBody),
+// else to Qt's own plain-text balloon.
 class SystemTrayService : public TrayService
 {
     Q_OBJECT
@@ -70,6 +78,7 @@ private:
     QTimer *m_cycle;
     QList<QIcon> m_icons;
     qsizetype m_current = 0;
+    bool m_notifierReadsMarkup;
 };
 
 // The fake: records what the program asked of the tray; a test plays the

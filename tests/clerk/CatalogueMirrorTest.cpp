@@ -11,9 +11,12 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QMap>
+#include <QPair>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 namespace mirror = clerk::mirror;
@@ -32,6 +35,8 @@ struct FakeStorefront
     QMap<QString, QString> spelling;       // the name as the list spells it
     QByteArray tablesInfoOverride;         // sent in place of the list
     QByteArray partOverride;               // sent in place of every part
+    QMap<QString, QByteArray> listedRows;  // a "Rows" that is not the true count
+    int partCap = 0;                       // the most rows a part brings (0: as asked)
     int failTableDataCall = 0;             // this "GET_TABLE_DATA" (from 1) fails
     QStringList requests;                  // "COMMAND|values"
     int tableDataCalls = 0;
@@ -49,7 +54,7 @@ struct FakeStorefront
             QByteArray doc = "<KORVEXSHOP><TABLES>";
             for (auto it = tables.cbegin(); it != tables.cend(); ++it)
                 doc += "<TABLE Name=\"" + platform::Win1251::encode(spelling.value(it.key(), it.key())) + "\" Rows=\"" +
-                       QByteArray::number(it.value().size()) + "\" Data_length=\"100\"/>";
+                       listedRows.value(it.key(), QByteArray::number(it.value().size())) + "\" Data_length=\"100\"/>";
             doc += "</TABLES></KORVEXSHOP>";
             reply.answerBytes = tablesInfoOverride.isEmpty() ? doc : tablesInfoOverride;
         } else if (command == u"GET_TABLE_DATA"_s) {
@@ -60,7 +65,8 @@ struct FakeStorefront
             const QStringList f = request.fields.values.split(u';');
             const QList<Row> rows = tables.value(f[0]);
             QByteArray doc = "<KORVEXSHOP><PART>";
-            for (qint64 i = f[2].toLongLong() - 1; i < std::min<qint64>(rows.size(), f[2].toLongLong() - 1 + f[3].toLongLong()); ++i) {
+            const qint64 asked = partCap > 0 ? std::min<qint64>(partCap, f[3].toLongLong()) : f[3].toLongLong();
+            for (qint64 i = f[2].toLongLong() - 1; i < std::min<qint64>(rows.size(), f[2].toLongLong() - 1 + asked); ++i) {
                 doc += "<ROW";
                 for (const auto &[name, value] : rows[i])
                     doc += ' ' + name.toUtf8() + "=\"" + platform::Win1251::encode(value) + '"';
@@ -114,7 +120,11 @@ protected:
         };
         hooks.managerIdChanged = [this](const QString &id) { managerIds.append(id); };
         hooks.log = [this](const QString &line) { logLines.append(line); };
-        hooks.progress = [this](qint64, qint64) { ++progressCalls; };
+        hooks.progress = [this](qint64 done, qint64 total) {
+            ++progressCalls;
+            progress.append({done, total});
+            return stopAfterProgressCalls == 0 || progressCalls < stopAfterProgressCalls;
+        };
         return mirror::runMirror(db, partSize, hooks, QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0)));
     }
 
@@ -157,6 +167,8 @@ protected:
     FakeStorefront server;
     int questions = 0;
     int progressCalls = 0;
+    int stopAfterProgressCalls = 0; // progress says stop at this call (0: never)
+    QList<QPair<qint64, qint64>> progress;
     QStringList managerIds;
     QStringList logLines;
 };
@@ -274,3 +286,69 @@ TEST_F(CatalogueMirror, AttributesThatNameNoColumnAreLeftOutAndTheForcedReloadAs
 }
 
 } // namespace
+
+// Fault: "Rows" of 10^12 with empty parts kept requesting inside the reload's
+// transaction, and a count of INT64_MAX overflowed the total. The counts are
+// the storefront's word: reading ends at the first empty part, a part that
+// brings fewer rows than asked is followed from the row after the last one
+// that arrived, and progress counts what arrived.
+TEST_F(CatalogueMirror, RowCountsAreBoundedByTheRowsThatArrive)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray storeRows;
+        QByteArray topicRows;
+        int partCap;
+        QStringList storeParts;
+    };
+    constexpr auto kMax = std::numeric_limits<qint64>::max();
+    const Case cases[] = {
+        {"a count of 10^12 ends at the first empty part", "1000000000000", "1", 0,
+         {u"store;*;1;1125"_s, u"store;*;6;1125"_s}},
+        {"counts of INT64_MAX do not overflow", QByteArray::number(kMax), QByteArray::number(kMax), 0,
+         {u"store;*;1;1125"_s, u"store;*;6;1125"_s}},
+        {"a storefront that sends two rows a part loses none", "5", "1", 2,
+         {u"store;*;1;5"_s, u"store;*;3;3"_s, u"store;*;5;1"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.requests.clear();
+        server.tables[u"store"_s] = goods(5);
+        server.tables[u"topic"_s] = {{{u"id"_s, u"2"_s}, {u"name"_s, u"Чай"_s}}};
+        server.listedRows = {{u"store"_s, c.storeRows}, {u"topic"_s, c.topicRows}};
+        server.partCap = c.partCap;
+        progress.clear();
+        ASSERT_EQ(run(), mirror::Outcome::Reloaded);
+        QStringList storeParts;
+        for (const QString &values : server.commands(u"GET_TABLE_DATA"_s)) {
+            if (values.startsWith(u"store;"_s))
+                storeParts.append(values);
+        }
+        EXPECT_EQ(storeParts, c.storeParts);
+        EXPECT_EQ(column(u"SELECT count(*) FROM store"_s), QStringList{u"5"_s});
+        EXPECT_EQ(column(u"SELECT name FROM topic"_s), QStringList{u"Чай"_s});
+        ASSERT_FALSE(progress.isEmpty());
+        for (const auto &[done, total] : progress) {
+            EXPECT_GE(done, 0);
+            EXPECT_LE(done, total);
+        }
+        EXPECT_EQ(progress.last().first, 8) << "five goods, a section and two shop values arrived";
+    }
+}
+
+// Closing the desk during the mirror stops it; what it had loaded is rolled back.
+TEST_F(CatalogueMirror, AStopAskedThroughProgressLeavesEverythingAsItWas)
+{
+    seedOldRows();
+    server.tables[u"store"_s] = goods(5);
+    server.tables[u"topic"_s] = {{{u"id"_s, u"2"_s}, {u"name"_s, u"новый"_s}}};
+    for (const int stopAt : {1, 2, 3}) {
+        SCOPED_TRACE(stopAt);
+        progressCalls = 0;
+        stopAfterProgressCalls = stopAt;
+        EXPECT_EQ(run(2), mirror::Outcome::Stopped);
+        EXPECT_EQ(progressCalls, stopAt) << "nothing is asked after the stop";
+        expectOldRows();
+    }
+}

@@ -14,6 +14,7 @@
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 #include "vendbase/BindMainWindow.h"
@@ -268,6 +269,26 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
     EXPECT_TRUE(listed.contains(u"Кресло"_s)) << listed.join(u", "_s).toStdString();
     EXPECT_FALSE(listed.contains(u"Стол"_s)) << "no goods of the shop left";
+}
+
+// Fault: every exit said "removeDatabase: connection 'Korvex Shop' is still in
+// use": the connection was removed while the section pages still held it.
+// The file is free once the window has closed; the connection goes last.
+TEST_F(BoundProgram, TheProgramClosesTheShopsConnectionLast)
+{
+    const QString shop = makeShop(u"shop"_s, u"Стол"_s, u"грн"_s);
+    rememberShop(shop, u"Первый"_s);
+    startUp();
+    const testsupport::QtWarnings warnings;
+    main().close();
+    {
+        // Another program may open the shop at once.
+        const QString other = u"bound-program-after-close"_s;
+        EXPECT_NO_THROW((void)core::db::openShopDatabase(core::db::shopDatabaseFile(shop), other));
+        core::db::closeShopDatabase(other);
+    }
+    frame.reset();
+    EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "watch/StatCache.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -83,6 +85,32 @@ TEST_F(StatCacheTest, RecreateMakesAllTablesEmptyInTheShopsAgentTables)
     EXPECT_EQ(cacheTableNames(db), names);
     for (const QString &table : names)
         EXPECT_EQ(cacheRows(db, table), QStringList{}) << table.toStdString();
+}
+
+// Fault: an existing shop folder got "AgentTables" 0755 and "AgentStat.db"
+// 0644, readable by every local user; a folder and file an earlier run left
+// open are closed too.
+TEST_F(StatCacheTest, CacheFolderAndFileAreTheOwnersAloneAlsoWhenLeftOpenBefore)
+{
+    const QString folder = shopDir + u"/AgentTables"_s;
+    const QString file = folder + u"/AgentStat.db"_s;
+    constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const bool leftOpen : {false, true}) {
+        db = QSqlDatabase();
+        if (leftOpen) {
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOther
+                                                          | QFileDevice::ExeOther | QFileDevice::ReadGroup));
+            ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther));
+        } else {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        cache.recreate(shopDir);
+        db = cache.database();
+        EXPECT_FALSE(QFile::permissions(folder) & kOthers) << "left open before: " << leftOpen;
+        EXPECT_FALSE(QFile::permissions(file) & kOthers) << "left open before: " << leftOpen;
+        EXPECT_TRUE(QFile::permissions(file) & QFileDevice::WriteOwner);
+    }
 }
 
 TEST_F(StatCacheTest, LoaderConvertsByColumnKindWhateverTheLocale)

@@ -65,18 +65,20 @@ QList<int> loadStatReply(QSqlDatabase &db, const QByteArray &xml, const QList<bo
         throw platform::Failure(u"В ответе сервера нет данных статистики."_s);
 
     QList<int> loaded;
-    core::db::Transaction transaction(db);
-    for (int i = 0; i < int(std::size(kKinds)) && i < requested.size(); ++i) {
-        if (!requested.at(i))
-            continue;
-        for (const StatPeriod &period : kKinds[i].periods) {
-            const QByteArray name(period.element.data(), period.element.size());
-            // A period the reply leaves out is an empty one: its table is emptied.
-            LoadXmlRowsToStatTable(db, root.child(name.constData()), QString(period.table));
+    inStatCache([&] {
+        core::db::Transaction transaction(db);
+        for (int i = 0; i < int(std::size(kKinds)) && i < requested.size(); ++i) {
+            if (!requested.at(i))
+                continue;
+            for (const StatPeriod &period : kKinds[i].periods) {
+                const QByteArray name(period.element.data(), period.element.size());
+                // A period the reply leaves out is an empty one: its table is emptied.
+                LoadXmlRowsToStatTable(db, root.child(name.constData()), QString(period.table));
+            }
+            loaded.append(i);
         }
-        loaded.append(i);
-    }
-    transaction.commit();
+        transaction.commit();
+    });
     return loaded;
 }
 

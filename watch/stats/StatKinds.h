@@ -35,8 +35,9 @@ std::span<const StatKind> statKinds();
 // the kinds that were requested (`requested`, in table order: the state when
 // the request was sent, not when the answer came). Each period element of each
 // requested kind replaces its table's rows; a missing element empties its
-// table. All of it is one transaction: any failure (XML not well-formed, a row
-// the cache refuses) throws platform::Failure and leaves every table as it was.
+// table. All of it is one transaction: any failure throws and leaves every
+// table as it was: platform::Failure for a reply that cannot be read (XML not
+// well-formed), StatCacheFailure for rows the cache refuses.
 // Returns the indexes of the kinds loaded, whose reports may now be offered.
 QList<int> loadStatReply(QSqlDatabase &db, const QByteArray &xml, const QList<bool> &requested);
 

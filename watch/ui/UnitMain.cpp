@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/OwnedWindows.h"
 #include "platform/ui/SoundService.h"
 #include "platform/ui/TrayService.h"
 #include "watch/StatCache.h"
@@ -101,6 +102,10 @@ TFMain::~TFMain()
     m_mainTimer->stop();
     m_statTimer->stop();
     m_logTimer->stop();
+    // The report windows read the statistics cache: they go before its
+    // connection is closed.
+    platform::deleteOwnedWindows(this);
+    m_cache.reset();
 }
 
 QAction *TFMain::makeAction(const QString &name, const QString &caption, void (TFMain::*handler)())
@@ -270,6 +275,9 @@ void TFMain::showNewOrderIcons()
 void TFMain::ACloseExecute()
 {
     if (Busy) {
+        // Rows of the visitor log still being shown stop as on "Прервать";
+        // a request under way is waited for.
+        m_logBreak = true;
         // Said once; the main timer presses "Закрыть" again every second.
         if (!m_closeWarned)
             platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить прием данных!"_s,

@@ -173,6 +173,9 @@ private:
     bool holdPollsOn(const core::channel::Reply &reply);
     void resumePolls();
     void startPolls();
+    // A poll that ended without its data: a box while the window shows, a
+    // balloon while it is hidden, nothing when failures are kept silent.
+    void reportPollFailure(const QString &message);
 
     platform::TrayService *m_tray;
     platform::SoundService *m_sound;

@@ -90,12 +90,8 @@ void TFMain::TTimeLogTimer()
         HistoryLoading = false;
     });
     const QDateTime end = now();
-    core::channel::Request request;
-    request.scriptPath = watch::kAgentScript;
-    request.fields.command = watch::kGetShopLog;
-    request.fields.stringData = watch::logRequestText(LogFrom, end, TimePlus);
-    request.silent = m_options->silentWork;
-    const core::channel::Reply reply = m_logView->channel().send(request);
+    const core::channel::Reply reply =
+        m_logView->channel().send(watch::logRequest(LogFrom, end, TimePlus, m_options->silentWork));
     if (reply.ok())
         showLogReply(reply, end);
     else

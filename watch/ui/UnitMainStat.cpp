@@ -46,12 +46,8 @@ void TFMain::TTimeStatTimer()
     // The kinds loaded are the kinds asked for, whatever is ticked while the
     // request waits.
     const QList<bool> requested = m_statPage->kinds();
-    core::channel::Request request;
-    request.scriptPath = watch::kAgentScript;
-    request.fields.command = watch::kGetShopStat;
-    request.fields.values = watch::statRequestValues(requested);
-    request.silent = m_options->silentWork;
-    const core::channel::Reply reply = m_logView->channel().send(request);
+    const core::channel::Reply reply =
+        m_logView->channel().send(watch::statRequest(requested, m_options->silentWork));
     if (reply.ok())
         loadStatReply(reply, requested);
     else
@@ -64,6 +60,10 @@ void TFMain::loadStatReply(const core::channel::Reply &reply, const QList<bool> 
     try {
         QSqlDatabase db = m_cache->database();
         loaded = watch::loadStatReply(db, reply.answerBytes, requested);
+    } catch (const watch::StatCacheFailure &failure) {
+        // The reply was read; this side could not keep it.
+        reportPollFailure(failure.message());
+        return;
     } catch (const platform::Failure &failure) {
         reportUnreadableReply(failure.message());
         return;
@@ -84,9 +84,13 @@ void TFMain::AStatReloadExecute()
 
 void TFMain::reportUnreadableReply(const QString &reason)
 {
+    reportPollFailure(u"Неопознаный ответ сервера!\n"_s + reason);
+}
+
+void TFMain::reportPollFailure(const QString &message)
+{
     if (m_options->silentWork)
         return;
-    const QString message = u"Неопознаный ответ сервера!\n"_s + reason;
     if (isShowing())
         platform::Messages::error(this, message, u"Журнал Интернет-соединений"_s);
     else

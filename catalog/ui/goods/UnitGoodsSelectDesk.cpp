@@ -38,7 +38,12 @@ QString deskPageAddress(const QString &shopAddress, qint64 goodsId, bool goodsPa
 
 void TFGoodsSelect::buildDeskParts(QVBoxLayout *body, QHBoxLayout *buttonRow)
 {
-    resize(980, 720);
+    // Wide enough for the desk's goods columns at their own widths: fitted
+    // into less, "Распродажа" and "Кол-во" lose letters of their titles.
+    resize(1240, 720);
+    if (QScreen *screen = this->screen())
+        resize(size().boundedTo(screen->availableGeometry().size()));
+    m_splitter->setSizes({250, 950});
     SplitterBottom = new QSplitter(Qt::Vertical, this);
     SplitterBottom->setObjectName(u"SplitterBottom"_s);
     SplitterBottom->setChildrenCollapsible(false);

@@ -23,8 +23,16 @@ ShellFrame::ShellFrame()
     m_logWindow = std::make_unique<TFLogWindow>(m_main.get());
 }
 
-// The members go in the reverse order of creation: the main window's children
-// kept here before the main window.
-ShellFrame::~ShellFrame() = default;
+// The main window's children kept here go before the main window; the main
+// window, with every page and window that holds the shop's connection, before
+// the data module, which closes the connection last.
+ShellFrame::~ShellFrame()
+{
+    m_logWindow.reset();
+    m_logView.reset();
+    m_connectParam.reset();
+    m_main.reset();
+    m_data.reset();
+}
 
 } // namespace core

@@ -27,7 +27,7 @@ public:
     TFMain &mainWindow() { return *m_main; }
 
 private:
-    // Declared in the order of creation; they go in the reverse order.
+    // Declared in the order of creation; the destructor says in which order they go.
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFConnectParam> m_connectParam;
     std::unique_ptr<TFLogView> m_logView;

@@ -144,11 +144,12 @@ void TFMain::FormClose()
     step([this] { saveLayouts(); });
     ShopOpen = false;
     // The pages read the shop's database: they let go before the shop closes.
+    // The connection's name goes with the data module, after the windows.
     step([this] {
         ReleaseSectionPages();
         Shop.database = QSqlDatabase();
         if (DMMain)
-            DMMain->closeShop();
+            DMMain->closeShopAtExit();
     });
 }
 

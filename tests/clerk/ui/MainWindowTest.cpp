@@ -4,17 +4,22 @@
 // check and a second desk on the same tables.
 #include "tests/clerk/ui/DeskFixture.h"
 #include "tests/clerk/ui/DeskTableRows.h"
+#include "tests/support/QtWarnings.h"
 
 #include "Version.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/UnitAbout.h"
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DesktopOpener.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +62,8 @@ TEST_F(DeskMainWindow, AFirstStartShowsEmptyListsTheDefaultAddressAndBareMoneyTi
     EXPECT_EQ(testsupport::child<core::DataGrid>(main.get(), "DBOrders")->gridModel()->rowCount(), 0);
     EXPECT_TRUE(QFileInfo(files.databaseFile).isFile());
     EXPECT_TRUE(QFileInfo(files.reportsFolder + u"/ArchiveOrderSys.html"_s).isFile()) << "templates copied";
+    EXPECT_FALSE(QDir(files.reportsFolder + u"/OrderList"_s).isEmpty());
+    EXPECT_EQ(QDir(files.reportsFolder).entryList({u"Agent*"_s}), QStringList{}) << "the watch agent's are not the desk's";
     EXPECT_FALSE(main->findChild<TFAbout *>()->isVisible()) << "the splash is gone";
     EXPECT_EQ(responder().messageTexts(), QStringList{});
     EXPECT_EQ(main->action(u"AReportSelectOrders"_s)->text(), u"Совокупный отчет заказов"_s);
@@ -176,6 +183,63 @@ TEST_F(DeskMainWindow, ClosingWithUnsentStatusesAsksAndCancelKeepsTheDeskRunning
     main->close();
     EXPECT_FALSE(main->isVisible());
     EXPECT_TRUE(standIn().requests().isEmpty()) << "No sends nothing";
+}
+
+// Fault: the layout was saved at the end and never read back at the start.
+TEST_F(DeskMainWindow, TheWindowOpensWhereItWasLeft)
+{
+    start();
+    main->showNormal();
+    main->setGeometry(40, 50, 900, 640);
+    main->close();
+    ASSERT_FALSE(main->isVisible());
+    main.reset();
+    start();
+    EXPECT_EQ(main->size(), QSize(900, 640));
+}
+
+// Fault: every exit said "removeDatabase: connection ... is still in use": the
+// tables' connection was closed while the orders panel and the kept windows
+// still held it.
+TEST_F(DeskMainWindow, TheDeskClosesItsTablesConnectionLast)
+{
+    start();
+    main->action(u"AClientCat"_s)->setEnabled(true);
+    responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    main->AClientCatExecute(); // a kept window on the tables
+    testsupport::QtWarnings warnings;
+    main->close();
+    main.reset();
+    EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
+}
+
+// Fault: "Выход" during the mirror closed the window while the reload went on
+// unseen; now the reload stops, rolls back, and then the window closes.
+TEST_F(DeskMainWindow, ClosingDuringTheMirrorStopsItAndLeavesTheTablesAsTheyWere)
+{
+    signInAsAnna();
+    ini().write(u"Options"_s, u"RecordPerSession"_s, u"1"_s);
+    seed(u"store"_s, {u"id"_s, u"name"_s}, {{u"4711"_s, u"Чай"_s}});
+    start();
+    responder().expectAnswer(platform::Answer::Yes);
+    main->action(u"AGetTables"_s)->trigger();
+    ASSERT_EQ(desktablerows::goodsIds(db()), QStringList{u"4711"_s});
+
+    seed(u"store"_s, {u"id"_s, u"name"_s}, {{u"4712"_s, u"Кофе"_s}, {u"4713"_s, u"Сахар"_s}, {u"4714"_s, u"Соль"_s}});
+    int parts = 0;
+    QObject::connect(&main->logView()->channel(), &core::channel::RequestChannel::logLine, main.get(),
+                     [&](const QString &line) {
+                         // "Выход" while the second part is on its way.
+                         if (line.contains(u"GET_TABLE_DATA"_s) && ++parts == 2)
+                             main->action(u"AClose"_s)->trigger();
+                     });
+    responder().expectAnswer(platform::Answer::Yes);
+    main->action(u"AReGetTables"_s)->trigger();
+    EXPECT_EQ(parts, 2) << "nothing asked after the stop";
+    EXPECT_EQ(desktablerows::goodsIds(db()), QStringList{u"4711"_s}) << "the reload rolled back";
+    EXPECT_TRUE(main->isVisible()) << "the window waits for the mirror to end";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->isVisible()) << "and closes then";
 }
 
 TEST_F(DeskMainWindow, TheTableCheckRunsInProcessAndTheDeskStartsAgainOnItsTables)

@@ -103,7 +103,9 @@ QByteArray StandIn::control(const char *method, const QByteArray &what, const QB
 {
     httplib::Client client(baseUrl().toStdString());
     client.enable_server_certificate_verification(false); // the stand-in's own certificate
-    client.set_read_timeout(30);
+    // Seeding the tables of a large shop (the benchmarks' 100,000 goods) takes
+    // the stand-in a while on a busy machine.
+    client.set_read_timeout(300);
     const std::string path = "/control/" + what.toStdString();
     httplib::Result result = std::string(method) == "GET"
                                  ? client.Get(path)

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Win1251.h"
 #include "tests/storefront/client/StandIn.h"
+#include "tests/support/QtWarnings.h"
 #include "watch/StatCache.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextBlock>
@@ -125,12 +127,18 @@ TEST_F(WatchPoll, AnUnreadableReplyEndsThePollLikeAFailureAndChangesNothing)
     ASSERT_EQ(cacheRows("ss_visitor_day"), 1);
     main->findChild<QAction *>(u"AVisitor"_s)->setEnabled(false);
 
-    const ScriptedReply bad[] = {
-        ScriptedReply::zipResult(kName32, R"(<R><VISITOR_DAY><r isday="2024-03-06"/><r isday="2024-03-06"/></VISITOR_DAY></R>)"),
-        ScriptedReply::zipResult(kName32, "<R><VISITOR_DAY>"),
-        ScriptedReply::brokenZipResult(kName32),
+    // The cache's refusal names the cache: the shop's database is not involved.
+    const struct
+    {
+        ScriptedReply reply;
+        QString messageStart;
+    } bad[] = {
+        {ScriptedReply::zipResult(kName32, R"(<R><VISITOR_DAY><r isday="2024-03-06"/><r isday="2024-03-06"/></VISITOR_DAY></R>)"),
+         u"Ошибка кэша статистики: UNIQUE constraint failed"_s},
+        {ScriptedReply::zipResult(kName32, "<R><VISITOR_DAY>"), u"Неопознаный ответ сервера!\n"_s},
+        {ScriptedReply::brokenZipResult(kName32), QString()}, // the channel's own words
     };
-    for (const ScriptedReply &reply : bad) {
+    for (const auto &[reply, messageStart] : bad) {
         responder().reset();
         s_standIn->queue(reply);
         main->TTimeStatTimer();
@@ -138,7 +146,9 @@ TEST_F(WatchPoll, AnUnreadableReplyEndsThePollLikeAFailureAndChangesNothing)
         EXPECT_TRUE(timer("TTimeStat")->isActive());
         EXPECT_EQ(cacheRows("ss_visitor_day"), 1);
         EXPECT_FALSE(report("AVisitor")->isEnabled());
-        EXPECT_EQ(responder().messages().size(), 1) << "reported like a failed request";
+        ASSERT_EQ(responder().messages().size(), 1) << "reported like a failed request";
+        EXPECT_TRUE(responder().messages()[0].text.startsWith(messageStart)) << responder().messages()[0].text.toStdString();
+        EXPECT_FALSE(responder().messages()[0].text.contains(u"базы данных магазина"_s));
     }
 
     // The log poll: no VISITS, and a document that is not XML, leave LogFrom where it was.
@@ -312,6 +322,40 @@ TEST_F(WatchPoll, PollsWaitForEachOtherAndForAShopChange)
     EXPECT_EQ(s_standIn->requests().size(), 2) << "and the statistics poll ran";
 }
 
+// "Закрыть" while the visitor log's rows are being shown stops them as
+// "Прервать" does; the program ends at the next tick, and the statistics
+// cache's connection is closed after every window that reads it.
+TEST_F(WatchPoll, ClosingDuringTheLogStopsItsRowsAndEndsInOrder)
+{
+    startWatching();
+    QByteArray rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += visitRow("10:00:00", QByteArray::number(i).constData(), "1.1.1.1", "index");
+    s_standIn->queue(ScriptedReply::zipResult(kName32, "<R><VISITS DiffSeconds=\"-6\">" + rows + "</VISITS></R>"));
+    QTimer::singleShot(0, main.get(), [this] {
+        QTimer *poll = new QTimer(main.get());
+        QObject::connect(poll, &QTimer::timeout, main.get(), [this, poll] {
+            if (tree()->topLevelItemCount() > 0) {
+                main->ACloseExecute();
+                poll->deleteLater();
+            }
+        });
+        poll->start(1);
+    });
+    main->TTimeLogTimer();
+    const int shown = main->visitors().counter() - 1;
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 10000) << "the rows stopped";
+    EXPECT_TRUE(main->ClosePending);
+
+    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    const testsupport::QtWarnings warnings;
+    main->TMainTimerTimer();
+    EXPECT_EQ(ended.count(), 1);
+    main.reset();
+    EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
+}
+
 TEST_F(WatchPoll, BreakKeepsTheRowsShownAndTheNextPollStartsAtTheEnd)
 {
     startWatching();
@@ -342,6 +386,9 @@ TEST_F(WatchPoll, BreakKeepsTheRowsShownAndTheNextPollStartsAtTheEnd)
     s_standIn->queue(ScriptedReply::zipResult(kName32, "<R><VISITS DiffSeconds=\"-6\"/></R>"));
     main->TTimeLogTimer();
     EXPECT_EQ(*s_standIn->requests().last().someData, QByteArray("2024-03-05 09:59:55I2024-03-05 10:00:25"));
+    // Fault: the zipped moments went with an empty Content-Type.
+    ASSERT_NE(s_standIn->requests().last().part("string_file"), nullptr);
+    EXPECT_EQ(s_standIn->requests().last().part("string_file")->contentType, QByteArray("application/msword"));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
-// What Vendwatch does with the machine itself: one instance per user, and
-// sounds that are silence where there is no audio device.
+// What Vendwatch does with the machine itself: one instance per user,
+// sounds that are silence where there is no audio device, and balloon texts
+// that the desktop's notifier cannot read as markup.
 #include "platform/SingleInstance.h"
 #include "platform/ui/SoundService.h"
+#include "platform/ui/TrayService.h"
+#include "watch/Notification.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -50,6 +53,44 @@ TEST(WatchSound, RealServiceWithoutAnAudioDeviceIsSilentAndShowsNothing)
     sound.stop();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
     EXPECT_TRUE(testsupport::responder().modals().isEmpty());
+}
+
+struct BalloonBodyRow
+{
+    const char *label;
+    QString text; // what the visitor's row or the failure said
+    QString body; // what the notifier is given
+};
+
+void PrintTo(const BalloonBodyRow &row, std::ostream *os)
+{
+    *os << row.label;
+}
+
+class BalloonBody : public ::testing::TestWithParam<BalloonBodyRow>
+{};
+
+const QString k69 = QString(69, u'ж');
+
+// Fault: a referrer holding a link or a picture of a local file reached a
+// notifier that reads markup. The text is cut in characters first and escaped
+// after, so an escape is never cut and a character never split.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BalloonBody,
+    ::testing::Values(
+        BalloonBodyRow{"link_shown_as_typed", u"Посетитель > <a href=\"http://x.ru/\">Чай & кофе</a>"_s,
+                       u"Посетитель &gt; &lt;a href=&quot;http://x.ru/&quot;&gt;Чай &amp; кофе&lt;/a&gt;"_s},
+        BalloonBodyRow{"picture_cut_after_its_first_character", k69 + u"<img src=\"file:///etc/passwd\">"_s,
+                       k69 + u"&lt;..."_s},
+        BalloonBodyRow{"ampersand_at_the_limit_kept_whole", k69 + u"&amp; more"_s, k69 + u"&amp;..."_s},
+        BalloonBodyRow{"surrogate_pair_at_the_limit_kept_whole", k69 + u"\U0001F600x"_s, k69 + u"\U0001F600..."_s},
+        BalloonBodyRow{"letter_and_accent_count_as_one", QString(71, u'и').replace(u"и"_s, u"\u0438\u0306"_s),
+                       QString(70, u'и').replace(u"и"_s, u"\u0438\u0306"_s) + u"..."_s}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_P(BalloonBody, CutInCharactersThenEscapedForTheNotifier)
+{
+    EXPECT_EQ(platform::notifierBody(watch::balloonText(GetParam().text)), GetParam().body);
 }
 
 } // namespace

@@ -23,13 +23,18 @@ qint64 chartMoment(const QDate &date)
     return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch();
 }
 
+// The drawing size: a picture too small to read gets the default.
+QSize chartSize(QSize size)
+{
+    return size.width() < 120 || size.height() < 80 ? QSize(640, 260) : size;
+}
+
 } // namespace
 
-QImage renderChart(const reports::ChartSeries &book, QSize size)
+std::unique_ptr<QChart> makeChart(const reports::ChartSeries &book, QSize size)
 {
-    if (size.width() < 120 || size.height() < 80)
-        size = QSize(640, 260);
-    auto *chart = new QChart;
+    size = chartSize(size);
+    auto chart = std::make_unique<QChart>();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
@@ -47,7 +52,8 @@ QImage renderChart(const reports::ChartSeries &book, QSize size)
     reports::Period period = reports::Period::Day;
     for (const reports::ChartSeries::Series &entry : book.series()) {
         auto *line = new QLineSeries;
-        line->setName(entry.curve.title);
+        // The legend reads a series name as rich text.
+        line->setName(entry.curve.title.toHtmlEscaped());
         line->setPointsVisible(entry.curve.x.size() < 60);
         for (qsizetype i = 0; i < entry.curve.x.size(); ++i)
             line->append(double(chartMoment(entry.curve.x.at(i))), entry.curve.y.at(i));
@@ -83,10 +89,15 @@ QImage renderChart(const reports::ChartSeries &book, QSize size)
     xAxis->setTickCount(int(std::clamp<qint64>(std::min<qint64>(steps + 1, size.width() / 110), 2, 10)));
     yAxis->setRange(0, std::max(top * 1.1, 1.0));
     yAxis->applyNiceNumbers();
-
-    QGraphicsScene scene;
-    scene.addItem(chart); // the scene owns the chart from here
     chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    return chart;
+}
+
+QImage renderChart(const reports::ChartSeries &book, QSize size)
+{
+    size = chartSize(size);
+    QGraphicsScene scene;
+    scene.addItem(makeChart(book, size).release()); // the scene owns the chart from here
     constexpr int kScale = 2;
     QImage image(size * kScale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);

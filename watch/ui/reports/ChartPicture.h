@@ -8,11 +8,20 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
+
+class QChart;
+
 namespace watch::reports {
 class ChartSeries;
 }
 
 namespace watch {
+
+// The chart itself, laid out for `size`; the caller places it in a scene.
+// Curve titles come from the storefront (section, goods, domain and phrase
+// names): the legend shows them as plain text, whatever they hold.
+std::unique_ptr<QChart> makeChart(const reports::ChartSeries &chart, QSize size);
 
 // The chart at `size` (the image's size in the page; drawn at twice the
 // pixels, so print and PDF stay sharp).
