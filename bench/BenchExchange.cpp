@@ -4,8 +4,8 @@
 // (every goods, a million characteristic values) with source pictures, and the
 // KX6 export of the whole catalogue, each with the orphan cleanup it runs
 // first. Each is compared with the raw cost of the same work in the same run:
-// an SQLite scan of the same rows, serialising and encoding the same document,
-// and copying the same files.
+// the same rows read by statements of its own and written by hand as a
+// document encoded the same way, and the same files copied.
 //
 //   bench_exchange [--scale F] [--shop DIR]
 //
@@ -17,19 +17,19 @@
 #include "bench/BenchHelpers.h"
 #include "bench/BenchKx5Import.h"
 #include "bench/DescriptionSeed.h"
-#include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
+#include "bench/exchange/BenchPadded.h"
 #include "bench/exchange/BenchTsv.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "exchange/kx5/ExportOutput.h"
 #include "exchange/kx5/Kx5Export.h"
-#include "exchange/kx5/Kx5Writer.h"
 #include "exchange/kx6/Kx6Export.h"
-#include "exchange/kx6/Kx6Writer.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "platform/Win1251.h"
+#include "core/sql/RawStatement.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,6 +37,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
@@ -101,30 +102,6 @@ void addPictures(const QSqlDatabase &db, const QString &shopDir, const QString &
     transaction.commit();
 }
 
-// The raw reading: the same rows of the same tables, every column read.
-void rawScan(const QString &shopDir, const std::string &goodsFilter)
-{
-    bench::RawSqlite raw(core::db::shopDatabaseFile(shopDir));
-    const std::string statements[] = {
-        "SELECT * FROM info ORDER BY absindex",
-        "SELECT info_id, id, name FROM info_value ORDER BY info_id, pos",
-        "SELECT * FROM topic",
-        "SELECT * FROM icons",
-        "SELECT * FROM store WHERE id " + goodsFilter + " ORDER BY id",
-        "SELECT * FROM store_info WHERE store_id " + goodsFilter + " ORDER BY store_id, info_id, value_id",
-        "SELECT * FROM topic_store WHERE store_id " + goodsFilter + " ORDER BY store_id, topic_id",
-        "SELECT * FROM store_comp WHERE base_store_id " + goodsFilter + " ORDER BY base_store_id, pos",
-        "SELECT * FROM store_apendix WHERE id " + goodsFilter + " ORDER BY id",
-        "SELECT * FROM currency ORDER BY pos",
-        "SELECT * FROM provider ORDER BY pos",
-    };
-    for (const std::string &sql : statements) {
-        bench::RawSqlite::Statement scan(raw, sql);
-        while (scan.step())
-            scan.touchRow();
-    }
-}
-
 void rawCopies(const QList<exchange::FileCopy> &copies, const QString &target)
 {
     QDir().mkpath(target);
@@ -133,6 +110,95 @@ void rawCopies(const QList<exchange::FileCopy> &copies, const QString &target)
         if (!QFile::copy(copy.source, target + u"/%1.jpg"_s.arg(++n)))
             throw platform::Failure(u"cannot copy "_s + copy.source);
     }
+}
+
+void appendEscaped(QByteArray &xml, const char *text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '&': xml += "&amp;"; break;
+        case '<': xml += "&lt;"; break;
+        case '>': xml += "&gt;"; break;
+        case '"': xml += "&quot;"; break;
+        case '\r': xml += "&#13;"; break;
+        case '\n': xml += "&#10;"; break;
+        case '\t': xml += "&#9;"; break;
+        default: xml += c;
+        }
+    }
+}
+
+// An export's document written by hand over its own statements: every row
+// of each statement becomes an element whose attributes are its columns, and
+// the document is encoded in Windows-1251 and written, as the program's own
+// file is.
+void handWrittenDocument(const QSqlDatabase &db, const QList<std::pair<QByteArray, QString>> &statements,
+                         const QString &file)
+{
+    sqlite3 *h = core::db::sqliteHandle(db);
+    QByteArray xml = "<KX5 version=\"2.1\"><GoodsList>";
+    for (const auto &[tag, sql] : statements) {
+        core::db::RawStatement rows(h, sql);
+        const int columns = sqlite3_column_count(rows.get());
+        while (rows.next()) {
+            xml += '<';
+            xml += tag;
+            for (int c = 0; c < columns; ++c) {
+                xml += ' ';
+                xml += sqlite3_column_name(rows.get(), c);
+                xml += "=\"";
+                appendEscaped(xml, reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), c)),
+                              sqlite3_column_bytes(rows.get(), c));
+                xml += '"';
+            }
+            xml += "/>";
+        }
+    }
+    xml += "</GoodsList></KX5>";
+    writeBytes(file, platform::Win1251::encode(QString::fromUtf8(xml)));
+}
+
+// The statements of the hand-written references: the rows each export reads.
+QList<std::pair<QByteArray, QString>> kx5Statements(const QString &goodsFilter)
+{
+    return {
+        {"Info", u"SELECT id, tindex, name, descr, in_main, in_preview, in_family, isfolder FROM info ORDER BY absindex"_s},
+        {"Value", u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s},
+        {"Topic", u"SELECT * FROM topic ORDER BY absindex"_s},
+        {"Icon", u"SELECT * FROM icons"_s},
+        {"Goods", u"SELECT * FROM store WHERE id "_s + goodsFilter + u" ORDER BY id"_s},
+        {"Trait", u"SELECT store_id, info_id, value_id FROM store_info WHERE store_id "_s + goodsFilter +
+                      u" ORDER BY store_id, info_id, value_id"_s},
+        {"Place", u"SELECT store_id, topic_id, pos FROM topic_store WHERE store_id "_s + goodsFilter +
+                      u" ORDER BY store_id, topic_id"_s},
+        {"Set", u"SELECT base_store_id, inc_store_id, how FROM store_comp WHERE base_store_id "_s + goodsFilter +
+                    u" ORDER BY base_store_id, pos"_s},
+        {"Appendix", u"SELECT id, xml_data FROM store_apendix WHERE id "_s + goodsFilter + u" ORDER BY id"_s},
+        {"Currency", u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s},
+        {"Provider", u"SELECT id, name, manager, email, phone FROM provider ORDER BY pos"_s},
+    };
+}
+
+QList<std::pair<QByteArray, QString>> kx6Statements(const QString &goodsFilter)
+{
+    return {
+        {"Info", u"SELECT id, tindex, name, descr, in_main, in_preview, isfolder FROM info ORDER BY absindex"_s},
+        {"Value", u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s},
+        {"Topic", u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, link_title, seo_psu, in_xml "
+                  u"FROM topic ORDER BY absindex"_s},
+        {"Goods", u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
+                  u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
+                  u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml FROM store WHERE id "_s +
+                      goodsFilter + u" ORDER BY id"_s},
+        {"Trait", u"SELECT store_id, info_id, value_id FROM store_info WHERE store_id "_s + goodsFilter +
+                      u" ORDER BY store_id, info_id, value_id"_s},
+        {"Place", u"SELECT store_id, topic_id, pos FROM topic_store WHERE store_id "_s + goodsFilter +
+                      u" ORDER BY store_id, topic_id"_s},
+        {"Appendix", u"SELECT id, xml_data FROM store_apendix WHERE id "_s + goodsFilter + u" ORDER BY id"_s},
+        {"Currency", u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s},
+        {"Provider", u"SELECT id, name FROM provider ORDER BY pos"_s},
+    };
 }
 
 int run(const QString &workDir, const QString &givenShop, double scale)
@@ -185,8 +251,10 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         ours = measure([&] { exchange::kx5::exportBranch(request, {}); });
     });
     Cost raw;
+    const QString inTopSql = QString::fromStdString(inTop);
     withShop([&](const QSqlDatabase &db) {
-        // The same document and the same copies, built outside the timing.
+        // The list of files to copy is the export's own, taken outside the
+        // timing; the document is written by hand over its own statements.
         exchange::kx5::BranchExport request{.db = db,
                                             .shopFolder = shop,
                                             .topicId = topSection,
@@ -197,14 +265,12 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         const exchange::kx5::BuiltExport built = exchange::kx5::buildBranchExport(request);
         goods = built.file.goods.size();
         const Cost write =
-            measure([&] { writeBytes(workDir + u"/raw-kx5.xml"_s, exchange::kx5::writeKx5(built.file)); });
+            measure([&] { handWrittenDocument(db, kx5Statements(inTopSql), workDir + u"/raw-kx5.xml"_s); });
         const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx5-files"_s); });
-        std::printf("  KX5: %lld copies; writing %.2f s, copying %.2f s\n",
+        std::printf("  KX5: %lld copies; reading and writing by hand %.2f s, copying %.2f s\n",
                     static_cast<long long>(built.copies.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
-    const Cost scan = measure([&] { rawScan(shop, inTop); });
-    raw = {raw.wall + scan.wall, raw.cpu + scan.cpu};
     report("KX5 export of the top section", goods, ours, raw);
     bench::benchKx5Import(workDir, workDir + u"/kx5/goods.xml"_s);
 
@@ -227,16 +293,15 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         const exchange::kx6::BuiltExport built = exchange::kx6::buildCatalogueExport(request);
         goods = built.file.goods.size();
         const Cost write =
-            measure([&] { writeBytes(workDir + u"/raw-kx6.xml"_s, exchange::kx6::writeKx6(built.file)); });
+            measure([&] { handWrittenDocument(db, kx6Statements(inTopSql), workDir + u"/raw-kx6.xml"_s); });
         const Cost copy = measure([&] { rawCopies(built.copies, workDir + u"/raw-kx6-files"_s); });
-        std::printf("  KX6: %lld copies; writing %.2f s, copying %.2f s\n",
+        std::printf("  KX6: %lld copies; reading and writing by hand %.2f s, copying %.2f s\n",
                     static_cast<long long>(built.copies.size()), write.wall, copy.wall);
         raw = {write.wall + copy.wall, write.cpu + copy.cpu};
     });
-    const Cost scan6 = measure([&] { rawScan(shop, inTop); });
-    raw = {raw.wall + scan6.wall, raw.cpu + scan6.cpu};
     report("KX6 export of the catalogue", goods, ours, raw);
     bench::benchTsv(workDir, shop);
+    bench::benchPaddedMemory(workDir, workDir + u"/kx5/goods.xml"_s, workDir + u"/tsv-update.txt"_s);
     return 0;
 }
 
@@ -244,6 +309,10 @@ int run(const QString &workDir, const QString &givenShop, double scale)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) {
+        QCoreApplication child(argc, argv);
+        return bench::peakOfReading(child.arguments().mid(2));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const auto options = bench::parseScaleAndShop(app.arguments(), "bench_exchange");

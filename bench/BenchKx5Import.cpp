@@ -1,9 +1,10 @@
 // The KX5 import of the whole-catalogue file the export benchmark wrote, into
 // a new shop whose characteristics, sections, currencies and suppliers came by
 // drag copy. Timed: reading, checking and building the trees of the file
-// (against the bare pugixml parse of its bytes), and the run (against that
-// parse plus bare prepared inserts of the same rows in one transaction, and
-// copies of the same files), the data check the run starts with printed apart.
+// (against the bare pugixml parse of its bytes), and reading with the run
+// (against that parse plus bare prepared inserts of the same rows in one
+// transaction, and copies of the same files), the data check the run starts
+// with printed apart.
 #include "bench/BenchKx5Import.h"
 
 #include "bench/BareInsert.h"
@@ -143,7 +144,7 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
         const Cost run = measure([&] {
             const catalog::GoodsImportAid from = catalog::goodsImportAid({.folder = shop, .database = db});
             const kx5::CatalogAid aid{from.codeTaken,     from.addCode,       from.renderPage,
-                                      from.writePagePart, from.placePagePart, from.dropPagePart};
+                                      from.writePagePart, from.pagePath};
             result = kx5::runKx5Import({db, &file, links, pictures}, aid, {[](const QString &) { return true; }, {}});
         });
 
@@ -172,7 +173,9 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
         std::printf("  run: %d goods, %d values, %lld files; raw parse %.2f s, inserts %.2f s, copies %.2f s\n",
                     result.goods, result.values, static_cast<long long>(QDir(files).count() - filesBefore),
                     parse.wall, inserts.wall, copies.wall);
-        line("KX5 import: the run", result.goods, run, plus(plus(parse, inserts), copies), 3);
+        // The run includes reading the file into the model, as the raw side
+        // includes its parse.
+        line("KX5 import: reading and the run", result.goods, plus(read, run), plus(plus(parse, inserts), copies), 3);
     }
     core::db::closeShopDatabase(connection);
 }

@@ -208,6 +208,18 @@ pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int 
     return loadUtf8(forced == Encoding::Windows1251 ? Win1251::decodeToUtf8(bytes) : checkedUtf8(bytes), options);
 }
 
+pugi::xml_document parseInPlace(QByteArray &utf8, unsigned int options)
+{
+    if (options & pugi::parse_escapes)
+        checkCharacterReferences(utf8);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace(utf8.data(), size_t(utf8.size()), options, pugi::encoding_utf8);
+    if (!result)
+        throwParseFailure(result);
+    return doc;
+}
+
 QByteArray toBytes(const pugi::xml_node &node, Encoding encoding)
 {
     ByteWriter writer;

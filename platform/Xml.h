@@ -41,6 +41,11 @@ pugi::xml_document parse(const QByteArray &bytes, unsigned int options = pugi::p
 // before calling. Failures as above.
 pugi::xml_document parse(const QByteArray &bytes, Encoding forced, unsigned int options = pugi::parse_default);
 
+// Parses UTF-8 text where it lies, for large files: the document's tree points
+// into `utf8`, which must outlive it and is changed by the parse; no copy of the
+// text is made. Failures as above.
+pugi::xml_document parseInPlace(QByteArray &utf8, unsigned int options = pugi::parse_default);
+
 // Writes the node (a whole document, or one element with its subtree) raw: no
 // declaration, no indentation, no line breaks. For Windows1251 the UTF-8 text is
 // converted after it has been written, which is safe because every "&" in it is

@@ -4,8 +4,9 @@
 // the sections new); and the export of every placement with one
 // characteristic column. Each is compared with its raw cost in the same
 // process: reading and splitting the same file plus bare prepared updates or
-// inserts of the same rows in one transaction, and an SQLite scan of the same
-// join plus encoding the same text.
+// inserts of the same rows in one transaction (the goods found by their codes
+// in the timing), and an SQLite scan of the same join plus encoding the same
+// text.
 
 #include "bench/exchange/BenchTsv.h"
 
@@ -123,7 +124,7 @@ void benchTsv(const QString &workDir, const QString &shop)
     Cost ours, raw;
     onCopy(shop, workDir + u"/tsv-a"_s, [&](const QSqlDatabase &db) {
         ours = measure([&] {
-            const exchange::TabText text = exchange::readTabTextFile(updateFile);
+            const exchange::TabLinesReading text = exchange::readTabLinesFile(updateFile);
             tsv::runTsvImport({.db = db, .shopFolder = workDir + u"/tsv-a"_s, .lines = text.lines, .settings = update});
         });
     });
@@ -137,22 +138,29 @@ void benchTsv(const QString &workDir, const QString &shop)
         raw = measure([&] {
             const exchange::TabText text = exchange::readTabTextFile(updateFile);
             core::db::Transaction transaction(db);
+            // The goods are found by their codes, read in the timing as the
+            // import reads them.
+            QHash<QString, qint64> goodsIds;
+            RawStatement codes(h, u"SELECT id, code FROM store WHERE code <> ''"_s);
+            while (codes.next())
+                goodsIds.insert(rawText(codes.get(), 1), sqlite3_column_int64(codes.get(), 0));
             RawStatement store(h, u"UPDATE store SET price = ?, price_curr_id = 3, how = ?, status = ? WHERE id = ?"_s);
             RawStatement value(h, u"UPDATE store_info SET value_id = ? WHERE store_id = ? AND info_id = ? AND rowid = "
                                   u"(SELECT rowid FROM store_info WHERE store_id = ? AND info_id = ? LIMIT 1)"_s);
             for (qint64 n = 0; n < text.lines.size(); ++n) {
                 const QList<QStringView> cells = exchange::splitTabCells(text.lines[n]);
+                const qint64 id = goodsIds.value(cells[0].toString());
                 store.reset();
                 store.bindReal(1, cells[1].left(cells[1].indexOf(u',')).toDouble() + 0.5);
                 store.bindInteger(2, cells[2].toLongLong());
                 store.bindInteger(3, n % 4);
-                store.bindInteger(4, goods[n].id);
+                store.bindInteger(4, id);
                 store.next();
                 value.reset();
                 value.bindInteger(1, valueIds.value(cells[4].toString()));
-                value.bindInteger(2, goods[n].id);
+                value.bindInteger(2, id);
                 value.bindInteger(3, info);
-                value.bindInteger(4, goods[n].id);
+                value.bindInteger(4, id);
                 value.bindInteger(5, info);
                 value.next();
             }
@@ -178,7 +186,7 @@ void benchTsv(const QString &workDir, const QString &shop)
     add.divChar = u"\\"_s;
     onCopy(shop, workDir + u"/tsv-c"_s, [&](const QSqlDatabase &db) {
         ours = measure([&] {
-            const exchange::TabText text = exchange::readTabTextFile(addFile);
+            const exchange::TabLinesReading text = exchange::readTabLinesFile(addFile);
             const tsv::TsvImportResult r = tsv::runTsvImport(
                 {.db = db, .shopFolder = workDir + u"/tsv-c"_s, .lines = text.lines, .settings = add});
             std::printf("  TXT import: %d goods and %d sections made\n", r.addedGoods, r.addedSections);

@@ -247,6 +247,7 @@ GoodsImportAid goodsImportAid(const core::OpenShop &shop)
     aid.dropPagePart = [folder](qint64 goodsId) {
         descriptions::dropPagePart(descriptions::pagePath(folder, goodsId));
     };
+    aid.pagePath = [folder](qint64 goodsId) { return descriptions::pagePath(folder, goodsId); };
     return aid;
 }
 

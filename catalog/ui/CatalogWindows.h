@@ -247,6 +247,8 @@ struct GoodsImportAid
     std::function<void(qint64 goodsId, const QString &page)> writePagePart;
     std::function<void(qint64 goodsId)> placePagePart;
     std::function<void(qint64 goodsId)> dropPagePart;
+    // Where the goods' page lies (its part is this path and ".part").
+    std::function<QString(qint64 goodsId)> pagePath;
 };
 GoodsImportAid goodsImportAid(const core::OpenShop &shop);
 

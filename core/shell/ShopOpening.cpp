@@ -3,6 +3,7 @@
 #include "core/base/OperationLog.h"
 #include "core/base/ProgramIni.h"
 #include "core/maintenance/KillLeftovers.h"
+#include "core/maintenance/StagedFiles.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/maintenance/TableCheck.h"
 #include "core/maintenance/Upgrade532.h"
@@ -133,6 +134,11 @@ ShopOpeningOutcome ShopOpening::run(OpenShop &shop)
         m_user.progress(u"Проверка наличия таблиц магазина..."_s);
         QSqlDatabase db = m_data.Database();
         db::createMissingTables(db);
+        // What a killed run staged is put in place when its commit came, and
+        // removed otherwise; then the rest a kill left half-written goes,
+        // before anything can publish it.
+        maintenance::finishStagedRuns(shop.folder, db);
+        maintenance::removeKillLeftovers(shop.folder);
         m_data.openStartupTables();
         WriteShopIni(shop.folder, kSystem, u"Login"_s, kStatus);
     } catch (const platform::Failure &failure) {
@@ -152,8 +158,6 @@ bool ShopOpening::choose(OpenShop &shop)
     // A restore cut short between its two renames leaves the shop's folder
     // beside it; it is put back before anything looks for the shop.
     maintenance::recoverInterruptedRestore(shop.folder);
-    // What a killed run left half-written goes before anything can publish it.
-    maintenance::removeKillLeftovers(shop.folder);
 
     // The very first start (no shop opened before, no shop kept) opens the
     // sample shop at once: a newcomer sees a working shop, not an empty list.

@@ -124,4 +124,31 @@ PriceWithCurrencyId PriceCurrNormal(QStringView text, const CurrencyNames &curre
     return {price.value, currencies.idOf(price.currency)};
 }
 
+CountCell ParseCount(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    const bool negative = i < text.size() && text[i] == u'-';
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    if (i == text.size())
+        return {};
+    qint64 value = 0;
+    bool beyond = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return {};
+        // Past the largest count the digits still have to be digits.
+        if (!beyond) {
+            value = value * 10 + (c - u'0');
+            beyond = value > kLargestCount;
+        }
+    }
+    if (beyond || (negative && value != 0))
+        return {0, true};
+    return {value, false};
+}
+
 } // namespace exchange

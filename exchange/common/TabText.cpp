@@ -78,4 +78,84 @@ TabText readTabTextFile(const QString &path)
     return decodeTabText(bytes);
 }
 
+void TabLines::append(QStringView piece)
+{
+    qsizetype i = 0;
+    if (m_pendingCr && !piece.isEmpty() && piece[0] == u'\n')
+        i = 1; // the LF of a CR LF split between two pieces
+    m_pendingCr = false;
+    const qsizetype size = piece.size();
+    while (i < size) {
+        qsizetype stop = i;
+        while (stop < size && piece[stop] != u'\r' && piece[stop] != u'\n')
+            ++stop;
+        m_text.append(piece.mid(i, stop - i));
+        if (stop == size)
+            break;
+        m_text.append(u'\n');
+        ++m_count;
+        if (piece[stop] == u'\r') {
+            if (stop + 1 < size && piece[stop + 1] == u'\n')
+                ++stop;
+            else if (stop + 1 == size)
+                m_pendingCr = true;
+        }
+        i = stop + 1;
+    }
+}
+
+void TabLines::finish()
+{
+    // A line after the last break; a break at the very end adds none.
+    if (!m_text.isEmpty() && !m_text.endsWith(u'\n'))
+        ++m_count;
+    m_pendingCr = false;
+}
+
+QStringList TabLines::firstLines(qsizetype count) const
+{
+    QStringList lines;
+    forEach(1, [&](qsizetype number, QStringView line) {
+        lines.append(line.toString());
+        return number < count;
+    });
+    return lines;
+}
+
+TabLines TabLines::fromText(QStringView text)
+{
+    TabLines lines;
+    lines.m_text.reserve(text.size());
+    lines.append(text);
+    lines.finish();
+    return lines;
+}
+
+TabLinesReading readTabLinesFile(const QString &path)
+{
+    TabLinesReading result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {.error = file.errorString()};
+    if (file.size() > kTabTextMaxBytes)
+        return {.error = QStringLiteral("Файл больше %1 МБ.").arg(kTabTextMaxBytes / (1024 * 1024))};
+    // One byte is one character: the text never needs more than this.
+    result.lines.m_text.reserve(file.size());
+    constexpr qint64 kPiece = 1 << 20;
+    bool first = true;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(kPiece);
+        if (file.error() != QFileDevice::NoError)
+            return {.error = file.errorString()};
+        // A byte-order mark can only start the file; NUL bytes are refused anywhere.
+        const QString refused = first ? refusedText(piece) : (piece.contains('\0') ? refusedText(QByteArray(1, '\0')) : QString());
+        if (!refused.isEmpty())
+            return {.error = refused};
+        first = false;
+        result.lines.append(platform::Win1251::decode(piece));
+    }
+    result.lines.finish();
+    return result;
+}
+
 } // namespace exchange

@@ -40,6 +40,63 @@ TabText decodeTabText(const QByteArray &bytes);
 // or that is larger than kTabTextMaxBytes, is refused with the reason.
 TabText readTabTextFile(const QString &path);
 
+struct TabLinesReading;
+
+// A file's lines held compactly, for files that may be large: the decoded text
+// once, each line break made one LF, and no string per line; a line is a view
+// into the text while the value lives. The text takes two bytes a character
+// (reserved once from the file's size, so it never grows by copying), which
+// with the reading buffer keeps the memory of a file of any shape (blank lines,
+// short lines) within about twice its size.
+class TabLines
+{
+public:
+    // The lines as numbered in the file, from 1 (an empty line counts).
+    qsizetype count() const { return m_count; }
+
+    // Calls `visit(number, line)` for each line from number `first` on, in
+    // file order, until it returns false.
+    template <typename Visit>
+    void forEach(qsizetype first, Visit &&visit) const
+    {
+        const QStringView text(m_text);
+        qsizetype start = 0;
+        for (qsizetype number = 1; number <= m_count; ++number) {
+            qsizetype end = text.indexOf(u'\n', start);
+            if (end < 0)
+                end = text.size();
+            if (number >= first && !visit(number, text.mid(start, end - start)))
+                return;
+            start = end + 1;
+        }
+    }
+
+    // The first `count` lines as strings (a preview).
+    QStringList firstLines(qsizetype count) const;
+
+    // Builds the lines from decoded text, by the rules of TabText.
+    static TabLines fromText(QStringView text);
+
+private:
+    friend TabLinesReading readTabLinesFile(const QString &path);
+    QString m_text;
+    qsizetype m_count = 0;
+    bool m_pendingCr = false; // while reading: a CR ended the last piece
+    void append(QStringView piece);
+    void finish();
+};
+
+struct TabLinesReading
+{
+    TabLines lines;
+    QString error; // as TabText::error
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the file piece by piece into TabLines, refusing what decodeTabText
+// refuses and files above kTabTextMaxBytes.
+TabLinesReading readTabLinesFile(const QString &path);
+
 // The lines of already decoded text, by the same rules.
 QStringList splitTabLines(QStringView text);
 

@@ -18,18 +18,15 @@ struct FileCopy
     friend bool operator==(const FileCopy &, const FileCopy &) = default;
 };
 
-// Replaces `target` with a copy of `source`. Throws platform::Failure with the
-// system's reason.
-void copyReplacing(const QString &source, const QString &target);
-
 // Makes the folder with any missing folders above it. Throws platform::Failure.
 void makeFolder(const QString &path);
 
-// Copies every file in order, then writes the exchange file through a
-// temporary file in its folder that replaces the file only once it is whole,
-// so a failed export never leaves a truncated file under the chosen name (the
-// pictures copied before a failure stay). `progress` gets the files copied.
-// Throws platform::Failure.
+// Copies every file in order into a staging folder beside the exchange file
+// and writes the file into a temporary file in its folder; only when all of it
+// is written do the copies replace the files at their targets and the file
+// its earlier version. A failed export (a full disk, an unreadable picture)
+// leaves the earlier export whole. `progress` gets the files copied. Throws
+// platform::Failure.
 void writeExport(const QString &file, const QByteArray &bytes, const QList<FileCopy> &copies,
                  const std::function<void(qint64 done, qint64 total)> &progress = {});
 

@@ -111,7 +111,7 @@ void copyDraggedBranch(LinkPage &page, int rightIndex, int leftTarget, const Kx5
     const QHash<qint64, const Topic *> topics = info ? QHash<qint64, const Topic *>() : byId(file.topics);
     LinkNodes copies;
     profiles::LinkList newLinks;
-    PendingFiles pending;
+    PendingFiles pending(pictures.shopFolder);
     {
         core::db::Transaction transaction(db);
         IconImporter icons(db, pictures, pending);
@@ -138,9 +138,10 @@ void copyDraggedBranch(LinkPage &page, int rightIndex, int leftTarget, const Kx5
         for (int i = 0; i < copies.size(); ++i)
             shown.insert(position + i, copies.at(i));
         writePositions(db, info ? u"info"_s : u"topic"_s, shown);
+        pending.markCommitted(db);
         transaction.commit();
     }
-    pending.place();
+    pending.place(db);
     page.insertLeft(position, copies);
     for (const profiles::LinkLine &line : std::as_const(newLinks))
         page.addLine(line.incomingId, line.existingId);

@@ -3,6 +3,7 @@
 #include "core/shopdb/Counters.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/Transaction.h"
+#include "exchange/TextLimits.h"
 #include "exchange/kx5/Kx5Values.h"
 #include "exchange/kx5/Kx5Writer.h"
 #include "platform/Failure.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -69,19 +72,13 @@ class ImportRun
 public:
     ImportRun(const Kx5ImportRequest &request, const CatalogAid &aid, const Kx5ImportHooks &hooks)
         : r(request), m_aid(aid), m_hooks(hooks), m_handle(core::db::sqliteHandle(request.db)),
-          m_counters(m_handle), m_icons(request.db, request.pictures, m_pending),
+          m_counters(m_handle), m_pending(request.pictures.shopFolder), m_icons(request.db, request.pictures, m_pending),
           m_files(QDir(request.pictures.shopFolder).filePath(u"Files"_s))
     {
         m_infoLinks = linkMap(r.links.info);
         m_topicLinks = linkMap(r.links.topic);
         m_currencyLinks = linkMap(r.links.currency);
         m_providerLinks = linkMap(r.links.provider);
-    }
-
-    ~ImportRun()
-    {
-        for (const qint64 id : std::as_const(m_pages))
-            m_aid.dropPagePart(id);
     }
 
     Kx5ImportResult run()
@@ -97,16 +94,34 @@ public:
         placeGoods();
         makeKits();
         m_counters.store();
+        m_pending.markCommitted(r.db);
         transaction.commit();
         // The database holds the run now: its files take their places.
-        m_pending.place();
-        const QList<qint64> pages = std::exchange(m_pages, {});
-        for (const qint64 id : pages)
-            m_aid.placePagePart(id);
+        m_pending.place(r.db);
+        result.log = std::move(m_log);
         return result;
     }
 
 private:
+    // A text as its column holds it: cut at the column's size, the cut named
+    // in the run's log.
+    // `kind` and `label` name the element in the log ("Товар", its name).
+    QString fitted(const QString &text, const QString &table, const char *column, const QString &kind,
+                   const QString &label)
+    {
+        const std::string_view key(column);
+        auto known = m_sizes[table].find(key);
+        if (known == m_sizes[table].end())
+            known = m_sizes[table].emplace(key, declaredSize(table, QString::fromLatin1(column))).first;
+        const int size = known->second;
+        if (size <= 0 || text.size() <= size)
+            return text;
+        bool cut = false;
+        QString kept = cutToSize(text, size, cut);
+        m_log.append(cutTextLine(u"%1 \"%2\""_s.arg(kind, label.left(40)), QString::fromLatin1(column), size));
+        return kept;
+    }
+
     void progress(qint64 done, qint64 total)
     {
         core::report(m_hooks.progress, int(done), int(total));
@@ -142,7 +157,8 @@ private:
                 continue;
             QHash<QString, qint64> &names = existing[*link];
             for (const Value &value : info.values) {
-                const QString name = value.attributes.text("name");
+                const QString name = fitted(value.attributes.text("name"), u"info_value"_s, "name", u"Значение"_s,
+                                            value.attributes.text("name"));
                 auto found = names.constFind(name);
                 qint64 id;
                 if (found != names.constEnd()) {
@@ -190,7 +206,10 @@ private:
             if (!placed)
                 continue;
             const Attributes &a = goods.attributes;
-            const QString code = a.text("code");
+            const auto text = [&](const char *name) {
+                return fitted(textOf(a, Element::Goods, name), u"store"_s, name, u"Товар"_s, a.text("name"));
+            };
+            const QString code = text("code");
             if (!code.isEmpty() && m_aid.codeTaken(code)) {
                 if (!m_hooks.skipTakenCode || !m_hooks.skipTakenCode(code))
                     return false;
@@ -199,27 +218,31 @@ private:
 
             insert.reset();
             int i = 0;
-            for (const char *name : {"code", "name", "descr"})
-                insert.bindText(++i, textOf(a, Element::Goods, name));
+            insert.bindText(++i, code);
+            for (const char *name : {"name", "descr"})
+                insert.bindText(++i, text(name));
             for (const char *name : {"price", "disc_price", "prov_price", "part_proc", "tax"})
                 bindMoney(insert, ++i, moneyOf(a, Element::Goods, name));
             for (const char *name : {"curr_id", "disc_price_curr_id", "prov_price_curr_id"})
                 bindOptional(insert, ++i, linked(m_currencyLinks, a, name));
             bindOptional(insert, ++i, linked(m_providerLinks, a, "provider_id"));
-            insert.bindText(++i, textOf(a, Element::Goods, "meas"));
+            insert.bindText(++i, text("meas"));
             insert.bindInteger(++i, integerOf(a, Element::Goods, "status"));
             insert.bindInteger(++i, booleanOf(a, Element::Goods, "active") ? 1 : 0);
             for (const char *name : {"step_order", "min_order", "how", "kind"})
                 insert.bindInteger(++i, integerOf(a, Element::Goods, name));
             for (const char *name : {"seo_title", "seo_descr", "seo_keywords", "seo_link", "seo_alt", "seo_psu"})
-                insert.bindText(++i, textOf(a, Element::Goods, name));
+                insert.bindText(++i, text(name));
             insert.bindInteger(++i, booleanOf(a, Element::Goods, "in_xml") ? 1 : 0);
-            // Without a description the goods keeps the format's defaults;
-            // texts that are no whole numbers take them too.
-            const Attributes none;
-            const Attributes &window = goods.appendix ? goods.appendix->attributes : none;
-            for (const char *name : {"open_type", "x", "y", "w", "h"})
-                insert.bindInteger(++i, integerOf(window, Element::Appendix, name));
+            // The description's window comes with a description only (texts
+            // that are no whole numbers take the format's defaults); a goods
+            // without one keeps the columns as a new row has them.
+            for (const char *name : {"open_type", "x", "y", "w", "h"}) {
+                if (goods.appendix)
+                    insert.bindInteger(++i, integerOf(goods.appendix->attributes, Element::Appendix, name));
+                else
+                    insert.bindNull(++i);
+            }
             insert.next();
             const qint64 id = sqlite3_last_insert_rowid(m_handle);
             ++result.goods;
@@ -303,7 +326,7 @@ private:
         const QString page = m_aid.renderPage(document.document_element(), [this](const QString &code) {
             return m_pending.currentPathOf(m_files + u'/' + code + u".jpg"_s);
         });
-        m_pages.append(goodsId);
+        m_pending.note(m_aid.pagePath(goodsId));
         m_aid.writePagePart(goodsId, page);
     }
 
@@ -361,7 +384,8 @@ private:
     QHash<std::pair<qint64, qint64>, qint64> m_valueLinks; // (incoming info, incoming value) -> value
     QHash<qint64, qint64> m_goodsIds;                      // incoming goods id -> new id
     QList<Placement> m_placements;
-    QList<qint64> m_pages; // goods whose page waits for the commit
+    QStringList m_log;
+    QHash<QString, std::unordered_map<std::string_view, int>> m_sizes; // declared sizes by table and column
 };
 
 } // namespace

@@ -8,8 +8,9 @@
 // The run is one transaction: a goods whose code the shop already has asks
 // the user, and Cancel (or any failure) rolls everything back, so the shop is
 // as it was (the file may be imported again). Every file it writes (pictures,
-// source and frame pictures, description pages) waits under a temporary name
-// and is put in place after the commit, or removed on a rollback. Look-ups are
+// source and frame pictures, description pages) waits under a staging name
+// and is put in place after the commit, or removed on a rollback; a kill in
+// between is finished or undone by the shop's next opening (StagedRun). Look-ups are
 // maps built once and the counters are read and written once: no query per
 // goods beyond its own rows.
 
@@ -43,11 +44,10 @@ struct CatalogAid
     // temporary name).
     std::function<QString(const pugi::xml_node &root, const std::function<QString(const QString &code)> &pictureFile)>
         renderPage;
-    // The goods' page in two halves: written beside its place, then put in
-    // place after the commit or dropped.
+    // The goods' page: written beside its place ("<pagePath>.part"), which
+    // the run puts in place after the commit or removes.
     std::function<void(qint64 goodsId, const QString &page)> writePagePart;
-    std::function<void(qint64 goodsId)> placePagePart;
-    std::function<void(qint64 goodsId)> dropPagePart;
+    std::function<QString(qint64 goodsId)> pagePath;
 };
 
 struct Kx5ImportRequest
@@ -73,6 +73,8 @@ struct Kx5ImportResult
     Kx5ImportOutcome outcome = Kx5ImportOutcome::Imported;
     int goods = 0;  // goods added
     int values = 0; // characteristic values added
+    // Texts cut to the size of their columns, one line each, for the user.
+    QStringList log;
 };
 
 // Runs the import. Cancelled leaves the shop and its files as they were.

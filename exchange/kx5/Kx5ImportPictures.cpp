@@ -16,11 +16,6 @@ namespace exchange::kx5 {
 
 namespace {
 
-QString partOf(const QString &target)
-{
-    return target + u".part"_s;
-}
-
 bool sameContent(const QString &a, const QString &b)
 {
     QFile first(a), second(b);
@@ -35,52 +30,6 @@ bool sameContent(const QString &a, const QString &b)
 
 } // namespace
 
-PendingFiles::~PendingFiles()
-{
-    drop();
-}
-
-void PendingFiles::copy(const QString &from, const QString &to)
-{
-    const QString part = partOf(to);
-    QFile::remove(part);
-    if (!QFile::copy(from, part)) {
-        throw platform::Failure(u"Не удалось скопировать файл %1 в %2."_s.arg(QDir::toNativeSeparators(from),
-                                                                               QDir::toNativeSeparators(to)));
-    }
-    if (!m_sourceOf.contains(to))
-        m_targets.append(to);
-    m_sourceOf.insert(to, from);
-}
-
-QString PendingFiles::currentPathOf(const QString &to) const
-{
-    return m_sourceOf.contains(to) ? partOf(to) : to;
-}
-
-void PendingFiles::place()
-{
-    for (qsizetype i = 0; i < m_targets.size(); ++i) {
-        const QString &target = m_targets.at(i);
-        QFile::remove(target);
-        if (!QFile::rename(partOf(target), target)) {
-            m_targets.remove(0, i + 1);
-            drop();
-            throw platform::Failure(u"Не удалось записать файл %1."_s.arg(QDir::toNativeSeparators(target)));
-        }
-    }
-    m_targets.clear();
-    m_sourceOf.clear();
-}
-
-void PendingFiles::drop()
-{
-    for (const QString &target : std::as_const(m_targets))
-        QFile::remove(partOf(target));
-    m_targets.clear();
-    m_sourceOf.clear();
-}
-
 bool isSourceFolderSet(const QString &folder)
 {
     const QString trimmed = folder.trimmed();
@@ -93,7 +42,8 @@ IconImporter::IconImporter(const QSqlDatabase &db, PictureSources sources, Pendi
       m_shopFiles(QDir(m_sources.pictureFolder).filePath(u"shop_files"_s)),
       m_baseFiles(QDir(m_sources.pictureFolder).filePath(u"base_files"_s)),
       m_files(QDir(m_sources.shopFolder).filePath(u"Files"_s)),
-      m_takeSources(m_sources.takeSources && isSourceFolderSet(m_sources.sourceFolder))
+      m_takeSources(m_sources.takeSources && isSourceFolderSet(m_sources.sourceFolder)),
+      m_shopFolder(m_shopFiles), m_baseFolder(m_baseFiles)
 {
     // The record as saveIconRow writes it, prepared once for the whole run.
     m_save = std::make_unique<core::db::RawStatement>(
@@ -131,8 +81,8 @@ QString IconImporter::sourceTarget(const QString &sourceFile, const QString &nam
                 return candidate;
             continue;
         }
-        if (!QFileInfo::exists(candidate)) {
-            m_pending.copy(sourceFile, candidate);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) {
+            m_pending.copy(sourceFile, candidate, core::maintenance::Replacing::Never);
             return candidate;
         }
         if (sameContent(candidate, sourceFile))
@@ -147,21 +97,19 @@ void IconImporter::ImportIconRecord(const Icon &icon, const QString &code, const
     row.kind = kind;
     row.elemId = ownerId;
 
-    const QString iconFile = pictureFileIn(m_shopFiles, icon.attributes.text("icon_file"));
+    const QString iconFile = m_shopFolder.fileFor(icon.attributes.text("icon_file"));
     if (!iconFile.isEmpty() && QFileInfo(iconFile).isFile())
-        m_pending.copy(iconFile, m_files + u'/' + code + u".jpg"_s);
+        m_pending.copy(iconFile, m_files + u'/' + code + u".jpg"_s, core::maintenance::Replacing::Allowed);
 
     const QString *baseName = icon.attributes.find("base_file");
     const QString baseFile =
-        baseName && m_takeSources ? pictureFileIn(m_baseFiles, *baseName) : QString();
+        baseName && m_takeSources ? m_baseFolder.fileFor(*baseName) : QString();
     if (!baseFile.isEmpty() && QFileInfo(baseFile).isFile()) {
         row.baseUrl = sourceTarget(baseFile, *baseName);
         const QString *borderName = icon.attributes.find("border_file");
-        const QString borderFile = borderName ? pictureFileIn(m_baseFiles, *borderName) : QString();
-        if (!borderFile.isEmpty() && QFileInfo(borderFile).isFile()) {
-            row.borderUrl = QDir(m_sources.sourceFolder).filePath(*borderName);
-            m_pending.copy(borderFile, row.borderUrl);
-        }
+        const QString borderFile = borderName ? m_baseFolder.fileFor(*borderName) : QString();
+        if (!borderFile.isEmpty() && QFileInfo(borderFile).isFile())
+            row.borderUrl = sourceTarget(borderFile, *borderName);
         const auto setting = [&](const char *name, auto &column) {
             if (const auto value = optionalIntegerOf(icon.attributes, Element::Icon, name))
                 column = std::remove_reference_t<decltype(column)>(*value);

@@ -5,7 +5,9 @@
 // and removed when it is rolled back, and the picture records made for them
 // (ImportIconRecord).
 
+#include "core/maintenance/StagedFiles.h"
 #include "exchange/kx5/Kx5Model.h"
+#include "exchange/kx5/PictureNames.h"
 
 #include <QHash>
 #include <QList>
@@ -20,33 +22,10 @@ class RawStatement;
 
 namespace exchange::kx5 {
 
-// Copies waiting for a commit. A copy goes to the target's name with ".part"
-// behind it; place() renames them all, drop() removes them (also done by the
-// destructor for copies never placed).
-class PendingFiles
-{
-public:
-    PendingFiles() = default;
-    ~PendingFiles();
-    PendingFiles(const PendingFiles &) = delete;
-    PendingFiles &operator=(const PendingFiles &) = delete;
-
-    // Throws platform::Failure naming the files when the copy fails.
-    void copy(const QString &from, const QString &to);
-    // The source of a copy waiting to become `to`, empty when none waits.
-    QString pendingSourceOf(const QString &to) const { return m_sourceOf.value(to); }
-    // Where the file that will be `to` is now: the waiting copy or `to` itself.
-    QString currentPathOf(const QString &to) const;
-    // Puts every copy in place, replacing earlier files. Throws
-    // platform::Failure naming the first file it could not place (the ones
-    // before it are in place, the rest are removed).
-    void place();
-    void drop();
-
-private:
-    QStringList m_targets; // in the order copied
-    QHash<QString, QString> m_sourceOf;
-};
+// Copies waiting for a commit: staged beside their places, named in the
+// run's list in the shop, put in place after the commit (the shop's next
+// opening finishes what a kill cut short).
+using PendingFiles = core::maintenance::StagedRun;
 
 // Where an import takes pictures from and puts them.
 struct PictureSources
@@ -72,7 +51,9 @@ public:
     // "shop_files", and its source and frame pictures into the source folder
     // when they are taken, then writes the picture record of the code
     // (replacing one the code had). Names are checked before any copy: a name
-    // that is not a plain file inside its folder is not copied.
+    // that is not a plain file inside its folder is not copied. A source or
+    // frame picture never replaces a file of the source folder: it takes a
+    // free name there unless the folder holds the same picture.
     void ImportIconRecord(const Icon &icon, const QString &code, const QString &kind, qint64 ownerId);
 
 private:
@@ -82,6 +63,7 @@ private:
     PendingFiles &m_pending;
     QString m_shopFiles, m_baseFiles, m_files;
     bool m_takeSources = false;
+    PictureFolder m_shopFolder, m_baseFolder;
     std::unique_ptr<core::db::RawStatement> m_save;
 };
 

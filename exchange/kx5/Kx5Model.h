@@ -41,6 +41,8 @@ public:
     // Appends without looking for an attribute of the same name (the writer's
     // fast path: it adds each name once).
     void append(const char *name, const QString &value) { m_list.append({QByteArray(name), value}); }
+    // The same with a name made once and shared (the reader's path).
+    void appendNamed(const QByteArray &name, const QString &value) { m_list.append({name, value}); }
     void remove(const char *name);
 
     const QList<Attribute> &list() const { return m_list; }

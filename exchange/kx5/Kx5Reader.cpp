@@ -1,11 +1,13 @@
 #include "exchange/kx5/Kx5Reader.h"
 
 #include "exchange/kx5/PictureNames.h"
+#include "platform/Win1251.h"
 #include "platform/Xml.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstring>
 
@@ -14,11 +16,33 @@ using namespace Qt::StringLiterals;
 namespace exchange::kx5 {
 namespace {
 
+// The format has a few dozen attribute names: each is made once and shared by
+// every element that carries it, instead of a copy per attribute.
+QByteArray sharedName(const char *name)
+{
+    thread_local QHash<QByteArray, QByteArray> names;
+    const QByteArray key = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    const auto found = names.constFind(key);
+    if (found != names.cend())
+        return *found;
+    const QByteArray made(name);
+    // A file of made-up names gets no lasting table of them.
+    if (names.size() < 256)
+        names.insert(made, made);
+    return made;
+}
+
 Attributes attributesOf(const pugi::xml_node &element)
 {
     Attributes attributes;
+    // Counted first: a goods carries some thirty attributes, which would
+    // otherwise grow the list five times over.
+    qsizetype count = 0;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        ++count;
+    attributes.reserve(count);
     for (const pugi::xml_attribute &attribute : element.attributes())
-        attributes.append(attribute.name(), QString::fromUtf8(attribute.value()));
+        attributes.appendNamed(sharedName(attribute.name()), QString::fromUtf8(attribute.value()));
     return attributes;
 }
 
@@ -32,9 +56,18 @@ template <typename Visit> void forEachElement(const pugi::xml_node &parent, Visi
     }
 }
 
+qsizetype elementCount(const pugi::xml_node &parent)
+{
+    qsizetype count = 0;
+    for (const pugi::xml_node &child : parent.children())
+        count += child.type() == pugi::node_element ? 1 : 0;
+    return count;
+}
+
 QList<Attributes> rowsOf(const pugi::xml_node &parent)
 {
     QList<Attributes> rows;
+    rows.reserve(elementCount(parent));
     forEachElement(parent, [&](const pugi::xml_node &child) { rows.append(attributesOf(child)); });
     return rows;
 }
@@ -42,17 +75,23 @@ QList<Attributes> rowsOf(const pugi::xml_node &parent)
 class Reader
 {
 public:
-    Reader(Kx5File &file, const QString &pictureFolder) : m_file(file), m_folder(pictureFolder) {}
+    Reader(Kx5File &file, const QString &pictureFolder)
+        : m_file(file), m_folder(pictureFolder), m_shopFiles(QDir(pictureFolder).filePath(u"shop_files"_s)),
+          m_baseFiles(QDir(pictureFolder).filePath(u"base_files"_s))
+    {
+    }
 
-    std::optional<Icon> icon(const pugi::xml_node &owner, const QString &where)
+    // `where` makes the text naming the element, only when a name is refused.
+    template <typename Where>
+    std::optional<Icon> icon(const pugi::xml_node &owner, const Where &where)
     {
         const pugi::xml_node element = owner.child("Icon");
         if (!element)
             return std::nullopt;
         Icon icon{attributesOf(element)};
-        checkName(icon.attributes, "icon_file", u"shop_files"_s, true, where);
-        checkName(icon.attributes, "base_file", u"base_files"_s, true, where);
-        checkName(icon.attributes, "border_file", u"base_files"_s, false, where);
+        checkName(icon.attributes, "icon_file", m_shopFiles, true, where);
+        checkName(icon.attributes, "base_file", m_baseFiles, true, where);
+        checkName(icon.attributes, "border_file", m_baseFiles, false, where);
         return icon;
     }
 
@@ -60,23 +99,25 @@ private:
     // Leaves a picture name out of the element, and lists it, when it is not
     // a name the program would read. An empty `base_file` or `border_file`
     // means "none" and stays.
-    void checkName(Attributes &attributes, const char *name, const QString &subFolder, bool codeName,
-                   const QString &where)
+    template <typename Where>
+    void checkName(Attributes &attributes, const char *name, const PictureFolder &subFolder, bool codeName,
+                   const Where &where)
     {
         const QString *value = attributes.find(name);
         if (!value || (value->isEmpty() && std::strcmp(name, "icon_file") != 0))
             return;
         bool fine = codeName ? isCodeFileName(*value) : isPlainFileName(*value);
         if (fine && !m_folder.isEmpty())
-            fine = !pictureFileIn(QDir(m_folder).filePath(subFolder), *value).isEmpty();
+            fine = !subFolder.fileFor(*value).isEmpty();
         if (fine)
             return;
-        m_file.refusedNames.append({QString::fromLatin1(name), *value, where});
+        m_file.refusedNames.append({QString::fromLatin1(name), *value, where()});
         attributes.remove(name);
     }
 
     Kx5File &m_file;
     QString m_folder;
+    PictureFolder m_shopFiles, m_baseFiles;
 };
 
 Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumber)
@@ -89,7 +130,7 @@ Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumb
         ++k;
         appendix.images.append(
             {attributesOf(child),
-             reader.icon(child, u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber))});
+             reader.icon(child, [&] { return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber); })});
     });
     forEachElement(element, [&](const pugi::xml_node &child) {
         if (child == images)
@@ -117,12 +158,15 @@ void checkTextOfFile(const QByteArray &bytes)
 
 } // namespace
 
-Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
+namespace {
+
+// Reads the file's text, decoded to UTF-8, parsed where it lies: the tree
+// points into `utf8`, so no third copy of the file is made.
+Kx5File readDecoded(QByteArray &utf8, const QString &pictureFolder)
 {
-    checkTextOfFile(bytes);
     pugi::xml_document document;
     try {
-        document = platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
+        document = platform::Xml::parseInPlace(utf8);
     } catch (const platform::Failure &failure) {
         throw Kx5Refused(Refusal::MalformedXml,
                          u"Общая ошибка оформления XML-документа!\r"_s + failure.message());
@@ -148,7 +192,7 @@ Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
         forEachElement(element, [&](const pugi::xml_node &child) {
             ++k;
             info.values.append({attributesOf(child),
-                                reader.icon(child, u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n))});
+                                reader.icon(child, [&] { return u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n); })});
         });
         file.infos.append(std::move(info));
     });
@@ -156,15 +200,16 @@ Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
     n = 0;
     forEachElement(list.child("Catalogue"), [&](const pugi::xml_node &element) {
         ++n;
-        file.topics.append({attributesOf(element), reader.icon(element, u"<Icon>, <Topic> #%1"_s.arg(n))});
+        file.topics.append({attributesOf(element), reader.icon(element, [&] { return u"<Icon>, <Topic> #%1"_s.arg(n); })});
     });
 
     n = 0;
+    file.goods.reserve(elementCount(list.child("Store")));
     forEachElement(list.child("Store"), [&](const pugi::xml_node &element) {
         ++n;
         Goods goods;
         goods.attributes = attributesOf(element);
-        goods.icon = reader.icon(element, u"<Icon>, <Goods> #%1"_s.arg(n));
+        goods.icon = reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
         if (const pugi::xml_node appendix = element.child("Appendix"))
             goods.appendix = appendixOf(appendix, reader, n);
         goods.traits = rowsOf(element.child("GoodsFeature"));
@@ -176,6 +221,15 @@ Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
     file.currencies = rowsOf(list.child("Currencies"));
     file.providers = rowsOf(list.child("Providers"));
     return file;
+}
+
+} // namespace
+
+Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
+{
+    checkTextOfFile(bytes);
+    QByteArray utf8 = platform::Win1251::decodeToUtf8(bytes);
+    return readDecoded(utf8, pictureFolder);
 }
 
 Kx5File readKx5File(const QString &path, qint64 maxBytes)
@@ -191,10 +245,14 @@ Kx5File readKx5File(const QString &path, qint64 maxBytes)
         throw Kx5Refused(Refusal::Unreadable, u"Не удалось открыть файл %1: %2"_s.arg(
                                                   QDir::toNativeSeparators(path), file.errorString()));
     }
-    const QByteArray bytes = file.read(maxBytes + 1);
+    QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
         throw Kx5Refused(Refusal::TooLarge, u"Файл %1 слишком велик для файла обмена KX5."_s.arg(path));
-    return readKx5(bytes, pictureFolderOf(path));
+    checkTextOfFile(bytes);
+    // The raw bytes go as soon as they are decoded.
+    QByteArray utf8 = platform::Win1251::decodeToUtf8(bytes);
+    bytes = QByteArray();
+    return readDecoded(utf8, pictureFolderOf(path));
 }
 
 } // namespace exchange::kx5

@@ -18,7 +18,7 @@ QString pictureFolderOf(const QString &exchangeFile)
 
 bool isPlainFileName(const QString &name)
 {
-    if (core::maintenance::childPath(u"."_s, name).isEmpty())
+    if (core::maintenance::childPath(u"."_s, name).isEmpty() || name.startsWith(u'.'))
         return false;
     for (const QChar c : name) {
         if (c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -32,20 +32,33 @@ bool isCodeFileName(const QString &name)
     return name.endsWith(u".jpg"_s) && core::maintenance::isPictureCode(name.chopped(4));
 }
 
-QString pictureFileIn(const QString &folder, const QString &name)
+PictureFolder::PictureFolder(const QString &folder) : m_folder(folder)
 {
-    if (!isPlainFileName(name))
+    // The package's picture folder and its sub-folder are taken as they sit
+    // beside the file: a link on the way could lead anywhere.
+    const QFileInfo subFolder(folder);
+    const QFileInfo package(subFolder.absolutePath());
+    m_linked = subFolder.isSymLink() || package.isSymLink();
+}
+
+QString PictureFolder::fileFor(const QString &name) const
+{
+    if (m_linked || !isPlainFileName(name))
         return {};
-    const QString path = core::maintenance::childPath(folder, name);
+    const QString path = core::maintenance::childPath(m_folder, name);
+    // A plain name inside a folder that is no link names a file of that
+    // folder, unless the file itself is a link.
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return path;
-    // The file, or the file a link leads to, must sit directly in the folder.
-    const QString target = info.canonicalFilePath();
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    if (target.isEmpty() || canonicalFolder.isEmpty() || QFileInfo(target).absolutePath() != canonicalFolder)
+    if (info.isSymLink())
+        return {};
+    if (info.exists() && !info.isFile())
         return {};
     return path;
+}
+
+QString pictureFileIn(const QString &folder, const QString &name)
+{
+    return PictureFolder(folder).fileFor(name);
 }
 
 } // namespace exchange

@@ -14,18 +14,32 @@ namespace exchange {
 // "files_" and the file's name with its extension.
 QString pictureFolderOf(const QString &exchangeFile);
 
-// True for a plain file name: not empty, not "." or "..", without "/", "\",
-// ":", NUL or any other control character.
+// True for a plain file name: not empty, not beginning with "." (no hidden
+// file such as ".bashrc", no "." or ".."), without "/", "\", ":", NUL or any
+// other control character.
 bool isPlainFileName(const QString &name);
 
 // True for a name as the writers make it for generated and source pictures:
 // a picture code followed by ".jpg".
 bool isCodeFileName(const QString &name);
 
-// The path of `name` directly inside `folder` when the name is plain and the
-// file, once symbolic links are resolved, lies in that folder (a name whose
-// file does not exist is accepted: nothing can be read through it). Empty
-// otherwise.
+// The path of `name` directly inside `folder` (a package's "shop_files" or
+// "base_files") when the name is plain, neither the package's picture folder,
+// nor `folder`, nor the file is a symbolic link, and the file is an ordinary
+// file lying in that folder (a name whose file does not exist is accepted:
+// nothing can be read through it). Empty otherwise.
 QString pictureFileIn(const QString &folder, const QString &name);
+
+// The same for many names of one folder: the folder is looked at once.
+class PictureFolder
+{
+public:
+    explicit PictureFolder(const QString &folder);
+    QString fileFor(const QString &name) const;
+
+private:
+    QString m_folder;
+    bool m_linked = false;
+};
 
 } // namespace exchange

@@ -8,6 +8,7 @@
 #include "core/sql/Transaction.h"
 #include "exchange/common/Numbers.h"
 #include "exchange/common/TabText.h"
+#include "exchange/TextLimits.h"
 #include "exchange/tsv/TsvColumns.h"
 #include "platform/Failure.h"
 
@@ -69,6 +70,7 @@ struct LineValues
     qint64 stepOrder = 1;
     qint64 minOrder = 1;
     qint64 providerId = 0; // 0 when the cell named no known supplier
+    int refusedColumn = -1; // a count no goods can have: the line is left out
 };
 
 struct SectionNode
@@ -102,12 +104,14 @@ public:
         applyResets();
         loadLookups();
         prepareStatements();
-        const int first = std::max(r.settings.startRow, 1) - 1;
-        const int total = std::max(int(r.lines.size()) - first, 0);
-        for (int i = first; i < r.lines.size(); ++i) {
-            processLine(r.lines[i]);
-            core::report(r.progress, i - first + 1, total);
-        }
+        const qsizetype first = std::max(r.settings.startRow, 1);
+        const int total = int(std::max<qsizetype>(r.lines.count() - first + 1, 0));
+        r.lines.forEach(first, [&](qsizetype number, QStringView line) {
+            m_lineNumber = number;
+            processLine(line);
+            core::report(r.progress, int(number - first + 1), total);
+            return true;
+        });
         if (!m_plan.sections.isEmpty())
             saveSectionPositions();
         // A new goods is its own family; one statement for all of them, as
@@ -331,25 +335,47 @@ private:
         return i;
     }
 
-    LineValues readValues(const QList<QStringView> &cells) const
+    // The text as its column holds it: cut at the column's size, the cut
+    // named in the log.
+    QString fitted(QStringView text, int size, int type)
+    {
+        bool cut = false;
+        QString kept = cutToSize(text, size, cut);
+        if (cut)
+            m_result.log.append(cutTextLine(lineName(), columnTypeCaptions().value(type - 1), size));
+        return kept;
+    }
+
+    QString lineName() const { return u"Строка %1"_s.arg(m_lineNumber); }
+
+    static void readCount(qint64 &value, QStringView cell, int column, LineValues &v)
+    {
+        const CountCell count = ParseCount(cell);
+        value = count.value;
+        if (count.refused && v.refusedColumn < 0)
+            v.refusedColumn = column;
+    }
+
+    LineValues readValues(const QList<QStringView> &cells)
     {
         LineValues v;
         for (const int column : m_plan.valueColumns) {
             const QStringView cell = column < cells.size() ? cells[column] : QStringView();
-            switch (r.settings.columns[column].type) {
-            case Code: v.code = withoutTrailingBlanks(cell).left(255); break;
-            case Name: v.name = cell.toString(); break;
+            const int type = r.settings.columns[column].type;
+            switch (type) {
+            case Code: v.code = fitted(withoutTrailingBlanks(cell), m_sizes.code, type); break;
+            case Name: v.name = fitted(cell, m_sizes.name, type); break;
             case Descr: v.descr = cell.toString(); break;
-            case Meas: v.meas = cell.toString(); break;
+            case Meas: v.meas = fitted(cell, m_sizes.meas, type); break;
             case Price: v.price = PriceCurrNormal(cell, m_currencies); break;
             case Status: v.status = statusOfText(cell, r.settings.status); break;
-            case How: v.how = wholeNumberOf(cell); break;
-            case StepOrder: v.stepOrder = wholeNumberOf(cell); break;
-            case MinOrder: v.minOrder = wholeNumberOf(cell); break;
+            case How: readCount(v.how, cell, column, v); break;
+            case StepOrder: readCount(v.stepOrder, cell, column, v); break;
+            case MinOrder: readCount(v.minOrder, cell, column, v); break;
             case Tax: v.tax = ParseNumber(cell); break;
             case PartProc: v.partProc = ParseNumber(cell); break;
             case DiscPrice: v.discPrice = PriceCurrNormal(cell, m_currencies); break;
-            case SeoPsu: v.seoPsu = cell.left(255).toString(); break;
+            case SeoPsu: v.seoPsu = fitted(cell, m_sizes.seoPsu, type); break;
             case Provider:
                 v.providerId = m_providers.value(core::StripBlanks(cell.toString()).toCaseFolded(), 0);
                 break;
@@ -360,7 +386,7 @@ private:
         return v;
     }
 
-    void processLine(const QString &line)
+    void processLine(QStringView line)
     {
         const QList<QStringView> cells = splitTabCells(line);
         // A blank line is no goods: adding would make a nameless visible one.
@@ -369,6 +395,16 @@ private:
             return;
         }
         const LineValues v = readValues(cells);
+        if (v.refusedColumn >= 0) {
+            const QStringView cell = cellAt(cells, v.refusedColumn);
+            m_result.log.append(u"%1: значение \"%2\" в колонке №%3 (%4) меньше 0 или больше %5, строка пропущена."_s
+                                    .arg(lineName(), cell.left(40).toString())
+                                    .arg(v.refusedColumn + 1)
+                                    .arg(columnTypeCaptions().value(r.settings.columns[v.refusedColumn].type - 1))
+                                    .arg(kLargestCount));
+            ++m_result.refusedLines;
+            return;
+        }
         if (m_plan.hasCode && !v.code.isEmpty()) {
             const QString key = v.code.toCaseFolded();
             if (const qint64 goods = m_goods.value(key, 0)) {
@@ -510,15 +546,17 @@ private:
         }
     }
 
-    qint64 findOrMakeSection(const QString &cell)
+    qint64 findOrMakeSection(const QString &whole)
     {
+        const QString cell = fitted(whole, m_sizes.sectionCode, Section);
         if (const qint64 byCode = m_topicCodes.value(cell.toCaseFolded(), 0))
             return byCode;
         const QString separator = r.settings.divChar.left(1);
         const QStringList names = sectionNames(cell, separator);
         int parent = -1;
         QStringList walked;
-        for (const QString &name : names) {
+        for (const QString &whole : names) {
+            const QString name = fitted(whole, m_sizes.sectionName, Section);
             walked.append(name);
             const QString shown = r.settings.upcase ? capitalised(name) : name;
             int found = m_childByName.value({parent, shown}, -1);
@@ -582,8 +620,9 @@ private:
         }
     }
 
-    qint64 valueIdOf(qint64 info, const QString &name)
+    qint64 valueIdOf(qint64 info, const QString &cell)
     {
+        const QString name = fitted(cell, m_sizes.valueName, Characteristic);
         QHash<QString, qint64> &names = m_values[info];
         const QString key = name.toCaseFolded();
         if (const auto found = names.constFind(key); found != names.constEnd())
@@ -709,7 +748,19 @@ private:
     RunPlan m_plan;
     core::db::BatchedCounters m_counters;
     core::pictures::IconSettings m_icon;
+    // The declared sizes of the text columns the run writes.
+    struct
+    {
+        int code = declaredSize(u"store", u"code");
+        int name = declaredSize(u"store", u"name");
+        int meas = declaredSize(u"store", u"meas");
+        int seoPsu = declaredSize(u"store", u"seo_psu");
+        int valueName = declaredSize(u"info_value", u"name");
+        int sectionName = declaredSize(u"topic", u"name");
+        int sectionCode = declaredSize(u"topic_code", u"code");
+    } m_sizes;
     TsvImportResult m_result;
+    qsizetype m_lineNumber = 0; // the file's line being read, from 1
     qint64 m_firstNewGoods = 0;
 
     CurrencyNames m_currencies;

@@ -13,6 +13,7 @@
 // an earlier one made.
 
 #include "core/base/OperationLog.h"
+#include "exchange/common/TabText.h"
 #include "exchange/profiles/ImportProfile.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ struct TsvImportRequest
 {
     QSqlDatabase db;
     QString shopFolder; // where Shop.ini gives the new picture records' settings
-    QStringList lines;  // the file's lines (exchange/common/TabText.h)
+    TabLines lines;     // the file's lines (exchange/common/TabText.h)
     profiles::ImportProfile settings;
     // The section of new goods when the file has no section column.
     qint64 newGoodsTopicId = 0;
@@ -40,6 +41,10 @@ struct TsvImportResult
     int addedGoods = 0;
     int addedSections = 0;
     int skippedLines = 0; // blank, or not found with adding off
+    int refusedLines = 0; // a count below 0 or beyond 32 bits
+    // What the user is told after the run: lines left out, texts cut to
+    // their columns; each line names the file's line.
+    QStringList log;
 };
 
 // The characteristics by id (`info`), for the window's characteristic

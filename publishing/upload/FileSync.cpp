@@ -1,5 +1,6 @@
 #include "publishing/upload/FileSync.h"
 
+#include "core/maintenance/StagedFiles.h"
 #include "platform/Failure.h"
 #include "platform/Zip.h"
 
@@ -83,8 +84,11 @@ QList<LocalFile> readLocalListing(const QString &filesDir)
     const QFileInfoList infos = QDir(filesDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks,
                                                              QDir::Name | QDir::IgnoreCase);
     files.reserve(infos.size());
-    for (const QFileInfo &info : infos)
-        files.append({info.fileName(), info.size(), localStamp(info.lastModified())});
+    for (const QFileInfo &info : infos) {
+        // A staging file is a run's unfinished copy, never the shop's own.
+        if (!core::maintenance::isStagingName(info.fileName()))
+            files.append({info.fileName(), info.size(), localStamp(info.lastModified())});
+    }
     return files;
 }
 

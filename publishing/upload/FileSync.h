@@ -48,8 +48,9 @@ QStringList serverLines(const QList<ServerFile> &files);
 // file, whatever the folder holds.
 bool isPlainFileName(const QString &name);
 
-// The ordinary files directly in the folder (no sub-folders, no links), in name
-// order with letter case ignored. Hidden files are listed and sent like the
+// The ordinary files directly in the folder (no sub-folders, no links, no
+// staging files "*.part" of a run not yet finished), in name order with letter
+// case ignored. Hidden files are listed and sent like the
 // others: a file that is listed but never sent would keep its server copy,
 // however old, for ever.
 QList<LocalFile> readLocalListing(const QString &filesDir);

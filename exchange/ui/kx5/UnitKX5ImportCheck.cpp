@@ -76,7 +76,9 @@ void TFKX5Import::loadData()
     CBLoadBaseFile->setChecked(withSources);
     EBaseFolder->setEnabled(withSources);
     BFolderSelect->setEnabled(withSources);
-    EBaseFolder->setText(core::ReadShopIni(m_shop.folder, kIniSection, kIniKey, u"C:\\"_s));
+    // Not chosen yet: empty ("C:\\" is what earlier versions kept for that).
+    const QString stored = core::ReadShopIni(m_shop.folder, kIniSection, kIniKey, QString());
+    EBaseFolder->setText(kx5::isSourceFolderSet(stored) ? stored : QString());
     if (withSources && !kx5::isSourceFolderSet(EBaseFolder->text())) {
         platform::Messages::information(
             this, u"Необходимо указать директорию, куда будут размещены исходные изображения товаров и других "

@@ -7,6 +7,7 @@
 #include "core/base/ProgramIni.h"
 #include "core/maintenance/DataCheck.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "core/widgets/UnitLogWindow.h"
 #include "exchange/kx5/Kx5Import.h"
 #include "exchange/kx5/PictureNames.h"
 #include "exchange/profiles/Kx5Profile.h"
@@ -32,8 +33,8 @@ namespace {
 kx5::CatalogAid catalogAid(const core::OpenShop &shop)
 {
     catalog::GoodsImportAid from = catalog::goodsImportAid(shop);
-    return {std::move(from.codeTaken),     std::move(from.addCode),       std::move(from.renderPage),
-            std::move(from.writePagePart), std::move(from.placePagePart), std::move(from.dropPagePart)};
+    return {std::move(from.codeTaken), std::move(from.addCode), std::move(from.renderPage),
+            std::move(from.writePagePart), std::move(from.pagePath)};
 }
 
 } // namespace
@@ -76,6 +77,13 @@ void TFKX5Import::BDoClick()
     if (result.outcome == kx5::Kx5ImportOutcome::Cancelled) {
         platform::Messages::information(this, u"Импорт остановлен: товары не добавлены, магазин не изменен."_s);
         return;
+    }
+    // Texts cut to their columns are shown before the window closes.
+    if (!result.log.isEmpty()) {
+        TFLogWindow log(this);
+        for (const QString &line : std::as_const(result.log))
+            log.add(line);
+        log.showModal();
     }
     accept();
 }

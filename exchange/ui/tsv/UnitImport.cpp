@@ -187,11 +187,14 @@ QWidget *TFImport::buildColumnPanel()
     TVCols->setFixedWidth(TVCols->fontMetrics().horizontalAdvance(u"Колонка №251"_s) + 36);
     lists->addWidget(TVCols);
     auto *view = new QVBoxLayout;
-    view->addWidget(new QLabel(u"Просмотр содежимого колонки"_s, panel));
+    auto *viewTitle = new QLabel(u"Просмотр содежимого колонки"_s, panel);
+    view->addWidget(viewTitle);
     MView = new QPlainTextEdit(panel);
+    MView->setMinimumWidth(viewTitle->sizeHint().width());
     MView->setObjectName(u"MView"_s);
     MView->setReadOnly(true);
-    MView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A cell longer than the pane (a column's title) wraps, so it shows whole.
+    MView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     view->addWidget(MView, 1);
     lists->addLayout(view, 1);
     layout->addLayout(lists, 1);

@@ -12,6 +12,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include "exchange/common/TabText.h"
+
 #include <QStringList>
 
 #include <array>
@@ -105,7 +107,7 @@ private:
     exchange::ProfileStore m_profiles;
     QList<exchange::profiles::ImportColumn> m_columns;
     QStringList m_previews; // one per column: its cells of the first lines
-    QStringList m_lines;
+    exchange::TabLines m_lines;
     QHash<qint64, QString> m_infoNames;
     int m_shownColumn = -1;
     bool m_loading = false;

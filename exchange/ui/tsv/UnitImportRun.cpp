@@ -7,6 +7,7 @@
 #include "core/base/OperationLog.h"
 #include "core/maintenance/DataCheck.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "core/widgets/UnitLogWindow.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "exchange/common/TabText.h"
 #include "exchange/tsv/TsvColumns.h"
@@ -44,7 +45,7 @@ void TFImport::showEvent(QShowEvent *event)
     TVCols->clear();
     m_columns.clear();
     m_previews.clear();
-    m_lines.clear();
+    m_lines = {};
     m_loading = false;
     showColumn(-1);
     for (QLineEdit *e : EStatus)
@@ -72,7 +73,7 @@ void TFImport::done(int result)
     m_timer->stop();
     QDialog::done(result);
     // The kept window holds nothing of the shop or the file while it is closed.
-    m_lines.clear();
+    m_lines = {};
     m_shop = {};
 }
 
@@ -86,10 +87,10 @@ void TFImport::ReadDataFile()
         reject();
         return;
     }
-    exchange::TabText text;
+    exchange::TabLinesReading text;
     {
         platform::BusyCursor busy;
-        text = exchange::readTabTextFile(file);
+        text = exchange::readTabLinesFile(file);
     }
     if (!text.ok()) {
         platform::Messages::error(this, u"Ошибка при чтении файла!\n"_s + text.error);
@@ -99,11 +100,12 @@ void TFImport::ReadDataFile()
     m_lines = std::move(text.lines);
 
     // The columns of the first lines; the preview of a column is its cells.
-    const int previewLines = int(std::min<qsizetype>(m_lines.size(), tsv::kPreviewLines));
+    const QStringList firstLines = m_lines.firstLines(tsv::kPreviewLines);
+    const int previewLines = int(firstLines.size());
     int columnCount = 0;
     QList<QStringList> previews;
     for (int i = 0; i < previewLines; ++i) {
-        const QList<QStringView> cells = exchange::splitTabCells(m_lines[i]);
+        const QList<QStringView> cells = exchange::splitTabCells(firstLines[i]);
         columnCount = std::max(columnCount, int(std::min<qsizetype>(cells.size(), tsv::kMaxColumns)));
         if (previews.size() < columnCount)
             previews.resize(columnCount);
@@ -178,6 +180,7 @@ void TFImport::AUpdateExecute()
         }
     }
     const int firstLine = settings.startRow;
+    tsv::TsvImportResult result;
     {
         platform::LongJob job({.bar = PBImport,
                                .onProgress =
@@ -185,12 +188,19 @@ void TFImport::AUpdateExecute()
                                        LLine->setText(QString::number(firstLine + done - 1));
                                    },
                                .userInput = false});
-        tsv::runTsvImport({.db = m_shop.database,
+        result = tsv::runTsvImport({.db = m_shop.database,
                            .shopFolder = m_shop.folder,
                            .lines = m_lines,
                            .settings = settings,
                            .newGoodsTopicId = newGoodsTopic,
                            .progress = [&job](int done, int total) { job.progress(done, total); }});
+    }
+    // Lines left out and texts cut are shown before the window closes.
+    if (!result.log.isEmpty()) {
+        TFLogWindow log(this);
+        for (const QString &line : std::as_const(result.log))
+            log.add(line);
+        log.showModal();
     }
     accept();
 }

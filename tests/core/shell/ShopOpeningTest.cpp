@@ -2,9 +2,11 @@
 // of answers, and what the user would have been told is recorded.
 #include "core/shell/ShopOpening.h"
 #include "core/base/ProgramIni.h"
+#include "core/maintenance/StagedFiles.h"
 #include "core/maintenance/Upgrade532.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/UnitDMMain.h"
+#include "core/sql/Transaction.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
@@ -207,6 +209,31 @@ TEST_F(ShopOpeningTest, LoginLeftByTheLastRunOffersTheTableCheck)
         EXPECT_EQ(user.said, QStringList{u"? "_s + ShopOpening::abnormalEndQuestion()});
         EXPECT_EQ(status(dir), u"Login"_s);
     }
+}
+
+// A run killed between its commit and putting its files in place: the
+// opening puts them in place before anything can publish the shop's files.
+TEST_F(ShopOpeningTest, FilesAKilledRunHadCommittedArePutInPlace)
+{
+    const QString dir = startuptest::makeShop(u"shop"_s);
+    rememberShop(dir);
+    testsupport::writeFile(dir + u"/photo.jpg"_s, "new picture");
+    QDir().mkpath(dir + u"/Files"_s);
+    {
+        QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(dir), u"killed"_s);
+        // A kill runs no destructor: the run is left as it was.
+        auto *run = new core::maintenance::StagedRun(dir);
+        run->copy(dir + u"/photo.jpg"_s, dir + u"/Files/store1.jpg"_s, core::maintenance::Replacing::Allowed);
+        core::db::Transaction transaction(db);
+        run->markCommitted(db);
+        transaction.commit();
+    }
+    core::db::closeShopDatabase(u"killed"_s);
+    EXPECT_FALSE(QFileInfo::exists(dir + u"/Files/store1.jpg"_s));
+
+    EXPECT_EQ(open(), ShopOpeningOutcome::Opened);
+    EXPECT_EQ(testsupport::readFile(dir + u"/Files/store1.jpg"_s), "new picture");
+    EXPECT_EQ(QDir(dir + u"/Files"_s).entryList({u"*.part"_s}, QDir::Files), QStringList());
 }
 
 TEST_F(ShopOpeningTest, AFailedUpgradeEndsTheStartUpAndLeavesTheDatabaseAsItWas)

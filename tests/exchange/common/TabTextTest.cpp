@@ -30,6 +30,26 @@ TEST_P(TabTextLines, SplitAtEveryKindOfBreakAndRefuseWhatIsNotSingleByteText)
         EXPECT_EQ(text.lines, c.lines);
     else
         EXPECT_TRUE(text.lines.isEmpty());
+
+    // The compact reading of the same bytes from a file gives the same lines.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"list.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    const exchange::TabLinesReading read = exchange::readTabLinesFile(file.fileName());
+    EXPECT_EQ(!read.ok(), c.refused) << read.error.toStdString();
+    if (c.refused)
+        return;
+    QStringList lines;
+    read.lines.forEach(1, [&](qsizetype number, QStringView line) {
+        EXPECT_EQ(number, lines.size() + 1);
+        lines.append(line.toString());
+        return true;
+    });
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(read.lines.count(), c.lines.size());
+    EXPECT_EQ(read.lines.firstLines(2), c.lines.mid(0, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Utf8Bom", "\xEF\xBB\xBF" "a\r\n", {}, true},
         LinesCase{"Utf16LeBom", QByteArray("\xFF\xFE" "a\0", 4), {}, true},
         LinesCase{"Utf16BeBom", QByteArray("\xFE\xFF\0a", 4), {}, true},
-        LinesCase{"NulByte", QByteArray("a\0b", 3), {}, true}),
+        LinesCase{"NulByte", QByteArray("a\0b", 3), {}, true},
+        // The file is read a mebibyte at a time: a CR LF across two pieces is one break.
+        LinesCase{"BreakAcrossPieces", QByteArray((1 << 20) - 1, 'x') + "\r\ny\r\n\r\n",
+                  {QString((1 << 20) - 1, u'x'), u"y"_s, QString()}},
+        LinesCase{"NulInALaterPiece", QByteArray(1 << 20, 'x') + QByteArray("\0", 1), {}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TabTextCells, OneMoreCellThanTabsUpToTheLimit)

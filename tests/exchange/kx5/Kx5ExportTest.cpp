@@ -10,6 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,36 @@ TEST_F(Kx5Export, AFailedExportLeavesTheChosenFileAsItWas)
     EXPECT_THROW(exportBranch(request(3, true)), platform::Failure);
     EXPECT_EQ(readFile(out + u"/goods.xml"_s), "the previous export");
     EXPECT_EQ(filesIn(out), "goods.xml");
+}
+
+// The disk fills while the pictures are copied: the earlier export (its file
+// and every picture) is still whole, and nothing of the new one is left.
+TEST_F(Kx5Export, AnExportThatFillsTheDiskLeavesTheEarlierExportWhole)
+{
+    exportBranch(request(3, true));
+    const QByteArray before = readFile(out + u"/goods.xml"_s);
+    const std::string picturesBefore = filesIn(pictures(u"shop_files"_s));
+    testsupport::writeFile(shop.folder + u"/Files/store3.jpg"_s, QByteArray(6 << 20, 'p'));
+    {
+        // Files may grow to 4 MB: writing further fails as on a full disk.
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 4 << 20;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, previous);
+        });
+        EXPECT_THROW(exportBranch(request(3, true)), platform::Failure);
+    }
+    EXPECT_EQ(readFile(out + u"/goods.xml"_s), before);
+    EXPECT_EQ(filesIn(pictures(u"shop_files"_s)), picturesBefore);
+    EXPECT_EQ(readFile(pictures(u"shop_files/store2.jpg"_s)), "shop picture store2");
+    EXPECT_EQ(readFile(pictures(u"shop_files/store3.jpg"_s)), "shop picture store3");
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{u"files_goods.xml"_s, u"goods.xml"_s}));
 }
 
 TEST_F(Kx5Export, UnsafePictureCodesInADescriptionReadNoFile)

@@ -5,6 +5,7 @@
 #include "exchange/kx5/Kx5Import.h"
 #include "exchange/kx5/Kx5Reader.h"
 #include "exchange/kx5/Kx5Values.h"
+#include "exchange/kx5/PictureNames.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
@@ -108,7 +109,7 @@ protected:
             where = pictures();
         const catalog::GoodsImportAid from = catalog::goodsImportAid({.folder = folder, .database = db});
         const CatalogAid aid{from.codeTaken,     from.addCode,       from.renderPage,
-                             from.writePagePart, from.placePagePart, from.dropPagePart};
+                             from.writePagePart, from.pagePath};
         askedCodes.clear();
         Kx5ImportHooks hooks{[&](const QString &code) {
                                  askedCodes.append(code);
@@ -184,6 +185,14 @@ TEST_F(Kx5ImportRun, TheSampleExportImportedIntoANewShopReproducesItsGoods)
     const QByteArray page = testsupport::readFile(folder + u"/Files/apendix"_s + QString::number(coffee) + u".htm"_s);
     EXPECT_TRUE(page.contains(u"Бразилия Сантос"_s.toUtf8())) << page.left(300).toStdString();
     EXPECT_TRUE(QDir(folder + u"/Files"_s).entryList({u"*.part"_s}).isEmpty());
+
+    // Goods without a description keep the description window of a new row.
+    const QVariantList plain = column(db, u"SELECT apendix_type IS NULL AND xpos IS NULL AND ypos IS NULL AND "
+                                          u"w IS NULL AND h IS NULL FROM store WHERE id NOT IN "
+                                          u"(SELECT id FROM store_apendix) AND code <> ''"_s);
+    ASSERT_FALSE(plain.isEmpty());
+    for (const QVariant &untouched : plain)
+        EXPECT_EQ(untouched.toInt(), 1);
 }
 
 TEST_F(Kx5ImportRun, TwoSectionsLinkedToOneGiveTheirGoodsOnePlacementThere)
@@ -247,6 +256,13 @@ protected:
     void SetUp() override
     {
         Kx5ImportRun::SetUp();
+        writePackage();
+        use(out + u"/edges.xml"_s);
+    }
+
+    // The file and its picture folder, written afresh.
+    void writePackage()
+    {
         out = testsupport::freshDir(u"kx5edges"_s);
         const QString pictures = out + u"/files_edges.xml"_s;
         QDir().mkpath(pictures + u"/shop_files"_s);
@@ -256,6 +272,7 @@ protected:
         testsupport::writeFile(pictures + u"/base_files/frame.png"_s, "frame");
         sources = out + u"/sources"_s;
         testsupport::writeFile(sources + u"/src.jpg"_s, "a different picture of the user");
+        testsupport::writeFile(sources + u"/frame.png"_s, "the user's own frame");
         const QString body =
             u"<Feature><Info id=\"1\" parent_id=\"0\" name=\"Цвет\"><Value id=\"1\" name=\"Красный\"/></Info>"
             u"<Info id=\"2\" parent_id=\"0\" name=\"Вес\"><Value id=\"2\" name=\"1 кг\"/></Info></Feature>"
@@ -273,7 +290,6 @@ protected:
                                "<?xml version=\"1.0\" encoding=\"windows-1251\"?><KX5 version=\"2.1\"><GoodsList "
                                "with_base_file=\"True\">" +
                                    platform::Win1251::encode(body) + "</GoodsList></KX5>");
-        use(out + u"/edges.xml"_s);
     }
 
     QString out;
@@ -314,20 +330,85 @@ TEST_F(Kx5ImportEdges, OddValuesTakeTheFormatsDefaultsAndNothingIsHalfDone)
     EXPECT_FALSE(xml.contains(u"code="_s)) << xml.toStdString();
     EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM icons WHERE name_table LIKE 'store_apendix%'"_s).toInt(), 0);
 
-    // The record replaced the old one; the source went under a free name, as
-    // the folder held another picture of that name; the frame came along.
+    // The record replaced the old one; the source and the frame went under
+    // free names, as the folder held other pictures of those names.
     QSqlQuery icon(db);
     ASSERT_TRUE(icon.exec(u"SELECT base_url, border_url, base_w, icon_w, pos_center FROM icons WHERE code = 'store1'"_s));
     ASSERT_TRUE(icon.next());
     EXPECT_EQ(icon.value(0).toString(), sources + u"/src_1.jpg"_s);
-    EXPECT_EQ(icon.value(1).toString(), sources + u"/frame.png"_s);
+    EXPECT_EQ(icon.value(1).toString(), sources + u"/frame_1.png"_s);
     EXPECT_EQ(icon.value(2).toInt(), 5); // "x": the default
     EXPECT_EQ(icon.value(3).toInt(), 44);
     EXPECT_EQ(icon.value(4).toInt(), 0);
     EXPECT_FALSE(icon.next());
     EXPECT_EQ(testsupport::readFile(sources + u"/src.jpg"_s), "a different picture of the user");
     EXPECT_EQ(testsupport::readFile(sources + u"/src_1.jpg"_s), "new source");
+    EXPECT_EQ(testsupport::readFile(sources + u"/frame.png"_s), "the user's own frame");
+    EXPECT_EQ(testsupport::readFile(sources + u"/frame_1.png"_s), "frame");
+    EXPECT_EQ(QDir(sources).entryList({u"*.part"_s}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(folder + u"/Temp"_s).entryList({u"staged-*"_s}, QDir::Files), QStringList());
     EXPECT_EQ(testsupport::readFile(folder + u"/Files/store1.jpg"_s), "shop picture");
+}
+
+// A package's pictures are its own files: a picture folder that is a link, a
+// linked file or a hidden name takes nothing from outside the package.
+TEST_F(Kx5ImportEdges, LinksAndHiddenNamesInThePackageAreRefused)
+{
+    const QString outside = testsupport::freshDir(u"outside"_s);
+    testsupport::writeFile(outside + u"/p1.jpg"_s, "a private file");
+    testsupport::writeFile(outside + u"/src.jpg"_s, "a private file");
+    testsupport::writeFile(outside + u"/frame.png"_s, "a private file");
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+        QStringList refused;
+    };
+    QString pictures;
+    const auto relink = [](const QString &link, const QString &to) {
+        QDir(link).removeRecursively();
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(to, link));
+    };
+    const Case cases[] = {
+        {"shop_files linked", [&] { relink(pictures + u"/shop_files"_s, outside); }, {u"p1.jpg"_s, u"p1.jpg"_s}},
+        {"base_files linked", [&] { relink(pictures + u"/base_files"_s, outside); },
+         {u"src.jpg"_s, u"frame.png"_s}},
+        {"the package's picture folder linked",
+         [&] {
+             QDir().mkpath(outside + u"/shop_files"_s);
+             QFile::copy(outside + u"/p1.jpg"_s, outside + u"/shop_files/p1.jpg"_s);
+             relink(pictures, outside);
+         },
+         {u"p1.jpg"_s, u"src.jpg"_s, u"frame.png"_s, u"p1.jpg"_s}},
+        {"a picture linked",
+         [&] {
+             QFile::remove(pictures + u"/shop_files/p1.jpg"_s);
+             ASSERT_TRUE(QFile::link(outside + u"/p1.jpg"_s, pictures + u"/shop_files/p1.jpg"_s));
+         },
+         {u"p1.jpg"_s, u"p1.jpg"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writePackage();
+        pictures = out + u"/files_edges.xml"_s;
+        c.arrange();
+        const Kx5File read = readKx5File(out + u"/edges.xml"_s);
+        QStringList refused;
+        for (const auto &name : read.refusedNames)
+            refused.append(name.name);
+        EXPECT_EQ(refused, c.refused);
+    }
+
+    // A hidden name is refused whatever its folder holds.
+    writePackage();
+    pictures = out + u"/files_edges.xml"_s;
+    testsupport::writeFile(pictures + u"/base_files/.bashrc"_s, "a hidden file");
+    EXPECT_EQ(exchange::pictureFileIn(pictures + u"/base_files"_s, u".bashrc"_s), QString());
+    EXPECT_FALSE(exchange::isPlainFileName(u".bashrc"_s));
+    EXPECT_FALSE(exchange::isPlainFileName(u".."_s));
+    EXPECT_TRUE(exchange::isPlainFileName(u"frame.png"_s));
+    EXPECT_EQ(exchange::pictureFileIn(pictures + u"/base_files"_s, u"frame.png"_s), pictures + u"/base_files/frame.png"_s);
 }
 
 TEST_F(Kx5ImportEdges, ASourceFolderNotChosenTakesNoSources)

@@ -284,7 +284,9 @@ TEST_F(TsvRoundTrip, AnExportInSourceCurrenciesImportedBackChangesNothing)
     p.columns = {{Code, 0, false}, {How, 0, true}, {Price, 0, true}, {Status, 0, true}};
     p.status = {statusCaption(0), statusCaption(1), statusCaption(2), statusCaption(3)};
     p.startRow = 2;
-    const TsvImportResult result = runTsvImport({.db = db, .shopFolder = shop, .lines = text.lines, .settings = p});
+    const TsvImportResult result =
+        runTsvImport({.db = db, .shopFolder = shop, .lines = exchange::TabLines::fromText(platform::Win1251::decode(bytes)),
+                      .settings = p});
     EXPECT_EQ(result.updatedGoods, int(text.lines.size()) - 1);
     EXPECT_EQ(dbtest::column(db, u"SELECT id || '|' || code || '|' || price || '|' || price_curr_id || '|' || how "
                                  u"|| '|' || status || '|' || disc_price || '|' || prov_price || '|' || name FROM "

@@ -2,6 +2,7 @@
 // goods, personal values, sections, characteristics and picture records, and
 // that a failing line leaves the shop as it was.
 
+#include "exchange/common/Numbers.h"
 #include "exchange/tsv/TsvColumns.h"
 #include "exchange/tsv/TsvImport.h"
 #include "platform/Failure.h"
@@ -57,6 +58,11 @@ ImportProfile profileOf(const QList<ImportColumn> &columns)
     return p;
 }
 
+exchange::TabLines linesOf(const QStringList &lines)
+{
+    return exchange::TabLines::fromText(lines.join(u'\n'));
+}
+
 QVariant valueOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     return dbtest::scalar(db, sql, values);
@@ -85,7 +91,8 @@ TEST_P(TsvImportRun, LinesChangeTheShopAsTheirColumnsSay)
     if (c.settings)
         c.settings(settings);
     const TsvImportResult result =
-        runTsvImport({.db = db, .shopFolder = shop, .lines = c.lines, .settings = settings, .newGoodsTopicId = 3});
+        runTsvImport({.db = db, .shopFolder = shop, .lines = linesOf(c.lines), .settings = settings,
+                      .newGoodsTopicId = 3});
     c.check(db, result);
 }
 
@@ -113,6 +120,41 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const QSqlDatabase &db, const TsvImportResult &) {
                     EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 1"_s).toInt(), 0);
                     EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 2"_s).toInt(), 5);
+                }},
+        RunCase{"ACountBelowZeroOrBeyond32BitsRefusesItsLineAndTheLogSaysWhich",
+                {{Code, 0, false}, {How, 0, true}, {MinOrder, 0, true}},
+                [](ImportProfile &p) { p.addNewGoods = true; },
+                {u"AB-1\t4294967296\t1"_s, u"C-2\t-3\t1"_s, u"NEW-1\t7\t99999999999999999999999"_s,
+                 u"NEW-2\t2147483647\t-0"_s},
+                [](const QSqlDatabase &db, const TsvImportResult &r) {
+                    // The refused lines change nothing: the goods keep their counts.
+                    EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 1"_s).toInt(), 1);
+                    EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 2"_s).toInt(), 2);
+                    EXPECT_EQ(valueOf(db, u"SELECT COUNT(*) FROM store WHERE code = 'NEW-1'"_s).toInt(), 0);
+                    EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE code = 'NEW-2'"_s).toLongLong(), 2147483647);
+                    EXPECT_EQ(r.refusedLines, 3);
+                    EXPECT_EQ(r.addedGoods, 1);
+                    ASSERT_EQ(r.log.size(), 3);
+                    EXPECT_EQ(r.log.at(0), u"Строка 1: значение \"4294967296\" в колонке №2 (Количество) меньше 0 или "
+                                           u"больше 2147483647, строка пропущена."_s);
+                    EXPECT_TRUE(r.log.at(1).startsWith(u"Строка 2: значение \"-3\" в колонке №2"_s));
+                    EXPECT_TRUE(r.log.at(2).startsWith(u"Строка 3: значение \"99999999999999999999999\" в колонке №3"_s));
+                }},
+        RunCase{"TextsLongerThanTheirColumnsAreCutThereAndTheLogSaysSo",
+                {{Code, 0, false}, {Name, 0, true}, {Meas, 0, true}, {Characteristic, 20, true}},
+                [](ImportProfile &p) { p.addNewGoods = true; },
+                {u"NEW-1\t"_s + QString(300, u'Я') + u"\t"_s + QString(25, u'ш') + u"\t"_s + QString(256, u'ц'),
+                 u"AB-1\tСтол\tшт"_s},
+                [](const QSqlDatabase &db, const TsvImportResult &r) {
+                    EXPECT_EQ(valueOf(db, u"SELECT name FROM store WHERE code = 'NEW-1'"_s).toString(), QString(255, u'Я'));
+                    EXPECT_EQ(valueOf(db, u"SELECT meas FROM store WHERE code = 'NEW-1'"_s).toString(), QString(20, u'ш'));
+                    EXPECT_EQ(valueOf(db, u"SELECT COUNT(*) FROM info_value WHERE name = ?"_s, {QString(255, u'ц')}).toInt(),
+                              1);
+                    EXPECT_EQ(r.log,
+                              (QStringList{
+                                  u"Строка 1: текст поля \"Наименование\" длиннее 255 символов, сохранены первые 255."_s,
+                                  u"Строка 1: текст поля \"Ед. измерения\" длиннее 20 символов, сохранены первые 20."_s,
+                                  u"Строка 1: текст поля \"Характеристика\" длиннее 255 символов, сохранены первые 255."_s}));
                 }},
         RunCase{"APersonalCodeChangesOnlyThatValuesMarkedFields",
                 {{Code, 0, false}, {Price, 0, true}, {How, 0, true}, {Name, 0, true}, {Tax, 0, false}},
@@ -296,7 +338,7 @@ TEST_F(TsvImportFailure, AWriteFailingOnALineLeavesTheShopAsItWas)
     settings.resetHow = true;
     settings.resetActive = true;
     const QStringList lines{u"AB-1\t1"_s, u"N-1\t2\tНовый раздел"_s, u"BAD\t3"_s, u"C-2\t4"_s, u"N-2\t5"_s};
-    EXPECT_THROW(runTsvImport({.db = db, .shopFolder = shop, .lines = lines, .settings = settings}),
+    EXPECT_THROW(runTsvImport({.db = db, .shopFolder = shop, .lines = linesOf(lines), .settings = settings}),
                  platform::Failure);
     EXPECT_EQ(dbtest::column(db, u"SELECT id || price || how || status || active FROM store ORDER BY id"_s),
               before);
@@ -315,7 +357,7 @@ TEST_F(TsvImportFailure, AnUnreadablePictureHeightGivesNewRecordsTheDefault)
     ini.close();
     ImportProfile settings = profileOf({{Code, 0, false}, {Picture, 0, false}});
     settings.addNewGoods = true;
-    runTsvImport({.db = db, .shopFolder = shop, .lines = {u"N-1\tc:\\a.jpg"_s}, .settings = settings,
+    runTsvImport({.db = db, .shopFolder = shop, .lines = linesOf({u"N-1\tc:\\a.jpg"_s}), .settings = settings,
                   .newGoodsTopicId = 3});
     EXPECT_EQ(valueOf(db, u"SELECT icon_h || '/' || icon_w || '/' || color_back || '/' || base_url FROM icons"_s)
                   .toString(),
@@ -333,6 +375,15 @@ TEST(TsvCells, WholeNumbersStatusesAndSectionNames)
                                        std::pair{u"1e3", 0}, std::pair{u"", 0}, std::pair{u"+", 0},
                                        std::pair{u"99999999999", 0}})
         EXPECT_EQ(wholeNumberOf(QStringView(cell)), number) << QString::fromUtf16(cell).toStdString();
+    // Counts: what is no whole number reads as 0; a whole number no count can
+    // be is refused.
+    for (const auto &[cell, count] :
+         {std::pair{u"  12", exchange::CountCell{12, false}}, std::pair{u"+5", exchange::CountCell{5, false}},
+          std::pair{u"5 ", exchange::CountCell{}}, std::pair{u"abc", exchange::CountCell{}},
+          std::pair{u"-0", exchange::CountCell{}}, std::pair{u"2147483647", exchange::CountCell{2147483647, false}},
+          std::pair{u"2147483648", exchange::CountCell{0, true}}, std::pair{u"-1", exchange::CountCell{0, true}},
+          std::pair{u"99999999999999999999999", exchange::CountCell{0, true}}})
+        EXPECT_EQ(exchange::ParseCount(cell), count) << QString::fromUtf16(cell).toStdString();
     EXPECT_EQ(sectionNames(u"А\\Б\\\\В"_s, u"\\"_s), (QStringList{u"А"_s, u"Б"_s, u"В"_s}));
     EXPECT_EQ(sectionNames(u"А\\Б"_s, QString()), QStringList{u"А\\Б"_s});
     EXPECT_EQ(capitalised(u"тЕЛЕФОНЫ"_s), u"Телефоны"_s);

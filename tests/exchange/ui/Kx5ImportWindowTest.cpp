@@ -1,3 +1,4 @@
+#include "core/base/ProgramIni.h"
 #include "core/shopdb/ShopFolder.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "exchange/ui/kx5/UnitKX5Import.h"
@@ -231,6 +232,37 @@ TEST_F(Kx5ImportWindow, ChoosingAnotherProfileAndBackShowsTheLinksOfTheFile)
     });
     EXPECT_EQ(responder().messageTexts(), (QStringList{u"Профайл с таким именем уже существует."_s,
                                                        u"Действительно удалить профайл?"_s}));
+}
+
+// A source-picture folder never chosen shows empty, also where an earlier
+// version kept "C:\" for it; the window asks for one.
+TEST_F(Kx5ImportWindow, ASourceFolderNeverChosenStartsEmpty)
+{
+    const QString dir = testsupport::freshDir(u"kx5ui"_s);
+    const QString file = dir + u"/sources.xml"_s;
+    testsupport::writeFile(file, "<?xml version=\"1.0\" encoding=\"windows-1251\"?><KX5 version=\"2.1\">"
+                                 "<GoodsList with_base_file=\"True\"><Catalogue><Topic id=\"1\" parent_id=\"0\" "
+                                 "name=\"Tea\"/></Catalogue><Store/></GoodsList></KX5>");
+    for (const QString &stored : {QString(), u"C:\\"_s}) {
+        SCOPED_TRACE(stored.toStdString());
+        if (!stored.isEmpty())
+            core::WriteShopIni(host.shop.folder, u"KX5Import"_s, stored, u"BaseImageFolder"_s);
+        responder().queueFileName(file);
+        responder().queueFileName(QString()); // the folder dialog, closed without a choice
+        responder().onModal([&](QDialog *dialog) {
+            auto *window = qobject_cast<TFKX5Import *>(dialog);
+            ASSERT_NE(window, nullptr);
+            window->ValidateData();
+            EXPECT_EQ(child<QLineEdit>(window, "EBaseFolder")->text(), QString());
+            QTest::mouseClick(child<QPushButton>(window, "BExit"), Qt::LeftButton);
+        });
+        exchange::AGoodsImportExecute(host);
+        EXPECT_EQ(responder().messageTexts(),
+                  QStringList{u"Необходимо указать директорию, куда будут размещены исходные изображения товаров и "
+                              u"других элементов."_s});
+        EXPECT_TRUE(responder().scriptUsed());
+        responder().reset();
+    }
 }
 
 } // namespace

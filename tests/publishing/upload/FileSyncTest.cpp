@@ -178,6 +178,9 @@ TEST(FileSync, PackagesListingAndSavedList)
     testsupport::writeFile(files + u"/.hidden"_s, "h", time);
     QDir(files).mkpath(u"sub"_s);
     QFile::link(files + u"/b.jpg"_s, files + u"/link.jpg"_s);
+    // An import's staging files, never the shop's own.
+    testsupport::writeFile(files + u"/store7.jpg.part"_s, "half", time);
+    testsupport::writeFile(files + u"/apendix7.htm.1.part"_s, "half", time);
 
     const QList<LocalFile> listing = readLocalListing(files);
     ASSERT_EQ(listing.size(), 3);
