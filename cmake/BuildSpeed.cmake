@@ -22,6 +22,12 @@
 set(CMAKE_C_FLAGS_DEVELOP "-O1 -g1 -DNDEBUG" CACHE STRING "C flags of the everyday build")
 set(CMAKE_CXX_FLAGS_DEVELOP "-O1 -g1 -DNDEBUG" CACHE STRING "C++ flags of the everyday build")
 mark_as_advanced(CMAKE_C_FLAGS_DEVELOP CMAKE_CXX_FLAGS_DEVELOP)
+# The test suites' own files (and their helpers) are not optimised at all in
+# the everyday build: they are mostly gtest's assertions, whose templates cost
+# the optimiser more than the rest of the compile, and they run once per check;
+# the code they test keeps -O1. Their precompiled header is made the same way
+# (GCC takes one only when __OPTIMIZE__ agrees).
+set(VB_TEST_OPTIMISATION $<$<CONFIG:Develop>:-O0>)
 
 # The linker: lld, or else gold, links the test programs several times faster
 # than the default one; the first of them that is installed is taken.
@@ -197,6 +203,41 @@ function(vb_speed_pch_donor family links headers)
   target_precompile_headers(${donor} PRIVATE ${headers})
 endfunction()
 
+# A target with nothing for moc (most test suites and benchmarks) runs no
+# automatic moc: it would still scan the files and compile an empty
+# mocs_compilation.cpp, which costs as much as loading the precompiled header.
+# Automatic moc looks at the target's files and the headers beside its sources.
+function(vb_speed_skip_empty_moc target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    get_filename_component(base ${path} NAME_WLE)
+    get_filename_component(folder ${path} DIRECTORY)
+    foreach(file IN ITEMS ${path} ${folder}/${base}.h)
+      if(NOT EXISTS ${file} OR IS_DIRECTORY ${file})
+        # A generated file: leave moc to decide.
+        if(file STREQUAL path)
+          return()
+        endif()
+        continue()
+      endif()
+      file(STRINGS ${file} hits REGEX "Q_(OBJECT|GADGET|NAMESPACE|PLUGIN_METADATA)" LIMIT_COUNT 1)
+      if(hits)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 function(vb_speed_up_targets)
   vb_speed_collect_targets(${CMAKE_SOURCE_DIR} targets)
   vb_speed_real_name(Qt6::Core qtCore)
@@ -224,6 +265,8 @@ function(vb_speed_up_targets)
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
     endif()
 
+    vb_speed_skip_empty_moc(${target})
+
     vb_speed_link_closure(${target} closure)
     if(gtest IN_LIST closure AND qtWidgets IN_LIST closure)
       set(family tests)
@@ -238,6 +281,7 @@ function(vb_speed_up_targets)
       list(APPEND donors ${family})
       if(family STREQUAL "tests")
         vb_speed_pch_donor(tests "Qt6::Widgets;GTest::gtest;GTest::gmock" "${VB_PCH_TESTS}")
+        target_compile_options(vb_pch_tests PRIVATE ${VB_TEST_OPTIMISATION})
       elseif(family STREQUAL "widgets")
         vb_speed_pch_donor(widgets "Qt6::Widgets" "${VB_PCH_WIDGETS}")
       else()
@@ -245,6 +289,9 @@ function(vb_speed_up_targets)
       endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM vb_pch_${family})
+    if(family STREQUAL "tests")
+      target_compile_options(${target} PRIVATE ${VB_TEST_OPTIMISATION})
+    endif()
   endforeach()
 
   if(VB_UNITY_BUILD)

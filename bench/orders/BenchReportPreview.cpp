@@ -4,7 +4,7 @@
 //
 //   bench_report_preview PAGE.html TEMPLATE_FOLDER
 
-#include "platform/ui/ReportPage.h"
+#include "platform/ui/web/ReportPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

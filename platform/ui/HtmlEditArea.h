@@ -12,24 +12,23 @@
 // texts travel as JSON arguments. An operation throws platform::Failure when
 // the page does not answer in time, when its script fails, or when it is
 // called while another operation is waiting.
+//
+// The area's engine is made by the web-engine module (see WebWindows.h) when
+// the area is first shown or used, so a program whose areas wait on pages not
+// yet opened never loads the engine.
 
 #include <QColor>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QString>
 #include <QStringList>
-#include <QWebEngineView>
+#include <QWidget>
 
 #include <optional>
 
-class QWebChannel;
-
 namespace platform {
 
-class HtmlEditBridge;
-
-class HtmlEditArea : public QWebEngineView
+// What the web-engine module makes: the area's engine, a widget filling it.
+class HtmlEditEngine : public QWidget
 {
     Q_OBJECT
 
@@ -74,67 +73,116 @@ public:
         QString border, width, height, hspace, vspace, alt, align;
     };
 
+    // How long an operation waits for the page (10 s unless set).
+    virtual void setCallTimeout(int milliseconds) = 0;
+
+    // The document. setDocumentHtml starts a new document: a whole document
+    // keeps the styles of its head, a fragment becomes the body's content.
+    // Texts of any size (no setHtml, whose size is limited).
+    virtual void newDocument() = 0;
+    virtual QString bodyHtml() = 0;
+    virtual void setBodyHtml(const QString &html) = 0;
+    virtual QString documentHtml() = 0;
+    virtual void setDocumentHtml(const QString &html) = 0;
+
+    // The style sheet's text, placed first in the head (replacing the one
+    // attached before); the selectors of every rule of every sheet, in order.
+    virtual void attachStyleSheet(const QString &css) = 0;
+    virtual QStringList styleSelectors() = 0;
+
+    // Every picture's address (its src attribute as written), in document order;
+    // setting them needs as many addresses as there are pictures.
+    virtual QStringList pictureAddresses() = 0;
+    virtual void setPictureAddresses(const QStringList &addresses) = 0;
+    // The selected picture (an object selection of an image); nothing otherwise.
+    virtual std::optional<PictureAttributes> selectedPicture() = 0;
+    // Writes them to the selected picture; an empty align removes the attribute.
+    // False when no picture is selected.
+    virtual bool setSelectedPicture(const PictureAttributes &attributes) = 0;
+
+    // The selection's HTML; replacing it (the caret when nothing is selected)
+    // with HTML that is parsed without running anything.
+    virtual QString selectionHtml() = 0;
+    virtual void replaceSelection(const QString &html) = 0;
+    // Removes the span of the selection's element, keeping its content: the
+    // element when it is a span, else the spans inside it, else its parent when
+    // that is a span. False when there was none.
+    virtual bool removeSpan() = 0;
+    // Makes the selection a link to the address (no dialog).
+    virtual void createLink(const QString &address) = 0;
+
+    // Formatting commands write b/i/u/font elements, as stored texts have them,
+    // not inline styles. Cut, copy and paste go through the view's own actions,
+    // since a script may not paste. FontName and FontSize take `value`.
+    virtual void execute(Command command, const QString &value = {}) = 0;
+    virtual void setForeColor(const QColor &color) = 0;
+
+    // Selection type, element, all statuses and the font, in one call.
+    virtual State state() = 0;
+
+    // Read-only: the body is not editable. showFile shows a file, showText a
+    // text whose relative addresses resolve in `baseFolder`; both read-only.
+    virtual void setReadOnly(bool readOnly) = 0;
+    virtual bool isReadOnly() const = 0;
+    // False until the area is first shown or used: until then it holds a new,
+    // empty document and nothing has been typed into it.
+    virtual bool hasPage() const = 0; // see HtmlEditArea
+    virtual void showFile(const QString &path) = 0;
+    virtual void showText(const QString &html, const QString &baseFolder) = 0;
+
+signals:
+    // The selection or the content changed (never raised during an operation's
+    // wait: it follows once the operation has returned).
+    void displayChanged();
+
+protected:
+    using QWidget::QWidget;
+};
+
+class HtmlEditArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Command = HtmlEditEngine::Command;
+    using SelectionType = HtmlEditEngine::SelectionType;
+    using State = HtmlEditEngine::State;
+    using PictureAttributes = HtmlEditEngine::PictureAttributes;
+
     explicit HtmlEditArea(QWidget *parent = nullptr);
     ~HtmlEditArea() override;
 
     // How long an operation waits for the page (10 s unless set).
     void setCallTimeout(int milliseconds);
 
-    // The document. setDocumentHtml starts a new document: a whole document
-    // keeps the styles of its head, a fragment becomes the body's content.
-    // Texts of any size (no setHtml, whose size is limited).
-    void newDocument();
-    QString bodyHtml();
-    void setBodyHtml(const QString &html);
-    QString documentHtml();
-    void setDocumentHtml(const QString &html);
-
-    // The style sheet's text, placed first in the head (replacing the one
-    // attached before); the selectors of every rule of every sheet, in order.
-    void attachStyleSheet(const QString &css);
-    QStringList styleSelectors();
-
-    // Every picture's address (its src attribute as written), in document order;
-    // setting them needs as many addresses as there are pictures.
-    QStringList pictureAddresses();
-    void setPictureAddresses(const QStringList &addresses);
-    // The selected picture (an object selection of an image); nothing otherwise.
-    std::optional<PictureAttributes> selectedPicture();
-    // Writes them to the selected picture; an empty align removes the attribute.
-    // False when no picture is selected.
-    bool setSelectedPicture(const PictureAttributes &attributes);
-
-    // The selection's HTML; replacing it (the caret when nothing is selected)
-    // with HTML that is parsed without running anything.
-    QString selectionHtml();
-    void replaceSelection(const QString &html);
-    // Removes the span of the selection's element, keeping its content: the
-    // element when it is a span, else the spans inside it, else its parent when
-    // that is a span. False when there was none.
-    bool removeSpan();
-    // Makes the selection a link to the address (no dialog).
-    void createLink(const QString &address);
-
-    // Formatting commands write b/i/u/font elements, as stored texts have them,
-    // not inline styles. Cut, copy and paste go through the view's own actions,
-    // since a script may not paste. FontName and FontSize take `value`.
-    void execute(Command command, const QString &value = {});
+    // See HtmlEditEngine for each; every one makes the engine first.
+    void newDocument() { engine()->newDocument(); }
+    QString bodyHtml() { return engine()->bodyHtml(); }
+    void setBodyHtml(const QString &html) { engine()->setBodyHtml(html); }
+    QString documentHtml() { return engine()->documentHtml(); }
+    void setDocumentHtml(const QString &html) { engine()->setDocumentHtml(html); }
+    void attachStyleSheet(const QString &css) { engine()->attachStyleSheet(css); }
+    QStringList styleSelectors() { return engine()->styleSelectors(); }
+    QStringList pictureAddresses() { return engine()->pictureAddresses(); }
+    void setPictureAddresses(const QStringList &addresses) { engine()->setPictureAddresses(addresses); }
+    std::optional<PictureAttributes> selectedPicture() { return engine()->selectedPicture(); }
+    bool setSelectedPicture(const PictureAttributes &attributes) { return engine()->setSelectedPicture(attributes); }
+    QString selectionHtml() { return engine()->selectionHtml(); }
+    void replaceSelection(const QString &html) { engine()->replaceSelection(html); }
+    bool removeSpan() { return engine()->removeSpan(); }
+    void createLink(const QString &address) { engine()->createLink(address); }
+    void execute(Command command, const QString &value = {}) { engine()->execute(command, value); }
     void setFontName(const QString &name) { execute(Command::FontName, name); }
     void setFontSize(int size) { execute(Command::FontSize, QString::number(size)); }
-    void setForeColor(const QColor &color);
-
-    // Selection type, element, all statuses and the font, in one call.
-    State state();
-
-    // Read-only: the body is not editable. showFile shows a file, showText a
-    // text whose relative addresses resolve in `baseFolder`; both read-only.
+    void setForeColor(const QColor &color) { engine()->setForeColor(color); }
+    State state() { return engine()->state(); }
     void setReadOnly(bool readOnly);
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const { return m_engine ? m_engine->isReadOnly() : m_readOnly; }
     // False until the area is first shown or used: until then it holds a new,
     // empty document and nothing has been typed into it.
-    bool hasPage() const { return m_pageMade; }
-    void showFile(const QString &path);
-    void showText(const QString &html, const QString &baseFolder);
+    bool hasPage() const { return m_engine && m_engine->hasPage(); }
+    void showFile(const QString &path) { engine()->showFile(path); }
+    void showText(const QString &html, const QString &baseFolder) { engine()->showText(html, baseFolder); }
 
 signals:
     // The selection or the content changed (never raised during an operation's
@@ -145,24 +193,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    friend class HtmlEditBridge;
-    void ensurePage();
-    void pageDisplayChanged();
-    void queueDisplayChanged();
-    void loadOwnPage(const QUrl &url, bool blank);
-    void waitForLoad();
-    QJsonValue call(const char *operation, const QJsonArray &arguments = {});
+    // Loads the web-engine module and makes the engine at the first call;
+    // throws Failure when the module cannot be loaded.
+    HtmlEditEngine *engine();
 
-    HtmlEditBridge *m_bridge = nullptr;
-    QWebChannel *m_channel = nullptr;
+    HtmlEditEngine *m_engine = nullptr;
     int m_timeout = 10000;
-    bool m_pageMade = false;
-    bool m_waiting = false;
     bool m_readOnly = false;
-    bool m_loaded = false;
-    bool m_loadFailed = false;
-    bool m_displayChangedPending = false;
-    bool m_displayChangedQueued = false;
 };
 
 } // namespace platform

@@ -11,28 +11,30 @@
 // before it loads: a one-shot timer that is not restarted while it runs, so
 // the page follows at most once per interval and shows the latest item.
 // Tests hand in one they fire themselves.
+//
+// The preview is made by the web-engine module (see WebWindows.h), loaded the
+// first time one is made.
 
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEngineView>
+#include <QWidget>
 
 namespace platform {
 
-class HtmlEditPage;
-
-class PagePreview : public QWebEngineView
+class PagePreview : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit PagePreview(QWidget *parent = nullptr);
-    ~PagePreview() override;
+    // Loads the web-engine module when it is not yet loaded; throws Failure
+    // when it cannot be.
+    static PagePreview *create(QWidget *parent = nullptr);
 
     // Loads the address when it is "about:blank" or an http/https address with
     // a host; anything else (a file, data or script address) shows
     // "about:blank" instead. Returns whether the address was taken.
-    bool navigate(const QUrl &address);
+    virtual bool navigate(const QUrl &address) = 0;
     // The address of the last navigation (empty before the first).
     QUrl requestedAddress() const { return m_requested; }
 
@@ -42,10 +44,9 @@ Q_SIGNALS:
     // A navigation has started, to this address.
     void navigationStarted(const QUrl &address);
 
-private:
-    void ensurePage();
+protected:
+    using QWidget::QWidget;
 
-    HtmlEditPage *m_page = nullptr;
     QUrl m_requested;
 };
 

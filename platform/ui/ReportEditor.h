@@ -4,53 +4,40 @@
 // what a template can place (the variables, the data sets with their fields,
 // the named parts) that inserts a tag at the cursor, a preview of the
 // template filled with the current data, and a save that replaces the file
-// whole or not at all. Drives platform/ReportTemplate and platform/ui/ReportPage.
+// whole or not at all. Drives platform/ReportTemplate and the report page.
+//
+// The editor is made by the web-engine module (see WebWindows.h).
 
 #include "platform/ReportData.h"
 
 #include <QDialog>
 
-class QLabel;
-class QPlainTextEdit;
-class QTreeWidget;
+#include <memory>
+
 class QTreeWidgetItem;
-class QWebEngineView;
 
 namespace platform {
-
-class ReportPage;
 
 class ReportEditor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReportEditor(QWidget *parent = nullptr);
-    ~ReportEditor() override;
+    // Loads the web-engine module when it is not yet loaded; throws Failure
+    // when it cannot be.
+    static std::unique_ptr<ReportEditor> create(QWidget *parent = nullptr);
 
     // Reads the template (a missing file starts empty and is made by the save)
     // and lists what the data offers. Throws Failure when the file cannot be read.
-    void open(const QString &templatePath, ReportData data);
+    virtual void open(const QString &templatePath, ReportData data) = 0;
     // True once the template was saved during this showing.
-    bool saved() const { return m_saved; }
+    virtual bool saved() const = 0;
 
-    void BPreviewClick();
-    bool BSaveClick(); // false when the file could not be written (the user was told)
-    void TVFieldsDblClick(QTreeWidgetItem *item);
+    virtual void BPreviewClick() = 0;
+    virtual bool BSaveClick() = 0; // false when the file could not be written (the user was told)
+    virtual void TVFieldsDblClick(QTreeWidgetItem *item) = 0;
 
-public slots:
-    void done(int result) override;
-
-private:
-    void listFields();
-
-    QString m_path;
-    ReportData m_data;
-    bool m_saved = false;
-    QPlainTextEdit *MSource = nullptr;
-    QTreeWidget *TVFields = nullptr;
-    QLabel *LError = nullptr;
-    QWebEngineView *WBPreview = nullptr;
-    ReportPage *m_page = nullptr;
+protected:
+    using QDialog::QDialog;
 };
 
 } // namespace platform

@@ -5,68 +5,58 @@
 // printing through the print dialog, saving as PDF (opened afterwards in the
 // desktop's viewer), a page setup that applies to both, and "edit template"
 // (the template editor over the same data; the preview shows the saved
-// template again). Drives platform/ReportTemplate and platform/ui/ReportPage.
+// template again). Drives platform/ReportTemplate and the report page.
+//
+// The preview is made by the web-engine module (see WebWindows.h), loaded the
+// first time one is made, so a program that shows no report never loads it.
 
 #include "platform/ReportData.h"
+#include "platform/ui/ReportLayout.h"
 
 #include <QDialog>
 #include <QPageLayout>
-
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTreeWidget;
-class QWebEngineView;
+#include <QUrl>
 
 namespace platform {
-
-class ReportPage;
 
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReportPreview(QWidget *parent = nullptr);
-    ~ReportPreview() override;
+    // Loads the web-engine module when it is not yet loaded; throws Failure
+    // when it cannot be.
+    static ReportPreview *create(QWidget *parent = nullptr);
 
     // Fills the template at `templatePath` (a missing file gives an empty
     // page) and starts showing it; the page geometry is the template's again.
     // Throws ReportTemplateError for a broken template, Failure when the file
     // cannot be read.
-    void setReport(const QString &templatePath, ReportData data, const QString &title);
+    virtual void setReport(const QString &templatePath, ReportData data, const QString &title) = 0;
     // Waits until the page has loaded (for callers that print at once, and tests).
-    bool waitLoaded();
+    virtual bool waitLoaded() = 0;
 
-    QPageLayout pageLayout() const { return m_layout; }
-    // The page shown, for the program's answer to clicks on the report's own
-    // links (ReportPage::objectLinkClicked).
-    ReportPage *page() const { return m_page; }
+    virtual QPageLayout pageLayout() const = 0;
 
-    void BPrintClick();
-    void BSavePdfClick();
-    void BPageSetupClick();
-    void BEditTemplateClick();
-    void findNext(bool backward = false);
+    // The shown page's image named `name` beside the first link to `link`, and
+    // replacing it with a PNG picture (see ReportPage).
+    virtual ReportPageImage imageBesideLink(const QUrl &link, const QString &name) = 0;
+    virtual bool replaceImage(const QString &name, int ordinal, const QByteArray &png) = 0;
+
+    virtual void BPrintClick() = 0;
+    virtual void BSavePdfClick() = 0;
+    virtual void BPageSetupClick() = 0;
+    virtual void BEditTemplateClick() = 0;
+    virtual void findNext(bool backward = false) = 0;
 
 signals:
     // The page was filled anew (a report set, or its template saved in the editor).
     void pageFilled();
+    // A click on one of the report's own links ("report:" addresses), for the
+    // program's answer.
+    void objectLinkClicked(const QUrl &link);
 
-private:
-    void fillAndShow();
-    void setZoom(int percent);
-
-    QString m_templatePath;
-    ReportData m_data;
-    QPageLayout m_layout;
-    bool m_layoutChosen = false; // the user's page setup wins over the template's
-    ReportPage *m_page = nullptr;
-    QWebEngineView *WBReport = nullptr;
-    QTreeWidget *TVOutline = nullptr;
-    QComboBox *CBZoom = nullptr;
-    QLineEdit *ESearch = nullptr;
-    QProgressBar *PBLoad = nullptr;
+protected:
+    using QDialog::QDialog;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 #   targets);
 # - a small program (vendclerk, vendwatch, vendcrawl) reaches Vendbase's frame,
 #   a vb_core_shell* target (directly or through other targets);
+# - a program links the web engine (Qt6::WebEngine*, or the module vb_webwindows
+#   that platform::webWindows() loads at run time);
 # - a file outside Vendbase's frame and program includes its main window header,
 #   core/shell/ui/UnitMain.h (a small program's own ui/UnitMain.h is its own);
 # - subsystems reach each other other than through the services headers: core
@@ -104,6 +106,40 @@ foreach(program IN ITEMS vendclerk vendwatch vendcrawl)
           list(APPEND faults "${program} reaches Vendbase's frame ${link} (through ${way})")
         else()
           list(APPEND faults "${program} reaches Vendbase's frame ${link}")
+        endif()
+      elseif(link IN_LIST VB_TARGETS)
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+endforeach()
+
+# No program links the web engine: its windows come from the web-engine module,
+# loaded the first time one of them opens (platform::webWindows()).
+foreach(program IN ITEMS vendbase vendclerk vendwatch vendcrawl)
+  if(NOT program IN_LIST VB_TARGETS)
+    continue()
+  endif()
+  set(queue ${program})
+  set(seen ${program})
+  while(queue)
+    list(POP_FRONT queue current)
+    foreach(link IN LISTS VB_LINKS_${current})
+      if(link IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${link})
+      if(current STREQUAL program)
+        set(ENGINE_WAY_${link} "")
+      else()
+        set(ENGINE_WAY_${link} "${ENGINE_WAY_${current}}${current} -> ")
+      endif()
+      if(link MATCHES "^Qt6::WebEngine|^vb_webwindows$")
+        if(ENGINE_WAY_${link})
+          string(REGEX REPLACE " -> $" "" way "${ENGINE_WAY_${link}}")
+          list(APPEND faults "${program} links the web engine ${link} (through ${way})")
+        else()
+          list(APPEND faults "${program} links the web engine ${link}")
         endif()
       elseif(link IN_LIST VB_TARGETS)
         list(APPEND queue ${link})

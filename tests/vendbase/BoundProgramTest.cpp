@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ QVariant runScript(platform::HtmlEditArea *area, const QString &script)
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    area->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
+    area->findChild<QWebEngineView *>()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
         answer->value = value;
         answer->done = true;
         if (answer->loop)

@@ -52,7 +52,7 @@ void TFGoodsSelect::buildDeskParts(QVBoxLayout *body, QHBoxLayout *buttonRow)
     PView->setObjectName(u"PView"_s);
     auto *viewBox = new QVBoxLayout(PView);
     viewBox->setContentsMargins(0, 0, 0, 0);
-    WebBrowser = new platform::PagePreview(PView);
+    WebBrowser = platform::PagePreview::create(PView);
     WebBrowser->setObjectName(u"WebBrowser"_s);
     viewBox->addWidget(WebBrowser);
     SplitterBottom->addWidget(PView);

@@ -35,7 +35,7 @@ reports::ReportTexts reportTexts(const ArchiveOrdersView &view)
 platform::ReportPreview *previewOf(ArchiveOrdersView &view)
 {
     auto *preview = view.findChild<platform::ReportPreview *>(u"ReportPreview"_s, Qt::FindDirectChildrenOnly);
-    return preview ? preview : new platform::ReportPreview(&view);
+    return preview ? preview : platform::ReportPreview::create(&view);
 }
 
 void requireTemplate(const QString &path)
@@ -64,9 +64,9 @@ platform::ReportData aggregateData(ArchiveOrdersView &view)
 
 void editTemplate(ArchiveOrdersView &view, const QString &path, platform::ReportData data)
 {
-    platform::ReportEditor editor(&view);
-    editor.open(path, std::move(data));
-    platform::Messages::runModal(&editor);
+    const std::unique_ptr<platform::ReportEditor> editor = platform::ReportEditor::create(&view);
+    editor->open(path, std::move(data));
+    platform::Messages::runModal(editor.get());
 }
 
 void AReportOrderSysExecute(ArchiveOrdersView &view)

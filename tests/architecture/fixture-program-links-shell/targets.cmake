@@ -1,11 +1,11 @@
 # Small programs that reach Vendbase's frame: one through its windows' library,
-# one directly.
+# one directly; the first also links the web engine through that library.
 set(VB_TYPE_vendwatch "EXECUTABLE")
 set(VB_DIR_vendwatch "watch")
 set(VB_LINKS_vendwatch "vb_watch_ui")
 set(VB_TYPE_vb_watch_ui "STATIC_LIBRARY")
 set(VB_DIR_vb_watch_ui "watch/ui")
-set(VB_LINKS_vb_watch_ui "vb_core_widgets;vb_core_shell_ui")
+set(VB_LINKS_vb_watch_ui "vb_core_widgets;vb_core_shell_ui;Qt6::WebEngineWidgets")
 set(VB_TYPE_vendcrawl "EXECUTABLE")
 set(VB_DIR_vendcrawl "crawl")
 set(VB_LINKS_vendcrawl "vb_core_shell;vb_core_widgets")

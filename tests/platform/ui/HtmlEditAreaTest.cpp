@@ -1,4 +1,6 @@
 #include "platform/ui/HtmlEditArea.h"
+
+#include <QWebEngineView>
 #include "platform/Failure.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -35,7 +37,7 @@ QVariant runScript(HtmlEditArea &area, const QString &script)
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    area.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
+    area.findChild<QWebEngineView *>()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
         answer->value = value;
         answer->done = true;
         if (answer->loop)
@@ -138,11 +140,11 @@ TEST(HtmlEditArea, LinksDoNotNavigate)
         u"<p><a href=\"other.htm\" target=\"_blank\">new window</a><a href=\"other.htm\">here</a></p>"_s,
         dir);
     // A refused navigation still reports its end (as a failed load): wait for that.
-    QSignalSpy loads(area.page(), &QWebEnginePage::loadFinished);
+    QSignalSpy loads(area.findChild<QWebEngineView *>()->page(), &QWebEnginePage::loadFinished);
     runScript(area, u"document.links[0].click(); document.links[1].click();"_s);
     if (loads.isEmpty())
         loads.wait(2000);
-    EXPECT_EQ(area.page()->url(), QUrl::fromLocalFile(dir + u"/"_s));
+    EXPECT_EQ(area.findChild<QWebEngineView *>()->page()->url(), QUrl::fromLocalFile(dir + u"/"_s));
     EXPECT_TRUE(area.bodyHtml().contains(u"here</a>"_s));
 }
 

@@ -1,6 +1,8 @@
 // The page preview takes only blank pages and web addresses, and gives the
 // pages it shows no way back into the program.
-#include "platform/ui/PagePreview.h"
+#include "platform/ui/web/WebPagePreview.h"
+
+#include <QWebEngineView>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using platform::PagePreview;
+using platform::WebPagePreview;
 
 TEST(PagePreview, OnlyBlankAndWebAddressesAreLoaded)
 {
@@ -28,7 +31,7 @@ TEST(PagePreview, OnlyBlankAndWebAddressesAreLoaded)
         {u"http:///no-host"_s, false},
         {u"ftp://127.0.0.1:9/x"_s, false},
     };
-    PagePreview preview;
+    WebPagePreview preview;
     QSignalSpy started(&preview, &PagePreview::navigationStarted);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -39,6 +42,6 @@ TEST(PagePreview, OnlyBlankAndWebAddressesAreLoaded)
         EXPECT_EQ(started.takeLast().at(0).toUrl(), expected);
     }
     // No bridge into the program for the pages it shows.
-    ASSERT_NE(preview.page(), nullptr);
-    EXPECT_EQ(preview.page()->webChannel(), nullptr);
+    ASSERT_NE(preview.view()->page(), nullptr);
+    EXPECT_EQ(preview.view()->page()->webChannel(), nullptr);
 }

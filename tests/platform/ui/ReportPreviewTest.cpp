@@ -4,9 +4,9 @@
 // script and a file outside the template's folder kept out.
 #include "platform/ReportTemplate.h"
 #include "platform/ui/DesktopOpener.h"
-#include "platform/ui/ReportEditor.h"
-#include "platform/ui/ReportPage.h"
-#include "platform/ui/ReportPreview.h"
+#include "platform/ui/web/ReportPage.h"
+#include "platform/ui/web/WebReportEditor.h"
+#include "platform/ui/web/WebReportPreview.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -114,7 +115,7 @@ TEST_F(ReportPreviewTest, ShowsTheFilledPageWithItsOutlineAndRunsNoScriptOfTheTe
         u"<html><head><title>t</title></head><body><h1>Реестр заказов</h1><p>{{Shop}}, {{Curr}}</p>"
         "{{#Orders}}<h2>Заказ {{code}}</h2>{{/Orders}}"
         "<script>document.body.innerHTML = 'скрипт выполнен';</script></body></html>"_s);
-    platform::ReportPreview preview;
+    platform::WebReportPreview preview;
     preview.setReport(path, sampleData(), u"Реестр"_s);
     ASSERT_TRUE(preview.waitLoaded());
 
@@ -141,7 +142,7 @@ TEST_F(ReportPreviewTest, SavedPdfHasTheTemplatesPagesAndSizeAndOpensInTheViewer
         u"<html><head><meta name=\"page-size\" content=\"A5\"><meta name=\"page-margins\" content=\"5 5 5 5\">"
         "</head><body>{{#Orders}}<div style=\"page-break-after: always\">{{code}}</div>{{/Orders}}"
         "</body></html>"_s);
-    platform::ReportPreview preview;
+    platform::WebReportPreview preview;
     preview.setReport(path, sampleData(), {});
     ASSERT_TRUE(preview.waitLoaded());
     EXPECT_EQ(preview.pageLayout().pageSize().id(), QPageSize::A5);
@@ -162,10 +163,94 @@ TEST_F(ReportPreviewTest, SavedPdfHasTheTemplatesPagesAndSizeAndOpensInTheViewer
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
 }
 
+// A long register printed: laid out in pages that each carry their number in
+// the footer (the template's, or the program's "Страница N из M"), a table
+// split across pages repeats its header, nothing is lost or overflows a
+// page, the PDF has exactly those pages, and the preview shows the page as
+// before afterwards.
+TEST_F(ReportPreviewTest, PrintedPagesCarryTheirNumbersInTheFooter)
+{
+    ReportData data;
+    platform::ReportDataSet rows{.names = {u"Rows"_s}, .fields = {u"code"_s}, .fieldAliases = {}, .rows = {}};
+    for (int i = 1; i <= 150; ++i)
+        rows.rows.push_back({.values = {u"R-%1"_s.arg(i)}, .details = {}});
+    data.sets.push_back(rows);
+    const QString table = u"<h1>Реестр</h1><table><thead><tr><th>Код</th></tr></thead><tbody>"
+                          "{{#Rows}}<tr><td>{{code}}</td></tr>{{/Rows}}</tbody></table>"_s;
+    const QString head = u"<html><head><meta name=\"page-size\" content=\"A5\">"
+                         "<meta name=\"page-margins\" content=\"10 10 10 10\"></head><body>"_s;
+    const struct
+    {
+        const char *name;
+        QString footer;
+        QString firstFooter; // with %1 for the number of pages
+    } cases[] = {
+        {"template's footer",
+         u"<p class=\"page-foot\">Отчет<span class=\"page-only\" hidden>, стр. <span class=\"page-number\"></span>"
+         " из <span class=\"page-count\"></span></span></p>"_s,
+         u"Отчет, стр. 1 из %1"_s},
+        {"no footer in the template", QString(), u"Страница 1 из %1"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeTemplate(folder, u"register.html"_s, head + table + c.footer + u"</body></html>"_s);
+        platform::WebReportPreview preview;
+        preview.setReport(path, data, {});
+        ASSERT_TRUE(preview.waitLoaded());
+        platform::ReportPage *page = pageOf(&preview, "WBReport");
+        const QString shown = page->plainText();
+
+        const int pages = page->paginate(preview.pageLayout());
+        EXPECT_GT(pages, 2);
+        const QStringList footers =
+            runScript(page, u"Array.from(document.querySelectorAll('body > .vb-printed-page'))"
+                            ".map(p => p.lastElementChild.textContent.trim())"_s)
+                .toStringList();
+        ASSERT_EQ(footers.size(), pages);
+        EXPECT_EQ(footers.first(), c.firstFooter.arg(pages));
+        EXPECT_TRUE(footers.last().endsWith(u"%1 из %1"_s.arg(pages))) << footers.last().toStdString();
+        // Every page's table opens with the header; every row is there once;
+        // no page holds more than its height.
+        EXPECT_EQ(runScript(page, u"Array.from(document.querySelectorAll('table')).every(t => t.tHead"
+                                  " && t.tHead.textContent === 'Код')"_s),
+                  QVariant(true));
+        EXPECT_EQ(runScript(page, u"document.querySelectorAll('tbody tr').length"_s).toInt(), 150);
+        EXPECT_EQ(runScript(page, u"Array.from(document.querySelectorAll('.vb-printed-page'))"
+                                  ".every(p => p.scrollHeight <= p.clientHeight)"_s),
+                  QVariant(true));
+        page->restorePages();
+        EXPECT_EQ(page->plainText(), shown);
+
+        const QByteArray pdf = page->pdf(preview.pageLayout());
+        EXPECT_EQ(pdfPageCount(pdf), pages);
+        EXPECT_EQ(page->plainText(), shown);
+    }
+}
+
+// The caption and the proposed PDF name are the report's own title, in the
+// documents folder (the home folder where there is none).
+TEST_F(ReportPreviewTest, CaptionAndPdfNameAreTheReportsTitle)
+{
+    const QString path = writeTemplate(folder, u"ArchiveOrderSys.html"_s,
+                                       u"<html><head><title>Служебный отчет: {{Shop}}</title></head>"
+                                       "<body><p>{{Curr}}</p></body></html>"_s);
+    platform::WebReportPreview preview;
+    preview.setReport(path, sampleData(), u"ArchiveOrderSys"_s);
+    ASSERT_TRUE(preview.waitLoaded());
+    EXPECT_EQ(preview.windowTitle(), u"Предварительный просмотр - Служебный отчет: Чайная <лавка>"_s);
+
+    QTest::mouseClick(child<QPushButton>(&preview, "BSavePdf"), Qt::LeftButton); // cancelled
+    ASSERT_EQ(testsupport::responder().fileDialogs().size(), 1);
+    const QString proposed = testsupport::responder().fileDialogs().first().request.directory;
+    EXPECT_EQ(QFileInfo(proposed).fileName(), u"Служебный отчет_ Чайная _лавка_.pdf"_s);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+}
+
 TEST_F(ReportPreviewTest, PrintingGoesThroughTheAnsweredPrintDialog)
 {
     const QString path = writeTemplate(folder, u"print.html"_s, u"<p>{{#Orders}}{{code}} {{/Orders}}</p>"_s);
-    platform::ReportPreview preview;
+    platform::WebReportPreview preview;
     preview.setReport(path, sampleData(), {});
     ASSERT_TRUE(preview.waitLoaded());
 
@@ -204,7 +289,7 @@ TEST_F(ReportPreviewTest, OnlyFilesBesideTheTemplateLoad)
         u"<img id=\"in\" src=\"logo.png\"><img id=\"out\" src=\""_s +
             QUrl::fromLocalFile(QDir(outside).filePath(u"secret.png"_s)).toString() +
             u"\"><img id=\"up\" src=\"../"_s + QFileInfo(outside).fileName() + u"/secret.png\">"_s);
-    platform::ReportPreview preview;
+    platform::WebReportPreview preview;
     preview.setReport(path, sampleData(), {});
     ASSERT_TRUE(preview.waitLoaded());
     QWebEnginePage *page = pageOf(&preview, "WBReport");
@@ -216,7 +301,7 @@ TEST_F(ReportPreviewTest, OnlyFilesBesideTheTemplateLoad)
 TEST_F(ReportPreviewTest, BrokenTemplateNamesItsLineInThePreviewAndTheEditor)
 {
     const QString path = writeTemplate(folder, u"broken.html"_s, u"<html>\n<body>\n{{#Orders}}\n</body>"_s);
-    platform::ReportPreview preview;
+    platform::WebReportPreview preview;
     try {
         preview.setReport(path, sampleData(), {});
         ADD_FAILURE() << "a broken template was shown";
@@ -224,7 +309,7 @@ TEST_F(ReportPreviewTest, BrokenTemplateNamesItsLineInThePreviewAndTheEditor)
         EXPECT_EQ(error.line(), 3);
     }
 
-    platform::ReportEditor editor;
+    platform::WebReportEditor editor;
     editor.open(path, sampleData());
     auto *fault = child<QLabel>(&editor, "LError");
     EXPECT_EQ(fault->text(), u"Ошибка в шаблоне отчета, строка 3: раздел \"Orders\" открыт, но не закрыт."_s);
@@ -234,7 +319,7 @@ TEST_F(ReportPreviewTest, BrokenTemplateNamesItsLineInThePreviewAndTheEditor)
 TEST_F(ReportPreviewTest, EditedTemplateIsSavedWholeAndThePreviewShowsIt)
 {
     const QString path = writeTemplate(folder, u"edit.html"_s, u"<p>Было</p>"_s);
-    platform::ReportPreview preview;
+    platform::WebReportPreview preview;
     preview.setReport(path, sampleData(), {});
     ASSERT_TRUE(preview.waitLoaded());
 
@@ -262,7 +347,7 @@ TEST_F(ReportPreviewTest, EditedTemplateIsSavedWholeAndThePreviewShowsIt)
 TEST_F(ReportPreviewTest, ClosingTheEditorWithChangesAsksAndCancelKeepsItOpen)
 {
     const QString path = writeTemplate(folder, u"ask.html"_s, u"<p>1</p>"_s);
-    platform::ReportEditor editor;
+    platform::WebReportEditor editor;
     editor.open(path, sampleData());
     editor.show();
     QTest::keyClicks(child<QPlainTextEdit>(&editor, "MSource"), u"x"_s);

@@ -49,7 +49,7 @@ ReportActions::ReportActions(TFMain *main) : QObject(main), m_main(main)
 platform::ReportPreview *ReportActions::preview()
 {
     if (!m_preview) {
-        m_preview = new platform::ReportPreview(m_main);
+        m_preview = platform::ReportPreview::create(m_main);
         m_drillDown = new ReportDrillDown(m_preview, [this] { return m_main->cache().database(); });
     }
     return m_preview;
@@ -84,9 +84,9 @@ void ReportActions::SBVisitorClick(int kind)
         }
         platform::ReportData data = currentReportData(*m_main, kind);
         m_main->AHideExecute();
-        platform::ReportEditor editor(m_main);
-        editor.open(reports::reportTemplatePath(m_main->ShopDir, kind), std::move(data));
-        platform::Messages::runModal(&editor);
+        const std::unique_ptr<platform::ReportEditor> editor = platform::ReportEditor::create(m_main);
+        editor->open(reports::reportTemplatePath(m_main->ShopDir, kind), std::move(data));
+        platform::Messages::runModal(editor.get());
     });
 }
 

@@ -3,7 +3,6 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ReportPage.h"
 #include "platform/ui/ReportPreview.h"
 #include "watch/reports/DrillRules.h"
 #include "watch/ui/reports/ChartPicture.h"
@@ -20,7 +19,7 @@ using reports::ObjectClick;
 ReportDrillDown::ReportDrillDown(platform::ReportPreview *preview, std::function<QSqlDatabase()> cache)
     : QObject(preview), m_preview(preview), m_cache(std::move(cache))
 {
-    connect(preview->page(), &platform::ReportPage::objectLinkClicked, this, &ReportDrillDown::frxRMainClickObject);
+    connect(preview, &platform::ReportPreview::objectLinkClicked, this, &ReportDrillDown::frxRMainClickObject);
     connect(preview, &platform::ReportPreview::pageFilled, this, [this] { m_charts.reset(); });
 }
 
@@ -77,8 +76,7 @@ bool ReportDrillDown::answerClick(const QUrl &link)
 
 bool ReportDrillDown::updateChart(const QUrl &link, const QString &chartName, std::optional<reports::Curve> curve)
 {
-    platform::ReportPage *page = m_preview->page();
-    const platform::ReportPage::PageImage image = page->imageBesideLink(link, chartName);
+    const platform::ReportPageImage image = m_preview->imageBesideLink(link, chartName);
     if (image.ordinal < 0)
         return false;
     // Each chart image of the page keeps its own curves.
@@ -88,7 +86,7 @@ bool ReportDrillDown::updateChart(const QUrl &link, const QString &chartName, st
     else
         chart.clear();
     platform::BusyCursor busy;
-    return page->replaceImage(chartName, image.ordinal, chartPng(chart, image.size));
+    return m_preview->replaceImage(chartName, image.ordinal, chartPng(chart, image.size));
 }
 
 } // namespace watch

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWebEngineScript>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,7 @@ protected:
     }
 
     platform::PagePreview *preview() const { return testsupport::child<platform::PagePreview>(picker.get(), "WebBrowser"); }
+    QWebEnginePage *previewPage() const { return preview()->findChild<QWebEngineView *>()->page(); }
     QWidget *pane() const { return testsupport::child<QWidget>(picker.get(), "PView"); }
     QCheckBox *box(const char *name) const { return testsupport::child<QCheckBox>(picker.get(), name); }
     core::DataGrid *grid() const { return testsupport::child<core::DataGrid>(picker.get(), "DBGoods"); }
@@ -128,7 +130,7 @@ protected:
     // Waits until the preview shows the page whose title is `title`.
     bool showsTitle(const QString &title) const
     {
-        return QTest::qWaitFor([&] { return preview()->page() && preview()->page()->title() == title; }, 15000);
+        return QTest::qWaitFor([&] { return previewPage() && previewPage()->title() == title; }, 15000);
     }
 
     testsupport::StandIn standIn;
@@ -233,7 +235,7 @@ TEST_F(DeskPickerTest, PreviewAddressFollowsShownOnSiteAndPageChoice)
             const QString target = QUrl(c.expected).path() + u'?' + QUrl(c.expected).query();
             EXPECT_TRUE(requested().contains(target)) << requested().join(u' ').toStdString();
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return preview()->page()->url() == QUrl(u"about:blank"_s); }, 15000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return previewPage()->url() == QUrl(u"about:blank"_s); }, 15000));
         }
         close();
     }
@@ -319,7 +321,7 @@ TEST_F(DeskPickerTest, EmptySectionKeepsThePageAndThePageLeadsNowhere)
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(navigations.count(), 0);
     EXPECT_TRUE(pane()->isVisible());
-    EXPECT_EQ(preview()->page()->title(), u"Description 101"_s);
+    EXPECT_EQ(previewPage()->title(), u"Description 101"_s);
 
     // The user clicks the page's link, then its form's button. (The engine
     // asks for the site's icon on its own, whenever it likes: not a page.)
@@ -331,14 +333,14 @@ TEST_F(DeskPickerTest, EmptySectionKeepsThePageAndThePageLeadsNowhere)
     const qsizetype before = pagesRequested().size();
     for (const QString &script : {u"document.getElementById('next').click();"_s,
                                   u"document.getElementById('buy').click();"_s}) {
-        QSignalSpy loads(preview()->page(), &QWebEnginePage::loadFinished);
-        preview()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+        QSignalSpy loads(previewPage(), &QWebEnginePage::loadFinished);
+        previewPage()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
         // A refused navigation still reports its end, as a failed load.
         loads.wait(3000);
     }
     EXPECT_EQ(pagesRequested().size(), before) << requested().join(u' ').toStdString();
-    EXPECT_EQ(preview()->page()->title(), u"Description 101"_s);
-    EXPECT_EQ(preview()->page()->url(), QUrl(page("/descr.php?id=", 101)));
+    EXPECT_EQ(previewPage()->title(), u"Description 101"_s);
+    EXPECT_EQ(previewPage()->url(), QUrl(page("/descr.php?id=", 101)));
 }
 
 // A window closed maximised comes back, as the kept window it is, in normal

@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ QVariant runScript(HtmlEditArea *area, const QString &script)
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    area->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
+    area->findChild<QWebEngineView *>()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
         answer->value = value;
         answer->done = true;
         if (answer->loop)

@@ -16,7 +16,7 @@
 #include "platform/ReportTemplate.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
-#include "platform/ui/ReportPage.h"
+#include "platform/ui/web/ReportPage.h"
 #include "platform/ui/ReportPreview.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 // for their data; and the phrase/domain picker.
 #include "core/shopdb/ShopFolder.h"
 #include "platform/ui/ReportEditor.h"
-#include "platform/ui/ReportPage.h"
+#include "platform/ui/web/ReportPage.h"
 #include "platform/ui/ReportPreview.h"
 #include "tests/watch/reports/SeededCache.h"
 #include "tests/watch/reports/ui/ReportRows.h"
@@ -309,13 +309,13 @@ TEST_F(WatchReports, ReportsWaitForTheirDataWhileDesignerButtonsWork)
     for (int kind = 0; kind < 8; ++kind)
         EXPECT_FALSE(reportAction(kind)->isEnabled()) << kind;
     QString source;
-    QString className;
+    bool isEditor = false;
     testsupport::responder().onModal([&](QDialog *editor) {
-        className = QString::fromLatin1(editor->metaObject()->className());
+        isEditor = editor->inherits("platform::ReportEditor");
         source = child<QPlainTextEdit>(editor, "MSource")->toPlainText();
     });
     QTest::mouseClick(child<QToolButton>(main.get(), "BDesignOrderKeyword"), Qt::LeftButton);
-    EXPECT_EQ(className, u"platform::ReportEditor"_s);
+    EXPECT_TRUE(isEditor);
     EXPECT_TRUE(source.contains(u"report:MOrderKeywordWeek?tag={{tag}}"_s));
     EXPECT_FALSE(main->isShowing()); // hidden to the tray first
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{});

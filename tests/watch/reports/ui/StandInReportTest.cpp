@@ -2,7 +2,7 @@
 // the stand-in storefront, the report offered only for the kind that arrived,
 // a curve drawn by a click, and the page with its curve saved as PDF and printed.
 #include "platform/ui/DesktopOpener.h"
-#include "platform/ui/ReportPage.h"
+#include "platform/ui/web/ReportPage.h"
 #include "platform/ui/ReportPreview.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/watch/ui/WatchFixture.h"

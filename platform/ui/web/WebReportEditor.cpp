@@ -1,10 +1,10 @@
-#include "platform/ui/ReportEditor.h"
+#include "platform/ui/web/WebReportEditor.h"
 
 #include "platform/ReportTemplate.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/ReportPage.h"
+#include "platform/ui/web/ReportPage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,7 +55,7 @@ void listSet(QTreeWidgetItem *parent, const ReportDataSet &set, const ReportData
 
 } // namespace
 
-ReportEditor::ReportEditor(QWidget *parent) : QDialog(parent)
+WebReportEditor::WebReportEditor(QWidget *parent) : ReportEditor(parent)
 {
     setObjectName(u"ReportEditor"_s);
     setWindowTitle(kEditorCaption);
@@ -105,9 +105,9 @@ ReportEditor::ReportEditor(QWidget *parent) : QDialog(parent)
     connect(TVFields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { TVFieldsDblClick(item); });
 }
 
-ReportEditor::~ReportEditor() = default;
+WebReportEditor::~WebReportEditor() = default;
 
-void ReportEditor::open(const QString &templatePath, ReportData data)
+void WebReportEditor::open(const QString &templatePath, ReportData data)
 {
     m_path = templatePath;
     m_data = std::move(data);
@@ -120,7 +120,7 @@ void ReportEditor::open(const QString &templatePath, ReportData data)
     BPreviewClick();
 }
 
-void ReportEditor::listFields()
+void WebReportEditor::listFields()
 {
     TVFields->clear();
     auto *variables = new QTreeWidgetItem(TVFields, {u"Переменные"_s});
@@ -138,7 +138,7 @@ void ReportEditor::listFields()
     sets->setExpanded(true);
 }
 
-void ReportEditor::TVFieldsDblClick(QTreeWidgetItem *item)
+void WebReportEditor::TVFieldsDblClick(QTreeWidgetItem *item)
 {
     const QString tag = item ? item->data(0, kTagRole).toString() : QString();
     if (tag.isEmpty())
@@ -147,7 +147,7 @@ void ReportEditor::TVFieldsDblClick(QTreeWidgetItem *item)
     MSource->setFocus();
 }
 
-void ReportEditor::BPreviewClick()
+void WebReportEditor::BPreviewClick()
 {
     try {
         QString page = fillReportTemplate(MSource->toPlainText(), m_data);
@@ -166,7 +166,7 @@ void ReportEditor::BPreviewClick()
     }
 }
 
-bool ReportEditor::BSaveClick()
+bool WebReportEditor::BSaveClick()
 {
     return guarded(this, [this] {
         const QString folder = QFileInfo(m_path).absolutePath();
@@ -183,7 +183,7 @@ bool ReportEditor::BSaveClick()
     });
 }
 
-void ReportEditor::done(int result)
+void WebReportEditor::done(int result)
 {
     if (MSource->document()->isModified()) {
         switch (Messages::askYesNoCancel(this, u"Сохранить изменения в шаблоне отчета?"_s)) {

@@ -1,12 +1,12 @@
-#include "platform/ui/ReportPreview.h"
+#include "platform/ui/web/WebReportPreview.h"
 
 #include "platform/ReportTemplate.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintDialog.h"
-#include "platform/ui/ReportEditor.h"
-#include "platform/ui/ReportPage.h"
+#include "platform/ui/web/ReportPage.h"
+#include "platform/ui/web/WebReportEditor.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -48,7 +49,7 @@ QPushButton *previewButton(QWidget *parent, QHBoxLayout *row, const QString &cap
 
 } // namespace
 
-ReportPreview::ReportPreview(QWidget *parent) : QDialog(parent)
+WebReportPreview::WebReportPreview(QWidget *parent) : ReportPreview(parent)
 {
     setObjectName(u"ReportPreview"_s);
     setWindowTitle(kPreviewCaption);
@@ -122,6 +123,7 @@ ReportPreview::ReportPreview(QWidget *parent) : QDialog(parent)
         if (item)
             m_page->scrollToAnchor(item->data(0, Qt::UserRole).toString());
     });
+    connect(m_page, &ReportPage::objectLinkClicked, this, &ReportPreview::objectLinkClicked);
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         PBLoad->setValue(0);
         PBLoad->show();
@@ -133,23 +135,28 @@ ReportPreview::ReportPreview(QWidget *parent) : QDialog(parent)
     });
 }
 
-ReportPreview::~ReportPreview() = default;
+WebReportPreview::~WebReportPreview() = default;
 
-void ReportPreview::setReport(const QString &templatePath, ReportData data, const QString &title)
+void WebReportPreview::setReport(const QString &templatePath, ReportData data, const QString &title)
 {
     m_templatePath = templatePath;
     m_data = std::move(data);
     m_layoutChosen = false;
-    setWindowTitle(title.isEmpty() ? kPreviewCaption : kPreviewCaption + u" - "_s + title);
+    m_givenTitle = title;
     fillAndShow();
 }
 
-void ReportPreview::fillAndShow()
+void WebReportPreview::fillAndShow()
 {
     const QString text = QFileInfo::exists(m_templatePath) ? readReportTemplate(m_templatePath) : QString();
     QString page = fillReportTemplate(text, m_data);
     if (!m_layoutChosen)
         m_layout = reportPageLayout(page);
+    // The report's own title, as the filled template names it; the caller's
+    // where it names none.
+    const QString own = reportTitle(page);
+    m_title = own.isEmpty() ? m_givenTitle : own;
+    setWindowTitle(m_title.isEmpty() ? kPreviewCaption : kPreviewCaption + u" - "_s + m_title);
     const QList<ReportSection> sections = markReportSections(page);
     TVOutline->clear();
     // Deeper headings go under the nearest shallower one before them.
@@ -170,24 +177,34 @@ void ReportPreview::fillAndShow()
     emit pageFilled();
 }
 
-bool ReportPreview::waitLoaded()
+bool WebReportPreview::waitLoaded()
 {
     return m_page->waitLoaded();
 }
 
-void ReportPreview::setZoom(int percent)
+ReportPageImage WebReportPreview::imageBesideLink(const QUrl &link, const QString &name)
+{
+    return m_page->imageBesideLink(link, name);
+}
+
+bool WebReportPreview::replaceImage(const QString &name, int ordinal, const QByteArray &png)
+{
+    return m_page->replaceImage(name, ordinal, png);
+}
+
+void WebReportPreview::setZoom(int percent)
 {
     if (percent > 0)
         WBReport->setZoomFactor(percent / 100.0);
 }
 
-void ReportPreview::findNext(bool backward)
+void WebReportPreview::findNext(bool backward)
 {
     const QString text = ESearch->text();
     m_page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
 }
 
-void ReportPreview::BPrintClick()
+void WebReportPreview::BPrintClick()
 {
     if (!waitLoaded())
         throw Failure(u"Отчет еще не сформирован."_s);
@@ -195,6 +212,9 @@ void ReportPreview::BPrintClick()
     printer.setPageLayout(m_layout);
     if (!choosePrinter(printer, this))
         return;
+    // Printed in numbered pages of the chosen paper; shown as before afterwards.
+    m_page->paginate(printer.pageLayout());
+    const auto restore = qScopeGuard([this] { m_page->restorePages(); });
     bool finished = false;
     bool ok = false;
     QEventLoop loop;
@@ -213,13 +233,17 @@ void ReportPreview::BPrintClick()
         throw Failure(u"Не удалось напечатать отчет."_s);
 }
 
-void ReportPreview::BSavePdfClick()
+void WebReportPreview::BSavePdfClick()
 {
     if (!waitLoaded())
         throw Failure(u"Отчет еще не сформирован."_s);
-    const QString proposed =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-            .filePath(QFileInfo(m_templatePath).completeBaseName() + u".pdf"_s);
+    // Named after the report, in the documents folder, else the home folder.
+    QString name = reportFileName(m_title);
+    if (name.isEmpty())
+        name = QFileInfo(m_templatePath).completeBaseName();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString proposed = QDir(folder).filePath(name + u".pdf"_s);
     const QString path = Messages::saveFileName(this, u"Сохранить отчет в PDF"_s, proposed,
                                                 u"Документы PDF (*.pdf)"_s, u"pdf"_s);
     if (path.isEmpty())
@@ -232,7 +256,7 @@ void ReportPreview::BSavePdfClick()
     openWithDesktop(QUrl::fromLocalFile(path));
 }
 
-void ReportPreview::BPageSetupClick()
+void WebReportPreview::BPageSetupClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(m_layout);
@@ -243,9 +267,9 @@ void ReportPreview::BPageSetupClick()
     }
 }
 
-void ReportPreview::BEditTemplateClick()
+void WebReportPreview::BEditTemplateClick()
 {
-    ReportEditor editor(this);
+    WebReportEditor editor(this);
     editor.open(m_templatePath, m_data);
     Messages::runModal(&editor);
     if (editor.saved())

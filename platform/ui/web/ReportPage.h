@@ -1,16 +1,14 @@
 #pragma once
 
-// The web page that shows a filled report, and what is read from a report's
-// HTML: its page geometry and its sections.
+// The web page that shows a filled report.
 //
 // The page runs no script of its own (JavaScript off), follows no link,
 // opens no window and loads nothing but the filled page itself and the files
 // in the template's folder (pictures, style sheets), so a value typed by a
 // buyer can neither run nor fetch anything.
 
-#include <QList>
-#include <QPageLayout>
-#include <QSize>
+#include "platform/ui/ReportLayout.h"
+
 #include <QString>
 #include <QWebEnginePage>
 
@@ -20,24 +18,6 @@ class QTemporaryDir;
 class QWebEngineUrlRequestInterceptor;
 
 namespace platform {
-
-// The page geometry a template asks for in its head, in millimetres:
-//   <meta name="page-size" content="A4">           A3, A4, A5, Letter, or "210x297"
-//   <meta name="page-orientation" content="landscape">
-//   <meta name="page-margins" content="15 10 15 20">  top right bottom left
-// A4 portrait with 10 mm margins where the template says nothing.
-QPageLayout reportPageLayout(const QString &html);
-
-// One heading of the filled page (h1 to h3), for the outline.
-struct ReportSection
-{
-    int level = 1;
-    QString title;
-    QString anchor; // the heading's id
-};
-// The headings of `html`, in order; a heading without an id is given one in
-// `html`, so the outline can move to it.
-QList<ReportSection> markReportSections(QString &html);
 
 class ReportPage : public QWebEnginePage
 {
@@ -54,8 +34,15 @@ public:
     // did not end within `timeoutMs`.
     bool waitLoaded(int timeoutMs = 120000);
 
-    // The page as PDF with the layout; throws Failure when the engine failed.
+    // The page as PDF with the layout, laid out in numbered pages (see
+    // paginate); throws Failure when the engine failed.
     QByteArray pdf(const QPageLayout &layout);
+    // Lays the page out in pages of the layout's printed area, each with its
+    // number in the footer (the template's element of class "page-foot", whose
+    // "page-number" and "page-count" elements are filled), for printing;
+    // returns the number of pages. restorePages() shows it as before.
+    int paginate(const QPageLayout &layout);
+    void restorePages();
     // The page's text as the engine shows it.
     QString plainText();
     // Scrolls to the element with the id.
@@ -70,11 +57,7 @@ public:
     // section as the first link to `link`: the nearest <section> around the
     // link, or the whole page without one. `ordinal` counts the page's images
     // of that name (-1: none there); `size` is its size as shown.
-    struct PageImage
-    {
-        int ordinal = -1;
-        QSize size;
-    };
+    using PageImage = ReportPageImage;
     PageImage imageBesideLink(const QUrl &link, const QString &name);
     // Shows the PNG picture in place of the image (as imageBesideLink found
     // it) and waits until the page has it, so a PDF or print made next shows
