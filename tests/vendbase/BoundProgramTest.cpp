@@ -15,6 +15,7 @@
 #include "platform/SecretStore.h"
 #include "platform/ui/HtmlEditArea.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/ShortcutClashes.h"
 #include "tests/support/TestEnvironment.h"
 #include "vendbase/BindMainWindow.h"
 
@@ -268,6 +269,36 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
     EXPECT_TRUE(listed.contains(u"Кресло"_s)) << listed.join(u", "_s).toStdString();
     EXPECT_FALSE(listed.contains(u"Стол"_s)) << "no goods of the shop left";
+}
+
+// A key two actions answer in one window runs neither ("Ambiguous shortcut
+// overload"): Ctrl+F2 once both set the status "В процессе доставки" in the
+// order file and opened the connection parameters through its server button.
+// The main window and every window its actions open are checked.
+TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrAnyWindowItsActionsOpen)
+{
+    rememberShop(makeShop(u"shortcuts"_s, u"Стол"_s, u"руб."_s), u"Магазин"_s);
+    startUp();
+    // What runs without a window of its own (changes, jobs, the desktop's
+    // pages), or closes or switches the shop.
+    const QStringList noWindow{
+        u"CloseShop"_s,        u"ReestrShops"_s,   u"DelTopic"_s,         u"UpTopic"_s,
+        u"DownTopic"_s,        u"DelGoods"_s,      u"CopyGoods"_s,        u"CutGoods"_s,
+        u"PasteGoods"_s,       u"DoubGoods"_s,     u"UpGoods"_s,          u"DownGoods"_s,
+        u"ASortAZ"_s,          u"ASortZA"_s,       u"ASort01"_s,          u"ASort10"_s,
+        u"FlushBuf"_s,         u"AHomeSite"_s,     u"AReminder"_s,        u"AVersionCheck"_s,
+        u"ALicense"_s,         u"AHelp"_s,         u"ASupport"_s,         u"DataTransfer"_s,
+        u"APriceUpdate"_s,     u"AOptimizeDataRun"_s, u"ARepeatTables"_s, u"ADBMakeBackup"_s,
+        u"ADBRestore"_s,       u"AServerDBMakeBackup"_s, u"AServerDBRestore"_s, u"AUnionImg"_s};
+    QList<QAction *> openers;
+    for (const core::MainActionDef &def : core::mainActions()) {
+        if (!noWindow.contains(def.name.toString()))
+            openers.append(action(def.name));
+    }
+    int checked = 0;
+    const QStringList clashes = testsupport::shortcutClashesThrough(&main(), openers, &checked);
+    EXPECT_GT(checked, 20) << "the windows were reached";
+    EXPECT_EQ(clashes, QStringList{}) << clashes.join(u'\n').toStdString();
 }
 
 } // namespace
