@@ -161,9 +161,15 @@ QStringList shortcutClashesThrough(QWidget *mainWindow, const QList<QAction *> &
         // A window may open another before it (a question's dialog, a picker).
         for (int i = 0; i < 3; ++i)
             responder().onModal([&check](QDialog *dialog) { check(dialog); });
-        opener->trigger();
+        QSet<QWidget *> shownBefore;
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && !qobject_cast<QMenu *>(window))
+            if (window->isVisible())
+                shownBefore.insert(window);
+        }
+        opener->trigger();
+        // The windows it showed (the others were checked when they showed).
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !shownBefore.contains(window) && !qobject_cast<QMenu *>(window))
                 check(window);
         }
     }

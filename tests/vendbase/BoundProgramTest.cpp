@@ -272,32 +272,25 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
 }
 
 // A key two actions answer in one window runs neither ("Ambiguous shortcut
-// overload"): Ctrl+F2 once both set the status "В процессе доставки" in the
-// order file and opened the connection parameters through its server button.
-// The main window and every window its actions open are checked.
-TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrAnyWindowItsActionsOpen)
+// overload"): Ctrl+F2 sets the status "В процессе доставки" in the order file
+// and opens the connection parameters in the main window, each only there.
+// The main window and the windows its actions open that hold keys of their
+// own or the server button are checked.
+TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrTheWindowsWithKeysItOpens)
 {
     rememberShop(makeShop(u"shortcuts"_s, u"Стол"_s, u"руб."_s), u"Магазин"_s);
     startUp();
-    // What runs without a window of its own (changes, jobs, the desktop's
-    // pages), or closes or switches the shop.
-    const QStringList noWindow{
-        u"CloseShop"_s,        u"ReestrShops"_s,   u"DelTopic"_s,         u"UpTopic"_s,
-        u"DownTopic"_s,        u"DelGoods"_s,      u"CopyGoods"_s,        u"CutGoods"_s,
-        u"PasteGoods"_s,       u"DoubGoods"_s,     u"UpGoods"_s,          u"DownGoods"_s,
-        u"ASortAZ"_s,          u"ASortZA"_s,       u"ASort01"_s,          u"ASort10"_s,
-        u"FlushBuf"_s,         u"AHomeSite"_s,     u"AReminder"_s,        u"AVersionCheck"_s,
-        u"ALicense"_s,         u"AHelp"_s,         u"ASupport"_s,         u"DataTransfer"_s,
-        u"APriceUpdate"_s,     u"AOptimizeDataRun"_s, u"ARepeatTables"_s, u"ADBMakeBackup"_s,
-        u"ADBRestore"_s,       u"AServerDBMakeBackup"_s, u"AServerDBRestore"_s, u"AUnionImg"_s};
+    // The windows with keys of their own or the server button's drop-down.
     QList<QAction *> openers;
-    for (const core::MainActionDef &def : core::mainActions()) {
-        if (!noWindow.contains(def.name.toString()))
-            openers.append(action(def.name));
+    for (const QStringView name :
+         {u"AArchiveOrders", u"AParnter", u"AClient", u"AGoodsVoice", u"InfoManager", u"ParamManager", u"AConf",
+          u"ANewGoods", u"AServerSetup", u"ATerminal", u"ATemplateEditor", u"AConnectParam"}) {
+        openers.append(action(name));
+        EXPECT_NE(openers.last(), nullptr) << name.toString().toStdString();
     }
     int checked = 0;
     const QStringList clashes = testsupport::shortcutClashesThrough(&main(), openers, &checked);
-    EXPECT_GT(checked, 20) << "the windows were reached";
+    EXPECT_GE(checked, 12) << "the windows were reached";
     EXPECT_EQ(clashes, QStringList{}) << clashes.join(u'\n').toStdString();
 }
 

@@ -3,69 +3,12 @@
 #include "core/channel/ui/UnitLogView.h"
 
 #include <QAction>
-#include <QActionEvent>
 #include <QMenu>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
 namespace core::channel {
-
-namespace {
-
-// The items of `serverMenu`, each running its original; text, picture and
-// state copied, the keys left out.
-void fillDropDown(QMenu *dropDown, const QMenu *serverMenu)
-{
-    dropDown->clear();
-    for (QAction *item : serverMenu->actions()) {
-        if (item->isSeparator()) {
-            dropDown->addSeparator();
-            continue;
-        }
-        if (!item->isVisible())
-            continue;
-        QAction *copy = dropDown->addAction(item->icon(), item->text());
-        copy->setObjectName(item->objectName());
-        copy->setToolTip(item->toolTip());
-        copy->setEnabled(item->isEnabled());
-        copy->setCheckable(item->isCheckable());
-        copy->setChecked(item->isChecked());
-        QObject::connect(copy, &QAction::triggered, item, [item] { item->trigger(); });
-    }
-}
-
-// Keeps the drop-down a copy of the server menu as items are added to it,
-// removed or changed (enabled, renamed) after the button was made.
-class DropDownMirror : public QObject
-{
-public:
-    DropDownMirror(QMenu *dropDown, QMenu *serverMenu) : QObject(dropDown), m_dropDown(dropDown)
-    {
-        serverMenu->installEventFilter(this);
-        fillDropDown(dropDown, serverMenu);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::ActionAdded:
-        case QEvent::ActionRemoved:
-        case QEvent::ActionChanged:
-            fillDropDown(m_dropDown, static_cast<QMenu *>(watched));
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QMenu *m_dropDown;
-};
-
-} // namespace
 
 QToolButton *makeServerButton(QWidget *parent, TFLogView *log, QMenu *serverMenu)
 {
@@ -77,9 +20,7 @@ QToolButton *makeServerButton(QWidget *parent, TFLogView *log, QMenu *serverMenu
     button->setIcon(TFLogView::indicatorIcon(8));
     button->setProperty("indicator", 8);
     if (serverMenu) {
-        auto *dropDown = new QMenu(button);
-        new DropDownMirror(dropDown, serverMenu);
-        button->setMenu(dropDown);
+        button->setMenu(serverMenu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
     QObject::connect(button, &QToolButton::clicked, button,

@@ -3,11 +3,7 @@
 // The "Работа с сервером" button of the windows that talk to the storefront:
 // its picture shows whether a request is under way (the request log sets it
 // while it is the channel's status button), a click shows or hides the
-// request log, and its drop-down offers the items of the main window's server
-// menu. The drop-down's items carry no keys: a key belongs to the window whose
-// menu holds the item, and carried into another window it would clash with
-// that window's own (Ctrl+F2 sets the order status "В процессе доставки" in
-// the order file, and opens the connection parameters in Vendbase's main window).
+// request log, and its drop-down is the main window's server menu.
 
 #include <QString>
 
