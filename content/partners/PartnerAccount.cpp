@@ -36,21 +36,27 @@ core::channel::Request accountLogRequest(qint64 lastId)
     return request;
 }
 
-std::variant<core::channel::Request, BadField> accountOperationRequest(const AccountOperation &op)
+std::variant<ReadOperation, BadField> readAccountOperation(const AccountOperation &op)
 {
     static const QRegularExpression wholeNumber(u"^\\d+$"_s);
-    // The Russian form without group separators: the storefront reads the
-    // amount as it stands, so "1 000,50" must not go out.
-    static const QRegularExpression amount(u"^[+-]?\\d+(,\\d+)?$"_s);
     const QString id = op.partnerId.trimmed();
     bool ok = false;
     const qint64 number = id.toLongLong(&ok);
-    if (!wholeNumber.match(id).hasMatch() || !ok || number < 1)
-        return BadField{u"ID партнера"_s};
-    if (!amount.match(op.amount.trimmed()).hasMatch())
-        return BadField{u"Сумма"_s};
-    const QString pairs = u"id="_s + core::UrlEncode(op.partnerId) + u"&suma="_s + core::UrlEncode(op.amount)
-                          + u"&operate="_s + QString::number(op.operate) + u"&notice="_s + core::UrlEncode(op.notice);
+    if (!wholeNumber.match(id).hasMatch() || !ok)
+        return BadField{u"ID партнера"_s, u"EPartnerId"_s};
+    const std::optional<core::Money> amount = core::Money::parseTyped(op.amount);
+    if (!amount)
+        return BadField{u"Сумма"_s, u"ESuma"_s};
+    return ReadOperation{number, amount->roundedToCents(), op.operate, op.notice};
+}
+
+core::channel::Request accountOperationRequest(const ReadOperation &op)
+{
+    // The storefront reads the amount as it stands: a group blank ("1 000,50")
+    // would cut it short there, so the amount goes out in one form.
+    const QString pairs = u"id="_s + QString::number(op.partnerId) + u"&suma="_s
+                          + core::UrlEncode(op.amount.toLocaleText(2)) + u"&operate="_s + QString::number(op.operate)
+                          + u"&notice="_s + core::UrlEncode(op.notice);
     return partnerRequest(u"ADD_ACCOUNT_REC"_s, pairs);
 }
 

@@ -4,6 +4,7 @@
 // storefront's log, fetched incrementally above the highest id held, and the
 // operation that credits, debits or fines a partner's account.
 
+#include "core/base/Money.h"
 #include "core/channel/RequestChannel.h"
 
 #include <QSqlDatabase>
@@ -28,19 +29,32 @@ inline constexpr char16_t kAccountMoreQuestion[] =
 // The operation as typed in its dialog.
 struct AccountOperation
 {
-    QString partnerId; // a whole number of 1 or more
-    QString amount;    // a number in the Russian form, a sign allowed: "-50", "1000,50"
+    QString partnerId; // a whole number; 0 or an unknown id is the storefront's to refuse
+    QString amount;    // a typed amount, a sign allowed: "-50", "1000,50", "1 000,50", "1000.50"
     int operate = 0;   // 0 credit, 1 debit, 2 fine
+    QString notice;
+};
+// The operation once both fields read.
+struct ReadOperation
+{
+    qint64 partnerId = 0;
+    core::Money amount; // two decimals
+    int operate = 0;
     QString notice;
 };
 // The caption of the field that does not read, for 'Неправильное значение в поле "%s"'.
 struct BadField
 {
     QString caption;
+    QString objectName; // the dialog's edit, so the dialog can put the cursor there
 };
-// The request when both fields read ("id=…&suma=…&operate=…&notice=…", each
-// value form-encoded and sent as typed), else the field that does not.
-std::variant<core::channel::Request, BadField> accountOperationRequest(const AccountOperation &operation);
+// The typed operation read (the amount by core::Money::parseTyped, kept at
+// two decimals), else the first field that does not read. The dialog checks
+// this before it closes, so nothing typed is lost to a typo.
+std::variant<ReadOperation, BadField> readAccountOperation(const AccountOperation &operation);
+// "id=…&suma=…&operate=…&notice=…", each value form-encoded; the amount in the
+// Russian form without group blanks ("1000,50"), the form the storefront reads.
+core::channel::Request accountOperationRequest(const ReadOperation &operation);
 QString badFieldMessage(const BadField &field);
 // The storefront booked the operation (any other success: no such partner).
 bool operationBooked(const QString &answer);

@@ -95,7 +95,7 @@ void writePartnerSettings(const QSqlDatabase &db, const PartnerSettings &setting
 
 core::Money moneyOrZero(const QString &typed)
 {
-    return core::Money::parseLocale(typed).value_or(core::Money());
+    return core::Money::parseTyped(typed).value_or(core::Money());
 }
 
 qint64 storedCurrencyId(const QSqlDatabase &db, qint64 chosen)

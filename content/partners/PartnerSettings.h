@@ -64,8 +64,8 @@ std::optional<PartnerSettings> readPartnerSettings(const QSqlDatabase &db);
 // storefront would refuse.
 void writePartnerSettings(const QSqlDatabase &db, const PartnerSettings &settings);
 
-// A typed money amount in the Russian form ("1234,56"); a text that is not a
-// number gives 0.
+// A typed money amount (core::Money::parseTyped: "1234,56" or "1234.56"); a
+// text that is not a number gives 0.
 core::Money moneyOrZero(const QString &typed);
 // The currency a chooser gives, stored as 0 when the shop has no currency.
 qint64 storedCurrencyId(const QSqlDatabase &db, qint64 chosen);

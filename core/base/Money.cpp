@@ -200,6 +200,13 @@ std::optional<Money> Money::parseLocale(QStringView text)
     return std::nullopt;
 }
 
+std::optional<Money> Money::parseTyped(QStringView text)
+{
+    if (const auto value = parseLocale(text))
+        return value;
+    return parseXml(text);
+}
+
 Money Money::operator-() const
 {
     return Money(checked(-Wide(m_raw)));
@@ -268,6 +275,17 @@ QString Money::toLocaleText(int decimals) const
 {
     const int kept = clampDecimals(decimals);
     return formatRaw(roundedTo(kept).m_raw, QLatin1Char(','), kept);
+}
+
+QString Money::toGroupedText(int decimals) const
+{
+    QString text = toLocaleText(decimals);
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    const qsizetype wholeEnd = comma < 0 ? text.size() : comma;
+    const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype at = wholeEnd - 3; at > first; at -= 3)
+        text.insert(at, QLatin1Char(' '));
+    return text;
 }
 
 QString Money::toShortLocaleText() const

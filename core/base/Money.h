@@ -51,6 +51,11 @@ public:
     // Otherwise as parseXml.
     static std::optional<Money> parseLocale(QStringView text);
 
+    // What a user types into an amount field, whatever separator he reached
+    // for: the Russian form first ("1 234,56"), then the machine form with a
+    // "." ("1234.56"; no group blanks there). The one reader of typed amounts.
+    static std::optional<Money> parseTyped(QStringView text);
+
     constexpr std::int64_t raw() const { return m_raw; }
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }
@@ -91,6 +96,11 @@ public:
     // There are no group separators on purpose: the same text goes into edits
     // that are read back with parseLocale and into texts other programs read.
     QString toLocaleText(int decimals = 2) const;
+
+    // As toLocaleText, with a blank between groups of three digits of the whole
+    // part, the form grids and report totals show ("###,###,###,##0.00"):
+    // "1 234 567,89", "-1 000,0000". For display only; never read back.
+    QString toGroupedText(int decimals = 2) const;
 
     // The Russian form with only the decimals needed (the calculator's):
     // "12,5", "3", "0,0001".

@@ -39,7 +39,7 @@ void runLogged(const QSqlDatabase &db, const QString &sql, LogSink &log)
 void checkShopTables(const QSqlDatabase &db, LogSink &log, const Progress &progress)
 {
     log.clear();
-    log.add(u"== Tables integrity check =="_s);
+    log.add(u"== Проверка целостности таблиц =="_s);
     const int steps = 4;
     try {
         report(progress, 0, steps);

@@ -10,7 +10,7 @@
 // files: after a crash, and on the user's demand.
 namespace core::maintenance {
 
-// Clears the log, writes "== Tables integrity check ==" and one "+ SQL: " line
+// Clears the log, writes "== Проверка целостности таблиц ==" and one "+ SQL: " line
 // per statement with what the integrity check reported when it was not "ok".
 // When the first check finds damage, the check runs again after the rebuild.
 // Needs the connection free: no open transaction and no statement still reading

@@ -6,13 +6,7 @@ using core::Money;
 
 Money typedAmount(QStringView text)
 {
-    if (const auto value = Money::parseLocale(text))
-        return *value;
-    if (text.contains(u'.')) {
-        if (const auto value = Money::parseXml(text))
-            return *value;
-    }
-    return Money();
+    return Money::parseTyped(text).value_or(Money());
 }
 
 qint64 typedInteger(QStringView text)

@@ -12,8 +12,9 @@
 
 namespace orders {
 
-// A typed amount: the Russian form first ("12,5", "1 234,56"); when that is
-// refused, the "." form ("12.5"), which users type as often. Anything else is 0.
+// A typed amount (core::Money::parseTyped): the Russian form first ("12,5",
+// "1 234,56"), else the "." form ("12.5"), which users type as often. Anything
+// else is 0.
 // Not rounded: the caller keeps it at the precision of its field.
 core::Money typedAmount(QStringView text);
 

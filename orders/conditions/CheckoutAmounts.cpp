@@ -18,11 +18,6 @@ QList<CurrencyChoice> currencyChoices(const QSqlDatabase &db)
     return rows;
 }
 
-core::Money typedAmount(const QString &text, int decimals)
-{
-    return core::Money::parseLocale(text.trimmed()).value_or(core::Money()).roundedTo(decimals);
-}
-
 QString amountText(const QVariant &stored, int decimals)
 {
     return core::Money::fromStorage(stored.toDouble(), decimals).toLocaleText(decimals);
@@ -32,13 +27,7 @@ QString rateGridText(const QVariant &stored)
 {
     if (stored.isNull())
         return {};
-    const QString text = core::Money::fromStorage(stored.toDouble(), 4).toLocaleText(4);
-    const qsizetype comma = text.indexOf(u',');
-    const qsizetype first = text.startsWith(u'-') ? 1 : 0;
-    QString grouped = text;
-    for (qsizetype at = comma - 3; at > first; at -= 3)
-        grouped.insert(at, u' ');
-    return grouped;
+    return core::Money::fromStorage(stored.toDouble(), 4).toGroupedText(4);
 }
 
 QString idJsonArray(const QList<qint64> &ids)

@@ -2,7 +2,8 @@
 
 // What the checkout rules' windows (delivery variants, payment methods,
 // additional services, order-sum discounts) share: the currency list of their
-// lookups, amounts typed in the Russian form, and the texts they show.
+// lookups and the texts they show. Typed amounts are read by typedFigure
+// (orders/arithmetic/TypedFigures.h), as in the order editor.
 
 #include "core/base/Money.h"
 
@@ -21,10 +22,6 @@ struct CurrencyChoice
 
 // The shop's currencies by `pos`. Throws platform::Failure on an SQL error.
 QList<CurrencyChoice> currencyChoices(const QSqlDatabase &db);
-
-// A typed amount rounded to `decimals` (2 for money and thresholds, 4 for
-// rates); a text that is no number in the Russian form counts as 0.
-core::Money typedAmount(const QString &text, int decimals);
 
 // A stored amount as an edit shows it: "12,50" (NULL shows as zero).
 QString amountText(const QVariant &stored, int decimals);

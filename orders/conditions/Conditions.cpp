@@ -1,5 +1,6 @@
 #include "orders/conditions/Conditions.h"
 
+#include "orders/arithmetic/TypedFigures.h"
 #include "orders/conditions/CheckoutAmounts.h"
 
 using namespace Qt::StringLiterals;
@@ -13,7 +14,7 @@ QStringList conditionPanelColumns()
 
 QVariantMap conditionPanelValues(const ConditionPanel &panel, bool hasCurrencies)
 {
-    const auto stored = [](const QString &text) { return typedAmount(text, 2).toStorage(2); };
+    const auto stored = [](const QString &text) { return typedFigure(text, 2).toStorage(2); };
     QVariantMap values{{u"descr"_s, panel.descr},
                        {u"suma"_s, stored(panel.suma)},
                        {u"proc"_s, stored(panel.proc)},

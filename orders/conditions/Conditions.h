@@ -28,8 +28,8 @@ struct ConditionPanel
     QString multiplexHowTax;
 };
 
-// The values written back: each amount read in the Russian form (a text that
-// is no number stores 0) at two decimals; `suma_curr_id` only when the shop
+// The values written back: each amount read as typed (typedFigure: "1,5" or
+// "1.5"; a text that is no number stores 0) at two decimals; `suma_curr_id` only when the shop
 // has currencies, so an empty currency list never clears it.
 QVariantMap conditionPanelValues(const ConditionPanel &panel, bool hasCurrencies);
 

@@ -19,7 +19,7 @@ namespace orders {
 
 namespace {
 
-std::optional<core::Money> storedAmount(const QVariant &value, int scale)
+std::optional<core::Money> storedOrNone(const QVariant &value, int scale)
 {
     if (value.isNull())
         return std::nullopt;
@@ -84,9 +84,9 @@ DeliveryBranch readDeliveryBranch(const QSqlDatabase &db, const core::TreeTable 
     while (rows.next()) {
         BranchNode &node = branch[at.value(rows.value(0).toLongLong())];
         node.descr = rows.value(1).toString();
-        node.freeFrom = storedAmount(rows.value(2), 2);
-        node.proc = storedAmount(rows.value(3), 2);
-        node.suma = storedAmount(rows.value(4), 2);
+        node.freeFrom = storedOrNone(rows.value(2), 2);
+        node.proc = storedOrNone(rows.value(3), 2);
+        node.suma = storedOrNone(rows.value(4), 2);
     }
     QSqlQuery rates = core::db::runSql(
         db,
@@ -95,7 +95,7 @@ DeliveryBranch readDeliveryBranch(const QSqlDatabase &db, const core::TreeTable 
         {idList});
     while (rates.next())
         branch[at.value(rates.value(0).toLongLong())].rates.append(
-            {storedAmount(rates.value(1), 2), storedAmount(rates.value(2), 4)});
+            {storedOrNone(rates.value(1), 2), storedOrNone(rates.value(2), 4)});
     QSqlQuery costs = core::db::runSql(
         db,
         u"SELECT delivery_id, sum_from, cost, cost_curr_id FROM delivery_cost "
@@ -103,7 +103,7 @@ DeliveryBranch readDeliveryBranch(const QSqlDatabase &db, const core::TreeTable 
         {idList});
     while (costs.next())
         branch[at.value(costs.value(0).toLongLong())].costs.append(
-            {storedAmount(costs.value(1), 2), storedAmount(costs.value(2), 2),
+            {storedOrNone(costs.value(1), 2), storedOrNone(costs.value(2), 2),
              costs.value(3).isNull() ? std::nullopt : std::optional<qint64>(costs.value(3).toLongLong())});
     return branch;
 }

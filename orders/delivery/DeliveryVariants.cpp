@@ -1,5 +1,6 @@
 #include "orders/delivery/DeliveryVariants.h"
 
+#include "orders/arithmetic/TypedFigures.h"
 #include "orders/conditions/CheckoutAmounts.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -77,7 +78,7 @@ QStringList deliveryPanelColumns()
 
 QVariantMap deliveryPanelValues(const DeliveryPanel &panel, bool hasCurrencies)
 {
-    const auto stored = [](const QString &text) { return typedAmount(text, 2).toStorage(2); };
+    const auto stored = [](const QString &text) { return typedFigure(text, 2).toStorage(2); };
     QVariantMap values{{u"descr"_s, panel.descr},
                        {u"free_from"_s, stored(panel.freeFrom)},
                        {u"suma"_s, stored(panel.suma)},

@@ -37,7 +37,7 @@ struct DeliveryPanel
     QString proc;
 };
 
-// The values written back: amounts read in the Russian form at two decimals
+// The values written back: amounts read as typed (typedFigure) at two decimals
 // (a text that is no number stores 0); `suma_curr_id` only when the shop has
 // currencies, so an empty currency list never clears it.
 QVariantMap deliveryPanelValues(const DeliveryPanel &panel, bool hasCurrencies);

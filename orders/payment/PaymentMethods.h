@@ -37,7 +37,7 @@ struct PaymentPanel
     bool online = false;
 };
 
-// The values written back: the rate read at four decimals, the extra sum and
+// The values written back (amounts read as typed, typedFigure): the rate at four decimals, the extra sum and
 // the VAT at two (a text that is no number stores 0); `curr_prec` 2 with
 // kopecks, 0 without; the currency's short name cut to its 20 characters.
 QVariantMap paymentPanelValues(const PaymentPanel &panel);

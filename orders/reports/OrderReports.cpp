@@ -1,5 +1,6 @@
 #include "orders/reports/OrderReports.h"
 
+#include "core/base/Money.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/SqlGridModel.h"
 #include "orders/archive/ArchiveLists.h"
@@ -82,7 +83,7 @@ struct ReadRows
     std::vector<qint64> groups;    // a key column's value per row
     std::vector<QString> dates;    // the stored date per row, when asked for
     QStringList summed;            // the columns whose numbers are kept
-    std::vector<double> numbers;   // per row, a number per summed column
+    std::vector<core::Money> numbers; // per row, a value per summed column, at its column's scale
 };
 
 ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QStringList &money,
@@ -98,6 +99,7 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
     int dateColumn = -1;
     int groupColumn = -1;
     std::vector<int> sumColumns;
+    std::vector<int> sumScales; // money columns keep two decimals, counts four at most
     for (int c = 0; c < columns; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
         read.fields << name;
@@ -109,6 +111,7 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
         if (sums.contains(name)) {
             read.summed << name;
             sumColumns.push_back(c);
+            sumScales.push_back(money.contains(name) ? 2 : 4);
         }
     }
     while (statement.next()) {
@@ -138,8 +141,8 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
         }
         if (dateColumn >= 0)
             read.dates.push_back(storedDate);
-        for (const int c : sumColumns)
-            read.numbers.push_back(sqlite3_column_double(stmt, c));
+        for (std::size_t k = 0; k < sumColumns.size(); ++k)
+            read.numbers.push_back(core::Money::fromStorage(sqlite3_column_double(stmt, sumColumns[k]), sumScales[k]));
         if (groupColumn >= 0)
             read.groups.push_back(sqlite3_column_int64(stmt, groupColumn));
         read.rows.push_back(std::move(row));
@@ -204,11 +207,11 @@ void addSums(platform::ReportData &data, const QString &prefix, const ReadRows &
 {
     const std::size_t stride = std::size_t(read.summed.size());
     for (std::size_t k = 0; k < stride; ++k) {
-        double sum = 0;
+        core::Money sum;
         for (std::size_t r = first; r < end; ++r)
             sum += read.numbers.at(r * stride + k);
         const QString &field = read.summed.at(qsizetype(k));
-        data.variables.append({prefix + field, money.contains(field) ? core::db::formatMoneyRu(sum) : numberText(sum)});
+        data.variables.append({prefix + field, money.contains(field) ? sum.toGroupedText(2) : sum.toXmlText()});
     }
 }
 

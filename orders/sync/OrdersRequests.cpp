@@ -47,6 +47,7 @@ OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &prog
     policy.editorConverts = false;
     policy.editorScrollBox = true;
     policy.reportsFolder = QDir(programFolder).filePath(u"FR"_s);
+    policy.reportsProgramTitle = u"Korvex Shop Trader"_s;
     policy.mayChangeOrders = [iniFile](const QSqlDatabase &db, const QList<qint64> &ids) {
         return deskOwnershipRefusal(db, ids, iniFile);
     };
@@ -83,9 +84,7 @@ core::channel::Request saveOrderNoteRequest(const OrdersPolicy &policy, qint64 o
 {
     core::channel::Request request = ordersRequest(policy, u"SAVE_ORDER_NOTE"_s);
     request.fields.values = QString::number(orderId);
-    QString text = note;
-    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
-    request.fields.stringData = text;
+    request.fields.stringData = note;
     return request;
 }
 

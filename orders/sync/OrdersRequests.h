@@ -65,6 +65,8 @@ struct OrdersPolicy
     // the aggregate templates in its "OrderList"): Vendbase's is the shop's
     // "FR" folder, the order desk's its program folder's.
     QString reportsFolder;
+    // The program's title at the reports' foot, before " v" and the version.
+    QString reportsProgramTitle = QStringLiteral("Korvex Shop");
 
     // --- The archive as a program's main window (the order desk).
     // The panel's own "Закрыть" (a main window has none; closing it ends the program).
@@ -92,7 +94,7 @@ core::channel::Request compareOrdersRequest(const OrdersPolicy &policy, const QS
                                             const QString &localList);
 core::channel::Request updateOrdersRequest(const OrdersPolicy &policy, const QString &changeLists);
 core::channel::Request applyOrdersRequest(const OrdersPolicy &policy, const QByteArray &document);
-// The note's lines go separated by CR LF.
+// The note as the dialog gave it (lines separated by CR LF, orderNoteText).
 core::channel::Request saveOrderNoteRequest(const OrdersPolicy &policy, qint64 orderId, const QString &note);
 
 } // namespace orders::sync

@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDateTime>
 #include <QFileDialog>
-#include <QRegularExpression>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -70,9 +75,41 @@ Answer showRealBox(QWidget *owner, MessageKind kind, const QString &caption, con
     }
 }
 
+// Qt's own file dialog takes two texts from elsewhere than its translation:
+// the type of a folder (no Russian text in Qt's translations) and the dates
+// (the machine's locale, not the program's). Both shown in Russian here.
+class RussianFileTypes : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return info.isRoot() ? u"Диск"_s : u"Папка"_s;
+        return QFileIconProvider::type(info);
+    }
+};
+
+class RussianFileDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 3) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), u"dd.MM.yyyy hh:mm"_s);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QStringList showRealFileDialog(const FileDialogRequest &request)
 {
+    RussianFileTypes types; // outlives the dialog that uses it
     QFileDialog dialog(request.owner, request.caption);
+    // Only Qt's own dialog shows these; a desktop's dialog speaks the desktop's language.
+    dialog.setIconProvider(&types);
+    dialog.setProxyModel(new RussianFileDates(&dialog));
     dialog.setNameFilter(qtFilter(request.filter));
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -16,6 +16,7 @@
 #include "platform/ui/HtmlEditArea.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/ShortcutClashes.h"
 #include "tests/support/TestEnvironment.h"
 #include "vendbase/BindMainWindow.h"
 
@@ -290,6 +291,29 @@ TEST_F(BoundProgram, TheProgramClosesTheShopsConnectionLast)
     }
     frame.reset();
     EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
+}
+
+// A key two actions answer in one window runs neither ("Ambiguous shortcut
+// overload"): Ctrl+F2 sets the status "В процессе доставки" in the order file
+// and opens the connection parameters in the main window, each only there.
+// The main window and the windows its actions open that hold keys of their
+// own or the server button are checked.
+TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrTheWindowsWithKeysItOpens)
+{
+    rememberShop(makeShop(u"shortcuts"_s, u"Стол"_s, u"руб."_s), u"Магазин"_s);
+    startUp();
+    // The windows with keys of their own or the server button's drop-down.
+    QList<QAction *> openers;
+    for (const QStringView name :
+         {u"AArchiveOrders", u"AParnter", u"AClient", u"AGoodsVoice", u"InfoManager", u"ParamManager", u"AConf",
+          u"ANewGoods", u"AServerSetup", u"ATerminal", u"ATemplateEditor", u"AConnectParam"}) {
+        openers.append(action(name));
+        EXPECT_NE(openers.last(), nullptr) << name.toString().toStdString();
+    }
+    int checked = 0;
+    const QStringList clashes = testsupport::shortcutClashesThrough(&main(), openers, &checked);
+    EXPECT_GE(checked, 12) << "the windows were reached";
+    EXPECT_EQ(clashes, QStringList{}) << clashes.join(u'\n').toStdString();
 }
 
 } // namespace

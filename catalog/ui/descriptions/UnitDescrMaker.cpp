@@ -403,7 +403,7 @@ void TFDescrMaker::BGetFileClick()
 void TFDescrMaker::BBOpenBackClick()
 {
     const QString start = EBack->text().isEmpty() ? QString() : QFileInfo(EBack->text()).absolutePath();
-    const QString file = platform::Messages::openFileName(this, u"Окантовка"_s, start, u"Bitmaps (*.bmp)|*.bmp"_s);
+    const QString file = platform::Messages::openFileName(this, u"Окантовка"_s, start, u"Рисунки BMP (*.bmp)|*.bmp"_s);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     EBack->setText(file);

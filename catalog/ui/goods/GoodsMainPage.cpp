@@ -159,6 +159,8 @@ void GoodsMainPage::buildBoxes(QGridLayout *grid)
 
     CBDiscPrice = new QCheckBox(u"Распродажа по цене"_s, this);
     CBDiscPrice->setObjectName(u"CBDiscPrice"_s);
+    // A check box may shrink below its text in a grid; its caption stays whole.
+    CBDiscPrice->setMinimumWidth(CBDiscPrice->sizeHint().width());
     EDiscPrice = edit(this, u"EDiscPrice"_s);
     CBDPriceCurrID = combo(this, u"CBDPriceCurrID"_s);
     BBCalcDiscPrice = toolButton(this, u"BBCalcDiscPrice"_s, u"…"_s, u"Калькулятор"_s);

@@ -389,7 +389,7 @@ void TSGoods::GoodsButtonsExecute()
     static const QString kSectionActions[] = {
         u"AddGoods"_s,       u"EditGoods"_s,       u"DelGoods"_s,          u"UpGoods"_s,
         u"DownGoods"_s,      u"CopyGoods"_s,       u"PasteGoods"_s,        u"CutGoods"_s,
-        u"SetInfoToGoods"_s, u"SetParamToGoods"_s, u"SetDiscountToGoods"_s};
+        u"DoubGoods"_s,      u"SetInfoToGoods"_s,  u"SetParamToGoods"_s,   u"SetDiscountToGoods"_s};
     static const QString kSorts[] = {u"ASortAZ"_s, u"ASortZA"_s, u"ASort01"_s, u"ASort10"_s};
     if (actionSection() < 1) {
         SelectedGoodsId = 0;
@@ -397,7 +397,9 @@ void TSGoods::GoodsButtonsExecute()
             setActionEnabled(action, false);
         for (const QString &action : kSorts)
             setActionEnabled(action, false);
-        status(0, {});
+        // The panels speak of the goods section; another section shows none of it.
+        for (const int panel : {0, 3, 4})
+            status(panel, {});
         return;
     }
     for (const QString &action : kSectionActions)
@@ -407,7 +409,8 @@ void TSGoods::GoodsButtonsExecute()
 
     const int row = DBGoods->currentRow();
     const bool hasRows = m_goods->rowCount() > 0 && row >= 0;
-    for (const QString &action : {u"DelGoods"_s, u"CopyGoods"_s, u"CutGoods"_s, u"UpGoods"_s, u"DownGoods"_s})
+    for (const QString &action :
+         {u"DelGoods"_s, u"CopyGoods"_s, u"CutGoods"_s, u"DoubGoods"_s, u"UpGoods"_s, u"DownGoods"_s})
         setActionEnabled(action, hasRows);
     for (const QString &action : kSorts)
         setActionEnabled(action, hasRows);

@@ -160,13 +160,8 @@ void TFPartner::AAccountAddExecute()
     m_accountAdd->setPartnerId(id);
     if (platform::Messages::runModal(m_accountAdd) != QDialog::Accepted)
         return;
-    const auto request = cp::accountOperationRequest(m_accountAdd->operation());
-    if (const auto *bad = std::get_if<cp::BadField>(&request)) {
-        platform::Messages::error(this, cp::badFieldMessage(*bad), windowTitle());
-        return;
-    }
     core::channel::Reply reply;
-    if (!exchange(std::get<core::channel::Request>(request), reply))
+    if (!exchange(cp::accountOperationRequest(m_accountAdd->operation()), reply))
         return;
     if (cp::operationBooked(reply.answer))
         AAccountLoadExecute();

@@ -47,7 +47,7 @@ TFPartnerAccountAdd::TFPartnerAccountAdd(QWidget *parent) : QDialog(parent)
     skeleton->body()->addLayout(form);
     BOk = skeleton->addButton(u"&Выполнить"_s, platform::ButtonRole::Default, u"BOk"_s);
     skeleton->addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
-    connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BOk, &QPushButton::clicked, this, &TFPartnerAccountAdd::BOkClick);
     connect(calc, &QToolButton::clicked, this, &TFPartnerAccountAdd::BCalcClick);
 }
 
@@ -87,7 +87,19 @@ void TFPartnerAccountAdd::BCalcClick()
         ESuma->setText(calc->ResultText);
 }
 
-content::partners::AccountOperation TFPartnerAccountAdd::operation() const
+void TFPartnerAccountAdd::BOkClick()
 {
-    return {EPartnerId->text(), ESuma->text(), std::max(0, RGOperate->itemIndex()), MNotice->toPlainText()};
+    namespace cp = content::partners;
+    const auto read = cp::readAccountOperation(
+        {EPartnerId->text(), ESuma->text(), std::max(0, RGOperate->itemIndex()), MNotice->toPlainText()});
+    if (const auto *bad = std::get_if<cp::BadField>(&read)) {
+        platform::Messages::error(this, cp::badFieldMessage(*bad), windowTitle());
+        if (auto *edit = findChild<QLineEdit *>(bad->objectName)) {
+            edit->setFocus();
+            edit->selectAll();
+        }
+        return;
+    }
+    m_operation = std::get<cp::ReadOperation>(read);
+    accept();
 }

@@ -21,8 +21,12 @@ class TFPartnerAccountAdd : public QDialog
 public:
     explicit TFPartnerAccountAdd(QWidget *parent = nullptr);
     void setPartnerId(const QString &id);
-    content::partners::AccountOperation operation() const;
+    // The operation read when "Выполнить" closed the dialog.
+    const content::partners::ReadOperation &operation() const { return m_operation; }
     void BCalcClick();
+    // "Выполнить": closes only when the id and the amount read; otherwise says
+    // which field is wrong and stays open with everything typed.
+    void BOkClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,4 +38,5 @@ private:
     QLineEdit *ESuma;
     QPlainTextEdit *MNotice;
     QPushButton *BOk;
+    content::partners::ReadOperation m_operation;
 };

@@ -97,7 +97,7 @@ void TFPartner::buildCatalogPage(QWidget *page)
         {.field = u"work_regime"_s, .title = u"Тип партнерства"_s, .width = 150, .kind = GridColumn::Kind::Lookup,
          .lookup = partnerTypes()},
         {.field = u"reg_date"_s, .title = u"Дата регистрации"_s, .width = 125},
-        {.field = u"last_date"_s, .title = u"Дата последнего перехода"_s, .width = 175},
+        {.field = u"last_date"_s, .title = u"Дата последнего перехода"_s, .width = 205},
     });
     DBPartners = new core::DataGrid(page);
     DBPartners->setObjectName(u"DBPartners"_s);

@@ -23,6 +23,8 @@ TFConnectParam::TFConnectParam(QWidget *parent, bool withLogin)
 
     EURL = new QLineEdit(this);
     EURL->setObjectName(u"EURL"_s);
+    // A whole shop address ("https://www.shop-name.ru/") fits without scrolling.
+    EURL->setMinimumWidth(EURL->fontMetrics().horizontalAdvance(u"https://www.long-shop-name.example.ru/"_s));
     if (withLogin) {
         ELogin = new QLineEdit(this);
         ELogin->setObjectName(u"ELogin"_s);

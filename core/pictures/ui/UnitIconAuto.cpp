@@ -43,8 +43,8 @@ namespace {
 // rectangle is set before its photo is read).
 constexpr int k_unlimited = 1000000;
 
-const QString k_sourceFilter = u"JPEG Image File (*.jpg)|*.jpg;*.jpeg"_s;
-const QString k_frameFilter = u"Bitmaps (*.bmp)|*.bmp"_s;
+const QString k_sourceFilter = u"Рисунки JPEG (*.jpg *.jpeg)|*.jpg;*.jpeg"_s;
+const QString k_frameFilter = u"Рисунки BMP (*.bmp)|*.bmp"_s;
 
 QString notFoundText(const QString &path)
 {

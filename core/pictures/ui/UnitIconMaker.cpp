@@ -376,7 +376,7 @@ void TFIconMaker::BBOpenBackClick()
 {
     const QString start =
         EBack->text().isEmpty() ? readBackPath(shopDir()) : QFileInfo(EBack->text()).absolutePath();
-    const QString path = platform::Messages::openFileName(this, QString(), start, u"Bitmaps (*.bmp)|*.bmp"_s);
+    const QString path = platform::Messages::openFileName(this, QString(), start, u"Рисунки BMP (*.bmp)|*.bmp"_s);
     if (path.isEmpty())
         return;
     EBack->setText(path);

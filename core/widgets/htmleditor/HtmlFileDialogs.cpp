@@ -22,17 +22,17 @@ QString chooseHtmlImage(QWidget *owner)
 {
     static QString lastFolder;
     return choose(owner, lastFolder,
-                  QStringLiteral("All (*.jpg;*.jpeg;*.gif;*.png)|*.jpg;*.jpeg;*.gif;*.png|"
-                                 "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
-                                 "GIF Image File (*.gif)|*.gif|PNG Image File (*.png)|*.png"));
+                  QStringLiteral("Все рисунки (*.jpg;*.jpeg;*.gif;*.png)|*.jpg;*.jpeg;*.gif;*.png|"
+                                 "Рисунки JPEG (*.jpg)|*.jpg|Рисунки JPEG (*.jpeg)|*.jpeg|"
+                                 "Рисунки GIF (*.gif)|*.gif|Рисунки PNG (*.png)|*.png"));
 }
 
 QString chooseHtmlFile(QWidget *owner)
 {
     static QString lastFolder;
     return choose(owner, lastFolder,
-                  QStringLiteral("HTML or Text Files (*.htm;*.html;*.txt)|*.htm;*.html;*.txt|"
-                                 "HTML Files (*.htm;*.html)|*.htm;*.html|Text Files (*.txt)|*.txt"));
+                  QStringLiteral("Страницы HTML и текстовые файлы (*.htm;*.html;*.txt)|*.htm;*.html;*.txt|"
+                                 "Страницы HTML (*.htm;*.html)|*.htm;*.html|Текстовые файлы (*.txt)|*.txt"));
 }
 
 } // namespace core::htmleditor

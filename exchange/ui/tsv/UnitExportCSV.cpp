@@ -517,7 +517,7 @@ void TFExportCSV::BExportClick()
     const auto close = qScopeGuard([this] { accept(); });
     const QString file = platform::Messages::saveFileName(
         this, u"Экспортировать данные в формате CSV"_s, tsv::proposedExportName(QDate::currentDate()),
-        u"All (*.txt;*.xls)|*.txt;*.xls"_s, u"txt"_s);
+        u"Текстовые файлы и книги Excel (*.txt;*.xls)|*.txt;*.xls"_s, u"txt"_s);
     if (file.isEmpty())
         return;
     if (QFile::exists(file) &&

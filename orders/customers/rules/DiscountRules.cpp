@@ -2,6 +2,7 @@
 
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
+#include "orders/arithmetic/TypedFigures.h"
 #include "orders/conditions/CheckoutAmounts.h"
 #include "platform/Failure.h"
 
@@ -14,7 +15,7 @@ namespace orders {
 DiscountRule typedDiscountRule(const QString &ordersSum, const QString &setProc, const QString &setSuma,
                                qint64 categoryId)
 {
-    return {typedAmount(ordersSum, 2), typedAmount(setProc, 2), typedAmount(setSuma, 2), categoryId};
+    return {typedFigure(ordersSum, 2), typedFigure(setProc, 2), typedFigure(setSuma, 2), categoryId};
 }
 
 QString discountRuleListSql()

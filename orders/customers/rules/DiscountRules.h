@@ -23,7 +23,7 @@ struct DiscountRule
     qint64 categoryId = 0; // `category`.`id`, 0 for none
 };
 
-// The rule dialog's texts read as money in the Russian form (a text that is
+// The rule dialog's texts read as typed amounts (typedFigure; a text that is
 // no number counts as 0).
 DiscountRule typedDiscountRule(const QString &ordersSum, const QString &setProc, const QString &setSuma,
                                qint64 categoryId);

@@ -7,7 +7,7 @@
 namespace orders {
 namespace {
 
-enum class Mark { Dot, Check, Arrow, Cross, Coin };
+enum class Mark { Dot, Clock, Check, Arrow, Cross, Coin };
 
 QIcon picture(const QColor &fill, Mark mark)
 {
@@ -25,6 +25,10 @@ QIcon picture(const QColor &fill, Mark mark)
         painter.setBrush(Qt::white);
         painter.setPen(Qt::NoPen);
         painter.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+        break;
+    case Mark::Clock:
+        painter.drawLine(QPointF(8, 8), QPointF(8, 4.5));
+        painter.drawLine(QPointF(8, 8), QPointF(11, 9.5));
         break;
     case Mark::Check:
         painter.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5)}));
@@ -55,9 +59,10 @@ QHash<qint64, QIcon> orderStatusPictures()
 {
     return {
         {0, picture(QColor(40, 110, 210), Mark::Dot)},    // new
-        {1, picture(QColor(40, 160, 70), Mark::Check)},   // accepted
+        // Accepted and done differ in shape and colour: work under way, work finished.
+        {1, picture(QColor(20, 140, 170), Mark::Clock)},  // accepted
         {2, picture(QColor(230, 140, 20), Mark::Arrow)},  // in delivery
-        {3, picture(QColor(20, 100, 40), Mark::Check)},   // done
+        {3, picture(QColor(30, 150, 60), Mark::Check)},   // done
         {4, picture(QColor(130, 130, 130), Mark::Cross)}, // annulled
         {5, picture(QColor(200, 30, 30), Mark::Cross)},   // marked for deletion
     };

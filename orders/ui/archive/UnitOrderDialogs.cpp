@@ -1,5 +1,6 @@
 #include "orders/ui/archive/UnitOrderDialogs.h"
 
+#include "orders/archive/OrderNotes.h"
 #include "platform/ui/DialogSkeleton.h"
 
 #include <QCheckBox>
@@ -42,7 +43,7 @@ void TFOrderSendNote::setNote(const QString &text, bool email)
 
 QString TFOrderSendNote::noteText() const
 {
-    return MSendNote->toPlainText();
+    return orders::orderNoteText(MSendNote->toPlainText());
 }
 
 bool TFOrderSendNote::noteEmail() const
@@ -135,7 +136,7 @@ void TFOrderNote::setNote(const QString &text)
 
 QString TFOrderNote::note() const
 {
-    return MNote->toPlainText();
+    return orders::orderNoteText(MNote->toPlainText());
 }
 
 void TFOrderNote::showEvent(QShowEvent *event)

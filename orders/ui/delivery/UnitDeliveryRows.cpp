@@ -1,5 +1,6 @@
 #include "orders/ui/delivery/UnitDeliveryRows.h"
 
+#include "orders/arithmetic/TypedFigures.h"
 #include "orders/conditions/CheckoutAmounts.h"
 #include "orders/ui/CheckoutPanels.h"
 #include "platform/ui/DialogSkeleton.h"
@@ -47,7 +48,7 @@ void TFDeliveryMultiplex::setRate(const orders::DeliveryRate &rate)
 
 orders::DeliveryRate TFDeliveryMultiplex::rate() const
 {
-    return {orders::typedAmount(ETaxFrom->text(), 2), orders::typedAmount(EMultiplex->text(), 4)};
+    return {orders::typedFigure(ETaxFrom->text(), 2), orders::typedFigure(EMultiplex->text(), 4)};
 }
 
 void TFDeliveryMultiplex::showEvent(QShowEvent *event)
@@ -85,7 +86,7 @@ void TFDeliveryCost::setAmounts(core::Money sumFrom, core::Money cost)
 
 orders::DeliveryCost TFDeliveryCost::cost() const
 {
-    return {orders::typedAmount(ESumFrom->text(), 2), orders::typedAmount(ECost->text(), 2), CostCurrId};
+    return {orders::typedFigure(ESumFrom->text(), 2), orders::typedFigure(ECost->text(), 2), CostCurrId};
 }
 
 void TFDeliveryCost::showEvent(QShowEvent *event)

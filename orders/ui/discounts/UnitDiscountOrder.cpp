@@ -3,6 +3,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/ListWindow.h"
+#include "orders/arithmetic/TypedFigures.h"
 #include "orders/conditions/CheckoutAmounts.h"
 #include "orders/discounts/OrderDiscounts.h"
 #include "platform/ui/BusyCursor.h"
@@ -218,8 +219,8 @@ void TFDiscountOrder::setModified(bool modified)
 qint64 TFDiscountOrder::store(qint64 id)
 {
     const orders::OrderDiscount discount{EName->text(), MDescr->toPlainText(),
-                                         orders::typedAmount(EFromSum->text(), 2),
-                                         orders::typedAmount(EProc->text(), 2)};
+                                         orders::typedFigure(EFromSum->text(), 2),
+                                         orders::typedFigure(EProc->text(), 2)};
     qint64 stored = 0;
     // A refused threshold is shown; the fields keep their text.
     if (!platform::guarded(this, [&] { stored = orders::storeOrderDiscount(m_shop.database, id, discount); }))

@@ -8,6 +8,7 @@
 #include "core/widgets/EditableGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "orders/archive/ArchiveLists.h"
+#include "orders/archive/OrderNotes.h"
 #include "orders/arithmetic/TypedFigures.h"
 #include "orders/editor/ClientFieldsExchange.h"
 #include "orders/editor/DraftClientFields.h"
@@ -458,9 +459,9 @@ editor::DraftOrder TFOrderEdit::editedOrder() const
     order.managerId = DBManager->currentIndex() >= 0 ? DBManager->currentData().toLongLong() : 0;
     order.clientId = orders::typedInteger(EClientID->text());
     order.clientEmail = EClientEmail->text();
-    order.notice = MNotice->toPlainText();
-    order.insideNote = MInsideNote->toPlainText();
-    order.sendNote = MSendNote->toPlainText();
+    order.notice = orders::orderNoteText(MNotice->toPlainText());
+    order.insideNote = orders::orderNoteText(MInsideNote->toPlainText());
+    order.sendNote = orders::orderNoteText(MSendNote->toPlainText());
     order.sendEmail = CBSendEmail->isChecked();
     order.errorIgnore = CBErrorIgnore->isChecked();
     order.figures = m_figures.stored();

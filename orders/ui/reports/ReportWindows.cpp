@@ -27,7 +27,7 @@ namespace {
 reports::ReportTexts reportTexts(const ArchiveOrdersView &view)
 {
     return {.currency = view.shop().baseCurrencyName,
-            .softName = u"Korvex Shop v"_s + QString::fromLatin1(vb::kVersionText) + u'.' +
+            .softName = view.policy().reportsProgramTitle + u" v"_s + QString::fromLatin1(vb::kVersionText) + u'.' +
                         QString::number(vb::kBuildNumber)};
 }
 

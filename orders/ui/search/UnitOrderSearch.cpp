@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -36,10 +37,30 @@ bool reachableSearchPlace(const QRect &frame)
     return false;
 }
 
+// The default place: the right edges meet, and the top lies below the tool
+// bars in the owner's upper half, so their buttons stay within reach.
+QPoint besidePlace(const QWidget *owner, const QRect &frame)
+{
+    if (!owner)
+        return {};
+    const QRect ownerFrame = owner->frameGeometry();
+    int top = ownerFrame.y();
+    const int middle = owner->mapToGlobal(QPoint(0, owner->height() / 2)).y();
+    for (const QToolBar *bar : owner->findChildren<QToolBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        const int barTop = bar->mapToGlobal(QPoint(0, 0)).y();
+        const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+        if (barTop < middle)
+            top = qMax(top, barBottom);
+    }
+    return {ownerFrame.x() + ownerFrame.width() - frame.width(), top};
+}
+
 } // namespace
 
 TFOrderSearch::TFOrderSearch(QWidget *parent, bool byManager)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_byManager(byManager)
 {
     setObjectName(u"TFOrderSearch"_s);
     setWindowTitle(title());
@@ -99,8 +120,7 @@ void TFOrderSearch::placeBeside(const QWidget *owner)
     // The size it will show with, for the right edge to meet the owner's.
     ensurePolished();
     adjustSize();
-    const QRect ownerFrame = owner ? owner->frameGeometry() : QRect();
-    const QPoint beside(ownerFrame.x() + ownerFrame.width() - frameGeometry().width(), ownerFrame.y());
+    const QPoint beside = besidePlace(owner, frameGeometry());
     QPoint place = beside;
     if (!m_positionFile.isEmpty()) {
         const platform::IniFile ini(m_positionFile, platform::IniFile::Access::Private);
@@ -162,8 +182,7 @@ void TFOrderSearch::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     if (m_besideOwner) {
-        const QRect ownerFrame = m_besideOwner->frameGeometry();
-        move(ownerFrame.x() + ownerFrame.width() - frameGeometry().width(), ownerFrame.y());
+        move(besidePlace(m_besideOwner, frameGeometry()));
         m_besideOwner = nullptr;
     }
     raise();
@@ -175,7 +194,8 @@ void TFOrderSearch::showEvent(QShowEvent *event)
             // changed while the window was closed.
             m_goodsPage->loadLookups(orders::search::searchProviders(m_shop.database));
             m_clientPage->loadLookups(orders::search::searchClientFields(m_shop.database));
-            m_extraPage->loadLookups(orders::search::searchManagers(m_shop.database));
+            if (m_byManager)
+                m_extraPage->loadLookups(orders::search::searchManagers(m_shop.database));
         },
         title());
     if (m_firstShow) {

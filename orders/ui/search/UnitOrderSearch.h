@@ -36,7 +36,8 @@ public:
 
     // Where the window goes when first shown: the stored place when it lies on
     // a screen, otherwise its right edge at the owner's right edge and its top
-    // at the owner's top.
+    // just below the owner's tool bars, which the window (kept above the
+    // others) would otherwise cover.
     void placeBeside(const QWidget *owner);
 
     orders::search::OrderSearchCriteria criteria() const;
@@ -62,6 +63,7 @@ private:
     core::OpenShop m_shop;
     QString m_positionFile;
     bool m_firstShow = true;
+    bool m_byManager = false; // the order desk's tables hold no managers: never read them there
     QPointer<const QWidget> m_besideOwner; // placed at the owner's right edge, to be checked once shown
     QTabWidget *PCSearch;
     orders::ui::OrderSearchOrderPage *m_orderPage;

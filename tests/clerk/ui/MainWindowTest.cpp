@@ -5,6 +5,7 @@
 #include "tests/clerk/ui/DeskFixture.h"
 #include "tests/clerk/ui/DeskTableRows.h"
 #include "tests/support/QtWarnings.h"
+#include "tests/support/ShortcutClashes.h"
 
 #include "Version.h"
 #include "core/sql/SqlGridModel.h"
@@ -294,6 +295,23 @@ TEST_F(DeskMainWindow, TheAboutBoxSaysWhatTheDeskIs)
     EXPECT_EQ(about->LVersion->text(), u"5.4.0"_s);
     EXPECT_EQ(about->LEdition->text(), QString::number(vb::kBuildNumber));
     EXPECT_TRUE(about->MNotice->toPlainText().startsWith(u"Korvex Shop Trader"_s)) << about->MNotice->toPlainText().toStdString();
+}
+
+// A key two actions answer in one window runs neither: the desk's window and
+// every window its menus open answer each key with one action.
+TEST_F(DeskMainWindow, NoKeyIsTakenTwiceInTheDeskOrAnyWindowItsActionsOpen)
+{
+    start();
+    QList<QAction *> openers;
+    for (const QString &name : {u"ALogView"_s, u"AConnectParam"_s, u"AAbout"_s, u"AGoodsSelect"_s,
+                                u"AClientCat"_s, u"AOrderSearch"_s, u"AOrderGetParam"_s}) {
+        openers.append(main->action(name));
+        EXPECT_NE(openers.last(), nullptr) << name.toStdString();
+    }
+    int checked = 0;
+    const QStringList clashes = testsupport::shortcutClashesThrough(main.get(), openers, &checked);
+    EXPECT_GE(checked, 4) << "the windows were reached";
+    EXPECT_EQ(clashes, QStringList{}) << clashes.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -85,27 +85,38 @@ TEST_F(PartnerMarks, ParametersMarkTheGivenPartnersAndWriteOnlyWhatIsSet)
     EXPECT_EQ(value(u"SELECT \"do\" FROM partner WHERE id = 10"_s).toInt(), 2);
 }
 
-TEST(PartnerAccountOperation, OnlyAWholeIdAndARussianNumberGoOut)
+TEST(PartnerAccountOperation, AWholeIdAndATypedAmountReadAndTheAmountGoesOutInOneForm)
 {
     struct Case
     {
         QString id;
         QString amount;
-        QString badField; // empty: sent
+        QString sent;     // the amount as it goes out, empty when a field does not read
+        QString badField; // the field that does not read
     };
     const Case cases[] = {
-        {u"7"_s, u"100"_s, {}},          {u"7"_s, u"-50"_s, {}},          {u"7"_s, u"+1000,50"_s, {}},
-        {u"0"_s, u"100"_s, u"ID партнера"_s}, {u"-3"_s, u"100"_s, u"ID партнера"_s}, {u"7a"_s, u"100"_s, u"ID партнера"_s},
-        {u""_s, u"100"_s, u"ID партнера"_s},  {u"7"_s, u"1 000,50"_s, u"Сумма"_s},   {u"7"_s, u"10.5"_s, u"Сумма"_s},
-        {u"7"_s, u"abc"_s, u"Сумма"_s},       {u"7"_s, u""_s, u"Сумма"_s},
+        {u"7"_s, u"100"_s, u"100%2C00"_s, {}},
+        {u"7"_s, u"-50"_s, u"-50%2C00"_s, {}},
+        {u"7"_s, u"+1000,50"_s, u"1000%2C50"_s, {}},
+        {u"7"_s, u"1 000,50"_s, u"1000%2C50"_s, {}},
+        {u"7"_s, u"1000.50"_s, u"1000%2C50"_s, {}},
+        {u"7"_s, u"10,555"_s, u"10%2C56"_s, {}},
+        {u"0"_s, u"100"_s, u"100%2C00"_s, {}}, // the storefront answers that no such partner exists
+        {u" 7 "_s, u"1"_s, u"1%2C00"_s, {}},
+        {u"-3"_s, u"100"_s, {}, u"ID партнера"_s},
+        {u"7a"_s, u"100"_s, {}, u"ID партнера"_s},
+        {u""_s, u"100"_s, {}, u"ID партнера"_s},
+        {u"7"_s, u"1,000.50"_s, {}, u"Сумма"_s},
+        {u"7"_s, u"abc"_s, {}, u"Сумма"_s},
+        {u"7"_s, u""_s, {}, u"Сумма"_s},
     };
     for (const Case &c : cases) {
-        const auto result = cp::accountOperationRequest({c.id, c.amount, 1, u"за май"_s});
+        const auto result = cp::readAccountOperation({c.id, c.amount, 1, u"за май"_s});
         if (c.badField.isEmpty()) {
-            const auto *request = std::get_if<core::channel::Request>(&result);
-            ASSERT_NE(request, nullptr) << c.id.toStdString() << " " << c.amount.toStdString();
-            EXPECT_EQ(request->fields.stringData, u"id=%1&suma=%2&operate=1&notice=%E7%E0+%EC%E0%E9"_s.arg(
-                                                      c.id, QString(c.amount).replace(u"+"_s, u"%2B"_s).replace(u","_s, u"%2C"_s)));
+            const auto *read = std::get_if<cp::ReadOperation>(&result);
+            ASSERT_NE(read, nullptr) << c.id.toStdString() << " " << c.amount.toStdString();
+            EXPECT_EQ(cp::accountOperationRequest(*read).fields.stringData,
+                      u"id=%1&suma=%2&operate=1&notice=%E7%E0+%EC%E0%E9"_s.arg(c.id.trimmed(), c.sent));
         } else {
             const auto *bad = std::get_if<cp::BadField>(&result);
             ASSERT_NE(bad, nullptr) << c.id.toStdString() << " " << c.amount.toStdString();

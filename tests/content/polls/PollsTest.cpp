@@ -58,7 +58,7 @@ TEST_F(PollsTest, SortingByGroupReusesThePositionsAndKeepsEqualGroupsInOrder)
     EXPECT_EQ(value(u"SELECT pos FROM vote_list WHERE id = 6"_s).toInt(), 13);
 }
 
-TEST_F(PollsTest, TheSpecifiedThreeAnswersSortToTenElevenTwelve)
+TEST_F(PollsTest, ThreeAnswersOfGroupsThreeOneTwoSortIntoTheirOwnPositionsTenToTwelve)
 {
     ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO vote_list (id, vote_id, value_group, pos) VALUES "
                                  u"(1, 1, 3, 10), (2, 1, 1, 11), (3, 1, 2, 12)"_s));

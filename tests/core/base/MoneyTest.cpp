@@ -205,6 +205,11 @@ TEST(Money, LocaleText)
     EXPECT_EQ(m("3").toShortLocaleText(), q("3"));
     EXPECT_EQ(m("-0.0001").toShortLocaleText(), q("-0,0001"));
     EXPECT_EQ(Money::parseLocale(m("-1234.5678").toLocaleText(4)), m("-1234.5678"));
+    EXPECT_EQ(m("1234567.891").toGroupedText(), q("1 234 567,89"));
+    EXPECT_EQ(m("-100").toGroupedText(), q("-100,00"));
+    EXPECT_EQ(m("-1000").toGroupedText(4), q("-1 000,0000"));
+    EXPECT_EQ(m("999").toGroupedText(0), q("999"));
+    EXPECT_EQ(m("70000000000000.07").toGroupedText(), q("70 000 000 000 000,07"));
 }
 
 struct ParseCase
@@ -268,6 +273,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyParseLocale,
                                          ParseCase{"1  234", nullptr}, ParseCase{"1 234 ,5", nullptr},
                                          ParseCase{"1 234,5 6", nullptr}, ParseCase{"- 1", nullptr},
                                          ParseCase{",", nullptr}, ParseCase{"12,5р", nullptr}));
+
+class MoneyParseTyped : public testing::TestWithParam<ParseCase>
+{};
+
+TEST_P(MoneyParseTyped, ReadsEitherSeparator)
+{
+    const ParseCase &c = GetParam();
+    const auto value = Money::parseTyped(q(c.text));
+    if (c.expected)
+        EXPECT_EQ(value, Money::fromRaw(std::stoll(c.expected))) << c.text;
+    else
+        EXPECT_FALSE(value.has_value()) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoneyParseTyped,
+                         testing::Values(ParseCase{"1.5", "15000"}, ParseCase{"1,5", "15000"},
+                                         ParseCase{"1000.50", "10005000"}, ParseCase{"1 000,50", "10005000"},
+                                         ParseCase{"1 000.50", nullptr}, ParseCase{"-0.25", "-2500"},
+                                         ParseCase{" 7 ", "70000"}, ParseCase{"1,000.50", nullptr},
+                                         ParseCase{"1.5,0", nullptr}, ParseCase{"12.5р", nullptr},
+                                         ParseCase{"", nullptr}, ParseCase{"abc", nullptr}));
 
 TEST(Money, FromStorageRoundsToTheColumnScale)
 {

@@ -184,7 +184,7 @@ TEST_F(DataCheckTest, TableCheckOnASoundShopLogsItsStatements)
 {
     shop.exec(u"INSERT INTO store (id, name) VALUES (1, 'g1')"_s);
     ASSERT_NO_THROW(checkShopTables(shop.db(), log));
-    EXPECT_EQ(log.lines(), (QStringList{u"== Tables integrity check =="_s, u"+ SQL: PRAGMA integrity_check"_s,
+    EXPECT_EQ(log.lines(), (QStringList{u"== Проверка целостности таблиц =="_s, u"+ SQL: PRAGMA integrity_check"_s,
                                         u"+ SQL: REINDEX"_s, u"+ SQL: VACUUM"_s}));
     EXPECT_EQ(shop.count(u"store"_s), 1);
 }

@@ -111,7 +111,7 @@ TEST_F(CommandsTest, TableCheckShowsNothingOnASoundShop)
     EXPECT_TRUE(core::ARepeatTablesExecute(context));
     EXPECT_TRUE(responder().modals().isEmpty());
     EXPECT_TRUE(responder().messages().isEmpty());
-    EXPECT_EQ(log.text().section(u'\n', 0, 0), u"== Tables integrity check =="_s);
+    EXPECT_EQ(log.text().section(u'\n', 0, 0), u"== Проверка целостности таблиц =="_s);
 }
 
 TEST_F(CommandsTest, CollectionCancelledAtTheFolderChoiceEndsSilentlyAfterTheChecks)

@@ -1,6 +1,7 @@
 // Vendcrawl's main window driven as a user would, over the recording tray and
 // the stand-in storefront: its states, countdown, hiding, closing and reports.
 #include "tests/crawl/ui/CrawlFixture.h"
+#include "tests/support/ShortcutClashes.h"
 
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/Xml.h"
@@ -247,4 +248,21 @@ TEST_F(MainWindowTest, StartDuringARunIsIgnoredAndAbortWhileReadingSendsNothing)
 }
 
 } // namespace
+// A key two actions answer in one window runs neither: the updater's window
+// and the windows of its tray menu answer each key with one action.
+TEST_F(MainWindowTest, NoKeyIsTakenTwiceInTheUpdaterOrTheWindowsOfItsMenu)
+{
+    start();
+    QList<QAction *> openers;
+    for (QAction *action : main->findChildren<QAction *>()) {
+        // The menu's windows; "Старт!" and "Закрыть" run or end the program.
+        if (action->objectName() == u"AConnectParam"_s || action->objectName() == u"ALogView"_s)
+            openers.append(action);
+    }
+    int checked = 0;
+    const QStringList clashes = testsupport::shortcutClashesThrough(main.get(), openers, &checked);
+    EXPECT_GE(checked, 1);
+    EXPECT_EQ(clashes, QStringList{}) << clashes.join(u'\n').toStdString();
+}
+
 } // namespace crawltest

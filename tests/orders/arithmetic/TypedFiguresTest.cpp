@@ -3,6 +3,10 @@
 
 #include "orders/arithmetic/Conversion.h"
 #include "orders/arithmetic/TypedFigures.h"
+#include "orders/conditions/Conditions.h"
+#include "orders/customers/rules/DiscountRules.h"
+#include "orders/delivery/DeliveryVariants.h"
+#include "orders/payment/PaymentMethods.h"
 
 #include <gmock/gmock.h>
 
@@ -39,6 +43,38 @@ TEST(TypedFiguresTest, TypedTextsReadInEitherDecimalFormAndAtTheFieldsPrecision)
     EXPECT_EQ(orders::typedInteger(u" 7 "_s), 7);
     for (const QString &notInteger : {u"abc"_s, u""_s, u"7,5"_s, u"7.5"_s})
         EXPECT_EQ(orders::typedInteger(notInteger), 0) << notInteger.toStdString();
+}
+
+// The checkout windows once read "1.5" as 0 while the order editor read 1,50.
+TEST(TypedFiguresTest, TheCheckoutWindowsReadTypedAmountsAsTheOrderEditorDoes)
+{
+    for (const QString &typed : {u"1.5"_s, u"1,5"_s, u" 1,50 "_s}) {
+        const double conditions =
+            orders::conditionPanelValues({.suma = typed, .proc = typed, .multiplexHow = typed, .multiplexHowTax = typed},
+                                         false)
+                .value(u"suma"_s)
+                .toDouble();
+        const QVariantMap delivery = orders::deliveryPanelValues({.freeFrom = typed, .suma = typed, .proc = typed}, false);
+        const QVariantMap payment = orders::paymentPanelValues({.multiplex = typed, .suma = typed, .vatValue = typed});
+        const orders::DiscountRule rule = orders::typedDiscountRule(typed, typed, typed, 0);
+        const struct
+        {
+            const char *where;
+            double stored;
+        } cases[] = {
+            {"service sum", conditions},
+            {"delivery free from", delivery.value(u"free_from"_s).toDouble()},
+            {"delivery sum", delivery.value(u"suma"_s).toDouble()},
+            {"payment rate", payment.value(u"multiplex"_s).toDouble()},
+            {"payment extra sum", payment.value(u"suma"_s).toDouble()},
+            {"threshold", rule.ordersSum.toStorage(2)},
+            {"rule percent", rule.setProc.toStorage(2)},
+            {"rule sum", rule.setSuma.toStorage(2)},
+            {"order discount threshold", orders::typedFigure(typed, 2).toStorage(2)},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(c.stored, 1.5) << c.where << " from \"" << typed.toStdString() << '"';
+    }
 }
 
 TEST(TypedFiguresTest, ConversionMultipliesOrDividesAndLeavesUnknownCurrenciesAlone)

@@ -156,13 +156,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeliveryCopyTest,
                          testing::Values(CopyCase{DeliveryTable::Rates, false}, CopyCase{DeliveryTable::Rates, true},
                                          CopyCase{DeliveryTable::Costs, false}, CopyCase{DeliveryTable::Costs, true}));
 
-TEST(DeliveryPanel, AmountsThatAreNoNumbersStoreZeroAndTheCurrencyNeedsCurrencies)
+TEST(DeliveryPanel, AmountsReadInEitherFormTextsThatAreNoNumbersStoreZeroAndTheCurrencyNeedsCurrencies)
 {
     orders::DeliveryPanel panel{u"<b>Быстро</b>"_s, u"1 500,5"_s, u"abc"_s, 4, u"2.5"_s};
     const QVariantMap values = orders::deliveryPanelValues(panel, false);
     EXPECT_EQ(values.value(u"free_from"_s).toDouble(), 1500.5);
     EXPECT_EQ(values.value(u"suma"_s).toDouble(), 0.0);
-    EXPECT_EQ(values.value(u"proc"_s).toDouble(), 0.0); // "." is no decimal separator in what users type
+    EXPECT_EQ(values.value(u"proc"_s).toDouble(), 2.5); // read as the order editor reads it
     EXPECT_FALSE(values.contains(u"suma_curr_id"_s));
     EXPECT_EQ(orders::deliveryPanelValues(panel, true).value(u"suma_curr_id"_s).toLongLong(), 4);
 }

@@ -169,6 +169,23 @@ TEST_F(OrderReports, DateStartAndDateEndSpanTheListedOrdersWhateverTheirOrder)
     EXPECT_TRUE(empty.sets.front().rows.empty());
 }
 
+// Summed in double, seven totals of 10 000 000 000 000,01 came to ...,06.
+TEST_F(OrderReports, FooterSumsAreExactToTheKopeck)
+{
+    QSqlDatabase db = openNewShop();
+    for (int id = 1; id <= 7; ++id)
+        ASSERT_TRUE(placedOrder(db, id, 0, 1, u"2024-01-15 09:05:00"_s,
+                                {{u"total_sum"_s, 10000000000000.01}, {u"itogo_sum"_s, 0.1}}));
+    const platform::ReportData data =
+        reports::aggregateReportData(db, listedBy(db, {}, Qt::AscendingOrder, 1), texts);
+    QStringList sums;
+    for (const auto &[name, value] : data.variables) {
+        if (name == u"OrdersSum_total_sum"_s || name == u"OrdersSum_itogo_sum"_s)
+            sums << name + u'=' + value;
+    }
+    EXPECT_EQ(sums, (QStringList{u"OrdersSum_itogo_sum=0,70"_s, u"OrdersSum_total_sum=70 000 000 000 000,07"_s}));
+}
+
 TEST_F(OrderReports, ProgressCountsTheOrdersAndAnAbortStopsTheWork)
 {
     QSqlDatabase db = fixture();

@@ -2,6 +2,7 @@
 // actions that need a shop, the options, the countdowns, the announcements,
 // hiding and ending.
 #include "WatchFixture.h"
+#include "tests/support/ShortcutClashes.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
@@ -327,6 +328,24 @@ TEST_F(MainWindow, WithoutATrayHideMinimisesAndTheWindowCountsAsShowing)
     main->NotifyEvent(u"Заголовок"_s, u"текст"_s, watch::NotifyIcon::Information, u"Start"_s);
     EXPECT_TRUE(tray->balloons().isEmpty());
     EXPECT_EQ(sound->played(), QStringList{soundPath(u"Start"_s)});
+}
+
+// A key two actions answer in one window runs neither: the agent's window and
+// every window its menu opens answer each key with one action.
+TEST_F(MainWindow, NoKeyIsTakenTwiceInTheAgentOrAnyWindowItsActionsOpen)
+{
+    addShop({u"Мебель"_s, u"https://a.example/shop"_s});
+    start();
+    pickShop(0);
+    QList<QAction *> openers;
+    for (const char *name : {"ALogView", "AConnectParam", "AEditOptions", "AAbout"}) {
+        openers.append(main->findChild<QAction *>(QLatin1String(name)));
+        EXPECT_NE(openers.last(), nullptr) << name;
+    }
+    int checked = 0;
+    const QStringList clashes = testsupport::shortcutClashesThrough(main.get(), openers, &checked);
+    EXPECT_GE(checked, 3) << "the windows were reached";
+    EXPECT_EQ(clashes, QStringList{}) << clashes.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -15,12 +15,12 @@
 //     if (platform::Messages::runModal(&dialog) == QDialog::Accepted)
 //         ... write dialog.editedLine() into `draft_basket` (`store_id` for a new line only)
 //
-// The fill functions set the public fields below as the Part's caller does
-// (they read the goods row and the stock, and throw platform::Failure when
-// the shop cannot be read: run them guarded). A caller may change the public
-// fields after filling; they are read when the dialog is shown. After OK the
-// public fields hold the line's choices (ModifyCode rebuilt from the chosen
-// modifier values) and editedLine() every value to store.
+// The fill functions set the public fields below as the order editor sets them
+// for a new or a stored line (they read the goods row and the stock, and throw
+// platform::Failure when the shop cannot be read: run them guarded). A caller
+// may change the public fields after filling; they are read when the dialog is
+// shown. After OK the public fields hold the line's choices (ModifyCode rebuilt
+// from the chosen modifier values) and editedLine() every value to store.
 
 #include "core/base/Money.h"
 #include "core/shopdb/OpenShop.h"

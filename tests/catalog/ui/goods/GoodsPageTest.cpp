@@ -76,6 +76,7 @@ protected:
         host.shop = [this] { return core::OpenShop{.folder = shop, .database = db}; };
         host.showStatus = [this](int panel, const QString &text) { panels[panel] = text; };
         host.shopAddress = [this] { return shopAddress; };
+        host.isOpenPage = [this] { return goodsPageOpen; };
         // The tree: a known section is selected and its change loads the page.
         host.selectSection = [this](qint64 topic) {
             if (topic < 1 || topic > 3)
@@ -116,13 +117,15 @@ protected:
     QSqlDatabase db;
     QString shopAddress = u"http://shop.example"_s;
     QMap<int, QString> panels;
+    bool goodsPageOpen = true; // false: the tree shows a text or link section
     std::unique_ptr<TSGoods> page;
 };
 
 TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
 {
-    const QStringList needRows = {u"EditGoods"_s, u"DelGoods"_s, u"CopyGoods"_s, u"CutGoods"_s, u"UpGoods"_s,
-                                  u"DownGoods"_s, u"ASortAZ"_s,  u"ASortZA"_s,   u"ASort01"_s,  u"ASort10"_s};
+    const QStringList needRows = {u"EditGoods"_s, u"DelGoods"_s,  u"CopyGoods"_s, u"CutGoods"_s,
+                                  u"DoubGoods"_s, u"UpGoods"_s,   u"DownGoods"_s, u"ASortAZ"_s,
+                                  u"ASortZA"_s,   u"ASort01"_s,   u"ASort10"_s};
     page->loadSection(1);
     EXPECT_EQ(page->previewRuns(), 1) << "a load reads the quick information once";
     // The row the quick information describes is marked, though not selected
@@ -160,6 +163,18 @@ TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
 
     page->spendGoodsBuffer(); // the tree was rebuilt
     EXPECT_FALSE(page->actionEnabled(u"PasteGoods"_s));
+
+    // A text or link section selected in the tree: no goods action, and the
+    // status bar no longer speaks of the goods section.
+    page->loadSection(1);
+    clickRow(0);
+    goodsPageOpen = false;
+    page->followSectionArea();
+    for (const QString &action : needRows + QStringList{u"AddGoods"_s, u"SetDiscountToGoods"_s})
+        EXPECT_FALSE(page->actionEnabled(action)) << action.toStdString();
+    for (const int panel : {0, 3, 4})
+        EXPECT_TRUE(panels[panel].isEmpty()) << panel << ": " << panels[panel].toStdString();
+    goodsPageOpen = true;
 
     page->loadSection(0);
     EXPECT_FALSE(grid()->isEnabled());

@@ -87,7 +87,7 @@ TEST_F(PartnerAccount, TheFetchAsksAboveTheHighestIdAndGoesOnWhenTheUserSaysSo)
     EXPECT_EQ(integers(u"SELECT id FROM partner_account ORDER BY id"_s), (QList<qint64>{1, 2}));
 }
 
-TEST_F(PartnerAccount, AnOperationGoesOutOnlyWithValuesThatReadAndABookedOneIsFetched)
+TEST_F(PartnerAccount, AnOperationGoesOutInOneAmountFormAndTheStorefrontJudgesTheId)
 {
     seedLog(0);
     openWindow();
@@ -95,17 +95,21 @@ TEST_F(PartnerAccount, AnOperationGoesOutOnlyWithValuesThatReadAndABookedOneIsFe
     {
         QString id;
         QString amount;
+        QString sentAmount;
         QString message; // empty: booked
     };
     const Case cases[] = {
-        {u"7"_s, u"1 000,50"_s, u"Неправильное значение в поле \"Сумма\""_s},
-        {u"abc"_s, u"100"_s, u"Неправильное значение в поле \"ID партнера\""_s},
-        {u"99"_s, u"100"_s, u"Партнера с указанным ID не существует!"_s},
-        {u"7"_s, u"100,50"_s, {}},
+        {u"7"_s, u"100,50"_s, u"100%2C50"_s, {}},
+        {u"7"_s, u"1 000,50"_s, u"1000%2C50"_s, {}},
+        {u"7"_s, u"1000.50"_s, u"1000%2C50"_s, {}},
+        {u"0"_s, u"100"_s, u"100%2C00"_s, u"Партнера с указанным ID не существует!"_s},
+        {u"99"_s, u"100"_s, u"100%2C00"_s, u"Партнера с указанным ID не существует!"_s},
     };
+    QStringList booked;
     for (const Case &c : cases) {
         standIn().reset();
         seedLog(0);
+        ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM partner_account"_s));
         responder().reset();
         responder().onModal([&c](QDialog *d) {
             EXPECT_EQ(testsupport::child<QLineEdit>(d, "EPartnerId")->text(), u"0"_s) << "no partners listed";
@@ -121,15 +125,61 @@ TEST_F(PartnerAccount, AnOperationGoesOutOnlyWithValuesThatReadAndABookedOneIsFe
         trigger(u"AAccountAdd"_s);
         EXPECT_EQ(responder().messageTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message})
             << c.id.toStdString() << " " << c.amount.toStdString();
-        const QStringList sent = commands();
-        if (c.message.startsWith(u"Неправильное"_s))
-            EXPECT_TRUE(sent.isEmpty());
-        else if (c.message.isEmpty())
-            EXPECT_EQ(sent, (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s}));
+        const auto &requests = standIn().requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().part("command")->content, "ADD_ACCOUNT_REC");
+        EXPECT_EQ(QString::fromLatin1(requests.front().someData.value_or(QByteArray())),
+                  u"id=%1&suma=%2&operate=0&notice=%C1%EE%ED%F3%F1"_s.arg(c.id, c.sentAmount));
+        EXPECT_EQ(commands(), c.message.isEmpty() ? (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s})
+                                                  : QStringList{u"ADD_ACCOUNT_REC"_s});
+        booked += texts(u"SELECT suma FROM partner_account"_s);
     }
-    EXPECT_EQ(texts(u"SELECT partner_id || ':' || suma || ':' || account || ':' || notice FROM partner_account"_s),
-              QStringList{u"7:100.5:300.5:Бонус"_s});
+    // The storefront booked each amount whole, and the fetch brought it.
+    EXPECT_EQ(booked, (QStringList{u"100.5"_s, u"1000.5"_s, u"1000.5"_s}));
     EXPECT_TRUE(testsupport::child<QTabWidget>(window.get(), "PCMain")->isEnabled());
+}
+
+// A typo used to close the dialog with an error and lose the whole operation.
+TEST_F(PartnerAccount, AFieldThatDoesNotReadKeepsTheDialogOpenWithWhatWasTyped)
+{
+    seedLog(0);
+    openWindow();
+    responder().onModal([this](QDialog *d) {
+        auto *id = testsupport::child<QLineEdit>(d, "EPartnerId");
+        auto *amount = testsupport::child<QLineEdit>(d, "ESuma");
+        auto *notice = testsupport::child<QPlainTextEdit>(d, "MNotice");
+        const struct
+        {
+            QString id;
+            QString amount;
+            QString message;
+            QLineEdit *focused;
+        } wrong[] = {
+            {u"7a"_s, u"250"_s, u"Неправильное значение в поле \"ID партнера\""_s, id},
+            {u"-3"_s, u"250"_s, u"Неправильное значение в поле \"ID партнера\""_s, id},
+            {u"7"_s, u"250 р."_s, u"Неправильное значение в поле \"Сумма\""_s, amount},
+            {u"7"_s, u""_s, u"Неправильное значение в поле \"Сумма\""_s, amount},
+        };
+        for (const auto &w : wrong) {
+            responder().reset();
+            id->setText(w.id);
+            amount->setText(w.amount);
+            notice->setPlainText(u"за май"_s);
+            QTest::mouseClick(testsupport::child<QPushButton>(d, "BOk"), Qt::LeftButton);
+            EXPECT_EQ(responder().messageTexts(), QStringList{w.message}) << w.id.toStdString();
+            EXPECT_TRUE(d->isVisible()) << w.id.toStdString();
+            EXPECT_EQ(d->focusWidget(), w.focused) << w.id.toStdString();
+            EXPECT_EQ(id->text() + u'|' + amount->text() + u'|' + notice->toPlainText(),
+                      w.id + u'|' + w.amount + u"|за май"_s);
+        }
+        responder().reset();
+        amount->setText(u"250"_s);
+        QTest::mouseClick(testsupport::child<QPushButton>(d, "BOk"), Qt::LeftButton);
+    });
+    trigger(u"AAccountAdd"_s);
+    EXPECT_EQ(commands(), (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s}));
+    EXPECT_EQ(texts(u"SELECT partner_id || ':' || suma || ':' || notice FROM partner_account"_s),
+              QStringList{u"7:250.0:за май"_s});
 }
 
 } // namespace

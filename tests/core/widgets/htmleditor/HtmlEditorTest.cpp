@@ -298,8 +298,9 @@ TEST_F(HtmlEditorTest, InsertedPictureIsCopiedUnderTheCounterAndStaysAfterCancel
     }));
     EXPECT_EQ(text, u"<p>a<img border=\"0\" src=\"files/descr_img42.JPG\"></p>"_s);
     EXPECT_EQ(testsupport::readFile(files + u"/descr_img42.JPG"_s), pictureBytes("JPG"));
-    EXPECT_EQ(responder().fileDialogs().last().request.filter.left(38),
-              u"All (*.jpg;*.jpeg;*.gif;*.png)|*.jpg;*"_s);
+    EXPECT_TRUE(responder().fileDialogs().last().request.filter.startsWith(
+        u"Все рисунки (*.jpg;*.jpeg;*.gif;*.png)|*.jpg;*"_s))
+        << responder().fileDialogs().last().request.filter.toStdString();
 
     text = u"<p>b</p>"_s;
     responder().queueFileName(outside + u"/Photo.JPG"_s);

@@ -182,13 +182,14 @@ TEST_F(ArchiveOrders, StatusPaymentDeleteAndResetWorkOnTheSelectionThroughTheNot
     EXPECT_EQ(column(db, u"SELECT status FROM archive_order ORDER BY id"_s), (QVariantList{0, 1, 3, 3, 4}));
 
     responder().onModal([](QDialog *dialog) {
-        testsupport::child<QPlainTextEdit>(dialog, "MSendNote")->setPlainText(u"Собран"_s);
+        testsupport::child<QPlainTextEdit>(dialog, "MSendNote")->setPlainText(u"Собран\nупакован"_s);
         testsupport::child<QCheckBox>(dialog, "CBSendEmail")->setChecked(false);
         QTest::mouseClick(testsupport::child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     trigger(u"ASetStatusExecuted"_s);
     EXPECT_EQ(column(db, u"SELECT status FROM archive_order ORDER BY id"_s), (QVariantList{3, 3, 3, 3, 4}));
-    EXPECT_EQ(scalar(db, u"SELECT send_note || send_email FROM archive_order WHERE id = 1"_s), u"Собран0"_s);
+    // The note keeps the line breaks it will be sent with.
+    EXPECT_EQ(scalar(db, u"SELECT send_note || send_email FROM archive_order WHERE id = 1"_s), u"Собран\r\nупакован0"_s);
     EXPECT_EQ(orders()->selectedCount(), 5) << "the selection stays";
 
     // One done order alone: no status action; its payment still changes.
@@ -303,7 +304,7 @@ TEST_F(ArchiveOrders, DraftsToSendAreAnsweredOneByOneInTheReplysOrder)
     EXPECT_THAT(listed(), testing::ElementsAre(2));
 }
 
-TEST_F(ArchiveOrders, TheInternalNoteIsSavedOnTheStorefrontThenHere)
+TEST_F(ArchiveOrders, TheInternalNoteIsStoredHereAsTheStorefrontSavedIt)
 {
     seedStoreOrders(1);
     ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
@@ -313,7 +314,13 @@ TEST_F(ArchiveOrders, TheInternalNoteIsSavedOnTheStorefrontThenHere)
         QTest::mouseClick(testsupport::child<QPushButton>(dialog, "BSave"), Qt::LeftButton);
     });
     QTest::mouseClick(testsupport::child<QToolButton>(window.get(), "BInsideNoteSave"), Qt::LeftButton);
-    EXPECT_EQ(scalar(db, u"SELECT inside_note FROM archive_order"_s), u"позвонить\nдо обеда"_s);
+    // Sent with CR LF line breaks, and the row holds the text that was sent.
+    EXPECT_EQ(scalar(db, u"SELECT inside_note FROM archive_order"_s), u"позвонить\r\nдо обеда"_s);
+    const QJsonArray stored = storeTable(u"archive_order"_s).value(u"rows"_s).toArray();
+    const QJsonArray columns = storeTable(u"archive_order"_s).value(u"columns"_s).toArray();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0).toArray().at(columns.toVariantList().indexOf(u"inside_note"_s)).toString(),
+              u"позвонить\r\nдо обеда"_s);
     EXPECT_EQ(s_standIn->requests().last().part("values")->content, QByteArray("1"));
     EXPECT_EQ(testsupport::child<QPlainTextEdit>(window.get(), "DBMInsideNote")->toPlainText(), u"позвонить\nдо обеда"_s);
 }

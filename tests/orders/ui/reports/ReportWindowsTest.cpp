@@ -197,7 +197,17 @@ TEST_F(ReportWindows, EnterAndDoubleClickPreviewTheServiceSheetWithThePartnerPar
     EXPECT_TRUE(pages.at(1).contains(u"Заказ A-2"_s)) << pages.at(1).toStdString();
     EXPECT_TRUE(pages.at(1).contains(u"друг (ID 7)"_s));
     EXPECT_TRUE(pages.at(1).contains(u"Вознаграждение партнера: 9,00 руб."_s));
+    EXPECT_TRUE(pages.at(0).contains(u"Korvex Shop v5.4.0."_s));
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+
+    // The order desk's reports carry the desk's own title at their foot.
+    view->setShop(shop, orders::sync::OrdersPolicy::vendclerk(shopDir + u"/Vendclerk.ini"_s, shopDir));
+    view->AInitExecute();
+    ASSERT_TRUE(grid()->setCurrentKey(1));
+    testsupport::responder().onModal(record);
+    QTest::keyClick(grid(), Qt::Key_Return);
+    ASSERT_EQ(pages.size(), 3) << testsupport::responder().describe().toStdString();
+    EXPECT_TRUE(pages.at(2).contains(u"Korvex Shop Trader v5.4.0."_s)) << pages.at(2).toStdString();
 }
 
 TEST_F(ReportWindows, ServiceSheetOfTheShippedTemplateFillsToTheGoldenPage)

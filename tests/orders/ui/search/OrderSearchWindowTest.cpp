@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <gmock/gmock.h>
 
@@ -235,12 +236,20 @@ TEST_F(OrderSearchWindow, ManagerCriterionOnlyWhereTheProgramHasManagers)
     search->close();
     window.reset();
 
+    // The order desk's tables hold no managers: its search never reads them,
+    // neither when it opens nor when it comes back after a report.
+    ASSERT_TRUE(dbtest::exec(db, u"DROP TABLE manager"_s));
+    responder().reset();
     openArchive(false);
     search = openSearch();
     EXPECT_EQ(search->findChild<QCheckBox *>(u"CBManagerID"_s), nullptr);
     EXPECT_EQ(search->findChild<QComboBox *>(u"DBManager"_s), nullptr);
     EXPECT_FALSE(search->criteria().managerId.has_value());
     EXPECT_EQ(listed(), (QList<qint64>{3, 2, 1}));
+    window->view()->bindAction(u"AReportSelectOrders"_s, [] {});
+    QTest::mouseClick(in<QPushButton>(search, "BReports"), Qt::LeftButton);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(responder().messageTexts(), QStringList{});
 }
 
 TEST_F(OrderSearchWindow, PlaceIsKeptInShopIniAndAnUnreachableOneIsIgnored)
@@ -266,11 +275,16 @@ TEST_F(OrderSearchWindow, PlaceIsKeptInShopIniAndAnUnreachableOneIsIgnored)
         }
         openArchive();
         TFOrderSearch *search = openSearch();
+        // By default below the order file's tool bar, whose buttons it would cover.
+        const auto *bar = child<QToolBar>(window.get(), "TBArchive");
+        const QRect barOnScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         const QPoint expected =
             test.stored ? QPoint(test.left.toInt(), test.top.toInt())
                         : QPoint(window->frameGeometry().right() + 1 - search->frameGeometry().width(),
-                                 window->frameGeometry().top());
+                                 barOnScreen.bottom() + 1);
         EXPECT_EQ(search->pos(), expected) << test.name;
+        if (!test.stored)
+            EXPECT_FALSE(search->frameGeometry().intersects(barOnScreen)) << test.name;
         window.reset();
     }
 
