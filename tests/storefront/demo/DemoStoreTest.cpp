@@ -7,11 +7,13 @@
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
+#include "crawl/pricelist/PriceList.h"
 #include "crawl/upload/PriceUpload.h"
 #include "orders/sync/CompareOrders.h"
 #include "orders/sync/OrdersRequests.h"
 #include "orders/sync/StatusChanges.h"
 #include "platform/Paths.h"
+#include "platform/Win1251.h"
 #include "publishing/prices/PriceUpdate.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
@@ -247,22 +249,15 @@ TEST_F(DemoStorefront, VendcrawlsPriceListChangesTheStoreAndVendbaseTakesThePric
     hooks.send = [&](const core::channel::Request &request) { return via.send(request); };
     hooks.sending = [](bool) {};
     hooks.log = [](const QString &) {};
-    hooks.progress = [](qint64, qint64) {};
-    hooks.load = [&](const crawl::PriceProfile &, const crawl::ParseProgress &) {
-        crawl::ParsedLists lists;
-        crawl::PriceRow row;
-        row.id = 1;
-        row.code = code;
-        row.how = 42;
-        row.price = core::Money::parseXml(u"1234.5"_s);
-        row.priceCurr = currency;
-        lists.prices = std::vector<crawl::PriceRow>{row};
-        crawl::CurrencyRow rate;
-        rate.id = 1;
-        rate.name = currency;
-        rate.mult = core::Money::parseXml(u"1.25"_s);
-        lists.currencies = std::vector<crawl::CurrencyRow>{rate};
-        return lists;
+    hooks.progress = [](qint64, qint64) { return true; };
+    // The supplier's files as Vendcrawl reads them: Windows-1251, TAB between cells.
+    profile.code = 1;
+    profile.currName = 1;
+    profile.currMult = 2;
+    const QByteArray priceFile = platform::Win1251::encode(code + u"\t1234,5 "_s + currency + u"\t42\r\n"_s);
+    const QByteArray currencyFile = platform::Win1251::encode(currency + u"\t1,25\r\n"_s);
+    hooks.load = [&](const crawl::PriceProfile &read, const crawl::ParseProgress &) {
+        return crawl::parsePriceLists(priceFile, currencyFile, read);
     };
     ASSERT_EQ(crawl::runPriceUpdate(profile, tables, hooks, u"5.4.0"_s).end, crawl::RunEnd::Complete);
     EXPECT_EQ(rows(store, u"SELECT price, how FROM store WHERE code = '"_s + code + u"'"_s),
