@@ -22,7 +22,7 @@ qint64 statusBytes(const QByteArray &field)
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
+        if (line.startsWith(QByteArray(field + ':')))
             return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return -1;
@@ -95,7 +95,7 @@ void benchPaddedMemory(const QString &workDir, const QString &kx5File, const QSt
     // Blanks between the elements: "><" stands only between two tags, as a
     // "<" in a value or a text is always written as a reference.
     QByteArray padded = kx5;
-    padded.replace("><", ">\r\n" + QByteArray(60, ' ') + "<");
+    padded.replace("><", QByteArray(">\r\n" + QByteArray(60, ' ') + "<"));
     const QString kx5Padded = workDir + u"/padded-kx5.xml"_s;
     writeBytes(kx5Padded, padded);
     QByteArray blankLines = tsv;

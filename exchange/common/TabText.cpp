@@ -141,7 +141,7 @@ TabLinesReading readTabLinesFile(const QString &path)
         return {.error = QStringLiteral("Файл больше %1 МБ.").arg(kTabTextMaxBytes / (1024 * 1024))};
     // One byte is one character: the text never needs more than this.
     result.lines.m_text.reserve(file.size());
-    constexpr qint64 kPiece = 1 << 20;
+    constexpr qint64 kPiece = 1 << 16;
     bool first = true;
     while (!file.atEnd()) {
         const QByteArray piece = file.read(kPiece);

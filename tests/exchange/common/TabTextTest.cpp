@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Utf16LeBom", QByteArray("\xFF\xFE" "a\0", 4), {}, true},
         LinesCase{"Utf16BeBom", QByteArray("\xFE\xFF\0a", 4), {}, true},
         LinesCase{"NulByte", QByteArray("a\0b", 3), {}, true},
-        // The file is read a mebibyte at a time: a CR LF across two pieces is one break.
+        // The file is read in pieces: a CR LF across two of them is one break.
         LinesCase{"BreakAcrossPieces", QByteArray((1 << 20) - 1, 'x') + "\r\ny\r\n\r\n",
                   {QString((1 << 20) - 1, u'x'), u"y"_s, QString()}},
         LinesCase{"NulInALaterPiece", QByteArray(1 << 20, 'x') + QByteArray("\0", 1), {}, true}),
