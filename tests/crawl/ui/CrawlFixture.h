@@ -79,7 +79,8 @@ protected:
                         .arg(QString::fromUtf8(names[i]), priceFile, currencyFile, standIn->baseUrl());
         }
         text += QStringLiteral("</Profiles>");
-        testsupport::writeFile(storePath, text.toUtf8());
+        // As the program writes the store: UTF-8 under its declaration.
+        testsupport::writeFile(storePath, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + text.toUtf8());
         platform::IniFile ini(iniPath());
         ini.write(QStringLiteral("System"), QStringLiteral("ProfileStore"), storePath);
     }

@@ -25,7 +25,8 @@ protected:
                     u"update_currency=\"%3\" curr_name=\"1\" curr_mult=\"2\" url=\"%4\" keyring=\"key-%1\"/>"_s
                         .arg(name, priceFile, currencyFile, standIn->baseUrl());
         }
-        testsupport::writeFile(storePath, (text + u"</Profiles>"_s).toUtf8());
+        testsupport::writeFile(storePath,
+                               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + (text + u"</Profiles>"_s).toUtf8());
         platform::IniFile(iniPath()).write(u"System"_s, u"ProfileStore"_s, storePath);
     }
 

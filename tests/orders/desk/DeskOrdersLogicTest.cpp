@@ -7,6 +7,7 @@
 #include "orders/sync/ManagerGuard.h"
 #include "orders/sync/OrdersRequests.h"
 #include "platform/Failure.h"
+#include "platform/Win1251.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -157,7 +158,9 @@ TEST_F(DeskOrders, EachUploadResultHasItsMessageAndItsEffect)
             ASSERT_TRUE(insertRow(db, u"draft_basket"_s, {{u"id"_s, id}, {u"order_id"_s, id}, {u"store_id"_s, 1}}));
         }
         const SentDrafts sent = sentDrafts(db, {1, 2});
-        const ApplyReply reply = readApplyReply("<RESULT><ORDER " + c.element + "</ORDER></RESULT>");
+        // As the storefront answers: Windows-1251 without a declaration.
+        const ApplyReply reply = readApplyReply(
+            platform::Win1251::encode(QString::fromUtf8("<RESULT><ORDER " + c.element + "</ORDER></RESULT>")));
         ASSERT_EQ(reply.results.size(), 1);
         if (c.throws)
             EXPECT_THROW(applyResult(db, reply, reply.results.first(), sent), platform::Failure);
