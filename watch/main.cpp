@@ -11,6 +11,9 @@
 
 int main(int argc, char **argv)
 {
+    // The reports' web engine is loaded later, from a module; it shares its
+    // OpenGL contexts only when told before the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     platform::applyProgramLocale(app);
 
