@@ -5,13 +5,15 @@
 #include "clerk/DeskFiles.h"
 #include "clerk/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
+#include "platform/ui/SafetyNet.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // for the web pages of the pickers
-    QApplication app(argc, argv);
+    // A failure that escapes a window is shown, not the end of the program.
+    platform::SafeApplication app(argc, argv);
     platform::applyProgramLocale(app);
     QApplication::setApplicationName(QStringLiteral("Korvex Shop Trader"));
 

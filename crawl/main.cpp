@@ -2,13 +2,15 @@
 // guard: a second start runs a second copy, each with its own schedule.
 #include "crawl/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
+#include "platform/ui/SafetyNet.h"
 #include "platform/ui/TrayService.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // A failure that escapes a window is shown, not the end of the program.
+    platform::SafeApplication app(argc, argv);
     platform::applyProgramLocale(app);
     QApplication::setApplicationName(QStringLiteral("Korvex Shop Spider"));
     // It lives in the tray: hiding its window or closing a box must not end

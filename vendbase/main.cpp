@@ -1,12 +1,12 @@
 // Vendbase: one instance per user; the frame's long-lived windows and data
 // module are made in a fixed order (core::ShellFrame), the subsystems are bound
 // into its main window, and showing the main window starts the shop.
-#include "core/shell/ui/SafetyNet.h"
 #include "core/shell/ui/ShellFrame.h"
 #include "core/shell/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SafetyNet.h"
 #include "vendbase/BindMainWindow.h"
 
 #include "Version.h"
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // for the HTML editing area
     // A failure that escapes a window is shown, not the end of the program.
-    core::SafeApplication app(argc, argv);
+    platform::SafeApplication app(argc, argv);
     platform::applyProgramLocale(app);
     // Message boxes without an owner window are captioned with the program's
     // title, not the executable's file name, until a shop is open (the start-up

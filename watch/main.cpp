@@ -3,6 +3,7 @@
 // and its first showing starts the watch.
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
+#include "platform/ui/SafetyNet.h"
 #include "platform/ui/SoundService.h"
 #include "platform/ui/TrayService.h"
 #include "watch/ui/UnitMain.h"
@@ -14,7 +15,8 @@ int main(int argc, char **argv)
     // The reports' web engine is loaded later, from a module; it shares its
     // OpenGL contexts only when told before the application starts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // A failure that escapes a window is shown, not the end of the program.
+    platform::SafeApplication app(argc, argv);
     platform::applyProgramLocale(app);
 
     platform::SingleInstance guard(QStringLiteral("KorvexAgentMutex"));

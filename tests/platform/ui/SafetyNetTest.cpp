@@ -1,6 +1,6 @@
 // The last safety net of the event handling: a failure escaping a handler is
 // shown after the delivery, and the program goes on.
-#include "core/shell/ui/SafetyNet.h"
+#include "platform/ui/SafetyNet.h"
 #include "platform/Failure.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -43,7 +43,7 @@ TEST(SafetyNet, AFailureEscapingAnEventIsShownAfterItsDelivery)
         FailingReceiver receiver;
         receiver.fail = fail;
         QEvent event(QEvent::User);
-        EXPECT_FALSE(core::deliverSafely([&] { return QCoreApplication::sendEvent(&receiver, &event); }));
+        EXPECT_FALSE(platform::deliverSafely([&] { return QCoreApplication::sendEvent(&receiver, &event); }));
         EXPECT_TRUE(responder().messages().isEmpty()) << "not shown inside the failed delivery";
         QCoreApplication::processEvents();
         EXPECT_EQ(responder().messageTexts(), QStringList{text});
@@ -53,7 +53,7 @@ TEST(SafetyNet, AFailureEscapingAnEventIsShownAfterItsDelivery)
     FailingReceiver quiet;
     quiet.fail = [] {};
     QEvent event(QEvent::User);
-    EXPECT_TRUE(core::deliverSafely([&] { return QCoreApplication::sendEvent(&quiet, &event); }));
+    EXPECT_TRUE(platform::deliverSafely([&] { return QCoreApplication::sendEvent(&quiet, &event); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(responder().messages().isEmpty());
 }

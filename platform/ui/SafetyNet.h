@@ -11,7 +11,7 @@
 #include <exception>
 #include <utility>
 
-namespace core {
+namespace platform {
 
 // Shows `text` as an error message once the event loop is back (never from
 // inside the delivery that failed, which may be a paint or a timer).
@@ -42,4 +42,4 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-} // namespace core
+} // namespace platform

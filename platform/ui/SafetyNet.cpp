@@ -1,4 +1,4 @@
-#include "core/shell/ui/SafetyNet.h"
+#include "platform/ui/SafetyNet.h"
 
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace core {
+namespace platform {
 
 namespace {
 
@@ -21,7 +21,7 @@ bool s_showing = false;
 
 QString escapedFailureText(const std::exception &error)
 {
-    return platform::failureText(error);
+    return failureText(error);
 }
 
 QString unknownFailureText()
@@ -31,12 +31,13 @@ QString unknownFailureText()
 
 void reportEscapedFailure(const QString &text)
 {
-    std::fprintf(stderr, "vendbase: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
     if (s_showing || !QCoreApplication::instance())
         return;
     s_showing = true;
     QTimer::singleShot(0, QCoreApplication::instance(), [text] {
-        platform::Messages::error(QApplication::activeWindow(), text);
+        Messages::error(QApplication::activeWindow(), text);
         s_showing = false;
     });
 }
@@ -46,4 +47,4 @@ bool SafeApplication::notify(QObject *receiver, QEvent *event)
     return deliverSafely([&] { return QApplication::notify(receiver, event); });
 }
 
-} // namespace core
+} // namespace platform
