@@ -56,7 +56,7 @@ TEST_F(PartnerAccount, TheFetchAsksAboveTheHighestIdAndGoesOnWhenTheUserSaysSo)
     EXPECT_EQ(logValues(), (QStringList{u"0"_s, u"3"_s}));
     EXPECT_EQ(responder().messageTexts(),
               QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s});
-    EXPECT_EQ(integers(u"SELECT id FROM partner_account ORDER BY id"_s), (QList<qint64>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(accountIds(), (QList<qint64>{1, 2, 3, 4, 5}));
     EXPECT_EQ(grid("DBAccount")->gridModel()->rowCount(), 5);
 
     // An entry with account 200 and suma -50: "Начало" 250, "Конец" 200; a payout request 200 both.
@@ -76,7 +76,7 @@ TEST_F(PartnerAccount, TheFetchAsksAboveTheHighestIdAndGoesOnWhenTheUserSaysSo)
     responder().reset();
     trigger(u"AAccountLoad"_s);
     EXPECT_EQ(logValues(), QStringList{u"5"_s});
-    EXPECT_EQ(integers(u"SELECT id FROM partner_account ORDER BY id"_s), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(accountIds(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(responder().messageTexts(), QStringList{});
 
     // "Переполучить все" starts from 0 again.
@@ -84,7 +84,7 @@ TEST_F(PartnerAccount, TheFetchAsksAboveTheHighestIdAndGoesOnWhenTheUserSaysSo)
     seedLog(2);
     trigger(u"AAccountLoadAll"_s);
     EXPECT_EQ(logValues(), QStringList{u"0"_s});
-    EXPECT_EQ(integers(u"SELECT id FROM partner_account ORDER BY id"_s), (QList<qint64>{1, 2}));
+    EXPECT_EQ(accountIds(), (QList<qint64>{1, 2}));
 }
 
 TEST_F(PartnerAccount, AnOperationGoesOutInOneAmountFormAndTheStorefrontJudgesTheId)
@@ -109,7 +109,7 @@ TEST_F(PartnerAccount, AnOperationGoesOutInOneAmountFormAndTheStorefrontJudgesTh
     for (const Case &c : cases) {
         standIn().reset();
         seedLog(0);
-        ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM partner_account"_s));
+        ASSERT_TRUE(clearAccountLog());
         responder().reset();
         responder().onModal([&c](QDialog *d) {
             EXPECT_EQ(testsupport::child<QLineEdit>(d, "EPartnerId")->text(), u"0"_s) << "no partners listed";
@@ -132,7 +132,7 @@ TEST_F(PartnerAccount, AnOperationGoesOutInOneAmountFormAndTheStorefrontJudgesTh
                   u"id=%1&suma=%2&operate=0&notice=%C1%EE%ED%F3%F1"_s.arg(c.id, c.sentAmount));
         EXPECT_EQ(commands(), c.message.isEmpty() ? (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s})
                                                   : QStringList{u"ADD_ACCOUNT_REC"_s});
-        booked += texts(u"SELECT suma FROM partner_account"_s);
+        booked += accountAmounts();
     }
     // The storefront booked each amount whole, and the fetch brought it.
     EXPECT_EQ(booked, (QStringList{u"100.5"_s, u"1000.5"_s, u"1000.5"_s}));
@@ -178,7 +178,7 @@ TEST_F(PartnerAccount, AFieldThatDoesNotReadKeepsTheDialogOpenWithWhatWasTyped)
     });
     trigger(u"AAccountAdd"_s);
     EXPECT_EQ(commands(), (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s}));
-    EXPECT_EQ(texts(u"SELECT partner_id || ':' || suma || ':' || notice FROM partner_account"_s),
+    EXPECT_EQ(accountEntries(),
               QStringList{u"7:250.0:за май"_s});
 }
 

@@ -76,6 +76,16 @@ protected:
         return result;
     }
     QVariant value(const QString &sql) { return dbtest::scalar(db, sql); }
+
+    // The local account log: the ids of its records, their amounts,
+    // "partner:amount:notice" of each, and emptying it.
+    QList<qint64> accountIds() { return integers(QStringLiteral("SELECT id FROM partner_account ORDER BY id")); }
+    QStringList accountAmounts() { return texts(QStringLiteral("SELECT suma FROM partner_account ORDER BY id")); }
+    QStringList accountEntries()
+    {
+        return texts(QStringLiteral("SELECT partner_id || ':' || suma || ':' || notice FROM partner_account ORDER BY id"));
+    }
+    bool clearAccountLog() { return dbtest::exec(db, QStringLiteral("DELETE FROM partner_account")); }
     void setCut(int rows) { standIn().control("POST", "partner/cut", QByteArray::number(rows)); }
 };
 

@@ -3,6 +3,7 @@
 // storefront, whose store holds the storefront's orders.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/OrdersFixture.h"
+#include "tests/orders/ui/archive/ArchiveRows.h"
 #include "tests/support/FindChild.h"
 
 #include "core/shopdb/ShopDatabase.h"
@@ -107,9 +108,9 @@ TEST_F(ArchiveOrders, ARefreshDropsGhostsReloadsChangedOrdersAndPagesWithTheQues
     EXPECT_EQ(commands(), QStringList(3, u"COMPARE_ARCHIVE_ORDERS"_s));
     EXPECT_TRUE(s_standIn->requests().first().part("values")->content.startsWith("2024-01-01;2024-12-31 23:59:59"));
     EXPECT_THAT(listed(), testing::ElementsAre(5, 4, 3, 2, 1)) << "newest first, the ghost gone";
-    EXPECT_EQ(column(db, u"SELECT order_id FROM archive_basket ORDER BY order_id"_s), (QVariantList{1, 2, 3, 4, 5}));
+    EXPECT_EQ(archiverows::lineOrderIds(db), (QVariantList{1, 2, 3, 4, 5}));
     EXPECT_EQ(rowCount(db, u"archive_client_field"_s), 5);
-    EXPECT_EQ(scalar(db, u"SELECT update_time FROM archive_order WHERE id = 1"_s), u"2024-05-01 11:00:00"_s);
+    EXPECT_EQ(archiverows::orderColumn(db, 1, u"update_time"_s), u"2024-05-01 11:00:00"_s);
     EXPECT_EQ(orders()->footerText(2), u"Число заказов: 5"_s);
     EXPECT_EQ(orders()->footerText(10), u"1 500,00"_s) << "the total's sum footer";
 
@@ -140,12 +141,12 @@ TEST_F(ArchiveOrders, ARefreshStoresTheUndeclaredWindows1251ReplyAsText)
     openWindow();
     trigger(u"ARefreshData"_s);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Обновление заказов с сервера успешно завершено."_s});
-    EXPECT_EQ(scalar(db, u"SELECT deliv_name FROM archive_order WHERE id = 1"_s), u"Иванов Пётр ✓"_s);
+    EXPECT_EQ(archiverows::orderColumn(db, 1, u"deliv_name"_s), u"Иванов Пётр ✓"_s);
     // The bytes in the table are the text's UTF-8, not the code page's.
-    EXPECT_EQ(scalar(db, u"SELECT hex(deliv_name) FROM archive_order WHERE id = 1"_s).toString(),
+    EXPECT_EQ(archiverows::orderColumn(db, 1, u"hex(deliv_name)"_s).toString(),
               QString::fromLatin1(u"Иванов Пётр ✓"_s.toUtf8().toHex().toUpper()));
-    EXPECT_EQ(scalar(db, u"SELECT name FROM archive_basket WHERE id = 10"_s), u"Чай «Ёлка» № 5"_s);
-    EXPECT_EQ(scalar(db, u"SELECT value_text FROM archive_client_field WHERE order_id = 1"_s),
+    EXPECT_EQ(archiverows::lineName(db, 10), u"Чай «Ёлка» № 5"_s);
+    EXPECT_EQ(archiverows::orderFieldValue(db, 1),
               u"Москва, ул. Льва Толстого"_s);
 }
 
@@ -163,7 +164,7 @@ TEST_F(ArchiveOrders, AFailedOrUnreadableReplyChangesNothingAndGivesTheActionsBa
         standIn().queue(reply);
         trigger(u"ARefreshData"_s);
         EXPECT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
-        EXPECT_EQ(column(db, u"SELECT id FROM archive_order"_s), QVariantList{1});
+        EXPECT_EQ(archiverows::ordersColumn(db, u"id"_s), QVariantList{1});
         EXPECT_TRUE(panel()->action(u"ARefreshData"_s)->isEnabled());
         EXPECT_TRUE(testsupport::child<QPushButton>(window.get(), "BClose")->isEnabled());
     }
@@ -179,7 +180,7 @@ TEST_F(ArchiveOrders, StatusPaymentDeleteAndResetWorkOnTheSelectionThroughTheNot
     // Cancelling the notification dialog changes nothing.
     responder().onModal([](QDialog *dialog) { dialog->reject(); });
     trigger(u"ASetStatusExecuted"_s);
-    EXPECT_EQ(column(db, u"SELECT status FROM archive_order ORDER BY id"_s), (QVariantList{0, 1, 3, 3, 4}));
+    EXPECT_EQ(archiverows::ordersColumn(db, u"status"_s), (QVariantList{0, 1, 3, 3, 4}));
 
     responder().onModal([](QDialog *dialog) {
         testsupport::child<QPlainTextEdit>(dialog, "MSendNote")->setPlainText(u"Собран\nупакован"_s);
@@ -187,9 +188,9 @@ TEST_F(ArchiveOrders, StatusPaymentDeleteAndResetWorkOnTheSelectionThroughTheNot
         QTest::mouseClick(testsupport::child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     trigger(u"ASetStatusExecuted"_s);
-    EXPECT_EQ(column(db, u"SELECT status FROM archive_order ORDER BY id"_s), (QVariantList{3, 3, 3, 3, 4}));
+    EXPECT_EQ(archiverows::ordersColumn(db, u"status"_s), (QVariantList{3, 3, 3, 3, 4}));
     // The note keeps the line breaks it will be sent with.
-    EXPECT_EQ(scalar(db, u"SELECT send_note || send_email FROM archive_order WHERE id = 1"_s), u"Собран\r\nупакован0"_s);
+    EXPECT_EQ(archiverows::orderColumn(db, 1, u"send_note || send_email"_s), u"Собран\r\nупакован0"_s);
     EXPECT_EQ(orders()->selectedCount(), 5) << "the selection stays";
 
     // One done order alone: no status action; its payment still changes.
@@ -198,14 +199,14 @@ TEST_F(ArchiveOrders, StatusPaymentDeleteAndResetWorkOnTheSelectionThroughTheNot
     EXPECT_FALSE(panel()->action(u"ASetStatusAccept"_s)->isEnabled());
     responder().onModal([](QDialog *dialog) { dialog->accept(); });
     trigger(u"ASetPaymentAccept"_s);
-    EXPECT_EQ(scalar(db, u"SELECT get_payment FROM archive_order WHERE id = 4"_s), 2);
+    EXPECT_EQ(archiverows::orderColumn(db, 4, u"get_payment"_s), 2);
 
     // Delete marks the order; it stays listed until sent; reset brings it back.
     trigger(u"ASetStatusDel"_s);
-    EXPECT_EQ(scalar(db, u"SELECT status FROM archive_order WHERE id = 4"_s), 5);
+    EXPECT_EQ(archiverows::orderColumn(db, 4, u"status"_s), 5);
     EXPECT_TRUE(listed().contains(4));
     trigger(u"AResetStatus"_s);
-    EXPECT_EQ(scalar(db, u"SELECT status || '/' || get_payment FROM archive_order WHERE id = 4"_s), u"3/1"_s);
+    EXPECT_EQ(archiverows::orderColumn(db, 4, u"status || '/' || get_payment"_s), u"3/1"_s);
 }
 
 TEST_F(ArchiveOrders, LinksOpenOnlyForPlacedOrdersAndAWebAddress)
@@ -237,9 +238,9 @@ TEST_F(ArchiveOrders, StatusChangesGoToTheStorefrontAndTheMarkedOrderGoes)
     trigger(u"AArchiveUpdate"_s);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Обновление статусов заказов выполнено."_s});
     EXPECT_EQ(s_standIn->requests().last().someData, QByteArray("1=5;:2=2;:1=;:1=1;"));
-    EXPECT_EQ(column(db, u"SELECT id FROM archive_order"_s), QVariantList{2});
+    EXPECT_EQ(archiverows::ordersColumn(db, u"id"_s), QVariantList{2});
     EXPECT_EQ(rowCount(db, u"archive_basket"_s), 0);
-    EXPECT_EQ(scalar(db, u"SELECT payment_was FROM archive_order WHERE id = 2"_s), 2);
+    EXPECT_EQ(archiverows::orderColumn(db, 2, u"payment_was"_s), 2);
     EXPECT_EQ(storeTable(u"archive_order"_s).value(u"rows"_s).toArray().size(), 1);
 }
 
@@ -255,7 +256,7 @@ TEST_F(ArchiveOrders, ThePendingTestDecidesWhetherTheWindowCloses)
     responder().expectAnswer(Answer::Yes);
     window->reject();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(scalar(db, u"SELECT status_was FROM archive_order"_s), 0);
+    EXPECT_EQ(archiverows::soleOrderColumn(db, u"status_was"_s), 0);
     responder().expectAnswer(Answer::No);
     window->reject();
     EXPECT_FALSE(window->isVisible()) << "No closes without sending";
@@ -298,9 +299,9 @@ TEST_F(ArchiveOrders, DraftsToSendAreAnsweredOneByOneInTheReplysOrder)
     EXPECT_EQ(responder().messages().at(0).text, u"Добавлен новый заказ, присвоен код \"W-1\"."_s);
     EXPECT_EQ(responder().messages().at(1).text,
               u"Ошибка формирования заказа! Товар \"Шкаф\" отсутствует!\nКод заказа: \"Ч-2\", от 2024-05-02 10:00:00."_s);
-    EXPECT_EQ(column(db, u"SELECT id FROM draft_order"_s), QVariantList{2});
-    EXPECT_EQ(column(db, u"SELECT code FROM archive_order"_s), QVariantList{u"W-1"_s});
-    EXPECT_EQ(column(db, u"SELECT name FROM archive_basket"_s), QVariantList{u"Стол"_s});
+    EXPECT_EQ(archiverows::draftIds(db), QVariantList{2});
+    EXPECT_EQ(archiverows::ordersColumn(db, u"code"_s), QVariantList{u"W-1"_s});
+    EXPECT_EQ(archiverows::lineNames(db), QVariantList{u"Стол"_s});
     EXPECT_THAT(listed(), testing::ElementsAre(2));
 }
 
@@ -315,7 +316,7 @@ TEST_F(ArchiveOrders, TheInternalNoteIsStoredHereAsTheStorefrontSavedIt)
     });
     QTest::mouseClick(testsupport::child<QToolButton>(window.get(), "BInsideNoteSave"), Qt::LeftButton);
     // Sent with CR LF line breaks, and the row holds the text that was sent.
-    EXPECT_EQ(scalar(db, u"SELECT inside_note FROM archive_order"_s), u"позвонить\r\nдо обеда"_s);
+    EXPECT_EQ(archiverows::soleOrderColumn(db, u"inside_note"_s), u"позвонить\r\nдо обеда"_s);
     const QJsonArray stored = storeTable(u"archive_order"_s).value(u"rows"_s).toArray();
     const QJsonArray columns = storeTable(u"archive_order"_s).value(u"columns"_s).toArray();
     ASSERT_EQ(stored.size(), 1);

@@ -2,6 +2,7 @@
 // duplicate is refused by the list, the password edit is masked and the
 // password goes to the secret store only.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/managers/ManagerRows.h"
 #include "tests/core/channel/QtPrinters.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -127,14 +128,14 @@ TEST_F(ManagerWindowTest, TheDialogsChecksKeepItOpenUntilTheFieldsPass)
             EXPECT_EQ(rowCount(db, u"manager"_s), before);
         }
     }
-    EXPECT_EQ(column(db, u"SELECT login || '|' || charset_full || '|' || charset_short FROM manager ORDER BY pos"_s),
+    EXPECT_EQ(managerrows::loginsAndCharsets(db),
               (QVariantList{u"Admin|Windows-1251|Windows-1251"_s, u"admin |Windows-1251|UTF-8"_s}));
-    for (const QVariant &stored : column(db, u"SELECT pass FROM manager"_s)) {
+    for (const QVariant &stored : managerrows::storedPasswords(db)) {
         ASSERT_TRUE(orders::managers::isPasswordReference(stored.toString()));
         EXPECT_EQ(m_store->read(orders::managers::managerSecretKey(stored.toString())), u"пароль"_s);
     }
     // The new manager is current.
-    EXPECT_EQ(grid()->currentKey(), scalar(db, u"SELECT MAX(id) FROM manager"_s).toLongLong());
+    EXPECT_EQ(grid()->currentKey(), managerrows::newestManagerId(db));
 }
 
 TEST_F(ManagerWindowTest, ADuplicateIsRefusedByTheListAndEditingUnchangedIsAccepted)
@@ -152,26 +153,25 @@ TEST_F(ManagerWindowTest, ADuplicateIsRefusedByTheListAndEditingUnchangedIsAccep
     EXPECT_EQ(rowCount(db, u"manager"_s), 2);
 
     // The edit shows the password masked, and OK without a change stores it as it was.
-    const QString reference = scalar(db, u"SELECT pass FROM manager WHERE name = 'Петр'"_s).toString();
+    const QString reference = managerrows::managerColumnByName(db, u"Петр"_s, u"pass"_s).toString();
     testsupport::responder().onModal([](QDialog *dialog) {
         QLineEdit *password = child<QLineEdit>(dialog, "EPass");
         EXPECT_EQ(password->echoMode(), QLineEdit::Password);
         EXPECT_EQ(password->text(), u"два"_s);
         QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
-    grid()->setCurrentKey(scalar(db, u"SELECT id FROM manager WHERE name = 'Петр'"_s).toLongLong());
+    grid()->setCurrentKey(managerrows::managerColumnByName(db, u"Петр"_s, u"id"_s).toLongLong());
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_EQ(testsupport::responder().modals().size(), 4);
-    EXPECT_EQ(scalar(db, u"SELECT pass FROM manager WHERE name = 'Петр'"_s).toString(), reference);
+    EXPECT_EQ(managerrows::managerColumnByName(db, u"Петр"_s, u"pass"_s).toString(), reference);
     EXPECT_EQ(testsupport::responder().messages().size(), 1);
 }
 
 TEST_F(ManagerWindowTest, OpeningMovesAnOlderShopsPasswordsAndDeletingNeedsASelection)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'открыто', 1), "
-                         u"(2, 'Иван', 'ivan', 'тоже', 2)"_s));
+    ASSERT_TRUE(managerrows::insertOlgaAndIvan(db, u"тоже"_s));
     show();
-    const QString reference = scalar(db, u"SELECT pass FROM manager WHERE id = 1"_s).toString();
+    const QString reference = managerrows::managerColumn(db, 1, u"pass"_s).toString();
     ASSERT_TRUE(orders::managers::isPasswordReference(reference));
     EXPECT_EQ(m_store->read(orders::managers::managerSecretKey(reference)), u"открыто"_s);
 
@@ -184,7 +184,7 @@ TEST_F(ManagerWindowTest, OpeningMovesAnOlderShopsPasswordsAndDeletingNeedsASele
     grid()->selectKeys({1});
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     action("ADel")->trigger();
-    EXPECT_EQ(column(db, u"SELECT id FROM manager"_s), QVariantList{2});
+    EXPECT_EQ(managerrows::managerIds(db), QVariantList{2});
     EXPECT_FALSE(m_store->read(orders::managers::managerSecretKey(reference)));
 }
 
@@ -196,14 +196,12 @@ TEST_F(ManagerWindowTest, WithoutAKeyringEveryAddAndEditWorks)
 {
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
     const QString lost = orders::managers::newPasswordReference();
-    ASSERT_TRUE(exec(db, u"INSERT INTO manager (id, name, login, pass, pos) VALUES (1, 'Ольга', 'olga', 'открыто', 1), "
-                         u"(2, 'Иван', 'ivan', ?, 2)"_s,
-                     {lost}));
+    ASSERT_TRUE(managerrows::insertOlgaAndIvan(db, lost));
     show();
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::responder().messageTexts(),
               QStringList{orders::managers::passwordsForThisRunMessage()});
-    EXPECT_EQ(scalar(db, u"SELECT pass FROM manager WHERE id = 1"_s).toString(), u"открыто"_s);
+    EXPECT_EQ(managerrows::managerColumn(db, 1, u"pass"_s).toString(), u"открыто"_s);
 
     testsupport::responder().onModal([](QDialog *dialog) {
         EXPECT_EQ(child<QLineEdit>(dialog, "EPass")->text(), QString());
@@ -213,8 +211,8 @@ TEST_F(ManagerWindowTest, WithoutAKeyringEveryAddAndEditWorks)
     });
     grid()->setCurrentKey(2);
     action("AEdit")->trigger();
-    EXPECT_EQ(scalar(db, u"SELECT name FROM manager WHERE id = 2"_s).toString(), u"Иван Петров"_s);
-    EXPECT_EQ(scalar(db, u"SELECT pass FROM manager WHERE id = 2"_s).toString(), lost);
+    EXPECT_EQ(managerrows::managerColumn(db, 2, u"name"_s).toString(), u"Иван Петров"_s);
+    EXPECT_EQ(managerrows::managerColumn(db, 2, u"pass"_s).toString(), lost);
 
     fill({u"Анна"_s, u"anna"_s, u"пароль"_s, {}});
     action("AAdd")->trigger();
