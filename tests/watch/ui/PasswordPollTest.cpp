@@ -5,7 +5,7 @@
 #include "WatchFixture.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
-#include "tests/storefront/client/StandIn.h"
+#include "tests/watch/ui/WatchStandInFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,21 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class WatchPassword : public watchtest::WatchFixture
+class WatchPassword : public watchtest::WatchStandInFixture
 {
 protected:
-    static void SetUpTestSuite() { s_standIn = new testsupport::StandIn(testsupport::StandInOptions{}); }
-    static void TearDownTestSuite()
-    {
-        delete s_standIn;
-        s_standIn = nullptr;
-    }
-    void SetUp() override
-    {
-        WatchFixture::SetUp();
-        ASSERT_TRUE(s_standIn->isRunning()) << s_standIn->startError().toStdString();
-        s_standIn->reset();
-    }
     bool polling() const { return timer("TTimeStat")->isActive() && timer("TTimeLog")->isActive(); }
     bool pollsStopped() const { return !timer("TTimeStat")->isActive() && !timer("TTimeLog")->isActive(); }
     static void answerPrompt(QDialog *prompt, const QString &password)
@@ -37,8 +25,6 @@ protected:
         testsupport::child<QLineEdit>(prompt, "EPassword")->setText(password);
         testsupport::child<QPushButton>(prompt, "BOk")->click();
     }
-
-    static inline testsupport::StandIn *s_standIn = nullptr;
 };
 
 TEST_F(WatchPassword, WithoutAKeyringTheChoiceOfTheShopAsksOnceAndThePollsUseIt)

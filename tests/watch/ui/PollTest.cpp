@@ -7,7 +7,7 @@
 #include "core/base/ProgramIni.h"
 #include "platform/IniFile.h"
 #include "platform/Win1251.h"
-#include "tests/storefront/client/StandIn.h"
+#include "tests/watch/ui/WatchStandInFixture.h"
 #include "tests/support/QtWarnings.h"
 #include "watch/StatCache.h"
 
@@ -33,20 +33,12 @@ namespace {
 
 const QByteArray kName32 = "d41d8cd98f00b204e9800998ecf8427e";
 
-class WatchPoll : public watchtest::WatchFixture
+class WatchPoll : public watchtest::WatchStandInFixture
 {
 protected:
-    static void SetUpTestSuite() { s_standIn = new testsupport::StandIn(testsupport::StandInOptions{}); }
-    static void TearDownTestSuite()
-    {
-        delete s_standIn;
-        s_standIn = nullptr;
-    }
     void SetUp() override
     {
-        WatchFixture::SetUp();
-        ASSERT_TRUE(s_standIn->isRunning()) << s_standIn->startError().toStdString();
-        s_standIn->reset();
+        WatchStandInFixture::SetUp();
         shop = addShop({u"Мебель"_s, s_standIn->baseUrl(), true, u"secret"_s});
     }
 
@@ -82,12 +74,10 @@ protected:
         return lines;
     }
 
-    static testsupport::StandIn *s_standIn;
     int shop = 0;
     QDateTime clock{QDate(2024, 3, 5), QTime(10, 0, 0)};
 };
 
-testsupport::StandIn *WatchPoll::s_standIn = nullptr;
 
 TEST_F(WatchPoll, StatisticsLoadTheKindsAskedForAndOfferTheirReports)
 {
