@@ -126,6 +126,8 @@ QStringList shortcutClashes(QWidget *window)
                 if (k.keys.contains(key))
                     captions.append(k.caption);
             }
+            // allWidgets() has no stable order from one run to the next.
+            captions.sort();
             const QString clash = window->objectName() + u": "_s + key.toString(QKeySequence::PortableText)
                                   + u": "_s + captions.join(u", "_s);
             if (!clashes.contains(clash))
