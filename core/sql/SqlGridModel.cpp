@@ -19,6 +19,9 @@ constexpr int kBlockRows = 64;
 // Blocks kept at most; beyond that the cache starts afresh (a grid shows a few
 // blocks at a time, so only a long scroll pays for reading again).
 constexpr int kMaxBlocks = 512;
+// Windows of keys read one by one at most; the next one reads every key (a
+// walk over a long list is cheaper in one statement than window by window).
+constexpr int kMaxKeyWindows = 32;
 
 QVariant columnValue(sqlite3_stmt *stmt, int column)
 {
@@ -108,10 +111,18 @@ int SqlGridModel::columnOf(const QString &field) const
 void SqlGridModel::setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
                             const QString &keyField)
 {
+    setQuery(db, sql, values, keyField, {});
+}
+
+void SqlGridModel::setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                            const QString &keyField, GridOrder order)
+{
     m_db = db;
     m_sql = withoutTrailingSemicolon(sql);
     m_values = values;
     m_keyField = keyField;
+    m_order = std::move(order);
+    m_order.keysSql = withoutTrailingSemicolon(m_order.keysSql);
     reload();
 }
 
@@ -119,12 +130,16 @@ void SqlGridModel::clear()
 {
     beginResetModel();
     m_active = false;
+    m_rowCount = 0;
     m_keys.clear();
+    m_allKeys = false;
+    m_keyBlocks.clear();
     m_rowOfKey.clear();
     m_blocks.clear();
     m_resultColumns.clear();
     m_sql.clear();
     m_values.clear();
+    m_order = {};
     m_db = QSqlDatabase(); // a cleared grid holds no connection
     endResetModel();
 }
@@ -133,27 +148,42 @@ void SqlGridModel::reload()
 {
     beginResetModel();
     m_active = false;
+    m_rowCount = 0;
     m_keys.clear();
+    m_allKeys = false;
+    m_keyBlocks.clear();
+    m_keyWindows = 0;
     m_rowOfKey.clear();
     m_blocks.clear();
     m_resultColumns.clear();
     m_blocksRead = 0;
     m_sumsRead = false;
     try {
-        runKeys();
+        if (m_sql.isEmpty()) {
+            m_allKeys = true; // no statement, no rows
+        } else {
+            findKeyColumn();
+            // A connection without the Unicode collation sorts texts as stored.
+            m_sortCollation = m_sortField.isEmpty() ||
+                              RawStatement::tryPrepare(sqliteHandle(m_db), u"SELECT '' COLLATE NOCASE_RU"_s).isValid();
+            if (byWindow())
+                countRows();
+            else
+                runKeys();
+        }
         m_active = true;
     } catch (...) {
+        m_rowCount = 0;
         m_keys.clear();
+        m_keyBlocks.clear();
         endResetModel();
         throw;
     }
     endResetModel();
 }
 
-void SqlGridModel::runKeys()
+void SqlGridModel::findKeyColumn()
 {
-    if (m_sql.isEmpty())
-        return;
     // The statement as given names the key column (and reports its own errors).
     RawStatement statement(sqliteHandle(m_db), m_sql);
     m_keyColumnName.clear();
@@ -165,47 +195,276 @@ void SqlGridModel::runKeys()
     }
     if (m_keyColumnName.isEmpty())
         throw platform::Failure(u"В запросе нет поля %1:\n%2"_s.arg(m_keyField, m_sql));
+}
 
+void SqlGridModel::runKeys()
+{
     // The keys are read through the statement narrowed to its key column: SQLite
     // then leaves out the outer joins that only feed other columns (a
     // currency's or supplier's name per row), which on a large section is most
     // of the cost, while the statement's own ORDER BY still gives the order.
-    // The line break keeps a trailing "--" comment from swallowing the ")".
-    QString listed = listedSql();
-    std::optional<RawStatement> keys;
-    try {
-        keys.emplace(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(quoteIdentifier(m_keyColumnName), listed));
-    } catch (const platform::Failure &) {
-        // A connection without the Unicode collation sorts texts as stored.
-        if (m_sortField.isEmpty())
-            throw;
-        m_sortCollation = false;
-        listed = listedSql();
-        keys.emplace(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(quoteIdentifier(m_keyColumnName), listed));
-    }
-    keys->bindValues(listedValues());
-    while (keys->next())
-        m_keys.append(sqlite3_column_int64(keys->get(), 0));
+    RawStatement keys = listingStatement(quoteIdentifier(m_keyColumnName), {}, {});
+    while (keys.next())
+        m_keys.append(sqlite3_column_int64(keys.get(), 0));
+    m_rowCount = int(m_keys.size());
+    m_allKeys = true;
 }
 
-QString SqlGridModel::listedSql() const
+QList<SqlGridModel::OrderTerm> SqlGridModel::orderTerms() const
 {
-    if (m_filters.isEmpty() && m_sortField.isEmpty())
+    QList<OrderTerm> terms;
+    if (!m_sortField.isEmpty()) {
+        const int column = columnOf(m_sortField);
+        const bool text = column < 0 || m_columns.at(column).kind == GridColumn::Kind::Text;
+        terms.append({m_sortField, text && m_sortCollation, m_sortOrder == Qt::DescendingOrder});
+    } else {
+        for (const QString &field : m_order.fields)
+            terms.append({field});
+    }
+    if (!terms.isEmpty())
+        terms.append({m_keyColumnName.isEmpty() ? m_keyField : m_keyColumnName});
+    return terms;
+}
+
+QString SqlGridModel::orderBySql(bool reversed) const
+{
+    QStringList parts;
+    for (const OrderTerm &term : orderTerms()) {
+        parts.append(quoteIdentifier(term.field) + (term.collate ? u" COLLATE NOCASE_RU"_s : QString()) +
+                     (term.descending != reversed ? u" DESC"_s : QString()));
+    }
+    return parts.isEmpty() ? QString() : u" ORDER BY "_s + parts.join(u", "_s);
+}
+
+QString SqlGridModel::filteredSql() const
+{
+    if (m_filters.isEmpty())
         return m_sql;
     QString sql = u"SELECT * FROM (%1\n)"_s.arg(m_sql);
     for (qsizetype i = 0; i < m_filters.size(); ++i) {
         sql += i == 0 ? u" WHERE "_s : u" AND "_s;
         sql += quoteIdentifier(m_filters.at(i).first) + u" LIKE ? ESCAPE '\\'"_s;
     }
-    if (!m_sortField.isEmpty()) {
-        const int column = columnOf(m_sortField);
-        const bool text = column < 0 || m_columns.at(column).kind == GridColumn::Kind::Text;
-        const QString direction = m_sortOrder == Qt::DescendingOrder ? u" DESC"_s : QString();
-        sql += u" ORDER BY "_s + quoteIdentifier(m_sortField) +
-               (text && m_sortCollation ? u" COLLATE NOCASE_RU"_s : QString()) + direction + u", "_s +
-               quoteIdentifier(m_keyColumnName.isEmpty() ? m_keyField : m_keyColumnName);
-    }
     return sql;
+}
+
+QString SqlGridModel::listedSql() const
+{
+    const QString order = orderBySql(false);
+    if (!order.isEmpty() && m_filters.isEmpty())
+        return u"SELECT * FROM (%1\n)"_s.arg(m_sql) + order;
+    return filteredSql() + order;
+}
+
+RawStatement SqlGridModel::listingStatement(const QString &what, const QString &tail,
+                                            const QVariantList &extra) const
+{
+    // The keys statement serves while the rows listed are the statement's
+    // own, in the declared order; a filter or a sort by a column needs the
+    // statement's other columns. A statement with an order of its own is
+    // listed as the grid lists it.
+    const bool keysSql = byWindow() && m_filters.isEmpty() && m_sortField.isEmpty() && !m_order.keysSql.isEmpty();
+    const QString listing = keysSql ? m_order.keysSql : byWindow() ? filteredSql() : listedSql();
+    const QVariantList values = keysSql ? m_values : listedValues();
+    // The line break keeps a trailing "--" comment from swallowing the ")".
+    RawStatement statement(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(what, listing) + tail);
+    statement.bindValues(values);
+    statement.bindValues(extra, int(values.size()) + 1);
+    return statement;
+}
+
+void SqlGridModel::countRows()
+{
+    RawStatement count = listingStatement(u"count(*)"_s, {}, {});
+    m_rowCount = count.next() ? int(sqlite3_column_int64(count.get(), 0)) : 0;
+    m_keys.fill(0, m_rowCount);
+    m_keyBlocks.fill(false, (m_rowCount + kBlockRows - 1) / kBlockRows);
+    m_allKeys = m_rowCount == 0;
+}
+
+QVariantList SqlGridModel::anchorOf(qint64 key) const
+{
+    const QList<OrderTerm> terms = orderTerms();
+    QStringList fields;
+    for (const OrderTerm &term : terms)
+        fields.append(quoteIdentifier(term.field));
+    RawStatement statement = listingStatement(fields.join(u", "_s),
+                                              u" WHERE %1 = ?"_s.arg(quoteIdentifier(m_keyColumnName)), {key});
+    QVariantList anchor;
+    if (statement.next()) {
+        for (int c = 0; c < terms.size(); ++c)
+            anchor.append(columnValue(statement.get(), c));
+    }
+    return anchor;
+}
+
+QString SqlGridModel::beyondSql(const QVariantList &anchor, bool after, QVariantList &values,
+                                bool leadingNulls) const
+{
+    // Term by term: beyond on this term, or equal on it and beyond on the
+    // next; the key, last, is never equal. NULL sorts before every value.
+    const QList<OrderTerm> terms = orderTerms();
+    QString sql;
+    int open = 0;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const OrderTerm &term = terms.at(i);
+        const QString field =
+            quoteIdentifier(term.field) + (term.collate ? u" COLLATE NOCASE_RU"_s : QString());
+        const QVariant &value = anchor.at(i);
+        const bool greater = after != term.descending;
+        QString beyond;
+        if (value.isNull()) {
+            if (greater)
+                beyond = field + u" IS NOT NULL"_s;
+        } else {
+            beyond = greater                     ? field + u" > ?"_s
+                     : i == 0 && !leadingNulls ? field + u" < ?"_s
+                                               : u"(%1 < ? OR %1 IS NULL)"_s.arg(field);
+            values.append(value);
+        }
+        const bool last = i + 1 == terms.size();
+        if (last) {
+            sql += beyond.isEmpty() ? u"0"_s : beyond;
+            break;
+        }
+        if (!beyond.isEmpty())
+            sql += u"("_s + beyond + u" OR "_s;
+        else
+            sql += u"("_s;
+        if (value.isNull()) {
+            sql += field + u" IS NULL AND "_s;
+        } else {
+            sql += field + u" = ? AND "_s;
+            values.append(value);
+        }
+        ++open;
+    }
+    sql += QString(open, u')');
+    return sql;
+}
+
+void SqlGridModel::readKeysInto(int row, int count, bool backward, const QVariantList &anchor) const
+{
+    // Rows gone since the count leave zero keys behind: such rows read empty,
+    // as a row deleted meanwhile does.
+    int read = 0;
+    const auto readFrom = [&](const QString &condition, QVariantList values) {
+        const QString where = condition.isEmpty() ? QString() : u" WHERE "_s + condition;
+        values.append(count - read);
+        RawStatement keys = listingStatement(quoteIdentifier(m_keyColumnName),
+                                             where + orderBySql(backward) + u" LIMIT ?"_s, values);
+        for (; read < count && keys.next(); ++read)
+            m_keys[backward ? row - read : row + read] = sqlite3_column_int64(keys.get(), 0);
+    };
+    if (anchor.isEmpty())
+        return readFrom({}, {});
+    // Rows that sort before the anchor's first value include those without
+    // one (NULL sorts first); asked for in one condition, they turn SQLite's
+    // walk along the index into a sort of every row, so they come second.
+    const OrderTerm leading = orderTerms().constFirst();
+    const bool nullsBeyond = backward != leading.descending && !anchor.constFirst().isNull();
+    QVariantList values;
+    const QString beyond = beyondSql(anchor, !backward, values, !nullsBeyond);
+    readFrom(beyond, values);
+    if (nullsBeyond && read < count)
+        readFrom(quoteIdentifier(leading.field) + u" IS NULL"_s, {});
+}
+
+void SqlGridModel::markKeysRead(int firstRow, int endRow) const
+{
+    for (int block = firstRow / kBlockRows; block * kBlockRows < endRow; ++block)
+        m_keyBlocks[block] = true;
+}
+
+bool SqlGridModel::keyBlockRead(int block) const
+{
+    return m_allKeys || (block >= 0 && block < m_keyBlocks.size() && m_keyBlocks.at(block));
+}
+
+void SqlGridModel::readKeyBlock(int block) const
+{
+    const int blocks = int(m_keyBlocks.size());
+    const int first = block * kBlockRows;
+    const int end = qMin(first + kBlockRows, m_rowCount);
+    // A block next to one read follows from that block's key at the edge; the
+    // first and the last block from the ends of the list. Anywhere else,
+    // or after many windows, every key is read at once.
+    QVariantList anchor;
+    if (m_keyWindows < kMaxKeyWindows) {
+        if (keyBlockRead(block - 1) && !(anchor = anchorOf(m_keys.at(first - 1))).isEmpty())
+            readKeysInto(first, end - first, false, anchor);
+        else if (keyBlockRead(block + 1) && !(anchor = anchorOf(m_keys.at(end))).isEmpty())
+            readKeysInto(end - 1, end - first, true, anchor);
+        else if (block == 0)
+            readKeysInto(first, end - first, false, {});
+        else if (block == blocks - 1)
+            readKeysInto(end - 1, end - first, true, {});
+        else
+            return readAllKeys();
+        ++m_keyWindows;
+        m_keyBlocks[block] = true;
+        return;
+    }
+    readAllKeys();
+}
+
+void SqlGridModel::readAllKeys() const
+{
+    // The view knows m_rowCount rows: rows added since the count wait for the
+    // next reload, rows gone read empty.
+    m_keys.fill(0, m_rowCount);
+    RawStatement keys = listingStatement(quoteIdentifier(m_keyColumnName), orderBySql(false), {});
+    for (int row = 0; row < m_rowCount && keys.next(); ++row)
+        m_keys[row] = sqlite3_column_int64(keys.get(), 0);
+    m_allKeys = true;
+    m_keyBlocks.clear();
+}
+
+int SqlGridModel::locateKey(qint64 key) const
+{
+    for (qsizetype block = 0; block < m_keyBlocks.size(); ++block) {
+        if (!m_keyBlocks.at(block))
+            continue;
+        const int first = int(block) * kBlockRows;
+        const int end = qMin(first + kBlockRows, m_rowCount);
+        for (int row = first; row < end; ++row) {
+            if (m_keys.at(row) == key)
+                return row;
+        }
+    }
+    // The rows before the key in the order, counted; then the keys of its
+    // block and of the blocks either side, read from it both ways.
+    ++m_keyWindows;
+    const QVariantList anchor = anchorOf(key);
+    if (anchor.isEmpty())
+        return -1;
+    QVariantList values;
+    const QString before = beyondSql(anchor, false, values);
+    RawStatement count = listingStatement(u"count(*)"_s, u" WHERE "_s + before, values);
+    const int row = count.next() ? int(sqlite3_column_int64(count.get(), 0)) : m_rowCount;
+    if (row >= m_rowCount)
+        return -1; // listed after the count: not a row of the grid until it reloads
+    const int first = qMax(0, (row / kBlockRows - 1) * kBlockRows);
+    const int end = qMin(m_rowCount, (row / kBlockRows + 2) * kBlockRows);
+    m_keys[row] = key;
+    readKeysInto(row - 1, row - first, true, anchor);
+    readKeysInto(row + 1, end - row - 1, false, anchor);
+    markKeysRead(first, end);
+    return row;
+}
+
+qint64 SqlGridModel::key(int row) const
+{
+    if (row >= 0 && row < m_rowCount && !keyBlockRead(row / kBlockRows))
+        readKeyBlock(row / kBlockRows);
+    return m_keys.at(row);
+}
+
+const QList<qint64> &SqlGridModel::keys() const
+{
+    if (!m_allKeys)
+        readAllKeys();
+    return m_keys;
 }
 
 QVariantList SqlGridModel::listedValues() const
@@ -286,7 +545,7 @@ void SqlGridModel::readSums() const
     QStringList totals;
     for (const QString &field : fields)
         totals.append(u"TOTAL(%1)"_s.arg(quoteIdentifier(field)));
-    RawStatement statement(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(totals.join(u", "_s), listedSql()));
+    RawStatement statement(sqliteHandle(m_db), u"SELECT %1 FROM (%2\n)"_s.arg(totals.join(u", "_s), filteredSql()));
     statement.bindValues(listedValues());
     if (statement.next()) {
         for (qsizetype i = 0; i < fields.size(); ++i)
@@ -297,7 +556,9 @@ void SqlGridModel::readSums() const
 void SqlGridModel::readBlock(int block) const
 {
     const int first = block * kBlockRows;
-    const int last = qMin(first + kBlockRows, int(m_keys.size()));
+    const int last = qMin(first + kBlockRows, m_rowCount);
+    if (!keyBlockRead(block))
+        readKeyBlock(block);
     // The same statement narrowed to the block's keys; SQLite pushes the key
     // test into the statement, so a block costs a few index look-ups. The
     // block's rows are placed by key, so their order does not matter: ordering
@@ -359,6 +620,14 @@ const QVariantList &SqlGridModel::row(int row) const
 
 int SqlGridModel::findKey(qint64 key) const
 {
+    if (!m_active)
+        return -1;
+    // A few keys are found by counting; many (a selection put back) are found
+    // faster in every key read once.
+    if (!m_allKeys && m_keyWindows < kMaxKeyWindows)
+        return locateKey(key);
+    if (!m_allKeys)
+        readAllKeys();
     if (m_rowOfKey.isEmpty() && !m_keys.isEmpty()) {
         m_rowOfKey.reserve(m_keys.size());
         for (qsizetype r = 0; r < m_keys.size(); ++r)
@@ -369,7 +638,7 @@ int SqlGridModel::findKey(qint64 key) const
 
 QVariant SqlGridModel::value(int rowNumber, const QString &field) const
 {
-    if (rowNumber < 0 || rowNumber >= m_keys.size())
+    if (rowNumber < 0 || rowNumber >= m_rowCount)
         return {};
     const QVariantList &values = row(rowNumber);
     const int column = m_resultColumns.value(field.toLower(), -1);
@@ -379,7 +648,7 @@ QVariant SqlGridModel::value(int rowNumber, const QString &field) const
 void SqlGridModel::setCellStyler(CellStyler styler)
 {
     m_styler = std::move(styler);
-    if (!m_keys.isEmpty())
+    if (m_rowCount > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
@@ -391,13 +660,13 @@ void SqlGridModel::setPictureRole(PictureRole pictures)
 void SqlGridModel::setStyleRoles(StyleRoles roles)
 {
     m_styleRoles = std::move(roles);
-    if (!m_keys.isEmpty())
+    if (m_rowCount > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int SqlGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_keys.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int SqlGridModel::columnCount(const QModelIndex &parent) const
@@ -441,7 +710,7 @@ QVariant SqlGridModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (role == KeyRole)
-        return m_keys.at(index.row());
+        return key(index.row());
     const GridColumn &column = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:

@@ -3,14 +3,19 @@
 // The model behind every list grid: one SQL statement with bound values, its
 // columns declared once, rows read on demand.
 //
-// Opening runs the statement once, narrowed to its key column: from then on
-// the row count and every row's key are known (for the scroll bar, End, select
-// all and find by key) without reading the other columns. Cells are read in
-// blocks of rows when a view asks for them, by the keys of the block, through
-// the same statement (a block costs the same anywhere in a long list). Order
-// and filter are the statement's own (ORDER BY, WHERE with bound values), so
-// no proxy model sits between the grid and the data. Keys are integers (the
-// ids of the shop's tables) and unique within the statement's rows.
+// A statement with an ORDER BY of its own is run once at opening, narrowed to
+// its key column: from then on the row count and every row's key are known
+// (for the scroll bar, End, select all and find by key) without reading the
+// other columns. A statement given with a GridOrder instead opens by counting
+// its rows and reads its keys by window when a view reaches them, so a long
+// list opens on any of its rows (findKey: the rows before it in the order,
+// counted) without reading every key; what needs every key (select all, a
+// jump far from the rows read) reads them once. Cells are read in blocks of
+// rows when a view asks for them, by the keys of the block, through the same
+// statement (a block costs the same anywhere in a long list). Order and filter
+// are SQL (ORDER BY, WHERE with bound values), so no proxy model sits between
+// the grid and the data. Keys are integers (the ids of the shop's tables) and
+// unique within the statement's rows.
 //
 // The model is read-only; check-box columns show a check state the user cannot
 // change. A view reads the column declarations for titles, widths and default
@@ -25,11 +30,14 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
 
 namespace core::db {
+
+class RawStatement;
 
 struct GridColumn
 {
@@ -116,6 +124,19 @@ struct CellStyle
     friend constexpr bool operator==(const CellStyle &, const CellStyle &) = default;
 };
 
+// How the rows of a statement without an ORDER BY of its own are listed: by
+// `fields` (result columns of the statement and of keysSql), ascending, the
+// key breaking ties. `keysSql` lists the key and those fields of the same rows
+// over the same bound values, without what only feeds the columns shown (the
+// joins to names and prices), so that counting rows and reading keys stay in
+// an index; a row it lists that the statement lacks reads empty, as a row
+// deleted meanwhile does.
+struct GridOrder
+{
+    QStringList fields;
+    QString keysSql;
+};
+
 // "###,###,###,##0.00" in the Russian form: groups of three separated by a
 // space, "," before two decimals ("1 234 567,89", "-0,50", "0,00").
 QString formatMoneyRu(double value);
@@ -151,6 +172,10 @@ public:
     // keys from its result column `keyField`. Throws platform::Failure on an
     // SQL error (the model is then empty).
     void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyField);
+    // The same for a statement listed in a declared order (see GridOrder): the
+    // model counts the rows and reads keys by window.
+    void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyField,
+                  GridOrder order);
     // Runs the same statement again (rows changed in the table).
     void reload();
 
@@ -182,9 +207,11 @@ public:
     void setStyleRoles(StyleRoles roles);
     void setPictureRole(PictureRole pictures);
 
-    qint64 key(int row) const { return m_keys.at(row); }
-    const QList<qint64> &keys() const { return m_keys; }
-    // The row of the key, -1 when the statement has no such row.
+    qint64 key(int row) const;
+    // Every key in row order (a model opened by window reads them all now).
+    const QList<qint64> &keys() const;
+    // The row of the key, -1 when the statement has no such row. A model
+    // opened by window counts the rows before it and reads the keys around it.
     int findKey(qint64 key) const;
     // A result column's stored value (any result column of the statement, not
     // only declared ones). Reads the row's block when it is not at hand.
@@ -199,12 +226,52 @@ public:
     // How many blocks of rows were read since the statement ran (tests and
     // benchmarks see that cells are read on demand).
     int blocksRead() const { return m_blocksRead; }
+    // Whether every key has been read (always, for a statement with its own order).
+    bool allKeysRead() const { return m_allKeys; }
 
 private:
+    // One term of the order the rows are listed in.
+    struct OrderTerm
+    {
+        QString field;
+        bool collate = false; // a text sorted with NOCASE_RU
+        bool descending = false;
+    };
+
     const QVariantList &row(int row) const;
     void readBlock(int block) const;
     QString displayText(const GridColumn &column, const QVariant &value) const;
+    void findKeyColumn();
     void runKeys();
+
+    // Reading by window (a statement given with a GridOrder).
+    bool byWindow() const { return !m_order.fields.isEmpty(); }
+    QList<OrderTerm> orderTerms() const;
+    QString orderBySql(bool reversed) const;
+    QString filteredSql() const;
+    // What the key statements read from: keysSql unless a filter or a sort by
+    // a column needs the statement's other columns.
+    QString listingSql() const;
+    QVariantList listingValues() const;
+    // "SELECT what FROM (listing) tail", prepared with the listing's values
+    // and then `extra` bound; a connection without the Unicode collation falls
+    // back to texts sorted as stored.
+    RawStatement listingStatement(const QString &what, const QString &tail, const QVariantList &extra) const;
+    void countRows();
+    // The order values of the row with `key` (the key last); empty when not listed.
+    QVariantList anchorOf(qint64 key) const;
+    // The condition "listed after (or before) the anchor row", its values
+    // appended to `values`; without leadingNulls, rows whose first order
+    // value is NULL are left out.
+    QString beyondSql(const QVariantList &anchor, bool after, QVariantList &values, bool leadingNulls = true) const;
+    // Up to `count` keys from `row` on (or back from it, when backward),
+    // following the anchor (none: from the start, or the end).
+    void readKeysInto(int row, int count, bool backward, const QVariantList &anchor) const;
+    void markKeysRead(int firstRow, int endRow) const;
+    bool keyBlockRead(int block) const;
+    void readKeyBlock(int block) const;
+    void readAllKeys() const;
+    int locateKey(qint64 key) const;
 
     void readSums() const;
 
@@ -215,7 +282,14 @@ private:
     QString m_keyField;
     QString m_keyColumnName; // m_keyField as the statement spells it
     bool m_active = false;
-    QList<qint64> m_keys;
+    GridOrder m_order;
+    int m_rowCount = 0;
+    // Every key once m_allKeys; before that, the blocks marked in m_keyBlocks
+    // (the rest zero).
+    mutable QList<qint64> m_keys;
+    mutable bool m_allKeys = false;
+    mutable QList<bool> m_keyBlocks;
+    mutable int m_keyWindows = 0; // windows read since the statement ran
     mutable QHash<qint64, int> m_rowOfKey; // built on the first findKey()
     mutable QHash<int, QList<QVariantList>> m_blocks;
     mutable QHash<QString, int> m_resultColumns; // field -> index in a cached row
@@ -228,7 +302,7 @@ private:
     QList<std::pair<QString, QString>> m_filters; // field, text; in the order set
     mutable QHash<QString, double> m_sums;        // field (lower case) -> sum
     mutable bool m_sumsRead = false;
-    bool m_sortCollation = true; // texts sorted with NOCASE_RU while the connection has it
+    mutable bool m_sortCollation = true; // texts sorted with NOCASE_RU while the connection has it
 };
 
 } // namespace core::db

@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -291,4 +293,165 @@ TEST_F(SqlGridModelTest, ReadsABlockByItsKeysWhateverTheSizeOfTheList)
     EXPECT_GT(shortList, 0);
     EXPECT_LT(longList, 3 * shortList) << "short list " << shortList << ", long list " << longList;
     EXPECT_EQ(large.blocksRead(), 1);
+}
+
+namespace {
+
+// A list whose order values repeat and are missing (NULL) now and then: 600
+// rows numbered 1..600; `grp` 0..10 or NULL, `name` one of a few words in
+// either letter case or NULL.
+class WindowedGridTest : public SqlGridModelTest
+{
+protected:
+    void SetUp() override
+    {
+        SqlGridModelTest::SetUp();
+        ASSERT_TRUE(exec(db, u"CREATE TABLE listed (id INTEGER PRIMARY KEY, grp INTEGER, name TEXT)"_s));
+        const QString words[] = {u"Берёза"_s, u"берёза"_s, u"АЛЬФА"_s, u"ёлка"_s, u"Яблоко"_s, u"альфа"_s};
+        core::db::Transaction transaction(db);
+        for (int i = 1; i <= 600; ++i) {
+            const QVariant grp = i % 13 == 0 ? QVariant() : QVariant((i * 7) % 11);
+            const QVariant name = i % 17 == 0 ? QVariant() : QVariant(words[i % 6]);
+            ASSERT_TRUE(exec(db, u"INSERT INTO listed (id, grp, name) VALUES (?,?,?)"_s, {i, grp, name}));
+        }
+        transaction.commit();
+    }
+
+    struct Case
+    {
+        const char *what;
+        QString sortField; // empty: the declared order (grp, then id)
+        Qt::SortOrder sortOrder = Qt::AscendingOrder;
+        QString filter; // on `name`
+        QString expected; // the keys in the order the grid must list them
+    };
+
+    void open(SqlGridModel &model, const Case &c) const
+    {
+        GridColumn name;
+        name.field = u"name"_s;
+        model.setColumns({name});
+        model.setSort(c.sortField, c.sortOrder);
+        model.setFilter(u"name"_s, c.filter);
+        model.setQuery(db, u"SELECT id, grp, name FROM listed"_s, {}, u"id"_s,
+                       {.fields = {u"grp"_s}, .keysSql = u"SELECT id, grp FROM listed"_s});
+    }
+};
+
+} // namespace
+
+TEST_F(WindowedGridTest, ListsReadsAndFindsEveryRowInTheOrderOfTheGridWithoutReadingEveryKey)
+{
+    const Case cases[] = {
+        {"declared order", {}, Qt::AscendingOrder, {}, u"SELECT id FROM listed ORDER BY grp, id"_s},
+        {"declared order, filtered", {}, Qt::AscendingOrder, u"ёз"_s,
+         u"SELECT id FROM listed WHERE name LIKE '%ёз%' ORDER BY grp, id"_s},
+        {"by name", u"name"_s, Qt::AscendingOrder, {}, u"SELECT id FROM listed ORDER BY name COLLATE NOCASE_RU, id"_s},
+        {"by name, descending", u"name"_s, Qt::DescendingOrder, {},
+         u"SELECT id FROM listed ORDER BY name COLLATE NOCASE_RU DESC, id"_s},
+        {"by grp, descending, filtered", u"grp"_s, Qt::DescendingOrder, u"а"_s,
+         u"SELECT id FROM listed WHERE name LIKE '%а%' ORDER BY grp DESC, id"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<qint64> expected;
+        for (const QVariant &id : column(db, c.expected))
+            expected.append(id.toLongLong());
+        ASSERT_GT(expected.size(), 2 * 64) << "more than two blocks of rows";
+        const int rows = int(expected.size());
+
+        SqlGridModel model;
+        open(model, c);
+        ASSERT_EQ(model.rowCount(), rows);
+        EXPECT_FALSE(model.allKeysRead());
+        // Down from the first row and up from the last, window by window.
+        for (int row = 0; row < rows; ++row)
+            ASSERT_EQ(model.key(row), expected.at(row)) << "row " << row;
+        EXPECT_FALSE(model.allKeysRead());
+        model.reload();
+        for (int row = rows - 1; row >= 0; --row)
+            ASSERT_EQ(model.key(row), expected.at(row)) << "row " << row;
+        EXPECT_FALSE(model.allKeysRead());
+
+        // Any row found by its key in a grid just opened, and its neighbours read.
+        for (int row = 0; row < rows; ++row) {
+            model.reload();
+            ASSERT_EQ(model.findKey(expected.at(row)), row);
+            for (int near = qMax(0, row - 64); near < qMin(rows, row + 64); ++near)
+                ASSERT_EQ(model.key(near), expected.at(near)) << "row " << near << " near " << row;
+            ASSERT_FALSE(model.allKeysRead());
+        }
+        EXPECT_EQ(model.findKey(100000), -1);
+
+        // A selection put back finds many keys, most among those read already.
+        model.reload();
+        for (int row = rows - 1; row >= 0; row -= 3)
+            ASSERT_EQ(model.findKey(expected.at(row)), row);
+        EXPECT_EQ(model.keys(), expected);
+        // A jump into the middle reads every key too.
+        model.reload();
+        EXPECT_EQ(model.key(rows / 2), expected.at(rows / 2));
+        EXPECT_TRUE(model.allKeysRead());
+        // The statement as listed (an export) lists the same rows.
+        QList<qint64> listed;
+        for (const QVariant &id : column(db, u"SELECT id FROM (%1)"_s.arg(model.listedSql()), model.listedValues()))
+            listed.append(id.toLongLong());
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+TEST_F(SqlGridModelTest, OpensALongListOnAFarRowReadingOnlyTheRowsShown)
+{
+    // Goods 1..20,000 in section 2 in reverse id order by position, read as the
+    // goods of a section are: joined to the goods and a currency. Every goods
+    // row the statement reads is counted.
+    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price_curr_id) "
+                         "WITH RECURSIVE n(i) AS (SELECT 301 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                         "SELECT i, 'A-' || i, 'Товар ' || i, 1 FROM n"_s));
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) SELECT 2, id, 20001 - id FROM store"_s));
+    int goodsRead = 0;
+    sqlite3 *handle = core::db::sqliteHandle(db);
+    ASSERT_EQ(sqlite3_create_function_v2(
+                  handle, "goods_read", 1, SQLITE_UTF8, &goodsRead,
+                  [](sqlite3_context *context, int, sqlite3_value **) {
+                      ++*static_cast<int *>(sqlite3_user_data(context));
+                      sqlite3_result_int(context, 1);
+                  },
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString sql = u"SELECT store.id, store.code, topic_store.pos, curr.name AS price_curr\n"
+                        "FROM topic_store, store LEFT JOIN currency AS curr ON curr.id = store.price_curr_id\n"
+                        "WHERE store.id = topic_store.store_id AND topic_store.topic_id = :TOPIC\n"
+                        "AND goods_read(store.id)"_s;
+    const core::db::GridOrder order{.fields = {u"pos"_s},
+                                    .keysSql = u"SELECT store_id AS id, pos FROM topic_store WHERE topic_id = ?"_s};
+
+    // The list read key by key in its own order against the list counted and
+    // read by window, both opened on goods 9,000 and showing its code.
+    const auto goodsReadToOpenOn = [&](SqlGridModel &model, const std::function<void()> &open) {
+        goodsRead = 0;
+        open();
+        const int row = model.findKey(9000);
+        EXPECT_EQ(row, 20000 - 9000);
+        EXPECT_EQ(model.value(row, u"code"_s).toString(), u"A-9000"_s);
+        return goodsRead;
+    };
+    SqlGridModel whole;
+    SqlGridModel windowed;
+    EXPECT_GE(goodsReadToOpenOn(whole, [&] { whole.setQuery(db, sql + u"\nORDER BY topic_store.pos"_s, {2}, u"id"_s); }),
+              20000);
+    EXPECT_LE(goodsReadToOpenOn(windowed, [&] { windowed.setQuery(db, sql, {2}, u"id"_s, order); }), 64)
+        << "the block of the goods shown";
+    EXPECT_EQ(windowed.rowCount(), 20000);
+    EXPECT_FALSE(windowed.allKeysRead());
+    EXPECT_EQ(windowed.key(20000 - 9000 + 1), 8999);
+    EXPECT_EQ(windowed.key(0), 20000);
+    EXPECT_EQ(windowed.key(19999), 1);
+    EXPECT_FALSE(windowed.allKeysRead());
+
+    // Many keys far apart (a selection put back) end in every key read at once.
+    for (qint64 goods = 301; goods <= 20000; goods += 450)
+        ASSERT_EQ(windowed.findKey(goods), 20000 - goods);
+    EXPECT_TRUE(windowed.allKeysRead());
+    EXPECT_EQ(windowed.key(20000 - 9000), 9000);
 }
