@@ -15,8 +15,7 @@ QString deskGoodsInSectionSql()
            "FROM topic_store\n"
            "JOIN store ON store.id = topic_store.store_id\n"
            "LEFT JOIN provider ON provider.id = store.provider_id\n"
-           "WHERE topic_store.topic_id = :TOPIC\n"
-           "ORDER BY topic_store.pos"_s;
+           "WHERE topic_store.topic_id = :TOPIC"_s;
 }
 
 QList<GridColumn> deskGoodsColumns()

@@ -11,9 +11,9 @@
 
 namespace catalog {
 
-// The goods placed in the section bound to :TOPIC, in the section's own order
-// (`topic_store.pos`), with the supplier's name as `prov_name` (goods without
-// a supplier included). Key column `id`; the colours of goodsRowStyleOf() apply.
+// The goods placed in the section bound to :TOPIC, with the supplier's name
+// as `prov_name` (goods without a supplier included). Key column `id`; listed
+// in goodsInSectionOrder(); the colours of goodsRowStyleOf() apply.
 QString deskGoodsInSectionSql();
 
 // Its grid columns, in order: Артикул, Наименование, Статус ("Есть на

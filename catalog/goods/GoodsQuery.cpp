@@ -21,8 +21,13 @@ QString goodsInSectionSql()
            "LEFT JOIN currency AS curr3 ON curr3.id=store.pprice_curr_id\n"
            "LEFT JOIN provider ON store.provider_id = provider.id\n"
            "WHERE store.id=topic_store.store_id\n"
-           "AND topic_store.topic_id=:TOPIC\n"
-           "ORDER BY topic_store.pos"_s;
+           "AND topic_store.topic_id=:TOPIC"_s;
+}
+
+core::db::GridOrder goodsInSectionOrder()
+{
+    return {.fields = {u"pos"_s},
+            .keysSql = u"SELECT store_id AS id, pos FROM topic_store WHERE topic_id = :TOPIC"_s};
 }
 
 QHash<qint64, QString> goodsStatusCaptions(GoodsStatusWording wording)

@@ -10,10 +10,16 @@
 
 namespace catalog {
 
-// The goods placed in the section bound to :TOPIC, in the section's own order
-// (`topic_store.pos`), with the names of the price, sale-price and
-// supplier-price currencies and of the supplier. Key column `id`.
+// The goods placed in the section bound to :TOPIC, with the names of the
+// price, sale-price and supplier-price currencies and of the supplier. Key
+// column `id`. Listed in goodsInSectionOrder().
 QString goodsInSectionSql();
+
+// The order of a section's goods (`pos`, the place in the section, then the
+// goods id) with the placements' statement that lists them from the
+// section's index, for the grids over goodsInSectionSql() and
+// deskGoodsInSectionSql().
+core::db::GridOrder goodsInSectionOrder();
 
 // The grid columns of that statement, in order: ID (hidden), Артикул,
 // Наименование, Цена, Валюта, Распродажа|Цена and |Валюта, Поставщик|Цена,

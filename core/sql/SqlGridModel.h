@@ -249,13 +249,10 @@ private:
     QList<OrderTerm> orderTerms() const;
     QString orderBySql(bool reversed) const;
     QString filteredSql() const;
-    // What the key statements read from: keysSql unless a filter or a sort by
-    // a column needs the statement's other columns.
-    QString listingSql() const;
-    QVariantList listingValues() const;
     // "SELECT what FROM (listing) tail", prepared with the listing's values
-    // and then `extra` bound; a connection without the Unicode collation falls
-    // back to texts sorted as stored.
+    // and then `extra` bound. The listing is the rows as the key statements
+    // read them: keysSql, unless a filter or a sort by a column needs the
+    // statement's other columns.
     RawStatement listingStatement(const QString &what, const QString &tail, const QVariantList &extra) const;
     void countRows();
     // The order values of the row with `key` (the key last); empty when not listed.
@@ -302,7 +299,7 @@ private:
     QList<std::pair<QString, QString>> m_filters; // field, text; in the order set
     mutable QHash<QString, double> m_sums;        // field (lower case) -> sum
     mutable bool m_sumsRead = false;
-    mutable bool m_sortCollation = true; // texts sorted with NOCASE_RU while the connection has it
+    bool m_sortCollation = true; // texts sorted with NOCASE_RU while the connection has it
 };
 
 } // namespace core::db

@@ -74,22 +74,38 @@ TEST_F(GoodsPageTest, SelectionKeysPickTheMatchingGoodsOfTheSectionInItsOrder)
 
 TEST_F(GoodsPageTest, TheSectionQueryReadsPlacementsInOrderThroughTheIndexAlsoInOlderShops)
 {
-    auto plan = [&] {
+    // What the grid lists (its keys, from the placements) and what it lists
+    // the rows with (an export), in the section's order.
+    const core::db::GridOrder order = catalog::goodsInSectionOrder();
+    auto plan = [&](const QString &sql, const QVariantList &values) {
         QStringList steps;
         QSqlQuery query(db);
-        EXPECT_TRUE(query.prepare(u"EXPLAIN QUERY PLAN "_s + catalog::goodsInSectionSql()));
-        query.bindValue(u":TOPIC"_s, 1);
+        EXPECT_TRUE(query.prepare(u"EXPLAIN QUERY PLAN "_s + sql));
+        for (const QVariant &value : values)
+            query.addBindValue(value);
         EXPECT_TRUE(query.exec());
         while (query.next())
             steps.append(query.value(3).toString());
-        return steps.join(u"; "_s);
+        return steps.join(u"; "_s).toStdString();
     };
-    EXPECT_THAT(plan().toStdString(), ::testing::HasSubstr("topic_store_topic_pos"));
-    EXPECT_THAT(plan().toStdString(), ::testing::Not(::testing::HasSubstr("TEMP B-TREE")));
+    auto plans = [&] {
+        core::db::SqlGridModel model;
+        model.setQuery(db, catalog::goodsInSectionSql(), {1}, u"id"_s, order);
+        return std::vector{plan(u"SELECT id FROM (%1) ORDER BY %2, id"_s.arg(order.keysSql, order.fields.join(u", "_s)), {1}),
+                           plan(model.listedSql(), model.listedValues())};
+    };
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    for (const std::string &steps : plans()) {
+        EXPECT_THAT(steps, HasSubstr("topic_store_topic_pos"));
+        EXPECT_THAT(steps, Not(HasSubstr("TEMP B-TREE FOR ORDER BY"))) << "only ties of a position are sorted";
+    }
 
     // A shop made before the index existed gets it when its tables are checked at opening.
     ASSERT_TRUE(dbtest::exec(db, u"DROP INDEX topic_store_topic_pos"_s));
-    EXPECT_THAT(plan().toStdString(), ::testing::HasSubstr("TEMP B-TREE"));
+    for (const std::string &steps : plans())
+        EXPECT_THAT(steps, HasSubstr("TEMP B-TREE FOR ORDER BY"));
     core::db::createMissingTables(db);
-    EXPECT_THAT(plan().toStdString(), ::testing::HasSubstr("topic_store_topic_pos"));
+    for (const std::string &steps : plans())
+        EXPECT_THAT(steps, HasSubstr("topic_store_topic_pos"));
 }

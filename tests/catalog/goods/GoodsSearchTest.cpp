@@ -150,7 +150,7 @@ TEST_F(GoodsTest, SectionGoodsComeInPlacementOrderWithTheirColumns)
 
     core::db::SqlGridModel model;
     model.setColumns(catalog::goodsColumns());
-    model.setQuery(db, catalog::goodsInSectionSql(), {10}, u"id"_s);
+    model.setQuery(db, catalog::goodsInSectionSql(), {10}, u"id"_s, catalog::goodsInSectionOrder());
     EXPECT_EQ(model.keys(), (QList<qint64>{2, 1}));
     // Every declared column is a column of the statement (goods 2 has a value in each).
     for (const core::db::GridColumn &column : model.columns())
