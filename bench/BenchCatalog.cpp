@@ -207,7 +207,7 @@ void rawExec(sqlite3 *handle, const char *sql)
 bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic)
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
-    const QString sql = catalog::goodsInSectionSql();
+    const QString sql = bench::listedInSection(db, catalog::goodsInSectionSql());
     auto firstRows = [&] {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare16_v2(handle, sql.utf16(), int(sql.size() * 2), &stmt, nullptr);
@@ -507,8 +507,9 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     page.resize(1000, 700);
     page.show();
     bool over = false;
+    const QString goodsSql = bench::listedInSection(db, catalog::goodsInSectionSql());
     const auto rawOpen = [&](qint64 topic) {
-        rawStep(handle, catalog::goodsInSectionSql(), {topic});
+        rawStep(handle, goodsSql, {topic});
         rawStep(handle, u"SELECT count(*) FROM store"_s, {});
         QSqlQuery first = core::db::runSql(db, u"SELECT store_id FROM topic_store WHERE topic_id = ? ORDER BY pos LIMIT 1"_s, {topic});
         const qint64 goods = first.next() ? first.value(0).toLongLong() : 0;
@@ -579,7 +580,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), connection);
         const auto [tenThousand, all] = addBigSections(db);
         sqlite3 *handle = core::db::sqliteHandle(db);
-        const QString goodsSql = catalog::goodsInSectionSql();
+        const QString goodsSql = bench::listedInSection(db, catalog::goodsInSectionSql());
         QSqlQuery count = core::db::runSql(db, u"SELECT count(*) FROM store"_s);
         count.next();
         QSqlQuery topics = core::db::runSql(db, u"SELECT count(*) FROM topic"_s);
@@ -595,7 +596,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             });
             // The colours and fonts as the grid shows them.
             model.setStyleRoles(&core::cellStyleRole);
-            model.setQuery(db, goodsSql, {topic}, u"id"_s);
+            model.setQuery(db, catalog::goodsInSectionSql(), {topic}, u"id"_s, catalog::goodsInSectionOrder());
             paint(model, 0, kVisibleRows);
         };
         for (const auto &[topic, label, target] :
@@ -612,10 +613,10 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
 
         core::db::SqlGridModel model;
         openGrid(model, all);
-        // End reads the blocks holding the last screenful by their keys (the
-        // keys were read when the grid opened); the raw side reads the same
-        // rows with the same statement narrowed to the same keys. The grid's
-        // blocks are 64 rows long.
+        // End reads the keys of the blocks holding the last screenful back from
+        // the end of the list, then their rows by those keys; the raw side
+        // reads the same rows with the same statement narrowed to the same
+        // keys. The grid's blocks are 64 rows long.
         const int blockRows = 64;
         QList<qint64> keys;
         {
@@ -633,7 +634,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
                     marks.append(u"?"_s);
                     values.append(keys.at(r));
                 }
-                rawStep(handle, u"SELECT * FROM ("_s + goodsSql + u"\n) WHERE id IN ("_s + marks.join(u',') +
+                rawStep(handle, u"SELECT * FROM ("_s + catalog::goodsInSectionSql() + u"\n) WHERE id IN ("_s + marks.join(u',') +
                                     u") ORDER BY id"_s,
                         values);
             }

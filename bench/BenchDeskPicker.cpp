@@ -1,11 +1,13 @@
 #include "bench/BenchDeskPicker.h"
 
 #include "catalog/goods/DeskGoodsQuery.h"
+#include "catalog/goods/GoodsQuery.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
+#include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 
@@ -73,6 +75,13 @@ bool deskLine(const char *what, double ms, double rawMs, double target)
 
 } // namespace
 
+QString listedInSection(const QSqlDatabase &db, const QString &goodsSql)
+{
+    core::db::SqlGridModel model;
+    model.setQuery(db, goodsSql, {0}, u"id"_s, catalog::goodsInSectionOrder());
+    return model.listedSql();
+}
+
 bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigSection)
 {
     std::printf("\nOrder desk's goods picker (raw: the section tree's statement and the desk's goods\n"
@@ -89,12 +98,13 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
     const QList<core::SectionRow> sections = core::loadSectionRows(db);
     const qint64 firstTopic = sections.isEmpty() ? 0 : sections.first().id;
     const QString topicSql = u"SELECT id, name, tlevel, absindex, istype, active FROM topic ORDER BY absindex"_s;
+    const QString goodsSql = listedInSection(db, catalog::deskGoodsInSectionSql());
     for (const auto &[topic, label, target] :
          {std::tuple{firstTopic, "desk picker opening (tree, first section)", 200.0},
           std::tuple{bigSection, "desk picker opening on the 100,000 section", 500.0}}) {
         const double raw = deskMedianMs([] {}, [&] {
             deskRawStep(handle, topicSql, {});
-            deskRawStep(handle, catalog::deskGoodsInSectionSql(), {topic});
+            deskRawStep(handle, goodsSql, {topic});
         });
         const double ms = deskMedianMs([] {}, [&] {
             picker.StartTopicId = int(topic);

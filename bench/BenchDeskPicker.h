@@ -9,6 +9,10 @@
 
 namespace bench {
 
+// A section's goods statement (goodsInSectionSql() or deskGoodsInSectionSql())
+// as its grid lists the rows: in the section's order, the section bound first.
+QString listedInSection(const QSqlDatabase &db, const QString &goodsSql);
+
 // `bigSection`: a section holding every goods. Returns true when a figure is
 // over its target.
 bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigSection);

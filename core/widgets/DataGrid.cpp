@@ -399,6 +399,17 @@ bool DataGrid::setCurrentKey(qint64 key)
     if (row < 0)
         return false;
     m_selection->setCurrentRow(row);
+    // The row found is shown: rows of a model just reloaded are laid out
+    // later (until then the view cannot scroll past its first screen), and
+    // the view does not scroll to a cell of a hidden column (the current cell
+    // may be in a hidden id column).
+    executeDelayedItemsLayout();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column)) {
+            scrollTo(m_model->index(row, column));
+            break;
+        }
+    }
     return true;
 }
 

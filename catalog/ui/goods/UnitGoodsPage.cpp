@@ -363,7 +363,8 @@ void TSGoods::QueryGoodsExecute()
         // The whole table's count changes only with what reloads the grid.
         if (!platform::guarded(owner(), [&] {
                 const QSqlDatabase db = shop().database;
-                m_goods->setQuery(db, catalog::goodsInSectionSql(), {SelectedTopicId}, u"id"_s);
+                m_goods->setQuery(db, catalog::goodsInSectionSql(), {SelectedTopicId}, u"id"_s,
+                                  catalog::goodsInSectionOrder());
                 m_allGoods = catalog::allGoodsCount(db);
             }))
             m_goods->clear();

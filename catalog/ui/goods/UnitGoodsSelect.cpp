@@ -204,7 +204,7 @@ void TFGoodsSelect::QueryGoodsExecute()
         core::DataGrid::HoldCurrent hold(DBGoods);
         if (!platform::guarded(this, [&] {
                 m_goods->setQuery(m_db, m_desk ? catalog::deskGoodsInSectionSql() : catalog::goodsInSectionSql(),
-                                  {StartTopicId}, u"id"_s);
+                                  {StartTopicId}, u"id"_s, catalog::goodsInSectionOrder());
             }))
             m_goods->clear();
         if (m_goods->rowCount() > 0) {

@@ -17,6 +17,23 @@ inline bool addGoods(const QSqlDatabase &db, qint64 id, const QString &code, con
     return dbtest::exec(db, QStringLiteral("INSERT INTO store (id, code, name) VALUES (?, ?, ?)"), {id, code, name});
 }
 
+// `count` goods numbered from `firstId`, coded "N-<id>" and named "Товар <id>",
+// placed in `topic` in the order of their ids, after what it holds.
+inline bool addPlacedGoods(const QSqlDatabase &db, qint64 topic, qint64 firstId, int count)
+{
+    const QVariantList range{firstId, firstId + count - 1};
+    return dbtest::exec(db,
+                        QStringLiteral("INSERT INTO store (id, code, name, status, active, how) "
+                                       "WITH RECURSIVE n(i) AS (SELECT ?1 UNION ALL SELECT i + 1 FROM n WHERE i < ?2) "
+                                       "SELECT i, 'N-' || i, 'Товар ' || i, 0, 1, 1 FROM n"),
+                        range) &&
+           dbtest::exec(db,
+                        QStringLiteral("INSERT INTO topic_store (topic_id, store_id, pos) "
+                                       "SELECT ?1, id, id + (SELECT coalesce(max(pos), 0) FROM topic_store) "
+                                       "FROM store WHERE id BETWEEN ?2 AND ?3"),
+                        {topic, range.at(0), range.at(1)});
+}
+
 inline bool setGoodsCodeAndPrice(const QSqlDatabase &db, qint64 id, const QString &code, double price)
 {
     return dbtest::exec(db, QStringLiteral("UPDATE store SET code = ?, price = ? WHERE id = ?"), {code, price, id});

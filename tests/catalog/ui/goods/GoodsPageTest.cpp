@@ -350,6 +350,34 @@ TEST_F(GoodsPageTest, SearchCyclesThroughEveryPlacementAndSkipsAHitInAMissingSec
     EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Ничего не найдено..."_s));
 }
 
+TEST_F(GoodsPageTest, AHitFarIntoALongSectionOpensTheSectionOnItsRow)
+{
+    ASSERT_TRUE(catalogrows::addPlacedGoods(db, 2, 1000, 3000));
+    page->loadSection(1);
+    page->ESearch->insert(u"n-3500"_s);
+    QTest::keyClick(page->ESearch, Qt::Key_Return);
+    EXPECT_EQ(page->SelectedTopicId, 2);
+    EXPECT_EQ(page->SelectedGoodsId, 3500);
+    EXPECT_EQ(grid()->currentRow(), 2500);
+    EXPECT_EQ(grid()->model()->rowCount(), 3000);
+    const QModelIndex hit = grid()->model()->index(2500, 1);
+    EXPECT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(hit))) << "the row found is in view";
+    EXPECT_EQ(hit.data().toString(), u"N-3500"_s);
+    EXPECT_FALSE(grid()->gridModel()->allKeysRead()) << "the section opened on the hit, not read whole";
+
+    // From there the keys go on as in any section.
+    key(Qt::Key_Down);
+    EXPECT_EQ(page->SelectedGoodsId, 3501);
+    key(Qt::Key_End);
+    EXPECT_EQ(page->SelectedGoodsId, 3999);
+    key(Qt::Key_Home);
+    EXPECT_EQ(page->SelectedGoodsId, 1000);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid()->selectedCount(), 3000);
+    EXPECT_EQ(grid()->selectedKeys(), rows());
+    EXPECT_EQ(rows(), sectionGoods(2));
+}
+
 TEST_F(GoodsPageTest, QuickInformationListsTheGoodsCharacteristicsParametersAndDiscountsInTreeOrder)
 {
     ASSERT_TRUE(catalogrows::seedQuickInformation(db));

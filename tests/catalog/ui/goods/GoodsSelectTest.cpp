@@ -1,4 +1,5 @@
 // The goods picker driven offscreen over a small shop.
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -118,6 +119,23 @@ TEST_F(GoodsSelectTest, AShopWithoutSectionsShowsNothingAndOkActsAsCancel)
     dialog->BOk->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(dialog->SelectedIds.isEmpty());
+}
+
+TEST_F(GoodsSelectTest, AHitFarIntoALongSectionOpensTheSectionOnItsRowAndOkTakesIt)
+{
+    fill();
+    ASSERT_TRUE(catalogrows::addPlacedGoods(db, 2, 1000, 3000));
+    show();
+    search(u"n-3500"_s);
+    EXPECT_EQ(section(), 2);
+    // Goods 13 and 14 come first in the section.
+    EXPECT_EQ(dialog->DBGoods->currentRow(), 2 + 2500);
+    EXPECT_EQ(dialog->FocusedGoodsId, 3500);
+    EXPECT_EQ(dialog->DBGoods->model()->rowCount(), 3002);
+    EXPECT_FALSE(dialog->DBGoods->gridModel()->allKeysRead()) << "the section opened on the hit, not read whole";
+    dialog->BOk->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->SelectedIds, u"3500/"_s);
 }
 
 TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
