@@ -93,28 +93,9 @@ qsizetype MarkupText::endOf(qsizetype from, QByteArrayView close)
 }
 
 // Past the '>' closing a tag, quoted values skipped (they may hold a '>').
-qsizetype MarkupText::tagEnd(qsizetype from)
-{
-    char quote = 0;
-    for (qsizetype i = from;; ++i) {
-        if (!has(i))
-            refuse(u"Unexpected end of data"_s);
-        const char c = m_text.at(i);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        } else if (c == '<') {
-            refuse(u"Error parsing start element tag"_s);
-        }
-    }
-}
-
-// Past a "<!DOCTYPE ...>", its internal subset in brackets included.
-qsizetype MarkupText::declarationEnd(qsizetype from)
+// A declaration ("<!DOCTYPE ...>") may hold an internal subset in brackets;
+// a tag may hold no '<'.
+qsizetype MarkupText::tagEnd(qsizetype from, bool declaration)
 {
     char quote = 0;
     int brackets = 0;
@@ -127,12 +108,12 @@ qsizetype MarkupText::declarationEnd(qsizetype from)
                 quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
         } else if (c == '>' && brackets <= 0) {
             return i + 1;
+        } else if (!declaration && c == '<') {
+            refuse(u"Error parsing start element tag"_s);
+        } else if (declaration && (c == '[' || c == ']')) {
+            brackets += c == '[' ? 1 : -1;
         }
     }
 }
@@ -160,16 +141,16 @@ qsizetype MarkupText::markupEnd(qsizetype at, Token::Kind &kind, bool &selfClosi
         return endOf(at + 9, "]]>");
     if (rest.startsWith("<!")) {
         declaration = true;
-        return declarationEnd(at + 2);
+        return tagEnd(at + 2, true);
     }
     if (rest.startsWith("</")) {
         kind = Token::EndTag;
-        return tagEnd(at + 2);
+        return tagEnd(at + 2, false);
     }
     if (rest.size() < 2 || isBlank(rest[1]) || rest[1] == '>' || rest[1] == '/')
         refuse(u"Error parsing start element tag"_s);
     kind = Token::StartTag;
-    const qsizetype end = tagEnd(at + 1);
+    const qsizetype end = tagEnd(at + 1, false);
     selfClosing = m_text.at(end - 2) == '/';
     return end;
 }

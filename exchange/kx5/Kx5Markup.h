@@ -67,8 +67,7 @@ private:
     // with its kind; refuses the file when it ends first.
     qsizetype markupEnd(qsizetype at, Token::Kind &kind, bool &selfClosing, bool &declaration);
     qsizetype endOf(qsizetype from, QByteArrayView close);
-    qsizetype tagEnd(qsizetype from);
-    qsizetype declarationEnd(qsizetype from);
+    qsizetype tagEnd(qsizetype from, bool declaration);
     QByteArray nameAt(qsizetype at) const;
     [[noreturn]] void refuse(const QString &fault) const;
 
