@@ -99,21 +99,33 @@ qsizetype MarkupText::tagEnd(qsizetype from, bool declaration)
 {
     char quote = 0;
     int brackets = 0;
-    for (qsizetype i = from;; ++i) {
-        if (!has(i))
+    for (qsizetype i = from;;) {
+        if (i >= m_text.size() && !more())
             refuse(u"Unexpected end of data"_s);
-        const char c = m_text.at(i);
-        if (quote) {
-            if (c == quote)
+        // The text read so far, walked without a check per character.
+        const char *data = m_text.constData();
+        const qsizetype size = m_text.size();
+        while (i < size) {
+            if (quote) {
+                const void *close = std::memchr(data + i, quote, size_t(size - i));
+                if (!close) {
+                    i = size;
+                    break;
+                }
+                i = static_cast<const char *>(close) - data + 1;
                 quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>' && brackets <= 0) {
-            return i + 1;
-        } else if (!declaration && c == '<') {
-            refuse(u"Error parsing start element tag"_s);
-        } else if (declaration && (c == '[' || c == ']')) {
-            brackets += c == '[' ? 1 : -1;
+                continue;
+            }
+            const char c = data[i++];
+            if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>' && brackets <= 0) {
+                return i;
+            } else if (!declaration && c == '<') {
+                refuse(u"Error parsing start element tag"_s);
+            } else if (declaration && (c == '[' || c == ']')) {
+                brackets += c == '[' ? 1 : -1;
+            }
         }
     }
 }
