@@ -50,13 +50,16 @@ namespace {
 constexpr int kDescribed = 20000;
 constexpr int kPictures = 10000;
 
+// Holds when both the wall-clock and the processor-time ratio do.
 void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw)
 {
+    const double wall = ours.wall / raw.wall;
+    const double cpu = ours.cpu / raw.cpu;
     std::printf(
         "%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
-        "ratio %.2f (target 3)\n",
-        what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, ours.wall / raw.wall,
-        ours.cpu, raw.cpu, ours.cpu / raw.cpu);
+        "ratio %.2f (target 3: %s)\n",
+        what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu, cpu,
+        wall <= 3 && cpu <= 3 ? "holds" : "misses");
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

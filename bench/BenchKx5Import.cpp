@@ -43,12 +43,15 @@ Cost plus(const Cost &a, const Cost &b)
     return {a.wall + b.wall, a.cpu + b.cpu};
 }
 
+// Holds when both the wall-clock and the processor-time ratio do.
 void line(const char *what, qint64 goods, const Cost &ours, const Cost &raw, double target)
 {
+    const double wall = ours.wall / raw.wall;
+    const double cpu = ours.cpu / raw.cpu;
     std::printf("%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
-                "ratio %.2f (target %.0f)\n",
-                what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, ours.wall / raw.wall,
-                ours.cpu, raw.cpu, ours.cpu / raw.cpu, target);
+                "ratio %.2f (target %.0f: %s)\n",
+                what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu,
+                cpu, target, wall <= target && cpu <= target ? "holds" : "misses");
 }
 
 // Every top node of the file's tree or list dragged to the end of the shop's.
@@ -96,7 +99,7 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
         (void)kx5::incomingList(file.currencies);
         (void)kx5::incomingList(file.providers);
     });
-    std::printf("  reading the file into the model (parse included): %.2f s\n", read.wall);
+    line("KX5 import: reading the file into the model", file.goods.size(), read, parse, 2);
     line("KX5 import: check and trees", file.goods.size(), check, parse, 2);
     line("KX5 import: reading, check and trees", file.goods.size(), plus(read, check), parse, 2);
 

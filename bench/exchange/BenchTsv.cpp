@@ -36,12 +36,15 @@ namespace tsv = exchange::tsv;
 
 namespace {
 
+// Holds when both the wall-clock and the processor-time ratio do, within the limit.
 void tsvReport(const char *what, qint64 rows, const Cost &ours, const Cost &raw, double limit)
 {
+    const double wall = ours.wall / raw.wall;
+    const double cpu = ours.cpu / raw.cpu;
     std::printf("%-44s %7lld rows %6.2f s %8.0f rows/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
-                "ratio %.2f (target 3, limit %.0f s)\n",
-                what, static_cast<long long>(rows), ours.wall, double(rows) / ours.wall, ours.wall / raw.wall,
-                ours.cpu, raw.cpu, ours.cpu / raw.cpu, limit);
+                "ratio %.2f (target 3, limit %.0f s: %s)\n",
+                what, static_cast<long long>(rows), ours.wall, double(rows) / ours.wall, wall, ours.cpu, raw.cpu,
+                cpu, limit, wall <= 3 && cpu <= 3 && ours.wall <= limit ? "holds" : "misses");
 }
 
 void writeTsvFile(const QString &path, const QString &text)

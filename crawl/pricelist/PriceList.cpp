@@ -1,7 +1,7 @@
 #include "crawl/pricelist/PriceList.h"
 
-#include "crawl/pricelist/SupplierLines.h"
 #include "exchange/common/Numbers.h"
+#include "exchange/common/TabLineReader.h"
 #include "exchange/common/TabText.h"
 #include "platform/Win1251.h"
 
@@ -19,23 +19,6 @@ namespace {
 constexpr qsizetype kProgressLines = 1024;
 constexpr qint64 kProgressBytes = 1024 * 1024;
 
-// The code page as a table: the cells are decoded into one buffer kept from
-// line to line instead of a new string per line or per cell.
-const std::array<char16_t, 256> &codePage()
-{
-    static const std::array<char16_t, 256> table = [] {
-        QByteArray all(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            all[i] = char(i);
-        const QString decoded = platform::Win1251::decode(all);
-        std::array<char16_t, 256> result{};
-        for (int i = 0; i < 256; ++i)
-            result[std::size_t(i)] = decoded.at(i).unicode();
-        return result;
-    }();
-    return table;
-}
-
 // One line decoded and split into its cells, reusing its buffers. Each byte of
 // the code page is one character, so a cell has the same place in the bytes
 // and in the text.
@@ -45,11 +28,9 @@ public:
     void read(QByteArrayView line)
     {
         m_line = line;
-        const std::array<char16_t, 256> &table = codePage();
-        m_text.resize(line.size());
-        char16_t *out = reinterpret_cast<char16_t *>(m_text.data());
-        for (qsizetype i = 0; i < line.size(); ++i)
-            out[i] = table[std::uint8_t(line[i])];
+        // The buffer is kept from line to line.
+        m_text.resize(0);
+        exchange::appendDecoded(m_text, line);
         // The shared reader's rule: at most kTabTextMaxCells cells, the last
         // one ending at the next TAB.
         m_ends.clear();
@@ -264,7 +245,7 @@ std::optional<LineTable> readLines(QIODevice &device, QString &reason, bool &sto
         return std::nullopt;
     const qint64 total = device.size();
     LineTable table(blockBytesFor(total));
-    SupplierLines lines(device);
+    exchange::TabLineReader lines(device, kMaxLineBytes);
     QByteArrayView line;
     qint32 number = 0;
     qint64 reported = 0;

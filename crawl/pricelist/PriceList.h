@@ -35,6 +35,9 @@ class QIODevice;
 namespace crawl {
 
 inline constexpr int kCodeLength = 255;
+// A line longer than this is refused: no price list has one, and a bound on the
+// line keeps every buffer of the reader small.
+inline constexpr qsizetype kMaxLineBytes = 1024 * 1024;
 inline constexpr int kCurrencyTextLength = 20;
 inline constexpr int kCurrencyNameLength = 255;
 

@@ -1,5 +1,6 @@
 #include "exchange/common/TabText.h"
 
+#include "exchange/common/TabLineReader.h"
 #include "platform/Win1251.h"
 
 #include <QFile>
@@ -78,40 +79,6 @@ TabText readTabTextFile(const QString &path)
     return decodeTabText(bytes);
 }
 
-void TabLines::append(QStringView piece)
-{
-    qsizetype i = 0;
-    if (m_pendingCr && !piece.isEmpty() && piece[0] == u'\n')
-        i = 1; // the LF of a CR LF split between two pieces
-    m_pendingCr = false;
-    const qsizetype size = piece.size();
-    while (i < size) {
-        qsizetype stop = i;
-        while (stop < size && piece[stop] != u'\r' && piece[stop] != u'\n')
-            ++stop;
-        m_text.append(piece.mid(i, stop - i));
-        if (stop == size)
-            break;
-        m_text.append(u'\n');
-        ++m_count;
-        if (piece[stop] == u'\r') {
-            if (stop + 1 < size && piece[stop + 1] == u'\n')
-                ++stop;
-            else if (stop + 1 == size)
-                m_pendingCr = true;
-        }
-        i = stop + 1;
-    }
-}
-
-void TabLines::finish()
-{
-    // A line after the last break; a break at the very end adds none.
-    if (!m_text.isEmpty() && !m_text.endsWith(u'\n'))
-        ++m_count;
-    m_pendingCr = false;
-}
-
 QStringList TabLines::firstLines(qsizetype count) const
 {
     QStringList lines;
@@ -125,9 +92,12 @@ QStringList TabLines::firstLines(qsizetype count) const
 TabLines TabLines::fromText(QStringView text)
 {
     TabLines lines;
-    lines.m_text.reserve(text.size());
-    lines.append(text);
-    lines.finish();
+    lines.m_text.reserve(text.size() + 1);
+    for (const QString &line : splitTabLines(text)) {
+        lines.m_text.append(line);
+        lines.m_text.append(u'\n');
+        ++lines.m_count;
+    }
     return lines;
 }
 
@@ -139,22 +109,19 @@ TabLinesReading readTabLinesFile(const QString &path)
         return {.error = file.errorString()};
     if (file.size() > kTabTextMaxBytes)
         return {.error = QStringLiteral("Файл больше %1 МБ.").arg(kTabTextMaxBytes / (1024 * 1024))};
-    // One byte is one character: the text never needs more than this.
-    result.lines.m_text.reserve(file.size());
-    constexpr qint64 kPiece = 1 << 16;
-    bool first = true;
-    while (!file.atEnd()) {
-        const QByteArray piece = file.read(kPiece);
-        if (file.error() != QFileDevice::NoError)
-            return {.error = file.errorString()};
-        // A byte-order mark can only start the file; NUL bytes are refused anywhere.
-        const QString refused = first ? refusedText(piece) : (piece.contains('\0') ? refusedText(QByteArray(1, '\0')) : QString());
-        if (!refused.isEmpty())
-            return {.error = refused};
-        first = false;
-        result.lines.append(platform::Win1251::decode(piece));
+    // One byte is one character, and a break at least one byte: the text
+    // never needs more than this.
+    QString &text = result.lines.m_text;
+    text.reserve(file.size());
+    TabLineReader reader(file);
+    QByteArrayView line;
+    while (reader.next(line)) {
+        appendDecoded(text, line);
+        text.append(u'\n');
+        ++result.lines.m_count;
     }
-    result.lines.finish();
+    if (!reader.error().isEmpty())
+        return {.error = reader.error()};
     return result;
 }
 

@@ -43,11 +43,11 @@ TabText readTabTextFile(const QString &path);
 struct TabLinesReading;
 
 // A file's lines held compactly, for files that may be large: the decoded text
-// once, each line break made one LF, and no string per line; a line is a view
+// once, each line ended by one LF, and no string per line; a line is a view
 // into the text while the value lives. The text takes two bytes a character
 // (reserved once from the file's size, so it never grows by copying), which
-// with the reading buffer keeps the memory of a file of any shape (blank lines,
-// short lines) within about twice its size.
+// with the reading buffer (TabLineReader.h) keeps the memory of a file of any
+// shape (blank lines, short lines) within about twice its size.
 class TabLines
 {
 public:
@@ -81,9 +81,6 @@ private:
     friend TabLinesReading readTabLinesFile(const QString &path);
     QString m_text;
     qsizetype m_count = 0;
-    bool m_pendingCr = false; // while reading: a CR ended the last piece
-    void append(QStringView piece);
-    void finish();
 };
 
 struct TabLinesReading
@@ -93,7 +90,7 @@ struct TabLinesReading
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads the file piece by piece into TabLines, refusing what decodeTabText
+// Reads the file line by line into TabLines, refusing what decodeTabText
 // refuses and files above kTabTextMaxBytes.
 TabLinesReading readTabLinesFile(const QString &path);
 

@@ -49,7 +49,6 @@ QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
         Info info;
-        info.attributes.reserve(9);
         info.attributes.append("id", integerColumn(row, 0));
         info.attributes.append("parent_id", integerColumn(row, 1));
         info.attributes.append("name", textColumn(row, 2));
@@ -149,7 +148,7 @@ std::optional<Appendix> readAppendix(const QByteArray &xmlData, sqlite3_stmt *go
         return std::nullopt;
     Appendix appendix;
     for (const pugi::xml_attribute &attribute : root.attributes())
-        appendix.attributes.append(attribute.name(), QString::fromUtf8(attribute.value()));
+        appendix.attributes.append(QByteArrayView(attribute.name()), QByteArrayView(attribute.value()));
     appendix.attributes.set("open_type", integerColumn(goods, 27));
     appendix.attributes.set("x", integerColumn(goods, 28));
     appendix.attributes.set("y", integerColumn(goods, 29));

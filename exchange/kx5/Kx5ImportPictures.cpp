@@ -101,12 +101,12 @@ void IconImporter::ImportIconRecord(const Icon &icon, const QString &code, const
     if (!iconFile.isEmpty() && QFileInfo(iconFile).isFile())
         m_pending.copy(iconFile, m_files + u'/' + code + u".jpg"_s, core::maintenance::Replacing::Allowed);
 
-    const QString *baseName = icon.attributes.find("base_file");
+    const std::optional<QString> baseName = icon.attributes.find("base_file");
     const QString baseFile =
         baseName && m_takeSources ? m_baseFolder.fileFor(*baseName) : QString();
     if (!baseFile.isEmpty() && QFileInfo(baseFile).isFile()) {
         row.baseUrl = sourceTarget(baseFile, *baseName);
-        const QString *borderName = icon.attributes.find("border_file");
+        const std::optional<QString> borderName = icon.attributes.find("border_file");
         const QString borderFile = borderName ? m_baseFolder.fileFor(*borderName) : QString();
         if (!borderFile.isEmpty() && QFileInfo(borderFile).isFile())
             row.borderUrl = sourceTarget(borderFile, *borderName);

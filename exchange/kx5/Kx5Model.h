@@ -8,6 +8,7 @@
 // format's defaults.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,36 +24,67 @@ struct Attribute
     friend bool operator==(const Attribute &, const Attribute &) = default;
 };
 
-// An element's attributes in document order. Lookups walk the list: no
-// element of the format has more than thirty attributes.
+// An element's attributes in document order, packed into one byte array: each
+// attribute's name and its value in UTF-8 one after another, so that an
+// element costs about what its attributes take in the file, not a string per
+// value (a file of a million characteristic values is read whole). Lookups
+// walk the attributes: no element of the format has more than thirty.
 class Attributes
 {
 public:
     Attributes() = default;
-    Attributes(std::initializer_list<Attribute> list) : m_list(list) {}
+    Attributes(std::initializer_list<Attribute> list);
 
-    bool has(const char *name) const { return find(name) != nullptr; }
-    // The attribute's text, nullptr when the element has no such attribute.
-    const QString *find(const char *name) const;
+    bool has(const char *name) const { return raw(name).has_value(); }
+    // The attribute's text, nothing when the element has no such attribute.
+    std::optional<QString> find(const char *name) const;
+    // The same as the UTF-8 bytes held, valid while the attributes stay as
+    // they are (for reading numbers without making a string).
+    std::optional<QByteArrayView> raw(const char *name) const;
     // The attribute's text; the empty text when it is missing.
     QString text(const char *name) const;
     // Replaces the value in place, or appends the attribute after the others.
     void set(const char *name, const QString &value);
-    // Appends without looking for an attribute of the same name (the writer's
-    // fast path: it adds each name once).
-    void append(const char *name, const QString &value) { m_list.append({QByteArray(name), value}); }
-    // The same with a name made once and shared (the reader's path).
-    void appendNamed(const QByteArray &name, const QString &value) { m_list.append({name, value}); }
+    // Appends without looking for an attribute of the same name (the writer
+    // adds each name once).
+    void append(const char *name, const QString &value);
+    void append(QByteArrayView name, QByteArrayView utf8Value);
     void remove(const char *name);
 
-    const QList<Attribute> &list() const { return m_list; }
-    bool isEmpty() const { return m_list.isEmpty(); }
-    void reserve(qsizetype size) { m_list.reserve(size); }
+    // Calls `visit(name, utf8Value)` for each attribute in order; the name is
+    // NUL-terminated.
+    template <typename Visit>
+    void forEach(Visit &&visit) const
+    {
+        for (qsizetype at = 0; at < m_packed.size();) {
+            const Entry entry = entryAt(at);
+            visit(entry.name, entry.value);
+            at = entry.next;
+        }
+    }
+
+    bool isEmpty() const { return m_packed.isEmpty(); }
+    // Room for records of `recordBytes` each, so that a model read whole
+    // keeps no spare room.
+    void reserve(qsizetype bytes) { m_packed.reserve(bytes); }
+    static qsizetype recordBytes(qsizetype nameBytes, qsizetype valueBytes);
 
     friend bool operator==(const Attributes &, const Attributes &) = default;
 
 private:
-    QList<Attribute> m_list;
+    struct Entry
+    {
+        const char *name;
+        QByteArrayView value;
+        qsizetype next;
+    };
+    Entry entryAt(qsizetype at) const;
+    // Where the attribute's record starts, -1 when there is none.
+    qsizetype recordOf(const char *name) const;
+
+    // Per attribute: the name, a NUL, the value's length as a variable-length
+    // number, the value.
+    QByteArray m_packed;
 };
 
 // The picture of a characteristic value, a section, a goods or a description

@@ -1,13 +1,13 @@
 #include "exchange/kx5/Kx5Reader.h"
 
+#include "exchange/kx5/Kx5Markup.h"
 #include "exchange/kx5/PictureNames.h"
-#include "platform/Win1251.h"
 #include "platform/Xml.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <cstring>
 
@@ -16,33 +16,20 @@ using namespace Qt::StringLiterals;
 namespace exchange::kx5 {
 namespace {
 
-// The format has a few dozen attribute names: each is made once and shared by
-// every element that carries it, instead of a copy per attribute.
-QByteArray sharedName(const char *name)
-{
-    thread_local QHash<QByteArray, QByteArray> names;
-    const QByteArray key = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
-    const auto found = names.constFind(key);
-    if (found != names.cend())
-        return *found;
-    const QByteArray made(name);
-    // A file of made-up names gets no lasting table of them.
-    if (names.size() < 256)
-        names.insert(made, made);
-    return made;
-}
+// The text handed to the parser at once: the elements of a list are parsed a
+// run of them at a time, so no tree of the whole file is ever made.
+constexpr qsizetype kPieceBytes = qsizetype(1) << 20;
 
 Attributes attributesOf(const pugi::xml_node &element)
 {
     Attributes attributes;
-    // Counted first: a goods carries some thirty attributes, which would
-    // otherwise grow the list five times over.
-    qsizetype count = 0;
+    // Sized first, so the element keeps no spare room.
+    qsizetype size = 0;
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-        ++count;
-    attributes.reserve(count);
-    for (const pugi::xml_attribute &attribute : element.attributes())
-        attributes.appendNamed(sharedName(attribute.name()), QString::fromUtf8(attribute.value()));
+        size += Attributes::recordBytes(qsizetype(std::strlen(a.name())), qsizetype(std::strlen(a.value())));
+    attributes.reserve(size);
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        attributes.append(QByteArrayView(a.name()), QByteArrayView(a.value()));
     return attributes;
 }
 
@@ -56,19 +43,11 @@ template <typename Visit> void forEachElement(const pugi::xml_node &parent, Visi
     }
 }
 
-qsizetype elementCount(const pugi::xml_node &parent)
-{
-    qsizetype count = 0;
-    for (const pugi::xml_node &child : parent.children())
-        count += child.type() == pugi::node_element ? 1 : 0;
-    return count;
-}
-
 QList<Attributes> rowsOf(const pugi::xml_node &parent)
 {
     QList<Attributes> rows;
-    rows.reserve(elementCount(parent));
     forEachElement(parent, [&](const pugi::xml_node &child) { rows.append(attributesOf(child)); });
+    rows.squeeze();
     return rows;
 }
 
@@ -103,7 +82,7 @@ private:
     void checkName(Attributes &attributes, const char *name, const PictureFolder &subFolder, bool codeName,
                    const Where &where)
     {
-        const QString *value = attributes.find(name);
+        const std::optional<QString> value = attributes.find(name);
         if (!value || (value->isEmpty() && std::strcmp(name, "icon_file") != 0))
             return;
         bool fine = codeName ? isCodeFileName(*value) : isPlainFileName(*value);
@@ -145,81 +124,253 @@ Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumb
     return appendix;
 }
 
-void checkTextOfFile(const QByteArray &bytes)
+[[noreturn]] void refuseMalformed(const QString &why)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        throw Kx5Refused(
-            Refusal::UnicodeText,
-            u"Файл записан в Юникоде, а файл обмена KX5 должен быть в кодировке Windows-1251."_s);
-    }
-    if (bytes.contains('\0'))
-        throw Kx5Refused(Refusal::NulBytes, u"Файл содержит нулевые байты: это не файл обмена KX5."_s);
+    throw Kx5Refused(Refusal::MalformedXml, u"Общая ошибка оформления XML-документа!\r"_s + why);
 }
 
-} // namespace
+// The lists of `GoodsList` the import reads; the first of each name counts.
+enum class List { None, Feature, Catalogue, Store, Currencies, Providers };
 
-namespace {
-
-// Reads the file's text, decoded to UTF-8, parsed where it lies: the tree
-// points into `utf8`, so no third copy of the file is made.
-Kx5File readDecoded(QByteArray &utf8, const QString &pictureFolder)
+List listNamed(QByteArrayView name)
 {
-    pugi::xml_document document;
-    try {
-        document = platform::Xml::parseInPlace(utf8);
-    } catch (const platform::Failure &failure) {
-        throw Kx5Refused(Refusal::MalformedXml,
-                         u"Общая ошибка оформления XML-документа!\r"_s + failure.message());
+    static const std::pair<const char *, List> lists[] = {{"Feature", List::Feature},
+                                                          {"Catalogue", List::Catalogue},
+                                                          {"Store", List::Store},
+                                                          {"Currencies", List::Currencies},
+                                                          {"Providers", List::Providers}};
+    for (const auto &[listName, list] : lists) {
+        if (name == QByteArrayView(listName))
+            return list;
     }
-    const pugi::xml_node root = document.document_element();
-    const pugi::xml_attribute version = root.attribute("version");
-    if (!version || std::strcmp(version.value(), "2.1") != 0) {
-        throw Kx5Refused(Refusal::WrongVersion,
-                         u"Используется ранняя версия формата KX5, данные не могут быть загружены."_s);
+    return List::None;
+}
+
+// Builds the model while the markup walks the file: the root and `GoodsList`
+// from their start tags, every list's elements from the pieces they come in.
+class ModelBuilder
+{
+public:
+    ModelBuilder(Kx5File &file, const QString &pictureFolder) : m_file(file), m_reader(file, pictureFolder) {}
+
+    // The root's start tag; a wrong version refuses the file once the markup
+    // is known good, as a malformed file is refused first.
+    void root(const pugi::xml_node &element)
+    {
+        const pugi::xml_attribute version = element.attribute("version");
+        m_wrongVersion = !version || std::strcmp(version.value(), "2.1") != 0;
+        if (!m_wrongVersion)
+            m_file.root = attributesOf(element);
+    }
+    bool wrongVersion() const { return m_wrongVersion; }
+
+    // A child of the root: only the first `GoodsList` is read.
+    bool opensGoodsList(QByteArrayView name, const pugi::xml_node &element)
+    {
+        if (m_seenGoodsList || name != QByteArrayView("GoodsList"))
+            return false;
+        m_seenGoodsList = true;
+        if (!m_wrongVersion)
+            m_file.goodsList = attributesOf(element);
+        return true;
     }
 
-    Kx5File file;
-    Reader reader(file, pictureFolder);
-    file.root = attributesOf(root);
-    const pugi::xml_node list = root.child("GoodsList");
-    file.goodsList = attributesOf(list);
+    // A child of `GoodsList`: the list its elements go to, None for one that
+    // is not read.
+    List list(QByteArrayView name)
+    {
+        const List list = listNamed(name);
+        if (list == List::None || m_wrongVersion || (m_seen & (1u << int(list))))
+            return List::None;
+        m_seen |= 1u << int(list);
+        return list;
+    }
 
-    int n = 0;
-    forEachElement(list.child("Feature"), [&](const pugi::xml_node &element) {
-        ++n;
+    // The elements of one piece of a list.
+    void elements(List list, const pugi::xml_node &piece)
+    {
+        forEachElement(piece, [&](const pugi::xml_node &element) {
+            switch (list) {
+            case List::Feature: info(element); break;
+            case List::Catalogue: topic(element); break;
+            case List::Store: goods(element); break;
+            case List::Currencies: m_file.currencies.append(attributesOf(element)); break;
+            case List::Providers: m_file.providers.append(attributesOf(element)); break;
+            case List::None: break;
+            }
+        });
+    }
+
+private:
+    void info(const pugi::xml_node &element)
+    {
+        const int n = ++m_infos;
         Info info{attributesOf(element), {}};
         int k = 0;
         forEachElement(element, [&](const pugi::xml_node &child) {
             ++k;
-            info.values.append({attributesOf(child),
-                                reader.icon(child, [&] { return u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n); })});
+            info.values.append({attributesOf(child), m_reader.icon(child, [&] {
+                                    return u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n);
+                                })});
         });
-        file.infos.append(std::move(info));
-    });
+        info.values.squeeze();
+        m_file.infos.append(std::move(info));
+    }
 
-    n = 0;
-    forEachElement(list.child("Catalogue"), [&](const pugi::xml_node &element) {
-        ++n;
-        file.topics.append({attributesOf(element), reader.icon(element, [&] { return u"<Icon>, <Topic> #%1"_s.arg(n); })});
-    });
+    void topic(const pugi::xml_node &element)
+    {
+        const int n = ++m_topics;
+        m_file.topics.append(
+            {attributesOf(element), m_reader.icon(element, [&] { return u"<Icon>, <Topic> #%1"_s.arg(n); })});
+    }
 
-    n = 0;
-    file.goods.reserve(elementCount(list.child("Store")));
-    forEachElement(list.child("Store"), [&](const pugi::xml_node &element) {
-        ++n;
+    void goods(const pugi::xml_node &element)
+    {
+        const int n = ++m_goods;
         Goods goods;
         goods.attributes = attributesOf(element);
-        goods.icon = reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
+        goods.icon = m_reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
         if (const pugi::xml_node appendix = element.child("Appendix"))
-            goods.appendix = appendixOf(appendix, reader, n);
+            goods.appendix = appendixOf(appendix, m_reader, n);
         goods.traits = rowsOf(element.child("GoodsFeature"));
         goods.places = rowsOf(element.child("GoodsCatalogue"));
         goods.sets = rowsOf(element.child("GoodsSet"));
-        file.goods.append(std::move(goods));
-    });
+        m_file.goods.append(std::move(goods));
+    }
 
-    file.currencies = rowsOf(list.child("Currencies"));
-    file.providers = rowsOf(list.child("Providers"));
+    Kx5File &m_file;
+    Reader m_reader;
+    bool m_wrongVersion = false;
+    bool m_seenGoodsList = false;
+    unsigned m_seen = 0;
+    int m_infos = 0, m_topics = 0, m_goods = 0;
+};
+
+// A start tag alone, parsed as an empty element: its attributes as the
+// parser reads them (references expanded, blanks normalised).
+pugi::xml_document parsedTag(QByteArrayView tag)
+{
+    QByteArray element = tag.toByteArray();
+    // "<Name a='1'>" becomes "<Name a='1'/>".
+    if (!element.endsWith("/>"))
+        element.insert(element.size() - 1, '/');
+    try {
+        return platform::Xml::parseInPlace(element);
+    } catch (const platform::Failure &failure) {
+        refuseMalformed(failure.message());
+    }
+}
+
+// The walk over the file's markup: the root, `GoodsList` and its lists by the
+// markup reader; the elements inside each list by pugixml, a piece at a time.
+class Walk
+{
+public:
+    Walk(MarkupText &text, ModelBuilder &builder) : m_text(text), m_builder(builder) {}
+
+    void document()
+    {
+        bool root = false;
+        for (;;) {
+            const Token token = m_text.next(Level::Outside);
+            switch (token.kind) {
+            case Token::End:
+                if (!root)
+                    refuseMalformed(u"No document element found"_s);
+                return;
+            case Token::StartTag: {
+                if (root)
+                    refuseMalformed(m_text.where(u"More than one document element"_s));
+                root = true;
+                const pugi::xml_document tag = parsedTag(token.text);
+                m_builder.root(tag.document_element());
+                if (!token.selfClosing)
+                    content(token.name, [&](const Token &child) { rootChild(child); });
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
+private:
+    // The content of an element read here, up to its end tag; `child` is
+    // called for each child element's start tag and reads the whole child.
+    template <typename Child> void content(const QByteArray &name, Child &&child)
+    {
+        for (;;) {
+            const Token token = m_text.next(Level::Inside);
+            if (token.kind == Token::EndTag) {
+                if (token.name != name)
+                    refuseMalformed(m_text.where(u"Start-end tags mismatch"_s));
+                return;
+            }
+            if (token.kind == Token::StartTag)
+                child(token);
+        }
+    }
+
+    void rootChild(const Token &token)
+    {
+        const pugi::xml_document tag = parsedTag(token.text);
+        if (m_builder.opensGoodsList(token.name, tag.document_element())) {
+            if (!token.selfClosing)
+                content(token.name, [&](const Token &child) { list(child); });
+            return;
+        }
+        pieces(token, List::None);
+    }
+
+    void list(const Token &token)
+    {
+        (void)parsedTag(token.text);
+        pieces(token, m_builder.list(token.name));
+    }
+
+    // The content of a list element, parsed a piece at a time: each piece a
+    // run of whole nodes (elements, text, comments) of about kPieceBytes.
+    void pieces(const Token &token, List list)
+    {
+        if (token.selfClosing)
+            return;
+        const QByteArray name = token.name;
+        for (;;) {
+            const Piece piece = m_text.nodes(name, kPieceBytes);
+            // A list that is not read is still parsed: its markup must be sound too.
+            if (!piece.text.isEmpty()) {
+                QByteArray text = piece.text.toByteArray();
+                pugi::xml_document document;
+                try {
+                    document = platform::Xml::parseInPlace(text, pugi::parse_default | pugi::parse_fragment);
+                } catch (const platform::Failure &failure) {
+                    refuseMalformed(failure.message());
+                }
+                m_builder.elements(list, document);
+            }
+            m_text.forget();
+            if (piece.last)
+                return;
+        }
+    }
+
+    MarkupText &m_text;
+    ModelBuilder &m_builder;
+};
+
+Kx5File readDevice(QIODevice &device, qint64 maxBytes, const QString &pictureFolder)
+{
+    Kx5File file;
+    ModelBuilder builder(file, pictureFolder);
+    {
+        MarkupText text(device, maxBytes);
+        Walk(text, builder).document();
+    }
+    if (builder.wrongVersion()) {
+        throw Kx5Refused(Refusal::WrongVersion,
+                         u"Используется ранняя версия формата KX5, данные не могут быть загружены."_s);
+    }
+    file.goods.squeeze();
     return file;
 }
 
@@ -227,9 +378,10 @@ Kx5File readDecoded(QByteArray &utf8, const QString &pictureFolder)
 
 Kx5File readKx5(const QByteArray &bytes, const QString &pictureFolder)
 {
-    checkTextOfFile(bytes);
-    QByteArray utf8 = platform::Win1251::decodeToUtf8(bytes);
-    return readDecoded(utf8, pictureFolder);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDevice(buffer, kMaxFileBytes, pictureFolder);
 }
 
 Kx5File readKx5File(const QString &path, qint64 maxBytes)
@@ -245,14 +397,7 @@ Kx5File readKx5File(const QString &path, qint64 maxBytes)
         throw Kx5Refused(Refusal::Unreadable, u"Не удалось открыть файл %1: %2"_s.arg(
                                                   QDir::toNativeSeparators(path), file.errorString()));
     }
-    QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        throw Kx5Refused(Refusal::TooLarge, u"Файл %1 слишком велик для файла обмена KX5."_s.arg(path));
-    checkTextOfFile(bytes);
-    // The raw bytes go as soon as they are decoded.
-    QByteArray utf8 = platform::Win1251::decodeToUtf8(bytes);
-    bytes = QByteArray();
-    return readDecoded(utf8, pictureFolderOf(path));
+    return readDevice(file, maxBytes, pictureFolderOf(path));
 }
 
 } // namespace exchange::kx5

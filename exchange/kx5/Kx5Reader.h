@@ -5,6 +5,10 @@
 // (so a file indented by another tool reads the same), expands no entity but
 // XML's own and numeric references, fetches nothing, and keeps every attribute
 // as it stands: the import checks and converts them (Kx5Values.h).
+//
+// The file is read as a stream (Kx5Markup.h): a block of its text and a piece
+// of a list are held at a time, never a tree of the whole file, so reading
+// takes about the model's memory, which packs each element's attributes.
 
 #include "exchange/kx5/Kx5Model.h"
 #include "platform/Failure.h"

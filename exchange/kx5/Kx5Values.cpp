@@ -199,11 +199,17 @@ const AttributeRule *rule(Element element, const char *name)
 
 std::optional<qint64> wholeNumber(const QString &text)
 {
-    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
+    // Anything but ASCII is no digit, and Latin-1 keeps it from being one.
+    return wholeNumber(QByteArrayView(text.toLatin1()));
+}
+
+std::optional<qint64> wholeNumber(QByteArrayView text)
+{
+    const qsizetype start = text.startsWith('-') ? 1 : 0;
     if (text.size() == start)
         return std::nullopt;
     for (qsizetype i = start; i < text.size(); ++i) {
-        if (text.at(i) < u'0' || text.at(i) > u'9')
+        if (text.at(i) < '0' || text.at(i) > '9')
             return std::nullopt;
     }
     bool ok = false;
@@ -223,8 +229,7 @@ qint64 integerOf(const Attributes &attributes, Element element, const char *name
 {
     const AttributeRule &r = ruleOrFallback(element, name);
     const std::optional<qint64> fallback = wholeNumber(defaultText(r));
-    const QString *text = attributes.find(name);
-    if (text) {
+    if (const std::optional<QByteArrayView> text = attributes.raw(name)) {
         if (const std::optional<qint64> value = wholeNumber(*text))
             return *value;
     }
@@ -233,15 +238,14 @@ qint64 integerOf(const Attributes &attributes, Element element, const char *name
 
 bool booleanOf(const Attributes &attributes, Element element, const char *name)
 {
-    const QString *text = attributes.find(name);
-    if (text)
-        return booleanValue(*text);
+    if (const std::optional<QByteArrayView> text = attributes.raw(name))
+        return *text == QByteArrayView("True");
     return booleanValue(defaultText(ruleOrFallback(element, name)));
 }
 
 core::Money moneyOf(const Attributes &attributes, Element element, const char *name)
 {
-    const QString *text = attributes.find(name);
+    const std::optional<QString> text = attributes.find(name);
     if (text) {
         if (const std::optional<core::Money> value = moneyValue(*text))
             return *value;
@@ -251,13 +255,13 @@ core::Money moneyOf(const Attributes &attributes, Element element, const char *n
 
 QString textOf(const Attributes &attributes, Element element, const char *name)
 {
-    const QString *text = attributes.find(name);
+    const std::optional<QString> text = attributes.find(name);
     return text ? *text : defaultText(ruleOrFallback(element, name));
 }
 
 std::optional<qint64> optionalIntegerOf(const Attributes &attributes, Element element, const char *name)
 {
-    const QString *text = attributes.find(name);
+    const std::optional<QByteArrayView> text = attributes.raw(name);
     if (!text)
         return std::nullopt;
     if (const std::optional<qint64> value = wholeNumber(*text))
@@ -267,7 +271,7 @@ std::optional<qint64> optionalIntegerOf(const Attributes &attributes, Element el
 
 Check check(const Attributes &attributes, const AttributeRule &rule)
 {
-    const QString *text = attributes.find(rule.name);
+    const std::optional<QByteArrayView> text = attributes.raw(rule.name);
     if (rule.requirement == Requirement::None)
         return Check::Ok;
     if (!text)

@@ -74,6 +74,7 @@ const AttributeRule *rule(Element element, const char *name);
 // Decimal digits with an optional leading minus, nothing else; nothing when
 // the text is no whole number (or out of range).
 std::optional<qint64> wholeNumber(const QString &text);
+std::optional<qint64> wholeNumber(QByteArrayView text);
 // Exactly "True" is true.
 inline bool booleanValue(const QString &text)
 {

@@ -6,8 +6,9 @@ namespace exchange {
 
 void appendAttributes(pugi::xml_node element, const kx5::Attributes &attributes)
 {
-    for (const kx5::Attribute &attribute : attributes.list())
-        element.append_attribute(attribute.name.constData()).set_value(attribute.value.toUtf8().constData());
+    attributes.forEach([&](const char *name, QByteArrayView value) {
+        element.append_attribute(name).set_value(value.data(), size_t(value.size()));
+    });
 }
 
 QByteArray windows1251Document(const pugi::xml_document &document)

@@ -114,13 +114,6 @@ public:
         });
         if (!m_plan.sections.isEmpty())
             saveSectionPositions();
-        // A new goods is its own family; one statement for all of them, as
-        // every id from the first new one on was made by this run.
-        if (m_firstNewGoods > 0) {
-            RawStatement family(m_handle, u"UPDATE store SET family = id WHERE id >= ?"_s);
-            family.bindInteger(1, m_firstNewGoods);
-            family.next();
-        }
         m_counters.store();
         transaction.commit();
         return m_result;
@@ -457,9 +450,9 @@ private:
                 m_handle,
                 u"INSERT INTO store (code, name, descr, meas, price, price_curr_id, status, how, step_order, "
                 u"min_order, tax, part_proc, disc_price, dprice_curr_id, seo_psu, prov_price, pprice_curr_id, "
-                u"provider_id, active, apendix_type, xpos, ypos, w, h, kind, in_xml, seo_title, seo_descr, "
-                u"seo_link, seo_alt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, "
-                u"640, 480, 0, 1, '{NAME}', '{DESCR}', '{NAME}', '{NAME}')"_s);
+                u"provider_id, family, active, apendix_type, xpos, ypos, w, h, kind, in_xml, seo_title, "
+                u"seo_descr, seo_link, seo_alt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, "
+                u"0, 0, 0, 640, 480, 0, 1, '{NAME}', '{DESCR}', '{NAME}', '{NAME}')"_s);
         }
         RawStatement &q = m_insertGoods;
         q.reset();
@@ -481,10 +474,18 @@ private:
         bindTsvMoney(q, 16, v.provPrice.value);
         q.bindInteger(17, v.provPrice.currencyId);
         q.bindInteger(18, v.providerId);
+        // A new goods is its own family. Its id is the one after the last
+        // new goods', which is known once one was made; the first (or one
+        // whose id was not the expected) is set after its insert.
+        q.bindInteger(19, m_expectedGoodsId);
         q.next();
         const qint64 goods = sqlite3_last_insert_rowid(m_handle);
-        if (m_firstNewGoods == 0)
-            m_firstNewGoods = goods;
+        if (goods != m_expectedGoodsId) {
+            RawStatement &family = statement(m_setFamily, u"UPDATE store SET family = id WHERE id = ?"_s);
+            family.bindInteger(1, goods);
+            family.next();
+        }
+        m_expectedGoodsId = goods + 1;
         ++m_result.addedGoods;
         // A later line with the same code updates this goods.
         if (!v.code.isEmpty()) {
@@ -761,7 +762,7 @@ private:
     } m_sizes;
     TsvImportResult m_result;
     qsizetype m_lineNumber = 0; // the file's line being read, from 1
-    qint64 m_firstNewGoods = 0;
+    qint64 m_expectedGoodsId = 0; // of the next new goods, 0 before the first
 
     CurrencyNames m_currencies;
     QHash<QString, qint64> m_providers;
@@ -778,7 +779,7 @@ private:
     QList<int> m_updatedTypes;
     QList<int> m_personalTypes;
     RawStatement m_updateGoods, m_updatePersonal, m_insertGoods, m_insertNew, m_insertPlacement,
-        m_insertSection, m_insertTopicCode, m_insertValue, m_insertGoodsValue, m_deleteGoodsValue,
+        m_setFamily, m_insertSection, m_insertTopicCode, m_insertValue, m_insertGoodsValue, m_deleteGoodsValue,
         m_repointGoodsValue, m_updateIcon, m_insertIcon;
 };
 

@@ -147,4 +147,87 @@ TEST(Kx5Reader, AnIndentedFileReadsTheSame)
     EXPECT_EQ(a.infos.at(0).values.at(0).icon->attributes.text("icon_file"), u"info_value2.jpg"_s);
 }
 
+TEST(Kx5Reader, MarkupAroundAndBetweenTheListsIsChecked)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"an element left open in a goods", "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1\"></Store>"
+                                             "</GoodsList></KX5>"},
+        {"a list closed by another name", "<KX5 version=\"2.1\"><GoodsList><Store></Goods></GoodsList></KX5>"},
+        {"the root closed by another name", "<KX5 version=\"2.1\"><GoodsList/></GoodsList>"},
+        {"text after the root", "<KX5 version=\"2.1\"/>text"},
+        {"two roots", "<KX5 version=\"2.1\"/><KX5 version=\"2.1\"/>"},
+        {"the file ends in a list", "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1\"/>"},
+        {"the file ends in a tag", "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1"},
+        {"a broken start tag of a list", "<KX5 version=\"2.1\"><GoodsList><Store a=1></Store></GoodsList></KX5>"},
+        {"malformed with a wrong version", "<KX5 version=\"2.2\"><GoodsList>"},
+        {"a list not read is still checked", "<KX5 version=\"2.1\"><GoodsList><Other><a></b></Other></GoodsList></KX5>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(refusalOf([&] { readKx5(c.bytes); }), Refusal::MalformedXml) << c.what;
+}
+
+TEST(Kx5Reader, OnlyTheFirstListOfEachNameIsReadAndMarkupInsideValuesIsText)
+{
+    const Kx5File file = readKx5(platform::Win1251::encode(
+        u"<KX5 version=\"2.1\"><Other><Store><Goods id=\"9\" name=\"x\"/></Store></Other>"
+        u"<GoodsList date_time=\"1\"><Store><!-- <Goods id=\"8\"> --><Goods id=\"1\" name=\"a > b\"/>"
+        u"<![CDATA[<Goods id=\"7\"/>]]><?pi <Goods?><Goods id=\"2\" name='\"<'/></Store>"
+        u"<Store><Goods id=\"3\" name=\"c\"/></Store></GoodsList>"
+        u"<GoodsList date_time=\"2\"><Store><Goods id=\"4\" name=\"d\"/></Store></GoodsList></KX5>"_s));
+    EXPECT_EQ(file.goodsList.text("date_time"), u"1"_s);
+    ASSERT_EQ(file.goods.size(), 2);
+    EXPECT_EQ(file.goods.at(0).attributes.text("name"), u"a > b"_s);
+    EXPECT_EQ(file.goods.at(1).attributes.text("id"), u"2"_s);
+}
+
+TEST(Kx5Reader, AListLargerThanOnePieceReadsWhole)
+{
+    // Some megabytes of goods, each with a picture name refused: the elements
+    // go to the parser a piece at a time, and the goods keep their numbers.
+    constexpr int kGoods = 20000;
+    QByteArray bytes = "<?xml version=\"1.0\"?>\r\n<KX5 version=\"2.1\">\r\n  <GoodsList>\r\n    <Store>";
+    for (int n = 1; n <= kGoods; ++n) {
+        bytes += "\r\n      <Goods id=\"" + QByteArray::number(n) + "\" name=\"\xD2\xEE\xE2\xE0\xF0 " +
+                 QByteArray::number(n) + "\"><Icon icon_file=\"../" + QByteArray::number(n) +
+                 ".jpg\"/><GoodsFeature><Trait info_id=\"1\" value_id=\"" + QByteArray::number(n) +
+                 "\"/></GoodsFeature>" + QByteArray(60, ' ') + "</Goods>";
+    }
+    bytes += "\r\n    </Store>\r\n  </GoodsList>\r\n</KX5>\r\n";
+    ASSERT_GT(bytes.size(), 3 << 20);
+    const Kx5File file = readKx5(bytes);
+    ASSERT_EQ(file.goods.size(), kGoods);
+    ASSERT_EQ(file.refusedNames.size(), kGoods);
+    for (const int n : {1, kGoods / 2, kGoods}) {
+        const Goods &goods = file.goods.at(n - 1);
+        EXPECT_EQ(goods.attributes.text("name"), u"Товар "_s + QString::number(n));
+        EXPECT_FALSE(goods.icon->attributes.has("icon_file"));
+        EXPECT_EQ(goods.traits.at(0).text("value_id"), QString::number(n));
+        EXPECT_EQ(file.refusedNames.at(n - 1).where, u"<Icon>, <Goods> #%1"_s.arg(n));
+    }
+}
+
+TEST(Kx5Reader, AttributesKeepTheirOrderThroughChanges)
+{
+    Attributes a{{"id", u"1"_s}, {"name", u"Стол"_s}, {"code", u""_s}, {"name", u"второе"_s}};
+    EXPECT_EQ(a.find("code"), std::optional<QString>(QString()));
+    EXPECT_EQ(a.find("price"), std::nullopt);
+    a.set("id", u"12345"_s);
+    a.set("price", u"1.5"_s);
+    a.remove("name");
+    EXPECT_EQ(a, (Attributes{{"id", u"12345"_s}, {"code", u""_s}, {"price", u"1.5"_s}}));
+    QStringList seen;
+    a.forEach([&](const char *name, QByteArrayView value) {
+        seen.append(QString::fromLatin1(name) + u'=' + QString::fromUtf8(value));
+    });
+    EXPECT_EQ(seen, (QStringList{u"id=12345"_s, u"code="_s, u"price=1.5"_s}));
+    // A long value takes more than one byte of length.
+    a.set("code", QString(300, u'ж'));
+    EXPECT_EQ(a.text("code"), QString(300, u'ж'));
+    EXPECT_EQ(a.text("price"), u"1.5"_s);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
-#include "crawl/pricelist/SupplierLines.h"
+#include "exchange/common/TabLineReader.h"
 
 #include "exchange/common/TabText.h"
+#include "platform/Win1251.h"
 
 #include <QIODevice>
 
@@ -8,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace crawl {
+namespace exchange {
 
 namespace {
 
@@ -21,9 +22,12 @@ bool hasUnicodeMark(const QByteArray &bytes)
 
 } // namespace
 
-SupplierLines::SupplierLines(QIODevice &device) : m_device(device) {}
+TabLineReader::TabLineReader(QIODevice &device, qsizetype maxLineBytes)
+    : m_device(device), m_maxLineBytes(maxLineBytes)
+{
+}
 
-bool SupplierLines::refuse(const QString &why)
+bool TabLineReader::refuse(const QString &why)
 {
     m_error = why;
     m_atEnd = true;
@@ -33,7 +37,7 @@ bool SupplierLines::refuse(const QString &why)
 }
 
 // Appends the next block; false at the end of the file or on a failure.
-bool SupplierLines::fill()
+bool TabLineReader::fill()
 {
     if (m_atEnd)
         return false;
@@ -58,14 +62,24 @@ bool SupplierLines::fill()
     if (m_first) {
         m_first = false;
         if (hasUnicodeMark(m_buffer))
-            return refuse(exchange::decodeTabText(m_buffer.left(3)).error);
+            return refuse(decodeTabText(m_buffer.left(3)).error);
     }
     if (std::memchr(added.data(), 0, std::size_t(added.size())))
-        return refuse(exchange::decodeTabText(QByteArray(1, '\0')).error);
+        return refuse(decodeTabText(QByteArray(1, '\0')).error);
     return true;
 }
 
-bool SupplierLines::next(QByteArrayView &line)
+bool TabLineReader::tooLong(qsizetype bytes) const
+{
+    return m_maxLineBytes > 0 && bytes > m_maxLineBytes;
+}
+
+bool TabLineReader::refuseLong()
+{
+    return refuse(u"Строка %1 длиннее %2 КБ."_s.arg(m_lines + 1).arg(m_maxLineBytes / 1024));
+}
+
+bool TabLineReader::next(QByteArrayView &line)
 {
     if (!m_error.isEmpty())
         return false;
@@ -85,16 +99,16 @@ bool SupplierLines::next(QByteArrayView &line)
             ++end;
         if (end < m_buffer.size()) {
             line = QByteArrayView(data + m_start, end - m_start);
-            if (line.size() > kMaxLineBytes)
-                return refuse(u"Строка %1 длиннее %2 КБ."_s.arg(m_lines + 1).arg(kMaxLineBytes / 1024));
+            if (tooLong(line.size()))
+                return refuseLong();
             m_skipLf = data[end] == '\r';
             m_consumed += end + 1 - m_start;
             m_start = end + 1;
             ++m_lines;
             return true;
         }
-        if (end - m_start > kMaxLineBytes)
-            return refuse(u"Строка %1 длиннее %2 КБ."_s.arg(m_lines + 1).arg(kMaxLineBytes / 1024));
+        if (tooLong(end - m_start))
+            return refuseLong();
         const qsizetype scanned = end - m_start;
         if (!fill()) {
             if (!m_error.isEmpty())
@@ -112,4 +126,29 @@ bool SupplierLines::next(QByteArrayView &line)
     }
 }
 
-} // namespace crawl
+const std::array<char16_t, 256> &codePageTable()
+{
+    static const std::array<char16_t, 256> table = [] {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QString decoded = platform::Win1251::decode(all);
+        std::array<char16_t, 256> result{};
+        for (int i = 0; i < 256; ++i)
+            result[std::size_t(i)] = decoded.at(i).unicode();
+        return result;
+    }();
+    return table;
+}
+
+void appendDecoded(QString &text, QByteArrayView bytes)
+{
+    const std::array<char16_t, 256> &table = codePageTable();
+    const qsizetype had = text.size();
+    text.resize(had + bytes.size());
+    char16_t *out = reinterpret_cast<char16_t *>(text.data()) + had;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = table[std::uint8_t(bytes[i])];
+}
+
+} // namespace exchange

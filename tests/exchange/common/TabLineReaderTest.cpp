@@ -1,6 +1,6 @@
-// The line-by-line reader of supplier files: breaks that fall on the edge of a
+// The line-by-line reader of tab-separated files: breaks that fall on the edge of a
 // read block, lines longer than a block, and text refused after the first block.
-#include "crawl/pricelist/SupplierLines.h"
+#include "exchange/common/TabLineReader.h"
 
 #include <QBuffer>
 
@@ -14,12 +14,15 @@ struct Read
     QString error;
 };
 
-Read readAll(const QByteArray &bytes)
+// A bound on the line as Vendcrawl sets it.
+constexpr qsizetype kMaxLine = 1024 * 1024;
+
+Read readAll(const QByteArray &bytes, qsizetype maxLine = kMaxLine)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    crawl::SupplierLines reader(buffer);
+    exchange::TabLineReader reader(buffer, maxLine);
     Read result;
     QByteArrayView line;
     while (reader.next(line))
@@ -30,7 +33,7 @@ Read readAll(const QByteArray &bytes)
 
 constexpr qsizetype kBlock = 64 * 1024;
 
-TEST(SupplierLines, BreaksAndLinesAcrossReadBlocks)
+TEST(TabLineReader, BreaksAndLinesAcrossReadBlocks)
 {
     const QByteArray filler(kBlock - 1, 'a');
     const QByteArray longLine(3 * kBlock + 17, 'b');
@@ -58,18 +61,22 @@ TEST(SupplierLines, BreaksAndLinesAcrossReadBlocks)
     }
 }
 
-TEST(SupplierLines, RefusedText)
+TEST(TabLineReader, RefusedText)
 {
     EXPECT_TRUE(readAll("\xEF\xBB\xBF" "a\r\n").error.contains(QStringLiteral("UTF-8")));
     // A NUL byte far into the file still refuses it.
     const Read nul = readAll(QByteArray(5 * kBlock, 'a') + '\0');
     EXPECT_FALSE(nul.error.isEmpty());
     // A line above the bound, without reading it whole first.
-    const Read tooLong = readAll("ok\r\n" + QByteArray(crawl::kMaxLineBytes + 1, 'x'));
+    const Read tooLong = readAll("ok\r\n" + QByteArray(kMaxLine + 1, 'x'));
     EXPECT_EQ(tooLong.lines, QList<QByteArray>{"ok"});
     EXPECT_TRUE(tooLong.error.startsWith(QStringLiteral("Строка 2 длиннее"))) << tooLong.error.toStdString();
     // Exactly at the bound is a line.
-    EXPECT_TRUE(readAll(QByteArray(crawl::kMaxLineBytes, 'x')).error.isEmpty());
+    EXPECT_TRUE(readAll(QByteArray(kMaxLine, 'x')).error.isEmpty());
+    // Without a bound, any line is read.
+    const Read unbounded = readAll(QByteArray(2 * kMaxLine, 'x') + "\ny", 0);
+    EXPECT_TRUE(unbounded.error.isEmpty());
+    EXPECT_EQ(unbounded.lines, (QList<QByteArray>{QByteArray(2 * kMaxLine, 'x'), "y"}));
 }
 
 } // namespace

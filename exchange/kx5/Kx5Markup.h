@@ -1,0 +1,83 @@
+#pragma once
+
+// The markup of a KX5 file read as a stream, for the reader (Kx5Reader.cpp):
+// the file's bytes are read a block at a time and decoded from Windows-1251 to
+// UTF-8; the outer elements (the root, `GoodsList`, its lists) are walked tag
+// by tag here, and the content of a list is handed out a piece at a time as a
+// run of whole nodes, which the XML parser then reads. So the text held is a
+// block or a piece, never the whole file.
+//
+// The markup checked here is what lies outside the pieces: one root element,
+// only blanks, comments, processing instructions and a document type around
+// it, every end tag matching its start tag; inside the pieces the parser
+// checks the rest. A UTF-8 or UTF-16 byte-order mark, NUL bytes and a file
+// above its size limit are refused as the reader refuses them.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+class QIODevice;
+
+namespace exchange::kx5 {
+
+struct Token
+{
+    enum Kind { End, StartTag, EndTag } kind = End;
+    QByteArray name;
+    // The whole tag, valid until the text is read further.
+    QByteArrayView text;
+    bool selfClosing = false;
+};
+
+// Where the walk is: outside the root element, or inside an element.
+enum class Level { Outside, Inside };
+
+struct Piece
+{
+    // The nodes' text, valid until forget().
+    QByteArrayView text;
+    // The element's end tag followed the piece (and has been read).
+    bool last = false;
+};
+
+class MarkupText
+{
+public:
+    MarkupText(QIODevice &device, qint64 maxBytes);
+
+    // The next start or end tag, skipping text, comments, processing
+    // instructions (and outside the root, a document type). End only outside
+    // the root: inside an element the end of the file refuses it.
+    Token next(Level level);
+    // Whole nodes from here, until they make `bytes` or the end tag of the
+    // element `name` (whose content this is) comes.
+    Piece nodes(const QByteArray &name, qsizetype bytes);
+    // Lets go of the text read so far.
+    void forget();
+
+    // A description of a fault with its place in the text.
+    QString where(const QString &fault) const;
+
+private:
+    // True when the character at `at` has been read, reading further if need be.
+    bool has(qsizetype at);
+    bool more();
+    // Where the node starting at `at` (a '<') ends, past its last character,
+    // with its kind; refuses the file when it ends first.
+    qsizetype markupEnd(qsizetype at, Token::Kind &kind, bool &selfClosing, bool &declaration);
+    qsizetype endOf(qsizetype from, QByteArrayView close);
+    qsizetype tagEnd(qsizetype from, bool declaration);
+    QByteArray nameAt(qsizetype at) const;
+    [[noreturn]] void refuse(const QString &fault) const;
+
+    QIODevice &m_device;
+    qint64 m_maxBytes;
+    qint64 m_read = 0;    // bytes of the file read
+    qint64 m_dropped = 0; // UTF-8 bytes let go of before m_text
+    bool m_atEnd = false;
+    QByteArray m_text;    // UTF-8
+    qsizetype m_pos = 0;
+};
+
+} // namespace exchange::kx5
