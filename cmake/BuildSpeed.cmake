@@ -49,6 +49,23 @@ if(vb_linker)
 endif()
 
 # ---------------------------------------------------------------------------
+# moc. It follows every #include of the file it reads, Qt's and the standard
+# library's too, only to learn the macros defined there: a header of ours took
+# moc two and a half seconds of processor time, nearly all of it in Qt's and
+# the standard library's headers, none of which defines anything moc needs
+# (Q_OBJECT, signals, Q_PROPERTY, Q_ENUM are its own keywords). moc is given
+# the project's include paths only, and reads our headers alone; its output is
+# the same, in a twentieth of the time. A wrapper drops the other -I options.
+option(VB_MOC_PROJECT_INCLUDES "Give moc the project's include paths only" ON)
+if(VB_MOC_PROJECT_INCLUDES)
+  get_target_property(VB_MOC_EXECUTABLE Qt6::moc IMPORTED_LOCATION)
+  set(VB_MOC_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+  set(VB_MOC_BINARY_DIR ${CMAKE_BINARY_DIR})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/moc-project-includes.in ${CMAKE_BINARY_DIR}/moc-project-includes @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+
+# ---------------------------------------------------------------------------
 
 option(VB_UNITY_BUILD "Compile the files of a target a few at a time in one translation unit" ON)
 set(VB_UNITY_BATCH_SIZE 8 CACHE STRING "How many files a unity batch holds")
@@ -266,6 +283,9 @@ function(vb_speed_up_targets)
     endif()
 
     vb_speed_skip_empty_moc(${target})
+    if(VB_MOC_PROJECT_INCLUDES)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc-project-includes)
+    endif()
 
     vb_speed_link_closure(${target} closure)
     if(gtest IN_LIST closure AND qtWidgets IN_LIST closure)
