@@ -25,9 +25,11 @@ mark_as_advanced(CMAKE_C_FLAGS_DEVELOP CMAKE_CXX_FLAGS_DEVELOP)
 # The test suites' own files (and their helpers) are not optimised at all in
 # the everyday build: they are mostly gtest's assertions, whose templates cost
 # the optimiser more than the rest of the compile, and they run once per check;
-# the code they test keeps -O1. Their precompiled header is made the same way
-# (GCC takes one only when __OPTIMIZE__ agrees).
-set(VB_TEST_OPTIMISATION $<$<CONFIG:Develop>:-O0>)
+# the code they test keeps -O1. Nor do they carry debug information (a tenth
+# of their compile): a test that fails says where in its own message, and a
+# debugger session takes the Debug build. Their precompiled header is made the
+# same way (GCC takes one only when __OPTIMIZE__ agrees).
+set(VB_TEST_OPTIMISATION $<$<CONFIG:Develop>:-O0> $<$<CONFIG:Develop>:-g0>)
 
 # The linker: lld, or else gold, links the test programs several times faster
 # than the default one; the first of them that is installed is taken.
