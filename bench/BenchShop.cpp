@@ -2,14 +2,19 @@
 // start-up does, each against the raw SQLite cost of the same statements; and
 // generating the large shop (the benchmark's own writer, see its output).
 //
-//   bench_shop [--scale F] [--keep DIR]
+//   bench_shop [--scale F] [--keep DIR | --shop DIR]
 //
 // --scale F   the size of the generated shop relative to the large shop
 //             (100,000 goods, 1,000,000 characteristic values, ...); default 1
 // --keep DIR  generate into the shop folder DIR (its Tables/shop.db must not
 //             exist yet) and leave it there, for other benchmarks to copy
+// --shop DIR  a large shop generated before (--keep): only its opening and the
+//             programs' start-up are measured
+//
+// The programs' start-up (bench/BenchStartup.h) runs last.
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/BenchStartup.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
 #include "core/shopdb/ArchivePurge.h"
@@ -353,6 +358,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::ShopScale scale;
     QString keepDir;
+    QString givenShop;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--scale"_s && i + 1 < args.size()) {
@@ -365,8 +371,10 @@ int main(int argc, char **argv)
             scale = bench::ShopScale::scaled(factor);
         } else if (args[i] == u"--keep"_s && i + 1 < args.size()) {
             keepDir = QDir(args[++i]).absolutePath();
+        } else if (args[i] == u"--shop"_s && i + 1 < args.size()) {
+            givenShop = QDir(args[++i]).absolutePath();
         } else {
-            std::fprintf(stderr, "usage: bench_shop [--scale F] [--keep DIR]\n");
+            std::fprintf(stderr, "usage: bench_shop [--scale F] [--keep DIR | --shop DIR]\n");
             return 2;
         }
     }
@@ -381,10 +389,14 @@ int main(int argc, char **argv)
                     "%d orders, %d basket lines\n\n",
                     scale.sections, scale.goods, scale.characteristicValues, scale.parameterValues,
                     scale.orders, scale.basketLines);
-        benchCreateShop(work.path());
-        const QString shopDir = keepDir.isEmpty() ? work.path() + u"/large"_s : keepDir;
-        benchGenerate(shopDir, work.path(), scale);
+        QString shopDir = givenShop;
+        if (shopDir.isEmpty()) {
+            benchCreateShop(work.path());
+            shopDir = keepDir.isEmpty() ? work.path() + u"/large"_s : keepDir;
+            benchGenerate(shopDir, work.path(), scale);
+        }
         benchStartup(shopDir);
+        bench::benchProgramStartup(shopDir, work.path());
     } catch (const platform::Failure &failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

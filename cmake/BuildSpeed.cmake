@@ -25,9 +25,11 @@ mark_as_advanced(CMAKE_C_FLAGS_DEVELOP CMAKE_CXX_FLAGS_DEVELOP)
 # The test suites' own files (and their helpers) are not optimised at all in
 # the everyday build: they are mostly gtest's assertions, whose templates cost
 # the optimiser more than the rest of the compile, and they run once per check;
-# the code they test keeps -O1. Their precompiled header is made the same way
-# (GCC takes one only when __OPTIMIZE__ agrees).
-set(VB_TEST_OPTIMISATION $<$<CONFIG:Develop>:-O0>)
+# the code they test keeps -O1. Nor do they carry debug information (a tenth
+# of their compile): a test that fails says where in its own message, and a
+# debugger session takes the Debug build. Their precompiled header is made the
+# same way (GCC takes one only when __OPTIMIZE__ agrees).
+set(VB_TEST_OPTIMISATION $<$<CONFIG:Develop>:-O0> $<$<CONFIG:Develop>:-g0>)
 
 # The linker: lld, or else gold, links the test programs several times faster
 # than the default one; the first of them that is installed is taken.
@@ -46,6 +48,23 @@ endif()
 if(vb_linker)
   message(STATUS "Linking with ${vb_linker}")
   add_link_options(-fuse-ld=${vb_linker})
+endif()
+
+# ---------------------------------------------------------------------------
+# moc. It follows every #include of the file it reads, Qt's and the standard
+# library's too, only to learn the macros defined there: a header of ours took
+# moc two and a half seconds of processor time, nearly all of it in Qt's and
+# the standard library's headers, none of which defines anything moc needs
+# (Q_OBJECT, signals, Q_PROPERTY, Q_ENUM are its own keywords). moc is given
+# the project's include paths only, and reads our headers alone; its output is
+# the same, in a twentieth of the time. A wrapper drops the other -I options.
+option(VB_MOC_PROJECT_INCLUDES "Give moc the project's include paths only" ON)
+if(VB_MOC_PROJECT_INCLUDES)
+  get_target_property(VB_MOC_EXECUTABLE Qt6::moc IMPORTED_LOCATION)
+  set(VB_MOC_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+  set(VB_MOC_BINARY_DIR ${CMAKE_BINARY_DIR})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/moc-project-includes.in ${CMAKE_BINARY_DIR}/moc-project-includes @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
 
 # ---------------------------------------------------------------------------
@@ -266,6 +285,9 @@ function(vb_speed_up_targets)
     endif()
 
     vb_speed_skip_empty_moc(${target})
+    if(VB_MOC_PROJECT_INCLUDES)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc-project-includes)
+    endif()
 
     vb_speed_link_closure(${target} closure)
     if(gtest IN_LIST closure AND qtWidgets IN_LIST closure)

@@ -2,7 +2,9 @@
 // guard: a second start runs a second copy, each with its own schedule.
 #include "crawl/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
+#include "platform/ui/CachedIconStyle.h"
 #include "platform/ui/SafetyNet.h"
+#include "platform/ui/StartupProbe.h"
 #include "platform/ui/TrayService.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@ int main(int argc, char **argv)
 {
     // A failure that escapes a window is shown, not the end of the program.
     platform::SafeApplication app(argc, argv);
+    app.setStyle(new platform::CachedIconStyle);
     platform::applyProgramLocale(app);
     QApplication::setApplicationName(QStringLiteral("Korvex Shop Spider"));
     // It lives in the tray: hiding its window or closing a box must not end
@@ -19,6 +22,7 @@ int main(int argc, char **argv)
 
     TFMain main(new platform::SystemTrayService);
     QObject::connect(&main, &TFMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    main.show();
+    main.show(); // its first showing runs the start-up
+    platform::probeStartup([] { return true; });
     return app.exec();
 }

@@ -5,8 +5,10 @@
 #include "core/shell/ui/UnitMain.h"
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
+#include "platform/ui/CachedIconStyle.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SafetyNet.h"
+#include "platform/ui/StartupProbe.h"
 #include "vendbase/BindMainWindow.h"
 
 #include "Version.h"
@@ -18,6 +20,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // for the HTML editing area
     // A failure that escapes a window is shown, not the end of the program.
     platform::SafeApplication app(argc, argv);
+    app.setStyle(new platform::CachedIconStyle);
     platform::applyProgramLocale(app);
     // Message boxes without an owner window are captioned with the program's
     // title, not the executable's file name, until a shop is open (the start-up
@@ -42,5 +45,6 @@ int main(int argc, char **argv)
     }
 
     frame.mainWindow().show();
+    platform::probeStartup([&frame] { return frame.mainWindow().ShopOpen; });
     return app.exec();
 }

@@ -3,8 +3,10 @@
 // and its first showing starts the watch.
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
+#include "platform/ui/CachedIconStyle.h"
 #include "platform/ui/SafetyNet.h"
 #include "platform/ui/SoundService.h"
+#include "platform/ui/StartupProbe.h"
 #include "platform/ui/TrayService.h"
 #include "watch/ui/UnitMain.h"
 
@@ -17,6 +19,7 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // A failure that escapes a window is shown, not the end of the program.
     platform::SafeApplication app(argc, argv);
+    app.setStyle(new platform::CachedIconStyle);
     platform::applyProgramLocale(app);
 
     platform::SingleInstance guard(QStringLiteral("KorvexAgentMutex"));
@@ -29,6 +32,7 @@ int main(int argc, char **argv)
 
     TFMain main(new platform::SystemTrayService, new platform::SoundEffectService);
     QObject::connect(&main, &TFMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    main.show();
+    main.show(); // its first showing runs the start-up
+    platform::probeStartup([] { return true; });
     return app.exec();
 }
