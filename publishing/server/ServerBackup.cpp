@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace publishing::server {
@@ -172,7 +174,9 @@ private:
             block.truncate(amp);
         }
         neutraliseForbiddenReferences(block);
-        m_buffer = QString::fromLatin1(block).toUtf8();
+        // ASCII is the same bytes either way.
+        const bool ascii = std::all_of(block.cbegin(), block.cend(), [](char c) { return uchar(c) < 0x80; });
+        m_buffer = ascii ? block : QString::fromLatin1(block).toUtf8();
     }
 
     QFile m_file;
@@ -181,9 +185,9 @@ private:
     qsizetype m_used = 0;
 };
 
-// Reads one "PART" element's bytes, from its start tag to its end tag, once the
-// reader stands on its start tag; the reader then stands on its end tag.
-QByteArray cutPart(QXmlStreamReader &xml, QFile &raw)
+// Where one "PART" element's bytes lie, from its start tag to its end tag,
+// once the reader stands on its start tag; the reader then stands on its end tag.
+std::pair<qint64, qint64> partRange(QXmlStreamReader &xml, QFile &raw)
 {
     const qint64 tagEnd = xml.characterOffset();
     const qint64 from = qMax<qint64>(0, tagEnd - 4096);
@@ -196,12 +200,7 @@ QByteArray cutPart(QXmlStreamReader &xml, QFile &raw)
     xml.skipCurrentElement();
     if (xml.hasError())
         throw BadBackup();
-    const qint64 end = xml.characterOffset();
-    raw.seek(start);
-    QByteArray part = raw.read(end - start);
-    if (part.size() != end - start)
-        throw BadBackup();
-    return part;
+    return {start, xml.characterOffset() - start};
 }
 
 } // namespace
@@ -465,7 +464,8 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
     }
 
     ByteOffsetDevice file(m_xmlPath);
-    if (!file.isOpen())
+    QFile bytes(m_xmlPath);
+    if (!file.isOpen() || !bytes.open(QIODevice::ReadOnly))
         throw BadBackup();
     QXmlStreamReader xml(&file);
     if (!xml.readNextStartElement() || xml.name() != u"KORVEXSHOP"_s)
@@ -486,18 +486,21 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
             continue;
         }
         Table table{xml.attributes().value(u"name"_s).toString(), 0};
+        std::vector<Part> parts;
         while (xml.readNextStartElement()) {
             if (xml.name() != u"PART"_s)
                 throw BadBackup();
             bool okStart = false, okHow = false;
-            wholeNumber(xml.attributes().value(u"start"_s), &okStart);
+            const qint64 start = wholeNumber(xml.attributes().value(u"start"_s), &okStart);
             const qint64 how = wholeNumber(xml.attributes().value(u"how"_s), &okHow);
             if (!okStart || !okHow || how < 0)
                 throw BadBackup();
             table.rows += how;
-            xml.skipCurrentElement();
+            const auto [from, length] = partRange(xml, bytes);
+            parts.push_back({from, length, start, how});
         }
         m_tables.push_back(std::move(table));
+        m_parts.push_back(std::move(parts));
     }
     if (xml.hasError())
         throw BadBackup();
@@ -534,41 +537,35 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
     if (!lock.lock())
         return false;
 
-    ByteOffsetDevice file(m_xmlPath);
     QFile raw(m_xmlPath);
-    if (!file.isOpen() || !raw.open(QIODevice::ReadOnly))
+    if (!raw.open(QIODevice::ReadOnly))
         throw BadBackup();
-    QXmlStreamReader xml(&file);
-    xml.readNextStartElement(); // the root, checked when the file was read
     const QByteArray head = "<KORVEXSHOP Version=\"" + platform::Win1251::encode(programVersion.toHtmlEscaped()) + "\">";
-    while (xml.readNextStartElement()) {
-        const QString name = xml.attributes().value(u"name"_s).toString();
-        const int group = xml.name() == u"TABLE"_s ? groupOfTable(name) : -1;
-        if (group < 0 || std::size_t(group) >= chosen.size() || !chosen[group]) {
-            xml.skipCurrentElement();
+    for (std::size_t t = 0; t < m_tables.size(); ++t) {
+        const QString &name = m_tables[t].name;
+        const int group = groupOfTable(name);
+        if (group < 0 || std::size_t(group) >= chosen.size() || !chosen[group])
             continue;
-        }
-        while (xml.readNextStartElement()) {
-            const qint64 start = wholeNumber(xml.attributes().value(u"start"_s), nullptr);
-            const qint64 how = wholeNumber(xml.attributes().value(u"how"_s), nullptr);
+        for (const Part &part : m_parts[t]) {
+            raw.seek(part.from);
+            const QByteArray text = raw.read(part.length);
+            if (text.size() != part.length)
+                throw BadBackup();
             // One part as the storefront takes its documents: under our own
             // version, in Windows-1251 without a declaration, the part's text
             // as the file holds it (characters outside the code page as "&#N;").
-            const QByteArray document =
-                head + platform::Win1251::encode(QString::fromUtf8(cutPart(xml, raw))) + "</KORVEXSHOP>";
+            const QByteArray document = head + platform::Win1251::encode(QString::fromUtf8(text)) + "</KORVEXSHOP>";
 
             core::channel::Request r =
-                request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(start).arg(how));
+                request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(part.start).arg(part.how));
             r.fields.stringBytes = document;
             r.fields.dataFileType = u"application/msword"_s;
             if (!send(r).ok())
                 return false;
             if (rowsDone)
-                rowsDone(group, how);
+                rowsDone(group, part.how);
         }
     }
-    if (xml.hasError())
-        throw BadBackup();
     lock.unlock();
     return true;
 }
