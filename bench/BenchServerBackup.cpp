@@ -8,8 +8,11 @@
 //
 // --scale F   the rows relative to 1,000,000; default 1
 //
-// Targets: the backup and the restore each under 30 s.
+// Targets: the backup and the restore each under 30 s. Beside each figure: the
+// processor seconds of this process and of the stand-in, so that a run where
+// the stand-in's share dominates shows it.
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchHelpers.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopTables.h"
 #include "platform/Failure.h"
@@ -29,6 +32,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace publishing::server;
@@ -48,6 +52,25 @@ double residentMb()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+// Processor seconds (user and system) of this process's children: the stand-in.
+double childrenCpuSeconds()
+{
+    double ticks = 0;
+    QFile children(u"/proc/self/task/%1/children"_s.arg(::getpid()));
+    if (!children.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &pid : children.readAll().simplified().split(' ')) {
+        QFile stat(u"/proc/"_s + QString::fromLatin1(pid) + u"/stat"_s);
+        if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // Fields 14 and 15 (utime, stime) follow the name in parentheses.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        ticks += fields.value(11).toDouble() + fields.value(12).toDouble();
+    }
+    return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
 // One control request replaces the table with `rows` rows (values go as JSON
@@ -149,6 +172,14 @@ int run(const QString &folder, double scale)
     const std::vector<bool> all(backupGroups().size(), true);
 
     const double rssBefore = residentMb();
+    double ourCpu = bench::cpuSeconds();
+    double standInCpu = childrenCpuSeconds();
+    const auto cpuSplit = [&] {
+        const double ours = bench::cpuSeconds() - ourCpu, theirs = childrenCpuSeconds() - standInCpu;
+        ourCpu += ours;
+        standInCpu += theirs;
+        return std::pair{ours, theirs};
+    };
     QElapsedTimer clock;
     clock.start();
     ServerBackup backup(send, kDefaultChunkRows);
@@ -158,15 +189,19 @@ int run(const QString &folder, double scale)
     const QString zip = folder + u"/backup.zip"_s;
     backup.writeArchive(zip);
     const double backupS = secondsSince(clock);
+    const auto backupCpu = cpuSplit();
     const double rssBackup = residentMb();
 
     clock.restart();
+    double readS = 0;
     {
         BackupFile file(zip, version);
+        readS = secondsSince(clock);
         if (!file.restore(send, all, version))
             throw platform::Failure(u"the restore failed"_s);
     }
     const double restoreS = secondsSince(clock);
+    const auto restoreCpu = cpuSplit();
     const double rssRestore = residentMb();
 
     qint64 rowsRead = 0;
@@ -176,15 +211,17 @@ int run(const QString &folder, double scale)
 
     std::printf("rows %lld (read %lld), backup file %.1f MB\n", static_cast<long long>(total),
                 static_cast<long long>(rowsRead), double(QFile(zip).size()) / 1e6);
-    auto report = [&](const char *what, double s) {
+    auto report = [&](const char *what, double s, std::pair<double, double> cpu) {
         if (baseS > 0)
             std::printf("%-8s %7.2f s   curl+pugixml %7.2f s   ratio %.2f   target < 30 s %s\n", what, s, baseS,
                         s / baseS, s < 30 ? "met" : "MISSED");
         else
             std::printf("%-8s %7.2f s   (curl not available)   target < 30 s %s\n", what, s, s < 30 ? "met" : "MISSED");
+        std::printf("         processor: ours %.2f s, the stand-in's %.2f s\n", cpu.first, cpu.second);
     };
-    report("backup", backupS);
-    report("restore", restoreS);
+    report("backup", backupS, backupCpu);
+    report("restore", restoreS, restoreCpu);
+    std::printf("         of the restore, reading and checking the file %.2f s\n", readS);
     std::printf("resident memory: before %.1f MB, after backup %.1f MB, after restore %.1f MB\n", rssBefore, rssBackup,
                 rssRestore);
     return rowsRead == total ? 0 : 1;

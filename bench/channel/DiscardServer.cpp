@@ -67,6 +67,8 @@ DiscardServer::~DiscardServer()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    for (std::thread &connection : m_connections)
+        connection.join();
     if (m_listener >= 0)
         ::close(m_listener);
 }
@@ -80,8 +82,12 @@ void DiscardServer::serve()
         const int socket = ::accept(m_listener, nullptr, nullptr);
         if (socket < 0)
             continue;
-        serveConnection(socket);
-        ::close(socket);
+        // Each connection on its own: a client keeps its connection open
+        // between requests while another one (curl) comes.
+        m_connections.emplace_back([this, socket] {
+            serveConnection(socket);
+            ::close(socket);
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
@@ -26,7 +27,8 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::thread m_thread;               // accepts
+    std::vector<std::thread> m_connections; // one per connection, each until it closes
 };
 
 } // namespace bench

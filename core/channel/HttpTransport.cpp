@@ -5,74 +5,391 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QIODevice>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStorageInfo>
 #include <QTemporaryFile>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QScopeGuard>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <unordered_map>
 
 namespace core::channel {
 
 namespace {
 
-// The body of one attempt, readable once from its start. Qt's HTTP layer
-// sends a request again by itself when the connection closes before the reply
-// comes, rewinding the body; the storefront may have carried out the first
-// one already ("DO_INSTRUCTIONS" applied twice). A body that refuses to be
-// rewound once sending began makes Qt report the failure instead, and the
-// channel asks the user whether to repeat.
-class OnceBody : public QIODevice
+// Bytes one read from the connection, or one write to it, takes at most.
+constexpr long kReceiveBuffer = 256 * 1024;
+constexpr long kSendBuffer = 1024 * 1024;
+
+// What the user sees of the common network failures, in the client's usual words.
+constexpr auto kCanceled = "Operation canceled";
+constexpr auto kConnectionClosed = "Connection closed";
+
+QMutex &trustLock()
 {
-public:
-    explicit OnceBody(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    explicit OnceBody(QIODevice *source) : m_source(source)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
+    static QMutex lock;
+    return lock;
+}
 
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_source ? m_source->size() : m_bytes.size(); }
-    bool seek(qint64 pos) override
-    {
-        if (m_started && pos != this->pos())
-            return false;
-        if (m_source && !m_source->seek(pos))
-            return false;
-        return QIODevice::seek(pos);
-    }
+QByteArray &extraTrust()
+{
+    static QByteArray pem;
+    return pem;
+}
 
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        qint64 n = 0;
-        if (m_source) {
-            n = m_source->read(data, maxSize);
-        } else {
-            n = qMin<qint64>(maxSize, m_bytes.size() - pos());
-            if (n > 0)
-                memcpy(data, m_bytes.constData() + pos(), size_t(n));
-        }
-        if (n > 0)
-            m_started = true;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    QIODevice *m_source = nullptr;
-    bool m_started = false;
-};
+void initialiseOnce()
+{
+    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(done);
+}
 
 } // namespace
 
-HttpTransport::HttpTransport(QObject *parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_memoryLimit(kMaxReplyBytes)
+// The body of one attempt, readable once from its start: libcurl sends a
+// request again by itself when a kept-alive connection closes before the reply
+// comes, rewinding the body; the storefront may have carried out the first one
+// already ("DO_INSTRUCTIONS" applied twice). A body that refuses to be rewound
+// once sending began makes the request fail instead, and the channel asks the
+// user whether to repeat.
+struct HttpTransport::Upload
 {
-    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_manager->setProxy(QNetworkProxy::NoProxy);
+    const QByteArray *bytes = nullptr;
+    QIODevice *device = nullptr;
+    qint64 size = 0;
+    qint64 position = 0;
+    bool started = false;
+    QString error; // why the device could not be read
+
+    static size_t read(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *u = static_cast<Upload *>(self);
+        const qint64 wanted = qint64(size * count);
+        qint64 n = 0;
+        if (u->device) {
+            n = u->device->read(buffer, wanted);
+            if (n < 0) {
+                u->error = u->device->errorString();
+                return CURL_READFUNC_ABORT;
+            }
+        } else {
+            n = qMin<qint64>(wanted, u->size - u->position);
+            if (n > 0)
+                std::memcpy(buffer, u->bytes->constData() + u->position, size_t(n));
+        }
+        if (n > 0)
+            u->started = true;
+        u->position += n;
+        return size_t(n);
+    }
+
+    static int seek(void *self, curl_off_t offset, int origin)
+    {
+        auto *u = static_cast<Upload *>(self);
+        if (origin != SEEK_SET || (u->started && offset != u->position))
+            return CURL_SEEKFUNC_CANTSEEK;
+        if (u->device && !u->device->seek(offset))
+            return CURL_SEEKFUNC_FAIL;
+        u->position = offset;
+        return CURL_SEEKFUNC_OK;
+    }
+};
+
+// The libcurl handles of one client and what watches their sockets: the
+// connections (kept alive between requests) belong to the multi handle.
+struct HttpTransport::Curl
+{
+    CURLM *multi = nullptr;
+    CURL *easy = nullptr;
+    // One pair per socket libcurl asked to watch; kept, disabled, when it stops.
+    std::unordered_map<curl_socket_t, std::pair<std::unique_ptr<QSocketNotifier>, std::unique_ptr<QSocketNotifier>>>
+        watched;
+    QTimer timer; // libcurl's own next deadline
+    std::function<void()> afterAction; // the request under way looks at what happened
+
+    Curl()
+    {
+        initialiseOnce();
+        multi = curl_multi_init();
+        easy = curl_easy_init();
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Curl::onSocket);
+        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Curl::onTimer);
+        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    }
+
+    ~Curl()
+    {
+        afterAction = nullptr;
+        curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi); // closes the kept connections, telling onSocket
+    }
+
+    void act(curl_socket_t socket, int events)
+    {
+        int running = 0;
+        curl_multi_socket_action(multi, socket, events, &running);
+        if (afterAction)
+            afterAction();
+    }
+
+    static int onSocket(CURL *, curl_socket_t socket, int what, void *self, void *)
+    {
+        auto *c = static_cast<Curl *>(self);
+        auto &[read, write] = c->watched[socket];
+        if (!read) {
+            read = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+            write = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
+            QObject::connect(read.get(), &QSocketNotifier::activated, [c, socket] { c->act(socket, CURL_CSELECT_IN); });
+            QObject::connect(write.get(), &QSocketNotifier::activated,
+                             [c, socket] { c->act(socket, CURL_CSELECT_OUT); });
+        }
+        read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+        write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+        return 0;
+    }
+
+    static int onTimer(CURLM *, long ms, void *self)
+    {
+        auto *c = static_cast<Curl *>(self);
+        if (ms < 0)
+            c->timer.stop();
+        else
+            c->timer.start(int(ms)); // never acted on from inside libcurl
+        return 0;
+    }
+};
+
+// One request under way: takes the reply's head and body as they arrive, keeps
+// the body within its limit or spills it, and turns libcurl's progress into
+// the transport's signals.
+class HttpTransport::Exchange
+{
+public:
+    Exchange(HttpTransport &http, Upload *upload) : m_http(http), m_upload(upload), m_decided(http.m_spillPrefix.isEmpty())
+    {
+    }
+
+    HttpTransport::Result result;
+    HttpTransport::Failure stopped = HttpTransport::Failure::None;
+    QString stopReason;
+    bool done = false;
+    CURLcode code = CURLE_OK;
+    bool moved = false; // bytes went either way since the last look
+    qint64 contentLength = -1;
+    std::shared_ptr<QTemporaryFile> spill;
+    bool sending = false;
+    bool sent = false;
+    bool receiving = false;
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *self)
+    {
+        auto *x = static_cast<Exchange *>(self);
+        const size_t length = size * count;
+        x->moved = true;
+        const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            // A new head (after an interim "100 Continue" too).
+            const QList<QByteArray> words = line.split(' ');
+            x->result.status = words.value(1).toInt();
+            const qsizetype reason = line.indexOf(' ', line.indexOf(' ') + 1);
+            x->result.reason = reason < 0 ? QByteArray() : line.mid(reason + 1);
+            x->result.headers.clear();
+            x->contentLength = -1;
+            x->m_headDone = false;
+        } else if (line.isEmpty()) {
+            if (x->result.status >= 200) {
+                x->m_headDone = true;
+                x->checkLength();
+                if (x->stopped != HttpTransport::Failure::None)
+                    return 0;
+            }
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                bool ok = false;
+                const qint64 n = value.toLongLong(&ok);
+                x->contentLength = ok ? n : -1;
+            }
+            x->result.headers.append({name, value});
+        }
+        return length;
+    }
+
+    static size_t onBody(char *data, size_t size, size_t count, void *self)
+    {
+        auto *x = static_cast<Exchange *>(self);
+        const size_t length = size * count;
+        x->moved = true;
+        x->take(data, qint64(length));
+        return x->stopped == HttpTransport::Failure::None ? length : 0;
+    }
+
+    static int onProgress(void *self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sentBytes)
+    {
+        auto *x = static_cast<Exchange *>(self);
+        x->m_received = received;
+        x->m_sent = sentBytes;
+        return 0;
+    }
+
+    // The progress signals for what moved since the last call, in the order
+    // the bytes went.
+    void report()
+    {
+        if (m_upload && !sent && m_upload->size > 0 && (!sending || m_sent != m_sentShown)) {
+            m_sentShown = m_sent;
+            if (!sending) {
+                sending = true;
+                emit m_http.sendStarted(m_upload->size);
+            }
+            emit m_http.sendProgress(m_sent, m_upload->size);
+            if (m_sent >= m_upload->size) {
+                sent = true;
+                emit m_http.sendFinished();
+            }
+        }
+        if (m_headDone && (!receiving || m_received != m_receivedShown)) {
+            m_receivedShown = m_received;
+            if (!receiving) {
+                receiving = true;
+                emit m_http.receiveStarted(contentLength > 0 ? contentLength : 0);
+            }
+            emit m_http.receiveProgress(m_received, contentLength);
+        }
+    }
+
+private:
+    void stop(HttpTransport::Failure why, const QString &reason)
+    {
+        stopped = why;
+        stopReason = reason;
+    }
+
+    bool success() const { return result.status >= 200 && result.status <= 299; }
+
+    // A stated length past the limit fails before the body is taken: a body
+    // that would be held in memory never grows to it. (A body that may go to
+    // disk is judged once its first bytes have said where it goes.)
+    void checkLength()
+    {
+        if (m_lengthChecked || stopped != HttpTransport::Failure::None || !m_decided || spill || !m_headDone)
+            return;
+        m_lengthChecked = true;
+        if (contentLength <= m_http.m_memoryLimit) {
+            if (contentLength > 0)
+                result.body.reserve(contentLength);
+            return;
+        }
+        if (!success())
+            stop(HttpTransport::Failure::Status, QStringLiteral("HTTP %1").arg(result.status));
+        else
+            stop(HttpTransport::Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_http.m_memoryLimit));
+    }
+
+    void writeSpill(const char *data, qint64 size)
+    {
+        if (size > m_budget) {
+            m_budget = m_http.freeSpace(m_http.m_spillFolder) - HttpTransport::kDiskReserve;
+            if (size > m_budget) {
+                stop(HttpTransport::Failure::LocalWrite, QStringLiteral("Недостаточно места на диске (папка %1)")
+                                                             .arg(QDir::toNativeSeparators(m_http.m_spillFolder)));
+                return;
+            }
+        }
+        if (spill->write(data, size) != size) {
+            stop(HttpTransport::Failure::LocalWrite,
+                 QStringLiteral("Не удалось записать файл \"%1\": %2")
+                     .arg(QDir::toNativeSeparators(spill->fileName()), spill->errorString()));
+            return;
+        }
+        m_budget -= size;
+    }
+
+    // Whether a body that begins with the spill prefix goes to a file: opens it.
+    void startSpill()
+    {
+        const QString &folder = m_http.m_spillFolder;
+        QDir().mkpath(folder);
+        spill = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/reply-XXXXXX.part"));
+        if (!spill->open()) {
+            stop(HttpTransport::Failure::LocalWrite, QStringLiteral("Не удалось создать файл в папке %1: %2")
+                                                         .arg(QDir::toNativeSeparators(folder), spill->errorString()));
+            return;
+        }
+        // A stated length that cannot fit fails before a byte is written.
+        m_budget = m_http.freeSpace(folder) - HttpTransport::kDiskReserve;
+        if (contentLength - m_http.m_spillPrefix.size() > m_budget)
+            stop(HttpTransport::Failure::LocalWrite,
+                 QStringLiteral("Недостаточно места на диске (папка %1)").arg(QDir::toNativeSeparators(folder)));
+    }
+
+    // A block of the body as it arrives, so that no buffer grows past the
+    // limit; a spilled body goes to its file block by block.
+    void take(const char *data, qint64 size)
+    {
+        if (stopped != HttpTransport::Failure::None)
+            return;
+        if (!m_decided) {
+            const QByteArray &prefix = m_http.m_spillPrefix;
+            const qint64 head = qMin<qint64>(size, prefix.size() - result.body.size());
+            result.body.append(data, head);
+            data += head;
+            size -= head;
+            if (result.body.size() < prefix.size())
+                return;
+            m_decided = true;
+            if (success() && result.body == prefix) {
+                startSpill();
+                if (stopped != HttpTransport::Failure::None)
+                    return;
+            } else {
+                checkLength(); // it stays in memory: its stated length must fit
+                if (stopped != HttpTransport::Failure::None) {
+                    result.body.clear();
+                    return;
+                }
+            }
+        }
+        if (spill) {
+            writeSpill(data, size);
+            return;
+        }
+        if (result.body.size() + size > m_http.m_memoryLimit) {
+            result.body.clear();
+            // An error page is no answer, however long; a 2xx body is a reply too large.
+            if (!success())
+                stop(HttpTransport::Failure::Status, QStringLiteral("HTTP %1").arg(result.status));
+            else
+                stop(HttpTransport::Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_http.m_memoryLimit));
+            return;
+        }
+        result.body.append(data, size);
+    }
+
+    HttpTransport &m_http;
+    Upload *m_upload;
+    bool m_decided; // whether the body is known to stay in memory or spill
+    bool m_headDone = false;
+    bool m_lengthChecked = false;
+    qint64 m_budget = 0; // bytes the spill file may still take before the free space is asked again
+    qint64 m_received = 0;
+    qint64 m_receivedShown = -1;
+    qint64 m_sent = 0;
+    qint64 m_sentShown = -1;
+};
+
+HttpTransport::HttpTransport(QObject *parent)
+    : QObject(parent), m_curl(std::make_unique<Curl>()), m_memoryLimit(kMaxReplyBytes)
+{
 }
 
 HttpTransport::~HttpTransport() = default;
@@ -80,19 +397,12 @@ HttpTransport::~HttpTransport() = default;
 void HttpTransport::setProxy(const ProxySettings &proxy)
 {
     m_proxy = proxy;
-    if (proxy.host.isEmpty()) {
-        m_manager->setProxy(QNetworkProxy::NoProxy);
-        return;
-    }
-    // Qt writes basic credentials in Latin-1, which turns every Cyrillic letter
-    // into "?": the proxy would get a password other than the one typed. The
-    // UTF-8 bytes are handed over as Latin-1 characters, so that they go on
-    // the wire as they are (UTF-8 is the one charset basic authentication
-    // names). These serve the tunnel of an https address; a plain http request
-    // carries its credentials itself (see send()).
-    const auto wire = [](const QString &text) { return QString::fromLatin1(text.toUtf8()); };
-    m_manager->setProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, wire(proxy.user), wire(proxy.password)));
+}
+
+void HttpTransport::setExtraTrustedCertificates(const QByteArray &pem)
+{
+    QMutexLocker locked(&trustLock());
+    extraTrust() = pem;
 }
 
 void HttpTransport::setSpill(const QByteArray &prefix, const QString &folder)
@@ -122,217 +432,191 @@ QList<QPair<QByteArray, QByteArray>> HttpTransport::fixedHeaders()
 
 HttpTransport::Result HttpTransport::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
 {
-    OnceBody once(body);
-    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, &once); });
+    Upload upload;
+    upload.bytes = &body;
+    upload.size = body.size();
+    return send(url, contentType, &upload);
 }
 
 HttpTransport::Result HttpTransport::post(const QUrl &url, QIODevice *body, const QByteArray &contentType)
 {
-    OnceBody once(body);
-    return send(url, contentType, [&](const QNetworkRequest &request) { return m_manager->post(request, &once); });
+    Upload upload;
+    upload.device = body;
+    upload.size = body->size();
+    upload.position = body->pos();
+    return send(url, contentType, &upload);
 }
 
 HttpTransport::Result HttpTransport::get(const QUrl &url)
 {
-    return send(url, "text/html", [&](const QNetworkRequest &request) { return m_manager->get(request); });
+    return send(url, "text/html", nullptr);
 }
 
-HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &contentType,
-                                          const std::function<QNetworkReply *(const QNetworkRequest &)> &start)
+namespace {
+
+// The words for a transfer libcurl gave up, as the request log shows them.
+QString networkError(CURLcode code, const char *detail, const QUrl &url, const ProxySettings &proxy)
 {
-    Result result;
+    const QString text = QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Host %1 not found").arg(url.host());
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("Host %1 not found").arg(proxy.host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Connection refused");
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_SEND_FAIL_REWIND:
+        return QString::fromLatin1(kConnectionClosed);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("SSL handshake failed: ") + text;
+    default:
+        return text;
+    }
+}
+
+} // namespace
+
+HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &contentType, Upload *upload)
+{
     if (m_busy) {
-        result.error = QStringLiteral("another request is waiting for its reply");
-        return result;
+        Result refused;
+        refused.error = QStringLiteral("another request is waiting for its reply");
+        return refused;
     }
     m_busy = true;
     const auto idle = qScopeGuard([this] {
         m_busy = false;
         m_lastFinished.start();
     });
+
+    CURL *easy = m_curl->easy;
+    curl_easy_reset(easy);
+    char detail[CURL_ERROR_SIZE] = {};
+    Exchange exchange(*this, upload);
+    const QByteArray address = url.toEncoded();
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kSendBuffer);
     // A kept-alive connection that stood idle may have been closed by the
     // server meanwhile, and a request is never sent a second time by itself:
     // after a pause the request opens a connection of its own.
     if (m_lastFinished.isValid() && m_lastFinished.elapsed() > kIdleReuseMs)
-        m_manager->clearConnectionCache();
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
 
-    QNetworkRequest request(url);
+    curl_slist *headers = nullptr;
+    const auto freeHeaders = qScopeGuard([&headers] { curl_slist_free_all(headers); });
+    QList<QByteArray> lines;
     for (const auto &[name, value] : fixedHeaders())
-        request.setRawHeader(name, value);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
-    // A proxy's basic credentials go with the request itself: waiting for the
-    // proxy's challenge would make Qt send the body a second time, which a
-    // request here never is. They go in UTF-8, as typed.
-    if (!m_proxy.host.isEmpty() && url.scheme() == u"http" && (!m_proxy.user.isEmpty() || !m_proxy.password.isEmpty()))
-        request.setRawHeader("Proxy-Authorization",
-                             "Basic " + QByteArray(m_proxy.user.toUtf8() + ':' + m_proxy.password.toUtf8()).toBase64());
-    QNetworkReply *reply = start(request);
-    const auto dispose = qScopeGuard([this, reply] {
-        // The handlers below refer to this call's locals: none may run after it returns.
-        disconnect(reply, nullptr, this, nullptr);
-        reply->deleteLater();
-    });
+        lines.append(name + ": " + value);
+    lines.append("Content-Type: " + contentType);
+    lines.append("Expect:"); // the body follows the head at once
+    for (const QByteArray &line : lines)
+        headers = curl_slist_append(headers, line.constData());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
 
-    bool sending = false;
-    bool sent = false;
-    bool receiving = false;
-    connect(reply, &QNetworkReply::uploadProgress, this, [&](qint64 done, qint64 total) {
-        if (sent || total <= 0)
-            return;
-        if (!sending) {
-            sending = true;
-            emit sendStarted(total);
+    // The connection is direct unless a proxy is set (the environment's are
+    // not used). A proxy's basic credentials go with the request itself, in
+    // UTF-8 as typed: waiting for its challenge would send the body a second time.
+    const QByteArray proxyHost = m_proxy.host.toUtf8();
+    const QByteArray proxyUser = m_proxy.user.toUtf8();
+    const QByteArray proxyPassword = m_proxy.password.toUtf8();
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxyHost.constData());
+    if (!m_proxy.host.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl_easy_setopt(easy, CURLOPT_PROXYPORT, long(m_proxy.port));
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!m_proxy.user.isEmpty() || !m_proxy.password.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
         }
-        emit sendProgress(done, total);
-        if (done >= total) {
-            sent = true;
-            emit sendFinished();
-        }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [&](qint64 done, qint64 total) {
-        if (!receiving) {
-            receiving = true;
-            emit receiveStarted(total > 0 ? total : 0);
-        }
-        emit receiveProgress(done, total);
-    });
-
-    // The body is taken as it arrives, so neither Qt's buffer nor ours grows
-    // past the limit; a spilled body goes to its file block by block.
-    reply->setReadBufferSize(1024 * 1024);
-    Failure stopped = Failure::None;
-    QString stopReason;
-    bool decided = m_spillPrefix.isEmpty(); // whether the body is known to stay in memory or spill
-    std::shared_ptr<QTemporaryFile> spill;
-    qint64 budget = 0; // bytes the spill file may still take before the free space is asked again
-    const auto stop = [&](Failure why, const QString &reason) {
-        stopped = why;
-        stopReason = reason;
-        reply->abort();
-    };
-    const auto writeSpill = [&](const char *data, qint64 size) {
-        if (size > budget) {
-            budget = freeSpace(m_spillFolder) - kDiskReserve;
-            if (size > budget) {
-                stop(Failure::LocalWrite, QStringLiteral("Недостаточно места на диске (папка %1)")
-                                              .arg(QDir::toNativeSeparators(m_spillFolder)));
-                return;
-            }
-        }
-        if (spill->write(data, size) != size) {
-            stop(Failure::LocalWrite, QStringLiteral("Не удалось записать файл \"%1\": %2")
-                                          .arg(QDir::toNativeSeparators(spill->fileName()), spill->errorString()));
-            return;
-        }
-        budget -= size;
-    };
-    // A stated length past the limit fails before the body is taken: a body
-    // that would be held in memory never grows to it. (A body that may go to
-    // disk is judged once its first bytes have said where it goes.)
-    bool lengthChecked = false;
-    const auto checkLength = [&] {
-        if (lengthChecked || stopped != Failure::None || !decided || spill)
-            return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        lengthChecked = true;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (length <= m_memoryLimit)
-            return;
-        if (status.toInt() < 200 || status.toInt() > 299)
-            stop(Failure::Status, QStringLiteral("HTTP %1").arg(status.toInt()));
-        else
-            stop(Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_memoryLimit));
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, this, checkLength);
-    const auto take = [&] {
-        checkLength();
-        if (stopped != Failure::None || !reply->isOpen())
-            return;
-        // Never more than one byte past the limit at a time, whatever Qt holds.
-        const qint64 room = spill ? qint64(1024 * 1024) : qMax<qint64>(m_memoryLimit - result.body.size() + 1, 1);
-        const QByteArray block = reply->read(qMin<qint64>(room, 4 * 1024 * 1024));
-        if (block.isEmpty())
-            return;
-        if (spill) {
-            writeSpill(block.constData(), block.size());
-            return;
-        }
-        result.body += block;
-        if (!decided && result.body.size() >= m_spillPrefix.size()) {
-            decided = true;
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (status >= 200 && status <= 299 && result.body.startsWith(m_spillPrefix)) {
-                QDir().mkpath(m_spillFolder);
-                spill = std::make_shared<QTemporaryFile>(m_spillFolder + QStringLiteral("/reply-XXXXXX.part"));
-                if (!spill->open()) {
-                    stop(Failure::LocalWrite, QStringLiteral("Не удалось создать файл в папке %1: %2")
-                                                  .arg(QDir::toNativeSeparators(m_spillFolder), spill->errorString()));
-                    return;
-                }
-                // A stated length that cannot fit fails before a byte is written.
-                const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-                budget = freeSpace(m_spillFolder) - kDiskReserve;
-                if (length - m_spillPrefix.size() > budget) {
-                    stop(Failure::LocalWrite, QStringLiteral("Недостаточно места на диске (папка %1)")
-                                                  .arg(QDir::toNativeSeparators(m_spillFolder)));
-                    return;
-                }
-                const QByteArray rest = result.body.mid(m_spillPrefix.size());
-                result.body.truncate(m_spillPrefix.size());
-                writeSpill(rest.constData(), rest.size());
-                return;
-            }
-            checkLength(); // it stays in memory: its stated length must fit
-            if (stopped != Failure::None) {
-                result.body.clear();
-                return;
-            }
-        }
-        if (result.body.size() > m_memoryLimit) {
-            result.body.clear();
-            // An error page is no answer, however long; a 2xx body is a reply too large.
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (status < 200 || status > 299)
-                stop(Failure::Status, QStringLiteral("HTTP %1").arg(status));
-            else
-                stop(Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_memoryLimit));
-        }
-    };
-    connect(reply, &QNetworkReply::readyRead, this, [&] {
-        // What one read leaves is taken before the loop waits again.
-        do
-            take();
-        while (stopped == Failure::None && reply->isOpen() && reply->bytesAvailable() > 0);
-    });
-
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    if (!reply->isFinished()) {
-        // The application is quitting and ended every event loop.
-        reply->abort();
     }
-    while (stopped == Failure::None && reply->isOpen() && reply->bytesAvailable() > 0)
-        take();
-    if (sending && !sent)
-        emit sendFinished();
-    if (receiving)
-        emit receiveFinished();
 
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    result.headers = reply->rawHeaderPairs();
-    if (stopped != Failure::None) {
-        result.failure = stopped;
-        result.error = stopReason;
+    QByteArray trusted;
+    {
+        QMutexLocker locked(&trustLock());
+        trusted = extraTrust();
+    }
+    if (!trusted.isEmpty()) {
+        curl_blob blob{trusted.data(), size_t(trusted.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
+    if (upload) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(upload->size));
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Upload::read);
+        curl_easy_setopt(easy, CURLOPT_READDATA, upload);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Upload::seek);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, upload);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    // The wait: the loop ends when the transfer does, when no byte moved for
+    // the read time-out, or when the application quits (every loop ends).
+    QEventLoop loop;
+    QTimer silence;
+    silence.setSingleShot(true);
+    const auto finish = [&](CURLcode code) {
+        if (exchange.done)
+            return;
+        exchange.done = true;
+        exchange.code = code;
+        loop.quit();
+    };
+    connect(&silence, &QTimer::timeout, &loop, [&] { finish(CURLE_OPERATION_TIMEDOUT); });
+    m_curl->afterAction = [&] {
+        while (CURLMsg *message = [&] {
+            int left = 0;
+            return curl_multi_info_read(m_curl->multi, &left);
+        }()) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                finish(message->data.result);
+        }
+        if (exchange.moved) {
+            exchange.moved = false;
+            silence.start();
+        }
+        exchange.report();
+    };
+    const auto detach = qScopeGuard([&] {
+        m_curl->afterAction = nullptr;
+        curl_multi_remove_handle(m_curl->multi, easy);
+    });
+    silence.setInterval(static_cast<int>(m_timeout.count()));
+    silence.start();
+    curl_multi_add_handle(m_curl->multi, easy);
+    if (!exchange.done)
+        loop.exec();
+
+    Result result = std::move(exchange.result);
+    if (exchange.sending && !exchange.sent)
+        emit sendFinished();
+    if (exchange.receiving)
+        emit receiveFinished();
+    if (exchange.stopped != Failure::None) {
+        result.failure = exchange.stopped;
+        result.error = exchange.stopReason;
         return result;
     }
     if (result.status != 0 && (result.status < 200 || result.status > 299)) {
@@ -340,19 +624,24 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         result.error = QStringLiteral("HTTP %1 %2").arg(result.status).arg(QString::fromLatin1(result.reason)).trimmed();
         return result;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!exchange.done || exchange.code != CURLE_OK) {
         result.failure = Failure::Network;
-        result.error = reply->errorString();
+        if (!exchange.done || exchange.code == CURLE_OPERATION_TIMEDOUT)
+            result.error = QString::fromLatin1(kCanceled);
+        else if (exchange.code == CURLE_ABORTED_BY_CALLBACK && upload && !upload->error.isEmpty())
+            result.error = upload->error;
+        else
+            result.error = networkError(exchange.code, detail, url, m_proxy);
         return result;
     }
-    if (spill) {
-        if (!spill->flush()) {
+    if (exchange.spill) {
+        if (!exchange.spill->flush()) {
             result.failure = Failure::LocalWrite;
-            result.error = spill->errorString();
+            result.error = exchange.spill->errorString();
             return result;
         }
-        spill->close();
-        result.spilled = std::move(spill);
+        exchange.spill->close();
+        result.spilled = std::move(exchange.spill);
     }
     result.ok = true;
     return result;

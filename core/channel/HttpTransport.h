@@ -14,27 +14,27 @@
 #include <memory>
 
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
 class QTemporaryFile;
 
 namespace core::channel {
 
-// The HTTP client of the request channel: one POST at a time, waited for in a
-// local event loop on the calling (user-interface) thread, so the windows keep
-// painting and taking input while the reply is awaited.
+// The HTTP client of the request channel (libcurl): one POST at a time, waited
+// for in a local event loop on the calling (user-interface) thread, so the
+// windows keep painting and taking input while the reply is awaited. The
+// transfer runs on that same thread, driven by the loop's socket notifiers.
 //
 // The request carries "Accept: text/html, */*" and the programs' user agent;
 // cookies are neither sent nor kept; redirects are not followed (a 3xx is a
 // failure, as any status outside 2xx). The connection is direct unless a
 // proxy host is set; proxy credentials are given for basic authentication, in
 // UTF-8, with the request itself (not after the proxy's challenge).
-// TLS certificates are checked as Qt checks them by default: a certificate
-// that does not verify fails the request, it is never accepted silently.
+// TLS certificates are checked against the system's certificates: a
+// certificate that does not verify fails the request, it is never accepted
+// silently.
 //
 // Every request goes out once per call: when the connection closes before the
-// reply, the call fails (Qt would otherwise send the body again by itself).
+// reply, the call fails (the client would otherwise send the body again by
+// itself on a fresh connection).
 //
 // The body is taken from the connection as it arrives and held up to a limit
 // (kMaxReplyBytes unless set): a longer body, a stated length past it, or one
@@ -108,6 +108,11 @@ public:
     // The headers this client sets, as they go on the wire.
     static QList<QPair<QByteArray, QByteArray>> fixedHeaders();
 
+    // Certificates (PEM) trusted besides the system's by every client of the
+    // process from its next connection on, as a test trusts its own server;
+    // empty for none.
+    static void setExtraTrustedCertificates(const QByteArray &pem);
+
 signals:
     void sendStarted(qint64 total);
     void sendProgress(qint64 done, qint64 total);
@@ -117,13 +122,15 @@ signals:
     void receiveFinished();
 
 private:
-    Result send(const QUrl &url, const QByteArray &contentType,
-                const std::function<QNetworkReply *(const QNetworkRequest &)> &start);
+    struct Curl;
+    class Exchange;
+    struct Upload;
+    Result send(const QUrl &url, const QByteArray &contentType, Upload *upload);
 
     // A pooled connection idle this long is not used again (see send()).
     static constexpr qint64 kIdleReuseMs = 1000;
 
-    QNetworkAccessManager *m_manager;
+    std::unique_ptr<Curl> m_curl;
     QElapsedTimer m_lastFinished;
     ProxySettings m_proxy;
     std::chrono::milliseconds m_timeout{std::chrono::minutes(5)};

@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVersionNumber>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <pugixml.hpp>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -101,107 +104,196 @@ void transcodeToUtf8(QFile &in, const QString &outPath, const std::function<QStr
 }
 
 
-// XML 1.0 forbids most control characters even as references, so a strict
-// reader refuses "&#11;" although the storefront sends it (a pasted vertical
-// tab) and pugixml writes it back. Each such reference is rewritten to a tab
-// of the same length ("&#11;" -> "&#09;") for the reader only: the parts sent
-// back are cut from the file itself and keep the original reference.
-void neutraliseForbiddenReferences(QByteArray &text)
-{
-    qsizetype at = 0;
-    while ((at = text.indexOf("&#", at)) >= 0) {
-        const bool hex = at + 2 < text.size() && (text.at(at + 2) == 'x' || text.at(at + 2) == 'X');
-        const qsizetype digits = at + (hex ? 3 : 2);
-        const qsizetype end = text.indexOf(';', digits);
-        if (end < 0 || end - digits > 10) {
-            at += 2;
-            continue;
-        }
-        bool ok = false;
-        const uint code = text.mid(digits, end - digits).toUInt(&ok, hex ? 16 : 10);
-        const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-                             (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-        if (ok && !allowed && end > digits) {
-            for (qsizetype i = digits; i < end - 1; ++i)
-                text[i] = '0';
-            text[end - 1] = '9';
-        }
-        at = end;
-    }
-}
-
-// "Data.xml" (UTF-8) as the stream reader sees it: every byte becomes one
-// character (the file is handed over as Latin-1, re-encoded as UTF-8), so the
-// reader's character offsets are byte offsets into the file, and a part can be
-// cut from the file exactly as it stands. Markup is ASCII, so the structure and
-// the attributes the restore reads ("name", "start", "how") are unchanged.
-class ByteOffsetDevice : public QIODevice
+// "Data.xml" (UTF-8) read as its tags, one block of the file at a time, with
+// their places in the file: the backup's form (the root, its tables, their
+// parts) is found by the tags alone, and each part is held only while it is
+// checked whole by the XML parser. Text, comments, processing instructions and
+// a document type between the tags are passed over.
+class TagScanner
 {
 public:
-    explicit ByteOffsetDevice(const QString &path) : m_file(path)
+    enum class Kind { Start, Empty, End, EndOfFile };
+    struct Tag
     {
-        if (m_file.open(QIODevice::ReadOnly))
-            open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    bool atEnd() const override { return m_buffer.size() == m_used && m_file.atEnd() && m_carry.isEmpty(); }
+        Kind kind = Kind::EndOfFile;
+        QByteArray name;
+        qint64 from = 0; // the file offsets of its '<' and of the byte after its '>'
+        qint64 to = 0;
+    };
 
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
+    explicit TagScanner(const QString &path) : m_file(path)
     {
-        if (m_used == m_buffer.size())
-            fill();
-        const qint64 n = qMin<qint64>(maxSize, m_buffer.size() - m_used);
-        memcpy(data, m_buffer.constData() + m_used, size_t(n));
-        m_used += n;
-        return n;
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw BadBackup();
     }
-    qint64 writeData(const char *, qint64) override { return -1; }
+
+    Tag next()
+    {
+        for (;;) {
+            const qsizetype lt = find("<", m_pos);
+            if (lt < 0)
+                return {};
+            const qsizetype at = release(lt);
+            if (startsWith("<!--", at)) {
+                m_pos = skipPast("-->", at + 4);
+            } else if (startsWith("<?", at)) {
+                m_pos = skipPast("?>", at + 2);
+            } else if (startsWith("<![CDATA[", at)) {
+                m_pos = skipPast("]]>", at + 9);
+            } else if (startsWith("<!", at)) {
+                // A document type, with its internal subset when it has one.
+                const qsizetype close = find(">", at);
+                const qsizetype open = find("[", at);
+                m_pos = open >= 0 && open < close ? skipPast(">", skipPast("]", open)) : skipPast(">", at);
+            } else {
+                return tag(at);
+            }
+        }
+    }
+
+    // The end of the element whose start tag this is, its end tag checked
+    // against the start tags within.
+    qint64 endOf(const Tag &start)
+    {
+        if (start.kind == Kind::Empty)
+            return start.to;
+        std::vector<QByteArray> open{start.name};
+        while (!open.empty()) {
+            const Tag t = next();
+            if (t.kind == Kind::EndOfFile)
+                throw BadBackup();
+            if (t.kind == Kind::Start) {
+                open.push_back(t.name);
+            } else if (t.kind == Kind::End) {
+                if (t.name != open.back())
+                    throw BadBackup();
+                open.pop_back();
+            }
+            if (open.empty())
+                return t.to;
+        }
+        return start.to;
+    }
+
+    // The bytes from `from` (the start of a tag returned since the last hold,
+    // or the held one) to `to`; they stay in memory until release.
+    void hold(qint64 from) { m_hold = from; }
+    QByteArray held(qint64 to)
+    {
+        const QByteArray bytes = m_buffer.mid(m_hold - m_base, to - m_hold);
+        m_hold = -1;
+        return bytes;
+    }
 
 private:
-    void fill()
+    bool fill()
     {
-        m_buffer.clear();
-        m_used = 0;
-        QByteArray block = m_carry + m_file.read(kReadBlock);
-        m_carry.clear();
-        // A reference cut by the block's end waits for the next block.
-        const qsizetype amp = block.lastIndexOf('&');
-        if (!m_file.atEnd() && amp >= 0 && block.size() - amp < 16 && block.indexOf(';', amp) < 0) {
-            m_carry = block.mid(amp);
-            block.truncate(amp);
+        const QByteArray block = m_file.read(kReadBlock);
+        m_buffer += block;
+        return !block.isEmpty();
+    }
+
+    bool startsWith(const char *text, qsizetype at)
+    {
+        const qsizetype length = qsizetype(std::strlen(text));
+        while (m_buffer.size() < at + length && fill()) {
         }
-        neutraliseForbiddenReferences(block);
-        m_buffer = QString::fromLatin1(block).toUtf8();
+        return QByteArrayView(m_buffer).sliced(at).startsWith(QByteArrayView(text, length));
+    }
+
+    // The index of `text` at or after `from` in the buffer, -1 at the end of the file.
+    qsizetype find(const char *text, qsizetype from)
+    {
+        for (;;) {
+            const qsizetype at = m_buffer.indexOf(text, from);
+            if (at >= 0)
+                return at;
+            from = qMax<qsizetype>(from, m_buffer.size() - qsizetype(std::strlen(text)) + 1);
+            if (!fill())
+                return -1;
+        }
+    }
+
+    qsizetype skipPast(const char *text, qsizetype from)
+    {
+        const qsizetype at = find(text, from);
+        if (at < 0)
+            throw BadBackup();
+        return at + qsizetype(std::strlen(text));
+    }
+
+    // Drops what was read before `at` unless a part holds it; `at` as it now stands.
+    qsizetype release(qsizetype at)
+    {
+        const qsizetype drop = m_hold < 0 ? at : qMin<qsizetype>(at, m_hold - m_base);
+        if (drop > 256 * 1024) {
+            m_buffer.remove(0, drop);
+            m_base += drop;
+            m_pos -= drop;
+            return at - drop;
+        }
+        return at;
+    }
+
+    Tag tag(qsizetype at)
+    {
+        char quote = 0;
+        qsizetype i = at + 1;
+        for (;; ++i) {
+            if (i >= m_buffer.size() && !fill())
+                throw BadBackup();
+            const char c = m_buffer.at(i);
+            if (c == '<')
+                throw BadBackup(); // not even in a value
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        Tag t;
+        const bool end = m_buffer.at(at + 1) == '/';
+        t.kind = end ? Kind::End : m_buffer.at(i - 1) == '/' ? Kind::Empty : Kind::Start;
+        qsizetype nameEnd = at + (end ? 2 : 1);
+        while (nameEnd < i && !std::strchr(" \t\r\n/>", m_buffer.at(nameEnd)))
+            ++nameEnd;
+        t.name = m_buffer.mid(at + (end ? 2 : 1), nameEnd - at - (end ? 2 : 1));
+        if (t.name.isEmpty())
+            throw BadBackup();
+        t.from = m_base + at;
+        t.to = m_base + i + 1;
+        m_pos = i + 1;
+        return t;
     }
 
     QFile m_file;
-    QByteArray m_carry;
     QByteArray m_buffer;
-    qsizetype m_used = 0;
+    qint64 m_base = 0;  // the file offset of the buffer's first byte
+    qsizetype m_pos = 0; // where the next tag is looked for, in the buffer
+    qint64 m_hold = -1;  // the file offset of the part being held, -1 for none
 };
 
-// Reads one "PART" element's bytes, from its start tag to its end tag, once the
-// reader stands on its start tag; the reader then stands on its end tag.
-QByteArray cutPart(QXmlStreamReader &xml, QFile &raw)
+// An element's bytes, parsed and checked; throws BadBackup when they are no
+// element of that name. A start tag alone is read as an empty element.
+pugi::xml_node parseElement(pugi::xml_document &doc, QByteArray bytes, const TagScanner::Tag &tag,
+                            const char *name)
 {
-    const qint64 tagEnd = xml.characterOffset();
-    const qint64 from = qMax<qint64>(0, tagEnd - 4096);
-    raw.seek(from);
-    const QByteArray tail = raw.read(tagEnd - from);
-    const qsizetype lt = tail.lastIndexOf('<');
-    if (lt < 0)
+    if (tag.kind == TagScanner::Kind::Start && bytes.size() == tag.to - tag.from)
+        bytes.insert(bytes.size() - 1, '/');
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_utf8))
         throw BadBackup();
-    const qint64 start = from + lt;
-    xml.skipCurrentElement();
-    if (xml.hasError())
+    const pugi::xml_node element = doc.first_child();
+    if (std::strcmp(element.name(), name) != 0 || element.next_sibling())
         throw BadBackup();
-    const qint64 end = xml.characterOffset();
-    raw.seek(start);
-    QByteArray part = raw.read(end - start);
-    if (part.size() != end - start)
-        throw BadBackup();
-    return part;
+    return element;
+}
+
+QString attribute(const pugi::xml_node &element, const char *name)
+{
+    return QString::fromUtf8(element.attribute(name).value());
 }
 
 } // namespace
@@ -464,13 +556,15 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
         }
     }
 
-    ByteOffsetDevice file(m_xmlPath);
-    if (!file.isOpen())
+    TagScanner scan(m_xmlPath);
+    const TagScanner::Tag root = scan.next();
+    if ((root.kind != TagScanner::Kind::Start && root.kind != TagScanner::Kind::Empty) || root.name != "KORVEXSHOP")
         throw BadBackup();
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement() || xml.name() != u"KORVEXSHOP"_s)
-        throw BadBackup();
-    m_version = xml.attributes().value(u"Version"_s).toString();
+    {
+        pugi::xml_document doc;
+        scan.hold(root.from);
+        m_version = attribute(parseElement(doc, scan.held(root.to), root, "KORVEXSHOP"), "Version");
+    }
     // Another version's form is refused before anything is locked or sent.
     if (m_version == u"5.3.0"_s)
         throw WrongVersion(kOldFormatText.toString());
@@ -479,28 +573,44 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
     if (!theirs.isNull() && !ours.isNull() && QVersionNumber::compare(theirs, ours) > 0)
         throw WrongVersion(u"Резервная копия сделана более новой версией программы (%1), чем эта (%2): "
                            "восстановить ее этой версией нельзя."_s.arg(m_version, programVersion));
+    if (root.kind == TagScanner::Kind::Empty)
+        return;
 
-    while (xml.readNextStartElement()) {
-        if (xml.name() != u"TABLE"_s) {
-            xml.skipCurrentElement();
+    for (;;) {
+        const TagScanner::Tag table = scan.next();
+        if (table.kind == TagScanner::Kind::EndOfFile || (table.kind == TagScanner::Kind::End && table.name != "KORVEXSHOP"))
+            throw BadBackup();
+        if (table.kind == TagScanner::Kind::End)
+            break;
+        if (table.name != "TABLE") {
+            scan.endOf(table);
             continue;
         }
-        Table table{xml.attributes().value(u"name"_s).toString(), 0};
-        while (xml.readNextStartElement()) {
-            if (xml.name() != u"PART"_s)
+        pugi::xml_document tableDoc;
+        scan.hold(table.from);
+        Table entry{attribute(parseElement(tableDoc, scan.held(table.to), table, "TABLE"), "name"), 0};
+        std::vector<Part> parts;
+        while (table.kind == TagScanner::Kind::Start) {
+            const TagScanner::Tag part = scan.next();
+            if (part.kind == TagScanner::Kind::End && part.name == "TABLE")
+                break;
+            if (part.kind == TagScanner::Kind::EndOfFile || part.kind == TagScanner::Kind::End || part.name != "PART")
                 throw BadBackup();
+            scan.hold(part.from);
+            const qint64 end = scan.endOf(part);
+            pugi::xml_document doc;
+            const pugi::xml_node element = parseElement(doc, scan.held(end), part, "PART");
             bool okStart = false, okHow = false;
-            wholeNumber(xml.attributes().value(u"start"_s), &okStart);
-            const qint64 how = wholeNumber(xml.attributes().value(u"how"_s), &okHow);
+            const qint64 start = wholeNumber(attribute(element, "start"), &okStart);
+            const qint64 how = wholeNumber(attribute(element, "how"), &okHow);
             if (!okStart || !okHow || how < 0)
                 throw BadBackup();
-            table.rows += how;
-            xml.skipCurrentElement();
+            entry.rows += how;
+            parts.push_back({part.from, end - part.from, start, how});
         }
-        m_tables.push_back(std::move(table));
+        m_tables.push_back(std::move(entry));
+        m_parts.push_back(std::move(parts));
     }
-    if (xml.hasError())
-        throw BadBackup();
 }
 
 BackupFile::~BackupFile() = default;
@@ -534,41 +644,35 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
     if (!lock.lock())
         return false;
 
-    ByteOffsetDevice file(m_xmlPath);
     QFile raw(m_xmlPath);
-    if (!file.isOpen() || !raw.open(QIODevice::ReadOnly))
+    if (!raw.open(QIODevice::ReadOnly))
         throw BadBackup();
-    QXmlStreamReader xml(&file);
-    xml.readNextStartElement(); // the root, checked when the file was read
     const QByteArray head = "<KORVEXSHOP Version=\"" + platform::Win1251::encode(programVersion.toHtmlEscaped()) + "\">";
-    while (xml.readNextStartElement()) {
-        const QString name = xml.attributes().value(u"name"_s).toString();
-        const int group = xml.name() == u"TABLE"_s ? groupOfTable(name) : -1;
-        if (group < 0 || std::size_t(group) >= chosen.size() || !chosen[group]) {
-            xml.skipCurrentElement();
+    for (std::size_t t = 0; t < m_tables.size(); ++t) {
+        const QString &name = m_tables[t].name;
+        const int group = groupOfTable(name);
+        if (group < 0 || std::size_t(group) >= chosen.size() || !chosen[group])
             continue;
-        }
-        while (xml.readNextStartElement()) {
-            const qint64 start = wholeNumber(xml.attributes().value(u"start"_s), nullptr);
-            const qint64 how = wholeNumber(xml.attributes().value(u"how"_s), nullptr);
+        for (const Part &part : m_parts[t]) {
+            raw.seek(part.from);
+            const QByteArray text = raw.read(part.length);
+            if (text.size() != part.length)
+                throw BadBackup();
             // One part as the storefront takes its documents: under our own
             // version, in Windows-1251 without a declaration, the part's text
             // as the file holds it (characters outside the code page as "&#N;").
-            const QByteArray document =
-                head + platform::Win1251::encode(QString::fromUtf8(cutPart(xml, raw))) + "</KORVEXSHOP>";
+            const QByteArray document = head + platform::Win1251::encode(QString::fromUtf8(text)) + "</KORVEXSHOP>";
 
             core::channel::Request r =
-                request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(start).arg(how));
+                request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(part.start).arg(part.how));
             r.fields.stringBytes = document;
             r.fields.dataFileType = u"application/msword"_s;
             if (!send(r).ok())
                 return false;
             if (rowsDone)
-                rowsDone(group, how);
+                rowsDone(group, part.how);
         }
     }
-    if (xml.hasError())
-        throw BadBackup();
     lock.unlock();
     return true;
 }

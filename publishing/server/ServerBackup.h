@@ -120,6 +120,15 @@ public:
         QString name;
         qint64 rows = 0;
     };
+    // Where a "PART" stands in the file, from its start tag to its end tag,
+    // so that the restore cuts it without reading the file once more.
+    struct Part
+    {
+        qint64 from = 0;
+        qint64 length = 0;
+        qint64 start = 0;
+        qint64 how = 0;
+    };
 
     // Reads and checks the archive: zip, "Data.xml", XML, root, a whole-number
     // "start" and "how" in every "PART", the version. Throws BadBackup (the
@@ -145,6 +154,7 @@ private:
     QString m_xmlPath; // "Data.xml" as UTF-8
     QString m_version;
     std::vector<Table> m_tables;
+    std::vector<std::vector<Part>> m_parts; // per table, as m_tables
 };
 
 // The archive cannot be read as a backup.

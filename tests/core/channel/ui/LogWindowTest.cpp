@@ -2,14 +2,13 @@
 // a modal window; the small programs' policies; transport security and proxy.
 #include "ChannelFixture.h"
 
+#include "core/channel/HttpTransport.h"
 #include "core/channel/RequestChannel.h"
 
 #include <QDialog>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -323,12 +322,9 @@ TEST_F(HttpsChannel, AnUntrustedCertificateIsNoAnswer)
 
 TEST_F(HttpsChannel, ATrustedCertificateWorks)
 {
-    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = saved;
-    trusting.addCaCertificates(QSslCertificate::fromData(standIn().certificatePem()));
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    core::channel::HttpTransport::setExtraTrustedCertificates(standIn().certificatePem());
     const core::channel::Reply reply = exchange(ScriptedReply::raw("RETURN_VALUE over tls"));
-    QSslConfiguration::setDefaultConfiguration(saved);
+    core::channel::HttpTransport::setExtraTrustedCertificates({});
     EXPECT_EQ(reply.errorCode, QString());
     EXPECT_EQ(reply.answer, u"over tls"_s);
 }
@@ -337,7 +333,7 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
 {
     testsupport::StandInOptions options;
     options.proxyUser = u"proxyuser"_s;
-    options.proxyPassword = u"proxypass"_s;
+    options.proxyPassword = u"пароль прокси"_s; // basic credentials go in UTF-8
     testsupport::StandIn proxy(options);
     ASSERT_TRUE(proxy.isRunning()) << proxy.startError().toStdString();
 
@@ -350,7 +346,7 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
         settings.proxy = u"127.0.0.1"_s;
         settings.port = QString::number(proxy.port());
         settings.proxyLogin = u"proxyuser"_s;
-        settings.proxyPassword = rightPassword ? u"proxypass"_s : u"wrong"_s;
+        settings.proxyPassword = rightPassword ? u"пароль прокси"_s : u"wrong"_s;
         view.setConnectionSource([&] { return settings; });
         view.AInitiateExecute();
         core::channel::Request ping = channeltest::testRequest(u"PING"_s);

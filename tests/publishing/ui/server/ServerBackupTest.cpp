@@ -272,6 +272,14 @@ TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingI
         {"start not a number",
          "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"x\" how=\"1\"/></TABLE></KORVEXSHOP>", false},
         {"how missing", "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\"/></TABLE></KORVEXSHOP>", false},
+        {"tags crossed in a part",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW></PART></ROW></TABLE></KORVEXSHOP>",
+         false},
+        {"unquoted attribute in a part",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW id=1/></PART></TABLE></KORVEXSHOP>",
+         false},
+        {"other element in a table",
+         "<KORVEXSHOP><TABLE name=\"client\"><ROW id=\"1\"/></TABLE></KORVEXSHOP>", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +302,35 @@ TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingI
     plain.close();
     EXPECT_THROW(BackupFile(notZip, kVersion), BadBackup);
     EXPECT_TRUE(standIn().requests().isEmpty());
+}
+
+// A file edited by hand: comments (one holding a tag), a processing
+// instruction, an element the restore does not know and a ">" in a value.
+TEST_F(ServerBackupTest, AHandEditedFileSendsItsPartsAsTheyStand)
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n"
+                           "<KORVEXSHOP Version=\"5.4.0\">\n  <!-- <TABLE name=\"client\"> -->\n  <NOTE a=\"<\"/>"
+                           "<NOTE><TABLE name=\"subscriber\"/></NOTE>\n  <TABLE name=\"client\">\n    <?note?>"
+                           "<PART start=\"1\" how=\"2\"><ROW id=\"1\" login=\"a&gt;b > c\"/><!-- </PART> -->"
+                           "<ROW id=\"2\" login=\"x\"/></PART>\n  </TABLE>\n</KORVEXSHOP>\n";
+    EXPECT_THROW(BackupFile(backupFile(xml), kVersion), BadBackup) << "a \"<\" in a value is no XML";
+    QByteArray fixed = xml;
+    fixed.replace("<NOTE a=\"<\"/>", "<NOTE a=\"&lt;\"/>");
+    const BackupFile file(backupFile(fixed), kVersion);
+    ASSERT_EQ(file.tables().size(), 1u);
+    EXPECT_EQ(file.tables()[0].rows, 2);
+    ASSERT_TRUE(file.restore(send(), allGroups(), kVersion));
+    QList<QByteArray> parts;
+    for (const auto &request : standIn().requests()) {
+        const auto *command = request.part("command");
+        if (command && command->content == "PUT_TABLE_DATA" && request.someData)
+            parts.append(*request.someData);
+    }
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_TRUE(parts[0].contains("<!-- </PART> -->")) << "the part goes as the file holds it";
+    const QJsonArray rows = tables().value(u"client"_s).toObject().value(u"rows"_s).toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].toArray().contains(u"a>b > c"_s));
 }
 
 TEST_F(ServerBackupTest, AFileWithoutDeclarationThatIsNoUtf8IsReadAsWindows1251)
