@@ -20,7 +20,6 @@
 #include "bench/ReplyReading.h"
 #include "bench/ShopGenerator.h"
 #include "bench/orders/BenchSearch.h"
-#include "core/channel/ReplyClassifier.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
@@ -367,15 +366,9 @@ int benchSync(const QString &folder, QSqlDatabase source)
     const qint64 all = clock.nsecsElapsed();
 
     // The channel's part of our side, on the bodies fetched again.
-    const QList<QByteArray> bodies = bench::replyBodies(channel, requests);
-    if (bodies.size() != requests.size())
-        throw platform::Failure(u"the replies could not be fetched again"_s);
-    clock.restart();
-    for (const QByteArray &body : bodies) {
-        if (!core::channel::classifyReply(body, channel.policy()).errorCode.isEmpty())
-            throw platform::Failure(u"a reply fetched again is not a result"_s);
-    }
-    const qint64 channelWork = clock.nsecsElapsed();
+    const bench::RepliesAgain again = bench::fetchRepliesAgain(channel, requests);
+    const QList<QByteArray> &bodies = again.bodies;
+    const qint64 channelWork = again.channelNs;
 
     const bench::PlainDecoder decode;
     ReferenceWriter reference(folder + u"/scratch.db"_s);
@@ -403,12 +396,12 @@ int benchSync(const QString &folder, QSqlDatabase source)
 
     clock.restart();
     int pages = 0;
-    orders::sync::RefreshHooks again;
-    again.send = [&](const core::channel::Request &request) {
+    orders::sync::RefreshHooks nothingNew;
+    nothingNew.send = [&](const core::channel::Request &request) {
         ++pages;
         return channel.send(request);
     };
-    if (orders::sync::runOrderRefresh(db, policy, window, again) != orders::sync::RefreshOutcome::Complete)
+    if (orders::sync::runOrderRefresh(db, policy, window, nothingNew) != orders::sync::RefreshOutcome::Complete)
         throw platform::Failure(u"the second refresh did not complete"_s);
     const double nothing = msSince(clock);
     std::printf("%-44s %9.1f ms   (%d request; < 1000 ms) %s\n", "refresh that finds nothing new", nothing, pages,

@@ -1,15 +1,18 @@
 #include "bench/ReplyReading.h"
 
+#include "core/channel/ReplyClassifier.h"
 #include "core/channel/RequestChannel.h"
+#include "platform/Failure.h"
 #include "platform/Zip.h"
 
 #include <QElapsedTimer>
 
 namespace bench {
 
-QList<QByteArray> replyBodies(core::channel::RequestChannel &channel, const QList<core::channel::Request> &requests)
+RepliesAgain fetchRepliesAgain(core::channel::RequestChannel &channel, const QList<core::channel::Request> &requests)
 {
-    QList<QByteArray> bodies;
+    RepliesAgain again;
+    QList<QByteArray> &bodies = again.bodies;
     channel.setTrafficWanted([] { return true; });
     const QMetaObject::Connection received =
         QObject::connect(&channel, &core::channel::RequestChannel::traffic, [&](bool sent, const QByteArray &bytes) {
@@ -21,7 +24,16 @@ QList<QByteArray> replyBodies(core::channel::RequestChannel &channel, const QLis
         channel.send(request);
     QObject::disconnect(received);
     channel.setTrafficWanted({});
-    return bodies;
+    if (bodies.size() != requests.size())
+        throw platform::Failure(QStringLiteral("the replies could not be fetched again"));
+    QElapsedTimer clock;
+    clock.start();
+    for (const QByteArray &body : bodies) {
+        if (!core::channel::classifyReply(body, channel.policy()).errorCode.isEmpty())
+            throw platform::Failure(QStringLiteral("a reply fetched again is not a result"));
+    }
+    again.channelNs = clock.nsecsElapsed();
+    return again;
 }
 
 PlainReply readPlainReply(const QByteArray &body, const PlainDecoder &decode)

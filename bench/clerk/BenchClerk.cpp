@@ -22,7 +22,6 @@
 #include "clerk/DeskFiles.h"
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
-#include "core/channel/ReplyClassifier.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -177,15 +176,9 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
     // The channel's part of our side: each reply body classified, unpacked
     // when zipped, and decoded into the answer's text, as send() did inside
     // the time counted as waiting.
-    const QList<QByteArray> bodies = bench::replyBodies(channel, partRequests);
-    if (bodies.size() != partRequests.size())
-        throw platform::Failure(u"the replies could not be fetched again"_s);
-    clock.restart();
-    for (const QByteArray &body : bodies) {
-        if (!core::channel::classifyReply(body, channel.policy()).errorCode.isEmpty())
-            throw platform::Failure(u"a reply fetched again is not a result"_s);
-    }
-    const qint64 channelWork = clock.nsecsElapsed();
+    const bench::RepliesAgain again = bench::fetchRepliesAgain(channel, partRequests);
+    const QList<QByteArray> &bodies = again.bodies;
+    const qint64 channelWork = again.channelNs;
 
     const bench::PlainDecoder decode;
     qint64 unzip = 0;
