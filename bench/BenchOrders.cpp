@@ -4,17 +4,20 @@
 // first refresh of all orders from the storefront stand-in in pages of 500,
 // and a refresh that finds nothing new. Each figure stands beside the raw cost
 // of the same work in the same run: the same statements stepped through the
-// SQLite C API, the same replies parsed by pugixml and their rows inserted by
-// prepared statements, a transaction per page.
+// SQLite C API, the same replies unzipped, decoded from Windows-1251, parsed by
+// pugixml and their rows inserted by prepared statements, a transaction per page.
 //
 //   bench_orders [--scale F] [--shop DIR]
 //
 // Targets: open < 300 ms; another order, a filter, a sort, a status change
-// each < 100 ms; the first refresh < 30 s with the client's share at most 2x
-// its reference; a refresh with nothing new < 1 s; the export at most 2x its
-// reference.
+// each < 100 ms; the first refresh < 30 s with our side (everything but the
+// wait for the storefront, the channel's unzip and decode included) at most
+// 2x its reference; a refresh with nothing new < 1 s; the export at most 2x
+// its reference.
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/RawSqlite.h"
+#include "bench/ReplyReading.h"
 #include "bench/ShopGenerator.h"
 #include "bench/orders/BenchSearch.h"
 #include "core/channel/RequestChannel.h"
@@ -27,7 +30,7 @@
 #include "orders/archive/ArchiveActions.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/archive/OrdersExport.h"
-#include "orders/sync/CompareOrders.h"
+#include "orders/sync/OrderRefresh.h"
 #include "orders/sync/OrdersRequests.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
@@ -245,44 +248,78 @@ QByteArray seedOf(QSqlDatabase db)
     return body + "}}";
 }
 
-// The raw reference of loading a page: pugixml parses the reply, and each row
-// goes into a scratch copy of the table through one prepared INSERT per
-// table, in one transaction.
-double referencePage(sqlite3 *scratch, const QByteArray &reply)
+// The raw reference of writing a page: pugixml parses the reply's text (as
+// readPlainReply left it), and each row goes into a scratch copy of the tables
+// (opened with the shop connection's settings) through one prepared INSERT per
+// table and shape of row, a transaction per page.
+class ReferenceWriter
 {
-    QElapsedTimer clock;
-    clock.start();
-    pugi::xml_document document;
-    document.load_buffer(reply.constData(), size_t(reply.size()), pugi::parse_default, pugi::encoding_latin1);
-    sqlite3_exec(scratch, "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto &[section, table] : {std::pair{"ORDER", "archive_order"},
-                                         std::pair{"CLIENT", "archive_client_field"},
-                                         std::pair{"GOODS", "archive_basket"}}) {
-        for (pugi::xml_node row = document.document_element().child(section).first_child(); row;
-             row = row.next_sibling()) {
-            QByteArray names, marks;
-            std::vector<const char *> values;
-            for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-                names += (names.isEmpty() ? "" : ",") + QByteArray(a.name());
-                marks += marks.isEmpty() ? "?" : ",?";
-                values.push_back(a.value());
-            }
-            // Prepared once per shape, as a prepared statement per table does.
-            static QHash<QByteArray, sqlite3_stmt *> cache;
-            const QByteArray sql = "INSERT OR REPLACE INTO " + QByteArray(table) + " (" + names + ") VALUES (" + marks + ")";
-            sqlite3_stmt *&insert = cache[sql];
-            if (!insert)
-                sqlite3_prepare_v2(scratch, sql.constData(), -1, &insert, nullptr);
-            for (size_t i = 0; i < values.size(); ++i)
-                sqlite3_bind_text(insert, int(i + 1), values[i], -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
+public:
+    explicit ReferenceWriter(const QString &file) : m_db(file)
+    {
+        m_db.exec("PRAGMA cache_size=-65536");
+        for (const char *table : {"archive_order", "archive_basket", "archive_client_field"})
+            m_db.exec(core::db::createTableSql(*core::db::findShopTable(QString::fromLatin1(table))).toStdString());
     }
-    sqlite3_exec(scratch, "COMMIT", nullptr, nullptr, nullptr);
-    return msSince(clock);
+    ~ReferenceWriter()
+    {
+        for (sqlite3_stmt *statement : std::as_const(m_inserts))
+            sqlite3_finalize(statement);
+    }
+
+    // The milliseconds of the parse and the inserts.
+    double page(const std::string &text)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        pugi::xml_document document;
+        document.load_buffer(text.data(), text.size());
+        m_db.exec("BEGIN");
+        for (const auto &[section, table] : {std::pair{"ORDER", "archive_order"},
+                                             std::pair{"CLIENT", "archive_client_field"},
+                                             std::pair{"GOODS", "archive_basket"}}) {
+            for (pugi::xml_node row = document.document_element().child(section).first_child(); row;
+                 row = row.next_sibling()) {
+                QByteArray names, marks;
+                std::vector<const char *> values;
+                for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+                    names += (names.isEmpty() ? "" : ",") + QByteArray(a.name());
+                    marks += marks.isEmpty() ? "?" : ",?";
+                    values.push_back(a.value());
+                }
+                const QByteArray sql =
+                    "INSERT OR REPLACE INTO " + QByteArray(table) + " (" + names + ") VALUES (" + marks + ")";
+                sqlite3_stmt *&insert = m_inserts[sql];
+                if (!insert)
+                    sqlite3_prepare_v2(m_db.handle(), sql.constData(), -1, &insert, nullptr);
+                for (size_t i = 0; i < values.size(); ++i)
+                    sqlite3_bind_text(insert, int(i + 1), values[i], -1, SQLITE_STATIC);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+        }
+        m_db.exec("COMMIT");
+        return msSince(clock);
+    }
+
+private:
+    bench::RawSqlite m_db;
+    QHash<QByteArray, sqlite3_stmt *> m_inserts;
+};
+
+const char *verdict(bool holds)
+{
+    return holds ? "holds" : "MISSES";
 }
 
+// The first refresh of every order from the stand-in, in pages of 500, through
+// the program's refresh run, and a refresh that finds nothing new. Our side is
+// everything but the wait for the storefront: the run's own work (the local
+// list, reading the reply, writing the page) plus the channel's reading of
+// each reply (classified, unzipped, decoded), which send() does inside the
+// time it waits and is timed here again on the very bodies received. The raw
+// side reads the same bodies plainly (unzip, Windows-1251 to UTF-8 by a
+// table), parses them with pugixml and inserts their rows bare.
 int benchSync(const QString &folder, QSqlDatabase source)
 {
     testsupport::StandIn standIn({.record = false});
@@ -292,17 +329,11 @@ int benchSync(const QString &folder, QSqlDatabase source)
         throw platform::Failure(u"the stand-in refused the seed"_s);
     standIn.control("POST", "orders/page_size", "500");
 
-    // An empty local archive, and a scratch database with the same tables for the reference.
+    // An empty local archive.
     const QString local = folder + u"/local"_s;
     QDir().mkpath(local + u"/Tables"_s);
     QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(local), u"bench_orders_local"_s);
     core::db::createMissingTables(db);
-    sqlite3 *scratch = nullptr;
-    sqlite3_open((folder + u"/scratch.db"_s).toUtf8().constData(), &scratch);
-    for (const char *table : {"archive_order", "archive_basket", "archive_client_field"}) {
-        const QString create = core::db::createTableSql(*core::db::findShopTable(QString::fromLatin1(table)));
-        sqlite3_exec(scratch, create.toUtf8().constData(), nullptr, nullptr, nullptr);
-    }
 
     core::channel::RequestChannel channel;
     channel.setConnectionSource([&] {
@@ -312,45 +343,69 @@ int benchSync(const QString &folder, QSqlDatabase source)
         return settings;
     });
     const auto policy = orders::sync::OrdersPolicy::vendbase(local);
-    const orders::sync::DateWindow window{QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
-                                          QDateTime(QDate(2100, 1, 1), QTime(0, 0))};
-    double client = 0;
-    double reference = 0;
-    int pages = 0;
-    QElapsedTimer total;
-    total.start();
-    for (;;) {
-        QElapsedTimer clock;
-        clock.start();
-        const QString list = orders::sync::localOrderList(db, window);
-        client += msSince(clock);
-        const core::channel::Reply reply =
-            channel.send(orders::sync::compareOrdersRequest(policy, orders::sync::compareValues(window), list));
-        if (!reply.ok())
-            throw platform::Failure(u"the compare failed: "_s + reply.answer);
-        clock.restart();
-        const orders::sync::CompareReply page = orders::sync::readCompareReply(reply.answerBytes);
-        orders::sync::applyComparePage(db, page, [](int, int) {});
-        client += msSince(clock);
-        reference += referencePage(scratch, reply.answerBytes);
-        ++pages;
-        if (page.complete())
-            break;
-    }
-    const double all = msSince(total);
-    std::printf("first refresh: %d pages of 500, %lld orders, %.1f s in all (< 30 s)\n", pages,
-                bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s), all / 1000.0);
-    line("first refresh, the client's share", client, reference, "<= 2x raw");
-
+    const orders::sync::DateWindowSettings window{.from = QDate(2000, 1, 1), .to = QDate(2100, 1, 1),
+                                                  .autoFrom = false, .autoTo = false, .autoClear = false};
+    QList<core::channel::Request> requests;
+    qint64 inSend = 0;
+    orders::sync::RefreshHooks hooks;
+    hooks.send = [&](const core::channel::Request &request) {
+        requests.append(request);
+        QElapsedTimer one;
+        one.start();
+        core::channel::Reply reply = channel.send(request);
+        inSend += one.nsecsElapsed();
+        return reply;
+    };
+    hooks.progress = [](qint64, qint64) { return true; };
     QElapsedTimer clock;
     clock.start();
-    const core::channel::Reply again = channel.send(orders::sync::compareOrdersRequest(
-        policy, orders::sync::compareValues(window), orders::sync::localOrderList(db, window)));
-    const orders::sync::CompareReply nothing = orders::sync::readCompareReply(again.answerBytes);
-    orders::sync::applyComparePage(db, nothing);
-    std::printf("%-44s %9.1f ms   (%d rows; < 1 s)\n", "refresh that finds nothing new", msSince(clock),
-                nothing.rowCount);
-    sqlite3_close(scratch);
+    const double cpuBefore = bench::cpuSeconds();
+    if (orders::sync::runOrderRefresh(db, policy, window, hooks) != orders::sync::RefreshOutcome::Complete)
+        throw platform::Failure(u"the first refresh did not complete"_s);
+    const double cpu = bench::cpuSeconds() - cpuBefore;
+    const qint64 all = clock.nsecsElapsed();
+
+    // The channel's part of our side, on the bodies fetched again.
+    const bench::RepliesAgain again = bench::fetchRepliesAgain(channel, requests);
+    const QList<QByteArray> &bodies = again.bodies;
+    const qint64 channelWork = again.channelNs;
+
+    const bench::PlainDecoder decode;
+    ReferenceWriter reference(folder + u"/scratch.db"_s);
+    qint64 unzip = 0;
+    qint64 decoding = 0;
+    double parseAndInsert = 0;
+    for (const QByteArray &body : bodies) {
+        const bench::PlainReply plain = bench::readPlainReply(body, decode);
+        unzip += plain.unzipNs;
+        decoding += plain.decodeNs;
+        parseAndInsert += reference.page(plain.text);
+    }
+    const double ours = double(all - inSend + channelWork) / 1e6;
+    const double raw = double(unzip + decoding) / 1e6 + parseAndInsert;
+    std::printf("first refresh: %lld pages of 500, %lld orders, %.1f s in all, %.1f s of processor time here   "
+                "(< 30 s) %s\n",
+                qint64(bodies.size()), bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s), all / 1e9, cpu,
+                verdict(all < 30'000'000'000));
+    std::printf("  raw: unzip %.1f ms + Windows-1251 to UTF-8 %.1f ms + parse and insert %.1f ms; "
+                "the channel's reading %.1f ms of our side\n",
+                unzip / 1e6, decoding / 1e6, parseAndInsert, channelWork / 1e6);
+    line("first refresh, our side", ours, raw, "<= 2x raw");
+    std::printf("%-44s ratio %5.2f   (<= 2x raw) %s\n", "first refresh, our side against raw", ours / raw,
+                verdict(ours <= 2 * raw));
+
+    clock.restart();
+    int pages = 0;
+    orders::sync::RefreshHooks nothingNew;
+    nothingNew.send = [&](const core::channel::Request &request) {
+        ++pages;
+        return channel.send(request);
+    };
+    if (orders::sync::runOrderRefresh(db, policy, window, nothingNew) != orders::sync::RefreshOutcome::Complete)
+        throw platform::Failure(u"the second refresh did not complete"_s);
+    const double nothing = msSince(clock);
+    std::printf("%-44s %9.1f ms   (%d request; < 1000 ms) %s\n", "refresh that finds nothing new", nothing, pages,
+                verdict(nothing < 1000));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"bench_orders_local"_s);
     return 0;

@@ -24,6 +24,8 @@ public:
     RawSqlite &operator=(const RawSqlite &) = delete;
 
     void exec(const std::string &sql);
+    // The connection, for a reference that steps its own statements.
+    sqlite3 *handle() const { return m_db; }
 
     // One prepared statement, finalised when it goes out of scope.
     class Statement

@@ -17,17 +17,15 @@
 // events at least every 200 ms.
 #include "bench/BareInsert.h"
 #include "bench/BenchCommandLine.h"
-#include "bench/PlainDecoder.h"
+#include "bench/ReplyReading.h"
 #include "bench/ShopGenerator.h"
 #include "clerk/DeskFiles.h"
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
-#include "core/channel/ReplyClassifier.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
-#include "platform/Zip.h"
 #include "tests/storefront/client/StandIn.h"
 
 #include <QCoreApplication>
@@ -48,25 +46,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 double secondsOf(qint64 nanoseconds) { return double(nanoseconds) / 1e9; }
-
-// The reply bodies of `requests` as they come over the wire, fetched again
-// through the channel with its raw traffic on.
-QList<QByteArray> replyBodies(core::channel::RequestChannel &channel, const QList<core::channel::Request> &requests)
-{
-    QList<QByteArray> bodies;
-    channel.setTrafficWanted([] { return true; });
-    const QMetaObject::Connection received =
-        QObject::connect(&channel, &core::channel::RequestChannel::traffic, [&](bool sent, const QByteArray &bytes) {
-            const qsizetype body = bytes.indexOf("\r\n\r\n");
-            if (!sent && body >= 0)
-                bodies.append(bytes.mid(body + 4));
-        });
-    for (const core::channel::Request &request : requests)
-        channel.send(request);
-    QObject::disconnect(received);
-    channel.setTrafficWanted({});
-    return bodies;
-}
 
 // The generated shop's rows of one table as a seed of the stand-in's store.
 void seedTable(const testsupport::StandIn &standIn, const QSqlDatabase &shop, const QString &table)
@@ -197,40 +176,21 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
     // The channel's part of our side: each reply body classified, unpacked
     // when zipped, and decoded into the answer's text, as send() did inside
     // the time counted as waiting.
-    const QList<QByteArray> bodies = replyBodies(channel, partRequests);
-    if (bodies.size() != partRequests.size())
-        throw platform::Failure(u"the replies could not be fetched again"_s);
-    clock.restart();
-    for (const QByteArray &body : bodies) {
-        if (!core::channel::classifyReply(body, channel.policy()).errorCode.isEmpty())
-            throw platform::Failure(u"a reply fetched again is not a result"_s);
-    }
-    const qint64 channelWork = clock.nsecsElapsed();
+    const bench::RepliesAgain again = bench::fetchRepliesAgain(channel, partRequests);
+    const QList<QByteArray> &bodies = again.bodies;
+    const qint64 channelWork = again.channelNs;
 
     const bench::PlainDecoder decode;
     qint64 unzip = 0;
     qint64 decoding = 0;
     qint64 parse = 0;
     for (const QByteArray &body : bodies) {
-        // The value as sent ("RETURN_VALUE" and a line break before it), or the
-        // entry of a "ZIP_RESULT" archive.
-        clock.restart();
-        const QByteArray value =
-            body.startsWith("ZIP_RESULT")
-                ? platform::Zip::readEntry(QByteArray::fromRawData(body.constData() + 42, body.size() - 42),
-                                           QString::fromLatin1(body.mid(10, 32)) + u".xml"_s)
-                : body.mid(13);
-        unzip += clock.nsecsElapsed();
-        // A document declared UTF-8 is parsed as it is; any other is read as
-        // the storefront's Windows-1251.
-        clock.restart();
-        const qsizetype declarationEnd = value.startsWith("<?xml") ? value.indexOf("?>") : -1;
-        const bool utf8 = declarationEnd > 0 && value.left(declarationEnd).toLower().contains("utf-8");
-        const std::string text = utf8 ? value.toStdString() : decode(value);
-        decoding += clock.nsecsElapsed();
+        const bench::PlainReply plain = bench::readPlainReply(body, decode);
+        unzip += plain.unzipNs;
+        decoding += plain.decodeNs;
         clock.restart();
         pugi::xml_document doc;
-        doc.load_buffer(text.data(), text.size());
+        doc.load_buffer(plain.text.data(), plain.text.size());
         parse += clock.nsecsElapsed();
     }
     const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);

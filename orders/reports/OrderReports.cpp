@@ -12,6 +12,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 using platform::ReportDataSet;
@@ -74,6 +76,14 @@ QString dateTimeText(const QString &stored)
     return shown;
 }
 
+// A caption column computed from a code column, appended after the columns.
+struct Caption
+{
+    QString codeField;
+    QString captionField;
+    const QList<std::pair<QString, QString>> *captions;
+};
+
 // The rows of one statement, every column as text, and the numbers the
 // caller wants summed or grouped by.
 struct ReadRows
@@ -86,9 +96,85 @@ struct ReadRows
     std::vector<core::Money> numbers; // per row, a value per summed column, at its column's scale
 };
 
+// The texts made for one column's cells. A report of every order holds
+// millions of cells and most columns hold a few distinct values (a status, a
+// zero sum, the delivery's and the manager's names, the customer field
+// names): a value met again shares the text made the first time instead of
+// making (and keeping) another copy. A column whose values keep being new
+// (ids, codes, dates) stops being remembered after kDistinct of them.
+class ColumnTexts
+{
+public:
+    // Column c's value in the statement's current row, as the report shows it.
+    QString cell(sqlite3_stmt *stmt, int c, bool money, bool date)
+    {
+        const int type = sqlite3_column_type(stmt, c);
+        if (type == SQLITE_NULL)
+            return QString();
+        // The stored value as a key: its type, then its bytes.
+        m_key.clear();
+        m_key += char(type);
+        qint64 integer = 0;
+        double real = 0;
+        const char *text = nullptr;
+        int bytes = 0;
+        if (type == SQLITE_INTEGER) {
+            integer = sqlite3_column_int64(stmt, c);
+            m_key.append(reinterpret_cast<const char *>(&integer), sizeof integer);
+        } else if (type == SQLITE_FLOAT) {
+            real = sqlite3_column_double(stmt, c);
+            m_key.append(reinterpret_cast<const char *>(&real), sizeof real);
+        } else {
+            text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            bytes = sqlite3_column_bytes(stmt, c);
+            m_key.append(text ? text : "", std::size_t(bytes));
+        }
+        if (m_key == m_lastKey)
+            return m_lastText;
+        if (m_remember) {
+            const auto found = m_texts.find(m_key);
+            if (found != m_texts.end()) {
+                remember(found->second);
+                return m_lastText;
+            }
+        }
+        QString shown;
+        if (type == SQLITE_INTEGER) {
+            shown = money ? core::db::formatMoneyRu(double(integer)) : QString::number(integer);
+        } else if (type == SQLITE_FLOAT) {
+            shown = money ? core::db::formatMoneyRu(real) : numberText(real);
+        } else {
+            shown = QString::fromUtf8(text, bytes);
+            if (date)
+                shown = dateTimeText(shown);
+        }
+        if (m_remember) {
+            m_texts.emplace(m_key, shown);
+            m_remember = m_texts.size() < kDistinct;
+        }
+        remember(shown);
+        return m_lastText;
+    }
+
+private:
+    static constexpr std::size_t kDistinct = 256;
+
+    void remember(const QString &shown)
+    {
+        m_lastKey = m_key;
+        m_lastText = shown;
+    }
+
+    std::string m_key;
+    std::string m_lastKey;
+    QString m_lastText;
+    std::unordered_map<std::string, QString> m_texts;
+    bool m_remember = true;
+};
+
 ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QStringList &money,
                   const QStringList &sums, const QString &dateField, const QString &groupField,
-                  const ReportProgress &progress, qint64 total)
+                  const QList<Caption> &captions, const ReportProgress &progress, qint64 total)
 {
     core::db::RawStatement statement(core::db::sqliteHandle(db), sql);
     statement.bindValues(values);
@@ -114,33 +200,26 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
             sumScales.push_back(money.contains(name) ? 2 : 4);
         }
     }
+    std::vector<std::pair<qsizetype, const Caption *>> captionColumns;
+    for (const Caption &caption : captions) {
+        const qsizetype code = read.fields.indexOf(caption.codeField);
+        if (code >= 0)
+            captionColumns.emplace_back(code, &caption);
+    }
+    for (const auto &[code, caption] : captionColumns)
+        read.fields << caption->captionField;
+    std::vector<ColumnTexts> texts(static_cast<std::size_t>(columns));
     while (statement.next()) {
         ReportRow row;
-        row.values.reserve(columns);
-        QString storedDate;
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_NULL:
-                row.values.append(QString());
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                row.values.append(isMoney[std::size_t(c)] ? core::db::formatMoneyRu(sqlite3_column_double(stmt, c))
-                                  : sqlite3_column_type(stmt, c) == SQLITE_INTEGER
-                                      ? QString::number(sqlite3_column_int64(stmt, c))
-                                      : numberText(sqlite3_column_double(stmt, c)));
-                break;
-            default: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                const QString value = QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
-                row.values.append(c == dateColumn ? dateTimeText(value) : value);
-                if (c == dateColumn)
-                    storedDate = value;
-            }
-            }
+        row.values.reserve(read.fields.size());
+        for (int c = 0; c < columns; ++c)
+            row.values.append(texts[std::size_t(c)].cell(stmt, c, isMoney[std::size_t(c)], c == dateColumn));
+        for (const auto &[code, caption] : captionColumns)
+            row.values.append(captionOf(*caption->captions, row.values.at(code)));
+        if (dateColumn >= 0) {
+            const auto *stored = reinterpret_cast<const char *>(sqlite3_column_text(stmt, dateColumn));
+            read.dates.push_back(QString::fromUtf8(stored, sqlite3_column_bytes(stmt, dateColumn)));
         }
-        if (dateColumn >= 0)
-            read.dates.push_back(storedDate);
         for (std::size_t k = 0; k < sumColumns.size(); ++k)
             read.numbers.push_back(core::Money::fromStorage(sqlite3_column_double(stmt, sumColumns[k]), sumScales[k]));
         if (groupColumn >= 0)
@@ -150,18 +229,6 @@ ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList
             throw platform::Failure(u"Подготовка отчета прервана."_s);
     }
     return read;
-}
-
-// Adds a caption column computed from a code column.
-void addCaption(ReadRows &read, const QString &codeField, const QString &captionField,
-                const QList<std::pair<QString, QString>> &captions)
-{
-    const qsizetype code = read.fields.indexOf(codeField);
-    if (code < 0)
-        return;
-    read.fields << captionField;
-    for (ReportRow &row : read.rows)
-        row.values.append(captionOf(captions, row.values.at(code)));
 }
 
 ReportDataSet makeSet(const QStringList &names, const QStringList &fields,
@@ -252,15 +319,14 @@ OrdersRead readOrders(const QSqlDatabase &db, int tab, const QString &ordersSql,
                       const ReportProgress &progress, qint64 expected)
 {
     OrdersRead read;
-    read.orders =
-        readRows(db, ordersSql, values, kOrderMoney, kOrderSums, u"date_time"_s, u"id"_s, progress, expected);
-    addCaption(read.orders, u"status"_s, u"status_text"_s, kOrderStatus);
-    addCaption(read.orders, u"get_payment"_s, u"payment_text"_s, kPayment);
+    read.orders = readRows(db, ordersSql, values, kOrderMoney, kOrderSums, u"date_time"_s, u"id"_s,
+                           {{u"status"_s, u"status_text"_s, &kOrderStatus},
+                            {u"get_payment"_s, u"payment_text"_s, &kPayment}},
+                           progress, expected);
     read.goods = readRows(db, detailsOfListedSql(archive::goodsListSql(tab), ordersSql), values, kGoodsMoney,
-                          kGoodsSums, {}, u"order_id"_s, {}, 0);
-    addCaption(read.goods, u"status"_s, u"status_text"_s, kGoodsStatus);
+                          kGoodsSums, {}, u"order_id"_s, {{u"status"_s, u"status_text"_s, &kGoodsStatus}}, {}, 0);
     read.clients = readRows(db, detailsOfListedSql(archive::clientListSql(tab), ordersSql), values, {}, {}, {},
-                            u"order_id"_s, {}, 0);
+                            u"order_id"_s, {}, {}, 0);
     read.goodsOf = rangesByGroup(read.goods);
     read.clientsOf = rangesByGroup(read.clients);
     return read;

@@ -176,14 +176,32 @@ void loadOrderSections(QSqlDatabase &db, const pugi::xml_node &parent, const std
     }
 }
 
-void applyComparePage(QSqlDatabase db, const CompareReply &reply, const std::function<void(int, int)> &progress)
+bool applyComparePage(QSqlDatabase db, const CompareReply &reply,
+                      const std::function<bool(qint64 done, qint64 total)> &progress)
 {
+    // The loader's progress cannot say stop: a stop leaves it by this
+    // exception, and the transactions on the way roll the page back.
+    struct Stopped
+    {
+    };
     const pugi::xml_node root = reply.document->document_element();
-    core::db::Transaction transaction(db);
-    removePlacedOrders(db, reply.ghosts);
-    removePlacedOrders(db, reply.orderIds);
-    loadOrderSections(db, root, progress);
-    transaction.commit();
+    try {
+        core::db::Transaction transaction(db);
+        removePlacedOrders(db, reply.ghosts);
+        removePlacedOrders(db, reply.orderIds);
+        std::function<void(int, int)> told;
+        if (progress) {
+            told = [&progress](int done, int total) {
+                if (!progress(done, total))
+                    throw Stopped();
+            };
+        }
+        loadOrderSections(db, root, told);
+        transaction.commit();
+    } catch (const Stopped &) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace orders::sync

@@ -55,9 +55,11 @@ CompareReply readCompareReply(const QByteArray &bytes);
 
 // Writes the page in one transaction: the GHOST orders and the orders of
 // ORDER removed (with their lines and fields), then ORDER, CLIENT and GOODS
-// loaded. `progress` is told (done, total) over all rows loaded. Throws
+// loaded. `progress` is told (done, total) over all rows loaded; when it
+// returns false the page is rolled back and false returned. Throws
 // platform::Failure on an SQL error (nothing written then).
-void applyComparePage(QSqlDatabase db, const CompareReply &reply, const std::function<void(int, int)> &progress = {});
+bool applyComparePage(QSqlDatabase db, const CompareReply &reply,
+                      const std::function<bool(qint64 done, qint64 total)> &progress = {});
 
 // Removes placed orders with their lines and customer fields; the caller's
 // transaction (or one of its own) holds the three statements together.

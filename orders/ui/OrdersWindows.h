@@ -48,7 +48,8 @@ public:
     // start() lists them again.
     virtual void closeLists() = 0;
     // False keeps the program running (a request under way, unsent statuses
-    // the user chose not to leave).
+    // the user chose not to leave). During an order refresh the refresh is
+    // stopped instead, and the panel's window closed again once it has.
     virtual bool closeQuery() = 0;
     virtual QAction *action(const QString &name) const = 0;
     virtual int currentTab() const = 0;

@@ -10,7 +10,7 @@
 #include "orders/archive/ArchiveLists.h"
 #include "orders/archive/OrdersExport.h"
 #include "orders/sync/ApplyDrafts.h"
-#include "orders/sync/CompareOrders.h"
+#include "orders/sync/OrderRefresh.h"
 #include "orders/sync/StatusChanges.h"
 #include "orders/ui/archive/OrderPictures.h"
 #include "orders/ui/archive/UnitOrderDialogs.h"
@@ -34,10 +34,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -896,46 +898,41 @@ void ArchiveOrdersView::ARefreshDataExecute()
 {
     if (!m_log)
         return;
-    for (;;) {
+    m_refreshing = true;
+    std::optional<platform::LongJob> job;
+    osync::RefreshHooks hooks;
+    hooks.send = [this](const core::channel::Request &request) { return m_log->channel().send(request); };
+    hooks.pageStarts = [this, &job] {
         if (m_policy.beforeRefresh)
             m_policy.beforeRefresh();
-        if (!AStatusTestExecute())
-            return;
+        if (m_closeAsked || !AStatusTestExecute())
+            return false;
         AButtonDisableExecute();
-        osync::CompareReply page;
-        try {
-            platform::BusyCursor busy;
-            const osync::DateWindow window = osync::dateWindowAt(m_window, QDateTime::currentDateTime());
-            if (m_window.autoClear)
-                osync::removeOrdersOutside(m_shop.database, window);
-            const core::channel::Reply reply = m_log->channel().send(osync::compareOrdersRequest(
-                m_policy, osync::compareValues(window), osync::localOrderList(m_shop.database, window)));
-            if (!reply.ok()) {
-                AButtonEnabelExecute();
-                AOrdersRefreshExecute();
-                return;
-            }
-            // The whole reply is read before anything local changes.
-            page = osync::readCompareReply(reply.answerBytes);
-            platform::LongJob job({.bar = PBLoad, .userInput = false});
-            osync::applyComparePage(m_shop.database, page, [&job](int done, int total) { job.progress(done, total); });
-        } catch (...) {
-            AButtonEnabelExecute();
-            AOrdersRefreshExecute();
-            throw; // shown by the action's guard
-        }
+        job.emplace(platform::LongJobOptions{.bar = PBLoad, .userInput = false});
+        return true;
+    };
+    hooks.pageEnds = [this, &job] {
+        job.reset();
         AButtonEnabelExecute();
         AOrdersRefreshExecute();
-        if (page.complete()) {
-            platform::Messages::information(this, u"Обновление заказов с сервера успешно завершено."_s, title());
-            return;
+    };
+    hooks.progress = [this, &job](qint64 done, qint64 total) { return job->progress(done, total) && !m_closeAsked; };
+    hooks.goOn = [this] {
+        return !m_closeAsked &&
+               platform::Messages::askYesNo(
+                   this, u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
+                   title());
+    };
+    const auto ended = qScopeGuard([this] {
+        m_refreshing = false;
+        if (m_closeAsked) {
+            // The close asked for while the refresh ran, now that it has stopped.
+            m_closeAsked = false;
+            QTimer::singleShot(0, window(), &QWidget::close);
         }
-        if (!platform::Messages::askYesNo(
-                this,
-                u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
-                title()))
-            return;
-    }
+    });
+    if (osync::runOrderRefresh(m_shop.database, m_policy, m_window, hooks) == osync::RefreshOutcome::Complete)
+        platform::Messages::information(this, u"Обновление заказов с сервера успешно завершено."_s, title());
 }
 
 void ArchiveOrdersView::AReGetOrdersExecute()
@@ -1062,6 +1059,12 @@ void ArchiveOrdersView::AExportXMLExecute()
 
 bool ArchiveOrdersView::FormCloseQuery()
 {
+    if (m_refreshing) {
+        // The refresh stops at its next step (the page under way rolled back,
+        // a reply on its way left unwritten), and the window closes then.
+        m_closeAsked = true;
+        return false;
+    }
     // A reply on its way must find the window it belongs to.
     if (m_busy)
         return false;

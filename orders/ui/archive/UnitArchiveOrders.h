@@ -56,7 +56,8 @@ public:
     // On show: the date window read, the channel taken, tab 0 listed.
     void AInitExecute();
     // On close: false keeps the window open (a request under way, or the
-    // user chose not to leave unsent changes).
+    // user chose not to leave unsent changes). During an order refresh the
+    // refresh is stopped instead, and the panel's window closed once it has.
     bool FormCloseQuery();
     void saveLayout() const;
 
@@ -149,6 +150,8 @@ private:
     orders::sync::DateWindowSettings m_window;
     orders::archive::PlacedFilter m_placedFilter;
     bool m_busy = false;
+    bool m_refreshing = false;
+    bool m_closeAsked = false; // while refreshing: stop, then close
     bool m_titlesDone = false;
     QHash<QString, QAction *> m_actions;
     QHash<QString, std::function<void()>> m_bound;

@@ -9,8 +9,7 @@
 // Prints "DONE <pages>" at the end; exit code 1 on a failure.
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
-#include "orders/sync/CompareOrders.h"
-#include "orders/sync/OrdersRequests.h"
+#include "orders/sync/OrderRefresh.h"
 #include "platform/Failure.h"
 
 #include <QCoreApplication>
@@ -40,27 +39,28 @@ int main(int argc, char **argv)
             settings.password = u"secret"_s;
             return settings;
         });
-        const auto ordersPolicy = orders::sync::OrdersPolicy::vendbase(args.at(1));
-        const orders::sync::DateWindow window{QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
-                                              QDateTime(QDate(2100, 1, 1), QTime(0, 0))};
-        for (int page = 1;; ++page) {
-            const core::channel::Reply reply = channel.send(orders::sync::compareOrdersRequest(
-                ordersPolicy, orders::sync::compareValues(window), orders::sync::localOrderList(db, window)));
-            if (!reply.ok())
-                throw platform::Failure(reply.answer);
-            const orders::sync::CompareReply compared = orders::sync::readCompareReply(reply.answerBytes);
-            orders::sync::applyComparePage(db, compared, [&](int done, int total) {
-                if (page == stallPage && done == total / 2) {
-                    std::printf("STALLED\n");
-                    std::fflush(stdout);
-                    QThread::sleep(60);
-                }
-            });
-            if (compared.complete()) {
-                std::printf("DONE %d\n", page);
-                break;
+        const orders::sync::DateWindowSettings window{.from = QDate(2000, 1, 1), .to = QDate(2100, 1, 1),
+                                                      .autoFrom = false, .autoTo = false, .autoClear = false};
+        int page = 0;
+        orders::sync::RefreshHooks hooks;
+        hooks.send = [&](const core::channel::Request &request) { return channel.send(request); };
+        hooks.pageStarts = [&] {
+            ++page;
+            return true;
+        };
+        hooks.progress = [&](qint64 done, qint64 total) {
+            if (page == stallPage && done > 0 && done == total / 2) {
+                std::printf("STALLED\n");
+                std::fflush(stdout);
+                QThread::sleep(60);
             }
-        }
+            return true;
+        };
+        const auto outcome =
+            orders::sync::runOrderRefresh(db, orders::sync::OrdersPolicy::vendbase(args.at(1)), window, hooks);
+        if (outcome != orders::sync::RefreshOutcome::Complete)
+            throw platform::Failure(u"the refresh did not complete"_s);
+        std::printf("DONE %d\n", page);
     } catch (const platform::Failure &failure) {
         std::fprintf(stderr, "%s\n", qPrintable(failure.message()));
         return 1;

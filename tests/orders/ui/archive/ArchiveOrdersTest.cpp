@@ -263,19 +263,31 @@ TEST_F(ArchiveOrders, ThePendingTestDecidesWhetherTheWindowCloses)
     EXPECT_EQ(commands(), QStringList{u"UPDATE_ORDERS_ARCHIVE"_s});
 }
 
-TEST_F(ArchiveOrders, ClosingWhileARequestRunsIsRefused)
+// Closing the order file while its refresh waits for the storefront used to be
+// refused without a word until the refresh ended. The refresh stops: the pages
+// before stay, the reply under way is not written, and the window closes then.
+TEST_F(ArchiveOrders, ClosingDuringARefreshStopsItAndThenCloses)
 {
-    seedStoreOrders(1);
-    standIn().control("POST", "store/hold", R"([{"command": "COMPARE_ARCHIVE_ORDERS", "from_call": 1, "delay_ms": 400}])");
+    seedStoreOrders(3);
+    standIn().control("POST", "orders/page_size", "1");
     openWindow();
+    int attempts = 0;
     bool visibleAfterClose = false;
-    QTimer::singleShot(150, window.get(), [&] {
-        window->reject();
-        visibleAfterClose = window->isVisible();
+    QObject::connect(&view->channel(), &core::channel::RequestChannel::attemptStarted, window.get(), [&] {
+        if (++attempts == 2) {
+            window->reject(); // as the close box or Esc while the second page is asked for
+            visibleAfterClose = window->isVisible();
+        }
     });
+    responder().expectAnswer(Answer::Yes);
     trigger(u"ARefreshData"_s);
-    EXPECT_TRUE(visibleAfterClose);
-    EXPECT_EQ(rowCount(db, u"archive_order"_s), 1);
+    EXPECT_TRUE(visibleAfterClose) << "the window waits for the refresh to stop";
+    EXPECT_EQ(commands(), QStringList(2, u"COMPARE_ARCHIVE_ORDERS"_s)) << "no page asked after the close";
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s});
+    EXPECT_EQ(archiverows::ordersColumn(db, u"id"_s), QVariantList{1}) << "page 1 kept, page 2 not written";
+    EXPECT_EQ(archiverows::lineOrderIds(db), QVariantList{1});
+    QTRY_VERIFY(!window->isVisible());
 }
 
 TEST_F(ArchiveOrders, DraftsToSendAreAnsweredOneByOneInTheReplysOrder)
