@@ -320,7 +320,12 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
     EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
 
-    switchTo(u"Второй"_s);
+    {
+        // The section text's editor held the shop it was given.
+        const testsupport::QtWarnings warnings;
+        switchTo(u"Второй"_s);
+        EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
+    }
     EXPECT_EQ(main().openShop().folder, second);
     EXPECT_EQ(main().openShop().baseCurrencyName, u"руб"_s);
 
