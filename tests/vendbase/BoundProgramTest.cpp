@@ -22,11 +22,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -363,8 +363,10 @@ TEST_F(BoundProgram, TheProgramClosesTheShopsConnectionLast)
 // A key two actions answer in one window runs neither ("Ambiguous shortcut
 // overload"): Ctrl+F2 sets the status "В процессе доставки" in the order file
 // and opens the connection parameters in the main window, each only there.
-// The main window and every window its actions open are checked; the shop
-// registry is checked as a shop switch shows it.
+// Fault: the server button's drop-down (the main window's server menu) brought
+// the main window's Ctrl+F2 into the order file, where it clashed once the
+// request log had been shown. The main window and every window its actions
+// open are checked; the shop registry is checked as a shop switch shows it.
 TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrAnyWindowItOpens)
 {
     rememberShop(makeShop(u"shortcuts"_s, u"Стол"_s, u"руб."_s), u"Магазин"_s);
