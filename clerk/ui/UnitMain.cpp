@@ -268,11 +268,20 @@ void TFMain::closeDatabase()
     core::db::closeShopDatabase(m_connectionName);
 }
 
+void TFMain::releaseTables()
+{
+    m_orders->closeLists();
+    m_orders->setShop(core::OpenShop{}, deskPolicy());
+    // Made again, on the new connection, when next opened.
+    platform::deleteOwnedWindows(this, {m_connectParam, m_logView, m_about, m_checkLog});
+}
+
 void TFMain::AInitExecute()
 {
     const bool firstPass = !m_shop.database.isValid();
-    // The lists let go of the old connection before it closes.
-    m_orders->closeLists();
+    // Everything on the old connection lets go of it before it closes.
+    if (!firstPass)
+        releaseTables();
     openDatabase();
     QCoreApplication::processEvents();
 
@@ -376,8 +385,9 @@ void TFMain::ADBUtilExecute()
     AFlushBufExecute();
     if (!m_checkLog)
         m_checkLog = new TFLogWindow(this);
-    // The lists let go of the tables: the rebuild needs the connection free.
-    m_orders->closeLists();
+    // The lists and windows let go of the tables: the rebuild needs the
+    // connection free.
+    releaseTables();
     const auto again = qScopeGuard([this] {
         // Connected again and started again whatever the check came to.
         platform::guarded(this, [this] { AInitExecute(); }, VersionTitle);

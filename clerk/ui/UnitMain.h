@@ -95,6 +95,9 @@ private:
     void setTitleWithAddress();
     void openDatabase();
     void closeDatabase();
+    // Before the tables' connection closes while the desk goes on: the lists,
+    // the orders view and the windows opened on the tables let go of it.
+    void releaseTables();
     // What the orders file sends with in this program; the one place it is built.
     orders::sync::OrdersPolicy deskPolicy();
 

@@ -7,10 +7,19 @@
 // that closes a database connection in its destructor calls this first, so
 // no window still holds the connection when it is closed.
 
+#include <QList>
+
 class QMainWindow;
+class QWidget;
 
 namespace platform {
 
 void deleteOwnedWindows(QMainWindow *window);
+
+// The windows `owner` holds (the outermost windows among its descendants),
+// deleted now, but for those in `kept`; for a program whose windows let go
+// of a database that closes while the program goes on. A window made on
+// first use (KeptWindow) is made again when it is next asked for.
+void deleteOwnedWindows(QWidget *owner, const QList<QWidget *> &kept);
 
 } // namespace platform

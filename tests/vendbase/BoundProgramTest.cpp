@@ -21,10 +21,12 @@
 #include "vendbase/BindMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -132,21 +135,25 @@ protected:
         core::WriteProgramIni(u"Database"_s, u"False"_s, u"DBShopPassSave"_s);
     }
 
-    // The start-up as showing the main window runs it.
+    // The start-up as the program runs it: the main window's first showing
+    // starts it (once: a window shown again later opens no shop again).
     void startUp()
     {
         responder().onModal(waitUntilClosed);
-        main().FormShow();
-        ASSERT_TRUE(main().ShopOpen) << responder().describe().toStdString();
+        main().show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main().ShopOpen; }, 20000))
+            << responder().describe().toStdString();
     }
 
     // The shop switch through the registry, picking the entry named `name`.
-    void switchTo(const QString &name)
+    void switchTo(const QString &name, const std::function<void(QDialog *)> &look = {})
     {
         responder().onModal(waitUntilClosed);
-        responder().onModal([name](QDialog *dialog) {
+        responder().onModal([name, look](QDialog *dialog) {
             auto *registry = qobject_cast<TFReestrDB *>(dialog);
             ASSERT_NE(registry, nullptr);
+            if (look)
+                look(registry);
             const auto items = registry->DBLookupListBox->findItems(name, Qt::MatchExactly);
             ASSERT_EQ(items.size(), 1);
             registry->DBLookupListBox->setCurrentItem(items[0]);
@@ -157,6 +164,61 @@ protected:
     }
 
     QAction *action(QStringView name) { return core::MainActionHub::of(&main())->action(name); }
+
+    // Every action of the main window that opens a window, in the order of the
+    // action table: all but those that end the program or switch the shop
+    // (their windows are checked where a test drives them), change the shop in
+    // place, only ask a question or hand an address to the desktop.
+    QList<QAction *> windowOpeners()
+    {
+        static const QStringList opensNoWindow = {
+            u"ReestrShops"_s, u"CloseShop"_s,                                     // switch, end
+            u"UpTopic"_s,     u"DownTopic"_s,  u"CopyGoods"_s, u"CutGoods"_s,     // in place
+            u"PasteGoods"_s,  u"DoubGoods"_s,  u"UpGoods"_s,   u"DownGoods"_s,    //
+            u"ASortAZ"_s,     u"ASortZA"_s,    u"ASort01"_s,   u"ASort10"_s,      //
+            u"FlushBuf"_s,    u"AOptimizeDataRun"_s,                              //
+            u"DelTopic"_s,    u"DelGoods"_s,   u"ADBRestore"_s,                   // a question
+            u"AEditPriceTempl"_s, u"AHomeSite"_s, u"ALicense"_s, u"AHelp"_s,      // the desktop
+            u"ASupport"_s};
+        QList<QAction *> openers;
+        for (const core::MainActionDef &def : core::mainActions()) {
+            if (opensNoWindow.contains(def.name.toString()))
+                continue;
+            openers.append(action(def.name));
+            EXPECT_NE(openers.last(), nullptr) << def.name.toString().toStdString();
+        }
+        return openers;
+    }
+
+    // Opens each window and closes it again, as by Esc; returns the failures
+    // the windows showed, one a line.
+    QString openEvery(const QList<QAction *> &openers)
+    {
+        responder().reset();
+        for (QAction *opener : openers) {
+            for (int i = 0; i < 3; ++i)
+                responder().onModal([](QDialog *dialog) { dialog->reject(); });
+            opener->trigger();
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window != &main() && window->isVisible() && !qobject_cast<QMenu *>(window))
+                    window->close();
+            }
+        }
+        QString shown = failuresShown();
+        responder().reset();
+        return shown;
+    }
+
+    // The failures shown since the last reset, one a line.
+    static QString failuresShown()
+    {
+        QStringList failures;
+        for (const testsupport::RecordedMessage &message : responder().messages()) {
+            if (message.kind == platform::MessageKind::Error)
+                failures.append(message.caption + u": "_s + message.text);
+        }
+        return failures.join(u'\n');
+    }
 
     // The section text page, made the open page, and its editor.
     core::htmleditor::HtmlEditorPane *openTextPage()
@@ -258,7 +320,12 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
     EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
 
-    switchTo(u"Второй"_s);
+    {
+        // The section text's editor held the shop it was given.
+        const testsupport::QtWarnings warnings;
+        switchTo(u"Второй"_s);
+        EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
+    }
     EXPECT_EQ(main().openShop().folder, second);
     EXPECT_EQ(main().openShop().baseCurrencyName, u"руб"_s);
 
@@ -296,24 +363,63 @@ TEST_F(BoundProgram, TheProgramClosesTheShopsConnectionLast)
 // A key two actions answer in one window runs neither ("Ambiguous shortcut
 // overload"): Ctrl+F2 sets the status "В процессе доставки" in the order file
 // and opens the connection parameters in the main window, each only there.
-// The main window and the windows its actions open that hold keys of their
-// own or the server button are checked.
-TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrTheWindowsWithKeysItOpens)
+// Fault: the server button's drop-down (the main window's server menu) brought
+// the main window's Ctrl+F2 into the order file, where it clashed once the
+// request log had been shown. The main window and every window its actions
+// open are checked; the shop registry is checked as a shop switch shows it.
+TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrAnyWindowItOpens)
 {
     rememberShop(makeShop(u"shortcuts"_s, u"Стол"_s, u"руб."_s), u"Магазин"_s);
     startUp();
-    // The windows with keys of their own or the server button's drop-down.
-    QList<QAction *> openers;
-    for (const QStringView name :
-         {u"AArchiveOrders", u"AParnter", u"AClient", u"AGoodsVoice", u"InfoManager", u"ParamManager", u"AConf",
-          u"ANewGoods", u"AServerSetup", u"ATerminal", u"ATemplateEditor", u"AConnectParam"}) {
-        openers.append(action(name));
-        EXPECT_NE(openers.last(), nullptr) << name.toString().toStdString();
-    }
+    QStringList clashes;
+    switchTo(u"Магазин"_s, [&clashes](QDialog *registry) { clashes += testsupport::shortcutClashes(registry); });
+    const QList<QAction *> openers = windowOpeners();
     int checked = 0;
-    const QStringList clashes = testsupport::shortcutClashesThrough(&main(), openers, &checked);
-    EXPECT_GE(checked, 12) << "the windows were reached";
+    clashes += testsupport::shortcutClashesThrough(&main(), openers, &checked);
+    // Most windows are modal dialogs, a few are shown beside the main window;
+    // a few openers show a window another opener showed before.
+    EXPECT_GE(checked, openers.size() * 3 / 4) << "the windows were reached";
     EXPECT_EQ(clashes, QStringList{}) << clashes.join(u'\n').toStdString();
+}
+
+// Fault: a shop switch and a restore said "removeDatabase: connection
+// 'Korvex Shop' is still in use, all queries will cease to work": the windows
+// opened before still held the old shop's connection when it was removed,
+// and a window kept from before then failed with "Driver not loaded".
+TEST_F(BoundProgram, AShopSwitchOrARestoreClosesTheOldShopAfterEveryWindowLetGoOfIt)
+{
+    const QString second = makeShop(u"second"_s, u"Кресло"_s, u"руб"_s);
+    rememberShop(second, u"Второй"_s);
+    rememberShop(makeShop(u"first"_s, u"Стол"_s, u"грн"_s), u"Первый"_s);
+    startUp();
+    const QList<QAction *> openers = windowOpeners();
+    const QString first = openEvery(openers);
+    ASSERT_TRUE(first.isEmpty()) << first.toStdString();
+
+    const testsupport::QtWarnings warnings;
+    switchTo(u"Второй"_s);
+    ASSERT_EQ(main().openShop().folder, second) << responder().describe().toStdString();
+    EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{}) << "the shop switch";
+    const QString switched = openEvery(openers);
+    EXPECT_TRUE(switched.isEmpty()) << "the windows kept from before work on the new shop: "
+                                    << switched.toStdString();
+
+    const QString archive = testsupport::freshDir(u"archives"_s) + u"/Local.zip"_s;
+    responder().reset();
+    responder().queueFileName(archive);
+    responder().onModal([](QDialog *dialog) { dialog->findChild<QPushButton *>(u"BSave"_s)->click(); });
+    action(u"ADBMakeBackup")->trigger();
+    ASSERT_TRUE(responder().messageTexts().contains(u"Резервное копирование завершено"_s))
+        << responder().describe().toStdString();
+    responder().reset();
+    responder().expectAnswer(platform::Answer::Yes);
+    responder().queueFileName(archive);
+    responder().onModal(waitUntilClosed);
+    action(u"ADBRestore")->trigger();
+    ASSERT_TRUE(main().ShopOpen) << responder().describe().toStdString();
+    EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{}) << "the restore";
+    const QString restored = openEvery(openers);
+    EXPECT_TRUE(restored.isEmpty()) << "the windows work on the restored shop: " << restored.toStdString();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // edits for the section still selected before the selection or the page
 // changes.
 
+#include "core/sql/SqlGridModel.h"
+
 #include <QWidget>
 
 namespace catalog {
@@ -20,8 +22,13 @@ public:
     // nothing to do here. Throws platform::Failure when the edits cannot be saved.
     virtual void saveSection(qint64 topicId) { (void)topicId; }
     // The shop is about to close (or to be checked or swapped): every query of
-    // the page on its database ends here.
-    virtual void releaseShop() {}
+    // the page on its database ends here. The page's grids let go of the
+    // connection: the next load gives them the next shop's.
+    virtual void releaseShop()
+    {
+        for (core::db::SqlGridModel *model : findChildren<core::db::SqlGridModel *>())
+            model->clear();
+    }
 };
 
 } // namespace catalog

@@ -88,6 +88,13 @@ void TFTopicText::LoadHtmlExecute(qint64 topicId)
     takeSavedState();
 }
 
+void TFTopicText::releaseShop()
+{
+    SectionPageWidget::releaseShop();
+    Pane->setShop({});
+    Pane->setGoodsPicker({});
+}
+
 void TFTopicText::SaveHTMLExecute()
 {
     if (m_topicId <= 0)

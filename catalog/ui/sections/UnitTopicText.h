@@ -40,6 +40,8 @@ public:
     // since it was loaded or saved, asks "Сохранить изменения в тексте?" and
     // writes it on Yes. On return the file holds what the user chose to keep.
     void saveSection(qint64 topicId) override;
+    // The editor lets go of the shop it was given with the section.
+    void releaseShop() override;
 
     void LoadHtmlExecute(qint64 topicId);
     void SaveHTMLExecute();

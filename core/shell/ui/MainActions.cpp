@@ -105,6 +105,24 @@ void fillPlace(Target *target, const MainActionHub &hub, std::span<const PlaceIt
     }
 }
 
+// An item that runs `action`, with its caption, picture and state but not its keys.
+QAction *keylessItem(QAction *action, QObject *parent)
+{
+    auto *item = new QAction(parent);
+    item->setObjectName(action->objectName());
+    const auto follow = [item, action] {
+        item->setText(action->text());
+        item->setIcon(action->icon());
+        item->setToolTip(action->toolTip());
+        item->setEnabled(action->isEnabled());
+        item->setVisible(action->isVisible());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    return item;
+}
+
 } // namespace
 
 void fillMenu(QMenu *menu, const MainActionHub &hub, std::span<const PlaceItem> items)
@@ -228,9 +246,17 @@ MainActionHub *installMainActions(TFMain *main)
     fillToolBar(hub->TBMain, *hub, mainPlace(MainPlace::MainToolBar));
     main->addToolBar(Qt::TopToolBarArea, hub->TBMain);
 
+    // The server menu is lent to the windows that carry a server button
+    // (the order file, the server settings, ...): its items run the main
+    // window's actions but bring none of their keys into those windows, where
+    // the same key may mean something else (Ctrl+F2 sets an order's status
+    // in the order file).
     main->PMServer = new QMenu(main);
     main->PMServer->setObjectName(u"PMServer"_s);
-    fillMenu(main->PMServer, *hub, mainPlace(MainPlace::ServerMenu));
+    for (const PlaceItem &item : mainPlace(MainPlace::ServerMenu)) {
+        if (QAction *action = hub->action(item.text))
+            main->PMServer->addAction(keylessItem(action, main->PMServer));
+    }
     return hub;
 }
 

@@ -19,8 +19,9 @@ ShellFrame::ShellFrame()
     m_logView->useConnectParam(m_connectParam.get());
     m_main->LogView = m_logView.get();
     m_data = std::make_unique<TDMMain>();
-    TFCalc::instance(m_main.get());
+    m_main->keepAcrossShops(TFCalc::instance(m_main.get()));
     m_logWindow = std::make_unique<TFLogWindow>(m_main.get());
+    m_main->keepAcrossShops(m_logWindow.get());
 }
 
 // The main window's children kept here go before the main window; the main

@@ -118,10 +118,9 @@ void ADBRestoreExecute(TFMain &main)
         const QString staging = maintenance::stageShopRestore(archive, shopDir, check,
                                                               [&job](int percent) { job.progress(percent, 100); });
 
-        // The section pages let go of the database entirely: a grid's model holds
-        // a statement of the connection, which closing removes.
-        main.ReleaseSectionPages();
-        main.Shop.database = QSqlDatabase();
+        // The section pages and the windows let go of the database entirely: a
+        // grid's model holds a statement of the connection, which closing removes.
+        main.releaseShop();
         DMMain->closeShop();
         try {
             // Closed properly: should the swap fail, the shop opens again without the repair question.

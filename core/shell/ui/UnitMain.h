@@ -5,6 +5,7 @@
 #include "platform/ui/KeptWindow.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
@@ -138,6 +139,14 @@ public:
     void TVTopicChange();                // the open page loaded again
     void SaveOpenSectionPage();          // the open page saved for the selected section
     void ReleaseSectionPages();          // the pages let go of the shop's database
+    // Before the open shop closes for another (a switch, a restore): the
+    // section pages and every window opened for this shop let go of its
+    // database. Those windows go; each is made again, for the next shop,
+    // when it is next opened. The windows the frame keeps stay.
+    void releaseShop();
+    // A window of the frame's own that holds no shop and stays for the
+    // program's run (the start-up window, the connection parameters, ...).
+    void keepAcrossShops(QWidget *window);
 
     // The windows opened by the start-up and the server menu.
     void AServerSetupExecute();
@@ -168,6 +177,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QList<QLabel *> m_panels;
     QList<QPair<QString, core::DataGrid *>> m_gridLayouts;
+    QList<QPointer<QWidget>> m_frameWindows;
     bool m_firstShowDone = false;
     bool m_inStartup = false;
     bool m_closed = false;

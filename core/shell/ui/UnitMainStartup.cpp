@@ -51,11 +51,11 @@ void TFMain::FormShow()
     enter->LVersion->setText(VersionText);
     enter->LEdition->setText(QString::number(vb::kBuildNumber));
 
-    // 2. The start-up window opens a shop. The section pages let go of the old
-    // shop's database first: opening a shop closes the one before.
+    // 2. The start-up window opens a shop. The section pages and the windows
+    // let go of the old shop's database first: opening a shop closes the one
+    // before.
     ShopOpen = false;
-    Shop.database = QSqlDatabase();
-    ReleaseSectionPages();
+    releaseShop();
     // The section text is emptied here, before the start-up window shows: its
     // timer may fire while the text's editing area waits for an answer of its
     // page (a refresh of its buttons), and the area takes no second operation

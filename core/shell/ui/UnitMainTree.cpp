@@ -1,8 +1,13 @@
 // What the frame asks of the catalogue's section area: the option lists and the
 // tree at start-up, the open page's save and reload around the windows that
-// work on the catalogue, and the release of the shop's database. The catalogue
-// answers through its hooks; without them (the frame alone) nothing happens.
+// work on the catalogue, and the release of the shop's database (by the pages
+// and by the windows opened for the shop). The catalogue answers through its
+// hooks; without them (the frame alone) nothing happens.
 #include "core/shell/ui/UnitMain.h"
+
+#include "core/channel/ui/UnitConnectParam.h"
+#include "core/shell/ui/UnitEnter.h"
+#include "platform/ui/OwnedWindows.h"
 
 void TFMain::AInitTreeExecute()
 {
@@ -27,4 +32,19 @@ void TFMain::SaveOpenSectionPage()
 void TFMain::ReleaseSectionPages()
 {
     runHook(core::MainHook::ReleaseShop);
+}
+
+void TFMain::releaseShop()
+{
+    ReleaseSectionPages();
+    QList<QWidget *> kept{m_enter.existing(), ConnectParam};
+    for (const QPointer<QWidget> &window : std::as_const(m_frameWindows))
+        kept.append(window.data());
+    platform::deleteOwnedWindows(this, kept);
+    Shop.database = QSqlDatabase();
+}
+
+void TFMain::keepAcrossShops(QWidget *window)
+{
+    m_frameWindows.append(window);
 }

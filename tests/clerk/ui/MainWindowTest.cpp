@@ -256,6 +256,28 @@ TEST_F(DeskMainWindow, TheTableCheckRunsInProcessAndTheDeskStartsAgainOnItsTable
     EXPECT_EQ(responder().messageTexts(), QStringList{});
 }
 
+// Fault: connecting again after the table check said "removeDatabase:
+// connection ... is still in use": the orders view and the windows kept for
+// the desk still held the tables' connection when it was closed.
+TEST_F(DeskMainWindow, TheTableCheckConnectsAgainOnlyAfterEveryListAndWindowLetGoOfTheTables)
+{
+    start();
+    ASSERT_TRUE(desktablerows::addPlacedOrder(db(), 1));
+    main->action(u"AClientCat"_s)->setEnabled(true);
+    responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    main->AClientCatExecute(); // a kept window on the tables
+    const testsupport::QtWarnings warnings;
+    main->ADBUtilExecute();
+    EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{});
+    ASSERT_TRUE(db().isOpen()) << "connected again";
+    EXPECT_EQ(testsupport::child<core::DataGrid>(main.get(), "DBOrders")->gridModel()->rowCount(), 1)
+        << "the orders listed again on the new connection";
+    responder().reset();
+    responder().onModal([](QDialog *dialog) { dialog->reject(); });
+    main->AClientCatExecute();
+    EXPECT_EQ(responder().messageTexts(), QStringList{}) << "the kept window works on the new connection";
+}
+
 TEST_F(DeskMainWindow, AFailedTableCheckIsShownAndTheDeskStillStartsAgain)
 {
     start();

@@ -91,8 +91,10 @@ protected:
         core::maintenance::setAtomicExchangeDisabled(false);
         if (main && !main->Terminated)
             main->close();
-        data.reset();
+        // As the program ends: the windows, which hold the shop, before the
+        // data module, which removes its connection.
         main.reset();
+        data.reset();
         platform::setSecretStore(nullptr);
         qputenv("XDG_DATA_HOME", m_oldDataHome);
     }

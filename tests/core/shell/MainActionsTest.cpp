@@ -311,8 +311,16 @@ TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
                                     u"AGoodsImport, AGoodsExport"_s);
     ASSERT_NE(main->PMServer, nullptr);
     EXPECT_EQ(render(main->PMServer), u"Журнал; Параметры подключения"_s);
-    EXPECT_EQ(main->PMServer->actions().at(0), main->ALogView);
-    EXPECT_EQ(main->PMServer->actions().at(1), main->AConnectParam);
+    // Its items run the main window's actions without their keys: the windows
+    // the menu is lent to give those keys other meanings.
+    for (QAction *item : main->PMServer->actions())
+        EXPECT_TRUE(item->shortcuts().isEmpty()) << item->text().toStdString();
+    int logRuns = 0;
+    QObject::connect(main->ALogView, &QAction::triggered, main.get(), [&logRuns] { ++logRuns; });
+    main->ALogView->setEnabled(true);
+    ASSERT_TRUE(main->PMServer->actions().at(0)->isEnabled()) << "the item follows its action's state";
+    main->PMServer->actions().at(0)->trigger();
+    EXPECT_EQ(logRuns, 1);
     EXPECT_EQ(render(hub->PMTopic), u"Добавить раздел; Добавить подраздел; Редактировать раздел; Удалить; -; "
                                     u"Переместить вверх; Переместить вниз"_s);
     EXPECT_EQ(render(hub->PMGoods),

@@ -127,6 +127,7 @@ TEST_F(MainWindow, ChoosingAShopMakesItsCacheAfreshAndReadsItsSettings)
     QSqlDatabase db = main->cache().database();
     QSqlQuery(db).exec(u"INSERT INTO ss_visitor_day (isday, viewer, visitor) VALUES ('2024-03-05', 1, 1)"_s);
     QSqlQuery(db).exec(u"INSERT INTO ss_top_store_week (isweek, id, name, how) VALUES ('2024-03-04', 7, 'Стол', 3)"_s);
+    db = QSqlDatabase(); // the test's own copy goes before the cache closes
     pickShop(0);
     db = main->cache().database();
     int tables = 0;
