@@ -1,11 +1,13 @@
 #include "StoreModel.h"
 
+#include "Commands.h"
+
 #include "core/shopdb/ShopTables.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QString>
-#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <pugixml.hpp>
 #include <sqlite3.h>
@@ -231,17 +233,17 @@ bool readStorefrontDocument(const std::string &bytes, std::string &utf8, std::st
         error = "starts with a declaration or a byte order mark";
         return false;
     }
-    QStringDecoder decoder("windows-1251", QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
-    // 0x98 is no character of the code page; a decoder may still pass it on
-    // as a C1 control, which no Windows-1251 text holds.
-    const bool c1 = std::any_of(text.cbegin(), text.cend(),
-                                [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0x9F; });
-    if (decoder.hasError() || c1 || text.contains(QChar(0xFFFD))) {
+    utf8 = decodeWin1251(bytes);
+    // 0x98 is no character of the code page (it decodes to U+FFFD); a table
+    // may still carry it as a C1 control, which no Windows-1251 text holds.
+    bool foreign = utf8.find("\xEF\xBF\xBD") != std::string::npos;
+    for (size_t i = 0; !foreign && i + 1 < utf8.size(); ++i)
+        foreign = utf8[i] == '\xC2' && static_cast<unsigned char>(utf8[i + 1]) >= 0x80
+                  && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (foreign) {
         error = "is not Windows-1251 text";
         return false;
     }
-    utf8 = text.toStdString();
     return true;
 }
 
@@ -404,8 +406,7 @@ StoreResult Store::killFiles(const std::string &list)
     for (const std::string &name : split(list, ';')) {
         if (name.empty())
             continue;
-        QStringDecoder decoder("windows-1251");
-        const std::string utf8 = QString(decoder.decode(QByteArray::fromStdString(name))).toStdString();
+        const std::string utf8 = decodeWin1251(name);
         if (!safeSiteName(utf8))
             return phpError("unsafe file name: " + utf8);
         names.push_back(utf8);
