@@ -468,13 +468,7 @@ bool benchSections(const QSqlDatabase &db)
 
     // The same through the tree panel: the move and the tree drawn again.
     area.AInitTreeExecute();
-    area.TVTopic->setCurrentItem(nullptr);
-    for (QTreeWidgetItemIterator it(area.TVTopic); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toLongLong() == moved) {
-            area.TVTopic->setCurrentItem(*it);
-            break;
-        }
-    }
+    area.showSection(moved);
     down = false;
     const double panelMs = medianOf(kRuns, {}, [&] {
         down = !down;

@@ -14,12 +14,6 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
-
 #include <map>
 
 namespace catalog {
@@ -118,34 +112,11 @@ AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &
         const AdvertGroupChoice choice = selectAdvertGroup(dialog, shop, preselect);
         return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
     };
-    dialog->AdvertId = request.advertId;
-    dialog->LAdvertName->setText(request.advertName);
-    dialog->ENewName->setText(request.newName);
-    dialog->setPlaceType(request.placeType);
-    dialog->SEColNum->setValue(qBound(1, request.colNum, 100));
-    dialog->CBIsCompare->setChecked(request.compare);
-    dialog->CBOneTime->setChecked(request.oneTime);
-    if (!request.keepLastKeys) {
-        dialog->PlaceCode = request.placeCode;
-        dialog->DirName = request.dirName;
-    }
-    dialog->RGPlaceType->setEnabled(request.placeTypeEnabled);
-    dialog->CBOneTime->setEnabled(request.oneTimeEnabled);
-    dialog->BAdvertSelect->setEnabled(request.groupChoiceEnabled);
-
-    AdvertPlacementResult result;
-    result.accepted = platform::Messages::runModal(dialog) == QDialog::Accepted;
-    if (result.accepted) {
-        result.advertId = dialog->AdvertId;
-        result.advertName = dialog->LAdvertName->text();
-        result.newName = dialog->ENewName->text();
-        result.placeType = dialog->placeType();
-        result.colNum = dialog->SEColNum->value();
-        result.compare = dialog->CBIsCompare->isChecked();
-        result.oneTime = dialog->CBOneTime->isChecked();
-        result.placeCode = dialog->PlaceCode;
-        result.dirName = dialog->DirName;
-    }
+    dialog->setRequest(request);
+    if (platform::Messages::runModal(dialog) != QDialog::Accepted)
+        return {};
+    AdvertPlacementResult result = dialog->placement();
+    result.accepted = true;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "catalog/ui/adverts/UnitAddAdvert.h"
 
 #include "catalog/adverts/AdvertGroups.h"
+#include "catalog/ui/CatalogWindows.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/MessageService.h"
 
@@ -57,6 +58,7 @@ TFAddAdvert::TFAddAdvert(QWidget *parent) : QDialog(parent)
     RGPlaceType->setObjectName(u"RGPlaceType"_s);
     auto *types = new QVBoxLayout(RGPlaceType);
     PlaceTypes = new QButtonGroup(this);
+    PlaceTypes->setObjectName(u"PlaceTypes"_s);
     const QStringList captions{u"На странице раздела"_s, u"На страницах товаров этого раздела"_s,
                                u"На всех вышеперечисленных страницах"_s};
     for (int i = 0; i < captions.size(); ++i) {
@@ -101,6 +103,39 @@ TFAddAdvert::TFAddAdvert(QWidget *parent) : QDialog(parent)
 void TFAddAdvert::setShop(const core::OpenShop &shop)
 {
     m_shop = shop;
+}
+
+void TFAddAdvert::setRequest(const catalog::AdvertPlacementRequest &request)
+{
+    AdvertId = request.advertId;
+    LAdvertName->setText(request.advertName);
+    ENewName->setText(request.newName);
+    setPlaceType(request.placeType);
+    SEColNum->setValue(qBound(1, request.colNum, 100));
+    CBIsCompare->setChecked(request.compare);
+    CBOneTime->setChecked(request.oneTime);
+    if (!request.keepLastKeys) {
+        PlaceCode = request.placeCode;
+        DirName = request.dirName;
+    }
+    RGPlaceType->setEnabled(request.placeTypeEnabled);
+    CBOneTime->setEnabled(request.oneTimeEnabled);
+    BAdvertSelect->setEnabled(request.groupChoiceEnabled);
+}
+
+catalog::AdvertPlacementResult TFAddAdvert::placement() const
+{
+    catalog::AdvertPlacementResult result;
+    result.advertId = AdvertId;
+    result.advertName = LAdvertName->text();
+    result.newName = ENewName->text();
+    result.placeType = placeType();
+    result.colNum = SEColNum->value();
+    result.compare = CBIsCompare->isChecked();
+    result.oneTime = CBOneTime->isChecked();
+    result.placeCode = PlaceCode;
+    result.dirName = DirName;
+    return result;
 }
 
 int TFAddAdvert::placeType() const

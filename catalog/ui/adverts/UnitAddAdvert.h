@@ -22,6 +22,11 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 
+namespace catalog {
+struct AdvertPlacementRequest;
+struct AdvertPlacementResult;
+} // namespace catalog
+
 class TFAddAdvert : public QDialog
 {
     Q_OBJECT
@@ -36,6 +41,20 @@ public:
     // Chooses a group (the picker); returns {id, caption}, id 0 for none.
     std::function<std::pair<qint64, QString>(qint64 preselectId)> PickGroup;
 
+    // Fills the controls from the placement asked for; the design and place
+    // keys stay as the dialog held them last when the request keeps them.
+    void setRequest(const catalog::AdvertPlacementRequest &request);
+    // The placement as the controls hold it (accepted left false).
+    catalog::AdvertPlacementResult placement() const;
+
+public Q_SLOTS:
+    void BAdvertSelectClick();
+    void BOkClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLineEdit *LAdvertName = nullptr;
     QPushButton *BAdvertSelect = nullptr;
     QLineEdit *ENewName = nullptr;
@@ -49,19 +68,10 @@ public:
     QPushButton *BOk = nullptr;
     QPushButton *BClose = nullptr;
 
+    void CBIsCompareClick();
     // The place type chosen (-1: none), and choosing one (-1 clears).
     int placeType() const;
     void setPlaceType(int index);
-
-public Q_SLOTS:
-    void BAdvertSelectClick();
-    void BOkClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void CBIsCompareClick();
 
     core::OpenShop m_shop;
     QList<catalog::CodedEntry> m_places;

@@ -29,15 +29,6 @@ public:
     // and after closing: the selected node (0 when none).
     qint64 &CurrentAdvertId;
 
-    QPlainTextEdit *MDescr = nullptr;
-    QToolButton *BBHTML = nullptr;
-    core::DataGrid *DBValues = nullptr;
-    QAction *AddValue = nullptr;
-    QAction *DelValue = nullptr;
-    QAction *UpValue = nullptr;
-    QAction *DownValue = nullptr;
-    QAction *AFormDesign = nullptr;
-
 public Q_SLOTS:
     void QueryValuesExecute();
     void ValueButtonsExecute();
@@ -55,6 +46,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BBHTML = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    QAction *AddValue = nullptr;
+    QAction *DelValue = nullptr;
+    QAction *UpValue = nullptr;
+    QAction *DownValue = nullptr;
+    QAction *AFormDesign = nullptr;
+
     void buildPanel();
     bool isFolder(qint64 id);
     void move(bool up);

@@ -28,11 +28,6 @@ public:
     // Opens the manager on a group; returns the group selected there at closing.
     std::function<qint64(qint64 preselectId)> OpenManager;
 
-    QTreeWidget *TVTopic = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-    QPushButton *BManager = nullptr;
-
 public Q_SLOTS:
     void FormActivate();
     void BOkClick();
@@ -42,6 +37,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTreeWidget *TVTopic = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+    QPushButton *BManager = nullptr;
+
     void updateOk();
 
     core::OpenShop m_shop;

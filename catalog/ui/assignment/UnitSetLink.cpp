@@ -46,6 +46,7 @@ TFSetLink::TFSetLink(catalog::AssignmentTable table, QWidget *parent) : QDialog(
     auto *scope = new QGroupBox(u"Применить к товарам"_s, this);
     auto *scopeRow = new QHBoxLayout(scope);
     RGScope = new QButtonGroup(this);
+    RGScope->setObjectName(u"RGScope"_s);
     const QStringList options = {u"Выделенным"_s, u"Раздела и подразделов"_s, u"Всего магазина"_s};
     for (int i = 0; i < options.size(); ++i) {
         auto *option = new QRadioButton(options.at(i), scope);

@@ -28,13 +28,6 @@ public:
     QList<qint64> SelectedGoodsIds;
     qint64 SectionId = 0;
 
-    QTreeWidget *TVTopic = nullptr;
-    QButtonGroup *RGScope = nullptr;
-    QProgressBar *PBProgress = nullptr;
-    QPushButton *BAssign = nullptr;
-    QPushButton *BReset = nullptr;
-    QPushButton *BClose = nullptr;
-
 public Q_SLOTS:
     void BAssignClick();
     void BResetClick();
@@ -43,6 +36,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTreeWidget *TVTopic = nullptr;
+    QButtonGroup *RGScope = nullptr;
+    QProgressBar *PBProgress = nullptr;
+    QPushButton *BAssign = nullptr;
+    QPushButton *BReset = nullptr;
+    QPushButton *BClose = nullptr;
+
     void updateAssign();
     qint64 chosenId() const;
     bool scopeChosen(catalog::BulkGoods &goods);

@@ -119,6 +119,7 @@ QWidget *TFAutoCalc::makeMainPage()
     CBPrice = check(u"Цена"_s, u"CBPrice"_s, page);
     auto *priceBox = new QGridLayout;
     RGPrice = new QButtonGroup(this);
+    RGPrice->setObjectName(u"RGPrice"_s);
     const QStringList rules = {u"Установить в"_s, u"Цена умн. на"_s, u"Цена поставащика умн. на"_s};
     QLineEdit **ruleEdits[] = {&EPriceSet, &EPriceMult, &EProvPriceMult};
     const QString ruleNames[] = {u"EPriceSet"_s, u"EPriceMult"_s, u"EProvPriceMult"_s};
@@ -190,6 +191,7 @@ QWidget *TFAutoCalc::makeStatusPage()
         catalog::goodsStatusCaptions(catalog::GoodsStatusWording::BulkChoice);
     RGStatus = radios({statuses.value(0), statuses.value(1), statuses.value(2), statuses.value(3)}, statusRow,
                       page, this);
+    RGStatus->setObjectName(u"RGStatus"_s);
     statusRow->addStretch(1);
     box->addLayout(statusRow);
     connect(RGStatus, &QButtonGroup::idClicked, this, &TFAutoCalc::RGStatusClick);
@@ -307,6 +309,7 @@ QWidget *TFAutoCalc::makeViewPage()
     CBApendixType = check(u"Метод просмотра описания"_s, u"CBApendixType"_s, page);
     typeRow->addWidget(CBApendixType);
     RGApendixType = radios({u"в выпадающем окне"_s, u"на странице товара"_s}, typeRow, page, this);
+    RGApendixType->setObjectName(u"RGApendixType"_s);
     connect(RGApendixType, &QButtonGroup::idClicked, CBApendixType,
             [this] { CBApendixType->setChecked(true); });
     typeRow->addStretch(1);
@@ -327,6 +330,7 @@ QWidget *TFAutoCalc::makeViewPage()
     windowRow->addStretch(1);
     box->addLayout(windowRow);
     DescriptionOptionsArea = new QVBoxLayout;
+    DescriptionOptionsArea->setObjectName(u"DescriptionOptionsArea"_s);
     box->addLayout(DescriptionOptionsArea, 1);
     box->addStretch(1);
     return page;
@@ -338,6 +342,7 @@ void TFAutoCalc::makeScope(QVBoxLayout *body)
     auto *area = new QGroupBox(u"Применить к товарам"_s, this);
     auto *areaLines = new QVBoxLayout(area);
     RGArea = radios({u"Выделенным"_s, u"Раздела, подразделов"_s, u"Всего магазина"_s}, areaLines, area, this);
+    RGArea->setObjectName(u"RGArea"_s);
     below->addWidget(area);
 
     auto *right = new QVBoxLayout;

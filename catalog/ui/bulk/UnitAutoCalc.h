@@ -51,48 +51,6 @@ public:
     QList<qint64> SelectedGoodsIds; // in grid order
     qint64 SectionId = 0;           // the section tree's selected section, 0 for none
 
-    QTabWidget *PageControl = nullptr;
-    // "Основные"
-    QCheckBox *CBCode = nullptr;
-    QLineEdit *ECodePrefix = nullptr, *ECodeStart = nullptr;
-    QCheckBox *CBPrice = nullptr;
-    QButtonGroup *RGPrice = nullptr;
-    QLineEdit *EPriceSet = nullptr, *EPriceMult = nullptr, *EProvPriceMult = nullptr;
-    QCheckBox *CBProvCurrCopy = nullptr;
-    QCheckBox *CBDiscPrice = nullptr;
-    QLineEdit *EDiscPrice = nullptr;
-    QCheckBox *CBHow = nullptr, *CBMinOrder = nullptr, *CBStepOrder = nullptr, *CBTax = nullptr;
-    QLineEdit *EHow = nullptr, *EMinOrder = nullptr, *EStepOrder = nullptr, *ETax = nullptr;
-    QCheckBox *CBPartProc = nullptr, *CBMeas = nullptr;
-    QLineEdit *EPartProc = nullptr, *EMeas = nullptr;
-    QCheckBox *CBCurrency = nullptr, *CBCurrencyProv = nullptr, *CBProvider = nullptr;
-    QComboBox *CBCurrID = nullptr, *CBCurrIDProv = nullptr, *CBProviderID = nullptr;
-    // "Состояние и статус"
-    QCheckBox *CBStatus = nullptr;
-    QButtonGroup *RGStatus = nullptr;
-    QCheckBox *CBActive = nullptr, *CBActiveValue = nullptr;
-    QCheckBox *CBXML = nullptr, *CBInXMLValue = nullptr;
-    QCheckBox *CBSetFalse = nullptr, *CBSetTrue = nullptr, *CBSetYes = nullptr, *CBSetNo = nullptr;
-    QCheckBox *CBXMLHowFalse = nullptr, *CBXMLHowTrue = nullptr, *CBXMLActive = nullptr;
-    // "Тэги SEO"
-    QCheckBox *CBSeoTitle = nullptr, *CBSeoDescr = nullptr, *CBSeoKeywords = nullptr, *CBSeoLink = nullptr,
-              *CBSeoAlt = nullptr;
-    QLineEdit *ESeoTitle = nullptr, *ESeoLink = nullptr, *ESeoAlt = nullptr;
-    QPlainTextEdit *MSEODescr = nullptr, *MSEOKeywords = nullptr;
-    // "Оформление"
-    QCheckBox *CBApendixType = nullptr;
-    QButtonGroup *RGApendixType = nullptr;
-    QCheckBox *CBApendix = nullptr;
-    QLineEdit *EXpos = nullptr, *EYPos = nullptr, *EW = nullptr, *EH = nullptr;
-    QVBoxLayout *DescriptionOptionsArea = nullptr;
-    // Below the pages
-    QButtonGroup *RGArea = nullptr;
-    QComboBox *CBLimitProviderID = nullptr;
-    QPushButton *BClearLimit = nullptr;
-    QCheckBox *CBStoreAdd = nullptr, *CBCompCalc = nullptr;
-    QProgressBar *PBDo = nullptr;
-    QPushButton *BOk = nullptr, *BCancel = nullptr;
-
     // The controls as the run reads them.
     catalog::BulkTexts texts() const;
 
@@ -107,6 +65,48 @@ protected:
     void reject() override;
 
 private:
+    // "Основные"
+    QLineEdit *ECodePrefix = nullptr, *ECodeStart = nullptr;
+    QLineEdit *EPriceSet = nullptr, *EPriceMult = nullptr, *EProvPriceMult = nullptr;
+    QCheckBox *CBHow = nullptr, *CBMinOrder = nullptr, *CBStepOrder = nullptr, *CBTax = nullptr;
+    QLineEdit *EHow = nullptr, *EMinOrder = nullptr, *EStepOrder = nullptr, *ETax = nullptr;
+    QCheckBox *CBPartProc = nullptr, *CBMeas = nullptr;
+    QLineEdit *EPartProc = nullptr, *EMeas = nullptr;
+    QCheckBox *CBCurrency = nullptr, *CBCurrencyProv = nullptr, *CBProvider = nullptr;
+    QComboBox *CBCurrID = nullptr, *CBCurrIDProv = nullptr, *CBProviderID = nullptr;
+    // "Состояние и статус"
+    QCheckBox *CBActive = nullptr, *CBActiveValue = nullptr;
+    QCheckBox *CBXML = nullptr, *CBInXMLValue = nullptr;
+    QCheckBox *CBSetFalse = nullptr, *CBSetTrue = nullptr, *CBSetYes = nullptr, *CBSetNo = nullptr;
+    QCheckBox *CBXMLHowFalse = nullptr, *CBXMLHowTrue = nullptr, *CBXMLActive = nullptr;
+    // "Тэги SEO"
+    QCheckBox *CBSeoTitle = nullptr, *CBSeoDescr = nullptr, *CBSeoKeywords = nullptr, *CBSeoLink = nullptr,
+              *CBSeoAlt = nullptr;
+    QLineEdit *ESeoTitle = nullptr, *ESeoLink = nullptr, *ESeoAlt = nullptr;
+    QPlainTextEdit *MSEODescr = nullptr, *MSEOKeywords = nullptr;
+    // "Оформление"
+    QLineEdit *EXpos = nullptr, *EYPos = nullptr, *EW = nullptr, *EH = nullptr;
+    // Below the pages
+    QCheckBox *CBStoreAdd = nullptr, *CBCompCalc = nullptr;
+    QPushButton *BOk = nullptr, *BCancel = nullptr;
+    QTabWidget *PageControl = nullptr;
+    QCheckBox *CBCode = nullptr;
+    QCheckBox *CBPrice = nullptr;
+    QButtonGroup *RGPrice = nullptr;
+    QCheckBox *CBProvCurrCopy = nullptr;
+    QCheckBox *CBDiscPrice = nullptr;
+    QLineEdit *EDiscPrice = nullptr;
+    QCheckBox *CBStatus = nullptr;
+    QButtonGroup *RGStatus = nullptr;
+    QCheckBox *CBApendixType = nullptr;
+    QButtonGroup *RGApendixType = nullptr;
+    QCheckBox *CBApendix = nullptr;
+    QVBoxLayout *DescriptionOptionsArea = nullptr;
+    QButtonGroup *RGArea = nullptr;
+    QComboBox *CBLimitProviderID = nullptr;
+    QPushButton *BClearLimit = nullptr;
+    QProgressBar *PBDo = nullptr;
+
     QWidget *makeMainPage();
     QWidget *makeStatusPage();
     QWidget *makeSeoPage();

@@ -66,6 +66,7 @@ TFInfoValue::TFInfoValue(QWidget *parent) : QDialog(parent)
     platform::DialogSkeleton skeleton(this);
     auto *row = new QHBoxLayout;
     PIcon = new core::ValueIconArea(this);
+    PIcon->setObjectName(u"PIcon"_s);
     row->addWidget(PIcon);
     auto *nameBox = new QGroupBox(u"Содержимое значения"_s, this);
     auto *nameLayout = new QVBoxLayout(nameBox);
@@ -87,6 +88,16 @@ TFInfoValue::TFInfoValue(QWidget *parent) : QDialog(parent)
         }
     });
     resize(480, 240);
+}
+
+QString TFInfoValue::name() const
+{
+    return MName->toPlainText();
+}
+
+void TFInfoValue::setName(const QString &name)
+{
+    MName->setPlainText(name);
 }
 
 void TFInfoValue::setShop(const core::OpenShop &shop)
@@ -188,6 +199,7 @@ void TFInfoManager::buildPanel()
     form->addWidget(CBInPreview);
     form->addWidget(CBInFamily);
     LPlaceCode = new QLabel(u"Подставлять значение на место"_s, settings);
+    LPlaceCode->setObjectName(u"LPlaceCode"_s);
     form->addWidget(LPlaceCode);
     auto *placeRow = new QHBoxLayout;
     CBPlaceCode = new QComboBox(settings);
@@ -384,9 +396,9 @@ void TFInfoManager::AddValueExecute()
         return;
     CurrentValueId = id;
     ValueEditor->ValueId = id;
-    ValueEditor->MName->clear();
+    ValueEditor->setName({});
     bool keep = platform::Messages::runModal(ValueEditor) == QDialog::Accepted;
-    const QString name = ValueEditor->MName->toPlainText();
+    const QString name = ValueEditor->name();
     if (keep) {
         bool namesake = false;
         keep = platform::guarded(
@@ -412,9 +424,9 @@ void TFInfoManager::EditValueExecute()
     const qint64 id = CurrentValueId;
     const int row = m_values->findKey(id);
     ValueEditor->ValueId = id;
-    ValueEditor->MName->setPlainText(row >= 0 ? m_values->value(row, u"name"_s).toString() : QString());
+    ValueEditor->setName(row >= 0 ? m_values->value(row, u"name"_s).toString() : QString());
     if (platform::Messages::runModal(ValueEditor) == QDialog::Accepted) {
-        const QString name = ValueEditor->MName->toPlainText();
+        const QString name = ValueEditor->name();
         platform::guarded(this, [&] { catalog::renameInfoValue(m_shop.database, id, name); });
     }
     reloadAndSelect(id, false);

@@ -38,17 +38,20 @@ public:
     void setShop(const core::OpenShop &shop);
 
     qint64 ValueId = 0; // the value edited (its icon belongs to it)
-
-    core::ValueIconArea *PIcon = nullptr;
-    QPlainTextEdit *MName = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
+    // The value's name as the editor holds it.
+    QString name() const;
+    void setName(const QString &name);
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    core::ValueIconArea *PIcon = nullptr;
+    QPlainTextEdit *MName = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
     core::OpenShop m_shop;
 };
 
@@ -63,31 +66,6 @@ public:
     qint64 CurrentValueId = 0;
     // The values cut for moving; emptied each time the window is shown.
     catalog::ValueCutBuffer Buffer;
-
-    QLineEdit *EId = nullptr;
-    QLineEdit *ECount = nullptr;
-    QCheckBox *CBInMain = nullptr;
-    QCheckBox *CBInPreview = nullptr;
-    QCheckBox *CBInFamily = nullptr;
-    QLabel *LPlaceCode = nullptr;
-    QComboBox *CBPlaceCode = nullptr;
-    QToolButton *BClearPlace = nullptr;
-    QPlainTextEdit *MDescr = nullptr;
-    QToolButton *BHtml = nullptr;
-    core::DataGrid *DBValues = nullptr;
-    TFInfoValue *ValueEditor = nullptr;
-
-    QAction *AddValue = nullptr;
-    QAction *EditValue = nullptr;
-    QAction *DelValue = nullptr;
-    QAction *ACutValues = nullptr;
-    QAction *APasteValues = nullptr;
-    QAction *UpValue = nullptr;
-    QAction *DownValue = nullptr;
-    QAction *ASortAZ = nullptr;
-    QAction *ASortZA = nullptr;
-    QAction *AShowUnused = nullptr;
-    QAction *ACollapseDuplicate = nullptr;
 
 public Q_SLOTS:
     void AddValueExecute();
@@ -108,6 +86,30 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QLineEdit *EId = nullptr;
+    QLineEdit *ECount = nullptr;
+    QCheckBox *CBInMain = nullptr;
+    QCheckBox *CBInPreview = nullptr;
+    QCheckBox *CBInFamily = nullptr;
+    QLabel *LPlaceCode = nullptr;
+    QComboBox *CBPlaceCode = nullptr;
+    QToolButton *BClearPlace = nullptr;
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BHtml = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    TFInfoValue *ValueEditor = nullptr;
+    QAction *AddValue = nullptr;
+    QAction *EditValue = nullptr;
+    QAction *DelValue = nullptr;
+    QAction *ACutValues = nullptr;
+    QAction *APasteValues = nullptr;
+    QAction *UpValue = nullptr;
+    QAction *DownValue = nullptr;
+    QAction *ASortAZ = nullptr;
+    QAction *ASortZA = nullptr;
+    QAction *AShowUnused = nullptr;
+    QAction *ACollapseDuplicate = nullptr;
+
     void buildPanel();
     void loadPanel(qint64 id, bool isItem);
     QVariantMap panelValues(qint64 id) const;

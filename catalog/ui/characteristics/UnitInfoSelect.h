@@ -41,11 +41,6 @@ public:
     qint64 SelectedId = 0; // out: the chosen characteristic, 0 for none
     QString SelectedName;  // out: its caption
 
-    QTreeWidget *TVInfo = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-    QPushButton *BManager = nullptr;
-
 public Q_SLOTS:
     void FormActivate();
     void BOkClick();
@@ -56,6 +51,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QTreeWidget *TVInfo = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+    QPushButton *BManager = nullptr;
+
     void updateOk();
 
     core::OpenShop m_shop;
@@ -77,15 +77,6 @@ public:
     qint64 ChosenInfoId = 0;
     qint64 ChosenValueId = 0;
 
-    QTreeWidget *TVInfo = nullptr;
-    core::DataGrid *DBValues = nullptr;
-    QWidget *PValues = nullptr;
-    QButtonGroup *RGScope = nullptr;
-    QPushButton *BAssign = nullptr;
-    QPushButton *BReset = nullptr;
-    QPushButton *BClose = nullptr;
-    QProgressBar *PBProgress = nullptr;
-
 public Q_SLOTS:
     void ShowNode();
     void BAssignClick();
@@ -98,6 +89,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTreeWidget *TVInfo = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    QWidget *PValues = nullptr;
+    QButtonGroup *RGScope = nullptr;
+    QPushButton *BAssign = nullptr;
+    QPushButton *BReset = nullptr;
+    QPushButton *BClose = nullptr;
+    QProgressBar *PBProgress = nullptr;
+
     bool scopeChosen(catalog::BulkGoods &goods);
     void chooseCurrentValue();
     // Runs one bulk change over the chosen goods with the progress bar shown.

@@ -146,6 +146,7 @@ void TFConf::buildPanel()
     auto *sort = new QGroupBox(u"Способ сортировки товаров"_s, valuesArea());
     auto *sortRow = new QHBoxLayout(sort);
     RGSortType = new QButtonGroup(this);
+    RGSortType->setObjectName(u"RGSortType"_s);
     const QStringList captions = catalog::sortTypeCaptions();
     for (int i = 0; i < captions.size(); ++i) {
         auto *radio = new QRadioButton(captions.at(i), sort);
@@ -333,13 +334,12 @@ void TFConf::AddValueExecute()
         return;
     CurrentUnitId = id;
     UnitEditor->CurrentUnitId = id;
-    UnitEditor->EName->clear();
-    UnitEditor->MDescr->clear();
+    UnitEditor->setSlotText({});
     bool keep = platform::Messages::runModal(UnitEditor) == QDialog::Accepted;
     if (keep) {
-        const QString name = UnitEditor->EName->text();
-        const QString descr = UnitEditor->MDescr->toPlainText();
-        keep = platform::guarded(this, [&] { catalog::finishNewSlot(m_shop.database, id, name, descr); });
+        const catalog::SlotText text = UnitEditor->slotText();
+        keep = platform::guarded(this,
+                                 [&] { catalog::finishNewSlot(m_shop.database, id, text.name, text.descr); });
     }
     if (!keep) {
         // A cancelled or failed slot leaves no row, record or picture behind;
@@ -363,13 +363,11 @@ void TFConf::EditValueExecute()
     catalog::SlotText slot;
     platform::guarded(this, [&] { slot = catalog::readSlot(m_shop.database, id); });
     UnitEditor->CurrentUnitId = id;
-    UnitEditor->EName->setText(slot.name);
-    UnitEditor->MDescr->setPlainText(slot.descr);
+    UnitEditor->setSlotText(slot);
     if (platform::Messages::runModal(UnitEditor) != QDialog::Accepted)
         return;
-    const QString name = UnitEditor->EName->text();
-    const QString descr = UnitEditor->MDescr->toPlainText();
-    platform::guarded(this, [&] { catalog::editSlot(m_shop.database, id, name, descr); });
+    const catalog::SlotText text = UnitEditor->slotText();
+    platform::guarded(this, [&] { catalog::editSlot(m_shop.database, id, text.name, text.descr); });
     QueryValuesExecute();
     core::selectKeyOrLastRow(DBValues, id, false);
     ValueButtonsExecute();

@@ -36,33 +36,6 @@ public:
     qint64 CopySourceConfId = 0;
     int CopyCount = 0;
 
-    QPlainTextEdit *MDescr = nullptr;
-    QToolButton *BBHTML = nullptr;
-    QButtonGroup *RGSortType = nullptr;
-    core::DataGrid *DBValues = nullptr;
-    core::DataGrid *DBConfTopic = nullptr;
-    core::DataGrid *DBConfStore = nullptr;
-    QSplitter *SPSlots = nullptr;   // the slot panel beside the sources
-    QSplitter *SPSources = nullptr; // the section panel over the goods panel
-    QLineEdit *EFullTopicName = nullptr;
-    TFConfUnit *UnitEditor = nullptr;
-
-    QAction *AddValue = nullptr;
-    QAction *EditValue = nullptr;
-    QAction *DelValue = nullptr;
-    QAction *UpValue = nullptr;
-    QAction *DownValue = nullptr;
-    QAction *CopyValues = nullptr;
-    QAction *PasteValues = nullptr;
-    QAction *AConfTopicAdd = nullptr;
-    QAction *AConfTopicDel = nullptr;
-    QAction *AUpConfTopic = nullptr;
-    QAction *ADownConfTopic = nullptr;
-    QAction *AConfStoreAdd = nullptr;
-    QAction *AConfStoreDel = nullptr;
-    QAction *AUpConfStore = nullptr;
-    QAction *ADownConfStore = nullptr;
-
 public Q_SLOTS:
     void QueryValuesExecute();
     void ValueButtonsExecute();
@@ -86,6 +59,32 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BBHTML = nullptr;
+    QButtonGroup *RGSortType = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    core::DataGrid *DBConfTopic = nullptr;
+    core::DataGrid *DBConfStore = nullptr;
+    QSplitter *SPSlots = nullptr;   // the slot panel beside the sources
+    QSplitter *SPSources = nullptr; // the section panel over the goods panel
+    QLineEdit *EFullTopicName = nullptr;
+    TFConfUnit *UnitEditor = nullptr;
+    QAction *AddValue = nullptr;
+    QAction *EditValue = nullptr;
+    QAction *DelValue = nullptr;
+    QAction *UpValue = nullptr;
+    QAction *DownValue = nullptr;
+    QAction *CopyValues = nullptr;
+    QAction *PasteValues = nullptr;
+    QAction *AConfTopicAdd = nullptr;
+    QAction *AConfTopicDel = nullptr;
+    QAction *AUpConfTopic = nullptr;
+    QAction *ADownConfTopic = nullptr;
+    QAction *AConfStoreAdd = nullptr;
+    QAction *AConfStoreDel = nullptr;
+    QAction *AUpConfStore = nullptr;
+    QAction *ADownConfStore = nullptr;
+
     void buildPanel();
     void slotsDropped(qint64 targetId, const QList<qint64> &slotIds);
     bool isConfiguration(qint64 id);

@@ -19,10 +19,6 @@ public:
 
     qint64 SelectedId = 0; // out on OK: 0 when no node is selected
 
-    QTreeWidget *TVConf = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-
 public Q_SLOTS:
     void FormActivate();
     void BOkClick();
@@ -31,6 +27,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTreeWidget *TVConf = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
     void updateOk();
 
     core::OpenShop m_shop;

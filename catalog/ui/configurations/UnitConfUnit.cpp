@@ -75,6 +75,17 @@ TFConfUnit::TFConfUnit(QWidget *parent) : QDialog(parent)
     resize(460, 440);
 }
 
+catalog::SlotText TFConfUnit::slotText() const
+{
+    return {.name = EName->text(), .descr = MDescr->toPlainText()};
+}
+
+void TFConfUnit::setSlotText(const catalog::SlotText &text)
+{
+    EName->setText(text.name);
+    MDescr->setPlainText(text.descr);
+}
+
 void TFConfUnit::setShop(const core::OpenShop &shop)
 {
     m_shop = shop;

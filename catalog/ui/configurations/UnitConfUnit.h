@@ -4,6 +4,7 @@
 // description and picture. The configurator writes the name and description
 // after OK; the dialog itself writes only the picture (the picture maker).
 
+#include "catalog/configurations/Configurations.h"
 #include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
@@ -22,15 +23,9 @@ public:
     void setShop(const core::OpenShop &shop);
 
     qint64 CurrentUnitId = 0; // the slot whose picture is shown and made
-
-    QLineEdit *EName = nullptr;
-    QLabel *IIcon = nullptr;
-    QPushButton *BIconEdit = nullptr;
-    QPushButton *BIconDel = nullptr;
-    QPlainTextEdit *MDescr = nullptr;
-    QToolButton *BBHTML = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BClose = nullptr;
+    // The slot's name and description as the editor holds them.
+    catalog::SlotText slotText() const;
+    void setSlotText(const catalog::SlotText &text);
 
 public Q_SLOTS:
     void LoadIconPreviewExecute();
@@ -42,5 +37,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLineEdit *EName = nullptr;
+    QLabel *IIcon = nullptr;
+    QPushButton *BIconEdit = nullptr;
+    QPushButton *BIconDel = nullptr;
+    QPlainTextEdit *MDescr = nullptr;
+    QToolButton *BBHTML = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BClose = nullptr;
+
     core::OpenShop m_shop;
 };

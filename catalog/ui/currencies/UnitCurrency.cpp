@@ -161,7 +161,7 @@ void TFCurrency::deleteRows()
 {
     if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранные валюты?"_s, windowTitle()))
         return;
-    const QList<qint64> ids = Grid->selectedKeys();
+    const QList<qint64> ids = selectedKeys();
     if (!ids.isEmpty())
         platform::guarded(this, [&] { catalog::deleteCurrencies(database(), ids); });
     reopen();

@@ -23,14 +23,15 @@ public:
     catalog::CurrencyFields fields() const;
     void setFields(const catalog::CurrencyFields &fields);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLineEdit *EName = nullptr;
     QLineEdit *EMultiplex = nullptr;
     QCheckBox *CBDivision = nullptr;
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 class TFCurrency : public OrderedListWindow
@@ -42,16 +43,16 @@ public:
     // What "Общие настройки" does: opens the shop options on their first page.
     void setOptionsOpener(std::function<void()> open) { m_openOptions = std::move(open); }
 
-    TFCurrencyName *CurrencyName = nullptr;
-    QPlainTextEdit *MNote = nullptr;
-    QPushButton *BOptions = nullptr;
-    QPushButton *BPayment = nullptr;
-
 protected:
     void addRow() override;
     void editRow(qint64 id) override;
     void deleteRows() override;
 
 private:
+    TFCurrencyName *CurrencyName = nullptr;
+    QPlainTextEdit *MNote = nullptr;
+    QPushButton *BOptions = nullptr;
+    QPushButton *BPayment = nullptr;
+
     std::function<void()> m_openOptions;
 };

@@ -31,6 +31,7 @@ public:
     void reset(const QString &shopDir);
     descriptions::BulkDescriptionOptions options() const;
 
+private:
     QRadioButton *RGTemplate[5] = {};
     QComboBox *CBTemplate = nullptr;
     QComboBox *CBFontTitle = nullptr;
@@ -52,7 +53,6 @@ public:
     QSpinBox *SEMaxText = nullptr;
     QCheckBox *CBSaveLines = nullptr;
 
-private:
     void copyStateChanged();
     QButtonGroup *m_templateGroup = nullptr;
     bool m_resetting = false;

@@ -72,6 +72,12 @@ public:
     catalog::descriptions::DescrDocument AMakeXMLApendixExecute();
     int ModelNumber() const { return m_model; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    core::htmleditor::HtmlEditorPane *Editor = nullptr;
     QTabWidget *PCMain = nullptr;
     QTreeWidget *TVImg = nullptr;
     QPlainTextEdit *MImgDescr = nullptr;
@@ -83,7 +89,6 @@ public:
     QAction *DelImg = nullptr;
     QAction *UpImg = nullptr;
     QAction *DownImg = nullptr;
-    core::htmleditor::HtmlEditorPane *Editor = nullptr;
     QLineEdit *ETitle = nullptr;
     QRadioButton *RB[5] = {};
     QComboBox *CBTemplate = nullptr;
@@ -102,11 +107,6 @@ public:
     QPushButton *BSave = nullptr;
     QPushButton *BClose = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     QWidget *buildPicturesPage();
     QWidget *buildLayoutPage();
     void addPicture(int type);

@@ -95,6 +95,7 @@ TFDescrMaker::TFDescrMaker(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"Автоформирователь расширенного описания"_s);
     platform::DialogSkeleton skeleton(this);
     PageControl = new QTabWidget(this);
+    PageControl->setObjectName(u"PageControl"_s);
     PageControl->addTab(buildCommonPage(), u"Общие настройки"_s);
     PageControl->addTab(buildLayoutPage(), u"Компоновка страницы"_s);
     skeleton.body()->addWidget(PageControl);
@@ -181,7 +182,9 @@ QWidget *TFDescrMaker::buildCommonPage()
     }
     formatLayout->addWidget(RGFromat[0], 0, 0, 1, 4);
     LWidth = new QLabel(format);
+    LWidth->setObjectName(u"LWidth"_s);
     LHeight = new QLabel(format);
+    LHeight->setObjectName(u"LHeight"_s);
     SEWidth = spin(format, u"SEWidth"_s, 1, 20000);
     SEHeight = spin(format, u"SEHeight"_s, 1, 20000);
     SEIconX = spin(format, u"SEIconX"_s, 0, 20000);

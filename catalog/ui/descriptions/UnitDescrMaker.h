@@ -50,6 +50,11 @@ public:
     // The settings as the controls hold them.
     catalog::descriptions::DescrMakerSettings settings() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
     QTabWidget *PageControl = nullptr;
     QCheckBox *CBOnlyTopic = nullptr;
     QLineEdit *ESectionName = nullptr;
@@ -96,11 +101,6 @@ public:
     QPushButton *BDo = nullptr;
     QPushButton *BExit = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void reject() override;
-
-private:
     QWidget *buildCommonPage();
     QWidget *buildLayoutPage();
     void centerChanged();

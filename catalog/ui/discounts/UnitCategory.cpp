@@ -37,6 +37,16 @@ TFCategoryName::TFCategoryName(QWidget *parent) : QDialog(parent)
     resize(360, sizeHint().height());
 }
 
+QString TFCategoryName::name() const
+{
+    return EName->text();
+}
+
+void TFCategoryName::setName(const QString &name)
+{
+    EName->setText(name);
+}
+
 void TFCategoryName::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -117,10 +127,10 @@ void TFCategory::AButtonsExecute()
 
 void TFCategory::ACategoryAddExecute()
 {
-    NameDialog->EName->clear();
+    NameDialog->setName({});
     if (platform::Messages::runModal(NameDialog) != QDialog::Accepted)
         return;
-    const QString name = NameDialog->EName->text();
+    const QString name = NameDialog->name();
     platform::guarded(this, [&] { catalog::addCategory(m_shop.database, name); });
     AInitExecute();
     core::selectKeyOrLastRow(DBCategory, 0, true);
@@ -132,10 +142,10 @@ void TFCategory::ACategoryEditExecute()
     const qint64 id = DBCategory->currentKey();
     if (id <= 0)
         return;
-    NameDialog->EName->setText(m_model->value(DBCategory->currentRow(), u"name"_s).toString());
+    NameDialog->setName(m_model->value(DBCategory->currentRow(), u"name"_s).toString());
     if (platform::Messages::runModal(NameDialog) != QDialog::Accepted)
         return;
-    const QString name = NameDialog->EName->text();
+    const QString name = NameDialog->name();
     platform::guarded(this, [&] { catalog::renameCategory(m_shop.database, id, name); });
     AInitExecute();
     core::selectKeyOrLastRow(DBCategory, id, false);

@@ -24,13 +24,17 @@ class TFCategoryName : public QDialog
     Q_OBJECT
 public:
     explicit TFCategoryName(QWidget *parent = nullptr);
-
-    QLineEdit *EName = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BClose = nullptr;
+    // The category's name as the dialog holds it.
+    QString name() const;
+    void setName(const QString &name);
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *EName = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BClose = nullptr;
 };
 
 class TFCategory : public QDialog
@@ -38,15 +42,6 @@ class TFCategory : public QDialog
     Q_OBJECT
 public:
     TFCategory(const core::OpenShop &shop, QWidget *parent = nullptr);
-
-    core::DataGrid *DBCategory = nullptr;
-    QAction *ACategoryAdd = nullptr;
-    QAction *ACategoryEdit = nullptr;
-    QAction *ACategoryDel = nullptr;
-    QAction *ACategoryUp = nullptr;
-    QAction *ACategoryDown = nullptr;
-    QPushButton *BClose = nullptr;
-    TFCategoryName *NameDialog = nullptr;
 
 public Q_SLOTS:
     void AInitExecute();
@@ -61,6 +56,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    core::DataGrid *DBCategory = nullptr;
+    QAction *ACategoryAdd = nullptr;
+    QAction *ACategoryEdit = nullptr;
+    QAction *ACategoryDel = nullptr;
+    QAction *ACategoryUp = nullptr;
+    QAction *ACategoryDown = nullptr;
+    QPushButton *BClose = nullptr;
+    TFCategoryName *NameDialog = nullptr;
+
     void move(bool up);
 
     core::OpenShop m_shop;

@@ -25,6 +25,14 @@ public:
     // selected one (0 when none). Kept between openings.
     qint64 &CurrentDiscountId;
 
+public Q_SLOTS:
+    void ACategoryRemoveExecute();
+    void ACategoryManagerExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QPlainTextEdit *MDescr = nullptr;
     QToolButton *BBHTML = nullptr;
     QWidget *PValues = nullptr;
@@ -36,14 +44,6 @@ public:
     QLineEdit *ESuma = nullptr;
     QComboBox *CBSumaCurrID = nullptr;
 
-public Q_SLOTS:
-    void ACategoryRemoveExecute();
-    void ACategoryManagerExecute();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildPanel();
     void loadPanel(qint64 id);
     QVariantMap panelValues() const;

@@ -81,6 +81,7 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     platform::DialogSkeleton skeleton(this);
     auto *row = new QHBoxLayout;
     PIcon = new core::ValueIconArea(this);
+    PIcon->setObjectName(u"PIcon"_s);
     row->addWidget(PIcon);
     auto *box = new QGroupBox(u"Содержимое значения"_s, this);
     auto *form = new QFormLayout(box);
@@ -259,8 +260,11 @@ void TFParamManager::buildPanel()
     auto *getType = new QGroupBox(u"Способ вывода значений "_s, settings);
     auto *getTypeBox = new QVBoxLayout(getType);
     RBWindow = new QRadioButton(u"Отдельное окно с полной информацией"_s, getType);
+    RBWindow->setObjectName(u"RBWindow"_s);
     RBList = new QRadioButton(u"Выпадающий список непосредственно на странице"_s, getType);
+    RBList->setObjectName(u"RBList"_s);
     RGGetType = new QButtonGroup(this);
+    RGGetType->setObjectName(u"RGGetType"_s);
     RGGetType->addButton(RBWindow, 0);
     RGGetType->addButton(RBList, 1);
     getTypeBox->addWidget(RBWindow);
@@ -275,9 +279,13 @@ void TFParamManager::buildPanel()
     EColNum = new QLineEdit(GBPos);
     EColNum->setObjectName(u"EColNum"_s);
     EXpos = new QLineEdit(GBPos);
+    EXpos->setObjectName(u"EXpos"_s);
     EYPos = new QLineEdit(GBPos);
+    EYPos->setObjectName(u"EYPos"_s);
     EW = new QLineEdit(GBPos);
+    EW->setObjectName(u"EW"_s);
     EH = new QLineEdit(GBPos);
+    EH->setObjectName(u"EH"_s);
     pos->addWidget(new QLabel(u"Дизайн-макет окна"_s, GBPos), 0, 0);
     pos->addWidget(CBDirName, 0, 1, 1, 7);
     pos->addWidget(new QLabel(u"Колонок для перечня значений"_s, GBPos), 1, 0);

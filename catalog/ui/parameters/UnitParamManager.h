@@ -45,6 +45,14 @@ public:
     catalog::ParamValueFields fields() const;
     void setFields(const catalog::ParamValueFields &fields);
 
+public:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     core::ValueIconArea *PIcon = nullptr;
     QLineEdit *EName = nullptr;
     QPlainTextEdit *MDescr = nullptr;
@@ -55,14 +63,6 @@ public:
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
 
-public:
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     core::OpenShop m_shop;
 };
 
@@ -77,33 +77,6 @@ public:
     qint64 CurrentValueId = 0;
     // The copied values; emptied each time the window is shown, kept by a paste.
     catalog::ValueCopyBuffer Buffer;
-
-    QRadioButton *RBWindow = nullptr; // RGGetType item 0
-    QRadioButton *RBList = nullptr;   // RGGetType item 1
-    QButtonGroup *RGGetType = nullptr;
-    QGroupBox *GBPos = nullptr;
-    QComboBox *CBDirName = nullptr;
-    QLineEdit *EColNum = nullptr;
-    QLineEdit *EXpos = nullptr;
-    QLineEdit *EYPos = nullptr;
-    QLineEdit *EW = nullptr;
-    QLineEdit *EH = nullptr;
-    QComboBox *CBPhisType = nullptr;
-    QWidget *PValues = nullptr;
-    core::DataGrid *DBValues = nullptr;
-    TFParamValue *ValueEditor = nullptr;
-
-    QAction *AddValue = nullptr;
-    QAction *EditValue = nullptr;
-    QAction *DelValue = nullptr;
-    QAction *CopyValues = nullptr;
-    QAction *PasteValues = nullptr;
-    QAction *UpValue = nullptr;
-    QAction *DownValue = nullptr;
-    QAction *ASortAZ = nullptr;
-    QAction *ASortZA = nullptr;
-    QAction *ASort01 = nullptr;
-    QAction *ASort10 = nullptr;
 
 public Q_SLOTS:
     void AddValueExecute();
@@ -123,6 +96,32 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QRadioButton *RBWindow = nullptr; // RGGetType item 0
+    QRadioButton *RBList = nullptr;   // RGGetType item 1
+    QButtonGroup *RGGetType = nullptr;
+    QGroupBox *GBPos = nullptr;
+    QComboBox *CBDirName = nullptr;
+    QLineEdit *EColNum = nullptr;
+    QLineEdit *EXpos = nullptr;
+    QLineEdit *EYPos = nullptr;
+    QLineEdit *EW = nullptr;
+    QLineEdit *EH = nullptr;
+    QComboBox *CBPhisType = nullptr;
+    QWidget *PValues = nullptr;
+    core::DataGrid *DBValues = nullptr;
+    TFParamValue *ValueEditor = nullptr;
+    QAction *AddValue = nullptr;
+    QAction *EditValue = nullptr;
+    QAction *DelValue = nullptr;
+    QAction *CopyValues = nullptr;
+    QAction *PasteValues = nullptr;
+    QAction *UpValue = nullptr;
+    QAction *DownValue = nullptr;
+    QAction *ASortAZ = nullptr;
+    QAction *ASortZA = nullptr;
+    QAction *ASort01 = nullptr;
+    QAction *ASort10 = nullptr;
+
     void buildPanel();
     void loadPanel(qint64 id);
     QVariantMap panelValues(qint64 id);

@@ -39,11 +39,6 @@ public:
     // Tree pictures: 0 a folder, 2 a parameter, 3 a parameter of the goods.
     static constexpr int kPictureRole = Qt::UserRole + 1;
 
-    QTreeWidget *TVParam = nullptr;
-    core::DataGrid *DBParamValues = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-
 public Q_SLOTS:
     void FormShow();
     void TVParamChange();
@@ -56,6 +51,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTreeWidget *TVParam = nullptr;
+    core::DataGrid *DBParamValues = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
     void setBaseColumns(bool base);
 
     core::OpenShop m_shop;

@@ -30,7 +30,7 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
     area.setPage(SectionPage::Filter, pages.filter);
 
     TFTopicAdverts *adverts = pages.adverts;
-    area.setAdvertPageLinks({adverts->DBAdv, [adverts] { return adverts->advertDrag(); }});
+    area.setAdvertPageLinks(adverts->areaLinks());
     QObject::connect(adverts, &TFTopicAdverts::advertDragStarted, owner, [owner](const QString &status) {
         if (auto *panel = owner->findChild<QLabel *>(u"StatusPanel0"_s))
             panel->setText(status);

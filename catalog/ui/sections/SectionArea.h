@@ -175,10 +175,6 @@ public:
     // dialog then does not run).
     void runGroupOperation(const std::function<void(const GoodsGroup &)> &dialog);
 
-    QWidget *PTree = nullptr;
-    SectionTreeView *TVTopic = nullptr;
-    QTabWidget *PCTopic = nullptr;
-
 signals:
     // The tree actions' state changed (the binder enables the main window's actions).
     void treeActionsChanged(const catalog::SectionTreeActions &actions);
@@ -186,6 +182,10 @@ signals:
     void optionsReloaded();
 
 private:
+    QWidget *PTree = nullptr;
+    SectionTreeView *TVTopic = nullptr;
+    QTabWidget *PCTopic = nullptr;
+
     void fillTree(qint64 selectId);
     QTreeWidgetItem *itemOf(qint64 id) const;
     void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);

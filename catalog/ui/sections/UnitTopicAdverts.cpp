@@ -1,10 +1,11 @@
 #include "catalog/ui/sections/UnitTopicAdverts.h"
 
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
-#include "platform/ui/BusyCursor.h"
 #include "core/widgets/GridLayout.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -97,6 +98,7 @@ TFTopicAdverts::TFTopicAdverts(const core::OpenShop &shop, const SectionOptions 
     for (QAction *action : {AdvAdd, AdvEdit, AdvDel, AdvUp, AdvDown, AdvManager})
         action->setToolTip(action->text());
     ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(u"ToolBar"_s);
     ToolBar->setObjectName(u"ToolBarAdv"_s);
     ToolBar->setIconSize(QSize(16, 16));
     core::placeGridActions(ToolBar, DBAdv, {{AdvAdd, AdvEdit, AdvDel}, {AdvUp, AdvDown}, {AdvManager}});
@@ -305,6 +307,11 @@ void TFTopicAdverts::beginAdvertDrag(const QList<qint64> &advIds)
     m_drag.topicId = m_topicId;
     m_drag.advIds = advIds;
     emit advertDragStarted(advertDragStatus());
+}
+
+AdvertPageLinks TFTopicAdverts::areaLinks()
+{
+    return {DBAdv, [this] { return advertDrag(); }};
 }
 
 bool TFTopicAdverts::isDragSource(const QObject *source) const

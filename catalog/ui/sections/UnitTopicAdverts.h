@@ -29,6 +29,8 @@ struct OpenShop;
 
 namespace catalog {
 
+struct AdvertPageLinks;
+
 // What the placement dialog shows and, on OK, gives back.
 struct PlacementRequest
 {
@@ -76,6 +78,9 @@ public:
     // whether a drag event's source is this page's grid.
     const AdvertDrag &advertDrag() const { return m_drag; }
     bool isDragSource(const QObject *source) const;
+    // What the section area takes from the page: its grid, where advert drags
+    // begin, and the placements dragged.
+    AdvertPageLinks areaLinks();
     // The drop on the tree: copies the dragged placements onto the target
     // section and refreshes the list when it shows that section. False when the
     // drop is refused (nothing dragged, or the section they come from).
@@ -89,15 +94,7 @@ public:
     void AdvUpExecute();
     void AdvDownExecute();
 
-    core::DataGrid *DBAdv = nullptr;
-    QToolBar *ToolBar = nullptr;
-    QAction *AdvAdd = nullptr;
-    QAction *AdvEdit = nullptr;
-    QAction *AdvDel = nullptr;
-    QAction *AdvUp = nullptr;
-    QAction *AdvDown = nullptr;
     // "Менеджер рекламных групп": the page's button for the main window's action.
-    QAction *AdvManager = nullptr;
 
 signals:
     // A drag of placements began: the main window's status bar shows `status`.
@@ -107,6 +104,15 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    core::DataGrid *DBAdv = nullptr;
+    QToolBar *ToolBar = nullptr;
+    QAction *AdvAdd = nullptr;
+    QAction *AdvEdit = nullptr;
+    QAction *AdvDel = nullptr;
+    QAction *AdvUp = nullptr;
+    QAction *AdvDown = nullptr;
+    QAction *AdvManager = nullptr;
+
     class PlacesModel;
     class AdvertGrid;
     void move(core::MoveDirection direction);

@@ -100,11 +100,17 @@ TSConf::TSConf(SectionArea &area, std::function<void()> showCatalogueOptions, QW
     PCTopicParam = new QTabWidget(this);
     PCTopicParam->setObjectName(u"PCTopicParam"_s);
     TSCommon = buildCommon();
+    TSCommon->setObjectName(u"TSCommon"_s);
     TSTopic = buildDisplay();
+    TSTopic->setObjectName(u"TSTopic"_s);
     TSFirstPage = buildFirstPage();
+    TSFirstPage->setObjectName(u"TSFirstPage"_s);
     TSSEO = buildDescription();
+    TSSEO->setObjectName(u"TSSEO"_s);
     TSMeta = buildMeta();
+    TSMeta->setObjectName(u"TSMeta"_s);
     TSTech = buildTech();
+    TSTech->setObjectName(u"TSTech"_s);
     PCTopicParam->addTab(TSCommon, u"Отображение раздела"_s);
     PCTopicParam->addTab(TSTopic, u"Настройки отображения товаров"_s);
     PCTopicParam->addTab(TSFirstPage, u"Настройки отображения товаров"_s);
@@ -150,6 +156,7 @@ QWidget *TSConf::buildTop()
     state->setObjectName(u"RGActive"_s);
     auto *stateBox = new QVBoxLayout(state);
     RGActive = new QButtonGroup(state);
+    RGActive->setObjectName(u"RGActiveButtons"_s);
     const QStringList states = {u"Активен"_s, u"Неактивен"_s};
     for (int i = 0; i < states.size(); ++i) {
         auto *button = new QRadioButton(states.at(i), state);
@@ -163,6 +170,7 @@ QWidget *TSConf::buildTop()
     kinds->setObjectName(u"RGIsType"_s);
     auto *kindBox = new QVBoxLayout(kinds);
     RGIsType = new QButtonGroup(kinds);
+    RGIsType->setObjectName(u"RGIsTypeButtons"_s);
     const QStringList kindNames = {u"Отдел с товарами"_s, u"Страница с текстом"_s, u"Ссылка на страницу"_s,
                                    u"Первая страница"_s};
     for (int i = 0; i < kindNames.size(); ++i) {
@@ -245,6 +253,7 @@ QWidget *TSConf::buildCommon()
     sub->setObjectName(u"RGSubSecType"_s);
     auto *subBox = new QVBoxLayout(sub);
     RGSubSecType = new QButtonGroup(sub);
+    RGSubSecType->setObjectName(u"RGSubSecTypeButtons"_s);
     const QStringList subTypes = {u"Простой (1 уровень)"_s, u"С его подразделами  (2 уровня)"_s};
     for (int i = 0; i < subTypes.size(); ++i) {
         auto *button = new QRadioButton(subTypes.at(i), sub);

@@ -57,7 +57,18 @@ public:
     void SetParamsAllTopicExecute();
     void BBHTMLFullDescrClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     // --- controls -------------------------------------------------------------
+    QWidget *TSCommon = nullptr, *TSTopic = nullptr, *TSFirstPage = nullptr, *TSSEO = nullptr,
+            *TSMeta = nullptr, *TSTech = nullptr;
+    QCheckBox *CBCatLeft = nullptr, *CBCatCenter = nullptr, *CBCatMenu = nullptr, *CBCatDown = nullptr,
+              *CBInXML = nullptr;
+    QSpinBox *SEStepGoods = nullptr, *SEMainGoodsCol = nullptr, *SEPopGoodsCol = nullptr,
+             *SEPopGoodsHow = nullptr, *SENewGoodsCol = nullptr, *SENewGoodsHow = nullptr;
+    std::array<QSpinBox *, 7> SEFirst{}; // in the order of frontPageKeys()
     QLabel *IIcon = nullptr;
     QPushButton *IconTopicMake = nullptr;
     QPushButton *IconTopicDel = nullptr;
@@ -70,20 +81,13 @@ public:
     QToolButton *BGoodsLink = nullptr;
     QToolButton *BTopicLink = nullptr;
     QTabWidget *PCTopicParam = nullptr;
-    QWidget *TSCommon = nullptr, *TSTopic = nullptr, *TSFirstPage = nullptr, *TSSEO = nullptr,
-            *TSMeta = nullptr, *TSTech = nullptr;
     QComboBox *CBTemplateName = nullptr;
     QComboBox *CBTemplatesGoods = nullptr;
-    QCheckBox *CBCatLeft = nullptr, *CBCatCenter = nullptr, *CBCatMenu = nullptr, *CBCatDown = nullptr,
-              *CBInXML = nullptr;
     QButtonGroup *RGSubSecType = nullptr;
     QCheckBox *CBDivBefore = nullptr;
     QPushButton *BCatOptions = nullptr;
-    QSpinBox *SEStepGoods = nullptr, *SEMainGoodsCol = nullptr, *SEPopGoodsCol = nullptr,
-             *SEPopGoodsHow = nullptr, *SENewGoodsCol = nullptr, *SENewGoodsHow = nullptr;
     QCheckBox *CBOrderByVoice = nullptr;
     QPushButton *BSetParamsAll = nullptr;
-    std::array<QSpinBox *, 7> SEFirst{}; // in the order of frontPageKeys()
     QWidget *PSDFullDescr = nullptr;
     QPlainTextEdit *MFullDescr = nullptr;
     QPushButton *BBHTMLFullDescr = nullptr;
@@ -94,10 +98,6 @@ public:
     QLineEdit *ESEOPSU = nullptr;
     QLineEdit *ETopicCode = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     QWidget *buildTop();
     QWidget *buildCommon();
     QWidget *buildDisplay();

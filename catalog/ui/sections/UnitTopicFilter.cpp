@@ -127,7 +127,9 @@ TFTopicFilter::TFTopicFilter(const core::OpenShop &shop, const SectionOptions &o
     auto *place = new QGroupBox(u"Месторасположение блока"_s, block);
     place->setObjectName(u"RGSelectPlace"_s);
     RBBefore = new QRadioButton(u"до товаров"_s, place);
+    RBBefore->setObjectName(u"RBBefore"_s);
     RBAfter = new QRadioButton(u"после товаров"_s, place);
+    RBAfter->setObjectName(u"RBAfter"_s);
     auto *placeLayout = new QHBoxLayout(place);
     placeLayout->addWidget(RBBefore);
     placeLayout->addWidget(RBAfter);
@@ -156,10 +158,12 @@ TFTopicFilter::TFTopicFilter(const core::OpenShop &shop, const SectionOptions &o
     TVTopicFilter = makeTree(characteristics, u"TVTopicFilter"_s);
     auto *view = new QHBoxLayout;
     LListType = new QLabel(u"   Вид: "_s, characteristics);
+    LListType->setObjectName(u"LListType"_s);
     CBListType = new QComboBox(characteristics);
     CBListType->setObjectName(u"CBListType"_s);
     CBListType->addItems(listTypeCaptions());
     LValuesCol = new QLabel(u"   Число колонок в перечне: "_s, characteristics);
+    LValuesCol->setObjectName(u"LValuesCol"_s);
     SEValuesCol = new QSpinBox(characteristics);
     SEValuesCol->setObjectName(u"SEValuesCol"_s);
     SEValuesCol->setRange(1, 20);

@@ -65,6 +65,10 @@ public:
     // The picture index a node of either tree shows.
     static int pictureOf(const QTreeWidgetItem *item);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
     QLineEdit *ESelectName = nullptr;
     QComboBox *CBSelectDir = nullptr;
     QRadioButton *RBBefore = nullptr; // RGSelectPlace: "до товаров"
@@ -81,10 +85,6 @@ public:
     QAction *ATopicFilterAreaSet = nullptr;
     QAction *ATopicFilterAreaUnset = nullptr;
 
-protected:
-    void hideEvent(QHideEvent *event) override;
-
-private:
     void fillCharacteristics();
     void fillArea();
     void setPicture(QTreeWidgetItem *item, int picture, bool area);

@@ -28,6 +28,7 @@ TFTopicText::TFTopicText(const core::OpenShop &shop, QWidget *parent)
     options.contextMenu = true;
     options.sourceTab = true;
     Pane = new core::htmleditor::HtmlEditorPane(options, this);
+    Pane->setObjectName(u"Pane"_s);
 
     SaveHTML = new QAction(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton),
                            u"Сохранить текст"_s, this);

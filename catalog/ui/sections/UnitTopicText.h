@@ -55,10 +55,10 @@ public:
     bool isChanged();
     qint64 loadedTopicId() const { return m_topicId; }
 
+private:
     core::htmleditor::HtmlEditorPane *Pane = nullptr;
     QAction *SaveHTML = nullptr;
 
-private:
     void takeSavedState();
 
     const core::OpenShop &m_shop;

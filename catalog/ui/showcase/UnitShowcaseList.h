@@ -42,6 +42,7 @@ public:
     catalog::HitGoodsSettings settings() const;
     void setSettings(const catalog::HitGoodsSettings &settings);
 
+private:
     QButtonGroup *RGType = nullptr;
     QCheckBox *CBFromDate = nullptr;
     QDateEdit *DTFromDate = nullptr;
@@ -65,21 +66,6 @@ public:
 
     catalog::ShowcaseList list() const { return m_list; }
 
-    QToolBar *TBTools = nullptr;
-    core::DataGrid *DBGoods = nullptr;
-    QPushButton *BClose = nullptr;
-    QAction *AGoodsAdd = nullptr;
-    QAction *AGoodsDel = nullptr;
-    QAction *AGoodsUp = nullptr;          // new goods and best-sellers
-    QAction *AGoodsDown = nullptr;        // new goods and best-sellers
-    QAction *AGetHits = nullptr;          // best-sellers
-    QToolButton *TBServer = nullptr;      // best-sellers
-    QLineEdit *EStartSum = nullptr;       // gifts
-    QLineEdit *EEndSum = nullptr;         // gifts
-    QLabel *LBaseCurr = nullptr;          // gifts
-    QAction *AGoodsSave = nullptr;        // gifts
-    TFHitGoodsGet *HitGoodsGet = nullptr; // made on the first request
-
 public Q_SLOTS:
     void ARefreshExecute();
     void AButtonExecute();
@@ -98,6 +84,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QToolBar *TBTools = nullptr;
+    core::DataGrid *DBGoods = nullptr;
+    QPushButton *BClose = nullptr;
+    QAction *AGoodsAdd = nullptr;
+    QAction *AGoodsDel = nullptr;
+    QAction *AGoodsUp = nullptr;          // new goods and best-sellers
+    QAction *AGoodsDown = nullptr;        // new goods and best-sellers
+    QAction *AGetHits = nullptr;          // best-sellers
+    QToolButton *TBServer = nullptr;      // best-sellers
+    QLineEdit *EStartSum = nullptr;       // gifts
+    QLineEdit *EEndSum = nullptr;         // gifts
+    QLabel *LBaseCurr = nullptr;          // gifts
+    QAction *AGoodsSave = nullptr;        // gifts
+    TFHitGoodsGet *HitGoodsGet = nullptr; // made on the first request
+
     void buildGiftPanel(QToolBar *bar);
     void setColumns();
     void setListActions(bool enabled);

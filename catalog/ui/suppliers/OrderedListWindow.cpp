@@ -108,6 +108,11 @@ void OrderedListWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+QList<qint64> OrderedListWindow::selectedKeys() const
+{
+    return Grid->selectedKeys();
+}
+
 void OrderedListWindow::reopen(qint64 key, bool lastRow)
 {
     if (!platform::guarded(this, [&] { m_model->setQuery(m_shop.database, m_setup.listSql, {}, u"id"_s); }))

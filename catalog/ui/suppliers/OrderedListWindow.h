@@ -43,15 +43,6 @@ public:
     OrderedListWindow(Setup setup, QWidget *parent = nullptr);
     void setShop(const core::OpenShop &shop);
 
-    QToolBar *TBTools = nullptr;
-    core::DataGrid *Grid = nullptr;
-    QPushButton *BClose = nullptr;
-    QAction *AAdd = nullptr;
-    QAction *AEdit = nullptr;
-    QAction *ADelete = nullptr;
-    QAction *AUp = nullptr;
-    QAction *ADown = nullptr;
-
 public Q_SLOTS:
     void UpdateButtons();
 
@@ -70,11 +61,22 @@ protected:
     QHBoxLayout *buttonRow() const { return m_buttons; }
     const QSqlDatabase &database() const { return m_shop.database; }
     core::db::SqlGridModel *model() const { return m_model; }
+    // The keys of the rows selected in the grid.
+    QList<qint64> selectedKeys() const;
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QToolBar *TBTools = nullptr;
+    core::DataGrid *Grid = nullptr;
+    QPushButton *BClose = nullptr;
+    QAction *AAdd = nullptr;
+    QAction *AEdit = nullptr;
+    QAction *ADelete = nullptr;
+    QAction *AUp = nullptr;
+    QAction *ADown = nullptr;
+
     void move(bool up);
 
     Setup m_setup;

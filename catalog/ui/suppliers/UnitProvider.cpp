@@ -113,7 +113,7 @@ void TFProvider::editRow(qint64 id)
 
 void TFProvider::deleteRows()
 {
-    const QList<qint64> ids = Grid->selectedKeys();
+    const QList<qint64> ids = selectedKeys();
     if (ids.isEmpty())
         return;
     if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранных поставщиков?"_s, windowTitle()))

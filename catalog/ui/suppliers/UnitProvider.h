@@ -18,15 +18,16 @@ public:
     catalog::ProviderFields fields() const;
     void setFields(const catalog::ProviderFields &fields);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QLineEdit *EName = nullptr;
     QLineEdit *EManager = nullptr;
     QLineEdit *EPhone = nullptr;
     QLineEdit *EEmail = nullptr;
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 class TFProvider : public OrderedListWindow
@@ -35,10 +36,11 @@ class TFProvider : public OrderedListWindow
 public:
     explicit TFProvider(QWidget *parent = nullptr);
 
-    TFProviderParam *ProviderParam = nullptr;
-
 protected:
     void addRow() override;
     void editRow(qint64 id) override;
     void deleteRows() override;
+
+private:
+    TFProviderParam *ProviderParam = nullptr;
 };

@@ -67,41 +67,6 @@ public:
     // The picture drawn last (null when nothing could be drawn).
     const QImage &picture() const { return m_result; }
 
-    // Controls, by the names the program's texts use.
-    QLineEdit *EBase = nullptr;
-    QToolButton *BBOpenBase = nullptr;
-    QWidget *PEdit = nullptr;
-    core::pictures::IconSourceView *IBase = nullptr;
-    QScrollArea *FIconView = nullptr;
-    QLabel *IIcon = nullptr;
-    QSpinBox *SEX = nullptr;
-    core::pictures::TopEdgeSpinBox *SEY = nullptr;
-    QSpinBox *SEH = nullptr;
-    QSpinBox *SEW = nullptr;
-    QPushButton *BSelectCrop = nullptr;
-    QPushButton *BSelectAll = nullptr;
-    QComboBox *CBLow = nullptr;
-    QPushButton *BTransNormal = nullptr;
-    QComboBox *CBBig = nullptr;
-    QPushButton *BToWidth = nullptr;
-    QPushButton *BToHeight = nullptr;
-    QLineEdit *EBack = nullptr;
-    QToolButton *BBOpenBack = nullptr;
-    QToolButton *BBBackDel = nullptr;
-    platform::ColorBox *CBTrans = nullptr;
-    QSpinBox *SEIconX = nullptr;
-    core::pictures::TopEdgeSpinBox *SEIconY = nullptr;
-    QSpinBox *SEHeight = nullptr;
-    QSpinBox *SEWidth = nullptr;
-    QCheckBox *CBCenter = nullptr;
-    QSpinBox *SECompressJPEG = nullptr;
-    QSpinBox *SEBorderWidth = nullptr;
-    platform::ColorBox *CBBack = nullptr;
-    QPushButton *BCreate = nullptr;
-    QCheckBox *CBAutoPreview = nullptr;
-    QPushButton *BSave = nullptr;
-    QPushButton *BExit = nullptr;
-
     // Handlers, by their names in the program's texts.
     void FormActivate();
     void BBOpenBaseClick();
@@ -128,6 +93,41 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Controls, by the names the program's texts use.
+    core::pictures::IconSourceView *IBase = nullptr;
+    core::pictures::TopEdgeSpinBox *SEY = nullptr;
+    core::pictures::TopEdgeSpinBox *SEIconY = nullptr;
+    QLineEdit *EBase = nullptr;
+    QToolButton *BBOpenBase = nullptr;
+    QWidget *PEdit = nullptr;
+    QScrollArea *FIconView = nullptr;
+    QLabel *IIcon = nullptr;
+    QSpinBox *SEX = nullptr;
+    QSpinBox *SEH = nullptr;
+    QSpinBox *SEW = nullptr;
+    QPushButton *BSelectCrop = nullptr;
+    QPushButton *BSelectAll = nullptr;
+    QComboBox *CBLow = nullptr;
+    QPushButton *BTransNormal = nullptr;
+    QComboBox *CBBig = nullptr;
+    QPushButton *BToWidth = nullptr;
+    QPushButton *BToHeight = nullptr;
+    QLineEdit *EBack = nullptr;
+    QToolButton *BBOpenBack = nullptr;
+    QToolButton *BBBackDel = nullptr;
+    platform::ColorBox *CBTrans = nullptr;
+    QSpinBox *SEIconX = nullptr;
+    QSpinBox *SEHeight = nullptr;
+    QSpinBox *SEWidth = nullptr;
+    QCheckBox *CBCenter = nullptr;
+    QSpinBox *SECompressJPEG = nullptr;
+    QSpinBox *SEBorderWidth = nullptr;
+    platform::ColorBox *CBBack = nullptr;
+    QPushButton *BCreate = nullptr;
+    QCheckBox *CBAutoPreview = nullptr;
+    QPushButton *BSave = nullptr;
+    QPushButton *BExit = nullptr;
+
     void buildControls();
     void connectControls();
     QWidget *buildSourceGroup();

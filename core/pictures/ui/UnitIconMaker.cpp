@@ -101,6 +101,7 @@ QWidget *TFIconMaker::buildSettingsPage()
     RGFromat->setObjectName(u"RGFromat"_s);
     auto *formatRow = new QHBoxLayout(RGFromat);
     RGFromatButtons = new QButtonGroup(this);
+    RGFromatButtons->setObjectName(u"RGFromatButtons"_s);
     auto *apply = new QRadioButton(u"Применить параметры форматирования"_s, RGFromat);
     auto *keep = new QRadioButton(u"Без форматирования (исходный файл)"_s, RGFromat);
     RGFromatButtons->addButton(apply, 0);
@@ -114,7 +115,9 @@ QWidget *TFIconMaker::buildSettingsPage()
     GBParam->setObjectName(u"GBParam"_s);
     auto *grid = new QGridLayout(GBParam);
     LWidth = new QLabel(u"Ширина"_s, GBParam);
+    LWidth->setObjectName(u"LWidth"_s);
     LHeight = new QLabel(u"Высота"_s, GBParam);
+    LHeight->setObjectName(u"LHeight"_s);
     SEWidth = makeSpin(GBParam, 1, 20000, u"SEWidth"_s);
     SEHeight = makeSpin(GBParam, 1, 20000, u"SEHeight"_s);
     SEIconX = makeSpin(GBParam, -20000, 20000, u"SEIconX"_s);

@@ -52,6 +52,24 @@ public:
 
     bool running() const { return m_batch != nullptr; }
 
+    void FormShow();
+    void CalcCategory();
+    void CBTypeChange(int index);
+    void RGFromatClick(int index);
+    void CBAdjustClick();
+    void BBOpenBackClick();
+    void BBBackDelClick();
+    void BUseAutoClick();
+    void BSectionSelectClick();
+    void BDoClick();
+
+    // "Закрыть": during a run, stops it after the current picture; otherwise closes.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QComboBox *CBType = nullptr;
     QGroupBox *RGFromat = nullptr;
     QButtonGroup *RGFromatButtons = nullptr;
@@ -86,24 +104,6 @@ public:
     QPushButton *BDo = nullptr;
     QPushButton *BExit = nullptr;
 
-    void FormShow();
-    void CalcCategory();
-    void CBTypeChange(int index);
-    void RGFromatClick(int index);
-    void CBAdjustClick();
-    void BBOpenBackClick();
-    void BBBackDelClick();
-    void BUseAutoClick();
-    void BSectionSelectClick();
-    void BDoClick();
-
-    // "Закрыть": during a run, stops it after the current picture; otherwise closes.
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildControls();
     QWidget *buildSettingsPage();
     void connectControls();

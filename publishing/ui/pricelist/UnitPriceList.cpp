@@ -21,6 +21,7 @@ TFPriceList::TFPriceList(QWidget *owner) : QDialog(owner)
     RGType->setObjectName(u"RGType"_s);
     auto *items = new QVBoxLayout(RGType);
     RGTypeItems = new QButtonGroup(this);
+    RGTypeItems->setObjectName(u"RGTypeItems"_s);
     const QString captions[] = {u"Только товары"_s, u"Товары с характеристиками"_s, u"Товары с параметрами"_s,
                                 u"Товары с характеристиками и параметрами"_s};
     for (int i = 0; i < 4; ++i) {

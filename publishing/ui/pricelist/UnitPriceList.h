@@ -21,6 +21,7 @@ public:
     void setOptions(const publishing::pricelist::PriceListOptions &options);
     publishing::pricelist::PriceListOptions options() const;
 
+private:
     QGroupBox *RGType;         // "Данные в прайс-листе"
     QButtonGroup *RGTypeItems; // ids 0..3
     QCheckBox *CBPack;

@@ -33,9 +33,21 @@ public:
     // The Tag convention (core/widgets/ListWindow.h) with "store_add": shown
     // while the main window was active, closing gives the shared tables back;
     // opened from the upload window, they stay open for it.
-    core::TagConvention *Tag;
 
     // The nine options, in the order of Shop.ini [PriceUpdate]'s keys.
+
+    void FormShow();
+    void BOkClick();
+    void FormClose();
+
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    core::TagConvention *Tag;
     QCheckBox *CBHow;
     QCheckBox *CBStatus;
     QCheckBox *CBActive;
@@ -50,17 +62,6 @@ public:
     QPushButton *BOk;
     QPushButton *BCancel;
 
-    void FormShow();
-    void BOkClick();
-    void FormClose();
-
-    void done(int result) override;
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     QCheckBox *option(int index) const;
     void setIdle(bool idle);
 

@@ -48,6 +48,7 @@ void TFPlaceCode::buildHalf(Half &half, const QString &title, const QString &pre
     half.items = new QButtonGroup(half.group);
     for (size_t i = 0; i < lists.size(); ++i) {
         auto *item = new QRadioButton(lists[i].caption, half.group);
+        item->setObjectName(u"RG"_s + prefix + QString::number(i));
         half.items->addButton(item, int(i));
         column->addWidget(item);
     }

@@ -29,6 +29,14 @@ public:
     // Run when the window closes (the main window reloads its option lists and section page).
     void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
 
+    void FormShow();
+    void FormClose();
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     // One half of the window: a group of lists, the chosen list and its editing.
     struct Half
     {
@@ -45,16 +53,8 @@ public:
     };
     Half Dir;    // "Дизайн-макеты "
     Half Places; // "Места размещения"
-    QPushButton *BClose;
+    QPushButton *BClose = nullptr;
 
-    void FormShow();
-    void FormClose();
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildHalf(Half &half, const QString &title, const QString &prefix, const QString &codeCaption,
                    int codeLimit, std::span<const publishing::templates::PlaceList> lists);
     void chooseItem(Half &half, int index);

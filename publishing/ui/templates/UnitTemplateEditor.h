@@ -76,6 +76,13 @@ public:
     const std::optional<QString> &noteName() const { return m_noteName; }
     QPlainTextEdit *pageEditor(int index) const;
 
+public slots:
+    void done(int result) override; // closes every page (each with its question) first
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QAction *AGetTree;
     QAction *AGetFile;
     QAction *ASaveFile;
@@ -92,13 +99,6 @@ public:
     QTextEdit *RENotes;
     QPushButton *BClose;
 
-public slots:
-    void done(int result) override; // closes every page (each with its question) first
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     struct Page
     {
         QString path;

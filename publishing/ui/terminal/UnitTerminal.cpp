@@ -81,8 +81,11 @@ TFTerminal::TFTerminal(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     SBResult->setObjectName(u"SBResult"_s);
     SBResult->setSizeGripEnabled(false);
     LRecords = new QLabel(SBResult);
+    LRecords->setObjectName(u"LRecords"_s);
     LFields = new QLabel(SBResult);
+    LFields->setObjectName(u"LFields"_s);
     LCells = new QLabel(SBResult);
+    LCells->setObjectName(u"LCells"_s);
     for (QLabel *panel : {LRecords, LFields, LCells}) {
         panel->setMinimumWidth(140);
         SBResult->addWidget(panel);

@@ -39,6 +39,13 @@ public:
 
     publishing::terminal::TerminalResultModel *resultModel() const { return m_model; }
 
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QPlainTextEdit *MSQL;
     core::DataGrid *DBGrid;
     QStatusBar *SBResult;
@@ -50,13 +57,6 @@ public:
     QPushButton *BRun;
     QPushButton *BClose;
 
-public slots:
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void showCounts();
 
     TFLogView *m_log;

@@ -93,8 +93,11 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *ser
     // Options on the left.
     auto *options = new QVBoxLayout;
     RGLoadType = new QGroupBox(u"Вариант обновления структуры"_s, this);
+    RGLoadType->setObjectName(u"RGLoadType"_s);
     RBFull = new QRadioButton(u"Полный"_s, RGLoadType);
+    RBFull->setObjectName(u"RBFull"_s);
     RBUpdate = new QRadioButton(u"Обновление"_s, RGLoadType);
+    RBUpdate->setObjectName(u"RBUpdate"_s);
     auto *loadTypes = new QVBoxLayout(RGLoadType);
     loadTypes->addWidget(RBFull);
     loadTypes->addWidget(RBUpdate);
@@ -143,8 +146,12 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *ser
     options->addWidget(lineBox);
 
     CBFilesRemove = new QCheckBox(u"Удалять на сервере несуществующие файлы"_s, this);
+
+    CBFilesRemove->setObjectName(u"CBFilesRemove"_s);
     CBPriceListUpdate = new QCheckBox(u"Предварительно обновить прайс-лист с сервера"_s, this);
+    CBPriceListUpdate->setObjectName(u"CBPriceListUpdate"_s);
     CBAutoPriceList = new QCheckBox(u"Сформировать прайс-лист заново"_s, this);
+    CBAutoPriceList->setObjectName(u"CBAutoPriceList"_s);
     options->addWidget(CBFilesRemove);
     options->addWidget(CBPriceListUpdate);
     options->addWidget(CBAutoPriceList);
@@ -175,7 +182,9 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *ser
     TVPlan->setMinimumWidth(330);
     planSide->addWidget(TVPlan, 1);
     LTimeBegin = new QLabel(this);
+    LTimeBegin->setObjectName(u"LTimeBegin"_s);
     LTimeTotal = new QLabel(this);
+    LTimeTotal->setObjectName(u"LTimeTotal"_s);
     planSide->addWidget(LTimeBegin);
     planSide->addWidget(LTimeTotal);
     planSide->addWidget(new QLabel(u"Выполнение текущего этапа"_s, this));

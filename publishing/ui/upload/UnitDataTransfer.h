@@ -51,6 +51,14 @@ public:
     bool isRunning() const;
 
     // Components.
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    void done(int result) override;
+
+private:
     QGroupBox *RGLoadType;
     QRadioButton *RBFull;
     QRadioButton *RBUpdate;
@@ -69,13 +77,6 @@ public:
     QPushButton *BAbortAll;
     QPushButton *BClose;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
-    void done(int result) override;
-
-private:
     publishing::upload::UploadOptions optionsShown() const;
     void showOptions(const publishing::upload::UploadOptions &options);
     void setLoadType(publishing::upload::LoadType loadType);

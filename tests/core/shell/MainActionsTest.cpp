@@ -1,16 +1,17 @@
 // The main window's action hub: the actions, captions and shortcuts, the menus
 // and bars built from them, and the actions that work already.
-#include "catalog/ui/sections/SectionArea.h"
-#include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
+#include "catalog/ui/sections/SectionArea.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/shell/ui/MainActionHandlers.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/UnitAbout.h"
 #include "core/widgets/UnitCalc.h"
-#include "core/shopdb/UnitDMMain.h"
-#include "core/channel/ui/UnitLogView.h"
-#include "core/shell/ui/UnitMain.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -38,6 +39,7 @@
 
 using namespace Qt::StringLiterals;
 using ::testing::IsEmpty;
+using testsupport::child;
 
 namespace {
 
@@ -517,14 +519,17 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
         core::bindShellActions(main);
         catalog::SectionArea &area = catalog::bindSectionArea(main);
         main.AInitTreeExecute();
-        const int sections = area.TVTopic->topLevelItemCount();
+        const int sections =
+            child<catalog::SectionTreeView>(area.widgets().treePanel, "TVTopic")->topLevelItemCount();
         ASSERT_GT(sections, 0);
         module.table(u"info"_s).open();
 
         hub->action(u"ARepeatTables")->trigger();
         EXPECT_THAT(testsupport::responder().messages(), IsEmpty()) << testsupport::responder().describe().toStdString();
         EXPECT_EQ(module.openTableNames().size(), 11) << "the start-up tables are open again, the others closed";
-        EXPECT_EQ(area.TVTopic->topLevelItemCount(), sections) << "the section tree is rebuilt";
+        EXPECT_EQ(child<catalog::SectionTreeView>(area.widgets().treePanel, "TVTopic")->topLevelItemCount(),
+                  sections)
+            << "the section tree is rebuilt";
 
         hub->action(u"AOptimizeDataRun")->trigger();
         EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Оптимизация данных завершена!"_s});

@@ -4,25 +4,26 @@
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
 #include "core/base/ProgramIni.h"
-#include "core/widgets/SectionTreeView.h"
-#include "core/shopdb/ShopRegistry.h"
-#include "core/shell/TimeZone.h"
 #include "core/channel/ui/UnitConnectParam.h"
-#include "core/shopdb/UnitDMMain.h"
+#include "core/shell/TimeZone.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
-#include "core/widgets/DataGrid.h"
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shopdb/ShopDatabase.h"
-#include "platform/ui/GridSelection.h"
-#include "platform/ui/MessageService.h"
+#include "core/shopdb/ShopRegistry.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/DataGrid.h"
+#include "core/widgets/SectionTreeView.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/ui/GridSelection.h"
+#include "platform/ui/MessageService.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/shell/StartupFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -47,6 +48,7 @@
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::MessageKind;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -199,25 +201,31 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(main->Shop.baseCurrencyName, u"руб."_s);
 
     // The sample's catalogue is in the tree, its first section selected on the goods page.
-    const QStringList top = topLevelNames(area->TVTopic);
+    const QStringList top =
+        topLevelNames(child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic"));
     ASSERT_FALSE(top.isEmpty());
     EXPECT_EQ(top.first(), u"Каталог товаров"_s);
-    EXPECT_EQ(area->TVTopic->currentItem(), area->TVTopic->topLevelItem(0));
+    EXPECT_EQ(child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")->currentItem(),
+              child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")->topLevelItem(0));
     // The pictures are the section picker's: 2 x kind, + 1 when inactive.
-    const QTreeWidgetItem *searchPage = area->TVTopic->topLevelItem(top.indexOf(u"Страница поиска"_s));
+    const QTreeWidgetItem *searchPage = child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")
+                                            ->topLevelItem(top.indexOf(u"Страница поиска"_s));
     ASSERT_NE(searchPage, nullptr);
     EXPECT_EQ(searchPage->data(0, core::kSectionPictureRole).toInt(), 1) << "an inactive goods section";
     EXPECT_FALSE(searchPage->icon(0).isNull());
     // The sample has a link section, which shows the settings page only.
     const QTreeWidgetItem *link = nullptr;
-    for (QTreeWidgetItemIterator it(area->TVTopic); *it; ++it) {
+    for (QTreeWidgetItemIterator it(child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic"));
+         *it; ++it) {
         if ((*it)->data(0, core::kSectionPictureRole).toInt() == 4)
             link = *it;
     }
     EXPECT_NE(link, nullptr) << "the sample shop has an active link section";
-    EXPECT_EQ(area->SelectedTopicId(),
-              area->TVTopic->topLevelItem(0)->data(0, core::kSectionIdRole).toLongLong());
-    EXPECT_EQ(area->PCTopic->currentIndex(), 0);
+    EXPECT_EQ(area->SelectedTopicId(), child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")
+                                           ->topLevelItem(0)
+                                           ->data(0, core::kSectionIdRole)
+                                           .toLongLong());
+    EXPECT_EQ(child<QTabWidget>(area, "PCTopic")->currentIndex(), 0);
     EXPECT_FALSE(area->options().placesAdvert.isEmpty());
 
     // The copy is a complete shop of this version.
@@ -389,7 +397,8 @@ TEST_F(StartupTest, AFailingStepIsReportedAndTheWindowIsStillPrepared)
     EXPECT_TRUE(errors[1].text.contains(u"\"три\""_s)) << errors[1].text.toStdString();
     EXPECT_EQ(shopIni(shop, u"System"_s, u"ZoneGMT"_s), QString::number(core::currentZoneHours()));
     // The steps after the failures ran: the old order is purged, the tree is built.
-    EXPECT_EQ(topLevelNames(area->TVTopic).value(0), u"Каталог товаров"_s);
+    EXPECT_EQ(topLevelNames(child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")).value(0),
+              u"Каталог товаров"_s);
     EXPECT_NE(area->SelectedTopicId(), 0);
     main->close();
     EXPECT_EQ(startuptest::queryShop(shop, u"SELECT COUNT(*) FROM archive_order"_s).toInt(), 0);
@@ -415,7 +424,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     // Shared: the hook outlives this block when the window saves the page at its close.
     auto pagesSaved = std::make_shared<int>(0);
     area->setPage(catalog::SectionPage::Text, new CountingPage(pagesSaved));
-    area->PCTopic->setCurrentIndex(1);
+    child<QTabWidget>(area, "PCTopic")->setCurrentIndex(1);
     responder().onModal(waitUntilClosed);
     responder().onModal([](QDialog *dialog) {
         auto *registry = qobject_cast<TFReestrDB *>(dialog);

@@ -1,6 +1,7 @@
 // The advert group manager, its picker, the placement dialog and the main
 // window's two advert actions, driven offscreen.
 #include "tests/catalog/goods/GoodsFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/CatalogWindows.h"
@@ -29,6 +30,7 @@
 
 using namespace Qt::StringLiterals;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -91,7 +93,7 @@ TEST_F(AdvertWindowsTest, APreselectedGroupShowsItsGoodsAndAFolderShowsNothing)
     show(2);
     EXPECT_EQ(manager->TVTree->currentItem()->text(0), u"Хиты"_s);
     EXPECT_TRUE(manager->TVTree->currentItem()->parent()->isExpanded());
-    EXPECT_EQ(manager->DBValues->gridModel()->rowCount(), 2);
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->gridModel()->rowCount(), 2);
     EXPECT_TRUE(manager->panel()->isVisible());
     select(manager->TVTree, 1);
     EXPECT_FALSE(manager->panel()->isVisible());
@@ -99,7 +101,7 @@ TEST_F(AdvertWindowsTest, APreselectedGroupShowsItsGoodsAndAFolderShowsNothing)
 
     // "Удалить товар" with no selected row asks nothing.
     select(manager->TVTree, 2);
-    manager->DBValues->selection()->clearSelection();
+    child<core::DataGrid>(manager.get(), "DBValues")->selection()->clearSelection();
     manager->DelValueExecute();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
 }
@@ -117,8 +119,8 @@ TEST_F(AdvertWindowsTest, PickedGoodsSkipWhatTheGroupHoldsAndTheLastRowIsSelecte
     });
     manager->AddValueExecute();
     EXPECT_THAT(groupGoods(2), ElementsAre(1, 2, 3, 4));
-    EXPECT_EQ(manager->DBValues->currentRow(), 3);
-    EXPECT_THAT(manager->DBValues->selectedKeys(), ElementsAre(4));
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->currentRow(), 3);
+    EXPECT_THAT(child<core::DataGrid>(manager.get(), "DBValues")->selectedKeys(), ElementsAre(4));
 }
 
 TEST_F(AdvertWindowsTest, CtrlDraggedGoodsAreCopiedOnlyToAnotherGroup)
@@ -135,7 +137,7 @@ TEST_F(AdvertWindowsTest, CtrlDraggedGoodsAreCopiedOnlyToAnotherGroup)
     EXPECT_THAT(groupGoods(3), ElementsAre(1, 2));
     EXPECT_THAT(groupGoods(2), ElementsAre(1, 2));
     EXPECT_EQ(manager->CurrentAdvertId, 3);
-    EXPECT_EQ(manager->DBValues->gridModel()->rowCount(), 2);
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->gridModel()->rowCount(), 2);
 }
 
 TEST_F(AdvertWindowsTest, ThePickerNeverReturnsAFolderAndComesBackFromTheManager)
@@ -143,8 +145,8 @@ TEST_F(AdvertWindowsTest, ThePickerNeverReturnsAFolderAndComesBackFromTheManager
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *picker = qobject_cast<TFAdvertSelect *>(dialog);
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->TVTopic->currentItem()->text(0), u"Папка"_s);
-        EXPECT_FALSE(picker->BOk->isEnabled());
+        EXPECT_EQ(child<QTreeWidget>(picker, "TVTopic")->currentItem()->text(0), u"Папка"_s);
+        EXPECT_FALSE(child<QPushButton>(picker, "BOk")->isEnabled());
         // The manager closes on Новинки: the picker selects it.
         testsupport::responder().onModal([](QDialog *inner) {
             auto *groups = qobject_cast<TFAdvert *>(inner);
@@ -152,9 +154,9 @@ TEST_F(AdvertWindowsTest, ThePickerNeverReturnsAFolderAndComesBackFromTheManager
             select(groups->TVTree, 3);
             groups->BClose->click();
         });
-        picker->BManager->click();
-        EXPECT_EQ(picker->TVTopic->currentItem()->text(0), u"Новинки"_s);
-        picker->BOk->click();
+        child<QPushButton>(picker, "BManager")->click();
+        EXPECT_EQ(child<QTreeWidget>(picker, "TVTopic")->currentItem()->text(0), u"Новинки"_s);
+        child<QPushButton>(picker, "BOk")->click();
     });
     const catalog::AdvertGroupChoice choice = catalog::selectAdvertGroup(nullptr, shop());
     EXPECT_TRUE(choice.accepted);
@@ -170,30 +172,30 @@ TEST_F(AdvertWindowsTest, ThePlacementDialogWarnsWithoutAGroupAndFillsAnEmptyTit
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *add = qobject_cast<TFAddAdvert *>(dialog);
         ASSERT_NE(add, nullptr);
-        EXPECT_EQ(add->LBPlaceCode->count(), 2);
-        EXPECT_TRUE(add->LBPlaceCode->selectedItems().isEmpty());
-        EXPECT_EQ(add->CBDirName->currentText(), u"Список"_s);
-        add->CBIsCompare->setChecked(true);
-        EXPECT_FALSE(add->SEColNum->isEnabled());
-        add->BOk->click();
+        EXPECT_EQ(child<QListWidget>(add, "LBPlaceCode")->count(), 2);
+        EXPECT_TRUE(child<QListWidget>(add, "LBPlaceCode")->selectedItems().isEmpty());
+        EXPECT_EQ(child<QComboBox>(add, "CBDirName")->currentText(), u"Список"_s);
+        child<QCheckBox>(add, "CBIsCompare")->setChecked(true);
+        EXPECT_FALSE(child<QSpinBox>(add, "SEColNum")->isEnabled());
+        child<QPushButton>(add, "BOk")->click();
         EXPECT_TRUE(add->isVisible()); // the warning kept it open
         testsupport::responder().onModal([](QDialog *inner) {
             auto *picker = qobject_cast<TFAdvertSelect *>(inner);
             ASSERT_NE(picker, nullptr);
-            select(picker->TVTopic, 2);
-            picker->BOk->click();
+            select(child<QTreeWidget>(picker, "TVTopic"), 2);
+            child<QPushButton>(picker, "BOk")->click();
         });
-        add->BAdvertSelect->click();
-        EXPECT_EQ(add->ENewName->text(), u"Хиты"_s);
-        add->ENewName->setText(u"Своё"_s);
+        child<QPushButton>(add, "BAdvertSelect")->click();
+        EXPECT_EQ(child<QLineEdit>(add, "ENewName")->text(), u"Хиты"_s);
+        child<QLineEdit>(add, "ENewName")->setText(u"Своё"_s);
         testsupport::responder().onModal([](QDialog *inner) {
             auto *picker = qobject_cast<TFAdvertSelect *>(inner);
-            select(picker->TVTopic, 3);
-            picker->BOk->click();
+            select(child<QTreeWidget>(picker, "TVTopic"), 3);
+            child<QPushButton>(picker, "BOk")->click();
         });
-        add->BAdvertSelect->click();
-        EXPECT_EQ(add->ENewName->text(), u"Своё"_s); // a typed title stays
-        add->BOk->click();
+        child<QPushButton>(add, "BAdvertSelect")->click();
+        EXPECT_EQ(child<QLineEdit>(add, "ENewName")->text(), u"Своё"_s); // a typed title stays
+        child<QPushButton>(add, "BOk")->click();
     });
     const catalog::AdvertPlacementResult result = catalog::editAdvertPlacement(nullptr, shop(), request);
     EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Необходимо выбрать рекламную группу!"_s));
@@ -213,7 +215,7 @@ TEST_F(AdvertWindowsTest, WithoutListsThePlacementKeepsTheCallersKeys)
     request.advertId = 2;
     request.placeCode = u"left"_s;
     request.dirName = u"d1"_s;
-    testsupport::responder().onModal([](QDialog *dialog) { qobject_cast<TFAddAdvert *>(dialog)->BOk->click(); });
+    testsupport::responder().onModal([](QDialog *dialog) { child<QPushButton>(dialog, "BOk")->click(); });
     const catalog::AdvertPlacementResult result = catalog::editAdvertPlacement(nullptr, shop(), request);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.placeCode, u"left"_s);
@@ -227,12 +229,12 @@ TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *add = qobject_cast<TFAddAdvert *>(dialog);
         ASSERT_NE(add, nullptr);
-        EXPECT_FALSE(add->RGPlaceType->isEnabled());
-        EXPECT_EQ(add->PlaceTypes->checkedId(), -1);
+        EXPECT_FALSE(child<QGroupBox>(add, "RGPlaceType")->isEnabled());
+        EXPECT_EQ(child<QButtonGroup>(add, "PlaceTypes")->checkedId(), -1);
         add->AdvertId = 2;
-        add->ENewName->setText(u"Смотрите также"_s);
-        add->SEColNum->setValue(3);
-        add->BOk->click();
+        child<QLineEdit>(add, "ENewName")->setText(u"Смотрите также"_s);
+        child<QSpinBox>(add, "SEColNum")->setValue(3);
+        child<QPushButton>(add, "BOk")->click();
     });
     catalog::setAdvertToGoods(nullptr, shop(), {1, 3});
     EXPECT_THAT(dbtest::column(db, u"SELECT store_id || ':' || new_name || ':' || place_code || ':' || col_num "

@@ -1,5 +1,6 @@
 // The group link dialog ("Выбор параметра", "Выбор скидки") driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/assignment/UnitSetLink.h"
@@ -15,6 +16,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
+using testsupport::child;
 
 namespace {
 
@@ -49,9 +51,9 @@ TEST_F(SetLinkTest, OneGoodsSelectedPresetsNoScopeAndAssignOnlyWarns)
     dialog.MultiSelect = false;
     dialog.SelectedGoodsIds = {100};
     dialog.show();
-    EXPECT_EQ(dialog.RGScope->checkedId(), -1);
-    ASSERT_TRUE(dialog.BAssign->isEnabled());
-    dialog.BAssign->click();
+    EXPECT_EQ(child<QButtonGroup>(&dialog, "RGScope")->checkedId(), -1);
+    ASSERT_TRUE(child<QPushButton>(&dialog, "BAssign")->isEnabled());
+    child<QPushButton>(&dialog, "BAssign")->click();
     ASSERT_EQ(testsupport::responder().messages().size(), 1);
     EXPECT_EQ(testsupport::responder().messages()[0].text,
               u"Необходимо указать каким товарам надо установить параметр!"_s);
@@ -59,14 +61,15 @@ TEST_F(SetLinkTest, OneGoodsSelectedPresetsNoScopeAndAssignOnlyWarns)
 
     // "Выделенным" with no goods links nothing and still reports success.
     dialog.SelectedGoodsIds.clear();
-    dialog.RGScope->button(0)->setChecked(true);
-    dialog.BAssign->click();
+    child<QButtonGroup>(&dialog, "RGScope")->button(0)->setChecked(true);
+    child<QPushButton>(&dialog, "BAssign")->click();
     EXPECT_EQ(testsupport::responder().messages().last().text, u"Назначение параметра выполнено!"_s);
     EXPECT_EQ(rowCount(db, u"store_param"_s), 0);
 
     // A folder cannot be assigned.
-    dialog.TVTopic->setCurrentItem(dialog.TVTopic->topLevelItem(1));
-    EXPECT_FALSE(dialog.BAssign->isEnabled());
+    child<QTreeWidget>(&dialog, "TVTopic")
+        ->setCurrentItem(child<QTreeWidget>(&dialog, "TVTopic")->topLevelItem(1));
+    EXPECT_FALSE(child<QPushButton>(&dialog, "BAssign")->isEnabled());
     dialog.reject();
 }
 
@@ -78,22 +81,22 @@ TEST_F(SetLinkTest, ARunEndsWithTheBarHiddenAndTheCursorRestoredAlsoWhenItFails)
     dialog.setShop(core::OpenShop{.folder = shop, .database = db});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.RGScope->button(2)->setChecked(true);
-    dialog.BAssign->click();
+    child<QButtonGroup>(&dialog, "RGScope")->button(2)->setChecked(true);
+    child<QPushButton>(&dialog, "BAssign")->click();
     EXPECT_EQ(testsupport::responder().messageTexts().last(), u"Назначение параметра выполнено!"_s);
     EXPECT_EQ(rowCount(db, u"store_param"_s), 3);
-    EXPECT_FALSE(dialog.PBProgress->isVisible());
+    EXPECT_FALSE(child<QProgressBar>(&dialog, "PBProgress")->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     testsupport::responder().reset();
     ASSERT_TRUE(exec(db, u"CREATE TRIGGER refuse BEFORE DELETE ON store_param BEGIN "
                          u"SELECT RAISE(ABORT, 'refused'); END"_s));
     testsupport::responder().expectAnswer(platform::Answer::Yes);
-    dialog.BReset->click();
+    child<QPushButton>(&dialog, "BReset")->click();
     ASSERT_EQ(testsupport::responder().messages().size(), 2); // the question, then the failure
     EXPECT_EQ(testsupport::responder().messages().last().kind, platform::MessageKind::Error);
     EXPECT_EQ(rowCount(db, u"store_param"_s), 3);
-    EXPECT_FALSE(dialog.PBProgress->isVisible());
+    EXPECT_FALSE(child<QProgressBar>(&dialog, "PBProgress")->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     dialog.reject();
 }

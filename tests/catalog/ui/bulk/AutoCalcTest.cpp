@@ -4,6 +4,7 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include "tests/catalog/descriptions/LayoutFixture.h"
+#include "tests/support/FindChild.h"
 
 #include "catalog/descriptions/DescrPage.h"
 #include "catalog/ui/bulk/BindAutoCalc.h"
@@ -27,6 +28,7 @@
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -76,55 +78,57 @@ protected:
 TEST_F(AutoCalcTest, ShowingResetsTheControlsAndOnlyTheUsersChangesTickBoxes)
 {
     showWith(true, {1, 2});
-    EXPECT_EQ(window->RGArea->checkedId(), 0);
-    EXPECT_EQ(window->EPriceSet->text(), u"0,00"_s);
-    EXPECT_EQ(window->EProvPriceMult->text(), u"1,00"_s);
-    EXPECT_EQ(window->EHow->text(), QString());
-    EXPECT_EQ(window->RGPrice->checkedId(), 0);
-    EXPECT_EQ(window->RGStatus->checkedId(), 0);
+    EXPECT_EQ(child<QButtonGroup>(window.get(), "RGArea")->checkedId(), 0);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EPriceSet")->text(), u"0,00"_s);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EProvPriceMult")->text(), u"1,00"_s);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EHow")->text(), QString());
+    EXPECT_EQ(child<QButtonGroup>(window.get(), "RGPrice")->checkedId(), 0);
+    EXPECT_EQ(child<QButtonGroup>(window.get(), "RGStatus")->checkedId(), 0);
     EXPECT_TRUE(tickedBoxes().isEmpty());
 
-    window->ETax->setText(u"5"_s); // the program's own change ticks nothing
+    child<QLineEdit>(window.get(), "ETax")->setText(u"5"_s); // the program's own change ticks nothing
     EXPECT_TRUE(tickedBoxes().isEmpty());
-    QTest::keyClicks(window->EHow, u"4"_s);
-    QTest::keyClicks(window->EPriceMult, u"1"_s);
-    window->CBInXMLValue->click();
-    window->CBLimitProviderID->setCurrentIndex(-1);
+    QTest::keyClicks(child<QLineEdit>(window.get(), "EHow"), u"4"_s);
+    QTest::keyClicks(child<QLineEdit>(window.get(), "EPriceMult"), u"1"_s);
+    child<QCheckBox>(window.get(), "CBInXMLValue")->click();
+    child<QComboBox>(window.get(), "CBLimitProviderID")->setCurrentIndex(-1);
     EXPECT_THAT(tickedBoxes(), ElementsAre(u"CBHow"_s, u"CBInXMLValue"_s, u"CBPrice"_s, u"CBXML"_s));
-    EXPECT_EQ(window->RGPrice->checkedId(), 1);
+    EXPECT_EQ(child<QButtonGroup>(window.get(), "RGPrice")->checkedId(), 1);
 
     // Shown again: everything is back, and without MultiSelect no scope is chosen.
     window->hide();
     showWith(false);
     EXPECT_TRUE(tickedBoxes().isEmpty());
-    EXPECT_EQ(window->EHow->text(), QString());
-    EXPECT_EQ(window->RGArea->checkedId(), -1);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EHow")->text(), QString());
+    EXPECT_EQ(child<QButtonGroup>(window.get(), "RGArea")->checkedId(), -1);
 }
 
 TEST_F(AutoCalcTest, ChoosingAbsentOffersToZeroTheQuantity)
 {
     showWith(false);
     testsupport::responder().expectAnswer(platform::Answer::Yes);
-    window->RGStatus->button(1)->click();
+    child<QButtonGroup>(window.get(), "RGStatus")->button(1)->click();
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Установить поле количество в ноль?"_s));
-    EXPECT_EQ(window->EHow->text(), u"0"_s);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EHow")->text(), u"0"_s);
     EXPECT_THAT(tickedBoxes(), ElementsAre(u"CBHow"_s, u"CBStatus"_s));
 
-    window->RGStatus->button(3)->click(); // "Под заказ" asks nothing
+    child<QButtonGroup>(window.get(), "RGStatus")->button(3)->click(); // "Под заказ" asks nothing
     EXPECT_EQ(testsupport::responder().messages().size(), 1);
 }
 
 TEST_F(AutoCalcTest, MissingScopeAndBadFieldsKeepTheDialogOpenWithTheirMessage)
 {
     showWith(false, {1});
-    window->BOk->click();
-    window->RGArea->button(1)->click(); // a section branch, but no section is selected
-    window->BOk->click();
-    window->RGArea->button(2)->click();
-    window->EDiscPrice->setText(u"1x"_s);
-    window->EPriceSet->setText(u"2y"_s);
-    window->BOk->click();
+    child<QPushButton>(window.get(), "BOk")->click();
+    child<QButtonGroup>(window.get(), "RGArea")
+        ->button(1)
+        ->click(); // a section branch, but no section is selected
+    child<QPushButton>(window.get(), "BOk")->click();
+    child<QButtonGroup>(window.get(), "RGArea")->button(2)->click();
+    child<QLineEdit>(window.get(), "EDiscPrice")->setText(u"1x"_s);
+    child<QLineEdit>(window.get(), "EPriceSet")->setText(u"2y"_s);
+    child<QPushButton>(window.get(), "BOk")->click();
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Необходимо указать к каким товарам надо применить вычисления!"_s,
                             u"Необходимо указать к каким товарам надо применить вычисления!"_s,
@@ -138,15 +142,16 @@ TEST_F(AutoCalcTest, MissingScopeAndBadFieldsKeepTheDialogOpenWithTheirMessage)
 TEST_F(AutoCalcTest, EnterInAMemoRunsOverTheSelectedGoodsAndAsksAboutAClash)
 {
     showWith(true, {2, 1});
-    window->EPriceSet->clear();
-    QTest::keyClicks(window->EPriceSet, u"5,5"_s);
-    QTest::keyClicks(window->ECodePrefix, u"X"_s);
-    QTest::keyClicks(window->ECodeStart, u"3"_s); // goods 2 would take X3, held by goods 3
-    window->PageControl->setCurrentIndex(2);
-    window->MSEODescr->setFocus();
-    QTest::keyClicks(window->MSEODescr, u"text"_s);
+    child<QLineEdit>(window.get(), "EPriceSet")->clear();
+    QTest::keyClicks(child<QLineEdit>(window.get(), "EPriceSet"), u"5,5"_s);
+    QTest::keyClicks(child<QLineEdit>(window.get(), "ECodePrefix"), u"X"_s);
+    QTest::keyClicks(child<QLineEdit>(window.get(), "ECodeStart"),
+                     u"3"_s); // goods 2 would take X3, held by goods 3
+    child<QTabWidget>(window.get(), "PageControl")->setCurrentIndex(2);
+    child<QPlainTextEdit>(window.get(), "MSEODescr")->setFocus();
+    QTest::keyClicks(child<QPlainTextEdit>(window.get(), "MSEODescr"), u"text"_s);
     testsupport::responder().expectAnswer(platform::Answer::Ok);
-    QTest::keyClick(window->MSEODescr, Qt::Key_Return);
+    QTest::keyClick(child<QPlainTextEdit>(window.get(), "MSEODescr"), Qt::Key_Return);
 
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Товар с артикулом \"X3\" уже существует!"_s));
@@ -159,8 +164,8 @@ TEST_F(AutoCalcTest, EnterInAMemoRunsOverTheSelectedGoodsAndAsksAboutAClash)
 TEST_F(AutoCalcTest, SelectedWithNoRowsChangesNothingAndCloses)
 {
     showWith(true, {});
-    QTest::keyClicks(window->EPriceSet, u"9"_s);
-    window->BOk->click();
+    QTest::keyClicks(child<QLineEdit>(window.get(), "EPriceSet"), u"9"_s);
+    child<QPushButton>(window.get(), "BOk")->click();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(price(1), 10.0);
@@ -183,9 +188,9 @@ TEST_F(AutoCalcTest, TheDescriptionOptionsRunWithTheGoodsAndTheirFailuresAreLogg
     testsupport::responder().onModal([&](QDialog *dialog) {
         auto *panel = dialog->findChild<catalog::AutoCalcDescriptions *>();
         ASSERT_TRUE(panel);
-        for (int i = 0; i < panel->CBTemplate->count(); ++i)
-            templates.append(panel->CBTemplate->itemText(i));
-        panel->CBNameCopy->click();
+        for (int i = 0; i < child<QComboBox>(panel, "CBTemplate")->count(); ++i)
+            templates.append(child<QComboBox>(panel, "CBTemplate")->itemText(i));
+        child<QCheckBox>(panel, "CBNameCopy")->click();
         dialog->findChild<QPushButton *>(u"BOk"_s)->click();
     });
     testsupport::responder().onModal([&](QDialog *dialog) {

@@ -1,6 +1,7 @@
 // The characteristics manager driven offscreen over a small shop.
 #include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/characteristics/UnitInfoManager.h"
@@ -27,6 +28,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -78,7 +80,7 @@ protected:
     QStringList shown() const
     {
         QStringList names;
-        const auto *model = manager->DBValues->gridModel();
+        const auto *model = child<core::DataGrid>(manager.get(), "DBValues")->gridModel();
         for (int row = 0; row < model->rowCount(); ++row)
             names.append(model->value(row, u"name"_s).toString());
         return names;
@@ -90,8 +92,8 @@ protected:
         testsupport::responder().onModal([name, ok](QDialog *dialog) {
             auto *editor = qobject_cast<TFInfoValue *>(dialog);
             ASSERT_NE(editor, nullptr);
-            editor->MName->setPlainText(name);
-            (ok ? editor->BOk : editor->BCancel)->click();
+            child<QPlainTextEdit>(editor, "MName")->setPlainText(name);
+            (ok ? child<QPushButton>(editor, "BOk") : child<QPushButton>(editor, "BCancel"))->click();
         });
     }
 
@@ -108,14 +110,14 @@ TEST_F(InfoManagerTest, ShowsThePresetCharacteristicWithItsValuesAndHidesThemFor
     EXPECT_EQ(manager->windowTitle(), u"Менеджер характеристик"_s);
     EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s));
     EXPECT_EQ(manager->CurrentValueId, 11);
-    EXPECT_EQ(manager->ECount->text(), u"4"_s);
+    EXPECT_EQ(child<QLineEdit>(manager.get(), "ECount")->text(), u"4"_s);
     EXPECT_TRUE(manager->valuesArea()->isVisible());
-    EXPECT_FALSE(manager->APasteValues->isEnabled());
+    EXPECT_FALSE(child<QAction>(manager.get(), "APasteValues")->isEnabled());
 
     select(1);
     EXPECT_FALSE(manager->valuesArea()->isVisible());
     EXPECT_EQ(manager->CurrentValueId, 0);
-    EXPECT_FALSE(manager->AddValue->isEnabled());
+    EXPECT_FALSE(child<QAction>(manager.get(), "AddValue")->isEnabled());
 }
 
 TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
@@ -124,20 +126,20 @@ TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
     manager->AAdd->trigger();
     const qint64 id = manager->CurrentInfoId;
     ASSERT_GT(id, 4);
-    EXPECT_FALSE(manager->AddValue->isEnabled()) << "a new node is a folder";
+    EXPECT_FALSE(child<QAction>(manager.get(), "AddValue")->isEnabled()) << "a new node is a folder";
     manager->TBType->trigger();
     ASSERT_TRUE(manager->valuesArea()->isVisible());
-    EXPECT_TRUE(manager->AddValue->isEnabled());
+    EXPECT_TRUE(child<QAction>(manager.get(), "AddValue")->isEnabled());
     typeValue(u"Шёлк"_s, true);
-    manager->AddValue->trigger();
+    child<QAction>(manager.get(), "AddValue")->trigger();
     EXPECT_THAT(shown(), ElementsAre(u"Шёлк"_s));
     EXPECT_EQ(catalogrows::characteristicOfValue(db, u"Шёлк"_s), id);
-    EXPECT_TRUE(manager->EditValue->isEnabled());
+    EXPECT_TRUE(child<QAction>(manager.get(), "EditValue")->isEnabled());
 
     // Back to a folder: no value action is left.
     manager->TBType->trigger();
-    EXPECT_FALSE(manager->AddValue->isEnabled());
-    EXPECT_FALSE(manager->EditValue->isEnabled());
+    EXPECT_FALSE(child<QAction>(manager.get(), "AddValue")->isEnabled());
+    EXPECT_FALSE(child<QAction>(manager.get(), "EditValue")->isEnabled());
 }
 
 TEST_F(InfoManagerTest, AddingANamesakeAndAnsweringNoOrCancellingLeavesNoRow)
@@ -166,8 +168,8 @@ TEST_F(InfoManagerTest, AddedValueGoesLastAndIsSelected)
     typeValue(u"Зелёный"_s, true);
     manager->AddValueExecute();
     EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s, u"Зелёный"_s));
-    EXPECT_EQ(manager->DBValues->currentRow(), 4);
-    EXPECT_EQ(manager->DBValues->selectedCount(), 1);
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->currentRow(), 4);
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->selectedCount(), 1);
     EXPECT_TRUE(testsupport::responder().messageTexts().isEmpty());
 }
 
@@ -187,26 +189,26 @@ TEST_F(InfoManagerTest, MergingReportsTheDuplicatesAndKeepsOneRowPerGoods)
 TEST_F(InfoManagerTest, CutValuesPasteIntoAnotherCharacteristicOnlyAndEmptyTheBuffer)
 {
     show(3);
-    manager->DBValues->selectKeys({20});
+    child<core::DataGrid>(manager.get(), "DBValues")->selectKeys({20});
     manager->ACutValuesExecute();
-    EXPECT_FALSE(manager->APasteValues->isEnabled()); // not into the source
+    EXPECT_FALSE(child<QAction>(manager.get(), "APasteValues")->isEnabled()); // not into the source
     select(2);
-    EXPECT_TRUE(manager->APasteValues->isEnabled());
+    EXPECT_TRUE(child<QAction>(manager.get(), "APasteValues")->isEnabled());
     manager->APasteValuesExecute();
     EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s, u"L"_s));
     EXPECT_TRUE(manager->Buffer.isEmpty());
-    EXPECT_FALSE(manager->APasteValues->isEnabled());
+    EXPECT_FALSE(child<QAction>(manager.get(), "APasteValues")->isEnabled());
 }
 
 TEST_F(InfoManagerTest, EscClearsTheSelectedValuesFirstThenClosesTheWindow)
 {
     show(2);
-    manager->DBValues->setFocus();
-    manager->DBValues->selectKeys({10, 12});
-    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
-    EXPECT_EQ(manager->DBValues->selectedCount(), 0);
+    child<core::DataGrid>(manager.get(), "DBValues")->setFocus();
+    child<core::DataGrid>(manager.get(), "DBValues")->selectKeys({10, 12});
+    QTest::keyClick(child<core::DataGrid>(manager.get(), "DBValues"), Qt::Key_Escape);
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->selectedCount(), 0);
     EXPECT_TRUE(manager->isVisible());
-    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
+    QTest::keyClick(child<core::DataGrid>(manager.get(), "DBValues"), Qt::Key_Escape);
     EXPECT_FALSE(manager->isVisible());
 }
 
@@ -225,7 +227,7 @@ TEST_F(InfoManagerTest, SortAndUnusedWorkOnTheShownCharacteristic)
 
     select(2);
     manager->AShowUnusedExecute();
-    EXPECT_EQ(manager->DBValues->selectedKeys(), QList<qint64>({10}));
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->selectedKeys(), QList<qint64>({10}));
 }
 
 TEST_F(InfoManagerTest, ValuesDraggedWithCtrlAltMoveToTheCharacteristicDroppedOn)

@@ -1,5 +1,6 @@
 // The characteristic picker and the bulk assignment driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
@@ -24,6 +25,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -69,17 +71,18 @@ TEST_F(SetInfoTest, PickerGivesTheCharacteristicAndZeroForAFolder)
     picker->setShop(core::OpenShop{.folder = shop, .database = db});
     picker->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.get()));
-    EXPECT_TRUE(picker->BOk->isEnabled());
-    QTest::keyClick(picker->TVInfo, Qt::Key_Return);
+    EXPECT_TRUE(child<QPushButton>(picker.get(), "BOk")->isEnabled());
+    QTest::keyClick(child<QTreeWidget>(picker.get(), "TVInfo"), Qt::Key_Return);
     EXPECT_EQ(picker->result(), QDialog::Accepted);
     EXPECT_EQ(picker->SelectedId, 1);
     EXPECT_EQ(picker->SelectedName, u"Цвет"_s);
 
     picker->setResult(QDialog::Rejected);
     picker->show();
-    picker->TVInfo->setCurrentItem(picker->TVInfo->topLevelItem(1));
-    EXPECT_FALSE(picker->BOk->isEnabled());
-    QTest::keyClick(picker->TVInfo, Qt::Key_Return);
+    child<QTreeWidget>(picker.get(), "TVInfo")
+        ->setCurrentItem(child<QTreeWidget>(picker.get(), "TVInfo")->topLevelItem(1));
+    EXPECT_FALSE(child<QPushButton>(picker.get(), "BOk")->isEnabled());
+    QTest::keyClick(child<QTreeWidget>(picker.get(), "TVInfo"), Qt::Key_Return);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(picker->result(), QDialog::Accepted);
     EXPECT_EQ(picker->SelectedId, 0);
@@ -92,18 +95,19 @@ TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWhol
     bulk->setShop(core::OpenShop{.folder = shop, .database = db});
     bulk->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bulk.get()));
-    EXPECT_EQ(bulk->RGScope->checkedId(), -1);
-    EXPECT_TRUE(bulk->PValues->isVisible());
+    EXPECT_EQ(child<QButtonGroup>(bulk.get(), "RGScope")->checkedId(), -1);
+    EXPECT_TRUE(child<QWidget>(bulk.get(), "PValues")->isVisible());
 
-    bulk->DBValues->setFocus();
-    QTest::keyClick(bulk->DBValues, Qt::Key_Down); // the chosen value follows the keyboard
+    child<core::DataGrid>(bulk.get(), "DBValues")->setFocus();
+    QTest::keyClick(child<core::DataGrid>(bulk.get(), "DBValues"),
+                    Qt::Key_Down); // the chosen value follows the keyboard
     EXPECT_EQ(bulk->ChosenValueId, 11);
     bulk->BAssignClick();
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Необходимо указать к каким товарам надо установить характеристику!"_s));
     EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM store_info"_s).toLongLong(), 1);
 
-    bulk->RGScope->button(2)->setChecked(true);
+    child<QButtonGroup>(bulk.get(), "RGScope")->button(2)->setChecked(true);
     bulk->BAssignClick();
     EXPECT_EQ(testsupport::responder().messageTexts().last(), u"Назначение характеристики выполнено!"_s);
     EXPECT_EQ(scalar(db, u"SELECT group_concat(store_id || ':' || value_id, ' ') FROM "
@@ -111,12 +115,13 @@ TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWhol
                   .toString(),
               u"100:11 101:11 102:11"_s);
 
-    EXPECT_FALSE(bulk->PBProgress->isVisible());
+    EXPECT_FALSE(child<QProgressBar>(bulk.get(), "PBProgress")->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    bulk->TVInfo->setCurrentItem(bulk->TVInfo->topLevelItem(1));
-    EXPECT_FALSE(bulk->PValues->isVisible());
-    EXPECT_FALSE(bulk->BAssign->isEnabled());
+    child<QTreeWidget>(bulk.get(), "TVInfo")
+        ->setCurrentItem(child<QTreeWidget>(bulk.get(), "TVInfo")->topLevelItem(1));
+    EXPECT_FALSE(child<QWidget>(bulk.get(), "PValues")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(bulk.get(), "BAssign")->isEnabled());
 }
 
 TEST_F(SetInfoTest, AFailedResetIsShownWithTheBarHiddenAndTheCursorRestored)
@@ -127,7 +132,7 @@ TEST_F(SetInfoTest, AFailedResetIsShownWithTheBarHiddenAndTheCursorRestored)
     bulk->setShop(core::OpenShop{.folder = shop, .database = db});
     bulk->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bulk.get()));
-    bulk->RGScope->button(2)->setChecked(true);
+    child<QButtonGroup>(bulk.get(), "RGScope")->button(2)->setChecked(true);
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     bulk->BResetClick();
     ASSERT_EQ(testsupport::responder().messages().size(), 2); // the question, then the failure
@@ -135,6 +140,6 @@ TEST_F(SetInfoTest, AFailedResetIsShownWithTheBarHiddenAndTheCursorRestored)
         << "the reset is asked with the warning icon";
     EXPECT_EQ(testsupport::responder().messages().last().kind, platform::MessageKind::Error);
     EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM store_info"_s).toLongLong(), 1);
-    EXPECT_FALSE(bulk->PBProgress->isVisible());
+    EXPECT_FALSE(child<QProgressBar>(bulk.get(), "PBProgress")->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

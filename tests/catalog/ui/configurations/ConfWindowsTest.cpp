@@ -29,6 +29,7 @@
 
 using namespace Qt::StringLiterals;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -87,12 +88,15 @@ TEST_F(ConfWindowsTest, AConfigurationShowsItsSlotsAndTheSectionPaths)
 {
     show(2);
     EXPECT_TRUE(conf->valuesArea()->isVisible());
-    EXPECT_EQ(conf->RGSortType->checkedId(), 1);
-    EXPECT_EQ(conf->DBValues->gridModel()->rowCount(), 2);
+    EXPECT_EQ(child<QButtonGroup>(conf.get(), "RGSortType")->checkedId(), 1);
+    EXPECT_EQ(child<core::DataGrid>(conf.get(), "DBValues")->gridModel()->rowCount(), 2);
     EXPECT_EQ(conf->CurrentUnitId, 10);
-    EXPECT_EQ(conf->DBConfTopic->gridModel()->data(conf->DBConfTopic->gridModel()->index(0, 0)).toString(),
+    EXPECT_EQ(child<core::DataGrid>(conf.get(), "DBConfTopic")
+                  ->gridModel()
+                  ->data(child<core::DataGrid>(conf.get(), "DBConfTopic")->gridModel()->index(0, 0))
+                  .toString(),
               u"A|B"_s);
-    EXPECT_EQ(conf->EFullTopicName->text(), u"A|B"_s);
+    EXPECT_EQ(child<QLineEdit>(conf.get(), "EFullTopicName")->text(), u"A|B"_s);
     select(1);
     EXPECT_FALSE(conf->valuesArea()->isVisible());
 }
@@ -106,7 +110,7 @@ TEST_F(ConfWindowsTest, ANewNodeIsAFolderAndItsTypeIsStoredOnClosing)
     EXPECT_FALSE(conf->valuesArea()->isVisible());
     conf->TBType->trigger();
     EXPECT_TRUE(conf->valuesArea()->isVisible());
-    EXPECT_TRUE(conf->AddValue->isEnabled());
+    EXPECT_TRUE(child<QAction>(conf.get(), "AddValue")->isEnabled());
     conf->BClose->click();
     EXPECT_EQ(dbtest::scalar(db, u"SELECT isfolder FROM conf WHERE id = ?"_s, {id}).toInt(), 0);
 }
@@ -133,19 +137,19 @@ TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
         auto *editor = qobject_cast<TFConfUnit *>(dialog);
         ASSERT_NE(editor, nullptr);
         EXPECT_GT(editor->CurrentUnitId, 11);
-        editor->EName->setText(u"Диск"_s);
-        editor->BClose->click();
+        child<QLineEdit>(editor, "EName")->setText(u"Диск"_s);
+        child<QPushButton>(editor, "BClose")->click();
     });
     conf->AddValueExecute();
     EXPECT_TRUE(slotNames(3).isEmpty());
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TFConfUnit *>(dialog);
-        editor->EName->setText(u"Экран"_s);
-        editor->BOk->click();
+        child<QLineEdit>(editor, "EName")->setText(u"Экран"_s);
+        child<QPushButton>(editor, "BOk")->click();
     });
     conf->AddValueExecute();
     EXPECT_THAT(slotNames(3), ElementsAre(u"Экран"_s));
-    EXPECT_EQ(conf->DBValues->selectedKeys().size(), 1);
+    EXPECT_EQ(child<core::DataGrid>(conf.get(), "DBValues")->selectedKeys().size(), 1);
 }
 
 TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
@@ -164,8 +168,8 @@ TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
         QFile file(picture);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(catalogrows::addSlotPictureRecord(db, catalog::slotIconCode(id), id));
-        editor->EName->setText(u"Диск"_s);
-        editor->BOk->click();
+        child<QLineEdit>(editor, "EName")->setText(u"Диск"_s);
+        child<QPushButton>(editor, "BOk")->click();
     });
     conf->AddValueExecute();
     ASSERT_GT(id, 0);
@@ -173,13 +177,13 @@ TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
     EXPECT_EQ(catalogrows::slotCount(db, 3), 0);
     EXPECT_EQ(catalogrows::pictureRecordCount(db, catalog::slotIconCode(id)), 0);
     EXPECT_FALSE(QFile::exists(picture));
-    EXPECT_EQ(conf->DBValues->gridModel()->rowCount(), 0);
+    EXPECT_EQ(child<core::DataGrid>(conf.get(), "DBValues")->gridModel()->rowCount(), 0);
 }
 
 TEST_F(ConfWindowsTest, DroppingSlotsOnTheirSourceIsRefusedButCtrlVDuplicates)
 {
     show(2);
-    conf->DBValues->selection()->selectRow(1);
+    child<core::DataGrid>(conf.get(), "DBValues")->selection()->selectRow(1);
     conf->CopyValuesExecute();
     EXPECT_EQ(conf->CopyCount, 2);
     emit conf->TVTree->rowsDropped(2, {10, 11}, Qt::ControlModifier); // the source
@@ -187,7 +191,7 @@ TEST_F(ConfWindowsTest, DroppingSlotsOnTheirSourceIsRefusedButCtrlVDuplicates)
     EXPECT_THAT(slotNames(2), ElementsAre(u"Процессор"_s, u"Память"_s));
     EXPECT_TRUE(slotNames(3).isEmpty());
 
-    conf->PasteValues->trigger();
+    child<QAction>(conf.get(), "PasteValues")->trigger();
     EXPECT_THAT(slotNames(2), ElementsAre(u"Процессор"_s, u"Память"_s, u"Процессор"_s, u"Память"_s));
 
     emit conf->TVTree->rowsDropped(3, {10}, Qt::ControlModifier);
@@ -200,13 +204,15 @@ TEST_F(ConfWindowsTest, ThePickerReturnsOnlyConfigurations)
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *picker = qobject_cast<TFConfSelect *>(dialog);
         ASSERT_NE(picker, nullptr);
-        EXPECT_EQ(picker->TVConf->currentItem()->text(0), u"Папка"_s);
-        EXPECT_FALSE(picker->BOk->isEnabled());
-        emit picker->TVConf->itemDoubleClicked(picker->TVConf->currentItem(), 0);
+        EXPECT_EQ(child<QTreeWidget>(picker, "TVConf")->currentItem()->text(0), u"Папка"_s);
+        EXPECT_FALSE(child<QPushButton>(picker, "BOk")->isEnabled());
+        emit child<QTreeWidget>(picker, "TVConf")
+            ->itemDoubleClicked(child<QTreeWidget>(picker, "TVConf")->currentItem(), 0);
         EXPECT_TRUE(picker->isVisible());
-        picker->TVConf->setCurrentItem(picker->TVConf->topLevelItem(1));
-        EXPECT_TRUE(picker->BOk->isEnabled());
-        picker->BOk->click();
+        child<QTreeWidget>(picker, "TVConf")
+            ->setCurrentItem(child<QTreeWidget>(picker, "TVConf")->topLevelItem(1));
+        EXPECT_TRUE(child<QPushButton>(picker, "BOk")->isEnabled());
+        child<QPushButton>(picker, "BOk")->click();
     });
     EXPECT_EQ(catalog::selectConfiguration(nullptr, core::OpenShop{.folder = shopDir, .database = db}), 3);
 }

@@ -1,5 +1,6 @@
 // The currencies window driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/currencies/UnitCurrency.h"
@@ -15,6 +16,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
+using testsupport::child;
 
 namespace {
 
@@ -44,26 +46,27 @@ TEST_F(CurrencyWindowTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
     TFCurrency currency;
     currency.setShop(core::OpenShop{.folder = shop, .database = db});
     currency.show();
-    EXPECT_FALSE(currency.BPayment->isEnabled());
-    EXPECT_FALSE(currency.AUp->isEnabled());
-    EXPECT_EQ(currency.Grid->model()->index(0, 1).data().toString(), u"1,0000"_s);
+    EXPECT_FALSE(child<QPushButton>(&currency, "BPayment")->isEnabled());
+    EXPECT_FALSE(child<QAction>(&currency, "AUp")->isEnabled());
+    EXPECT_EQ(child<core::DataGrid>(&currency, "DBCurrency")->model()->index(0, 1).data().toString(),
+              u"1,0000"_s);
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *name = qobject_cast<TFCurrencyName *>(dialog);
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->EMultiplex->text(), u"0,0000"_s);
-        name->EName->setText(u"$"_s);
-        name->EMultiplex->setText(u"abc"_s);
-        name->BOk->click();
+        EXPECT_EQ(child<QLineEdit>(name, "EMultiplex")->text(), u"0,0000"_s);
+        child<QLineEdit>(name, "EName")->setText(u"$"_s);
+        child<QLineEdit>(name, "EMultiplex")->setText(u"abc"_s);
+        child<QPushButton>(name, "BOk")->click();
     });
-    currency.AAdd->trigger();
+    child<QAction>(&currency, "AAdd")->trigger();
     EXPECT_EQ(column(db, u"SELECT name FROM currency ORDER BY pos"_s), (QVariantList{u"руб"_s, u"$"_s}));
     EXPECT_EQ(scalar(db, u"SELECT multiplex FROM currency WHERE name = '$'"_s).toDouble(), 0.0);
-    EXPECT_EQ(currency.Grid->currentRow(), 1);
+    EXPECT_EQ(child<core::DataGrid>(&currency, "DBCurrency")->currentRow(), 1);
 
     // Delete with nothing selected asks, and deletes nothing.
-    currency.Grid->selection()->clearSelection();
+    child<core::DataGrid>(&currency, "DBCurrency")->selection()->clearSelection();
     testsupport::responder().expectAnswer(platform::Answer::Yes);
-    currency.ADelete->trigger();
+    child<QAction>(&currency, "ADelete")->trigger();
     EXPECT_EQ(testsupport::responder().messages().size(), 1);
     EXPECT_EQ(rowCount(db, u"currency"_s), 2);
     currency.reject();

@@ -17,6 +17,7 @@
 #include "platform/ui/HtmlEditArea.h"
 #include "platform/ui/MessageService.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@ using namespace Qt::StringLiterals;
 using namespace catalog::descriptions;
 using dbtest::exec;
 using dbtest::scalar;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -92,20 +94,20 @@ protected:
 TEST_F(DescrWindows, EditorOpensANewDescriptionWithTheShopDefaults)
 {
     runEditor([&](TFDescrAuto &e) {
-        EXPECT_EQ(e.ETitle->text(), u"Чай «Утро»"_s);
-        EXPECT_EQ(e.TVImg->topLevelItemCount(), 0);
-        EXPECT_TRUE(e.RB[0]->isChecked());
-        EXPECT_EQ(e.CBSizeTitle->currentText(), u"4"_s);
-        EXPECT_EQ(e.CBSizeImg->currentText(), u"3"_s);
-        EXPECT_EQ(e.CBTemplate->count(), 2);
-        EXPECT_FALSE(e.CBTemplate->isEnabled());
-        EXPECT_EQ(e.EW->text(), u"600"_s);
-        EXPECT_TRUE(e.AddBigImg->isEnabled());
-        EXPECT_FALSE(e.DelImg->isEnabled());
-        EXPECT_FALSE(e.AddLargeImg->isEnabled());
-        e.RGApendixType[1]->click();
-        EXPECT_FALSE(e.EXpos->isEnabled());
-        e.BClose->click();
+        EXPECT_EQ(child<QLineEdit>(&e, "ETitle")->text(), u"Чай «Утро»"_s);
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 0);
+        EXPECT_TRUE(child<QRadioButton>(&e, "RB1")->isChecked());
+        EXPECT_EQ(child<QComboBox>(&e, "CBSizeTitle")->currentText(), u"4"_s);
+        EXPECT_EQ(child<QComboBox>(&e, "CBSizeImg")->currentText(), u"3"_s);
+        EXPECT_EQ(child<QComboBox>(&e, "CBTemplate")->count(), 2);
+        EXPECT_FALSE(child<QComboBox>(&e, "CBTemplate")->isEnabled());
+        EXPECT_EQ(child<QLineEdit>(&e, "EW")->text(), u"600"_s);
+        EXPECT_TRUE(child<QAction>(&e, "AddBigImg")->isEnabled());
+        EXPECT_FALSE(child<QAction>(&e, "DelImg")->isEnabled());
+        EXPECT_FALSE(child<QAction>(&e, "AddLargeImg")->isEnabled());
+        child<QRadioButton>(&e, "RGApendixType1")->click();
+        EXPECT_FALSE(child<QLineEdit>(&e, "EXpos")->isEnabled());
+        child<QPushButton>(&e, "BClose")->click();
     });
 }
 
@@ -113,35 +115,36 @@ TEST_F(DescrWindows, EditorPicturesTakeCodesAndMoveWithTheirEnlargement)
 {
     runEditor([&](TFDescrAuto &e) {
         acceptPictures = false;
-        e.AddBigImg->trigger();
-        EXPECT_EQ(e.TVImg->topLevelItemCount(), 0) << "a cancelled maker adds no node";
+        child<QAction>(&e, "AddBigImg")->trigger();
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 0)
+            << "a cancelled maker adds no node";
         acceptPictures = true;
-        e.AddBigImg->trigger();
+        child<QAction>(&e, "AddBigImg")->trigger();
         EXPECT_EQ(offered, (QStringList{u"store_apendix_big21_5"_s, u"store_apendix_big21_6"_s}));
-        EXPECT_EQ(e.TVImg->currentItem()->text(0), u"Фото товара"_s);
-        e.AddLargeImg->trigger();
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->currentItem()->text(0), u"Фото товара"_s);
+        child<QAction>(&e, "AddLargeImg")->trigger();
         // The enlarged picture is selected: adding and moving are off.
-        EXPECT_FALSE(e.AddBigImg->isEnabled());
-        EXPECT_FALSE(e.UpImg->isEnabled());
-        EXPECT_FALSE(e.DownImg->isEnabled());
-        e.TVImg->setCurrentItem(e.TVImg->topLevelItem(0));
-        EXPECT_FALSE(e.AddLargeImg->isEnabled()) << "it already has one";
-        e.AddSmallImg->trigger();
-        e.AddBigImg->trigger();
-        e.TVImg->setCurrentItem(e.TVImg->topLevelItem(0));
-        e.MImgDescr->setPlainText(u"Первое"_s);
-        e.DownImg->trigger();
-        e.DownImg->trigger();
-        EXPECT_EQ(e.TVImg->topLevelItem(2)->text(0), u"Первое"_s);
-        EXPECT_EQ(e.TVImg->topLevelItem(2)->childCount(), 1);
-        EXPECT_FALSE(e.DownImg->isEnabled());
-        EXPECT_TRUE(e.UpImg->isEnabled());
+        EXPECT_FALSE(child<QAction>(&e, "AddBigImg")->isEnabled());
+        EXPECT_FALSE(child<QAction>(&e, "UpImg")->isEnabled());
+        EXPECT_FALSE(child<QAction>(&e, "DownImg")->isEnabled());
+        child<QTreeWidget>(&e, "TVImg")->setCurrentItem(child<QTreeWidget>(&e, "TVImg")->topLevelItem(0));
+        EXPECT_FALSE(child<QAction>(&e, "AddLargeImg")->isEnabled()) << "it already has one";
+        child<QAction>(&e, "AddSmallImg")->trigger();
+        child<QAction>(&e, "AddBigImg")->trigger();
+        child<QTreeWidget>(&e, "TVImg")->setCurrentItem(child<QTreeWidget>(&e, "TVImg")->topLevelItem(0));
+        child<QPlainTextEdit>(&e, "MImgDescr")->setPlainText(u"Первое"_s);
+        child<QAction>(&e, "DownImg")->trigger();
+        child<QAction>(&e, "DownImg")->trigger();
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItem(2)->text(0), u"Первое"_s);
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItem(2)->childCount(), 1);
+        EXPECT_FALSE(child<QAction>(&e, "DownImg")->isEnabled());
+        EXPECT_TRUE(child<QAction>(&e, "UpImg")->isEnabled());
         const DescrDocument d = e.AMakeXMLApendixExecute();
         QList<int> types;
         for (const DescrImage &i : d.images)
             types.append(i.type);
         EXPECT_EQ(types, (QList<int>{1, 0, 0, 2}));
-        e.BClose->click();
+        child<QPushButton>(&e, "BClose")->click();
     });
 }
 
@@ -157,30 +160,30 @@ TEST_F(DescrWindows, EditorDeletesPictureFilesOnlyWithASuccessfulSave)
 
     // "Отмена" after a delete keeps the files the stored description names.
     runEditor([&](TFDescrAuto &e) {
-        EXPECT_EQ(e.TVImg->topLevelItem(0)->childCount(), 1);
-        e.DelImg->trigger();
-        EXPECT_EQ(e.TVImg->topLevelItemCount(), 0);
-        e.BClose->click();
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItem(0)->childCount(), 1);
+        child<QAction>(&e, "DelImg")->trigger();
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 0);
+        child<QPushButton>(&e, "BClose")->click();
     });
     EXPECT_TRUE(exists(u"store_apendix_big21_1"_s));
     EXPECT_TRUE(exists(u"store_apendix_large21_1"_s));
 
     // A bad field: the message, the dialog stays open with the edits, nothing written.
     runEditor([&](TFDescrAuto &e) {
-        e.DelImg->trigger();
-        e.ETitle->setText(u"Новое"_s);
-        e.Editor->loadText(u"<p>Текст</p>"_s);
-        e.EH->setText(u"высоко"_s);
-        e.BSave->click();
+        child<QAction>(&e, "DelImg")->trigger();
+        child<QLineEdit>(&e, "ETitle")->setText(u"Новое"_s);
+        child<core::htmleditor::HtmlEditorPane>(&e, "DHTMLSDPane")->loadText(u"<p>Текст</p>"_s);
+        child<QLineEdit>(&e, "EH")->setText(u"высоко"_s);
+        child<QPushButton>(&e, "BSave")->click();
         EXPECT_TRUE(e.isVisible());
         ASSERT_EQ(responder().messages().size(), 1);
         EXPECT_EQ(responder().messages()[0].text, u"Неправильное значение в поле \"Высота окна\""_s);
-        EXPECT_EQ(e.ETitle->text(), u"Новое"_s);
+        EXPECT_EQ(child<QLineEdit>(&e, "ETitle")->text(), u"Новое"_s);
         EXPECT_EQ(readForEditor(storedDocument(db, 21).value(), {}).title, u"Старое"_s);
         EXPECT_TRUE(exists(u"store_apendix_big21_1"_s));
 
-        e.EH->setText(u"300"_s);
-        e.BSave->click();
+        child<QLineEdit>(&e, "EH")->setText(u"300"_s);
+        child<QPushButton>(&e, "BSave")->click();
         EXPECT_FALSE(e.isVisible());
     });
     EXPECT_TRUE(editor->saved());
@@ -202,8 +205,8 @@ TEST_F(DescrWindows, EditorEmptySaveKeepsTheOldDescription)
     storeDocument(db, 21, writeDocument(old));
     QImage(20, 20, QImage::Format_RGB32).save(shop + u"/Files/store_apendix_big21_1.jpg"_s, "JPEG");
     runEditor([&](TFDescrAuto &e) {
-        e.DelImg->trigger();
-        e.BSave->click();
+        child<QAction>(&e, "DelImg")->trigger();
+        child<QPushButton>(&e, "BSave")->click();
     });
     EXPECT_FALSE(editor->saved());
     EXPECT_EQ(readForEditor(storedDocument(db, 21).value(), {}), old);
@@ -217,7 +220,7 @@ TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
     frame.write("<html><style>{STYLE}</style><body>{MAIN}</body></html>");
     frame.close();
     runEditor([&](TFDescrAuto &e) {
-        e.EW->setText(u"abc"_s);
+        child<QLineEdit>(&e, "EW")->setText(u"abc"_s);
         responder().onModal([](QDialog *view) {
             auto *html = static_cast<TFHTMLView *>(view);
             EXPECT_EQ(html->viewGeometry(), QRect(1, 1, 500, 400));
@@ -225,11 +228,11 @@ TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
             view->accept();
         });
         e.ApendixPreviewExecute();
-        EXPECT_EQ(e.EXpos->text(), u"30"_s);
-        EXPECT_EQ(e.EYPos->text(), u"40"_s);
-        EXPECT_EQ(e.EW->text(), u"640"_s);
-        EXPECT_EQ(e.EH->text(), u"480"_s);
-        e.BClose->click();
+        EXPECT_EQ(child<QLineEdit>(&e, "EXpos")->text(), u"30"_s);
+        EXPECT_EQ(child<QLineEdit>(&e, "EYPos")->text(), u"40"_s);
+        EXPECT_EQ(child<QLineEdit>(&e, "EW")->text(), u"640"_s);
+        EXPECT_EQ(child<QLineEdit>(&e, "EH")->text(), u"480"_s);
+        child<QPushButton>(&e, "BClose")->click();
     });
     EXPECT_EQ(responder().messages().size(), 0);
     EXPECT_FALSE(QFile::exists(shop + u"/Files/TempView.htm"_s)) << "previews stay out of the published folder";
@@ -247,21 +250,22 @@ void restoreFromTaskBar(QWidget &window)
 TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)
 {
     runEditor([&](TFDescrAuto &e) {
-        e.ETitle->setText(u"Новый заголовок"_s);
-        e.AddBigImg->trigger();
-        ASSERT_EQ(e.TVImg->topLevelItemCount(), 1);
+        child<QLineEdit>(&e, "ETitle")->setText(u"Новый заголовок"_s);
+        child<QAction>(&e, "AddBigImg")->trigger();
+        ASSERT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 1);
         restoreFromTaskBar(e);
-        EXPECT_EQ(e.ETitle->text(), u"Новый заголовок"_s);
-        EXPECT_EQ(e.TVImg->topLevelItemCount(), 1) << "the picture added stays in the document";
+        EXPECT_EQ(child<QLineEdit>(&e, "ETitle")->text(), u"Новый заголовок"_s);
+        EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 1)
+            << "the picture added stays in the document";
     });
     TFDescrMaker maker;
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
-        maker.SEWidth->setValue(77);
-        maker.CBForNew->setChecked(true);
+        child<QSpinBox>(&maker, "SEWidth")->setValue(77);
+        child<QCheckBox>(&maker, "CBForNew")->setChecked(true);
         restoreFromTaskBar(maker);
-        EXPECT_EQ(maker.SEWidth->value(), 77);
-        EXPECT_TRUE(maker.CBForNew->isChecked());
+        EXPECT_EQ(child<QSpinBox>(&maker, "SEWidth")->value(), 77);
+        EXPECT_TRUE(child<QCheckBox>(&maker, "CBForNew")->isChecked());
     });
     platform::Messages::runModal(&maker);
 }
@@ -271,13 +275,13 @@ TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
     TFDescrMaker maker;
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
-        maker.CBOnlyTopic->setChecked(true);
+        child<QCheckBox>(&maker, "CBOnlyTopic")->setChecked(true);
         // The picker is cancelled: nothing runs.
         responder().onModal([](QDialog *picker) { picker->reject(); });
-        maker.BDo->click();
+        child<QPushButton>(&maker, "BDo")->click();
         EXPECT_EQ(responder().messages().size(), 0) << "no question, no run";
         EXPECT_FALSE(storedDocument(db, 21));
-        maker.BExit->click();
+        child<QPushButton>(&maker, "BExit")->click();
     });
     platform::Messages::runModal(&maker);
     ASSERT_GE(responder().modals().size(), 2);
@@ -292,15 +296,16 @@ TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
     TFDescrMaker maker;
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
-        EXPECT_EQ(maker.CBSizeTitle->currentText(), u"4"_s);
-        EXPECT_EQ(maker.SEWidth->value(), 50) << "no example picture";
+        EXPECT_EQ(child<QComboBox>(&maker, "CBSizeTitle")->currentText(), u"4"_s);
+        EXPECT_EQ(child<QSpinBox>(&maker, "SEWidth")->value(), 50) << "no example picture";
         responder().expectAnswer(platform::Answer::Yes);
-        maker.BDo->click();
-        EXPECT_TRUE(maker.RELog->toPlainText().contains(u" [T-21] Чай «Утро»"_s));
-        EXPECT_TRUE(maker.RELog->toPlainText().contains(u" [K-22] <b>Кофе</b> & сливки"_s))
+        child<QPushButton>(&maker, "BDo")->click();
+        EXPECT_TRUE(child<QTextEdit>(&maker, "RELog")->toPlainText().contains(u" [T-21] Чай «Утро»"_s));
+        EXPECT_TRUE(
+            child<QTextEdit>(&maker, "RELog")->toPlainText().contains(u" [K-22] <b>Кофе</b> & сливки"_s))
             << "a name is shown as typed";
-        maker.BUseAuto->click();
-        maker.BExit->click();
+        child<QPushButton>(&maker, "BUseAuto")->click();
+        child<QPushButton>(&maker, "BExit")->click();
     });
     platform::Messages::runModal(&maker);
     const QStringList texts = responder().messageTexts();
@@ -316,27 +321,31 @@ TEST_F(DescrWindows, BulkPanelTicksWhatTheUserChanges)
     core::WriteShopIni(shop, u"Apendix"_s, u"2"_s, u"ModelID"_s);
     catalog::AutoCalcDescriptions panel;
     panel.reset(shop);
-    EXPECT_TRUE(panel.RGTemplate[1]->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(&panel, "RGTemplate1")->isChecked());
     EXPECT_FALSE(panel.options().any());
-    EXPECT_FALSE(panel.CBConvertHTML->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(&panel, "CBConvertHTML")->isEnabled());
 
-    panel.SEMaxText->setValue(300);
-    EXPECT_TRUE(panel.CBMaxText->isChecked());
-    EXPECT_FALSE(panel.CBCTemplate->isChecked() || panel.CBCFontTitle->isChecked() || panel.CBBigCol->isChecked());
+    child<QSpinBox>(&panel, "SEMaxText")->setValue(300);
+    EXPECT_TRUE(child<QCheckBox>(&panel, "CBMaxText")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(&panel, "CBCTemplate")->isChecked() ||
+                 child<QCheckBox>(&panel, "CBCFontTitle")->isChecked() ||
+                 child<QCheckBox>(&panel, "CBBigCol")->isChecked());
 
-    panel.CBFontImg->setEditText(u"Courier"_s);
-    EXPECT_FALSE(panel.CBCFontImg->isChecked()) << "typing the comment font does not tick";
-    panel.CBFontTitle->setEditText(u"Courier"_s);
-    EXPECT_TRUE(panel.CBCFontTitle->isChecked());
+    child<QComboBox>(&panel, "CBFontImg")->setEditText(u"Courier"_s);
+    EXPECT_FALSE(child<QCheckBox>(&panel, "CBCFontImg")->isChecked())
+        << "typing the comment font does not tick";
+    child<QComboBox>(&panel, "CBFontTitle")->setEditText(u"Courier"_s);
+    EXPECT_TRUE(child<QCheckBox>(&panel, "CBCFontTitle")->isChecked());
 
-    panel.CBAppendixCopy->setChecked(true);
-    panel.CBConvertHTML->setChecked(true);
-    EXPECT_TRUE(panel.SEMaxText->isEnabled());
+    child<QCheckBox>(&panel, "CBAppendixCopy")->setChecked(true);
+    child<QCheckBox>(&panel, "CBConvertHTML")->setChecked(true);
+    EXPECT_TRUE(child<QSpinBox>(&panel, "SEMaxText")->isEnabled());
     const BulkDescriptionOptions o = panel.options();
     EXPECT_TRUE(o.setFontTitle && o.convertHtml && o.maxText);
     EXPECT_EQ(o.maxTextLength, 300);
     EXPECT_EQ(o.templateType, 2);
-    EXPECT_EQ(o.templateName, panel.CBTemplate->itemText(0)) << "the list's folder goes with every layout";
+    EXPECT_EQ(o.templateName, child<QComboBox>(&panel, "CBTemplate")->itemText(0))
+        << "the list's folder goes with every layout";
 
     panel.reset(shop);
     EXPECT_FALSE(panel.options().any());

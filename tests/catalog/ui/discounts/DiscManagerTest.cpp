@@ -1,5 +1,6 @@
 // The discount manager and the buyer categories driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/discounts/UnitCategory.h"
@@ -20,6 +21,7 @@
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -71,21 +73,21 @@ TEST_F(DiscManagerTest, OpensOnTheWantedDiscountAndStoresTypedTextsAsTheirDefaul
 {
     show(3);
     EXPECT_EQ(manager->CurrentDiscountId, 3);
-    EXPECT_TRUE(manager->PValues->isVisible());
-    EXPECT_EQ(manager->EProc->text(), u"7,50"_s);
-    EXPECT_EQ(manager->ESuma->text(), u"100,00"_s);
-    EXPECT_FALSE(manager->BCategoryRemove->isEnabled());
+    EXPECT_TRUE(child<QWidget>(manager->panel(), "PValues")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(manager.get(), "EProc")->text(), u"7,50"_s);
+    EXPECT_EQ(child<QLineEdit>(manager.get(), "ESuma")->text(), u"100,00"_s);
+    EXPECT_FALSE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
 
-    manager->EProc->setText(u"abc"_s);
-    manager->EFromHow->setText(u"x"_s);
+    child<QLineEdit>(manager.get(), "EProc")->setText(u"abc"_s);
+    child<QLineEdit>(manager.get(), "EFromHow")->setText(u"x"_s);
     select(2);
     EXPECT_EQ(stored("proc", 3).toDouble(), 0.0);
     EXPECT_EQ(stored("from_how", 3).toInt(), 1);
     // With no currencies the currency stays as it was.
     EXPECT_EQ(stored("suma_curr_id", 3).toInt(), 7);
     select(3);
-    EXPECT_EQ(manager->EProc->text(), u"0,00"_s);
-    EXPECT_EQ(manager->EFromHow->text(), u"1"_s);
+    EXPECT_EQ(child<QLineEdit>(manager.get(), "EProc")->text(), u"0,00"_s);
+    EXPECT_EQ(child<QLineEdit>(manager.get(), "EFromHow")->text(), u"1"_s);
 }
 
 // A discount whose settings cannot be read: the failure is shown and the busy
@@ -105,10 +107,10 @@ TEST_F(DiscManagerTest, AFailedReadOfADiscountLeavesNoBusyCursor)
 TEST_F(DiscManagerTest, RemovingTheCategoryThenClosingStoresNone)
 {
     show(2);
-    EXPECT_EQ(manager->CBCategoryID->currentText(), u"Дилеры"_s);
-    ASSERT_TRUE(manager->BCategoryRemove->isEnabled());
-    manager->BCategoryRemove->click();
-    EXPECT_FALSE(manager->BCategoryRemove->isEnabled());
+    EXPECT_EQ(child<QComboBox>(manager.get(), "CBCategoryID")->currentText(), u"Дилеры"_s);
+    ASSERT_TRUE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
+    child<QPushButton>(manager.get(), "BCategoryRemove")->click();
+    EXPECT_FALSE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
     manager->BClose->click();
     EXPECT_EQ(stored("category_id", 2).toInt(), 0);
     EXPECT_EQ(manager->CurrentDiscountId, 2); // kept for the next opening
@@ -120,10 +122,10 @@ TEST_F(DiscManagerTest, ANewDiscountIsAFolderUntilTheTypeIsPressed)
     manager->AAdd->trigger();
     const qint64 id = manager->CurrentDiscountId;
     EXPECT_EQ(manager->TVTree->currentItem()->text(0), u"Новая скидка "_s + QString::number(id));
-    EXPECT_FALSE(manager->PValues->isVisible());
-    EXPECT_EQ(manager->EFromHow->text(), u"1"_s);
+    EXPECT_FALSE(child<QWidget>(manager->panel(), "PValues")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(manager.get(), "EFromHow")->text(), u"1"_s);
     manager->TBType->trigger();
-    EXPECT_TRUE(manager->PValues->isVisible());
+    EXPECT_TRUE(child<QWidget>(manager->panel(), "PValues")->isVisible());
     manager->BClose->click();
     EXPECT_EQ(stored("isfolder", id).toInt(), 0);
 }
@@ -134,11 +136,11 @@ TEST_F(DiscManagerTest, TheCategoryManagerKeepsTheChosenCategory)
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *list = qobject_cast<TFCategory *>(dialog);
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->DBCategory->gridModel()->rowCount(), 2);
-        list->BClose->click();
+        EXPECT_EQ(child<core::DataGrid>(list, "DBCategory")->gridModel()->rowCount(), 2);
+        child<QPushButton>(list, "BClose")->click();
     });
-    manager->BCategoryManager->click();
-    EXPECT_EQ(manager->CBCategoryID->currentText(), u"Дилеры"_s);
+    child<QPushButton>(manager.get(), "BCategoryManager")->click();
+    EXPECT_EQ(child<QComboBox>(manager.get(), "CBCategoryID")->currentText(), u"Дилеры"_s);
     EXPECT_EQ(stored("category_id", 2).toInt(), 5);
 }
 
@@ -150,23 +152,23 @@ TEST_F(DiscManagerTest, CategoriesAreAddedLastAndDeletedOnlyWhenSelected)
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *name = qobject_cast<TFCategoryName *>(dialog);
         ASSERT_NE(name, nullptr);
-        name->EName->setText(u"Оптовики"_s);
-        name->BOk->click();
+        child<QLineEdit>(name, "EName")->setText(u"Оптовики"_s);
+        child<QPushButton>(name, "BOk")->click();
     });
-    list.ACategoryAdd->trigger();
+    child<QAction>(&list, "ACategoryAdd")->trigger();
     EXPECT_THAT(column(db, u"SELECT name FROM category ORDER BY pos"_s),
                 ElementsAre(u"Дилеры"_s, u"VIP"_s, u"Оптовики"_s));
-    EXPECT_EQ(list.DBCategory->currentRow(), 2);
+    EXPECT_EQ(child<core::DataGrid>(&list, "DBCategory")->currentRow(), 2);
 
-    list.DBCategory->selection()->clearSelection();
+    child<core::DataGrid>(&list, "DBCategory")->selection()->clearSelection();
     testsupport::responder().expectAnswer(platform::Answer::Yes);
-    list.ACategoryDel->trigger();
+    child<QAction>(&list, "ACategoryDel")->trigger();
     EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Действительно удалить выбранные категории?"_s));
     EXPECT_EQ(rowCount(db, u"category"_s), 3);
 
-    list.DBCategory->selectKeys({5, 6});
+    child<core::DataGrid>(&list, "DBCategory")->selectKeys({5, 6});
     testsupport::responder().expectAnswer(platform::Answer::Yes);
-    list.ACategoryDel->trigger();
+    child<QAction>(&list, "ACategoryDel")->trigger();
     EXPECT_THAT(column(db, u"SELECT name FROM category"_s), ElementsAre(u"Оптовики"_s));
 }
 

@@ -1,5 +1,6 @@
 // The parameters manager driven offscreen over a small shop.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/parameters/UnitParamManager.h"
@@ -27,6 +28,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -75,7 +77,7 @@ protected:
     QStringList shown() const
     {
         QStringList names;
-        const auto *model = manager->DBValues->gridModel();
+        const auto *model = child<core::DataGrid>(manager.get(), "DBValues")->gridModel();
         for (int row = 0; row < model->rowCount(); ++row)
             names.append(model->value(row, u"name"_s).toString());
         return names;
@@ -92,17 +94,17 @@ TEST_F(ParamManagerTest, ShowsTheParameterSettingsAndWritesThemBackOnLeaving)
 {
     show(3, 12);
     EXPECT_EQ(manager->windowTitle(), u"Менеджер параметров"_s);
-    EXPECT_TRUE(manager->RBList->isChecked());
-    EXPECT_FALSE(manager->GBPos->isVisible());
-    EXPECT_EQ(manager->CBPhisType->currentIndex(), 3);
+    EXPECT_TRUE(child<QRadioButton>(manager->panel(), "RBList")->isChecked());
+    EXPECT_FALSE(child<QGroupBox>(manager->panel(), "GBPos")->isVisible());
+    EXPECT_EQ(child<QComboBox>(manager->panel(), "CBPhisType")->currentIndex(), 3);
     EXPECT_THAT(shown(), ElementsAre(u"Коробка"_s));
     EXPECT_EQ(manager->CurrentValueId, 12);
 
     select(2);
-    EXPECT_TRUE(manager->GBPos->isVisible());
-    EXPECT_EQ(manager->EColNum->text(), u"2"_s);
-    manager->EColNum->setText(u"abc"_s);
-    manager->EW->setText(u"640"_s);
+    EXPECT_TRUE(child<QGroupBox>(manager->panel(), "GBPos")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(manager->panel(), "EColNum")->text(), u"2"_s);
+    child<QLineEdit>(manager->panel(), "EColNum")->setText(u"abc"_s);
+    child<QLineEdit>(manager->panel(), "EW")->setText(u"640"_s);
     select(1);
     EXPECT_FALSE(manager->panel()->isVisible());
     EXPECT_EQ(scalar(db, u"SELECT col_num || ' ' || w FROM param WHERE id=2"_s).toString(), u"0 640"_s);
@@ -114,15 +116,15 @@ TEST_F(ParamManagerTest, AddedValueKeepsItsAmountsAndACancelledOneLeavesNoRow)
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TFParamValue *>(dialog);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->EProc->text(), u"0,00"_s);
-        editor->EName->setText(u"XL"_s);
-        editor->EProc->setText(u"2,5"_s);
-        editor->ESuma->setText(u"abc"_s);
-        editor->BOk->click();
+        EXPECT_EQ(child<QLineEdit>(editor, "EProc")->text(), u"0,00"_s);
+        child<QLineEdit>(editor, "EName")->setText(u"XL"_s);
+        child<QLineEdit>(editor, "EProc")->setText(u"2,5"_s);
+        child<QLineEdit>(editor, "ESuma")->setText(u"abc"_s);
+        child<QPushButton>(editor, "BOk")->click();
     });
     manager->AddValueExecute();
     EXPECT_THAT(shown(), ElementsAre(u"M"_s, u"S"_s, u"XL"_s));
-    EXPECT_EQ(manager->DBValues->currentRow(), 2);
+    EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->currentRow(), 2);
     EXPECT_EQ(scalar(db, u"SELECT proc || ' ' || suma FROM param_value WHERE name='XL'"_s).toString(),
               u"2.5 0.0"_s);
 
@@ -135,14 +137,14 @@ TEST_F(ParamManagerTest, AddedValueKeepsItsAmountsAndACancelledOneLeavesNoRow)
 TEST_F(ParamManagerTest, CopiedValuesPasteIntoAnyParameterAndTheBufferStays)
 {
     show(2);
-    manager->DBValues->selectKeys({10, 11});
+    child<core::DataGrid>(manager.get(), "DBValues")->selectKeys({10, 11});
     manager->CopyValuesExecute();
-    EXPECT_TRUE(manager->PasteValues->isEnabled()); // also into the same parameter
+    EXPECT_TRUE(child<QAction>(manager.get(), "PasteValues")->isEnabled()); // also into the same parameter
     select(3);
     manager->PasteValuesExecute();
     EXPECT_THAT(shown(), ElementsAre(u"Коробка"_s, u"M"_s, u"S"_s));
     EXPECT_EQ(manager->Buffer.count(), 2);
-    EXPECT_TRUE(manager->PasteValues->isEnabled());
+    EXPECT_TRUE(child<QAction>(manager.get(), "PasteValues")->isEnabled());
 }
 
 TEST_F(ParamManagerTest, SortsByAmountsAndEscClearsTheSelectionBeforeClosing)
@@ -152,10 +154,10 @@ TEST_F(ParamManagerTest, SortsByAmountsAndEscClearsTheSelectionBeforeClosing)
     manager->sortValues(catalog::ParamSort::AmountsAscending);
     EXPECT_THAT(shown(), ElementsAre(u"S"_s, u"M"_s));
 
-    manager->DBValues->setFocus();
-    manager->DBValues->selectKeys({10});
-    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
+    child<core::DataGrid>(manager.get(), "DBValues")->setFocus();
+    child<core::DataGrid>(manager.get(), "DBValues")->selectKeys({10});
+    QTest::keyClick(child<core::DataGrid>(manager.get(), "DBValues"), Qt::Key_Escape);
     EXPECT_TRUE(manager->isVisible());
-    QTest::keyClick(manager->DBValues, Qt::Key_Escape);
+    QTest::keyClick(child<core::DataGrid>(manager.get(), "DBValues"), Qt::Key_Escape);
     EXPECT_FALSE(manager->isVisible());
 }

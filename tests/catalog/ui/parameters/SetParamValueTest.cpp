@@ -1,5 +1,6 @@
 // The parameter-value chooser driven offscreen, and the colours of its values.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/parameters/ParamValueChoice.h"
@@ -22,6 +23,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
+using testsupport::child;
 
 namespace {
 
@@ -79,7 +81,9 @@ protected:
 
     QTreeWidgetItem *node(const QString &name) const
     {
-        return dialog->TVParam->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        return child<QTreeWidget>(dialog.get(), "TVParam")
+            ->findItems(name, Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0);
     }
 
     int picture(const QString &name) const
@@ -89,8 +93,10 @@ protected:
 
     bool columnShown(const QString &field) const
     {
-        const int column = dialog->DBParamValues->gridModel()->columnOf(field);
-        return !dialog->DBParamValues->horizontalHeader()->isSectionHidden(column);
+        const int column = child<core::DataGrid>(dialog.get(), "DBParamValues")->gridModel()->columnOf(field);
+        return !child<core::DataGrid>(dialog.get(), "DBParamValues")
+                    ->horizontalHeader()
+                    ->isSectionHidden(column);
     }
 
     QString shop;
@@ -106,11 +112,11 @@ TEST_F(SetParamValueTest, AGoodsWithoutParametersMarksNoneAndNothingCanBeChosen)
     for (const auto &[name, expected] :
          {std::pair{u"Одежда"_s, 0}, {u"Размер обуви"_s, 2}, {u"Упаковка"_s, 2}}) {
         EXPECT_EQ(picture(name), expected) << name.toStdString();
-        dialog->TVParam->setCurrentItem(node(name));
-        EXPECT_FALSE(dialog->BOk->isEnabled()) << name.toStdString();
+        child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(name));
+        EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled()) << name.toStdString();
     }
     // Enter over a disabled "Выбрать" takes nothing and does not close.
-    QTest::keyClick(dialog->DBParamValues, Qt::Key_Return);
+    QTest::keyClick(child<core::DataGrid>(dialog.get(), "DBParamValues"), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->ParamValueId, 0);
 }
@@ -122,32 +128,34 @@ TEST_F(SetParamValueTest, AssignedParametersAreMarkedAndTheirPathsOpened)
     EXPECT_EQ(picture(u"Гравировка"_s), 2);
     EXPECT_TRUE(node(u"Одежда"_s)->isExpanded());
     EXPECT_TRUE(node(u"Размер"_s)->isExpanded());
-    EXPECT_EQ(dialog->TVParam->currentItem(), node(u"Одежда"_s)) << "the first node";
+    EXPECT_EQ(child<QTreeWidget>(dialog.get(), "TVParam")->currentItem(), node(u"Одежда"_s))
+        << "the first node";
     EXPECT_EQ(dialog->ParamId, 0) << "a folder";
-    EXPECT_FALSE(dialog->BOk->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled());
     // An assigned parameter without values cannot be taken either.
-    dialog->TVParam->setCurrentItem(node(u"Пустой"_s));
+    child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Пустой"_s));
     EXPECT_EQ(dialog->ParamId, 6);
-    EXPECT_FALSE(dialog->BOk->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled());
 }
 
 TEST_F(SetParamValueTest, AModifierHidesTheCodeAndRetitlesThePrice)
 {
     show(100);
     const auto priceTitle = [&] {
-        const auto *model = dialog->DBParamValues->gridModel();
+        const auto *model = child<core::DataGrid>(dialog.get(), "DBParamValues")->gridModel();
         return model->columns().at(model->columnOf(u"price"_s)).title;
     };
-    dialog->TVParam->setCurrentItem(node(u"Упаковка"_s));
+    child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Упаковка"_s));
     EXPECT_FALSE(dialog->IsBaseParam);
     EXPECT_EQ(priceTitle(), u"Персональные значения|+сумма"_s);
     EXPECT_FALSE(columnShown(u"code"_s));
-    dialog->TVParam->setCurrentItem(node(u"Размер обуви"_s));
+    child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Размер обуви"_s));
     EXPECT_TRUE(dialog->IsBaseParam);
     EXPECT_EQ(priceTitle(), u"Персональные значения|Цена"_s);
     EXPECT_TRUE(columnShown(u"code"_s));
-    EXPECT_EQ(dialog->DBParamValues->gridModel()->rowCount(), 3);
-    EXPECT_EQ(dialog->DBParamValues->selectedKeys(), (QList<qint64>{31})) << "the first value marked";
+    EXPECT_EQ(child<core::DataGrid>(dialog.get(), "DBParamValues")->gridModel()->rowCount(), 3);
+    EXPECT_EQ(child<core::DataGrid>(dialog.get(), "DBParamValues")->selectedKeys(), (QList<qint64>{31}))
+        << "the first value marked";
 }
 
 TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)
@@ -166,11 +174,13 @@ TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)
         testsupport::responder().onModal([&](QDialog *shown) {
             auto *chooser = qobject_cast<TFSetParamValue *>(shown);
             ASSERT_NE(chooser, nullptr);
-            chooser->TVParam->setCurrentItem(
-                chooser->TVParam->findItems(u"Размер обуви"_s, Qt::MatchExactly | Qt::MatchRecursive)
-                    .value(0));
-            chooser->DBParamValues->selection()->setCurrentRow(c.row);
-            QTest::keyClick(chooser->DBParamValues, Qt::Key_Return); // presses "Выбрать"
+            child<QTreeWidget>(chooser, "TVParam")
+                ->setCurrentItem(child<QTreeWidget>(chooser, "TVParam")
+                                     ->findItems(u"Размер обуви"_s, Qt::MatchExactly | Qt::MatchRecursive)
+                                     .value(0));
+            child<core::DataGrid>(chooser, "DBParamValues")->selection()->setCurrentRow(c.row);
+            QTest::keyClick(child<core::DataGrid>(chooser, "DBParamValues"),
+                            Qt::Key_Return); // presses "Выбрать"
         });
         const catalog::ParamValuePick pick = catalog::setParamValue(nullptr, core::OpenShop{.folder = shop, .database = db}, 100, 99);
         EXPECT_TRUE(pick.accepted) << c.row;

@@ -2,6 +2,7 @@
 // pages saved and loaded as the selection and the tabs change, the settings
 // page and the option lists.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/sections/SectionSettings.h"
@@ -36,6 +37,7 @@ using namespace dbtest;
 using catalog::SectionPage;
 using platform::Answer;
 using platform::MessageKind;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -115,13 +117,18 @@ protected:
 
     QTreeWidgetItem *item(qint64 id) const
     {
-        for (QTreeWidgetItemIterator it(area->TVTopic); *it; ++it) {
+        for (QTreeWidgetItemIterator it(
+                 child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic"));
+             *it; ++it) {
             if ((*it)->data(0, core::kSectionIdRole).toLongLong() == id)
                 return *it;
         }
         return nullptr;
     }
-    void select(qint64 id) { area->TVTopic->setCurrentItem(item(id)); }
+    void select(qint64 id)
+    {
+        child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")->setCurrentItem(item(id));
+    }
     int picture(qint64 id) const { return item(id)->data(0, core::kSectionPictureRole).toInt(); }
     QVariant column(qint64 id, const QString &name) const
     {
@@ -130,8 +137,8 @@ protected:
     QList<bool> shownTabs() const
     {
         QList<bool> shown;
-        for (int i = 0; i < area->PCTopic->count(); ++i)
-            shown.append(area->PCTopic->isTabVisible(i));
+        for (int i = 0; i < child<QTabWidget>(area.get(), "PCTopic")->count(); ++i)
+            shown.append(child<QTabWidget>(area.get(), "PCTopic")->isTabVisible(i));
         return shown;
     }
 
@@ -140,7 +147,9 @@ protected:
     void expectViewMatchesTable()
     {
         QList<std::tuple<qint64, int, qint64>> shown; // id, depth, parent
-        for (QTreeWidgetItemIterator it(area->TVTopic); *it; ++it) {
+        for (QTreeWidgetItemIterator it(
+                 child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic"));
+             *it; ++it) {
             int depth = 0;
             for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
                 ++depth;
@@ -160,9 +169,13 @@ protected:
             ++i;
         }
         EXPECT_EQ(i, shown.size());
-        const qint64 current = area->TVTopic->currentItem()
-                                   ? area->TVTopic->currentItem()->data(0, core::kSectionIdRole).toLongLong()
-                                   : 0;
+        const qint64 current =
+            child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")->currentItem()
+                ? child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")
+                      ->currentItem()
+                      ->data(0, core::kSectionIdRole)
+                      .toLongLong()
+                : 0;
         EXPECT_EQ(area->SelectedTopicId(), current);
     }
 
@@ -179,7 +192,9 @@ TEST_F(SectionAreaTest, RandomTreeActionsKeepTheTreeOnScreenAndTheTableTogether)
     const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
     for (int step = 0; step < 150; ++step) {
         QList<qint64> ids;
-        for (QTreeWidgetItemIterator it(area->TVTopic); *it; ++it)
+        for (QTreeWidgetItemIterator it(
+                 child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic"));
+             *it; ++it)
             ids.append((*it)->data(0, core::kSectionIdRole).toLongLong());
         if (!ids.isEmpty())
             select(ids.at(pick(int(ids.size()))));
@@ -206,7 +221,8 @@ TEST_F(SectionAreaTest, RandomTreeActionsKeepTheTreeOnScreenAndTheTableTogether)
                 break;
             const core::TreeDropKind kinds[] = {core::TreeDropKind::Nothing, core::TreeDropKind::LastChild,
                                                 core::TreeDropKind::Before};
-            emit area->TVTopic->nodeDropped(selected, target, kinds[pick(3)]);
+            emit child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")
+                ->nodeDropped(selected, target, kinds[pick(3)]);
             EXPECT_EQ(area->SelectedTopicId(), selected) << "a drop keeps the dragged section selected";
             break;
         }
@@ -264,7 +280,7 @@ TEST_F(SectionAreaTest, ReloadingTheTreeKeepsTheSelectedSectionWithoutSavingItsP
     // A window added a section and changed the one shown; the open page is
     // loaded again, not saved over the change.
     select(4);
-    area->PCTopic->setCurrentIndex(int(SectionPage::Text));
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Text));
     text->loads.clear();
     text->saves.clear();
     ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, tindex, tlevel, absindex, istype, active) "
@@ -290,89 +306,92 @@ TEST_F(SectionAreaTest, AnEmptyTableGivesAnEmptyTreeAndAddingStillWorks)
 {
     ASSERT_TRUE(exec(db, u"DELETE FROM topic"_s));
     area->AInitTreeExecute();
-    EXPECT_EQ(area->TVTopic->topLevelItemCount(), 0);
+    EXPECT_EQ(child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")->topLevelItemCount(), 0);
     EXPECT_EQ(area->SelectedTopicId(), 0);
-    EXPECT_FALSE(area->PCTopic->isEnabled());
+    EXPECT_FALSE(child<QTabWidget>(area.get(), "PCTopic")->isEnabled());
     EXPECT_EQ(area->treeActions(), catalog::SectionTreeActions{});
 
     area->AddTopicExecute();
-    ASSERT_EQ(area->TVTopic->topLevelItemCount(), 1);
+    ASSERT_EQ(child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")->topLevelItemCount(), 1);
     const qint64 id = area->SelectedTopicId();
     ASSERT_NE(id, 0);
-    EXPECT_EQ(area->TVTopic->topLevelItem(0)->text(0), u"Новый раздел %1"_s.arg(id));
+    EXPECT_EQ(child<catalog::SectionTreeView>(area->widgets().treePanel, "TVTopic")->topLevelItem(0)->text(0),
+              u"Новый раздел %1"_s.arg(id));
     EXPECT_EQ(column(id, u"template_name"_s).toString(), u"main.htm"_s);
-    EXPECT_TRUE(area->PCTopic->isEnabled());
+    EXPECT_TRUE(child<QTabWidget>(area.get(), "PCTopic")->isEnabled());
     EXPECT_TRUE(area->treeActions().remove);
 }
 
 TEST_F(SectionAreaTest, PagesAreSavedForTheSectionLeftAndLoadedForTheNewOne)
 {
     select(1);
-    area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
-    EXPECT_EQ(conf->ETitle->text(), u"Заголовок A"_s);
-    conf->ETitle->setText(u"Правка"_s);
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Settings));
+    EXPECT_EQ(child<QLineEdit>(conf, "ETitle")->text(), u"Заголовок A"_s);
+    child<QLineEdit>(conf, "ETitle")->setText(u"Правка"_s);
     select(2);
     EXPECT_EQ(column(1, u"title"_s).toString(), u"Правка"_s) << "the edit reached the section left";
-    EXPECT_EQ(conf->ETitle->text(), u"Заголовок A1"_s) << "the new section shows its own values";
+    EXPECT_EQ(child<QLineEdit>(conf, "ETitle")->text(), u"Заголовок A1"_s)
+        << "the new section shows its own values";
 
     // Tabs by kind: a link shows the settings only, the indexes stay.
     select(5);
     EXPECT_EQ(shownTabs(), (QList<bool>{false, false, false, false, true}));
-    EXPECT_EQ(area->PCTopic->count(), 5);
-    EXPECT_EQ(area->PCTopic->currentIndex(), int(SectionPage::Settings));
+    EXPECT_EQ(child<QTabWidget>(area.get(), "PCTopic")->count(), 5);
+    EXPECT_EQ(child<QTabWidget>(area.get(), "PCTopic")->currentIndex(), int(SectionPage::Settings));
     select(6);
     EXPECT_EQ(shownTabs(), (QList<bool>{false, true, true, false, true}));
 
     // The text page open on B; deleting B saves nothing for it and loads the next section.
     select(4);
-    area->PCTopic->setCurrentIndex(int(SectionPage::Text));
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Text));
     EXPECT_EQ(text->loads.last(), 4);
     text->saves.clear();
     responder().expectAnswer(Answer::Yes);
     area->DelTopicExecute();
     EXPECT_TRUE(text->saves.isEmpty()) << "the deleted section's page is not saved";
     EXPECT_EQ(area->SelectedTopicId(), 5);
-    EXPECT_EQ(area->PCTopic->currentIndex(), int(SectionPage::Settings)) << "a link has no text page";
+    EXPECT_EQ(child<QTabWidget>(area.get(), "PCTopic")->currentIndex(), int(SectionPage::Settings))
+        << "a link has no text page";
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Удалить раздел с его информацией и товарами?"_s});
 }
 
 TEST_F(SectionAreaTest, SettingsPageRules)
 {
-    area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Settings));
 
     // The link group: an exact address is a standard page, another case is not.
     select(5);
-    EXPECT_EQ(conf->CBLinkPage->currentIndex(), 4);
-    EXPECT_TRUE(conf->RBStandLink->isChecked());
-    conf->ELink->setText(u"./MAP.php"_s);
-    EXPECT_TRUE(conf->RBSpecLink->isChecked());
-    EXPECT_EQ(conf->CBLinkPage->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(conf, "CBLinkPage")->currentIndex(), 4);
+    EXPECT_TRUE(child<QRadioButton>(conf, "RBStandLink")->isChecked());
+    child<QLineEdit>(conf, "ELink")->setText(u"./MAP.php"_s);
+    EXPECT_TRUE(child<QRadioButton>(conf, "RBSpecLink")->isChecked());
+    EXPECT_EQ(child<QComboBox>(conf, "CBLinkPage")->currentIndex(), -1);
     conf->CBLinkPageChange(catalog::PriceListLinkIndex);
-    EXPECT_EQ(conf->ELink->text(), u"./files/price.zip"_s);
+    EXPECT_EQ(child<QLineEdit>(conf, "ELink")->text(), u"./files/price.zip"_s);
     EXPECT_EQ(responder().messageTexts(), QStringList{catalog::priceListLinkInformation()});
     responder().reset();
 
     // A pseudo-static code that another section holds in another case is refused.
     ASSERT_TRUE(exec(db, u"UPDATE topic SET seo_psu='Чай' WHERE id=4"_s));
     select(1);
-    conf->ESEOPSU->setText(u"ЧАЙ"_s);
+    child<QLineEdit>(conf, "ESEOPSU")->setText(u"ЧАЙ"_s);
     select(4);
     EXPECT_EQ(responder().messageTexts(), QStringList{catalog::seoClashMessage(u"ЧАЙ"_s)});
     EXPECT_EQ(column(1, u"seo_psu"_s).toString(), QString());
     responder().reset();
-    conf->ESEOPSU->setText(u"чай"_s);
+    child<QLineEdit>(conf, "ESEOPSU")->setText(u"чай"_s);
     select(1);
     EXPECT_TRUE(responder().messages().isEmpty()) << "a section's own code is accepted";
     EXPECT_EQ(column(4, u"seo_psu"_s).toString(), u"чай"_s);
 
     // The top-menu flag is offered at depth 0 and 1 only.
-    EXPECT_TRUE(conf->CBCatMenu->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(conf, "CBCatMenu")->isEnabled());
     select(3);
-    EXPECT_FALSE(conf->CBCatMenu->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(conf, "CBCatMenu")->isEnabled());
 
     // The state cascades to the branch at once, each node keeping its own kind's picture.
     select(1);
-    conf->RGActive->button(1)->click();
+    child<QButtonGroup>(conf, "RGActiveButtons")->button(1)->click();
     EXPECT_EQ(column(2, u"active"_s).toInt(), 0);
     EXPECT_EQ(column(3, u"active"_s).toInt(), 0);
     EXPECT_EQ(column(1, u"active"_s).toInt(), 1) << "the section's own row waits for the save";
@@ -382,35 +401,35 @@ TEST_F(SectionAreaTest, SettingsPageRules)
 
     // A flag cascades after the question.
     responder().expectAnswer(Answer::Yes);
-    conf->CBCatLeft->click();
+    child<QCheckBox>(conf, "CBCatLeft")->click();
     EXPECT_EQ(column(2, u"in_cat_left"_s).toInt(), 0);
     EXPECT_EQ(column(3, u"in_cat_left"_s).toInt(), 0);
     responder().reset();
 
     // A second front page is refused.
-    conf->RGIsType->button(3)->click();
+    child<QButtonGroup>(conf, "RGIsTypeButtons")->button(3)->click();
     EXPECT_EQ(responder().messageTexts(), QStringList{catalog::secondFrontPageWarning()});
-    EXPECT_EQ(conf->RGIsType->checkedId(), 0);
+    EXPECT_EQ(child<QButtonGroup>(conf, "RGIsTypeButtons")->checkedId(), 0);
     responder().reset();
 }
 
 TEST_F(SectionAreaTest, SettingsPageWritesThatFailAreShownNotThrown)
 {
-    area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Settings));
     select(1);
     ASSERT_TRUE(exec(db, u"CREATE TRIGGER refuse_topic BEFORE UPDATE ON topic "
                          u"BEGIN SELECT RAISE(ABORT, 'раздел занят'); END"_s));
     const std::pair<const char *, std::function<void()>> clicks[] = {
-        {"the state's cascade", [&] { conf->RGActive->button(1)->click(); }},
+        {"the state's cascade", [&] { child<QButtonGroup>(conf, "RGActiveButtons")->button(1)->click(); }},
         {"a flag's cascade",
          [&] {
              responder().expectAnswer(Answer::Yes);
-             conf->CBCatLeft->click();
+             child<QCheckBox>(conf, "CBCatLeft")->click();
          }},
         {"\"Для всех разделов\"",
          [&] {
              responder().expectAnswer(Answer::Yes);
-             conf->BSetParamsAll->click();
+             child<QPushButton>(conf, "BSetParamsAll")->click();
          }},
     };
     for (const auto &[what, click] : clicks) {
@@ -428,26 +447,32 @@ TEST_F(SectionAreaTest, SettingsPageWritesThatFailAreShownNotThrown)
 
 TEST_F(SectionAreaTest, FrontPageKeysDisplayForAllOfAKindAndTheOptionLists)
 {
-    area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Settings));
     const auto key = [&](const QString &name) {
         return scalar(db, u"SELECT key_value FROM shop_values WHERE key_name=?"_s, {name}).toString();
     };
     // The front page writes its seven keys; another kind never does.
     select(6);
-    EXPECT_TRUE(conf->PCTopicParam->isTabVisible(conf->PCTopicParam->indexOf(conf->TSFirstPage)));
-    conf->SEFirst[0]->setValue(9);
+    EXPECT_TRUE(
+        child<QTabWidget>(conf, "PCTopicParam")
+            ->isTabVisible(
+                child<QTabWidget>(conf, "PCTopicParam")->indexOf(child<QWidget>(conf, "TSFirstPage"))));
+    child<QSpinBox>(conf, "SEFirstDiscCol")->setValue(9);
     select(1);
     EXPECT_EQ(key(u"index_disc_col"_s), u"9"_s);
-    EXPECT_FALSE(conf->PCTopicParam->isTabVisible(conf->PCTopicParam->indexOf(conf->TSFirstPage)));
-    conf->SEFirst[0]->setValue(4);
+    EXPECT_FALSE(
+        child<QTabWidget>(conf, "PCTopicParam")
+            ->isTabVisible(
+                child<QTabWidget>(conf, "PCTopicParam")->indexOf(child<QWidget>(conf, "TSFirstPage"))));
+    child<QSpinBox>(conf, "SEFirstDiscCol")->setValue(4);
     select(2);
     EXPECT_EQ(key(u"index_disc_col"_s), u"9"_s);
 
     // "Для всех разделов" on a text page: every text page, no other kind.
     select(4);
-    conf->SEPopGoodsHow->setValue(7);
+    child<QSpinBox>(conf, "SEPopGoodsHow")->setValue(7);
     responder().expectAnswer(Answer::Yes);
-    conf->BSetParamsAll->click();
+    child<QPushButton>(conf, "BSetParamsAll")->click();
     EXPECT_EQ(column(4, u"hit_goods_how"_s).toInt(), 7);
     EXPECT_EQ(column(3, u"hit_goods_how"_s).toInt(), 7);
     EXPECT_NE(column(1, u"hit_goods_how"_s).toInt(), 7);
@@ -457,8 +482,8 @@ TEST_F(SectionAreaTest, FrontPageKeysDisplayForAllOfAKindAndTheOptionLists)
     // shows no choice and is saved as the first line's.
     ASSERT_TRUE(exec(db, u"UPDATE topic SET template_name='gone.htm', templates_goods='DIR' WHERE id=2"_s));
     select(2);
-    EXPECT_EQ(conf->CBTemplatesGoods->currentText(), u"Каталог=основной"_s);
-    EXPECT_EQ(conf->CBTemplateName->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(conf, "CBTemplatesGoods")->currentText(), u"Каталог=основной"_s);
+    EXPECT_EQ(child<QComboBox>(conf, "CBTemplateName")->currentIndex(), -1);
     select(1);
     EXPECT_EQ(column(2, u"template_name"_s).toString(), u"main.htm"_s);
     EXPECT_EQ(column(2, u"templates_goods"_s).toString(), u"dir"_s);
@@ -473,8 +498,8 @@ TEST_F(SectionAreaTest, FrontPageKeysDisplayForAllOfAKindAndTheOptionLists)
         EXPECT_TRUE(failure.message().contains(u"DirGoods.txt"_s)) << failure.message().toStdString();
     }
     EXPECT_TRUE(area->options().dirGoods.isEmpty());
-    EXPECT_EQ(conf->CBTemplateName->count(), 3);
-    EXPECT_EQ(conf->CBTemplatesGoods->count(), 0);
+    EXPECT_EQ(child<QComboBox>(conf, "CBTemplateName")->count(), 3);
+    EXPECT_EQ(child<QComboBox>(conf, "CBTemplatesGoods")->count(), 0);
 }
 
 } // namespace
@@ -602,12 +627,12 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
 
     // Another tab of the goods section itself.
     select(1);
-    area->PCTopic->setCurrentIndex(int(SectionPage::Settings));
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Settings));
     ASSERT_EQ(area->openPage(), SectionPage::Settings);
     tryEverything("the settings tab");
 
     // Back on the goods page the actions work on the section shown.
-    area->PCTopic->setCurrentIndex(int(SectionPage::Goods));
+    child<QTabWidget>(area.get(), "PCTopic")->setCurrentIndex(int(SectionPage::Goods));
     binder.run(u"AddGoods"_s);
     EXPECT_EQ(cardSections, QList<qint64>{1});
     cardSections.clear();

@@ -1,5 +1,6 @@
 // The section page "Рекламные группы товаров" driven offscreen over a small shop.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/sections/UnitTopicAdverts.h"
@@ -16,6 +17,7 @@ using namespace Qt::StringLiterals;
 using namespace dbtest;
 using catalog::AdvertPlacement;
 using catalog::PlacementRequest;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -61,7 +63,7 @@ protected:
     QStringList column(const QString &field) const
     {
         QStringList texts;
-        const auto *model = page->DBAdv->gridModel();
+        const auto *model = child<core::DataGrid>(page.get(), "DBAdv")->gridModel();
         for (int row = 0; row < model->rowCount(); ++row)
             texts.append(model->index(row, model->columnOf(field)).data().toString());
         return texts;
@@ -90,8 +92,12 @@ protected:
     };
     Buttons buttons() const
     {
-        return {page->AdvAdd->isEnabled(), page->AdvEdit->isEnabled(), page->AdvDel->isEnabled(),
-                page->AdvUp->isEnabled(),  page->AdvDown->isEnabled(), page->AdvManager->isEnabled()};
+        return {child<QAction>(page.get(), "AdvAdd")->isEnabled(),
+                child<QAction>(page.get(), "AdvEdit")->isEnabled(),
+                child<QAction>(page.get(), "AdvDel")->isEnabled(),
+                child<QAction>(page.get(), "AdvUp")->isEnabled(),
+                child<QAction>(page.get(), "AdvDown")->isEnabled(),
+                child<QAction>(page.get(), "AdvManager")->isEnabled()};
     }
 
     core::OpenShop shop;
@@ -113,18 +119,18 @@ TEST_F(TopicAdvertsPageTest, ListShowsPlaceCaptionsAndWaitsForTheAdvertWindows)
 
     connectDialog({});
     EXPECT_EQ(buttons(), (Buttons{true, true, true, false, true, true}));
-    page->DBAdv->selection()->setCurrentRow(2);
+    child<core::DataGrid>(page.get(), "DBAdv")->selection()->setCurrentRow(2);
     EXPECT_EQ(buttons(), (Buttons{true, true, true, true, false, true}));
 
     // The manager runs with the current group kept current over the refresh.
-    page->AdvManager->trigger();
+    child<QAction>(page.get(), "AdvManager")->trigger();
     EXPECT_EQ(managerRuns, 1);
     EXPECT_EQ(page->currentGroupId(), 3);
 
     page->loadSection(3); // a section without placements
     EXPECT_EQ(buttons(), (Buttons{true, false, false, false, false, true}));
     page->loadSection(0);
-    EXPECT_FALSE(page->AdvAdd->isEnabled());
+    EXPECT_FALSE(child<QAction>(page.get(), "AdvAdd")->isEnabled());
 }
 
 TEST_F(TopicAdvertsPageTest, AddingAGroupTwiceKeepsTheFirstAndEditKeepsTheGroup)
@@ -135,7 +141,7 @@ TEST_F(TopicAdvertsPageTest, AddingAGroupTwiceKeepsTheFirstAndEditKeepsTheGroup)
     chosen.newName = u"Первый заголовок"_s;
     chosen.placeCode = u"left"_s;
     connectDialog(chosen);
-    page->AdvAdd->trigger();
+    child<QAction>(page.get(), "AdvAdd")->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.at(0).chooseGroup);
     EXPECT_TRUE(shown.at(0).typeEditable);
@@ -143,7 +149,7 @@ TEST_F(TopicAdvertsPageTest, AddingAGroupTwiceKeepsTheFirstAndEditKeepsTheGroup)
 
     chosen.newName = u"Второй заголовок"_s;
     connectDialog(chosen);
-    page->AdvAdd->trigger();
+    child<QAction>(page.get(), "AdvAdd")->trigger();
     const QList<AdvertPlacement> stored = catalog::readPlacements(db, 3);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.at(0).newName, u"Первый заголовок"_s);
@@ -154,7 +160,7 @@ TEST_F(TopicAdvertsPageTest, AddingAGroupTwiceKeepsTheFirstAndEditKeepsTheGroup)
     chosen.colNum = 4;
     shown.clear();
     connectDialog(chosen);
-    page->AdvEdit->trigger();
+    child<QAction>(page.get(), "AdvEdit")->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown.at(0).chooseGroup);
     EXPECT_EQ(shown.at(0).groupName, u"Группа 2"_s);
@@ -166,7 +172,7 @@ TEST_F(TopicAdvertsPageTest, AddingAGroupTwiceKeepsTheFirstAndEditKeepsTheGroup)
     // On the front page the place type and the one-time box cannot be changed.
     shown.clear();
     page->loadSection(9);
-    page->AdvAdd->trigger();
+    child<QAction>(page.get(), "AdvAdd")->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown.at(0).typeEditable);
 }
@@ -174,23 +180,23 @@ TEST_F(TopicAdvertsPageTest, AddingAGroupTwiceKeepsTheFirstAndEditKeepsTheGroup)
 TEST_F(TopicAdvertsPageTest, DeleteTakesTheSelectedPlacementsOnlyOnYes)
 {
     page->loadSection(2);
-    page->DBAdv->selection()->selectRow(0);
-    page->DBAdv->selection()->selectRow(2);
-    page->DBAdv->selection()->setCurrentRow(1);
+    child<core::DataGrid>(page.get(), "DBAdv")->selection()->selectRow(0);
+    child<core::DataGrid>(page.get(), "DBAdv")->selection()->selectRow(2);
+    child<core::DataGrid>(page.get(), "DBAdv")->selection()->setCurrentRow(1);
 
     responder().expectAnswer(platform::Answer::No);
-    page->AdvDel->trigger();
+    child<QAction>(page.get(), "AdvDel")->trigger();
     EXPECT_EQ(groups(2), (QList<qint64>{1, 2, 3}));
 
     // The current row goes with the selected ones; Delete on the grid asks the same.
     responder().expectAnswer(platform::Answer::Yes);
-    page->DBAdv->setFocus();
-    QTest::keyClick(page->DBAdv, Qt::Key_Delete);
+    child<core::DataGrid>(page.get(), "DBAdv")->setFocus();
+    QTest::keyClick(child<core::DataGrid>(page.get(), "DBAdv"), Qt::Key_Delete);
     EXPECT_EQ(responder().messageTexts().value(1), u"Удалить выбранные рекламные группы?"_s);
     EXPECT_TRUE(groups(2).isEmpty());
     EXPECT_EQ(rowCount(db, u"advert"_s), 3);
     EXPECT_EQ(rowCount(db, u"adv_store"_s), 2);
-    EXPECT_EQ(page->DBAdv->gridModel()->rowCount(), 0);
+    EXPECT_EQ(child<core::DataGrid>(page.get(), "DBAdv")->gridModel()->rowCount(), 0);
 }
 
 TEST_F(TopicAdvertsPageTest, MovesTradeTwoPositionsAndFollowTheRow)
@@ -199,21 +205,21 @@ TEST_F(TopicAdvertsPageTest, MovesTradeTwoPositionsAndFollowTheRow)
     page->loadSection(2);
     const auto positions = [this] { return dbtest::column(db, u"SELECT pos FROM topic_adv ORDER BY pos"_s); };
     const QVariantList before = positions();
-    page->DBAdv->selection()->setCurrentRow(0);
-    page->DBAdv->setFocus();
-    QTest::keyClick(page->DBAdv, Qt::Key_Down, Qt::ControlModifier);
+    child<core::DataGrid>(page.get(), "DBAdv")->selection()->setCurrentRow(0);
+    child<core::DataGrid>(page.get(), "DBAdv")->setFocus();
+    QTest::keyClick(child<core::DataGrid>(page.get(), "DBAdv"), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(groups(2), (QList<qint64>{2, 1, 3}));
     EXPECT_EQ(page->currentGroupId(), 1);
-    EXPECT_EQ(page->DBAdv->selectedKeys(), QList<qint64>{1});
+    EXPECT_EQ(child<core::DataGrid>(page.get(), "DBAdv")->selectedKeys(), QList<qint64>{1});
     EXPECT_EQ(positions(), before); // the same positions, traded
     EXPECT_EQ(groups(3), QList<qint64>{1});
 
-    page->DBAdv->selection()->setCurrentRow(2);
-    page->AdvUp->trigger();
+    child<core::DataGrid>(page.get(), "DBAdv")->selection()->setCurrentRow(2);
+    child<QAction>(page.get(), "AdvUp")->trigger();
     EXPECT_EQ(groups(2), (QList<qint64>{2, 3, 1}));
     EXPECT_EQ(page->currentGroupId(), 3);
-    EXPECT_TRUE(page->AdvUp->isEnabled());
-    EXPECT_TRUE(page->AdvDown->isEnabled());
+    EXPECT_TRUE(child<QAction>(page.get(), "AdvUp")->isEnabled());
+    EXPECT_TRUE(child<QAction>(page.get(), "AdvDown")->isEnabled());
 }
 
 TEST_F(TopicAdvertsPageTest, DragCopyOntoAnotherSectionRefreshesItsList)

@@ -1,5 +1,6 @@
 // The section page "Выборка по характеристикам" driven offscreen over a small shop.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/sections/BindSectionPages.h"
@@ -20,6 +21,7 @@
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using catalog::TFTopicFilter;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -66,14 +68,22 @@ protected:
     }
     void selectCharacteristic(qint64 id)
     {
-        page->TVTopicFilter->setCurrentItem(node(page->TVTopicFilter, id));
+        child<QTreeWidget>(page.get(), "TVTopicFilter")
+            ->setCurrentItem(node(child<QTreeWidget>(page.get(), "TVTopicFilter"), id));
     }
-    void selectArea(qint64 id) { page->TVTopicFilterArea->setCurrentItem(node(page->TVTopicFilterArea, id)); }
+    void selectArea(qint64 id)
+    {
+        child<QTreeWidget>(page.get(), "TVTopicFilterArea")
+            ->setCurrentItem(node(child<QTreeWidget>(page.get(), "TVTopicFilterArea"), id));
+    }
     int characteristicPicture(qint64 id) const
     {
-        return TFTopicFilter::pictureOf(node(page->TVTopicFilter, id));
+        return TFTopicFilter::pictureOf(node(child<QTreeWidget>(page.get(), "TVTopicFilter"), id));
     }
-    int areaPicture(qint64 id) const { return TFTopicFilter::pictureOf(node(page->TVTopicFilterArea, id)); }
+    int areaPicture(qint64 id) const
+    {
+        return TFTopicFilter::pictureOf(node(child<QTreeWidget>(page.get(), "TVTopicFilterArea"), id));
+    }
     QVariantList filterRow(qint64 topicId, qint64 infoId) const
     {
         const QVariantList row = column(
@@ -100,8 +110,10 @@ protected:
     };
     Controls controls() const
     {
-        return {page->ATopicFilterSet->isEnabled(), page->ATopicFilterUnset->isEnabled(),
-                page->CBListType->isEnabled(), page->SEValuesCol->isEnabled()};
+        return {child<QAction>(page.get(), "ATopicFilterSet")->isEnabled(),
+                child<QAction>(page.get(), "ATopicFilterUnset")->isEnabled(),
+                child<QComboBox>(page.get(), "CBListType")->isEnabled(),
+                child<QSpinBox>(page.get(), "SEValuesCol")->isEnabled()};
     }
 
     core::OpenShop shop;
@@ -115,38 +127,38 @@ TEST_F(TopicFilterPageTest, OfferingAndTheViewOfACharacteristic)
     page->loadSection(2);
     EXPECT_EQ(characteristicPicture(1), 0);
     EXPECT_EQ(characteristicPicture(2), 2);
-    EXPECT_FALSE(node(page->TVTopicFilter, 1)->isExpanded());
+    EXPECT_FALSE(node(child<QTreeWidget>(page.get(), "TVTopicFilter"), 1)->isExpanded());
     EXPECT_EQ(controls(), (Controls{false, false, false, false})); // the folder is shown first
 
     selectCharacteristic(2);
     EXPECT_EQ(controls(), (Controls{true, false, false, false}));
-    page->ATopicFilterSet->trigger();
+    child<QAction>(page.get(), "ATopicFilterSet")->trigger();
     EXPECT_EQ(filterRow(2, 2), (QVariantList{1, 0}));
     EXPECT_EQ(characteristicPicture(2), 3);
     EXPECT_EQ(controls(), (Controls{false, true, true, true}));
 
     // The view and column count go to the row when another characteristic is selected.
-    page->CBListType->setCurrentIndex(1);
-    page->SEValuesCol->setValue(4);
+    child<QComboBox>(page.get(), "CBListType")->setCurrentIndex(1);
+    child<QSpinBox>(page.get(), "SEValuesCol")->setValue(4);
     selectCharacteristic(4);
     EXPECT_EQ(filterRow(2, 2), (QVariantList{4, 1}));
 
     // A newly offered one takes one column and the table, not the boxes' last values.
-    page->ATopicFilterSet->trigger();
+    child<QAction>(page.get(), "ATopicFilterSet")->trigger();
     EXPECT_EQ(filterRow(2, 4), (QVariantList{1, 0}));
 
     // The column count is offered for the stored view "Таблица значений" only.
     selectCharacteristic(2);
-    EXPECT_EQ(page->CBListType->currentIndex(), 1);
-    EXPECT_EQ(page->SEValuesCol->value(), 4);
+    EXPECT_EQ(child<QComboBox>(page.get(), "CBListType")->currentIndex(), 1);
+    EXPECT_EQ(child<QSpinBox>(page.get(), "SEValuesCol")->value(), 4);
     EXPECT_EQ(controls(), (Controls{false, true, true, false}));
 
     // Leaving the page stores the shown characteristic too.
-    page->CBListType->setCurrentIndex(2);
+    child<QComboBox>(page.get(), "CBListType")->setCurrentIndex(2);
     page->saveSection(2);
     EXPECT_EQ(filterRow(2, 2), (QVariantList{4, 2}));
 
-    page->ATopicFilterUnset->trigger();
+    child<QAction>(page.get(), "ATopicFilterUnset")->trigger();
     EXPECT_TRUE(filterRow(2, 2).isEmpty());
     EXPECT_EQ(characteristicPicture(2), 2);
     EXPECT_EQ(controls(), (Controls{true, false, false, false}));
@@ -162,16 +174,16 @@ TEST_F(TopicFilterPageTest, OfferingAndTheViewOfACharacteristic)
 TEST_F(TopicFilterPageTest, BlockSettingsAreSavedForTheLoadedSection)
 {
     page->loadSection(2);
-    page->ESelectName->setText(u"Подбор"_s);
-    page->CBSelectDir->setCurrentIndex(1);
-    page->RBAfter->setChecked(true);
+    child<QLineEdit>(page.get(), "ESelectName")->setText(u"Подбор"_s);
+    child<QComboBox>(page.get(), "CBSelectDir")->setCurrentIndex(1);
+    child<QRadioButton>(page.get(), "RBAfter")->setChecked(true);
     page->saveSection(3); // the edits belong to section 2, whatever is selected now
     page->loadSection(3);
-    EXPECT_EQ(page->ESelectName->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(page.get(), "ESelectName")->text(), QString());
     page->loadSection(2);
-    EXPECT_EQ(page->ESelectName->text(), u"Подбор"_s);
-    EXPECT_EQ(page->CBSelectDir->currentIndex(), 1);
-    EXPECT_TRUE(page->RBAfter->isChecked());
+    EXPECT_EQ(child<QLineEdit>(page.get(), "ESelectName")->text(), u"Подбор"_s);
+    EXPECT_EQ(child<QComboBox>(page.get(), "CBSelectDir")->currentIndex(), 1);
+    EXPECT_TRUE(child<QRadioButton>(page.get(), "RBAfter")->isChecked());
     EXPECT_EQ(scalar(db, u"SELECT select_dir_name FROM topic WHERE id=2"_s).toString(), u"Wide"_s);
 }
 
@@ -180,8 +192,8 @@ TEST_F(TopicFilterPageTest, TheCharacteristicsManagerRunsBetweenASaveAndARefresh
     ASSERT_TRUE(exec(db, u"INSERT INTO topic_filter (topic_id, info_id, values_col) VALUES (2, 3, 1)"_s));
     page->loadSection(2);
     selectCharacteristic(3);
-    page->SEValuesCol->setValue(5);
-    page->ESelectName->setText(u"Подбор"_s);
+    child<QSpinBox>(page.get(), "SEValuesCol")->setValue(5);
+    child<QLineEdit>(page.get(), "ESelectName")->setText(u"Подбор"_s);
     catalog::TopicPages pages;
     pages.filter = page.get();
     bool ran = false;
@@ -191,12 +203,13 @@ TEST_F(TopicFilterPageTest, TheCharacteristicsManagerRunsBetweenASaveAndARefresh
         ASSERT_TRUE(exec(db, u"DELETE FROM info WHERE id = 2"_s));
     });
     EXPECT_TRUE(ran);
-    EXPECT_EQ(node(page->TVTopicFilter, 2), nullptr); // the tree shows what the manager left
-    EXPECT_EQ(page->ESelectName->text(), u"Подбор"_s);
+    EXPECT_EQ(node(child<QTreeWidget>(page.get(), "TVTopicFilter"), 2),
+              nullptr); // the tree shows what the manager left
+    EXPECT_EQ(child<QLineEdit>(page.get(), "ESelectName")->text(), u"Подбор"_s);
 
     // A hidden page is neither saved nor refreshed.
     page->hide();
-    page->ESelectName->setText(u"Другой"_s);
+    child<QLineEdit>(page.get(), "ESelectName")->setText(u"Другой"_s);
     catalog::runAroundCharacteristicsManager(pages, [] {});
     EXPECT_EQ(scalar(db, u"SELECT select_name FROM topic WHERE id=2"_s).toString(), u"Подбор"_s);
 }
@@ -206,33 +219,33 @@ TEST_F(TopicFilterPageTest, ATextPageJoinsTheAreaThroughItsParentsBranch)
     page->loadSection(3);
     selectArea(20);
     EXPECT_EQ(areaPicture(20), 2);
-    EXPECT_FALSE(page->ATopicFilterAreaSet->isEnabled()); // not by itself
+    EXPECT_FALSE(child<QAction>(page.get(), "ATopicFilterAreaSet")->isEnabled()); // not by itself
 
     selectArea(2);
     responder().expectAnswer(platform::Answer::No);
-    page->ATopicFilterAreaSet->trigger();
+    child<QAction>(page.get(), "ATopicFilterAreaSet")->trigger();
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Применить так же и для подразделов?"_s});
     EXPECT_EQ(areaIds(3), QVariantList{2});
     EXPECT_EQ(areaPicture(2), 1);
-    page->ATopicFilterAreaUnset->trigger(); // No again (the default answer)
+    child<QAction>(page.get(), "ATopicFilterAreaUnset")->trigger(); // No again (the default answer)
     EXPECT_TRUE(areaIds(3).isEmpty());
 
     responder().expectAnswer(platform::Answer::Yes);
-    page->ATopicFilterAreaSet->trigger();
+    child<QAction>(page.get(), "ATopicFilterAreaSet")->trigger();
     EXPECT_EQ(areaIds(3), (QVariantList{2, 20}));
     EXPECT_EQ(areaPicture(20), 1);
     EXPECT_EQ(areaPicture(3), 0); // outside the branch
 
     // Taken out again, the text page shows its kind and cannot be set by itself.
     selectArea(20);
-    page->ATopicFilterAreaUnset->trigger();
+    child<QAction>(page.get(), "ATopicFilterAreaUnset")->trigger();
     EXPECT_EQ(areaIds(3), QVariantList{2});
     EXPECT_EQ(areaPicture(20), 2);
-    EXPECT_FALSE(page->ATopicFilterAreaSet->isEnabled());
+    EXPECT_FALSE(child<QAction>(page.get(), "ATopicFilterAreaSet")->isEnabled());
 
     page->loadSection(3);
     EXPECT_EQ(areaPicture(2), 1);
-    EXPECT_TRUE(node(page->TVTopicFilterArea, 1)->isExpanded());
+    EXPECT_TRUE(node(child<QTreeWidget>(page.get(), "TVTopicFilterArea"), 1)->isExpanded());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The section text page on a real shop, driven offscreen: what leaving the page
 // asks and what it writes.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -25,6 +26,7 @@
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
+using testsupport::child;
 using testsupport::responder;
 
 void PrintTo(const QString &text, std::ostream *os)
@@ -69,7 +71,10 @@ protected:
         dbtest::ShopDbTest::TearDown();
     }
 
-    platform::HtmlEditArea *area() const { return page->Pane->DHTMLSD; }
+    platform::HtmlEditArea *area() const
+    {
+        return child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->DHTMLSD;
+    }
     QString stored(qint64 topicId) const { return catalog::readSectionText(shop.folder, topicId); }
     bool fileExists(qint64 topicId) const
     {
@@ -117,7 +122,7 @@ TEST_F(TopicTextPageTest, LeavingAsksOnlyAfterAnEditAndYesWritesTheFile)
     EXPECT_EQ(responder().messages().size(), 2);
     const QString saved = stored(5);
     page->loadSection(5);
-    page->SaveHTML->trigger();
+    child<QAction>(page.get(), "SaveHTML")->trigger();
     EXPECT_EQ(stored(5), saved);
 }
 
@@ -125,12 +130,12 @@ TEST_F(TopicTextPageTest, EditsInTheSourceTabCountAsChanges)
 {
     catalog::writeSectionText(shop.folder, 5, u"<p>Чай</p>"_s);
     page->loadSection(5);
-    page->Pane->PCDesc->setCurrentIndex(1); // only looked at
+    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->PCDesc->setCurrentIndex(1); // only looked at
     page->saveSection(5);
     EXPECT_TRUE(responder().messages().isEmpty());
 
-    page->Pane->PCDesc->setCurrentIndex(1);
-    page->Pane->MHTML->setPlainText(u"<p>Чай и кофе</p>"_s);
+    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->PCDesc->setCurrentIndex(1);
+    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->MHTML->setPlainText(u"<p>Чай и кофе</p>"_s);
     responder().expectAnswer(Answer::Yes);
     page->saveSection(5);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Сохранить изменения в тексте?"_s});
@@ -142,19 +147,19 @@ TEST_F(TopicTextPageTest, AnEmptiedTextDeletesTheFileAndAnImportCountsAsUnchange
     page->loadSection(6); // no file: the empty document
     EXPECT_FALSE(page->isChanged());
     type(u"<p>Новый текст</p>"_s);
-    page->SaveHTML->trigger();
+    child<QAction>(page.get(), "SaveHTML")->trigger();
     EXPECT_TRUE(stored(6).contains(u"Новый текст"_s));
 
     responder().expectAnswer(Answer::Yes);
-    page->Pane->AClearAll->trigger();
-    page->SaveHTML->trigger();
+    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->AClearAll->trigger();
+    child<QAction>(page.get(), "SaveHTML")->trigger();
     EXPECT_FALSE(fileExists(6));
 
     // An imported text asks nothing until it is edited.
     const QString import = testsupport::freshDir(u"import"_s) + u"/text.htm"_s;
     testsupport::writeFile(import, u"<p>Импорт</p>"_s.toUtf8());
     responder().queueFileName(import);
-    page->Pane->ImportHTML->trigger();
+    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->ImportHTML->trigger();
     EXPECT_TRUE(area()->bodyHtml().contains(u"Импорт"_s));
     const int asked = int(responder().messages().size());
     page->saveSection(6);

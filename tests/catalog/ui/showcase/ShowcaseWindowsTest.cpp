@@ -1,6 +1,7 @@
 // The showcase lists driven offscreen; the best-sellers against the stand-in storefront.
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/showcase/UnitShowcaseList.h"
@@ -24,6 +25,7 @@
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -82,16 +84,16 @@ protected:
         testsupport::responder().onModal([](QDialog *dialog) {
             auto *parameters = qobject_cast<TFHitGoodsGet *>(dialog);
             ASSERT_NE(parameters, nullptr);
-            parameters->BOk->click();
+            child<QPushButton>(parameters, "BOk")->click();
         });
-        window->AGetHits->trigger();
+        child<QAction>(window.get(), "AGetHits")->trigger();
     }
 
     void expectListActionsEnabled()
     {
-        EXPECT_TRUE(window->AGoodsAdd->isEnabled());
-        EXPECT_TRUE(window->AGetHits->isEnabled());
-        EXPECT_TRUE(window->BClose->isEnabled());
+        EXPECT_TRUE(child<QAction>(window.get(), "AGoodsAdd")->isEnabled());
+        EXPECT_TRUE(child<QAction>(window.get(), "AGetHits")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(window.get(), "BClose")->isEnabled());
     }
 
     static inline testsupport::StandIn *s_standIn = nullptr;
@@ -118,13 +120,13 @@ TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRep
     EXPECT_EQ(requests[0].part("values")->content,
               QByteArray("date=2024.04.15&type=0&from_date=True&how=50"));
     EXPECT_EQ(hits(), (QVariantList{7, 3}));
-    EXPECT_EQ(window->DBGoods->gridModel()->keys(), (QList<qint64>{7, 3}));
+    EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->gridModel()->keys(), (QList<qint64>{7, 3}));
     expectListActionsEnabled();
     EXPECT_EQ(core::ReadShopIni(shop, u"HitGoods"_s, u"FromDate"_s), u"True"_s);
 
     // No to the warning sends nothing.
     testsupport::responder().expectAnswer(platform::Answer::No);
-    window->AGetHits->trigger();
+    child<QAction>(window.get(), "AGetHits")->trigger();
     EXPECT_EQ(s_standIn->requests().size(), 1);
 }
 
@@ -209,24 +211,25 @@ TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
                      u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (3, 0, 0), (5, 0, 0), "
                      u"(7, 500, 600)"_s));
     openList(catalog::ShowcaseList::GiftGoods);
-    EXPECT_EQ(window->LBaseCurr->text(), u"  руб  "_s);
-    EXPECT_EQ(window->DBGoods->gridModel()->columns().at(4).subTitle(), u"от, руб"_s);
-    ASSERT_EQ(window->DBGoods->currentKey(), 3);
-    EXPECT_EQ(window->EStartSum->text(), u"0,00"_s);
-    window->EStartSum->setText(u"1000,5"_s);
-    window->EEndSum->setText(u"abc"_s);
-    QTest::keyClick(window->EStartSum, Qt::Key_Return);
+    EXPECT_EQ(child<QLabel>(window.get(), "LBaseCurr")->text(), u"  руб  "_s);
+    EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->gridModel()->columns().at(4).subTitle(),
+              u"от, руб"_s);
+    ASSERT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->currentKey(), 3);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EStartSum")->text(), u"0,00"_s);
+    child<QLineEdit>(window.get(), "EStartSum")->setText(u"1000,5"_s);
+    child<QLineEdit>(window.get(), "EEndSum")->setText(u"abc"_s);
+    QTest::keyClick(child<QLineEdit>(window.get(), "EStartSum"), Qt::Key_Return);
     EXPECT_EQ(scalar(db, u"SELECT start_sum FROM store_gift WHERE store_id = 3"_s).toDouble(), 1000.5);
     EXPECT_EQ(scalar(db, u"SELECT end_sum FROM store_gift WHERE store_id = 3"_s).toDouble(), 0.0);
-    EXPECT_EQ(window->DBGoods->gridModel()->keys(), (QList<qint64>{5, 7, 3}));
-    EXPECT_EQ(window->DBGoods->currentKey(), 3);
-    EXPECT_EQ(window->DBGoods->selectedKeys(), QList<qint64>{3});
-    EXPECT_EQ(window->EStartSum->text(), u"1000,50"_s);
+    EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->gridModel()->keys(), (QList<qint64>{5, 7, 3}));
+    EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->currentKey(), 3);
+    EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->selectedKeys(), QList<qint64>{3});
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EStartSum")->text(), u"1000,50"_s);
 
     // Delete with nothing selected offers the row under the cursor.
-    window->DBGoods->selection()->clearSelection();
+    child<core::DataGrid>(window.get(), "DBGoods")->selection()->clearSelection();
     testsupport::responder().expectAnswer(platform::Answer::Yes);
-    window->AGoodsDel->trigger();
+    child<QAction>(window.get(), "AGoodsDel")->trigger();
     EXPECT_EQ(column(db, u"SELECT store_id FROM store_gift ORDER BY store_id"_s), (QVariantList{5, 7}));
 
     // The shop's base currency changed: the label and both sum titles follow,
@@ -235,8 +238,8 @@ TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
     window->reject();
     window->setShop({.folder = shop, .baseCurrencyName = u"USD"_s, .database = db});
     window->show();
-    EXPECT_EQ(window->LBaseCurr->text(), u"  USD  "_s);
-    const core::db::SqlGridModel *model = window->DBGoods->gridModel();
+    EXPECT_EQ(child<QLabel>(window.get(), "LBaseCurr")->text(), u"  USD  "_s);
+    const core::db::SqlGridModel *model = child<core::DataGrid>(window.get(), "DBGoods")->gridModel();
     EXPECT_EQ(model->columns().at(4).subTitle(), u"от, USD"_s);
     EXPECT_EQ(model->columns().at(5).subTitle(), u"до, USD"_s);
     ASSERT_EQ(model->keys().first(), 5);
@@ -247,15 +250,15 @@ TEST_F(ShowcaseWindowsTest, NewGoodsMoveAndDeleteOnlyTheSelection)
 {
     ASSERT_TRUE(exec(db, u"INSERT INTO store_new (store_id, pos) VALUES (3, 1), (5, 2), (7, 3)"_s));
     openList(catalog::ShowcaseList::NewGoods);
-    ASSERT_EQ(window->DBGoods->currentRow(), 0);
-    EXPECT_FALSE(window->AGoodsUp->isEnabled());
-    window->AGoodsDown->trigger();
-    window->AGoodsDown->trigger();
+    ASSERT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->currentRow(), 0);
+    EXPECT_FALSE(child<QAction>(window.get(), "AGoodsUp")->isEnabled());
+    child<QAction>(window.get(), "AGoodsDown")->trigger();
+    child<QAction>(window.get(), "AGoodsDown")->trigger();
     EXPECT_EQ(column(db, u"SELECT store_id FROM store_new ORDER BY pos"_s), (QVariantList{5, 7, 3}));
-    EXPECT_FALSE(window->AGoodsDown->isEnabled());
+    EXPECT_FALSE(child<QAction>(window.get(), "AGoodsDown")->isEnabled());
 
-    window->DBGoods->selection()->clearSelection();
-    window->AGoodsDel->trigger();
+    child<core::DataGrid>(window.get(), "DBGoods")->selection()->clearSelection();
+    child<QAction>(window.get(), "AGoodsDel")->trigger();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
     EXPECT_EQ(rowCount(db, u"store_new"_s), 3);
 }

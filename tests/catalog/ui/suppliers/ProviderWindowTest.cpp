@@ -1,5 +1,6 @@
 // The suppliers window driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/suppliers/UnitProvider.h"
@@ -15,6 +16,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
+using testsupport::child;
 
 namespace {
 
@@ -43,8 +45,8 @@ TEST_F(ProviderWindowTest, SupplierDeleteWithNothingSelectedAsksNothing)
     TFProvider provider;
     provider.setShop(core::OpenShop{.folder = shop, .database = db});
     provider.show();
-    provider.Grid->selection()->clearSelection();
-    provider.ADelete->trigger();
+    child<core::DataGrid>(&provider, "DBProvider")->selection()->clearSelection();
+    child<QAction>(&provider, "ADelete")->trigger();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
     EXPECT_EQ(rowCount(db, u"provider"_s), 1);
     provider.reject();
@@ -62,31 +64,31 @@ TEST_F(ProviderWindowTest, GridKeysRunTheListActions)
     provider.setShop(core::OpenShop{.folder = shop, .database = db});
     provider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&provider));
-    provider.Grid->setFocus();
-    provider.Grid->selectKeys({1});
+    child<core::DataGrid>(&provider, "DBProvider")->setFocus();
+    child<core::DataGrid>(&provider, "DBProvider")->selectKeys({1});
 
-    QTest::keyClick(provider.Grid, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(child<core::DataGrid>(&provider, "DBProvider"), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(column(db, u"SELECT name FROM provider ORDER BY pos"_s), (QVariantList{u"Бета"_s, u"Альфа"_s}));
 
-    provider.Grid->setCurrentKey(2);
+    child<core::DataGrid>(&provider, "DBProvider")->setCurrentKey(2);
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TFProviderParam *>(dialog);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->EName->text(), u"Бета"_s);
-        editor->EName->setText(u"Бета-2"_s);
-        editor->BOk->click();
+        EXPECT_EQ(child<QLineEdit>(editor, "EName")->text(), u"Бета"_s);
+        child<QLineEdit>(editor, "EName")->setText(u"Бета-2"_s);
+        child<QPushButton>(editor, "BOk")->click();
     });
-    QTest::keyClick(provider.Grid, Qt::Key_Return);
+    QTest::keyClick(child<core::DataGrid>(&provider, "DBProvider"), Qt::Key_Return);
     EXPECT_EQ(scalar(db, u"SELECT name FROM provider WHERE id = 2"_s).toString(), u"Бета-2"_s);
 
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TFProviderParam *>(dialog);
         ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(editor->EName->text().isEmpty());
-        editor->EName->setText(u"Гамма"_s);
-        editor->BOk->click();
+        EXPECT_TRUE(child<QLineEdit>(editor, "EName")->text().isEmpty());
+        child<QLineEdit>(editor, "EName")->setText(u"Гамма"_s);
+        child<QPushButton>(editor, "BOk")->click();
     });
-    QTest::keyClick(provider.Grid, Qt::Key_Insert);
+    QTest::keyClick(child<core::DataGrid>(&provider, "DBProvider"), Qt::Key_Insert);
     EXPECT_EQ(column(db, u"SELECT name FROM provider ORDER BY pos"_s),
               (QVariantList{u"Бета-2"_s, u"Альфа"_s, u"Гамма"_s}));
     EXPECT_TRUE(testsupport::responder().scriptUsed());

@@ -7,6 +7,7 @@
 #include "platform/ui/ColorBox.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/pictures/PictureFixtures.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,6 +29,7 @@
 using namespace Qt::StringLiterals;
 using core::pictures::IconSourceView;
 using maintenancetest::TestShop;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -65,27 +67,32 @@ protected:
     void choose(const QString &path)
     {
         responder().queueFileName(path);
-        dialog->BBOpenBase->click();
+        child<QToolButton>(dialog.get(), "BBOpenBase")->click();
     }
 
     QRect fields() const
     {
-        return QRect(dialog->SEX->value(), dialog->SEY->value(), dialog->SEW->value(), dialog->SEH->value());
+        return QRect(child<QSpinBox>(dialog.get(), "SEX")->value(),
+                     child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEY")->value(),
+                     child<QSpinBox>(dialog.get(), "SEW")->value(),
+                     child<QSpinBox>(dialog.get(), "SEH")->value());
     }
 
     void setFields(const QRect &r)
     {
-        dialog->SEX->setValue(r.x());
-        dialog->SEY->setValue(r.y());
-        dialog->SEW->setValue(r.width());
-        dialog->SEH->setValue(r.height());
+        child<QSpinBox>(dialog.get(), "SEX")->setValue(r.x());
+        child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEY")->setValue(r.y());
+        child<QSpinBox>(dialog.get(), "SEW")->setValue(r.width());
+        child<QSpinBox>(dialog.get(), "SEH")->setValue(r.height());
     }
 
     void moveMouse(const QPoint &at)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), dialog->IBase->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(dialog->IBase, &move);
+        QMouseEvent move(
+            QEvent::MouseMove, QPointF(at),
+            child<core::pictures::IconSourceView>(dialog.get(), "IBase")->mapToGlobal(QPointF(at)),
+            Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(child<core::pictures::IconSourceView>(dialog.get(), "IBase"), &move);
     }
 
     QString shopIni(const QString &key) const
@@ -100,29 +107,29 @@ protected:
 
 TEST_F(IconAutoTest, FirstUseTakesTheDefaultsAndSavingWritesFileRowAndDecimalDefaults)
 {
-    EXPECT_FALSE(dialog->PEdit->isVisible());
-    EXPECT_FALSE(dialog->BSave->isEnabled());
-    EXPECT_EQ(dialog->SEWidth->value(), 150);
-    EXPECT_EQ(dialog->SEHeight->value(), 120);
-    EXPECT_TRUE(dialog->CBCenter->isChecked());
-    EXPECT_FALSE(dialog->SEIconX->isEnabled());
-    EXPECT_EQ(dialog->CBBack->color(), QColor(Qt::white));
-    EXPECT_EQ(dialog->CBTrans->color(), QColor(Qt::black));
-    EXPECT_EQ(dialog->SEBorderWidth->value(), 0);
-    EXPECT_EQ(dialog->SECompressJPEG->value(), 80);
-    EXPECT_TRUE(dialog->CBAutoPreview->isChecked());
+    EXPECT_FALSE(child<QWidget>(dialog.get(), "PEdit")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(dialog.get(), "BSave")->isEnabled());
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEWidth")->value(), 150);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEHeight")->value(), 120);
+    EXPECT_TRUE(child<QCheckBox>(dialog.get(), "CBCenter")->isChecked());
+    EXPECT_FALSE(child<QSpinBox>(dialog.get(), "SEIconX")->isEnabled());
+    EXPECT_EQ(child<platform::ColorBox>(dialog.get(), "CBBack")->color(), QColor(Qt::white));
+    EXPECT_EQ(child<platform::ColorBox>(dialog.get(), "CBTrans")->color(), QColor(Qt::black));
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEBorderWidth")->value(), 0);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SECompressJPEG")->value(), 80);
+    EXPECT_TRUE(child<QCheckBox>(dialog.get(), "CBAutoPreview")->isChecked());
 
     const QString source = photo(u"15.jpg"_s, QSize(800, 600));
     choose(source);
     ASSERT_EQ(responder().fileDialogs().size(), 1);
     EXPECT_EQ(responder().fileDialogs()[0].request.directory,
               QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    EXPECT_TRUE(dialog->PEdit->isVisible());
+    EXPECT_TRUE(child<QWidget>(dialog.get(), "PEdit")->isVisible());
     EXPECT_EQ(fields(), QRect(0, 0, 800, 600)) << "a new photo is taken whole";
     EXPECT_EQ(dialog->picture().size(), QSize(150, 120)) << "drawn at once: automatic redraw is on";
-    EXPECT_EQ(dialog->SEIconY->value(), 4);
+    EXPECT_EQ(child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEIconY")->value(), 4);
 
-    dialog->BSave->click();
+    child<QPushButton>(dialog.get(), "BSave")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store7.jpg"_s, "jpeg").size(), QSize(150, 120));
@@ -141,69 +148,84 @@ TEST_F(IconAutoTest, FirstUseTakesTheDefaultsAndSavingWritesFileRowAndDecimalDef
 TEST_F(IconAutoTest, LargePhotoIsShownAtHalfAndTheMousePicksInSourcePixels)
 {
     choose(photo(u"wide.jpg"_s, QSize(946, 314)));
-    EXPECT_DOUBLE_EQ(dialog->IBase->scale(), 2.0);
-    EXPECT_EQ(dialog->IBase->size(), QSize(473, 157));
+    EXPECT_DOUBLE_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->scale(), 2.0);
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->size(), QSize(473, 157));
 
-    dialog->BSelectCrop->click();
+    child<QPushButton>(dialog.get(), "BSelectCrop")->click();
     EXPECT_EQ(responder().messageTexts(),
               QStringList{u"Для вырезки фрагмента, укажите его верхний левый, а затем нижний правый угол.\n"
                           "Выбор позиции - щелчек левой кнопкой мыши."_s});
-    EXPECT_EQ(dialog->IBase->state(), IconSourceView::PickingCorner);
-    EXPECT_EQ(dialog->IBase->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->state(),
+              IconSourceView::PickingCorner);
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->cursor().shape(),
+              Qt::CrossCursor);
     moveMouse(QPoint(100, 50));
-    EXPECT_EQ(dialog->SEX->value(), 200);
-    EXPECT_EQ(dialog->SEY->value(), 100);
-    EXPECT_TRUE(dialog->IBase->guidesShown());
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEX")->value(), 200);
+    EXPECT_EQ(child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEY")->value(), 100);
+    EXPECT_TRUE(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->guidesShown());
 
-    QTest::mouseClick(dialog->IBase, Qt::LeftButton, {}, QPoint(100, 50));
-    EXPECT_EQ(dialog->IBase->state(), IconSourceView::PickingSize);
-    EXPECT_EQ(dialog->IBase->cursor().shape(), Qt::SizeFDiagCursor);
-    EXPECT_FALSE(dialog->IBase->guidesShown());
+    QTest::mouseClick(child<core::pictures::IconSourceView>(dialog.get(), "IBase"), Qt::LeftButton, {},
+                      QPoint(100, 50));
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->state(),
+              IconSourceView::PickingSize);
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->cursor().shape(),
+              Qt::SizeFDiagCursor);
+    EXPECT_FALSE(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->guidesShown());
     moveMouse(QPoint(160, 90));
     moveMouse(QPoint(90, 120)); // left of the corner: only the height follows
-    EXPECT_EQ(dialog->SEW->value(), 120);
-    EXPECT_EQ(dialog->SEH->value(), 140);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEW")->value(), 120);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEH")->value(), 140);
 
-    QTest::mouseClick(dialog->IBase, Qt::LeftButton, {}, QPoint(90, 120));
-    EXPECT_EQ(dialog->IBase->state(), IconSourceView::Idle);
-    EXPECT_EQ(dialog->IBase->selection(), QRect(100, 50, 60, 70));
+    QTest::mouseClick(child<core::pictures::IconSourceView>(dialog.get(), "IBase"), Qt::LeftButton, {},
+                      QPoint(90, 120));
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->state(), IconSourceView::Idle);
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->selection(),
+              QRect(100, 50, 60, 70));
     EXPECT_EQ(fields(), QRect(200, 100, 120, 140));
     EXPECT_EQ(dialog->picture().size(), QSize(150, 120)) << "the end of the picking redraws";
 
-    dialog->BSelectCrop->click();
+    child<QPushButton>(dialog.get(), "BSelectCrop")->click();
     EXPECT_EQ(responder().messages().size(), 1) << "the hint is shown once per run";
 }
 
 TEST_F(IconAutoTest, RectangleFieldsKeepInsideThePhotoAndSizeTheResult)
 {
     choose(photo(u"small.jpg"_s, QSize(400, 300)));
-    EXPECT_DOUBLE_EQ(dialog->IBase->scale(), 1.0);
-    EXPECT_EQ(dialog->IBase->size(), QSize(400, 300));
-    dialog->SEH->setValue(100);
-    dialog->SEY->setValue(250);
-    EXPECT_EQ(dialog->SEH->value(), 50);
-    dialog->SEY->stepUp();
-    EXPECT_EQ(dialog->SEY->value(), 249) << "the up arrow moves the top edge up";
-    dialog->CBCenter->setChecked(false);
-    EXPECT_TRUE(dialog->SEIconY->isEnabled());
-    dialog->SEIconY->setValue(5);
-    dialog->SEIconY->stepUp();
-    EXPECT_EQ(dialog->SEIconY->value(), 4);
-    EXPECT_EQ(dialog->SEBorderWidth->maximum(), 24) << "a margin never takes more than half the rectangle";
+    EXPECT_DOUBLE_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->scale(), 1.0);
+    EXPECT_EQ(child<core::pictures::IconSourceView>(dialog.get(), "IBase")->size(), QSize(400, 300));
+    child<QSpinBox>(dialog.get(), "SEH")->setValue(100);
+    child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEY")->setValue(250);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEH")->value(), 50);
+    child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEY")->stepUp();
+    EXPECT_EQ(child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEY")->value(), 249)
+        << "the up arrow moves the top edge up";
+    child<QCheckBox>(dialog.get(), "CBCenter")->setChecked(false);
+    EXPECT_TRUE(child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEIconY")->isEnabled());
+    child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEIconY")->setValue(5);
+    child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEIconY")->stepUp();
+    EXPECT_EQ(child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEIconY")->value(), 4);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEBorderWidth")->maximum(), 24)
+        << "a margin never takes more than half the rectangle";
 
     choose(photo(u"vga.jpg"_s, QSize(640, 480)));
-    dialog->CBLow->setCurrentIndex(2);
-    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(448, 336));
+    child<QComboBox>(dialog.get(), "CBLow")->setCurrentIndex(2);
+    EXPECT_EQ(QSize(child<QSpinBox>(dialog.get(), "SEWidth")->value(),
+                    child<QSpinBox>(dialog.get(), "SEHeight")->value()),
+              QSize(448, 336));
     EXPECT_EQ(dialog->picture().size(), QSize(448, 336));
-    dialog->CBBig->setCurrentIndex(4);
-    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(960, 720));
-    EXPECT_EQ(dialog->CBLow->currentIndex(), -1);
-    dialog->SEWidth->setValue(300);
-    dialog->BToWidth->click();
-    EXPECT_EQ(dialog->SEHeight->value(), 225);
-    EXPECT_EQ(dialog->CBBig->currentIndex(), -1);
-    dialog->BTransNormal->click();
-    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(640, 480));
+    child<QComboBox>(dialog.get(), "CBBig")->setCurrentIndex(4);
+    EXPECT_EQ(QSize(child<QSpinBox>(dialog.get(), "SEWidth")->value(),
+                    child<QSpinBox>(dialog.get(), "SEHeight")->value()),
+              QSize(960, 720));
+    EXPECT_EQ(child<QComboBox>(dialog.get(), "CBLow")->currentIndex(), -1);
+    child<QSpinBox>(dialog.get(), "SEWidth")->setValue(300);
+    child<QPushButton>(dialog.get(), "BToWidth")->click();
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEHeight")->value(), 225);
+    EXPECT_EQ(child<QComboBox>(dialog.get(), "CBBig")->currentIndex(), -1);
+    child<QPushButton>(dialog.get(), "BTransNormal")->click();
+    EXPECT_EQ(QSize(child<QSpinBox>(dialog.get(), "SEWidth")->value(),
+                    child<QSpinBox>(dialog.get(), "SEHeight")->value()),
+              QSize(640, 480));
 }
 
 TEST_F(IconAutoTest, FrameSetsTheResultsSize)
@@ -214,14 +236,16 @@ TEST_F(IconAutoTest, FrameSetsTheResultsSize)
     picturetest::writeBmp(frameFile, frame);
     choose(photo(u"a.jpg"_s, QSize(800, 600)));
     responder().queueFileName(frameFile);
-    dialog->BBOpenBack->click();
+    child<QToolButton>(dialog.get(), "BBOpenBack")->click();
     EXPECT_EQ(responder().fileDialogs().last().request.directory, platform::Paths::dataDir() + u"/IconMask"_s);
-    EXPECT_EQ(dialog->EBack->text(), frameFile);
-    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(160, 130));
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "EBack")->text(), frameFile);
+    EXPECT_EQ(QSize(child<QSpinBox>(dialog.get(), "SEWidth")->value(),
+                    child<QSpinBox>(dialog.get(), "SEHeight")->value()),
+              QSize(160, 130));
     EXPECT_EQ(dialog->picture().size(), QSize(160, 130));
     EXPECT_EQ(core::ReadShopIni(shop.shopDir(), u"IconAuto"_s, u"BackPath"_s), photos);
-    dialog->BBBackDel->click();
-    EXPECT_TRUE(dialog->EBack->text().isEmpty());
+    child<QToolButton>(dialog.get(), "BBBackDel")->click();
+    EXPECT_TRUE(child<QLineEdit>(dialog.get(), "EBack")->text().isEmpty());
 }
 
 TEST_F(IconAutoTest, TheFirstRectangleSavedForAPhotoComesBackForTheNextPicture)
@@ -229,21 +253,21 @@ TEST_F(IconAutoTest, TheFirstRectangleSavedForAPhotoComesBackForTheNextPicture)
     const QString source = photo(u"shared.jpg"_s, QSize(800, 600));
     choose(source);
     setFields(QRect(10, 20, 300, 200));
-    dialog->BSave->click();
+    child<QPushButton>(dialog.get(), "BSave")->click();
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
 
     open(u"store8"_s, 8);
     choose(source);
     EXPECT_EQ(fields(), QRect(10, 20, 300, 200));
     setFields(QRect(50, 50, 100, 100));
-    dialog->BSave->click();
+    child<QPushButton>(dialog.get(), "BSave")->click();
 
     open(u"store9"_s, 9);
     choose(source);
     EXPECT_EQ(fields(), QRect(10, 20, 300, 200)) << "the first rectangle is the one kept";
 
     open(u"store8"_s, 8); // a stored picture opens with its own photo and rectangle
-    EXPECT_EQ(dialog->EBase->text(), source);
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "EBase")->text(), source);
     EXPECT_EQ(fields(), QRect(50, 50, 100, 100));
 
     shop.exec(u"UPDATE icons SET base_w = 0, base_h = 0 WHERE code = 'store8'"_s);
@@ -254,8 +278,8 @@ TEST_F(IconAutoTest, TheFirstRectangleSavedForAPhotoComesBackForTheNextPicture)
     responder().reset();
     open(u"store3"_s, 3);
     EXPECT_TRUE(responder().messages().isEmpty()) << "a row without a photo opens quietly";
-    EXPECT_FALSE(dialog->BSave->isEnabled());
-    EXPECT_EQ(dialog->SEWidth->value(), 240);
+    EXPECT_FALSE(child<QPushButton>(dialog.get(), "BSave")->isEnabled());
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEWidth")->value(), 240);
 }
 
 TEST_F(IconAutoTest, DoneRefusesWhenNothingWasDrawnFromTheCurrentSource)
@@ -283,10 +307,10 @@ TEST_F(IconAutoTest, DoneRefusesWhenNothingWasDrawnFromTheCurrentSource)
         responder().reset();
         open(u"store7"_s, 7);
         choose(c.chosen);
-        EXPECT_TRUE(dialog->BSave->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(dialog.get(), "BSave")->isEnabled());
         if (!c.typed.isEmpty())
-            dialog->EBase->setText(c.typed);
-        dialog->BSave->click();
+            child<QLineEdit>(dialog.get(), "EBase")->setText(c.typed);
+        child<QPushButton>(dialog.get(), "BSave")->click();
         EXPECT_EQ(responder().messageTexts(), QStringList{u"Файл \""_s + c.named + u"\" не найден, либо поврежден!"_s});
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(QFileInfo::exists(shop.filesDir() + u"/store7.jpg"_s));

@@ -1,12 +1,13 @@
 // The batch picture maker driven offscreen on a real shop.
 #include "core/pictures/ui/PictureWindows.h"
 #include "core/pictures/ui/UnitIconAuto.h"
-#include "core/widgets/MainWindowBinder.h"
 #include "core/pictures/ui/UnitIconMaker.h"
+#include "core/widgets/MainWindowBinder.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/ui/ColorBox.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/pictures/PictureFixtures.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -31,6 +32,7 @@
 
 using namespace Qt::StringLiterals;
 using maintenancetest::TestShop;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -65,7 +67,8 @@ protected:
     QStringList log() const
     {
         QStringList lines;
-        for (QTextBlock block = dialog->RELog->document()->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = child<QPlainTextEdit>(dialog.get(), "RELog")->document()->begin();
+             block.isValid(); block = block.next()) {
             QString colour = u"-"_s;
             if (!block.text().isEmpty())
                 colour = block.begin().fragment().charFormat().foreground().color().name();
@@ -76,8 +79,11 @@ protected:
 
     bool idle() const
     {
-        return dialog->BDo->isEnabled() && dialog->BExit->isEnabled() && !dialog->PBDo->isVisible() &&
-               !dialog->GBPreview->isVisible() && dialog->isVisible() && !dialog->running();
+        return child<QPushButton>(dialog.get(), "BDo")->isEnabled() &&
+               child<QPushButton>(dialog.get(), "BExit")->isEnabled() &&
+               !child<QProgressBar>(dialog.get(), "PBDo")->isVisible() &&
+               !child<QGroupBox>(dialog.get(), "GBPreview")->isVisible() && dialog->isVisible() &&
+               !dialog->running();
     }
 
     TestShop shop{u"iconmaker"_s};
@@ -95,26 +101,29 @@ TEST_F(IconMakerTest, KindListShowsAllAndUnformedPicturesAndTheFirstRowsSettings
     shop.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8) "
               "INSERT INTO icons (code, name_table, elem_id, base_w) SELECT 'topic' || i, 'topic', i, 0 FROM n"_s);
     dialog->show();
-    EXPECT_EQ(dialog->CBType->itemText(0), u"Иконка товара (120/15)"_s);
-    EXPECT_EQ(dialog->CBType->itemText(1), u"Иконка раздела (8/8)"_s);
-    EXPECT_EQ(dialog->CBType->itemText(2), u"Иконка значения характеристики (0/0)"_s);
-    EXPECT_EQ(dialog->CBType->count(), 7);
-    EXPECT_EQ(dialog->SEWidth->value(), 170);
-    EXPECT_FALSE(dialog->CBCenter->isChecked());
-    EXPECT_TRUE(dialog->SEIconY->isEnabled());
-    EXPECT_FALSE(dialog->CBApplyBorder->isChecked());
-    EXPECT_FALSE(dialog->CBApplyBack->isChecked());
-    EXPECT_TRUE(dialog->CBOnlyTopic->isEnabled());
+    EXPECT_EQ(child<QComboBox>(dialog.get(), "CBType")->itemText(0), u"Иконка товара (120/15)"_s);
+    EXPECT_EQ(child<QComboBox>(dialog.get(), "CBType")->itemText(1), u"Иконка раздела (8/8)"_s);
+    EXPECT_EQ(child<QComboBox>(dialog.get(), "CBType")->itemText(2),
+              u"Иконка значения характеристики (0/0)"_s);
+    EXPECT_EQ(child<QComboBox>(dialog.get(), "CBType")->count(), 7);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEWidth")->value(), 170);
+    EXPECT_FALSE(child<QCheckBox>(dialog.get(), "CBCenter")->isChecked());
+    EXPECT_TRUE(child<core::pictures::TopEdgeSpinBox>(dialog.get(), "SEIconY")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(dialog.get(), "CBApplyBorder")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog.get(), "CBApplyBack")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(dialog.get(), "CBOnlyTopic")->isEnabled());
 
-    dialog->CBType->setCurrentIndex(2); // a kind without pictures, not of goods
-    EXPECT_EQ(QSize(dialog->SEWidth->value(), dialog->SEHeight->value()), QSize(50, 50));
-    EXPECT_FALSE(dialog->CBOnlyTopic->isEnabled());
-    dialog->BDo->click();
+    child<QComboBox>(dialog.get(), "CBType")->setCurrentIndex(2); // a kind without pictures, not of goods
+    EXPECT_EQ(QSize(child<QSpinBox>(dialog.get(), "SEWidth")->value(),
+                    child<QSpinBox>(dialog.get(), "SEHeight")->value()),
+              QSize(50, 50));
+    EXPECT_FALSE(child<QCheckBox>(dialog.get(), "CBOnlyTopic")->isEnabled());
+    child<QPushButton>(dialog.get(), "BDo")->click();
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Нет иконок заданной категории!"_s});
 
-    dialog->CBAdjust->setChecked(true);
-    EXPECT_EQ(dialog->LWidth->text(), u"Макс. ширина"_s);
-    EXPECT_EQ(dialog->LHeight->text(), u"Макс. высота"_s);
+    child<QCheckBox>(dialog.get(), "CBAdjust")->setChecked(true);
+    EXPECT_EQ(child<QLabel>(dialog.get(), "LWidth")->text(), u"Макс. ширина"_s);
+    EXPECT_EQ(child<QLabel>(dialog.get(), "LHeight")->text(), u"Макс. высота"_s);
 }
 
 TEST_F(IconMakerTest, OnlyNewFormsTheUnformedOnceAndASecondRunInTheSameShowingFormsNothing)
@@ -123,27 +132,28 @@ TEST_F(IconMakerTest, OnlyNewFormsTheUnformedOnceAndASecondRunInTheSameShowingFo
     icon(u"store15"_s, 15, source);
     icon(u"store16"_s, 16, photo(u"16.jpg"_s), 800);
     dialog->show();
-    dialog->CBNew->setChecked(true);
-    dialog->BDo->click();
+    child<QCheckBox>(dialog.get(), "CBNew")->setChecked(true);
+    child<QPushButton>(dialog.get(), "BDo")->click();
     EXPECT_EQ(log(), (QStringList{u"#000000:Иконка [store15]  успешно отформатирована из файла: "_s + source,
                                   u"#000000:"_s + k_dashes, u"-:"_s}));
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Форматирование завершено!"_s});
-    EXPECT_EQ(dialog->PBDo->maximum(), 1) << "the gauge counts the pictures to form";
+    EXPECT_EQ(child<QProgressBar>(dialog.get(), "PBDo")->maximum(), 1)
+        << "the gauge counts the pictures to form";
     EXPECT_TRUE(idle());
     EXPECT_TRUE(QFileInfo::exists(shop.filesDir() + u"/store15.jpg"_s));
     EXPECT_FALSE(QFileInfo::exists(shop.filesDir() + u"/store16.jpg"_s));
 
     responder().reset();
-    dialog->BDo->click();
+    child<QPushButton>(dialog.get(), "BDo")->click();
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Форматирование завершено!"_s});
     EXPECT_EQ(log(), QStringList{u"-:"_s}) << "nothing formed, nothing logged";
 
     // Counted again at the next opening: nothing is left unformed.
     dialog->hide();
     dialog->show();
-    dialog->CBNew->setChecked(true);
+    child<QCheckBox>(dialog.get(), "CBNew")->setChecked(true);
     responder().reset();
-    dialog->BDo->click();
+    child<QPushButton>(dialog.get(), "BDo")->click();
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Нет иконок заданной категории!"_s});
 }
 
@@ -155,8 +165,8 @@ TEST_F(IconMakerTest, FailuresAreLoggedInRedAndTheRemovalRecountsTheKinds)
     icon(u"store1"_s, 1, good);
     icon(u"store2"_s, 2, missing);
     dialog->show();
-    dialog->CBRemove->setChecked(true);
-    dialog->BDo->click();
+    child<QCheckBox>(dialog.get(), "CBRemove")->setChecked(true);
+    child<QPushButton>(dialog.get(), "BDo")->click();
     EXPECT_EQ(log(), (QStringList{
                          u"#000000:Иконка [store1]  успешно отформатирована из файла: "_s + good,
                          u"#000000:"_s + k_dashes,
@@ -168,7 +178,7 @@ TEST_F(IconMakerTest, FailuresAreLoggedInRedAndTheRemovalRecountsTheKinds)
                          u"-:"_s,
                      }));
     EXPECT_EQ(shop.rows(u"SELECT code FROM icons"_s), QStringList{u"store1"_s});
-    EXPECT_EQ(dialog->CBType->itemText(0), u"Иконка товара (1/0)"_s);
+    EXPECT_EQ(child<QComboBox>(dialog.get(), "CBType")->itemText(0), u"Иконка товара (1/0)"_s);
     EXPECT_TRUE(idle());
 }
 
@@ -179,7 +189,7 @@ TEST_F(IconMakerTest, AnUnwritableDestinationMidRunIsLoggedAndTheButtonsComeBack
         icon(u"store"_s + QString::number(goods), goods, source);
     QDir().mkpath(shop.filesDir() + u"/store2.jpg"_s); // the second picture's place is taken
     dialog->show();
-    dialog->BDo->click();
+    child<QPushButton>(dialog.get(), "BDo")->click();
     const QStringList lines = log();
     ASSERT_GE(lines.size(), 5);
     EXPECT_TRUE(lines[3].startsWith(u"#800000:Ошибка при записи файла"_s)) << lines[3].toStdString();
@@ -200,18 +210,18 @@ TEST_F(IconMakerTest, CloseDuringARunStopsItAfterTheCurrentPicture)
     bool previewShown = false;
     // Runs in the events let through after the first picture.
     QTimer::singleShot(0, dialog.get(), [&] {
-        previewShown = dialog->GBPreview->isVisible() && dialog->running();
-        EXPECT_TRUE(dialog->BExit->isEnabled());
-        EXPECT_FALSE(dialog->BDo->isEnabled());
-        dialog->BExit->click();
+        previewShown = child<QGroupBox>(dialog.get(), "GBPreview")->isVisible() && dialog->running();
+        EXPECT_TRUE(child<QPushButton>(dialog.get(), "BExit")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(dialog.get(), "BDo")->isEnabled());
+        child<QPushButton>(dialog.get(), "BExit")->click();
     });
-    dialog->BDo->click();
+    child<QPushButton>(dialog.get(), "BDo")->click();
     EXPECT_TRUE(previewShown);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Форматирование прервано пользователем!"_s});
     EXPECT_TRUE(idle()) << "the stop did not close the window";
     EXPECT_EQ(shop.rows(u"SELECT code, base_w FROM icons ORDER BY code"_s),
               (QStringList{u"store1|800"_s, u"store2|0"_s, u"store3|0"_s}));
-    dialog->BExit->click();
+    child<QPushButton>(dialog.get(), "BExit")->click();
     EXPECT_FALSE(dialog->isVisible()) << "after the run it closes";
 }
 
@@ -220,12 +230,12 @@ TEST_F(IconMakerTest, TheWindowsValuesReachEveryPicture)
     icon(u"store1"_s, 1, photo(u"wide.jpg"_s, QSize(800, 600)));
     icon(u"store2"_s, 2, photo(u"tall.jpg"_s, QSize(600, 800)));
     dialog->show();
-    dialog->SEWidth->setValue(150);
-    dialog->SEHeight->setValue(120);
-    dialog->CBAdjust->setChecked(true);
-    dialog->CBApplyBack->setChecked(true);
-    dialog->CBBack->setColor(QColor(0, 0, 255));
-    dialog->BDo->click();
+    child<QSpinBox>(dialog.get(), "SEWidth")->setValue(150);
+    child<QSpinBox>(dialog.get(), "SEHeight")->setValue(120);
+    child<QCheckBox>(dialog.get(), "CBAdjust")->setChecked(true);
+    child<QCheckBox>(dialog.get(), "CBApplyBack")->setChecked(true);
+    child<platform::ColorBox>(dialog.get(), "CBBack")->setColor(QColor(0, 0, 255));
+    child<QPushButton>(dialog.get(), "BDo")->click();
     // Each starts from the window's box, not from the picture before.
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store1.jpg"_s, "jpeg").size(), QSize(150, 112));
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store2.jpg"_s, "jpeg").size(), QSize(90, 120));
@@ -249,13 +259,14 @@ TEST_F(IconMakerTest, TheSectionChosenLimitsTheRunToItsGoods)
         select->BOk->click();
     });
     dialog->show();
-    dialog->BSectionSelect->click();
-    EXPECT_EQ(dialog->ESectionName->text(), u"Одежда"_s);
-    EXPECT_TRUE(dialog->CBOnlyTopic->isChecked());
-    dialog->BDo->click();
+    child<QPushButton>(dialog.get(), "BSectionSelect")->click();
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "ESectionName")->text(), u"Одежда"_s);
+    EXPECT_TRUE(child<QCheckBox>(dialog.get(), "CBOnlyTopic")->isChecked());
+    child<QPushButton>(dialog.get(), "BDo")->click();
     EXPECT_EQ(shop.rows(u"SELECT code FROM icons WHERE base_w > 0 ORDER BY code"_s),
               (QStringList{u"store10"_s, u"store11"_s}));
-    EXPECT_EQ(dialog->PBDo->maximum(), 2) << "goods in two subsections are formed once";
+    EXPECT_EQ(child<QProgressBar>(dialog.get(), "PBDo")->maximum(), 2)
+        << "goods in two subsections are formed once";
     TFTopicSelect::instance(nullptr)->setDatabase(QSqlDatabase()); // the kept picker outlives this shop
 }
 
@@ -268,14 +279,14 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     responder().onModal([](QDialog *shown) {
         auto *auto_ = static_cast<TFIconAuto *>(shown);
         EXPECT_EQ(auto_->IconCode, u"store5"_s);
-        auto_->SEWidth->setValue(200);
-        auto_->SEBorderWidth->setValue(3);
-        auto_->BSave->click();
+        child<QSpinBox>(auto_, "SEWidth")->setValue(200);
+        child<QSpinBox>(auto_, "SEBorderWidth")->setValue(3);
+        child<QPushButton>(auto_, "BSave")->click();
     });
     dialog->show();
-    dialog->BUseAuto->click();
-    EXPECT_EQ(dialog->SEWidth->value(), 200);
-    EXPECT_EQ(dialog->SEBorderWidth->value(), 3);
+    child<QPushButton>(dialog.get(), "BUseAuto")->click();
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEWidth")->value(), 200);
+    EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEBorderWidth")->value(), 3);
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store5.jpg"_s, "jpeg").size(), QSize(200, 120));
     EXPECT_TRUE(responder().scriptUsed());
     delete maker;

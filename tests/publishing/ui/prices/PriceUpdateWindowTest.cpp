@@ -10,6 +10,7 @@
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 using testsupport::ScriptedReply;
 
 namespace {
@@ -141,9 +143,9 @@ TEST_F(PriceUpdateWindow, CompleteUpdateClosesTheWindowAndGivesTheTablesBack)
     std::pair<QStringList, int> tag;
     const int result = runUpdate(&host, [&](TFPriceUpdate *window) {
         tag = tagOf(window);
-        EXPECT_FALSE(window->CBCurrency->isChecked());
-        EXPECT_TRUE(window->CBHow->isChecked());
-        QTest::mouseClick(window->BOk, Qt::LeftButton);
+        EXPECT_FALSE(child<QCheckBox>(window, "CBCurrency")->isChecked());
+        EXPECT_TRUE(child<QCheckBox>(window, "CBHow")->isChecked());
+        QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(tag, (std::pair{QStringList{u"store_add"_s}, 1}));
@@ -169,9 +171,10 @@ TEST_F(PriceUpdateWindow, FailingSecondPageKeepsTheFirstAndTheWindowOpen)
     std::pair<QStringList, int> tag;
     const int result = runUpdate(&upload, [&](TFPriceUpdate *window) {
         tag = tagOf(window);
-        QTest::mouseClick(window->BOk, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         openAfterFailure = window->isVisible();
-        buttonsEnabled = window->BOk->isEnabled() && window->BCancel->isEnabled();
+        buttonsEnabled = child<QPushButton>(window, "BOk")->isEnabled() &&
+                         child<QPushButton>(window, "BCancel")->isEnabled();
         window->reject();
     });
     EXPECT_EQ(result, QDialog::Rejected);
@@ -190,8 +193,8 @@ TEST_F(PriceUpdateWindow, ReplyThatDoesNotMoveOnIsReportedNotRepeated)
     s_standIn->queue(page(7, 0, {}));
     bool buttonsEnabled = false;
     runUpdate(&host, [&](TFPriceUpdate *window) {
-        QTest::mouseClick(window->BOk, Qt::LeftButton);
-        buttonsEnabled = window->isVisible() && window->BOk->isEnabled();
+        QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
+        buttonsEnabled = window->isVisible() && child<QPushButton>(window, "BOk")->isEnabled();
         window->reject();
     });
     EXPECT_TRUE(buttonsEnabled);

@@ -9,10 +9,10 @@
 #include "publishing/ui/PriceWindows.h"
 #include "publishing/ui/templates/UnitPlaceCode.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QButtonGroup>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <map>
@@ -66,10 +67,37 @@ protected:
     std::unique_ptr<TFPlaceCode> window;
 };
 
+// One half of the window ("Dir" or "Places"), its controls found by name.
+struct Half
+{
+    Half(QWidget *window, const std::string &prefix)
+        : window(window), prefix(prefix), label(control<QLabel>("L")), list(control<QListWidget>("LB")),
+          code(control<QLineEdit>("E", "Name")), caption(control<QLineEdit>("E", "Caption")),
+          add(control<QPushButton>("B", "Add")), save(control<QPushButton>("B", "Save")),
+          remove(control<QPushButton>("B", "Del"))
+    {
+    }
+    // The half's radio item `index` (its list).
+    QRadioButton *item(int index) const { return control<QRadioButton>("RG", std::to_string(index)); }
+
+    QWidget *window;
+    std::string prefix;
+    QLabel *label;
+    QListWidget *list;
+    QLineEdit *code, *caption;
+    QPushButton *add, *save, *remove;
+
+private:
+    template <class W> W *control(const std::string &before, const std::string &after = {}) const
+    {
+        return testsupport::child<W>(window, (before + prefix + after).c_str());
+    }
+};
+
 TEST_F(PlaceCodeTest, EveryChangeRewritesTheListInOrder)
 {
-    TFPlaceCode::Half &places = window->Places;
-    places.items->button(3)->click(); // "Новостей"
+    const Half places(window.get(), "Places");
+    places.item(3)->click(); // "Новостей"
     EXPECT_EQ(places.label->text(), u"Новостей "_s);
     const QString before = file(u"PlacesNews.txt"_s);
     ASSERT_EQ(places.list->count(), 3);
@@ -98,14 +126,15 @@ TEST_F(PlaceCodeTest, EveryChangeRewritesTheListInOrder)
 
 TEST_F(PlaceCodeTest, CodesKeepTheirLimitsAndNeverHoldEquals)
 {
-    const std::tuple<TFPlaceCode::Half *, QString, QString> cases[] = {
-        {&window->Dir, u"a_very_long_folder_name_x"_s, u"a_very_long_folder_n"_s},
-        {&window->Places, u"a_very_long_key_name"_s, u"a_very_long_key"_s},
-        {&window->Places, u"left=right"_s, u"leftright"_s},
+    const std::tuple<const char *, QString, QString> cases[] = {
+        {"Dir", u"a_very_long_folder_name_x"_s, u"a_very_long_folder_n"_s},
+        {"Places", u"a_very_long_key_name"_s, u"a_very_long_key"_s},
+        {"Places", u"left=right"_s, u"leftright"_s},
     };
-    for (const auto &[half, typed, kept] : cases) {
-        type(half->code, typed);
-        EXPECT_EQ(half->code->text(), kept);
+    for (const auto &[prefix, typed, kept] : cases) {
+        const Half half(window.get(), prefix);
+        type(half.code, typed);
+        EXPECT_EQ(half.code->text(), kept);
     }
 }
 
@@ -145,12 +174,13 @@ TEST(PlaceCodeBinding, ClosingReloadsTheOptionListsAndThenTheSectionPage)
     testsupport::responder().onModal([&binder](QDialog *dialog) {
         auto *window = qobject_cast<TFPlaceCode *>(dialog);
         ASSERT_NE(window, nullptr);
-        window->Places.items->button(1)->click(); // "Рекламных групп"
-        window->Places.code->setText(u"top"_s);
-        window->Places.caption->setText(u"Верх"_s);
-        QTest::mouseClick(window->Places.add, Qt::LeftButton);
+        const Half places(window, "Places");
+        places.item(1)->click(); // "Рекламных групп"
+        places.code->setText(u"top"_s);
+        places.caption->setText(u"Верх"_s);
+        QTest::mouseClick(places.add, Qt::LeftButton);
         EXPECT_TRUE(binder.calls.isEmpty());
-        QTest::mouseClick(window->BClose, Qt::LeftButton);
+        QTest::mouseClick(testsupport::child<QPushButton>(window, "BClose"), Qt::LeftButton);
     });
     binder.handlers.at(u"APlaceCode"_s)();
     EXPECT_EQ(binder.calls, (QStringList{u"options"_s, u"page"_s}));

@@ -1,6 +1,7 @@
 // The template editor against the stand-in storefront: the tree, pages, the
 // byte-exact save, the questions, the notes and the kept layout.
 #include "tests/publishing/ui/ServerWindowFixture.h"
+#include "tests/support/FindChild.h"
 
 #include "publishing/ui/templates/UnitTemplateEditor.h"
 
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 using testsupport::ScriptedReply;
 
 namespace {
@@ -45,7 +47,7 @@ protected:
 
     QTreeWidgetItem *item(const QString &path) const
     {
-        for (QTreeWidgetItemIterator it(editor->TVTempl); *it; ++it)
+        for (QTreeWidgetItemIterator it(child<QTreeWidget>(editor.get(), "TVTempl")); *it; ++it)
             if ((*it)->data(0, Qt::UserRole).toString() == path)
                 return *it;
         return nullptr;
@@ -56,7 +58,7 @@ protected:
     {
         QTreeWidgetItem *node = item(path);
         ASSERT_NE(node, nullptr) << path.toStdString();
-        editor->TVTempl->setCurrentItem(node);
+        child<QTreeWidget>(editor.get(), "TVTempl")->setCurrentItem(node);
         editor->AGetFileExecute();
     }
 
@@ -87,19 +89,21 @@ TEST_F(TemplateEditor, TheTreeFollowsTheLevels)
         "<I level=\"1\" name=\"c.htm\" path=\"/a/c.htm\" type=\"file\"/>"
         "<I level=\"0\" name=\"d\" path=\"/d\" type=\"dir\"/></TREE>"));
     TFTemplateEditor &w = open();
-    ASSERT_EQ(w.TVTempl->topLevelItemCount(), 2);
-    EXPECT_EQ(w.TVTempl->topLevelItem(0)->childCount(), 2);
-    EXPECT_EQ(w.TVTempl->topLevelItem(0)->child(1)->text(0), u"c.htm"_s);
-    EXPECT_EQ(w.TVTempl->topLevelItem(1)->text(0), u"d"_s);
-    EXPECT_EQ(w.TVTempl->topLevelItem(1)->childCount(), 0);
-    EXPECT_FALSE(w.PEditor->isVisible()) << "no page open: no editor area";
+    ASSERT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItemCount(), 2);
+    EXPECT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0)->child(1)->text(0), u"c.htm"_s);
+    EXPECT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(1)->text(0), u"d"_s);
+    EXPECT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(1)->childCount(), 0);
+    EXPECT_FALSE(child<QWidget>(&w, "PEditor")->isVisible()) << "no page open: no editor area";
     EXPECT_EQ(w.noteName(), std::optional<QString>(u"index.htm"_s));
-    EXPECT_TRUE(w.RENotes->toPlainText().contains(u"Шаблоны магазина"_s)) << "the data folder's root note";
+    EXPECT_TRUE(child<QTextEdit>(&w, "RENotes")->toPlainText().contains(u"Шаблоны магазина"_s))
+        << "the data folder's root note";
 
-    w.TVTempl->setCurrentItem(w.TVTempl->topLevelItem(0));
-    EXPECT_FALSE(w.AGetFile->isEnabled()) << "a folder is not opened";
-    w.TVTempl->setCurrentItem(w.TVTempl->topLevelItem(0)->child(0));
-    EXPECT_TRUE(w.AGetFile->isEnabled());
+    child<QTreeWidget>(&w, "TVTempl")->setCurrentItem(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0));
+    EXPECT_FALSE(child<QAction>(&w, "AGetFile")->isEnabled()) << "a folder is not opened";
+    child<QTreeWidget>(&w, "TVTempl")
+        ->setCurrentItem(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0)->child(0));
+    EXPECT_TRUE(child<QAction>(&w, "AGetFile")->isEnabled());
 }
 
 TEST_F(TemplateEditor, PagesOpenOnceAndCloseKeepingTheirPaths)
@@ -110,24 +114,25 @@ TEST_F(TemplateEditor, PagesOpenOnceAndCloseKeepingTheirPaths)
     EXPECT_EQ(commands().count(u"GET_TEMPL_FILE"_s), 1) << "the open page is shown again, nothing requested";
     openFile(u"/catalog/list.htm"_s);
     openFile(u"/css/style.css"_s);
-    ASSERT_EQ(w.PCTempl->count(), 3);
-    EXPECT_TRUE(w.PEditor->isVisible());
-    EXPECT_EQ(w.PCTempl->tabText(0), u"goods.htm"_s);
+    ASSERT_EQ(child<QTabWidget>(&w, "PCTempl")->count(), 3);
+    EXPECT_TRUE(child<QWidget>(&w, "PEditor")->isVisible());
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->tabText(0), u"goods.htm"_s);
     EXPECT_EQ(w.pageEditor(0)->toPlainText(), u"<div class=\"goods\">{GOODS_NAME} {GOODS_PRICE}</div>"_s);
 
-    w.PCTempl->setCurrentIndex(1);
-    EXPECT_EQ(w.SBTempl->currentMessage(), u"/catalog/list.htm"_s);
+    child<QTabWidget>(&w, "PCTempl")->setCurrentIndex(1);
+    EXPECT_EQ(child<QStatusBar>(&w, "SBTempl")->currentMessage(), u"/catalog/list.htm"_s);
     w.ACloseFileExecute();
     EXPECT_EQ(w.pagePaths(), (QStringList{u"/catalog/goods.htm"_s, u"/css/style.css"_s}));
-    EXPECT_EQ(w.PCTempl->tabText(w.PCTempl->currentIndex()), u"style.css"_s);
-    EXPECT_EQ(w.SBTempl->currentMessage(), u"/css/style.css"_s);
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->tabText(child<QTabWidget>(&w, "PCTempl")->currentIndex()),
+              u"style.css"_s);
+    EXPECT_EQ(child<QStatusBar>(&w, "SBTempl")->currentMessage(), u"/css/style.css"_s);
     EXPECT_EQ(w.noteName(), std::optional<QString>(u"css/style.css"_s));
 
     w.ACloseFileExecute();
     w.ACloseFileExecute();
-    EXPECT_EQ(w.PCTempl->count(), 0);
-    EXPECT_FALSE(w.PEditor->isVisible());
-    EXPECT_FALSE(w.ASaveFile->isEnabled());
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->count(), 0);
+    EXPECT_FALSE(child<QWidget>(&w, "PEditor")->isVisible());
+    EXPECT_FALSE(child<QAction>(&w, "ASaveFile")->isEnabled());
     EXPECT_EQ(w.noteName(), std::optional<QString>(u"index.htm"_s)) << "back to the root note";
     EXPECT_TRUE(responder().messages().isEmpty());
 }
@@ -149,14 +154,14 @@ TEST_F(TemplateEditor, AFileGoesBackByteForByte)
     EXPECT_EQ(w.pageEditor(1)->toPlainText(), u"<p>Имя</p>"_s);
     w.pageEditor(1)->moveCursor(QTextCursor::End);
     w.pageEditor(1)->insertPlainText(u"Ж"_s);
-    EXPECT_EQ(w.PCTempl->tabText(1), u"utf8.htm *"_s);
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->tabText(1), u"utf8.htm *"_s);
     w.pageEditor(1)->insertPlainText(u"Ж"_s);
-    EXPECT_EQ(w.PCTempl->tabText(1), u"utf8.htm *"_s) << "the mark is added once";
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->tabText(1), u"utf8.htm *"_s) << "the mark is added once";
     QTest::keyClick(w.pageEditor(1), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(lastSaved(), utf8 + "\xD0\x96\xD0\x96") << "edited text keeps the file's encoding";
-    EXPECT_EQ(w.PCTempl->tabText(1), u"utf8.htm"_s);
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->tabText(1), u"utf8.htm"_s);
 
-    w.PCTempl->setCurrentIndex(0);
+    child<QTabWidget>(&w, "PCTempl")->setCurrentIndex(0);
     w.pageEditor(0)->moveCursor(QTextCursor::End);
     w.pageEditor(0)->insertPlainText(u"Ж"_s);
     w.ASaveFileExecute();
@@ -175,7 +180,7 @@ TEST_F(TemplateEditor, ClosingAChangedPageAsksAndAFailedSaveKeepsIt)
     EXPECT_EQ(responder().messageTexts(), (QStringList{u"Сохранить изменения в шаблоне /index.htm?"_s,
                                                         u"Ошибка при выполнении скрипта: read-only"_s}));
     EXPECT_EQ(responder().messages().value(0).caption, u"Редактор шаблонов магазина"_s);
-    EXPECT_EQ(w.PCTempl->count(), 1) << "the text is not lost when its save failed";
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->count(), 1) << "the text is not lost when its save failed";
 
     // Closing the window closes the page with its question; No lets it go.
     responder().reset();
@@ -183,7 +188,7 @@ TEST_F(TemplateEditor, ClosingAChangedPageAsksAndAFailedSaveKeepsIt)
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Сохранить изменения в шаблоне /index.htm?"_s});
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.PCTempl->count(), 0);
+    EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->count(), 0);
     EXPECT_EQ(commands().count(u"SAVE_TEMPL_FILE"_s), 1);
 }
 
@@ -199,39 +204,40 @@ TEST_F(TemplateEditor, NotesComeFromTheirOwnFolderOnly)
         "<I level=\"0\" name=\"x\" path=\"../x\" type=\"dir\"/></TREE>"));
     TFTemplateEditor &w = open();
 
-    w.TVTempl->setCurrentItem(w.TVTempl->topLevelItem(0));
+    child<QTreeWidget>(&w, "TVTempl")->setCurrentItem(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0));
     EXPECT_EQ(w.noteName(), std::optional<QString>(u"catalog/index.htm"_s));
-    EXPECT_EQ(w.RENotes->toPlainText(), u"Папка каталога"_s);
+    EXPECT_EQ(child<QTextEdit>(&w, "RENotes")->toPlainText(), u"Папка каталога"_s);
 
-    w.TVTempl->setCurrentItem(w.TVTempl->topLevelItem(1));
+    child<QTreeWidget>(&w, "TVTempl")->setCurrentItem(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(1));
     EXPECT_EQ(w.noteName(), std::nullopt);
-    EXPECT_EQ(w.RENotes->toPlainText(), u"../x"_s) << "a path outside the notes shows as the path";
+    EXPECT_EQ(child<QTextEdit>(&w, "RENotes")->toPlainText(), u"../x"_s)
+        << "a path outside the notes shows as the path";
 
     // Editing is behind Ctrl+Shift+F10; a path outside the notes is never written.
-    EXPECT_TRUE(w.RENotes->isReadOnly());
+    EXPECT_TRUE(child<QTextEdit>(&w, "RENotes")->isReadOnly());
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(w.TVTempl, Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(w.RENotes->isReadOnly());
-    EXPECT_TRUE(w.TBNotes->isVisible());
-    QTest::keyClicks(w.RENotes, u"evil"_s);
+    QTest::keyClick(child<QTreeWidget>(&w, "TVTempl"), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(child<QTextEdit>(&w, "RENotes")->isReadOnly());
+    EXPECT_TRUE(child<QToolBar>(&w, "TBNotes")->isVisible());
+    QTest::keyClicks(child<QTextEdit>(&w, "RENotes"), u"evil"_s);
     w.SaveNote();
     EXPECT_FALSE(QFile::exists(platform::Paths::userDir() + u"/x"_s));
     EXPECT_FALSE(QFile::exists(platform::Paths::userDir() + u"/x/index.htm"_s));
 
     // A changed note is offered for saving before another one is shown.
-    w.TVTempl->setCurrentItem(w.TVTempl->topLevelItem(0));
-    w.RENotes->moveCursor(QTextCursor::End);
-    w.RENotes->insertPlainText(u" и еще"_s);
+    child<QTreeWidget>(&w, "TVTempl")->setCurrentItem(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0));
+    child<QTextEdit>(&w, "RENotes")->moveCursor(QTextCursor::End);
+    child<QTextEdit>(&w, "RENotes")->insertPlainText(u" и еще"_s);
     responder().expectAnswer(platform::Answer::Yes);
-    w.TVTempl->setCurrentItem(w.TVTempl->topLevelItem(1));
+    child<QTreeWidget>(&w, "TVTempl")->setCurrentItem(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(1));
     EXPECT_EQ(responder().messageTexts().value(0), u"Сохранить изменения?"_s);
     EXPECT_EQ(responder().messages().value(0).caption, u"Внимание"_s);
     ASSERT_TRUE(note.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(note.readAll()).contains(u"Папка каталога и еще"_s));
-    QTest::keyClick(w.RENotes, Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(w.RENotes->isReadOnly());
-    EXPECT_FALSE(w.TBNotes->isVisible());
+    QTest::keyClick(child<QTextEdit>(&w, "RENotes"), Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(child<QTextEdit>(&w, "RENotes")->isReadOnly());
+    EXPECT_FALSE(child<QToolBar>(&w, "TBNotes")->isVisible());
 }
 
 TEST_F(TemplateEditor, TheLayoutIsKeptForTheNextRun)
@@ -239,10 +245,10 @@ TEST_F(TemplateEditor, TheLayoutIsKeptForTheNextRun)
     TFTemplateEditor &w = open();
     openFile(u"/index.htm"_s);
     w.resize(900, 600);
-    w.SplitterTree->setSizes({300, 580});
-    w.SplitterEditor->setSizes({250, 250});
-    const int tree = w.SplitterTree->sizes().value(0);
-    const int height = w.SplitterEditor->sizes().value(0);
+    child<QSplitter>(&w, "SplitterTree")->setSizes({300, 580});
+    child<QSplitter>(&w, "SplitterEditor")->setSizes({250, 250});
+    const int tree = child<QSplitter>(&w, "SplitterTree")->sizes().value(0);
+    const int height = child<QSplitter>(&w, "SplitterEditor")->sizes().value(0);
     w.reject();
     EXPECT_EQ(core::ReadProgramIni(u"TFTemplateEditor"_s, u"TreeWidth"_s), QString::number(tree));
     EXPECT_EQ(core::ReadProgramIni(u"TFTemplateEditor"_s, u"EditorHeight"_s), QString::number(height));
@@ -250,7 +256,7 @@ TEST_F(TemplateEditor, TheLayoutIsKeptForTheNextRun)
     editor.reset();
     TFTemplateEditor &again = open();
     EXPECT_EQ(again.size(), QSize(900, 600));
-    EXPECT_EQ(again.SplitterTree->sizes().value(0), tree);
+    EXPECT_EQ(child<QSplitter>(&again, "SplitterTree")->sizes().value(0), tree);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The database terminal against the stand-in storefront, which runs each
 // statement on its own database.
 #include "tests/publishing/ui/ServerWindowFixture.h"
+#include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
 #include "publishing/terminal/TerminalResult.h"
@@ -16,6 +17,7 @@
 #include <iostream>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 using testsupport::ScriptedReply;
 
 namespace {
@@ -44,20 +46,25 @@ protected:
 
     void run(const QString &statement)
     {
-        terminal->MSQL->setPlainText(statement);
-        terminal->BRun->click();
+        child<QPlainTextEdit>(terminal.get(), "MSQL")->setPlainText(statement);
+        child<QPushButton>(terminal.get(), "BRun")->click();
     }
 
     QStringList counts() const
     {
-        return {terminal->LRecords->text(), terminal->LFields->text(), terminal->LCells->text()};
+        return {child<QLabel>(terminal.get(), "LRecords")->text(),
+                child<QLabel>(terminal.get(), "LFields")->text(),
+                child<QLabel>(terminal.get(), "LCells")->text()};
     }
 
     QStringList titles() const
     {
         QStringList names;
-        for (int i = 0; i < terminal->DBGrid->model()->columnCount(); ++i)
-            names.append(terminal->DBGrid->model()->headerData(i, Qt::Horizontal).toString());
+        for (int i = 0; i < child<core::DataGrid>(terminal.get(), "DBGrid")->model()->columnCount(); ++i)
+            names.append(child<core::DataGrid>(terminal.get(), "DBGrid")
+                             ->model()
+                             ->headerData(i, Qt::Horizontal)
+                             .toString());
         return names;
     }
 
@@ -69,12 +76,13 @@ TEST_F(Terminal, ASelectFillsTheGridAndTheCounts)
     run(kTenRows);
     EXPECT_EQ(counts(), (QStringList{u"Записей: 10"_s, u"Полей: 3"_s, u"Ячеек: 30"_s}));
     EXPECT_EQ(titles(), (QStringList{u"id"_s, u"name"_s, u"price"_s}));
-    EXPECT_EQ(terminal->DBGrid->model()->index(9, 1).data().toString(), u"g10"_s);
+    EXPECT_EQ(child<core::DataGrid>(terminal.get(), "DBGrid")->model()->index(9, 1).data().toString(),
+              u"g10"_s);
     for (int column = 0; column < 3; ++column)
-        EXPECT_EQ(terminal->DBGrid->columnWidth(column), 80);
-    EXPECT_FALSE(terminal->PBLoad->isVisible());
-    EXPECT_TRUE(terminal->BRun->isEnabled());
-    EXPECT_TRUE(terminal->BClose->isEnabled());
+        EXPECT_EQ(child<core::DataGrid>(terminal.get(), "DBGrid")->columnWidth(column), 80);
+    EXPECT_FALSE(child<QProgressBar>(terminal.get(), "PBLoad")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(terminal.get(), "BRun")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(terminal.get(), "BClose")->isEnabled());
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 
     // The statement went whole, line breaks as typed, as the command alone.
@@ -96,7 +104,7 @@ TEST_F(Terminal, RepeatedAndHostileNamesShowAsTheyAre)
     const QString longValue(400, u'ж');
     run(u"SELECT 1 AS x, 2 AS x, 'v' AS \"Цена--\", 4 AS \"goods.id\", '%1' AS \"order\""_s.arg(longValue));
     EXPECT_EQ(titles(), (QStringList{u"x"_s, u"x"_s, u"Цена--"_s, u"goods.id"_s, u"order"_s}));
-    const QAbstractItemModel *model = terminal->DBGrid->model();
+    const QAbstractItemModel *model = child<core::DataGrid>(terminal.get(), "DBGrid")->model();
     EXPECT_EQ(model->index(0, 0).data().toString(), u"1"_s);
     EXPECT_EQ(model->index(0, 1).data().toString(), u"2"_s);
     EXPECT_EQ(model->index(0, 2).data().toString(), u"v"_s);
@@ -122,19 +130,19 @@ TEST_F(Terminal, OtherRepliesKeepThePreviousResult)
     ASSERT_EQ(responder().messages().size(), 2);
     EXPECT_TRUE(responder().messages()[1].text.contains(u"no such table"_s))
         << responder().messages()[1].text.toStdString();
-    EXPECT_TRUE(terminal->BRun->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(terminal.get(), "BRun")->isEnabled());
     EXPECT_EQ(counts().first(), u"Записей: 10"_s);
 
     standIn().queue(ScriptedReply::raw("RETURN_VALUE\n<RESULT><ROWS/></RESULT>"));
     run(u"SHOW NOTHING"_s);
     EXPECT_EQ(responder().messages().size(), 2) << "no message for a reply without a result";
     EXPECT_EQ(counts().first(), u"Записей: 10"_s);
-    EXPECT_EQ(terminal->DBGrid->model()->rowCount(), 10);
+    EXPECT_EQ(child<core::DataGrid>(terminal.get(), "DBGrid")->model()->rowCount(), 10);
 
     // Shown again, the window starts without a result.
     terminal->reject();
     terminal->show();
-    EXPECT_EQ(terminal->DBGrid->model()->rowCount(), 0);
+    EXPECT_EQ(child<core::DataGrid>(terminal.get(), "DBGrid")->model()->rowCount(), 0);
     EXPECT_EQ(counts(), (QStringList{u"Записей:"_s, u"Полей:"_s, u"Ячеек:"_s}));
 }
 
@@ -159,11 +167,12 @@ TEST_F(Terminal, AHundredThousandRowsAreShownWhole)
     QElapsedTimer timer;
     timer.start();
     run(u"SELECT * FROM big"_s);
-    terminal->DBGrid->viewport()->repaint();
+    child<core::DataGrid>(terminal.get(), "DBGrid")->viewport()->repaint();
     std::cout << "[ figure ] 100000 x 10 reply (" << doc.size() / 1024 << " KiB) requested and shown in "
               << timer.elapsed() << " ms (limit 3000 ms)\n";
     EXPECT_EQ(counts(), (QStringList{u"Записей: 100000"_s, u"Полей: 10"_s, u"Ячеек: 1000000"_s}));
-    EXPECT_EQ(terminal->DBGrid->model()->index(99999, 9).data().toString(), u"value 999999"_s);
+    EXPECT_EQ(child<core::DataGrid>(terminal.get(), "DBGrid")->model()->index(99999, 9).data().toString(),
+              u"value 999999"_s);
 }
 
 } // namespace

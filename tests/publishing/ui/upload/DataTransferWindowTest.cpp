@@ -10,6 +10,7 @@
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/publishing/pricelist/PriceListFixture.h"
 #include "tests/storefront/client/StandIn.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -30,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace publishing::upload;
+using testsupport::child;
 
 namespace {
 
@@ -93,7 +95,7 @@ protected:
     // Clicks "Запуск" and waits for the run to end.
     void runToEnd()
     {
-        QTest::mouseClick(m_window->BGoAll, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_window.get(), "BGoAll"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->isRunning(); }, 30000));
     }
 
@@ -107,10 +109,10 @@ protected:
 
     void expectIdleButtons() const
     {
-        EXPECT_TRUE(m_window->BGoAll->isEnabled());
-        EXPECT_TRUE(m_window->BClose->isEnabled());
-        EXPECT_TRUE(m_window->SEDoRec->isEnabled());
-        EXPECT_FALSE(m_window->BAbortAll->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(m_window.get(), "BGoAll")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(m_window.get(), "BClose")->isEnabled());
+        EXPECT_TRUE(child<QSpinBox>(m_window.get(), "SEDoRec")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(m_window.get(), "BAbortAll")->isEnabled());
     }
 
     static testsupport::StandIn *s_standIn;
@@ -128,11 +130,12 @@ TEST_F(DataTransferWindow, SuccessClosesTheWindowAndKeepsUpdateMode)
 {
     core::WriteShopIni(m_shop.folder, u"DataTransfer"_s, u"320"_s, u"PackSize"_s);
     m_window->show();
-    EXPECT_EQ(m_window->TBLine->value(), 2); // 320 KB is 2.5 positions: halves go to even
-    EXPECT_EQ(m_window->SESize->value(), 320); // not overwritten through the bar
-    EXPECT_TRUE(m_window->RBFull->isChecked());
-    EXPECT_TRUE(m_window->CBPriceListUpdate->isEnabled());
-    EXPECT_TRUE(m_window->CBAutoPriceList->isEnabled());
+    EXPECT_EQ(child<QSlider>(m_window.get(), "TBLine")->value(),
+              2); // 320 KB is 2.5 positions: halves go to even
+    EXPECT_EQ(child<QSpinBox>(m_window.get(), "SESize")->value(), 320); // not overwritten through the bar
+    EXPECT_TRUE(child<QRadioButton>(m_window.get(), "RBFull")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(m_window.get(), "CBPriceListUpdate")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(m_window.get(), "CBAutoPriceList")->isEnabled());
 
     runToEnd();
     EXPECT_EQ(rows(), std::vector<RowImage>(kPlanRows, D));
@@ -149,18 +152,18 @@ TEST_F(DataTransferWindow, TrackBarSetsTheSizesOnlyWhileNoSizeHasTheFocus)
     m_window->show();
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->TBLine->setFocus();
-    m_window->TBLine->setValue(4);
-    EXPECT_EQ(m_window->SESize->value(), 512);
-    EXPECT_EQ(m_window->SEDoRec->value(), 1500);
+    child<QSlider>(m_window.get(), "TBLine")->setFocus();
+    child<QSlider>(m_window.get(), "TBLine")->setValue(4);
+    EXPECT_EQ(child<QSpinBox>(m_window.get(), "SESize")->value(), 512);
+    EXPECT_EQ(child<QSpinBox>(m_window.get(), "SEDoRec")->value(), 1500);
     // Typing a size moves the bar, and the bar leaves the typed value alone.
-    m_window->SESize->setFocus();
-    m_window->SESize->setValue(448);
-    EXPECT_EQ(m_window->TBLine->value(), 4);
-    m_window->SEDoRec->setFocus();
-    m_window->TBLine->setValue(1);
-    EXPECT_EQ(m_window->SESize->value(), 448);
-    EXPECT_EQ(m_window->SEDoRec->value(), 1500);
+    child<QSpinBox>(m_window.get(), "SESize")->setFocus();
+    child<QSpinBox>(m_window.get(), "SESize")->setValue(448);
+    EXPECT_EQ(child<QSlider>(m_window.get(), "TBLine")->value(), 4);
+    child<QSpinBox>(m_window.get(), "SEDoRec")->setFocus();
+    child<QSlider>(m_window.get(), "TBLine")->setValue(1);
+    EXPECT_EQ(child<QSpinBox>(m_window.get(), "SESize")->value(), 448);
+    EXPECT_EQ(child<QSpinBox>(m_window.get(), "SEDoRec")->value(), 1500);
     // Written back when the window closes.
     m_window->close();
     EXPECT_EQ(core::ReadShopIni(m_shop.folder, u"DataTransfer"_s, u"PackSize"_s), u"448"_s);
@@ -173,7 +176,7 @@ TEST_F(DataTransferWindow, AbortDuringStepFiveFinishesThePacketsAndStaysOpen)
     QObject::connect(m_window->plan(), &UploadPlan::rowImageChanged, m_window.get(), [&](int row, RowImage image) {
         if (row != 5 || image != RowImage::Running)
             return;
-        QTest::mouseClick(m_window->BAbortAll, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(m_window.get(), "BAbortAll"), Qt::LeftButton);
         // Closing is refused while the run goes on, by the title bar or by Esc.
         m_window->close();
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
@@ -253,11 +256,11 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
     testsupport::responder().onModal([&](QDialog *dialog) {
         auto *window = qobject_cast<TFPriceUpdate *>(dialog);
         ASSERT_NE(window, nullptr);
-        QTest::mouseClick(window->BOk, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         ran = true;
     });
     m_window->show();
-    m_window->CBPriceListUpdate->setChecked(true);
+    child<QCheckBox>(m_window.get(), "CBPriceListUpdate")->setChecked(true);
     runToEnd();
     EXPECT_TRUE(ran);
     EXPECT_EQ(testsupport::responder().messageTexts(),
@@ -268,14 +271,14 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
     EXPECT_EQ(local(u"SELECT multiplex FROM currency WHERE id = 2"_s).toDouble(), 31.5);
     EXPECT_EQ(rows(), std::vector<RowImage>(kPlanRows, D));
     // The upload took the channel back from the update window.
-    EXPECT_EQ(m_log->StatusButton, m_window->BServer);
+    EXPECT_EQ(m_log->StatusButton, child<QPushButton>(m_window.get(), "BServer"));
     EXPECT_EQ(core::ReadShopIni(m_shop.folder, u"DataTransfer"_s, u"PriceListUpdate"_s), u"True"_s);
 }
 
 TEST_F(DataTransferPriceSteps, PriceListBoxBuildsPriceZipAndTheRunSendsIt)
 {
     m_window->show();
-    m_window->CBAutoPriceList->setChecked(true);
+    child<QCheckBox>(m_window.get(), "CBAutoPriceList")->setChecked(true);
     runToEnd();
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{completedText()});
     const QString zip = m_shop.folder + u"/Files/price.zip"_s;
@@ -298,8 +301,8 @@ TEST_F(DataTransferPriceSteps, AFailedPriceListSendsNothingAndLeavesTheWindowIdl
 {
     ASSERT_TRUE(QDir(m_shop.folder + u"/XLReport"_s).removeRecursively());
     m_window->show();
-    m_window->CBAutoPriceList->setChecked(true);
-    QTest::mouseClick(m_window->BGoAll, Qt::LeftButton);
+    child<QCheckBox>(m_window.get(), "CBAutoPriceList")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(m_window.get(), "BGoAll"), Qt::LeftButton);
     EXPECT_FALSE(m_window->isRunning());
     ASSERT_EQ(testsupport::responder().messages().size(), 1);
     EXPECT_EQ(testsupport::responder().messages()[0].kind, platform::MessageKind::Error);
