@@ -107,7 +107,7 @@ void SqlGridModel::clear()
     m_active = false;
     m_rowCount = 0;
     m_keys.clear();
-    m_allKeys = false;
+    m_allKeys = true; // no statement, no rows
     m_keyBlocks.clear();
     m_rowOfKey.clear();
     m_blocks.clear();

@@ -230,7 +230,7 @@ protected:
         if (!pages || !textPage)
             return nullptr;
         pages->setCurrentWidget(textPage);
-        return textPage->findChild<core::htmleditor::HtmlEditorPane *>(u"HtmlEditorPane"_s);
+        return textPage->findChild<core::htmleditor::HtmlEditorPane *>(u"Pane"_s);
     }
 
     // Types a text into the page's document and selects its word, as the user would.
