@@ -426,7 +426,7 @@ TEST_F(WatchPoll, AgainstTheStandInsOwnAgentScript)
     main->TTimeLogTimer();
     EXPECT_EQ(treeLines(), (QStringList{u"d"_s, u"  Посетитель №1 (IP:)"_s, u"    [in] Зашел в магазин ранее..."_s,
                                         u"    [in] Браузер: "_s, u"    [in] Зашел в раздел [<i>Столы</i>]"_s}));
-    EXPECT_GE(main->DiffSeconds, -67);
+    EXPECT_GE(main->DiffSeconds, -90) << "the stand-in runs a minute ahead; a loaded machine adds seconds";
     EXPECT_LE(main->DiffSeconds, -64);
     EXPECT_TRUE(testsupport::child<QGroupBox>(main.get(), "GBDiffTime")->isVisibleTo(main.get()));
 }

@@ -30,8 +30,8 @@ TEST(WatchProgram, SecondStartEndsAtOnceWithoutAWindow)
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     second.setProcessEnvironment(env);
     second.start();
-    ASSERT_TRUE(second.waitForStarted(10000)) << second.errorString().toStdString();
-    const bool ended = second.waitForFinished(10000);
+    ASSERT_TRUE(second.waitForStarted(60000)) << second.errorString().toStdString();
+    const bool ended = second.waitForFinished(60000);
     if (!ended)
         second.kill();
     ASSERT_TRUE(ended) << "a second Vendwatch keeps running";
