@@ -36,12 +36,25 @@ QVariantList editedValues(const DraftLine &line)
             line.providerId};
 }
 
+// The edited columns read from the basket row aliased "b".
+QString qualifiedEditedColumns()
+{
+    QStringList columns;
+    for (const QStringView column : kEditedColumns.split(u", "))
+        columns.append(u"b."_s + column);
+    return columns.join(u", "_s);
+}
+
 } // namespace
 
 std::optional<DraftLine> readDraftLine(const QSqlDatabase &db, qint64 lineId)
 {
     QSqlQuery query =
-        core::db::runSql(db, u"SELECT store_id, %1 FROM draft_basket WHERE id = ?"_s.arg(kEditedColumns), {lineId});
+        core::db::runSql(db,
+                         u"SELECT b.store_id, %1, "
+                         u"(SELECT p.name FROM provider p WHERE p.id = b.provider_id) "
+                         u"FROM draft_basket b WHERE b.id = ?"_s.arg(qualifiedEditedColumns()),
+                         {lineId});
     if (!query.next())
         return std::nullopt;
     DraftLine line;
@@ -63,6 +76,7 @@ std::optional<DraftLine> readDraftLine(const QSqlDatabase &db, qint64 lineId)
     line.partValue = storedAmount(query.value(15), 2);
     line.provPrice = storedAmount(query.value(16), 2);
     line.providerId = query.value(17).toLongLong();
+    line.providerName = query.value(18).toString();
     return line;
 }
 

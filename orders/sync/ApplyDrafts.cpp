@@ -205,4 +205,24 @@ void applyResult(QSqlDatabase db, const ApplyReply &reply, const ApplyResult &re
     }
 }
 
+bool sendDrafts(QSqlDatabase db, const OrdersPolicy &policy, const QList<qint64> &draftIds,
+                const QString &versionText, const DraftSendHooks &hooks)
+{
+    const SentDrafts sent = sentDrafts(db, draftIds);
+    const core::channel::Reply reply = hooks.send(applyOrdersRequest(policy, applyDocument(db, draftIds, versionText)));
+    if (!reply.errorCode.isEmpty())
+        return false;
+    const ApplyReply results = readApplyReply(reply.answerBytes);
+    for (const ApplyResult &result : results.results) {
+        try {
+            applyResult(db, results, result, sent);
+        } catch (const platform::Failure &failure) {
+            hooks.tell({.text = failure.message(), .error = true});
+        }
+        if (const auto message = applyResultMessage(result))
+            hooks.tell(*message);
+    }
+    return true;
+}
+
 } // namespace orders::sync

@@ -2,7 +2,11 @@
 
 // Sending the drafts of the folder "to send" as new or changed orders: the
 // document the storefront takes, its reply read whole, and each answered
-// order written in a transaction of its own.
+// order written in a transaction of its own; sendDrafts() runs it all over
+// the program's request channel.
+
+#include "core/channel/RequestChannel.h"
+#include "orders/sync/OrdersRequests.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,5 +81,21 @@ SentDrafts sentDrafts(const QSqlDatabase &db, const QList<qint64> &draftIds);
 // send cannot place the order twice: that failure is then thrown as
 // platform::Failure after the draft was removed.
 void applyResult(QSqlDatabase db, const ApplyReply &reply, const ApplyResult &result, const SentDrafts &sent);
+
+struct DraftSendHooks
+{
+    std::function<core::channel::Reply(const core::channel::Request &)> send;
+    // Each result's message in the reply's order; a result that could not be
+    // written is told as an error (its failure's text) before its own message.
+    std::function<void(const ApplyMessage &)> tell;
+};
+
+// The send as one run: the drafts' document in one "APPLY_ORDERS" request,
+// the reply read whole, then each result written and told in turn (one that
+// cannot be written does not stop the others). False when the request failed
+// (the channel has told the user): nothing is written. Throws
+// platform::Failure when the reply cannot be read (nothing written either).
+bool sendDrafts(QSqlDatabase db, const OrdersPolicy &policy, const QList<qint64> &draftIds,
+                const QString &versionText, const DraftSendHooks &hooks);
 
 } // namespace orders::sync

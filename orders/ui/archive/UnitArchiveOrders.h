@@ -2,7 +2,11 @@
 
 // "Картотека заказов": the order file (TFArchiveOrders, hosting the panel
 // ArchiveOrdersView), over orders/archive (lists, rules, local actions,
-// export) and orders/sync (the storefront exchange). The panel takes the shop,
+// export) and orders/sync (the storefront exchange: the order refresh and the
+// drafts' send are runs there, the panel gives them its hooks). Its code by
+// role: UnitArchiveOrders.cpp (grids, lists, window),
+// UnitArchiveOrdersActions.cpp (tool bar, local actions),
+// UnitArchiveOrdersExchange.cpp (storefront exchanges). The panel takes the shop,
 // the request log and the server menu as values, so Vendbase's window and
 // the order desk's main window host the same panel.
 
@@ -121,10 +125,6 @@ public:
     // listed (filters and order applied) and the current order.
     orders::reports::ReportSource reportSource() const;
 
-    // The text and flag of the last notification dialog, for the program's run.
-    QString SendNoteText;
-    bool SendNoteEmail = true;
-
 signals:
     void closeRequested();
     // After a change of tab (also the first listing when shown).
@@ -149,6 +149,9 @@ private:
     orders::sync::OrdersPolicy m_policy;
     orders::sync::DateWindowSettings m_window;
     orders::archive::PlacedFilter m_placedFilter;
+    // The text and flag of the last notification dialog.
+    QString SendNoteText;
+    bool SendNoteEmail = true;
     bool m_busy = false;
     bool m_refreshing = false;
     bool m_closeAsked = false; // while refreshing: stop, then close

@@ -6,8 +6,6 @@
 #include "orders/ui/editor/UnitOrderEdit.h"
 #include "platform/ui/MessageService.h"
 
-#include <QPointer>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -29,18 +27,15 @@ public:
     // folder it saved into is shown, and the channel taken back.
     bool AEditOrderExecute(qint64 draftId)
     {
-        if (!m_editor)
-            m_editor = new TFOrderEdit(m_view.window(), m_view.requestLog());
-        m_editor->setShop(m_view.shop(), m_view.policy());
-        m_editor->DraftOrderId = draftId;
-        const bool saved = platform::Messages::runModal(m_editor) == QDialog::Accepted;
-        const int folder = m_editor->TargetFolder;
-        if (folder > 0) {
-            m_view.selectTab(folder);
+        const std::optional<int> folder = runOrderEdit(
+            m_view.window(), m_view.shop(),
+            {.log = m_view.requestLog(), .policy = m_view.policy(), .draftId = draftId});
+        if (folder) {
+            m_view.selectTab(*folder);
             m_view.locateOrder(draftId);
         }
         m_view.takeChannelBack();
-        return saved;
+        return folder.has_value();
     }
 
     void ANewOrderExecute()
@@ -129,7 +124,6 @@ private:
     }
 
     ArchiveOrdersView &m_view;
-    QPointer<TFOrderEdit> m_editor;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "orders/editor/ClientFieldsExchange.h"
 #include "orders/editor/DraftClientFields.h"
+#include "orders/editor/DraftLines.h"
 #include "orders/editor/DraftOrders.h"
 #include "orders/editor/DraftRecord.h"
 #include "platform/Failure.h"
@@ -195,6 +196,30 @@ TEST_F(Drafts, TheRecordRoundTripsEveryColumn)
     order->managerId = 99;
     saveDraftOrder(db, *order, 1, false);
     EXPECT_EQ(readDraftOrder(db, id)->managerId, 3);
+}
+
+// A stored line comes back for the line editor as it was written, with the
+// name of its supplier (empty once the supplier's row is gone).
+TEST_F(Drafts, ABasketLineRoundTripsWithItsSuppliersName)
+{
+    ASSERT_TRUE(exec(db, u"DELETE FROM provider"_s));
+    ASSERT_TRUE(insertRow(db, u"provider"_s, {{u"id"_s, 8}, {u"name"_s, u"Склад"_s}}));
+    const qint64 draftId = makeDraft(db, {.kind = DraftKind::NewOrder, .now = kNow});
+    const auto money = [](const char *text) { return *core::Money::parseXml(QString::fromLatin1(text)); };
+    DraftLine line{.storeId = 11, .code = u"A-1"_s, .meas = u"шт"_s, .name = u"Куртка"_s,
+                   .paramName = u"Цвет: Синий; "_s, .paramPersonal = 1, .paramValueId = 21, .modifyCode = u"21I22"_s,
+                   .price = money("100"), .newPrice = money("85.5"), .tax = money("1.5"), .insideDisc = money("2"),
+                   .status = 10, .how = 3, .partProc = money("10"), .partValue = money("8.55"),
+                   .provPrice = money("60"), .providerId = 8, .providerName = u"Склад"_s};
+    const qint64 lineId = insertDraftLine(db, draftId, line);
+    EXPECT_EQ(readDraftLine(db, lineId), line);
+
+    line.providerId = 9;
+    line.providerName.clear();
+    line.how = 4;
+    updateDraftLine(db, lineId, line);
+    EXPECT_EQ(readDraftLine(db, lineId), line);
+    EXPECT_EQ(readDraftLine(db, lineId + 1), std::nullopt);
 }
 
 // Registration fields: 1 folder "Контакты" > 2 folder "Адрес" > 3 "Город";

@@ -187,4 +187,55 @@ TEST_F(SyncDocuments, ApplyResultsReplaceTheirOrdersAndTakeTheDraftAway)
                                      "количестве не более: 2!\nКод заказа: \"Q\", от 2024-05-01."_s}));
 }
 
+// The send as a run: a failed request writes nothing and tells nothing; an
+// answered one writes each result, and one whose rows cannot be written is
+// told as an error while the results after it still go in.
+TEST_F(SyncDocuments, SendingDraftsWritesAndTellsEachResultInTurn)
+{
+    for (qint64 draft : {1, 2}) {
+        ASSERT_TRUE(insertRow(db, u"draft_order"_s, {{u"id"_s, draft}, {u"folder"_s, 1}, {u"order_id"_s, 0}}));
+        ASSERT_TRUE(insertRow(db, u"draft_basket"_s, {{u"id"_s, draft}, {u"order_id"_s, draft}, {u"store_id"_s, 1}}));
+    }
+    const OrdersPolicy policy = OrdersPolicy::vendbase(QString());
+    const QByteArray document = applyDocument(db, {1, 2}, u"5.4.0"_s);
+    core::channel::Reply reply;
+    QList<core::channel::Request> requests;
+    QStringList told;
+    const DraftSendHooks hooks{
+        .send = [&](const core::channel::Request &request) {
+            requests.append(request);
+            return reply;
+        },
+        .tell = [&](const ApplyMessage &message) { told << (message.error ? u"E:"_s : u"I:"_s) + message.text; }};
+
+    reply.errorCode = u"NO_ANSWER"_s;
+    EXPECT_FALSE(sendDrafts(db, policy, {1, 2}, u"5.4.0"_s, hooks));
+    EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(column(db, u"SELECT id FROM draft_order ORDER BY id"_s), (QVariantList{1, 2}));
+
+    // Draft 1's rows clash (one id twice); draft 2's go in.
+    reply = {};
+    reply.answerBytes = platform::Win1251::encode(
+        u"<RESULT><ORDER result=\"AddOK\" id=\"1\" order_code=\"N-81\"><ORDER><ROW id=\"81\" code=\"N-81\"/>"
+        u"<ROW id=\"81\" code=\"N-81\"/></ORDER></ORDER>"
+        u"<ORDER result=\"AddOK\" id=\"2\" order_code=\"N-82\"><ORDER><ROW id=\"82\" code=\"N-82\"/></ORDER></ORDER>"
+        u"</RESULT>"_s);
+    EXPECT_TRUE(sendDrafts(db, policy, {1, 2}, u"5.4.0"_s, hooks));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.last().fields.command, u"APPLY_ORDERS_UPDATE"_s);
+    EXPECT_EQ(requests.last().fields.stringBytes, document);
+    ASSERT_EQ(told.size(), 3) << told.join(u" | "_s).toStdString();
+    EXPECT_TRUE(told[0].startsWith(u"E:"_s)) << told[0].toStdString();
+    EXPECT_EQ(told.mid(1), (QStringList{u"I:Добавлен новый заказ, присвоен код \"N-81\"."_s,
+                                        u"I:Добавлен новый заказ, присвоен код \"N-82\"."_s}));
+    EXPECT_EQ(column(db, u"SELECT id || ':' || code FROM archive_order ORDER BY id"_s), QVariantList{u"82:N-82"_s});
+    EXPECT_EQ(rowCount(db, u"draft_order"_s), 0) << "the storefront holds both orders now";
+
+    // An unreadable reply throws before anything is written.
+    ASSERT_TRUE(insertRow(db, u"draft_order"_s, {{u"id"_s, 3}, {u"folder"_s, 1}, {u"order_id"_s, 0}}));
+    reply.answerBytes = "<RESULT><ORDER";
+    EXPECT_THROW(sendDrafts(db, policy, {3}, u"5.4.0"_s, hooks), platform::Failure);
+    EXPECT_EQ(column(db, u"SELECT id FROM draft_order"_s), QVariantList{3});
+}
+
 } // namespace

@@ -56,6 +56,24 @@ void setLineTextColour(QWidget *widget, const QColor &colour)
 
 } // namespace
 
+namespace orders {
+
+std::optional<editor::DraftLine> runBasketLineEdit(QWidget *owner, const core::OpenShop &shop,
+                                                   const BasketLineInput &input)
+{
+    TFOrderEditGoods dialog(owner);
+    dialog.setShop(shop, input.convert);
+    if (const auto *goodsId = std::get_if<qint64>(&input.line))
+        dialog.fillNewLine(*goodsId);
+    else
+        dialog.fillStoredLine(std::get<editor::DraftLine>(input.line));
+    if (platform::Messages::runModal(&dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.editedLine();
+}
+
+} // namespace orders
+
 TFOrderEditGoods::TFOrderEditGoods(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFOrderEditGoods"_s);
@@ -258,7 +276,7 @@ void TFOrderEditGoods::fillNewLine(qint64 storeId)
     m_providerName->setText(row.providerName);
 }
 
-void TFOrderEditGoods::fillStoredLine(const orders::BasketLineEdit &line)
+void TFOrderEditGoods::fillStoredLine(const orders::editor::DraftLine &line)
 {
     const qint64 stock =
         orders::readLineStock(m_shop.database, line.storeId, line.paramPersonal != 0, line.paramValueId);
@@ -291,9 +309,9 @@ void TFOrderEditGoods::fillStoredLine(const orders::BasketLineEdit &line)
     HowMax = int(stock);
 }
 
-orders::BasketLineEdit TFOrderEditGoods::editedLine() const
+orders::editor::DraftLine TFOrderEditGoods::editedLine() const
 {
-    orders::BasketLineEdit line;
+    orders::editor::DraftLine line;
     line.storeId = StoreId;
     line.code = m_code->text();
     line.meas = m_meas->text();

@@ -6,32 +6,23 @@
 // values are chosen in the catalogue's chooser and percentages typed in its
 // shared percentage dialog (catalog/ui/CatalogWindows.h).
 //
-// How the order editor uses it:
-//
-//     TFOrderEditGoods dialog(this);
-//     dialog.setShop(shop, convert);         // the same conversion as the order's figures
-//     dialog.fillNewLine(goodsId);           // a new line from the goods row, or
-//     dialog.fillStoredLine(line);           // an existing `draft_basket` row
-//     if (platform::Messages::runModal(&dialog) == QDialog::Accepted)
-//         ... write dialog.editedLine() into `draft_basket` (`store_id` for a new line only)
-//
-// The fill functions set the public fields below as the order editor sets them
-// for a new or a stored line (they read the goods row and the stock, and throw
-// platform::Failure when the shop cannot be read: run them guarded). A caller
-// may change the public fields after filling; they are read when the dialog is
-// shown. After OK the public fields hold the line's choices (ModifyCode rebuilt
-// from the chosen modifier values) and editedLine() every value to store.
+// The order editor runs it through runBasketLineEdit() (below), which fills
+// it for a new or a stored line and hands back the line to write after OK.
 
 #include "core/base/Money.h"
 #include "core/shopdb/OpenShop.h"
 #include "orders/arithmetic/Conversion.h"
 #include "orders/arithmetic/LineFigures.h"
 #include "orders/arithmetic/LineParameters.h"
+#include "orders/editor/DraftLines.h"
 
 #include <QColor>
 #include <QDialog>
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <variant>
 
 class QButtonGroup;
 class QCheckBox;
@@ -42,32 +33,19 @@ class QPushButton;
 
 namespace orders {
 
-// One basket line as the dialog fills it and hands it back: the `draft_basket`
-// columns it edits, money in the base currency at two decimals.
-struct BasketLineEdit
+struct BasketLineInput
 {
-    qint64 storeId = 0; // store_id
-    QString code;
-    QString meas;
-    QString name;
-    QString paramName; // param_name: "name: value; " per chosen value
-    int paramPersonal = 0;
-    qint64 paramValueId = 0;
-    QString modifyCode; // modifier value ids joined by "I"
-    core::Money price;
-    core::Money newPrice;
-    core::Money tax;
-    core::Money insideDisc;
-    int status = 0; // 0..3, 10 for a gift
-    qint64 how = 0;
-    core::Money partProc;
-    core::Money partValue; // in: ignored (recomputed); out: from EPartValue
-    core::Money provPrice;
-    qint64 providerId = 0;
-    QString providerName; // in only: the supplier's name, empty when the row is missing
-
-    friend bool operator==(const BasketLineEdit &, const BasketLineEdit &) = default;
+    // Goods prices into the base currency: the same conversion as the order's figures.
+    CurrencyConversion convert;
+    // The goods of a new line, or the stored line to edit.
+    std::variant<qint64, editor::DraftLine> line;
 };
+
+// Runs "Редактирование товара" modally for the line. Returns the line to
+// write after OK (its `storeId` is the goods'), nothing after "Отмена".
+// Throws platform::Failure when the shop cannot be read.
+std::optional<editor::DraftLine> runBasketLineEdit(QWidget *owner, const core::OpenShop &shop,
+                                                   const BasketLineInput &input);
 
 } // namespace orders
 
@@ -84,21 +62,14 @@ public:
     // A new line from the `store` row of the goods (all 0 and empty when the
     // row is missing). Throws platform::Failure.
     void fillNewLine(qint64 storeId);
-    // An existing line; HowMax is read from the goods' personal row of the
-    // line's base value, or the goods row (0 when missing). The stored
+    // An existing line; the stock shown is read from the goods' personal row
+    // of the line's base value, or the goods row (0 when missing). The stored
     // part_value is not taken: it is recomputed. Throws platform::Failure.
-    void fillStoredLine(const orders::BasketLineEdit &line);
+    void fillStoredLine(const orders::editor::DraftLine &line);
 
-    // The values to store after OK.
-    orders::BasketLineEdit editedLine() const;
-
-    // Set by the fill functions and the parameter choices, read by the caller.
-    qint64 StoreId = 0;      // the goods of the line
-    int ParamPersonal = 0;   // 1 when the base value has a personal row of the goods
-    qint64 ParamValueId = 0; // the chosen base parameter value, 0 when none
-    qint64 ProviderId = 0;   // the supplier
-    int HowMax = 0;          // the stock the quantity is checked against
-    QString ModifyCode;      // the chosen modifier value ids joined by "I" ("12I15")
+    // The line as it stands: after OK the values to store (the modifier code
+    // is rebuilt from the choices by OK).
+    orders::editor::DraftLine editedLine() const;
 
 public Q_SLOTS:
     void FormShow();
@@ -125,6 +96,14 @@ private:
     // so that the discount follows.
     void putNewPrice(core::Money newPrice);
     void rebuildPrices();
+
+    // Set by the fill functions and the parameter choices.
+    qint64 StoreId = 0;      // the goods of the line
+    int ParamPersonal = 0;   // 1 when the base value has a personal row of the goods
+    qint64 ParamValueId = 0; // the chosen base parameter value, 0 when none
+    qint64 ProviderId = 0;   // the supplier
+    int HowMax = 0;          // the stock the quantity is checked against
+    QString ModifyCode;      // the chosen modifier value ids joined by "I" ("12I15")
 
     core::OpenShop m_shop;
     orders::CurrencyConversion m_convert = orders::identityConversion();

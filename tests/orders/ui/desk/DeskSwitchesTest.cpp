@@ -92,8 +92,7 @@ protected:
     void openEditor(qint64 draftId)
     {
         editor = std::make_unique<TFOrderEdit>(nullptr, view.get());
-        editor->setShop(shop, desk);
-        editor->DraftOrderId = draftId;
+        editor->open(shop, desk, draftId);
         editor->show();
     }
     qint64 newDraft()

@@ -36,6 +36,13 @@ inline QVariant draftLinePrice(const QSqlDatabase &db, qint64 draftId)
     return dbtest::scalar(db, QStringLiteral("SELECT price FROM draft_basket WHERE order_id = ?"), {draftId});
 }
 
+// "quantity:supplier" of one draft line.
+inline QVariant draftLineQuantityAndSupplier(const QSqlDatabase &db, qint64 lineId)
+{
+    return dbtest::scalar(db, QStringLiteral("SELECT how || ':' || provider_id FROM draft_basket WHERE id = ?"),
+                          {lineId});
+}
+
 // The id of every draft line.
 inline QVariantList draftLineIds(const QSqlDatabase &db)
 {

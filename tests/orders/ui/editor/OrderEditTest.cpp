@@ -79,8 +79,7 @@ protected:
     {
         if (!window)
             window = std::make_unique<TFOrderEdit>(nullptr, view.get());
-        window->setShop(shop, policy);
-        window->DraftOrderId = draftId;
+        window->open(shop, policy, draftId);
         window->show();
     }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(window.get(), name), Qt::LeftButton); }
@@ -104,11 +103,12 @@ protected:
     {
         return editorrows::draftColumn(db, id, column);
     }
-    void addLine(qint64 draftId, qint64 lineId, int status = 0)
+    void addLine(qint64 draftId, qint64 lineId, int status = 0, qint64 providerId = 0)
     {
         ASSERT_TRUE(insertRow(db, u"draft_basket"_s,
                               {{u"id"_s, lineId}, {u"order_id"_s, draftId}, {u"store_id"_s, 501}, {u"price"_s, 100},
-                               {u"new_price"_s, 90}, {u"how"_s, 2}, {u"status"_s, status}, {u"name"_s, u"Чайник"_s}}));
+                               {u"new_price"_s, 90}, {u"how"_s, 2}, {u"status"_s, status}, {u"name"_s, u"Чайник"_s},
+                               {u"provider_id"_s, providerId}}));
     }
     core::EditableGrid *clientGrid() { return control<core::EditableGrid>("DBClient"); }
     QStringList clientNames()
@@ -169,7 +169,7 @@ TEST_F(OrderEdit, ANewOrderAndAnEditCopyLoadAndSaveEveryField)
     click("BPreliminary");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
-    EXPECT_EQ(window->TargetFolder, 2);
+    EXPECT_EQ(window->savedFolder(), 2);
     EXPECT_EQ(draftValue(copy, u"folder"_s).toInt(), 2);
     EXPECT_EQ(draftValue(copy, u"date_time"_s).toString(), u"2024-07-02 18:05:00"_s);
     EXPECT_EQ(draftValue(copy, u"status"_s).toInt(), 2);
@@ -195,7 +195,7 @@ TEST_F(OrderEdit, ANewOrderAndAnEditCopyLoadAndSaveEveryField)
     control<QComboBox>("DBManager")->setCurrentIndex(1);
     type("EClientID", u"abc"_s);
     click("BDraft");
-    EXPECT_EQ(window->TargetFolder, 3);
+    EXPECT_EQ(window->savedFolder(), 3);
     EXPECT_EQ(draftValue(fresh, u"client_id"_s).toInt(), 0);
     EXPECT_EQ(draftValue(fresh, u"manager_id"_s).toInt(), 8);
     EXPECT_EQ(draftValue(fresh, u"cond_code"_s).toString(), u"3\r\n5\r\n"_s);
@@ -210,7 +210,7 @@ TEST_F(OrderEdit, SendingChecksTheLinesAndTheCustomerThePreliminaryAndDraftFolde
     EXPECT_EQ(clientNames(), (QStringList{u"Контакты"_s, u"    · Имя"_s, u"· Город"_s}));
     click("BSend");
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->TargetFolder, 0);
+    EXPECT_EQ(window->savedFolder(), std::nullopt);
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(responder().messages()[0].text, u"Заказ не может быть сохранен, в нем нет ни одного товара!"_s);
@@ -230,7 +230,7 @@ TEST_F(OrderEdit, SendingChecksTheLinesAndTheCustomerThePreliminaryAndDraftFolde
     type("EClientID", u"5"_s);
     click("BSend");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->TargetFolder, 1);
+    EXPECT_EQ(window->savedFolder(), 1);
     EXPECT_EQ(draftValue(id, u"folder"_s).toInt(), 1);
     EXPECT_EQ(draftValue(id, u"client_id"_s).toInt(), 5);
 
@@ -262,10 +262,31 @@ TEST_F(OrderEdit, CancelKeepsAddedLinesAndDropsTheCustomerGridEdits)
     setClientValue(3, u"Омск"_s);
     click("BCancel");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(window->TargetFolder, 0);
+    EXPECT_EQ(window->savedFolder(), std::nullopt);
     EXPECT_EQ(rowCount(db, u"draft_basket"_s), 1);
     EXPECT_EQ(rowCount(db, u"draft_client_field"_s), 0) << "the edit dropped, the empty fields removed";
     EXPECT_EQ(draftValue(id, u"folder"_s).toInt(), 3);
+}
+
+TEST_F(OrderEdit, AStoredLineOpensWithItsSuppliersNameAndIsWrittenBack)
+{
+    ASSERT_TRUE(insertRow(db, u"provider"_s, {{u"id"_s, 8}, {u"name"_s, u"Склад"_s}}));
+    const qint64 id = newDraft();
+    addLine(id, 900, 0, 8);
+    openEditor(id);
+    control<core::DataGrid>("DBGoods")->setCurrentKey(900);
+    QString supplierShown;
+    responder().onModal([&supplierShown](QDialog *dialog) {
+        supplierShown = child<QLineEdit>(dialog, "EProviderName")->text();
+        auto *how = child<QLineEdit>(dialog, "EHow");
+        how->selectAll();
+        QTest::keyClicks(how, u"3"_s);
+        QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
+    });
+    control<QAction>("AGoodsEdit")->trigger();
+    EXPECT_EQ(supplierShown, u"Склад"_s);
+    EXPECT_EQ(editorrows::draftLineQuantityAndSupplier(db, 900).toString(), u"3:8"_s);
+    EXPECT_EQ(control<QLineEdit>("EItogoSum")->text(), u"270,00"_s);
 }
 
 TEST_F(OrderEdit, TheCustomerGridOffersEachFieldsPresetsAndEveryFieldKeepsItsValue)
@@ -400,7 +421,7 @@ TEST_F(OrderEdit, TheOrderDesksSwitches)
     control<QAction>("AClienFieldLoad")->trigger();
     EXPECT_EQ(s_standIn->requests().last().script, u"/admin/trader.php"_s);
     click("BPreliminary");
-    EXPECT_EQ(window->TargetFolder, 2);
+    EXPECT_EQ(window->savedFolder(), 2);
     EXPECT_EQ(draftValue(id, u"manager_id"_s).toInt(), 7) << "the desk leaves the owner alone";
 }
 

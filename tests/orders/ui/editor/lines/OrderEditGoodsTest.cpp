@@ -162,8 +162,7 @@ TEST_F(OrderEditGoodsTest, ANewLineShowsTheGoodsRowConverted)
         EXPECT_EQ(text(name), value) << name;
     EXPECT_EQ(caption("BPercent"), u"20,00 %"_s);
     EXPECT_TRUE(testsupport::child<QRadioButton>(dialog.get(), "RGStatus2")->isChecked());
-    EXPECT_EQ(dialog->ProviderId, 8);
-    EXPECT_EQ(dialog->HowMax, 3);
+    EXPECT_EQ(dialog->editedLine().providerId, 8);
 }
 
 TEST_F(OrderEditGoodsTest, TypingTheSellingPriceMovesTheDiscountAndTheDiscountMovesTheSellingPrice)
@@ -228,7 +227,7 @@ TEST_F(OrderEditGoodsTest, TheGiftMarkZeroesThePricesAndDisablesTheStatus)
 
     // Shown again for the stored gift: the mark is on and the status disabled;
     // taking the mark off gives the chosen status back.
-    orders::BasketLineEdit gift = dialog->editedLine();
+    orders::editor::DraftLine gift = dialog->editedLine();
     dialog->fillStoredLine(gift);
     dialog->show();
     EXPECT_TRUE(testsupport::child<QCheckBox>(dialog.get(), "CBGift")->isChecked());
@@ -274,8 +273,8 @@ TEST_F(OrderEditGoodsTest, ParameterValuesComeThroughTheChooserAndClearAgain)
     answerChooser(u"Размер"_s, 0);
     click("BAddParam");
     EXPECT_EQ(params->toPlainText(), u"Размер: XL; "_s);
-    EXPECT_EQ(dialog->ParamValueId, 11);
-    EXPECT_EQ(dialog->ParamPersonal, 0);
+    EXPECT_EQ(dialog->editedLine().paramValueId, 11);
+    EXPECT_EQ(dialog->editedLine().paramPersonal, 0);
     EXPECT_EQ(text("EPrice"), u"115,00"_s);
     EXPECT_EQ(text("ENewPrice"), u"92,00"_s) << "115 less the goods' 20 %";
     EXPECT_EQ(text("EDiscSuma"), u"23,00"_s);
@@ -291,8 +290,8 @@ TEST_F(OrderEditGoodsTest, ParameterValuesComeThroughTheChooserAndClearAgain)
 
     click("BOk");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->ModifyCode, u"21"_s);
-    const orders::BasketLineEdit line = dialog->editedLine();
+    EXPECT_EQ(dialog->editedLine().modifyCode, u"21"_s);
+    const orders::editor::DraftLine line = dialog->editedLine();
     EXPECT_EQ(line.paramName, u"Размер: XL; Цвет: Красный; "_s);
     EXPECT_EQ(line.paramValueId, 11);
     EXPECT_EQ(line.modifyCode, u"21"_s);
@@ -306,17 +305,17 @@ TEST_F(OrderEditGoodsTest, ParameterValuesComeThroughTheChooserAndClearAgain)
     EXPECT_EQ(params->toPlainText(), u"Размер: XL; Цвет: Синий; "_s);
     click("BClearParam");
     EXPECT_EQ(params->toPlainText(), QString());
-    EXPECT_EQ(dialog->ParamValueId, 0);
+    EXPECT_EQ(dialog->editedLine().paramValueId, 0);
     EXPECT_EQ(text("EPrice"), u"100,00"_s);
     EXPECT_EQ(text("ENewPrice"), u"80,00"_s);
     EXPECT_EQ(text("ETax"), u"1,50"_s);
     click("BOk");
-    EXPECT_EQ(dialog->ModifyCode, QString());
+    EXPECT_EQ(dialog->editedLine().modifyCode, QString());
 }
 
 TEST_F(OrderEditGoodsTest, AStoredLineComesBackAsItWasWithThePartnerValueRecomputed)
 {
-    const orders::BasketLineEdit stored{.storeId = 1,
+    const orders::editor::DraftLine stored{.storeId = 1,
                                         .code = u"A-1-S"_s,
                                         .meas = u"пара"_s,
                                         .name = u"Куртка летняя"_s,
@@ -339,7 +338,7 @@ TEST_F(OrderEditGoodsTest, AStoredLineComesBackAsItWasWithThePartnerValueRecompu
     EXPECT_EQ(text("EDiscSuma"), u"5,00"_s);
     EXPECT_EQ(text("EPartValue"), u"4,00"_s) << "10 % of 90 less the 5 of discount";
     click("BOk");
-    orders::BasketLineEdit expected = stored;
+    orders::editor::DraftLine expected = stored;
     expected.partValue = money("4");
     EXPECT_EQ(dialog->editedLine(), expected);
 
@@ -347,17 +346,17 @@ TEST_F(OrderEditGoodsTest, AStoredLineComesBackAsItWasWithThePartnerValueRecompu
     click("BProvRefresh");
     EXPECT_EQ(text("EProvPrice"), u"60,00"_s);
     EXPECT_EQ(text("EProviderName"), u"Склад"_s);
-    EXPECT_EQ(dialog->ProviderId, 8);
+    EXPECT_EQ(dialog->editedLine().providerId, 8);
 }
 
 TEST_F(OrderEditGoodsTest, ModifierChoicesThatCannotBeReadAreKeptNotLost)
 {
-    const orders::BasketLineEdit stored{.storeId = 1, .modifyCode = u"21I22"_s, .how = 1};
+    const orders::editor::DraftLine stored{.storeId = 1, .modifyCode = u"21I22"_s, .how = 1};
     dialog->fillStoredLine(stored);
     ASSERT_TRUE(exec(db, u"DROP TABLE param_value"_s));
     dialog->show();
     EXPECT_EQ(testsupport::responder().messages().size(), 1) << "the user is told";
     click("BOk");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->ModifyCode, u"21I22"_s);
+    EXPECT_EQ(dialog->editedLine().modifyCode, u"21I22"_s);
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+// One page or panel of the order editor (TFOrderEdit). Each shows its columns
+// of the draft's record when the editor loads a draft (load) and puts what the
+// user typed back into the record the editor saves (save). Pages keep their
+// widgets to themselves: tests find them by object name.
+
+#include "core/shopdb/OpenShop.h"
+#include "orders/arithmetic/Conversion.h"
+#include "orders/editor/DraftRecord.h"
+#include "orders/sync/OrdersRequests.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+class TFLogView;
+
+namespace orders {
+
+// What the editor's pages read about the draft being edited. The editor owns
+// it and fills it before its pages load; pages only read it.
+struct OrderEditContext
+{
+    core::OpenShop shop;
+    sync::OrdersPolicy policy;
+    qint64 draftId = 0;
+    CurrencyConversion convert = identityConversion(); // goods prices into the base currency
+    TFLogView *log = nullptr;                          // the program's request log; may be null
+    QProgressBar *progress = nullptr;                  // the editor's bar for long steps
+    bool loaded = false; // a draft is loaded and not yet closed: the user's edits count
+};
+
+class OrderEditPage : public QWidget
+{
+    Q_OBJECT
+public:
+    OrderEditPage(const OrderEditContext &order, const QString &name, QWidget *parent);
+
+    // The editor has opened a draft: the page shows its columns of the record.
+    virtual void load(const editor::DraftOrder &record) = 0;
+    // Puts the page's columns, as typed, into the record the editor saves.
+    virtual void save(editor::DraftOrder &record) const = 0;
+
+protected:
+    const OrderEditContext &order() const { return m_order; }
+    // The editor's caption, for messages.
+    static QString title();
+    // A panel's content: one titled box filling it.
+    QGroupBox *makeFrame(const QString &caption);
+    // The action runs the work guarded: a failure is shown under the editor's caption.
+    void onAction(QAction *action, std::function<void()> work);
+
+private:
+    const OrderEditContext &m_order;
+};
+
+// A push button of the editor: named, never the dialog's default.
+QPushButton *orderEditButton(QWidget *parent, const QString &name, const QString &text);
+
+} // namespace orders
