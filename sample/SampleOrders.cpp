@@ -3,6 +3,7 @@
 #include "core/sql/Sql.h"
 #include "sample/SampleCatalogue.h"
 
+#include <QHash>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -74,9 +75,13 @@ void fillSampleOrders(QSqlDatabase &db, const QDateTime &now)
     const auto goods = sampleGoods();
     int orderId = 1000;
     int lineId = 5000;
+    // A registered buyer's customer id, numbered as the storefront numbered
+    // them: in the order of their first orders. A guest has none (0).
+    QHash<QString, int> clientIds;
     for (const SampleOrder &order : kOrders) {
         ++orderId;
         const Buyer &buyer = kBuyers[order.buyer];
+        const int clientId = buyer.login.isEmpty() ? 0 : clientIds.emplace(buyer.login, clientIds.size() + 1).value();
         qint64 sum = 0;
         for (const auto &[index, how] : order.lines) {
             const SampleGoods &g = goods[(index - 1) % goods.size()];
@@ -102,9 +107,9 @@ void fillSampleOrders(QSqlDatabase &db, const QDateTime &now)
             "disc_sum, cond_name, cond_cost, deliv_name, deliv_cost, payment_name, payment_cost, payment_curr, "
             "payment_id, itogo_sum, total_sum, get_payment, payment_was, date_time, notice, partner_sum, "
             "partner_login, manager_name, deliv_id, cond_code, inside_note, send_note, send_email, update_time) "
-            "VALUES (?, ?, ?, 0, 0, 0, ?, ?, ?, '', 0, (SELECT name FROM delivery WHERE id = ?), ?, "
+            "VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, '', 0, (SELECT name FROM delivery WHERE id = ?), ?, "
             "(SELECT name FROM payment WHERE id = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', '', ?, '', '', '', 1, ?)"_s,
-            {orderId, u"%1a7c%2"_s.arg(orderId).arg(orderId * 7919, 8, 16, QChar(u'0')), u"С-%1"_s.arg(orderId),
+            {orderId, u"%1a7c%2"_s.arg(orderId).arg(orderId * 7919, 8, 16, QChar(u'0')), u"С-%1"_s.arg(orderId), clientId,
              order.status, order.status, discount / 100.0, int(order.delivery), order.deliveryCost, int(payment),
              total / 100.0, sampleBaseCurrencyName(), int(payment), sum / 100.0, total / 100.0, order.payment, order.payment, when,
              order.notice, int(order.delivery), when});

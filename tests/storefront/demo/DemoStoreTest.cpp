@@ -151,6 +151,13 @@ TEST_F(DemoStorefront, VendbasesOrderRefreshTakesEverySeededOrderWithItsLinesAnd
                                     "AND id IN (SELECT order_id FROM archive_client_field WHERE field_id = -3)"_s)
                   .toInt(),
               0);
+    // The sample shop's own copies of those orders name the same customers,
+    // so a refresh that finds them unchanged leaves nothing stale.
+    {
+        QSqlDatabase sample = open(sampleDatabase());
+        const QString customers = u"SELECT id, client_id FROM archive_order ORDER BY id"_s;
+        EXPECT_EQ(rows(sample, customers), rows(store, customers));
+    }
 
     const QString shop = newShop();
     QSqlDatabase db = open(shop);
