@@ -2,7 +2,6 @@
 
 #include "Version.h"
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
@@ -197,8 +196,8 @@ QWidget *titled(QWidget *parent, const QString &title, QWidget *content, QWidget
 
 } // namespace
 
-ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QWidget(parent), m_log(log), m_serverMenu(serverMenu)
+ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, const core::StorefrontServices &storefront)
+    : QWidget(parent), m_storefront(storefront)
 {
     setObjectName(u"ArchiveOrdersView"_s);
     auto *layout = new QVBoxLayout(this);
@@ -224,7 +223,7 @@ ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, TFLogView *log, QMenu *ser
     layout->addWidget(m_vertical, 1);
 
     auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     bottom->addWidget(TBServer);
     PBLoad = new QProgressBar(this);
     PBLoad->setObjectName(u"PBLoad"_s);
@@ -556,10 +555,11 @@ QString ArchiveOrdersView::title() const
 void ArchiveOrdersView::AInitExecute()
 {
     m_window = osync::readDateWindow(m_policy.settingsFile, QDate::currentDate());
-    if (m_log) {
-        m_log->StatusButton = TBServer;
+    if (m_storefront.isSet()) {
         if (m_policy.archiveResetsChannel)
-            m_log->AInitiateExecute();
+            m_storefront.takeChannel(TBServer);
+        else
+            m_storefront.pointAt(TBServer);
     }
     PBLoad->hide();
     const QSignalBlocker quiet(TCOrders);
@@ -602,10 +602,9 @@ void ArchiveOrdersView::followCurrentOrder()
 
 void ArchiveOrdersView::takeChannelBack()
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
-    m_log->StatusButton = TBServer;
-    m_log->AInitiateExecute();
+    m_storefront.takeChannel(TBServer);
 }
 
 void ArchiveOrdersView::TCOrdersChange()
@@ -835,7 +834,7 @@ void ArchiveOrdersView::openLink(bool invoice)
     if (TCOrders->currentIndex() != archive::PlacedTab || DBOrders->currentRow() < 0)
         return;
     const qint64 id = DBOrders->currentKey();
-    const QString address = m_log ? m_log->channel().connection().url : QString();
+    const QString address = m_storefront.isSet() ? m_storefront.channel().connection().url : QString();
     const QString sid = archive::orderSid(m_shop.database, id);
     const QUrl url = invoice ? archive::invoiceUrl(address, id, sid) : archive::storefrontCopyUrl(address, id, sid);
     if (url.isEmpty()) {
@@ -882,10 +881,10 @@ bool ArchiveOrdersView::AUpdateStatusExecute()
         platform::Messages::error(this, u"Не заданно ни одного нового статуса!"_s, title());
         return false;
     }
-    if (!m_log)
+    if (!m_storefront.isSet())
         return false;
     AButtonDisableExecute();
-    const core::channel::Reply reply = m_log->channel().send(osync::updateOrdersRequest(m_policy, lists));
+    const core::channel::Reply reply = m_storefront.channel().send(osync::updateOrdersRequest(m_policy, lists));
     if (!requestOk(reply.errorCode))
         return false;
     osync::confirmStatusChanges(m_shop.database);
@@ -896,12 +895,12 @@ bool ArchiveOrdersView::AUpdateStatusExecute()
 
 void ArchiveOrdersView::ARefreshDataExecute()
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
     m_refreshing = true;
     std::optional<platform::LongJob> job;
     osync::RefreshHooks hooks;
-    hooks.send = [this](const core::channel::Request &request) { return m_log->channel().send(request); };
+    hooks.send = [this](const core::channel::Request &request) { return m_storefront.channel().send(request); };
     hooks.pageStarts = [this, &job] {
         if (m_policy.beforeRefresh)
             m_policy.beforeRefresh();
@@ -981,13 +980,13 @@ void ArchiveOrdersView::ASendOrdersExecute()
         platform::Messages::error(this, u"Нет ни одного заказа на отправку!"_s, title());
         return;
     }
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
     const QList<qint64> drafts = QOrders->keys();
     const osync::SentDrafts sent = osync::sentDrafts(m_shop.database, drafts);
     const QByteArray document = osync::applyDocument(m_shop.database, drafts, QString::fromLatin1(vb::kVersionText));
     AButtonDisableExecute();
-    const core::channel::Reply reply = m_log->channel().send(osync::applyOrdersRequest(m_policy, document));
+    const core::channel::Reply reply = m_storefront.channel().send(osync::applyOrdersRequest(m_policy, document));
     if (!requestOk(reply.errorCode))
         return;
     osync::ApplyReply results;
@@ -1012,7 +1011,7 @@ void ArchiveOrdersView::ASendOrdersExecute()
 void ArchiveOrdersView::BInsideNoteSaveClick()
 {
     if (TCOrders->currentIndex() != archive::PlacedTab || QOrders->rowCount() == 0 || DBOrders->currentRow() < 0 ||
-        !m_log)
+        !m_storefront.isSet())
         return;
     if (!m_noteDialog)
         m_noteDialog = new TFOrderNote(this);
@@ -1022,7 +1021,7 @@ void ArchiveOrdersView::BInsideNoteSaveClick()
         return;
     const QString note = m_noteDialog->note();
     AButtonDisableExecute();
-    const core::channel::Reply reply = m_log->channel().send(osync::saveOrderNoteRequest(m_policy, id, note));
+    const core::channel::Reply reply = m_storefront.channel().send(osync::saveOrderNoteRequest(m_policy, id, note));
     if (!requestOk(reply.errorCode))
         return;
     archive::storeInsideNote(m_shop.database, id, note);
@@ -1068,8 +1067,7 @@ bool ArchiveOrdersView::FormCloseQuery()
     // A reply on its way must find the window it belongs to.
     if (m_busy)
         return false;
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     bool stay = false;
     platform::guarded(this, [&] { stay = !AStatusTestExecute(); }, title());
     return !stay;
@@ -1086,14 +1084,14 @@ void ArchiveOrdersView::saveLayout() const
 
 // --- the window --------------------------------------------------------------------
 
-TFArchiveOrders::TFArchiveOrders(QWidget *parent, TFLogView *log, QMenu *serverMenu) : QDialog(parent)
+TFArchiveOrders::TFArchiveOrders(QWidget *parent, const core::StorefrontServices &storefront) : QDialog(parent)
 {
     setObjectName(u"TFArchiveOrders"_s);
     setWindowTitle(kCaption);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new ArchiveOrdersView(this, log, serverMenu);
+    m_view = new ArchiveOrdersView(this, storefront);
     layout->addWidget(m_view);
     connect(m_view, &ArchiveOrdersView::closeRequested, this, &QDialog::reject);
     new core::TagConvention(this, {u"archive_order"_s, u"archive_basket"_s, u"archive_client_field"_s,

@@ -3,10 +3,11 @@
 // "Картотека заказов": the order file (TFArchiveOrders, hosting the panel
 // ArchiveOrdersView), over orders/archive (lists, rules, local actions,
 // export) and orders/sync (the storefront exchange). The panel takes the shop,
-// the request log and the server menu as values, so Vendbase's window and
+// the program's storefront services as values, so Vendbase's window and
 // the order desk's main window host the same panel.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 #include "orders/archive/ArchiveActions.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/reports/OrderReports.h"
@@ -20,7 +21,6 @@
 #include <functional>
 
 class QAction;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -28,7 +28,6 @@ class QSplitter;
 class QTabBar;
 class QToolBar;
 class QToolButton;
-class TFLogView;
 class TFOrderSendNote;
 class TFOrdersGetParam;
 class TFOrderNote;
@@ -44,7 +43,7 @@ class ArchiveOrdersView : public QWidget
 {
     Q_OBJECT
 public:
-    ArchiveOrdersView(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    ArchiveOrdersView(QWidget *parent, const core::StorefrontServices &storefront);
     ~ArchiveOrdersView() override;
 
     // Before each showing: the shop and what the program sends with.
@@ -101,7 +100,7 @@ public:
     // What the actions bound from outside work with.
     const core::OpenShop &shop() const { return m_shop; }
     const orders::sync::OrdersPolicy &policy() const { return m_policy; }
-    TFLogView *requestLog() const { return m_log; }
+    const core::StorefrontServices &storefront() const { return m_storefront; }
     QToolButton *serverButton() const { return TBServer; }
     bool isBusy() const { return m_busy; }
     // For the draft actions: the tab shown (archive::Tab), a tab selected and
@@ -143,8 +142,7 @@ private:
     bool requestOk(const QString &errorCode);
     QString title() const;
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     orders::sync::OrdersPolicy m_policy;
     orders::sync::DateWindowSettings m_window;
@@ -181,7 +179,7 @@ class TFArchiveOrders : public QDialog
 {
     Q_OBJECT
 public:
-    TFArchiveOrders(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFArchiveOrders(QWidget *parent, const core::StorefrontServices &storefront);
 
     void setShop(const core::OpenShop &shop);
     ArchiveOrdersView *view() const { return m_view; }

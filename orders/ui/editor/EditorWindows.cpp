@@ -30,7 +30,7 @@ public:
     bool AEditOrderExecute(qint64 draftId)
     {
         if (!m_editor)
-            m_editor = new TFOrderEdit(m_view.window(), m_view.requestLog());
+            m_editor = new TFOrderEdit(m_view.window(), m_view.storefront());
         m_editor->setShop(m_view.shop(), m_view.policy());
         m_editor->DraftOrderId = draftId;
         const bool saved = platform::Messages::runModal(m_editor) == QDialog::Accepted;

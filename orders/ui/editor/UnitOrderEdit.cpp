@@ -71,8 +71,8 @@ QPushButton *orderEditButton(QWidget *parent, const QString &name, const QString
 
 } // namespace
 
-TFOrderEdit::TFOrderEdit(QWidget *parent, TFLogView *log)
-    : QDialog(parent), m_log(log), m_convert(orders::identityConversion())
+TFOrderEdit::TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_storefront(storefront), m_convert(orders::identityConversion())
 {
     setObjectName(u"TFOrderEdit"_s);
     setWindowTitle(kOrderEditCaption);
@@ -97,7 +97,7 @@ void TFOrderEdit::buildControls()
     layout->addWidget(PCOrder, 1);
 
     auto *row = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_log, nullptr);
+    TBServer = core::channel::makeServerButton(this, m_storefront.withoutServerMenu());
     TBServer->setPopupMode(QToolButton::DelayedPopup);
     row->addWidget(TBServer);
     PBLoad = new QProgressBar(this);

@@ -13,6 +13,7 @@
 // result (Accepted when a save button closed it) and TargetFolder.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 #include "orders/editor/DraftRecord.h"
 #include "orders/sync/OrdersRequests.h"
 
@@ -32,7 +33,6 @@ class QSplitter;
 class QTabWidget;
 class QTimeEdit;
 class QToolButton;
-class TFLogView;
 class TFOrderEditGoods;
 class TFSetCondition;
 class TFSetDelivery;
@@ -51,7 +51,7 @@ class TFOrderEdit : public QDialog
 {
     Q_OBJECT
 public:
-    TFOrderEdit(QWidget *parent, TFLogView *log);
+    TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFOrderEdit() override;
 
     // The shop and the program's switches for the next run.
@@ -92,7 +92,7 @@ private:
     orders::editor::DraftOrder editedOrder() const;
     QString title() const;
 
-    TFLogView *m_log;
+    core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     orders::sync::OrdersPolicy m_policy;
     orders::OrderFigures m_figures;

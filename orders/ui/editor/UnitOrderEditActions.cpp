@@ -3,7 +3,6 @@
 #include "orders/ui/editor/UnitOrderEdit.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/EditableGrid.h"
 #include "core/widgets/GridLayout.h"
@@ -182,12 +181,13 @@ void TFOrderEdit::showEvent(QShowEvent *event)
 
 void TFOrderEdit::takeChannel()
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
-    m_log->StatusButton = TBServer;
     // The order desk keeps its script and its channel as set at start-up.
     if (m_policy.editorResetsChannel)
-        m_log->AInitiateExecute();
+        m_storefront.takeChannel(TBServer);
+    else
+        m_storefront.pointAt(TBServer);
 }
 
 void TFOrderEdit::AInitExecute()
@@ -408,7 +408,7 @@ void TFOrderEdit::AClientFieldAddAllExecute()
 
 void TFOrderEdit::AClienFieldLoadExecute()
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
     if (QClient->rowCount() > 0 &&
         !platform::Messages::askYesNo(this, u"Внимание! Текущие значения полей будут утеряны, продолжить?"_s,
@@ -419,7 +419,7 @@ void TFOrderEdit::AClienFieldLoadExecute()
     QList<editor::ClientFieldRow> rows;
     try {
         const core::channel::Reply reply =
-            m_log->channel().send(editor::clientFieldsRequest(m_policy, DraftOrderId, clientId));
+            m_storefront.channel().send(editor::clientFieldsRequest(m_policy, DraftOrderId, clientId));
         if (!reply.ok()) {
             AClienFieldLoad->setEnabled(true);
             return;
@@ -444,7 +444,7 @@ void TFOrderEdit::AClienFieldLoadExecute()
 
 void TFOrderEdit::AClientCatalogExecute()
 {
-    orders::runCustomerCatalogue(this, m_shop, m_log, m_policy);
+    orders::runCustomerCatalogue(this, m_shop, m_storefront, m_policy);
     // The catalogue used the channel with its own button and script.
     takeChannel();
 }
@@ -509,8 +509,7 @@ void TFOrderEdit::done(int result)
             platform::guarded(this, [this] { editor::removeEmptyClientFields(m_shop.database, DraftOrderId); },
                               title());
     }
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     if (!m_layoutFolder.isEmpty())
         saveLayout();
     m_showing = false;
