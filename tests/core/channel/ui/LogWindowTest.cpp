@@ -375,9 +375,9 @@ namespace {
 TEST_F(LogWindow, TheChannelGoesOnWhenItsLogWindowHasGone)
 {
     view.reset();
-    EXPECT_EQ(exchange(ScriptedReply::raw("SHOP_IS_LOCK")).errorCode, u"UnknowAnswer"_s);
+    EXPECT_EQ(exchange(ScriptedReply::raw("SHOP_IS_LOCK")).errorCode, u"ShopIsLock"_s);
     ASSERT_EQ(responder().messages().size(), 1);
-    EXPECT_EQ(responder().messages()[0].text, u"Неопознаный ответ сервера!"_s);
+    EXPECT_EQ(responder().messages()[0].text, u"Магазин временно заблокирован! Идет обновление данных..."_s);
     EXPECT_EQ(responder().messages()[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(exchange(ScriptedReply::raw("QUERY_EXECUTE")).errorCode, QString());
 }
