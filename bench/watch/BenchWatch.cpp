@@ -174,7 +174,7 @@ bool benchVisitorLog(const QString &folder)
 
     auto *tray = new platform::RecordingTrayService(true);
     auto *sound = new platform::RecordingSoundService;
-    TFMain main(tray, sound);
+    watch::TFMain main(tray, sound);
     main.findChild<QTimer *>(u"TMainTimer"_s)->stop();
     main.show();
     const QDateTime now(QDate(2024, 3, 5), QTime(23, 0, 0));

@@ -7,9 +7,9 @@
 
 #include "orders/ui/OrdersWindows.h"
 
-class TFMain;
-
 namespace clerk {
+
+class TFMain;
 
 // The order editor's "Добавить товар" takes its goods from the desk's picker.
 void addDeskGoodsPicker(orders::sync::OrdersPolicy &policy, TFMain &main);

@@ -5,14 +5,14 @@
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
 #include "clerk/ui/DeskOrderHooks.h"
+#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/frame/ProgramFrame.h"
 #include "core/maintenance/TableCheck.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
 #include "core/widgets/GridLayout.h"
-#include "core/widgets/MakerLinks.h"
-#include "core/widgets/UnitAbout.h"
 #include "core/widgets/UnitLogWindow.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QScreen>
@@ -36,6 +35,8 @@
 
 using namespace Qt::StringLiterals;
 namespace mirror = clerk::mirror;
+
+namespace clerk {
 
 namespace {
 
@@ -63,19 +64,18 @@ TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
         resize(size().boundedTo(screen->availableGeometry().size()));
 
     // The long-lived pieces, in their fixed order after the window itself.
-    m_connectParam = new TFConnectParam(this, true);
-    m_connectParam->setStore(std::make_shared<clerk::DeskConnectionStore>(m_files.iniFile));
-    m_logView = new TFLogView(core::channel::ChannelPolicy::vendclerk(), this);
-    m_logView->useConnectParam(m_connectParam);
-    m_about = new TFAbout(deskAboutText(), this);
+    m_frame = new core::ProgramFrame(*this, {.title = kProgramTitle,
+                                             .policy = core::channel::ChannelPolicy::vendclerk(),
+                                             .connection = core::FrameOptions::Connection::WithLogin,
+                                             .about = deskAboutText()});
+    connectParam()->setStore(std::make_shared<clerk::DeskConnectionStore>(m_files.iniFile));
+    m_frame->onFirstShow([this] { FormShow(); });
 
-    m_serverMenu = new QMenu(this);
-    m_serverMenu->setObjectName(u"PMServer"_s);
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    m_orders = orders::makeOrdersPanel(central, m_logView, m_serverMenu);
+    m_orders = orders::makeOrdersPanel(central, m_frame->storefront());
     layout->addWidget(m_orders->widget(), 1);
     PBSimple = new QProgressBar(central);
     PBSimple->setObjectName(u"PBSimple"_s);
@@ -103,9 +103,24 @@ TFMain::~TFMain()
     closeDatabase();
 }
 
+TFLogView *TFMain::logView() const
+{
+    return m_frame->logView();
+}
+
+TFConnectParam *TFMain::connectParam() const
+{
+    return m_frame->connectParam();
+}
+
+core::StorefrontServices TFMain::storefront() const
+{
+    return m_frame->storefront();
+}
+
 QAction *TFMain::action(const QString &name) const
 {
-    if (QAction *own = m_actions.value(name))
+    if (QAction *own = m_frame->action(name))
         return own;
     return m_orders->action(name);
 }
@@ -113,17 +128,7 @@ QAction *TFMain::action(const QString &name) const
 QAction *TFMain::makeAction(const QString &name, const QString &caption, void (TFMain::*handler)(),
                             const QKeySequence &key)
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setToolTip(caption);
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
-    connect(action, &QAction::triggered, this, [this, handler] { platform::guarded(this, [&] { (this->*handler)(); }); });
-    m_actions.insert(name, action);
-    return action;
+    return m_frame->makeAction(name, caption, [this, handler] { (this->*handler)(); }, key);
 }
 
 void TFMain::buildMenus()
@@ -131,11 +136,8 @@ void TFMain::buildMenus()
     QAction *logView = makeAction(u"ALogView"_s, u"Журнал"_s, &TFMain::ALogViewExecute);
     QAction *connectParam = makeAction(u"AConnectParam"_s, u"Параметры подключения"_s, &TFMain::AConnectParamExecute);
     QAction *close = makeAction(u"AClose"_s, u"Выход"_s, &TFMain::ACloseExecute, QKeySequence(Qt::Key_F12));
-    QAction *about = makeAction(u"AAbout"_s, u"О программе"_s, &TFMain::AAboutExecute);
-    QAction *site = makeAction(u"ASiteKorvex"_s, u"Сайт компании Korvex"_s, &TFMain::ASiteKorvexExecute);
-    QAction *support = makeAction(u"ASupport"_s, u"Тех.поддержка"_s, &TFMain::ASupportExecute);
-    makeAction(u"AHelp"_s, u"Руководство пользователя"_s, &TFMain::AHelpExecute, QKeySequence(Qt::Key_F1));
-    QAction *license = makeAction(u"ALicense"_s, u"Лицензионное соглашение"_s, &TFMain::ALicenseExecute);
+    const core::HelpActions help =
+        m_frame->makeHelpActions({.site = u"ASiteKorvex"_s, .supportCaption = u"Тех.поддержка"_s});
     QAction *dbUtil = makeAction(u"ADBUtil"_s, u"Проверка целостности локальных таблиц с данными"_s,
                                  &TFMain::ADBUtilExecute);
     makeAction(u"AFlushBuf"_s, QString(), &TFMain::AFlushBufExecute);
@@ -154,8 +156,8 @@ void TFMain::buildMenus()
     reGetTables->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
 
     // The server button's drop-down: "Журнал" first, then the connection.
-    m_serverMenu->addAction(logView);
-    m_serverMenu->addAction(connectParam);
+    m_frame->serverMenu()->addAction(logView);
+    m_frame->serverMenu()->addAction(connectParam);
 
     auto fill = [this](QMenu *menu, const QStringList &names) {
         for (const QString &name : names) {
@@ -190,13 +192,13 @@ void TFMain::buildMenus()
     extra->setObjectName(u"MExtra"_s);
     fill(extra, {u"AClientCat"_s, u"AGoodsSelect"_s, u"-"_s, u"AOrderDublicate"_s, u"AInvoiceOrder"_s, u"-"_s,
                  u"AExportXML"_s});
-    QMenu *help = menuBar()->addMenu(u"Справка"_s);
-    help->setObjectName(u"MHelp"_s);
-    help->addAction(about);
-    help->addAction(site);
-    help->addAction(license);
-    help->addSeparator();
-    help->addAction(support);
+    QMenu *helpMenu = menuBar()->addMenu(u"Справка"_s);
+    helpMenu->setObjectName(u"MHelp"_s);
+    helpMenu->addAction(help.about);
+    helpMenu->addAction(help.site);
+    helpMenu->addAction(help.license);
+    helpMenu->addSeparator();
+    helpMenu->addAction(help.support);
 
     m_orders->insertToolAction(connectParam, u"AArchiveUpdate"_s);
     m_orders->insertToolAction(goodsSelect, u"AOrderSearch"_s);
@@ -215,32 +217,23 @@ orders::sync::OrdersPolicy TFMain::deskPolicy()
     return policy;
 }
 
-void TFMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_firstShow && !event->spontaneous()) {
-        m_firstShow = false;
-        FormShow();
-    }
-}
-
 void TFMain::FormShow()
 {
     VersionText = QString::fromLatin1(vb::kVersionText);
     BuildText = QString::number(vb::kBuildNumber);
-    VersionTitle = kProgramTitle + u" v"_s + VersionText + u'.' + BuildText;
-    setWindowTitle(VersionTitle);
+    VersionTitle = m_frame->versionTitle();
     QApplication::setApplicationDisplayName(QString());
-    platform::Messages::setProgramCaption(VersionTitle);
+    m_frame->setCaption(VersionTitle);
 
     // The about box stands as a splash while the start-up runs on a timer.
-    m_about->setModal(false);
-    m_about->show();
-    QTimer::singleShot(m_splashDelay, this, [this] {
+    TFAbout *about = m_frame->about();
+    about->setModal(false);
+    about->show();
+    QTimer::singleShot(m_splashDelay, this, [this, about] {
         platform::guarded(this, [this] { AInitExecute(); }, VersionTitle);
         setTitleWithAddress();
         platform::guarded(this, [this] { ACurrUpdateExecute(); }, VersionTitle);
-        m_about->hide();
+        about->hide();
         if (QWidget *grid = m_orders->widget()->findChild<QWidget *>(u"DBOrders"_s))
             grid->setFocus();
         emit started();
@@ -249,7 +242,7 @@ void TFMain::FormShow()
 
 void TFMain::setTitleWithAddress()
 {
-    const QString title = VersionTitle + u" ["_s + m_connectParam->settings().url + u']';
+    const QString title = VersionTitle + u" ["_s + connectParam()->settings().url + u']';
     setWindowTitle(title);
 }
 
@@ -273,7 +266,7 @@ void TFMain::releaseTables()
     m_orders->closeLists();
     m_orders->setShop(core::OpenShop{}, deskPolicy());
     // Made again, on the new connection, when next opened.
-    platform::deleteOwnedWindows(this, {m_connectParam, m_logView, m_about, m_checkLog});
+    platform::deleteOwnedWindows(this, {connectParam(), logView(), m_frame->about(), m_checkLog});
 }
 
 void TFMain::AInitExecute()
@@ -288,14 +281,14 @@ void TFMain::AInitExecute()
     // The request log at the left edge, its bottom on the work area's.
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        m_logView->move(area.left(), area.bottom() - m_logView->frameGeometry().height());
+        logView()->move(area.left(), area.bottom() - logView()->frameGeometry().height());
     }
     m_orders->restoreServerButton();
-    m_logView->AInitiateExecute();
-    m_connectParam->LoadShopSettings();
+    logView()->AInitiateExecute();
+    connectParam()->LoadShopSettings();
     // The proxy the dialog was filled with takes effect now, not only after
     // the dialog is next saved.
-    m_logView->ApplyProxySettings(m_connectParam->settings());
+    m_frame->channel().applyProxy(connectParam()->settings());
 
     m_orders->setShop(m_shop, deskPolicy());
     if (firstPass)
@@ -307,12 +300,12 @@ void TFMain::AInitExecute()
 
 void TFMain::ALogViewExecute()
 {
-    m_logView->ALogViewExecute();
+    logView()->ALogViewExecute();
 }
 
 void TFMain::AConnectParamExecute()
 {
-    platform::Messages::runModal(m_connectParam);
+    platform::Messages::runModal(connectParam());
     setTitleWithAddress();
 }
 
@@ -333,8 +326,7 @@ void TFMain::closeEvent(QCloseEvent *event)
         return;
     }
     m_closePending = false;
-    if (m_logView->isVisible())
-        m_logView->hide();
+    m_frame->storefront().hideLog();
     if (m_shop.database.isValid() && !m_orders->closeQuery()) {
         event->ignore();
         return;
@@ -344,32 +336,6 @@ void TFMain::closeEvent(QCloseEvent *event)
         core::WindowLayout(m_files.folder, u"TFMain"_s).saveGeometry(*this);
     }
     event->accept();
-}
-
-void TFMain::AAboutExecute()
-{
-    m_about->setModal(true);
-    platform::Messages::runModal(m_about);
-}
-
-void TFMain::ASiteKorvexExecute()
-{
-    core::openMakerPage(core::kHomeSite);
-}
-
-void TFMain::ASupportExecute()
-{
-    core::openMakerPage(core::kSupportPage);
-}
-
-void TFMain::AHelpExecute()
-{
-    core::openDataDocument(core::kHelpFile);
-}
-
-void TFMain::ALicenseExecute()
-{
-    core::openDataDocument(core::kLicenseFile);
 }
 
 void TFMain::AFlushBufExecute()
@@ -427,14 +393,14 @@ void TFMain::AGetTablesExecute()
     });
     const clerk::DeskSettings settings(m_files.iniFile);
     mirror::MirrorHooks hooks;
-    hooks.send = [this](const core::channel::Request &request) { return m_logView->channel().send(request); };
+    hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
     hooks.managerIdChanged = [&settings](const QString &id) { settings.writeManagerId(id); };
     hooks.confirmUpdate = [this] {
         return platform::Messages::show(this, platform::MessageKind::InformationYesNo,
                                         u"Обнаружено изменение базы данных магазина на сервере, выполнить обновление?"_s,
                                         windowTitle()) == platform::Answer::Yes;
     };
-    hooks.log = [this](const QString &line) { m_logView->MLog->appendPlainText(line); };
+    hooks.log = [this](const QString &line) { m_frame->channel().note(line); };
     platform::LongJob overall({.bar = ProgressBar, .userInput = true});
     platform::LongJob part({.bar = PBSimple, .userInput = true, .busyCursor = false});
     m_mirrorJob = &overall;
@@ -462,3 +428,5 @@ void TFMain::AClientCatExecute()
 {
     m_orders->runCustomerCatalogue();
 }
+
+} // namespace clerk

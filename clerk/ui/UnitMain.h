@@ -8,11 +8,12 @@
 // own (customer and goods catalogues, connection, request log, table check,
 // help and about).
 //
-// It makes, in this order, itself, the local database's handle, the connection
-// dialog (with its login row), the request log with the channel and the column
-// dialog. Its first showing shows the about box as a splash, runs AInitExecute
-// on a timer (nothing sleeps), sets the caption with the shop address and
-// re-captions the money columns.
+// It makes, in this order, itself, the local database's handle and the
+// program's frame (core::ProgramFrame: the connection dialog with its login
+// row, the request channel, the request log and the about box). Its first
+// showing shows the about box as a splash, runs AInitExecute on a timer
+// (nothing sleeps), sets the caption with the shop address and re-captions the
+// money columns.
 
 #include "clerk/DeskFiles.h"
 #include "core/shopdb/OpenShop.h"
@@ -24,17 +25,20 @@
 #include <memory>
 
 class QAction;
-class QMenu;
 class QProgressBar;
-class QTimer;
-class TFAbout;
 class TFConnectParam;
 class TFLogView;
 class TFLogWindow;
 
+namespace core {
+class ProgramFrame;
+}
+
 namespace platform {
 class LongJob;
 }
+
+namespace clerk {
 
 class TFMain : public QMainWindow
 {
@@ -49,8 +53,10 @@ public:
     QString BaseCurrencyName;
 
     // The long-lived pieces.
-    TFLogView *logView() const { return m_logView; }
-    TFConnectParam *connectParam() const { return m_connectParam; }
+    TFLogView *logView() const;
+    TFConnectParam *connectParam() const;
+    // The request channel, the server menu and the request log's hook.
+    core::StorefrontServices storefront() const;
     orders::OrdersPanel &ordersPanel() const { return *m_orders; }
     const core::OpenShop &shop() const { return m_shop; }
     const clerk::DeskFiles &files() const { return m_files; }
@@ -66,11 +72,6 @@ public:
     void ALogViewExecute();
     void AConnectParamExecute();
     void ACloseExecute();
-    void AAboutExecute();
-    void ASiteKorvexExecute();
-    void ASupportExecute();
-    void AHelpExecute();
-    void ALicenseExecute();
     void ADBUtilExecute();
     void AFlushBufExecute();
     void AGetTablesExecute();
@@ -84,13 +85,13 @@ signals:
     void started();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenus();
     QAction *makeAction(const QString &name, const QString &caption, void (TFMain::*handler)(),
                         const QKeySequence &key = {});
+    // The first showing's start-up.
     void FormShow();
     void setTitleWithAddress();
     void openDatabase();
@@ -104,21 +105,18 @@ private:
     clerk::DeskFiles m_files;
     core::OpenShop m_shop;
     QString m_connectionName;
-    TFConnectParam *m_connectParam = nullptr;
-    TFLogView *m_logView = nullptr;
-    TFAbout *m_about = nullptr;
+    core::ProgramFrame *m_frame = nullptr;
     TFLogWindow *m_checkLog = nullptr;
-    QMenu *m_serverMenu = nullptr;
     std::unique_ptr<orders::OrdersPanel> m_orders;
     QProgressBar *PBSimple = nullptr;
     QProgressBar *ProgressBar = nullptr;
-    QHash<QString, QAction *> m_actions;
     std::function<void()> m_goodsSelect;
     int m_splashDelay = 300;
-    bool m_firstShow = true;
     bool m_mirrorRunning = false;
     // The mirror's job while it runs: closing the window stops it first.
     platform::LongJob *m_mirrorJob = nullptr;
     // "Выход" came while the mirror ran; the window closes once it has stopped.
     bool m_closePending = false;
 };
+
+} // namespace clerk

@@ -82,6 +82,9 @@ public:
 
     Reply send(const Request &request);
     bool isBusy() const { return m_busy; }
+    // A line of the program's own in the request log, beside the requests'
+    // lines (the order desk's catalogue mirror says what it does).
+    void note(const QString &line) { emit logLine(line); }
 
     // The policy, whose callbacks a program (or its log window) may set at any time.
     ChannelPolicy &policy() { return m_policy; }

@@ -14,6 +14,7 @@
 
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <QString>
 #include <QStringView>
@@ -23,9 +24,7 @@
 #include <memory>
 #include <stdexcept>
 
-class QMenu;
 class QWidget;
-class TFLogView;
 
 namespace core {
 
@@ -99,12 +98,10 @@ public:
     // The main window as a widget: the owner of the windows the handlers open.
     virtual QWidget *ownerWindow() = 0;
 
-    // The request log, which owns the program's request channel, for the
-    // windows that talk to the storefront; nullptr where there is none.
-    virtual TFLogView *requestLog() { return nullptr; }
-    // The server menu (item 0 the request log, item 1 the connection
-    // parameters): the drop-down of every exchange window's server button.
-    virtual QMenu *serverMenu() { return nullptr; }
+    // The program's storefront services (its request channel, the server menu
+    // and the server buttons' hook) for the windows that talk to the
+    // storefront; the empty value where there are none.
+    virtual StorefrontServices storefront() { return {}; }
     // Saves the section page that is open (text, selection, settings), as a
     // window that reads or sends the catalogue does before it opens. Throws
     // platform::Failure.

@@ -3,6 +3,7 @@
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/frame/ProgramFrame.h"
 #include "core/widgets/MakerLinks.h"
 #include "crawl/ui/CrawlIcons.h"
 #include "crawl/ui/UnitProfileEdit.h"
@@ -44,6 +45,8 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
+
+namespace crawl {
 
 namespace {
 
@@ -88,8 +91,12 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
     setWindowTitle(kProgramTitle);
 
     // The long-lived pieces, in their fixed order after the window itself.
-    m_logView = new TFLogView(core::channel::ChannelPolicy::vendcrawl(), this);
-    m_logView->setConnectionSource([this] {
+    m_frame = new core::ProgramFrame(*this, {.title = kProgramTitle,
+                                             .policy = core::channel::ChannelPolicy::vendcrawl(),
+                                             .connection = core::FrameOptions::Connection::None});
+    m_frame->onFirstShow([this] { AInitExecute(); });
+    core::channel::RequestChannel &channel = m_frame->channel();
+    channel.setConnectionSource([this] {
         // Read at every request: an address or password changed in the editor
         // is used by the next request.
         core::channel::ConnectionSettings s;
@@ -102,13 +109,14 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
         s.proxyPassword = m_book.secret(profile, "ppass");
         return s;
     });
-    m_logView->setTrayNotifier([this](const QString &title, const QString &message) {
+    // A failure goes to the tray while the window is hidden.
+    channel.policy().showInTray = [this](const QString &title, const QString &message) {
         if (isShowing())
             return false;
         m_tray->showBalloon(title, message, platform::BalloonKind::Error, 10000);
         return true;
-    });
-    connect(m_logView, &TFLogView::failureReported, this,
+    };
+    connect(&channel, &core::channel::RequestChannel::failureReported, this,
             [this](const QString &, const QString &message) { addLog(message); });
     m_profileEdit = new TFProfileEdit(this);
 
@@ -131,6 +139,11 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
 TFMain::~TFMain()
 {
     m_countdown->stop();
+}
+
+TFLogView *TFMain::logView() const
+{
+    return m_frame->logView();
 }
 
 void TFMain::buildWindow()
@@ -231,7 +244,8 @@ void TFMain::buildWindow()
     m_pages->addTab(logPage, u"Журнал операций"_s);
     m_pages->addTab(aboutPage, u"О программе"_s);
 
-    m_server = core::channel::makeServerButton(central, m_logView, nullptr);
+    // No server menu here: a click shows or hides the request log.
+    m_server = core::channel::makeServerButton(central, m_frame->storefront().withoutServerMenu());
     auto *hide = namedButton(central, u"Свернуть"_s, u"BHide"_s);
     auto *close = namedButton(central, u"Закрыть"_s, u"BClose"_s);
     auto *bottom = new QHBoxLayout;
@@ -267,11 +281,7 @@ void TFMain::buildTrayMenu()
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(u"PMTray"_s);
     const auto item = [this](const QString &caption, const QString &name, void (TFMain::*handler)()) {
-        QAction *action = m_trayMenu->addAction(caption);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { platform::guarded(this, [this, handler] { (this->*handler)(); }); });
-        return action;
+        m_trayMenu->addAction(m_frame->makeAction(name, caption, [this, handler] { (this->*handler)(); }));
     };
     item(u"Старт!"_s, u"AStartUpdate"_s, &TFMain::AStartUpdateExecute);
     m_trayMenu->addSeparator();
@@ -284,15 +294,6 @@ void TFMain::buildTrayMenu()
 bool TFMain::isShowing() const
 {
     return !m_tray->isAvailable() || (isVisible() && !isMinimized());
-}
-
-void TFMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_firstShow) {
-        m_firstShow = false;
-        platform::guarded(this, [this] { AInitExecute(); });
-    }
 }
 
 void TFMain::closeEvent(QCloseEvent *event)
@@ -332,10 +333,10 @@ void TFMain::AInitExecute()
     // The request log at the left edge of the screen, on the bottom of the work area.
     if (QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        const QSize size = m_logView->frameGeometry().size();
-        m_logView->move(area.left(), area.bottom() - size.height() + 1);
+        const QSize size = logView()->frameGeometry().size();
+        logView()->move(area.left(), area.bottom() - size.height() + 1);
     }
-    m_logView->StatusButton = m_server;
+    m_frame->storefront().pointAt(m_server);
 
     const platform::IniFile ini = crawlIni();
     m_storePath->setText(ini.read(kSystemSection, u"ProfileStore"_s, crawl::ProfileBook::defaultStorePath()));
@@ -394,7 +395,7 @@ void TFMain::CBProfileChange()
         addLog(std::exchange(m_loadNote, QString()));
     m_tray->setIcons({crawl::crawlIdleIcon()}, 0);
     // The channel starts afresh with this profile's proxy.
-    m_logView->AInitiateExecute();
+    m_frame->storefront().takeChannel(m_server);
 }
 
 void TFMain::saveStore()
@@ -476,7 +477,7 @@ void TFMain::enterState(State state)
         control->setEnabled(idle);
     m_abort->setEnabled(!idle);
     // The tray's "Параметры подключения" opens the editor: only when editing is allowed.
-    if (QAction *connectParam = m_trayMenu ? m_trayMenu->findChild<QAction *>(u"AConnectParam"_s) : nullptr)
+    if (QAction *connectParam = m_frame->action(u"AConnectParam"_s))
         connectParam->setEnabled(idle);
     if (state != State::Waiting)
         m_timeGo->setText(u"00:00"_s);
@@ -556,7 +557,7 @@ void TFMain::AStartUpdateExecute()
         platform::LongJob job({.bar = m_progress, .hideBarAtEnd = false});
         crawl::RunHooks hooks;
         hooks.aborted = [this] { return AbortRequested; };
-        hooks.send = [this](const core::channel::Request &request) { return m_logView->channel().send(request); };
+        hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
         hooks.sending = [this](bool on) { Sending = on; };
         hooks.log = [this](const QString &line) { addLog(line); };
         // "Прервать!" and "Закрыть" stop the reading of the files at once.
@@ -644,8 +645,7 @@ void TFMain::ACloseExecute()
 
 void TFMain::finishClose()
 {
-    if (m_logView->isVisible())
-        m_logView->hide();
+    m_frame->storefront().hideLog();
     m_countdown->stop();
     platform::guarded(this, [this] {
         const platform::IniFile ini = crawlIni();
@@ -680,7 +680,7 @@ void TFMain::BLogClearClick()
 
 void TFMain::ALogViewExecute()
 {
-    m_logView->showBeside();
+    logView()->showBeside();
 }
 
 void TFMain::AConnectParamExecute()
@@ -690,3 +690,5 @@ void TFMain::AConnectParamExecute()
         return;
     BEditClick();
 }
+
+} // namespace crawl

@@ -7,8 +7,8 @@
 // Vendcrawl's policy: address and password read from the current profile at
 // every request, the proxy applied whenever a profile is chosen).
 //
-// It makes, in this order, itself, the request log and channel, and the
-// profile editor. Its first showing runs AInitExecute; nothing runs until the
+// It makes, in this order, itself, the program's frame (core::ProgramFrame:
+// the request channel and its log), and the profile editor. Its first showing runs AInitExecute; nothing runs until the
 // user presses "Старт!", and from then on the runs repeat until "Прервать!".
 //
 // States: idle (profile controls and "Старт!" enabled), running (the run in
@@ -34,11 +34,18 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TFLogView;
-class TFProfileEdit;
+
+namespace core {
+class ProgramFrame;
+}
 
 namespace platform {
 class TrayService;
 }
+
+namespace crawl {
+
+class TFProfileEdit;
 
 class TFMain : public QMainWindow
 {
@@ -61,7 +68,7 @@ public:
 
     crawl::ProfileBook &book() { return m_book; }
     const crawl::PriceTables &tables() const { return m_tables; }
-    TFLogView *logView() const { return m_logView; }
+    TFLogView *logView() const;
     TFProfileEdit *profileEdit() const { return m_profileEdit; }
     // True while the window is on screen, and always without a system tray.
     bool isShowing() const;
@@ -93,7 +100,6 @@ signals:
     void programEnded();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -111,7 +117,7 @@ private:
     void showCountdown();
 
     platform::TrayService *m_tray;
-    TFLogView *m_logView = nullptr;
+    core::ProgramFrame *m_frame = nullptr;
     TFProfileEdit *m_profileEdit = nullptr;
     crawl::ProfileBook m_book;
     crawl::PriceTables m_tables;
@@ -120,7 +126,6 @@ private:
 
     State m_state = State::Idle;
     bool m_running = false;
-    bool m_firstShow = true;
     bool m_ending = false;
 
     QTabWidget *m_pages = nullptr;
@@ -141,3 +146,5 @@ private:
     QMenu *m_trayMenu = nullptr;
     QTimer *m_countdown = nullptr;
 };
+
+} // namespace crawl

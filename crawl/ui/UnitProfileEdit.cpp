@@ -30,6 +30,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace crawl {
+
 namespace {
 
 const QString kEditorCaption = u"Настройки профайла"_s;
@@ -483,3 +485,5 @@ void TFProfileEdit::BTestingClick()
     m_priceGrid->scrollToTop();
     m_currencyGrid->scrollToTop();
 }
+
+} // namespace crawl

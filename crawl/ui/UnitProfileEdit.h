@@ -34,6 +34,8 @@ class PriceRowsModel;
 class ProfileBook;
 } // namespace crawl
 
+namespace crawl {
+
 class TFProfileEdit : public QDialog
 {
     Q_OBJECT
@@ -119,3 +121,5 @@ private:
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
 };
+
+} // namespace crawl

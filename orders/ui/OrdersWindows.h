@@ -4,6 +4,7 @@
 // orders file as another program's main panel (the order desk). Other
 // subsystems reach its windows only through this header.
 
+#include "core/widgets/StorefrontServices.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QString>
@@ -11,9 +12,7 @@
 #include <memory>
 
 class QAction;
-class QMenu;
 class QWidget;
-class TFLogView;
 
 namespace core {
 class MainWindowBinder;
@@ -68,6 +67,6 @@ public:
     virtual void insertRefreshMenuAction(QAction *action, const QString &before) = 0;
 };
 
-std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront);
 
 } // namespace orders

@@ -24,7 +24,7 @@ platform::KeptWindow<TFPriceUpdate> &priceUpdateWindow()
 
 void APriceUpdateExecute(core::MainWindowBinder &binder)
 {
-    runPriceUpdate(binder.ownerWindow(), binder.openShop(), binder.requestLog(), binder.serverMenu());
+    runPriceUpdate(binder.ownerWindow(), binder.openShop(), binder.storefront());
     binder.reloadSectionPage();
 }
 
@@ -58,10 +58,10 @@ void APlaceCodeExecute(core::MainWindowBinder &binder)
 
 } // namespace
 
-int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
+int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront)
 {
     TFPriceUpdate *window = priceUpdateWindow().get([&] { return new TFPriceUpdate(owner); });
-    window->prepare(shop, log, serverMenu);
+    window->prepare(shop, storefront);
     return platform::Messages::runModal(window);
 }
 

@@ -4,12 +4,11 @@
 // the price update from the storefront and the build of the Excel price list.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <functional>
 
-class QMenu;
 class QWidget;
-class TFLogView;
 
 namespace core {
 class MainWindowBinder;
@@ -22,10 +21,10 @@ void bindPriceWindows(core::MainWindowBinder &binder);
 
 // Shows the price update window "Обновление прайс-листа с сервера" modally and
 // returns its result (QDialog::Accepted after a complete update). The window
-// takes the program's request log `log` (and its `serverMenu`); opened while
+// takes the program's storefront services; opened while
 // the main window is active it closes the shared tables again when it closes,
 // opened from the upload window it leaves them open.
-int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu);
+int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront);
 
 // What a price list build works on and where it shows itself: the shop, the
 // owner of its messages and the progress bar (position of maximum; a maximum

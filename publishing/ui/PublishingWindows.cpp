@@ -23,9 +23,9 @@ void bindServerDatabaseWindows(core::MainWindowBinder &binder)
 {
     const auto backup = [&binder] {
         static platform::KeptWindow<TFServerDBBackUp> kept;
-        TFLogView *log = requestLogOf(binder);
+        const core::StorefrontServices storefront = storefrontOf(binder);
         TFServerDBBackUp *window =
-            kept.get([&] { return new TFServerDBBackUp(binder.ownerWindow(), log, binder.serverMenu()); });
+            kept.get([&] { return new TFServerDBBackUp(binder.ownerWindow(), storefront); });
         window->setShopFolder(binder.openShop().folder);
         platform::Messages::runModal(window);
     };
@@ -33,9 +33,9 @@ void bindServerDatabaseWindows(core::MainWindowBinder &binder)
     binder.setHook(core::MainHook::ServerDBMakeBackup, backup);
     binder.bind(u"AServerDBRestore", [&binder] {
         static platform::KeptWindow<TFServerDBRestore> kept;
-        TFLogView *log = requestLogOf(binder);
+        const core::StorefrontServices storefront = storefrontOf(binder);
         platform::Messages::runModal(
-            kept.get([&] { return new TFServerDBRestore(binder.ownerWindow(), log, binder.serverMenu()); }));
+            kept.get([&] { return new TFServerDBRestore(binder.ownerWindow(), storefront); }));
     });
 }
 
@@ -48,9 +48,9 @@ void bindMainWindow(core::MainWindowBinder &binder)
     bindPriceWindows(binder);
     binder.bind(u"ATerminal", [&binder] {
         static platform::KeptWindow<TFTerminal> kept;
-        TFLogView *log = requestLogOf(binder);
+        const core::StorefrontServices storefront = storefrontOf(binder);
         platform::Messages::runModal(
-            kept.get([&] { return new TFTerminal(binder.ownerWindow(), log, binder.serverMenu()); }));
+            kept.get([&] { return new TFTerminal(binder.ownerWindow(), storefront); }));
     });
     binder.bind(u"DataTransfer", [&binder] {
         binder.saveOpenSectionPage();
@@ -62,7 +62,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
         }
         static platform::KeptWindow<TFDataTransfer> kept;
         TFDataTransfer *window =
-            kept.get([&] { return new TFDataTransfer(owner, binder.requestLog(), binder.serverMenu()); });
+            kept.get([&] { return new TFDataTransfer(owner, binder.storefront()); });
         window->setShop(shop);
         platform::Messages::runModal(window);
     });

@@ -11,29 +11,29 @@ using namespace Qt::StringLiterals;
 
 namespace publishing {
 
-TFLogView *requestLogOf(core::MainWindowBinder &binder)
+core::StorefrontServices storefrontOf(core::MainWindowBinder &binder)
 {
-    TFLogView *log = binder.requestLog();
-    if (!log)
+    core::StorefrontServices storefront = binder.storefront();
+    if (!storefront.isSet())
         throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
-    return log;
+    return storefront;
 }
 
 void bindServerWindows(core::MainWindowBinder &binder)
 {
     const auto serverSetup = [&binder] {
         static platform::KeptWindow<TFServerSetup> kept;
-        TFLogView *log = requestLogOf(binder);
+        const core::StorefrontServices storefront = storefrontOf(binder);
         platform::Messages::runModal(
-            kept.get([&] { return new TFServerSetup(binder.ownerWindow(), log, binder.serverMenu()); }));
+            kept.get([&] { return new TFServerSetup(binder.ownerWindow(), storefront); }));
     };
     binder.bind(u"AServerSetup", serverSetup);
     binder.setHook(core::MainHook::ServerSetup, serverSetup);
     binder.bind(u"ATemplateEditor", [&binder] {
         static platform::KeptWindow<TFTemplateEditor> kept;
-        TFLogView *log = requestLogOf(binder);
+        const core::StorefrontServices storefront = storefrontOf(binder);
         platform::Messages::runModal(
-            kept.get([&] { return new TFTemplateEditor(binder.ownerWindow(), log, binder.serverMenu()); }));
+            kept.get([&] { return new TFTemplateEditor(binder.ownerWindow(), storefront); }));
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A request of the publishing windows to one of the storefront's scripts, as
-// a value for the request log's channel (TFLogView::channel().send()).
+// a value for the program's request channel (core::StorefrontServices).
 
 #include "core/channel/RequestChannel.h"
 

@@ -12,7 +12,12 @@
 #   includes no subsystem; catalog and publishing never include each other; the
 #   later subsystems include, of the others, only catalog's and orders' services
 #   headers and the exchange formats' shared library;
-# - the data module DMMain is named outside core/shell and core/shopdb.
+# - the data module DMMain is named outside core/shell and core/shopdb;
+# - a small program's window class (a class in a header of clerk/ui, watch/ui
+#   or crawl/ui whose base is a Qt widget class or a "TF" window) is declared
+#   outside a namespace: the programs' windows share names ("TFMain",
+#   "TFOptions"), and two of them in the global namespace clash silently in
+#   anything that links both.
 cmake_minimum_required(VERSION 3.25)
 include(${FACTS})
 
@@ -20,11 +25,12 @@ set(faults "")
 
 # --- links --------------------------------------------------------------------
 
-# ui libraries: a folder named ui, and core/widgets with its own targets
-# (shop-aware windows; the HTML editor is one apart because of the web engine).
+# ui libraries: a folder named ui, core/widgets with its own targets
+# (shop-aware windows; the HTML editor is one apart because of the web engine)
+# and core/frame (the programs' shared main-window piece).
 function(vb_is_ui target out)
   set(dir "${VB_DIR_${target}}")
-  if(dir MATCHES "(^|/)ui$" OR dir MATCHES "^core/widgets(/|$)")
+  if(dir MATCHES "(^|/)ui$" OR dir MATCHES "^core/(widgets|frame)(/|$)")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
@@ -199,6 +205,49 @@ foreach(source IN LISTS sources)
   if(namesDataModule AND NOT source MATCHES "${kDataModuleUsers}")
     list(APPEND faults "${source} names the data module DMMain (only core/shell and core/shopdb may)")
   endif()
+endforeach()
+
+# --- the programs' windows in their namespaces -----------------------------------
+
+set(kProgramWindowFolders "^(clerk|watch|crawl)/ui/")
+set(kWindowBase "^(Q[A-Za-z]*(Widget|Dialog|MainWindow|Frame|Box|Edit|View|Button|Area|Bar|Label|Splitter)|TF[A-Za-z0-9_]*)$")
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "${kProgramWindowFolders}" OR NOT source MATCHES "\\.(h|hpp)$")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines)
+  # The brace depth, and the depths at which the namespaces still open began.
+  set(depth 0)
+  set(namespaceDepths "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "//.*" "" line "${line}")
+    # (A list holding the depth 0 counts as false in if(): its length is asked.)
+    list(LENGTH namespaceDepths open)
+    if(open EQUAL 0 AND
+       line MATCHES "^[ \t]*class[ \t]+([A-Za-z_][A-Za-z0-9_]*)[^;{]*:[ \t]*public[ \t]+([A-Za-z0-9_]+)")
+      set(name "${CMAKE_MATCH_1}")
+      if(CMAKE_MATCH_2 MATCHES "${kWindowBase}")
+        list(APPEND faults "${source} declares the window class ${name} outside a namespace (the program's own)")
+      endif()
+    endif()
+    if(line MATCHES "^[ \t]*(inline[ \t]+)?namespace([ \t]+[A-Za-z0-9_:]+)?[ \t]*{")
+      list(APPEND namespaceDepths ${depth})
+    endif()
+    string(REGEX MATCHALL "{" opens "${line}")
+    string(REGEX MATCHALL "}" closes "${line}")
+    list(LENGTH opens opened)
+    list(LENGTH closes closed)
+    math(EXPR depth "${depth} + ${opened} - ${closed}")
+    list(LENGTH namespaceDepths open)
+    while(open GREATER 0)
+      list(GET namespaceDepths -1 last)
+      if(depth GREATER last)
+        break()
+      endif()
+      list(POP_BACK namespaceDepths)
+      math(EXPR open "${open} - 1")
+    endwhile()
+  endforeach()
 endforeach()
 
 if(faults)

@@ -1,10 +1,10 @@
 #include "watch/ui/UnitMain.h"
 
+#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/ServerButton.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
-#include "core/widgets/MakerLinks.h"
-#include "core/widgets/UnitAbout.h"
+#include "core/frame/ProgramFrame.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/ui/DesktopOpener.h"
@@ -43,6 +43,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace watch {
+
 TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidget *parent)
     : QMainWindow(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_tray(tray)
@@ -57,20 +59,21 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
 
     // The long-lived pieces, in their fixed order after the window itself.
     m_cache = std::make_unique<watch::StatCache>();
-    m_connectParam = new TFConnectParam(this);
-    m_logView = new TFLogView(core::channel::ChannelPolicy::vendwatch(), this);
-    m_logView->useConnectParam(m_connectParam);
+    m_frame = new core::ProgramFrame(
+        *this, {.title = u"Korvex Shop Agent"_s,
+                .policy = core::channel::ChannelPolicy::vendwatch(),
+                .about = AboutText{u"О программе"_s, QString::fromLatin1(vb::kVersionText),
+                                   u"Агент наблюдения за интернет-магазином."_s, QString::number(vb::kBuildNumber)}});
+    m_frame->onFirstShow([this] { AInitExecute(); });
     // A password saved in the dialog ends polls held for a refused one.
-    connect(m_connectParam, &TFConnectParam::proxySettingsChanged, this, [this] { resumePolls(); });
-    m_logView->setTrayNotifier([this](const QString &title, const QString &message) {
+    connect(connectParam(), &TFConnectParam::proxySettingsChanged, this, [this] { resumePolls(); });
+    // Tray programs: a failure goes to the tray while the window is hidden.
+    m_frame->channel().policy().showInTray = [this](const QString &title, const QString &message) {
         if (isShowing())
             return false;
         NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
         return true;
-    });
-    m_about = new TFAbout({u"О программе"_s, QString::fromLatin1(vb::kVersionText),
-                           u"Агент наблюдения за интернет-магазином."_s, QString::number(vb::kBuildNumber)},
-                          this);
+    };
 
     buildWindow();
     buildMenus();
@@ -108,12 +111,19 @@ TFMain::~TFMain()
     m_cache.reset();
 }
 
+TFLogView *TFMain::logView() const
+{
+    return m_frame->logView();
+}
+
+TFConnectParam *TFMain::connectParam() const
+{
+    return m_frame->connectParam();
+}
+
 QAction *TFMain::makeAction(const QString &name, const QString &caption, void (TFMain::*handler)())
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    return action;
+    return m_frame->makeAction(name, caption, [this, handler] { (this->*handler)(); });
 }
 
 void TFMain::buildWindow()
@@ -142,9 +152,7 @@ void TFMain::buildWindow()
     tabFont.setPointSizeF(std::max(6.0, tabFont.pointSizeF() - 1));
     m_pages->tabBar()->setFont(tabFont);
 
-    m_serverMenu = new QMenu(this);
-    m_serverMenu->setObjectName(u"PMServer"_s);
-    m_server = core::channel::makeServerButton(central, m_logView, m_serverMenu);
+    m_server = core::channel::makeServerButton(central, m_frame->storefront());
     auto *hide = new QPushButton(u"Спрятать"_s, central);
     hide->setObjectName(u"BHide"_s);
     auto *close = new QPushButton(u"Закрыть"_s, central);
@@ -181,17 +189,10 @@ void TFMain::buildMenus()
     QAction *hide = makeAction(u"AHide"_s, u"Спрятать"_s, &TFMain::AHideExecute);
     QAction *close = makeAction(u"AClose"_s, u"Закрыть"_s, &TFMain::ACloseExecute);
     QAction *options = makeAction(u"AEditOptions"_s, u"Настройки"_s, &TFMain::AEditOptionsExecute);
-    QAction *about = makeAction(u"AAbout"_s, u"О программе"_s, &TFMain::AAboutExecute);
-    QAction *site = makeAction(u"ASite"_s, u"Сайт компании Korvex"_s, &TFMain::ASiteExecute);
-    QAction *license = makeAction(u"ALicense"_s, u"Лицензионное соглашение"_s, &TFMain::ALicenseExecute);
-    QAction *help = makeAction(u"AHelp"_s, u"Руководство пользователя"_s, &TFMain::AHelpExecute);
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    addAction(help);
-    QAction *support = makeAction(u"ASupport"_s, u"Тех. поддержка"_s, &TFMain::ASupportExecute);
+    const core::HelpActions help = m_frame->makeHelpActions();
 
-    m_serverMenu->addAction(logView);
-    m_serverMenu->addAction(connectParam);
+    m_frame->serverMenu()->addAction(logView);
+    m_frame->serverMenu()->addAction(connectParam);
 
     QMenu *agent = menuBar()->addMenu(u"Агент"_s);
     agent->setObjectName(u"MAgent"_s);
@@ -206,12 +207,12 @@ void TFMain::buildMenus()
     menuBar()->addAction(options);
     QMenu *helpMenu = menuBar()->addMenu(u"Справка"_s);
     helpMenu->setObjectName(u"MHelp"_s);
-    helpMenu->addAction(about);
-    helpMenu->addAction(site);
-    helpMenu->addAction(license);
+    helpMenu->addAction(help.about);
+    helpMenu->addAction(help.site);
+    helpMenu->addAction(help.license);
     helpMenu->addSeparator();
-    helpMenu->addAction(help);
-    helpMenu->addAction(support);
+    helpMenu->addAction(help.help);
+    helpMenu->addAction(help.support);
 
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(u"PMTray"_s);
@@ -287,8 +288,7 @@ void TFMain::ACloseExecute()
         return;
     }
     ClosePending = false;
-    if (m_logView->isVisible())
-        m_logView->hide();
+    m_frame->storefront().hideLog();
     platform::guarded(this, [this] { watch::writeWindowSize(size()); });
     m_ending = true;
     m_mainTimer->stop();
@@ -303,14 +303,14 @@ void TFMain::ALogViewExecute()
 {
     if (!requireShop())
         return;
-    m_logView->showBeside();
+    logView()->showBeside();
 }
 
 void TFMain::AConnectParamExecute()
 {
     if (!requireShop())
         return;
-    platform::Messages::runModal(m_connectParam);
+    platform::Messages::runModal(connectParam());
 }
 
 void TFMain::AEditOptionsExecute()
@@ -347,38 +347,6 @@ void TFMain::ATimeRefreshExecute()
     m_logTimer->setInterval(3000);
 }
 
-void TFMain::AAboutExecute()
-{
-    platform::Messages::runModal(m_about);
-}
-
-void TFMain::AHelpExecute()
-{
-    platform::guarded(this, [] { core::openDataDocument(core::kHelpFile); });
-}
-
-void TFMain::ALicenseExecute()
-{
-    platform::guarded(this, [] { core::openDataDocument(core::kLicenseFile); });
-}
-
-void TFMain::ASiteExecute()
-{
-    core::openMakerPage(core::kHomeSite);
-}
-
-void TFMain::ASupportExecute()
-{
-    core::openMakerPage(core::kSupportPage);
-}
-
-void TFMain::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_firstShow)
-        AInitExecute();
-}
-
 void TFMain::closeEvent(QCloseEvent *event)
 {
     // The frame's close button only hides the agent: it keeps watching.
@@ -399,3 +367,5 @@ void TFMain::keyPressEvent(QKeyEvent *event)
     }
     QMainWindow::keyPressEvent(event);
 }
+
+} // namespace watch

@@ -7,8 +7,9 @@
 // (watch/WatchSettings.h), the announcements (watch::planNotification) and the
 // request channel (core/channel, with the agent's policy).
 //
-// It makes, in this order, itself, the statistics cache, the connection dialog,
-// the request log and the about box. The first showing runs AInitExecute; the
+// It makes, in this order, itself, the statistics cache and the program's frame
+// (core::ProgramFrame: the connection dialog, the request channel, the request
+// log and the about box). The first showing runs AInitExecute; the
 // one-second main timer then hides the window (when so set) and chooses the
 // shop chosen last; the two polling timers count down to the next requests.
 //
@@ -33,10 +34,12 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QTreeWidgetItem;
-class TFAbout;
 class TFConnectParam;
 class TFLogView;
-class TFOptions;
+
+namespace core {
+class ProgramFrame;
+}
 
 namespace core::channel {
 struct Reply;
@@ -53,8 +56,11 @@ namespace watch {
 class LogPage;
 class StatCache;
 class StatPage;
+class TFOptions;
 struct WatchOptions;
 } // namespace watch
+
+namespace watch {
 
 class TFMain : public QMainWindow
 {
@@ -89,8 +95,8 @@ public:
     int DiffSeconds = 0;
 
     // The long-lived pieces the window made.
-    TFLogView *logView() const { return m_logView; }
-    TFConnectParam *connectParam() const { return m_connectParam; }
+    TFLogView *logView() const;
+    TFConnectParam *connectParam() const;
     watch::StatCache &cache() const { return *m_cache; }
     const watch::WatchOptions &options() const { return *m_options; }
 
@@ -127,11 +133,6 @@ public:
     void AConnectParamExecute();
     void AEditOptionsExecute();
     void ATimeRefreshExecute();
-    void AAboutExecute();
-    void AHelpExecute();
-    void ALicenseExecute();
-    void ASiteExecute();
-    void ASupportExecute();
     void CoolTrayIconClick();
 
     // One announcement: a balloon while the window is hidden, the event's
@@ -145,7 +146,6 @@ signals:
     void programEnded();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -181,9 +181,7 @@ private:
     platform::SoundService *m_sound;
     std::unique_ptr<watch::StatCache> m_cache;
     std::unique_ptr<watch::WatchOptions> m_options;
-    TFConnectParam *m_connectParam = nullptr;
-    TFLogView *m_logView = nullptr;
-    TFAbout *m_about = nullptr;
+    core::ProgramFrame *m_frame = nullptr;
     std::unique_ptr<platform::KeptWindow<TFOptions>> m_optionsDialog;
 
     QComboBox *m_shops = nullptr;
@@ -192,14 +190,12 @@ private:
     watch::LogPage *m_logPage = nullptr;
     watch::StatPage *m_statPage = nullptr;
     QToolButton *m_server = nullptr;
-    QMenu *m_serverMenu = nullptr;
     QMenu *m_trayMenu = nullptr;
 
     QTimer *m_mainTimer = nullptr;
     QTimer *m_statTimer = nullptr;
     QTimer *m_logTimer = nullptr;
 
-    bool m_firstShow = true;
     bool m_firstTick = false;
     bool m_closeWarned = false;
     bool m_ending = false;
@@ -212,3 +208,5 @@ private:
     QHash<QString, QTreeWidgetItem *> m_visitorNodes;
     bool m_logBreak = false;
 };
+
+} // namespace watch

@@ -5,7 +5,7 @@
 
 #include "core/base/ProgramIni.h"
 #include "core/channel/RequestChannel.h"
-#include "core/channel/ui/UnitLogView.h"
+#include "core/frame/ProgramFrame.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
+
+namespace watch {
 
 namespace {
 
@@ -91,7 +93,7 @@ void TFMain::TTimeLogTimer()
     });
     const QDateTime end = now();
     const core::channel::Reply reply =
-        m_logView->channel().send(watch::logRequest(LogFrom, end, TimePlus, m_options->silentWork));
+        m_frame->channel().send(watch::logRequest(LogFrom, end, TimePlus, m_options->silentWork));
     if (reply.ok())
         showLogReply(reply, end);
     else
@@ -247,3 +249,5 @@ void TFMain::TVLogDblClick()
     // (the text is Unicode), so none is.
     QGuiApplication::clipboard()->setText(watch::copiedText(item->text(0)));
 }
+
+} // namespace watch

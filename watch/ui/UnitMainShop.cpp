@@ -5,6 +5,7 @@
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/frame/ProgramFrame.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/shopdb/ShopRegistry.h"
 #include "platform/ui/Guarded.h"
@@ -28,16 +29,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace watch {
+
 void TFMain::AInitExecute()
 {
     VersionText = QString::fromLatin1(vb::kVersionText);
     BuildText = QString::number(vb::kBuildNumber);
     const QString title = u"Korvex Shop Agent v"_s + VersionText;
-    platform::Messages::setProgramCaption(title);
-    setWindowTitle(title);
+    m_frame->setCaption(title);
     m_tray->setHint(title);
 
-    m_firstShow = false;
     m_firstTick = true;
     ShopId = 0;
     Busy = false;
@@ -48,8 +49,7 @@ void TFMain::AInitExecute()
     resize(watch::readWindowSize());
     placeWindows();
 
-    m_logView->StatusButton = m_server;
-    m_logView->AInitiateExecute();
+    m_frame->storefront().takeChannel(m_server);
 
     *m_options = watch::WatchOptions::load();
     loadShopList();
@@ -64,7 +64,8 @@ void TFMain::placeWindows()
     const QRect area = where->availableGeometry();
     const QSize frame = frameGeometry().size().expandedTo(size());
     move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
-    m_logView->move(area.left(), area.bottom() + 1 - m_logView->frameGeometry().size().expandedTo(m_logView->size()).height());
+    TFLogView *log = logView();
+    log->move(area.left(), area.bottom() + 1 - log->frameGeometry().size().expandedTo(log->size()).height());
 }
 
 void TFMain::loadShopList()
@@ -158,9 +159,9 @@ void TFMain::selectShop(int index)
     shop.folder = ShopDir;
     shop.name = ShopName;
     shop.savePassword = SavePassword;
-    m_connectParam->setShop(shop);
-    platform::guarded(this, [this] { m_connectParam->LoadShopSettings(); });
-    m_logView->ApplyProxySettings(m_connectParam->settings());
+    connectParam()->setShop(shop);
+    platform::guarded(this, [this] { connectParam()->LoadShopSettings(); });
+    m_frame->channel().applyProxy(connectParam()->settings());
 
     const watch::ShopWatchSettings settings = watch::ShopWatchSettings::load(ShopDir);
     TimePlus = settings.timePlus;
@@ -180,7 +181,7 @@ void TFMain::selectShop(int index)
 
     // A password the keyring cannot give is asked for now, once, not by
     // every poll; without it the shop is not polled.
-    PollsHeld = !m_connectParam->askPassword();
+    PollsHeld = !connectParam()->askPassword();
     if (PollsHeld) {
         platform::Messages::warning(this,
                                     u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
@@ -230,3 +231,5 @@ void TFMain::NotifyEvent(const QString &title, const QString &text, watch::Notif
     if (!plan.soundFile.isEmpty())
         m_sound->play(plan.soundFile);
 }
+
+} // namespace watch

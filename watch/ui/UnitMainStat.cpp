@@ -4,7 +4,7 @@
 #include "watch/ui/UnitMain.h"
 
 #include "core/channel/RequestChannel.h"
-#include "core/channel/ui/UnitLogView.h"
+#include "core/frame/ProgramFrame.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -19,6 +19,8 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace watch {
 
 void TFMain::TTimeStatTimer()
 {
@@ -47,7 +49,7 @@ void TFMain::TTimeStatTimer()
     // request waits.
     const QList<bool> requested = m_statPage->kinds();
     const core::channel::Reply reply =
-        m_logView->channel().send(watch::statRequest(requested, m_options->silentWork));
+        m_frame->channel().send(watch::statRequest(requested, m_options->silentWork));
     if (reply.ok())
         loadStatReply(reply, requested);
     else
@@ -96,3 +98,5 @@ void TFMain::reportPollFailure(const QString &message)
     else
         NotifyEvent(u"Ошибка при работе с сервером"_s, message, watch::NotifyIcon::Error, QString());
 }
+
+} // namespace watch

@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace watch {
+
 namespace {
 
 QCheckBox *optionsCheckBox(const QString &caption, const QString &name, QWidget *parent)
@@ -97,3 +99,5 @@ OptionsFields TFOptions::fields() const
     f.timePlus = m_timePlus->text();
     return f;
 }
+
+} // namespace watch

@@ -13,6 +13,8 @@
 class QCheckBox;
 class QLineEdit;
 
+namespace watch {
+
 struct OptionsFields
 {
     watch::WatchOptions options;
@@ -41,3 +43,5 @@ private:
     QCheckBox *m_logBuy;
     QCheckBox *m_logOrder;
 };
+
+} // namespace watch

@@ -20,7 +20,7 @@ namespace {
 template <typename W> void runList(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
 {
     W *window =
-        kept.get([&] { return new W(binder.ownerWindow(), binder.requestLog(), binder.serverMenu()); });
+        kept.get([&] { return new W(binder.ownerWindow(), binder.storefront()); });
     window->setShop(binder.openShop());
     platform::Messages::runModal(window);
 }

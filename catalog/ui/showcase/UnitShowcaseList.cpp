@@ -4,7 +4,6 @@
 #include "catalog/ui/CatalogWindows.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
@@ -147,8 +146,8 @@ void TFHitGoodsGet::setSettings(const catalog::HitGoodsSettings &settings)
 
 // --- the list window ------------------------------------------------------------
 
-TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QDialog(parent), m_list(list), m_log(log)
+TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_list(list), m_storefront(storefront)
 {
     const catalog::ShowcaseListDef &def = catalog::showcaseList(list);
     const bool ordered = def.ordered;
@@ -197,7 +196,7 @@ TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent, TFLo
         AGetHits->setObjectName(u"AGetHits"_s);
         TBTools->addAction(AGetHits);
         connect(AGetHits, &QAction::triggered, this, &TFShowcaseList::AGetHitsExecute);
-        TBServer = core::channel::makeServerButton(this, log, serverMenu);
+        TBServer = core::channel::makeServerButton(this, storefront);
         TBTools->addWidget(TBServer);
     }
     if (list == catalog::ShowcaseList::GiftGoods)
@@ -297,9 +296,8 @@ void TFShowcaseList::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     m_listLocked = false;
     setListActions(true);
-    if (m_list == catalog::ShowcaseList::HitsGoods && m_log) {
-        m_log->StatusButton = TBServer;
-        m_log->AInitiateExecute();
+    if (m_list == catalog::ShowcaseList::HitsGoods && m_storefront.isSet()) {
+        m_storefront.takeChannel(TBServer);
     }
     ARefreshExecute();
     DBGoods->setFocus();
@@ -311,8 +309,8 @@ void TFShowcaseList::done(int result)
     layout.saveGeometry(*this);
     layout.saveGrid(u"DBGoods"_s, *DBGoods);
     m_model->clear();
-    if (m_list == catalog::ShowcaseList::HitsGoods && m_log && m_log->isVisible())
-        m_log->hide();
+    if (m_list == catalog::ShowcaseList::HitsGoods)
+        m_storefront.hideLog();
     QDialog::done(result);
 }
 
@@ -452,7 +450,7 @@ void TFShowcaseList::AGetHitsExecute()
 {
     if (m_list != catalog::ShowcaseList::HitsGoods)
         return;
-    if (!m_log) {
+    if (!m_storefront.isSet()) {
         platform::Messages::error(
             this, u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s, windowTitle());
         return;
@@ -479,7 +477,7 @@ void TFShowcaseList::AGetHitsExecute()
     request.fields.command = catalog::kHitGoodsCommand.toString();
     request.fields.values = catalog::hitGoodsRequestValues(settings);
     setListActions(false);
-    const core::channel::Reply reply = m_log->channel().send(request);
+    const core::channel::Reply reply = m_storefront.channel().send(request);
     // Whatever the outcome, the list can be worked on again: a bad reply
     // leaves the list as it was, so there is nothing to protect.
     setListActions(true);

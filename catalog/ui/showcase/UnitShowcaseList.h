@@ -8,9 +8,9 @@
 #include "catalog/showcase/HitGoods.h"
 #include "catalog/showcase/ShowcaseLists.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QSqlDatabase>
 
 class QAction;
@@ -20,11 +20,9 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class TFLogView;
 
 namespace core {
 class DataGrid;
@@ -55,11 +53,10 @@ class TFShowcaseList : public QDialog
 {
     Q_OBJECT
 public:
-    // Best-sellers use `log`, the request log that owns the program's request
-    // channel, and `serverMenu`, the main window's server menu (the server
-    // button's drop-down); either may be null.
-    explicit TFShowcaseList(catalog::ShowcaseList list, QWidget *parent = nullptr, TFLogView *log = nullptr,
-                            QMenu *serverMenu = nullptr);
+    // Best-sellers use the program's storefront services (its request channel
+    // and server menu); without them nothing is sent.
+    explicit TFShowcaseList(catalog::ShowcaseList list, QWidget *parent = nullptr,
+                            const core::StorefrontServices &storefront = {});
 
     // The shop shown; its base currency's name titles the gifts' sums.
     void setShop(const core::OpenShop &shop);
@@ -109,7 +106,7 @@ private:
     QString m_folder;
     QString m_hitSettingsShop; // the shop whose settings the request dialog shows
     QString m_baseCurrency;
-    QPointer<TFLogView> m_log;
+    core::StorefrontServices m_storefront;
     core::db::SqlGridModel *m_model = nullptr;
     bool m_listLocked = false; // the actions stay off while a request runs
 };
@@ -118,8 +115,8 @@ class TFNewGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFNewGoods(QWidget *parent = nullptr, TFLogView *log = nullptr, QMenu *serverMenu = nullptr)
-        : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent, log, serverMenu)
+    explicit TFNewGoods(QWidget *parent = nullptr, const core::StorefrontServices &storefront = {})
+        : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent, storefront)
     {
     }
 };
@@ -128,8 +125,8 @@ class TFHitsGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFHitsGoods(QWidget *parent = nullptr, TFLogView *log = nullptr, QMenu *serverMenu = nullptr)
-        : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent, log, serverMenu)
+    explicit TFHitsGoods(QWidget *parent = nullptr, const core::StorefrontServices &storefront = {})
+        : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent, storefront)
     {
     }
 };
@@ -138,8 +135,8 @@ class TFGiftGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFGiftGoods(QWidget *parent = nullptr, TFLogView *log = nullptr, QMenu *serverMenu = nullptr)
-        : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent, log, serverMenu)
+    explicit TFGiftGoods(QWidget *parent = nullptr, const core::StorefrontServices &storefront = {})
+        : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent, storefront)
     {
     }
 };

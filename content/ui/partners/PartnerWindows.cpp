@@ -8,10 +8,10 @@
 
 namespace content {
 
-void runPartner(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
+void runPartner(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront)
 {
     static platform::KeptWindow<TFPartner> kept;
-    TFPartner *window = kept.get([&] { return new TFPartner(core::keptWindowOwner(owner), log, serverMenu); });
+    TFPartner *window = kept.get([&] { return new TFPartner(core::keptWindowOwner(owner), storefront); });
     window->setShop(shop);
     platform::Messages::runModal(window);
 }
@@ -19,7 +19,7 @@ void runPartner(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMen
 void bindPartnerWindows(core::MainWindowBinder &binder)
 {
     binder.bind(u"AParnter", [&binder] {
-        runPartner(binder.ownerWindow(), binder.openShop(), binder.requestLog(), binder.serverMenu());
+        runPartner(binder.ownerWindow(), binder.openShop(), binder.storefront());
     });
 }
 

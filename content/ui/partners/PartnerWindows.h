@@ -1,13 +1,12 @@
 #pragma once
 
 // How the affiliate programme's window plugs into the main window: made on
-// first use and kept, shown modally, with the program's request log.
+// first use and kept, shown modally, with the program's storefront services.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 
-class QMenu;
 class QWidget;
-class TFLogView;
 
 namespace core {
 class MainWindowBinder;
@@ -16,7 +15,7 @@ class MainWindowBinder;
 namespace content {
 
 // "Партнерская программа".
-void runPartner(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu);
+void runPartner(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront);
 
 // Binds AParnter (F11).
 void bindPartnerWindows(core::MainWindowBinder &binder);

@@ -3,7 +3,6 @@
 #include "content/listing/ExchangeStep.h"
 #include "content/ui/partners/UnitPartnerDescr.h"
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
@@ -34,8 +33,8 @@ const QString kWindowName = u"FPartner"_s;
 
 } // namespace
 
-TFPartner::TFPartner(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+TFPartner::TFPartner(QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_storefront(storefront)
 {
     setObjectName(kWindowName);
     setWindowTitle(u"Партнерская программа"_s);
@@ -61,7 +60,7 @@ TFPartner::TFPartner(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     buildMailPage(page(u"TSMail"_s, u"Рассылка партнерам сообщения"_s));
 
     auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     TBServer->setObjectName(u"TBServer"_s);
     bottom->addWidget(TBServer);
     PBLoad = new QProgressBar(this);
@@ -121,9 +120,8 @@ void TFPartner::AInitExecute()
     EMailSubject->clear();
     MMailText->clear();
     loadSettings();
-    if (m_log) {
-        m_log->StatusButton = TBServer;
-        m_log->AInitiateExecute();
+    if (m_storefront.isSet()) {
+        m_storefront.takeChannel(TBServer);
     }
     openPartners();
     openAccount();
@@ -141,9 +139,9 @@ void TFPartner::AInitExecute()
 
 bool TFPartner::exchange(const core::channel::Request &request, core::channel::Reply &reply)
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return false;
-    content::listing::ExchangeStep step(m_log->channel(), [this](bool on) { PCMain->setEnabled(on); });
+    content::listing::ExchangeStep step(m_storefront.channel(), [this](bool on) { PCMain->setEnabled(on); });
     core::channel::Request sent = request;
     reply = step.send(sent);
     return reply.ok();
@@ -188,8 +186,7 @@ void TFPartner::done(int result)
     if (BOptionsSave->isEnabled() &&
         platform::Messages::askYesNo(this, u"Сохранить настройки партнерской программы?"_s, windowTitle()))
         platform::guarded(this, [this] { AOptionsSaveExecute(); });
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     if (m_descr && m_descr->isVisible())
         m_descr->hide();
     if (isMaximized()) {

@@ -4,8 +4,8 @@
 // content/partners (settings, catalogue, account log, statistics) and
 // content/listing (the exchange step and the listing replies). The settings
 // are local tables; the partners, their accounts and the statistics are
-// fetched from and sent to "/admin/partner.php" through the request log's
-// channel. The window is split by page: UnitPartner.cpp the frame,
+// fetched from and sent to "/admin/partner.php" through the program's
+// request channel. The window is split by page: UnitPartner.cpp the frame,
 // UnitPartnerSettings.cpp, UnitPartnerCatalog.cpp, UnitPartnerAccount.cpp and
 // UnitPartnerStat.cpp the pages.
 
@@ -13,6 +13,7 @@
 #include "content/partners/PartnerStats.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <QDialog>
 #include <QHash>
@@ -25,7 +26,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -34,7 +34,6 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
-class TFLogView;
 class TFPartnerAccountAdd;
 class TFPartnerBlockSite;
 class TFPartnerClickValue;
@@ -59,7 +58,7 @@ class TFPartner : public QDialog
 {
     Q_OBJECT
 public:
-    TFPartner(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFPartner(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFPartner() override;
 
     // Before each showing.
@@ -154,8 +153,7 @@ private:
     void visitsRowChanged();
     void saveLayouts() const;
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     QHash<QString, QAction *> m_actions;
     bool m_loadingSettings = false;

@@ -8,10 +8,10 @@
 
 namespace content {
 
-void runGoodsVoice(QWidget *owner, const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
+void runGoodsVoice(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront)
 {
     static platform::KeptWindow<TFGoodsVoice> kept;
-    TFGoodsVoice *window = kept.get([&] { return new TFGoodsVoice(core::keptWindowOwner(owner), log, serverMenu); });
+    TFGoodsVoice *window = kept.get([&] { return new TFGoodsVoice(core::keptWindowOwner(owner), storefront); });
     window->setShop(shop);
     platform::Messages::runModal(window);
 }
@@ -19,7 +19,7 @@ void runGoodsVoice(QWidget *owner, const core::OpenShop &shop, TFLogView *log, Q
 void bindReviewWindows(core::MainWindowBinder &binder)
 {
     binder.bind(u"AGoodsVoice", [&binder] {
-        runGoodsVoice(binder.ownerWindow(), binder.openShop(), binder.requestLog(), binder.serverMenu());
+        runGoodsVoice(binder.ownerWindow(), binder.openShop(), binder.storefront());
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include "content/listing/ExchangeStep.h"
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
@@ -32,8 +31,8 @@ const QString kGoodsVoiceWindow = u"FGoodsVoice"_s;
 
 } // namespace
 
-TFGoodsVoice::TFGoodsVoice(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+TFGoodsVoice::TFGoodsVoice(QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_storefront(storefront)
 {
     setObjectName(kGoodsVoiceWindow);
     setWindowTitle(u"Отзывы и голосования по товарам"_s);
@@ -53,7 +52,7 @@ TFGoodsVoice::TFGoodsVoice(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     buildBlockPage(page(u"TSBlock"_s, u"Черный список"_s));
 
     auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     TBServer->setObjectName(u"TBServer"_s);
     bottom->addWidget(TBServer);
     PBLoad = new QProgressBar(this);
@@ -105,9 +104,8 @@ void TFGoodsVoice::showEvent(QShowEvent *event)
 void TFGoodsVoice::AInitExecute()
 {
     PCMain->setCurrentIndex(0);
-    if (m_log) {
-        m_log->StatusButton = TBServer;
-        m_log->AInitiateExecute();
+    if (m_storefront.isSet()) {
+        m_storefront.takeChannel(TBServer);
     }
     openReviews();
     openBlockList();
@@ -117,9 +115,9 @@ void TFGoodsVoice::AInitExecute()
 
 bool TFGoodsVoice::exchange(const core::channel::Request &request, core::channel::Reply &reply)
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return false;
-    content::listing::ExchangeStep step(m_log->channel(), [this](bool on) { PCMain->setEnabled(on); });
+    content::listing::ExchangeStep step(m_storefront.channel(), [this](bool on) { PCMain->setEnabled(on); });
     reply = step.send(request);
     return reply.ok();
 }
@@ -183,8 +181,7 @@ void TFGoodsVoice::saveLayouts() const
 void TFGoodsVoice::done(int result)
 {
     platform::guarded(this, [this] { ATestChangesExecute(); });
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     if (isMaximized()) {
         showNormal();
         if (const QScreen *screen = this->screen())

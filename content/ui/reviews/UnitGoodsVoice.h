@@ -5,19 +5,19 @@
 // content/reviews (the working copies, change records and requests) and
 // content/listing (the exchange step and the listing replies). Reviews and
 // blocked addresses are fetched from and sent to "/admin/comment.php" through
-// the request log's channel. The window is split by page: UnitGoodsVoice.cpp
+// the program's request channel. The window is split by page: UnitGoodsVoice.cpp
 // the frame, UnitGoodsVoiceReviews.cpp "Контроль отзывов",
 // UnitGoodsVoiceBlock.cpp "Черный список".
 
 #include "content/listing/ListingReply.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <QDialog>
 #include <QHash>
 
 class QAction;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -27,7 +27,6 @@ class QToolButton;
 class TFBlockListAdd;
 class TFGoodsVoiceEdit;
 class TFGoodsVoiceGet;
-class TFLogView;
 
 namespace core {
 class DataGrid;
@@ -40,7 +39,7 @@ class TFGoodsVoice : public QDialog
 {
     Q_OBJECT
 public:
-    TFGoodsVoice(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFGoodsVoice(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFGoodsVoice() override;
 
     // Before each showing.
@@ -102,8 +101,7 @@ private:
     void updateBlockActions();
     void saveLayouts() const;
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     QHash<QString, QAction *> m_actions;
 

@@ -1,6 +1,7 @@
 #include "core/channel/ui/ServerButton.h"
 
 #include "core/channel/ui/UnitLogView.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -10,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace core::channel {
 
-QToolButton *makeServerButton(QWidget *parent, TFLogView *log, QMenu *serverMenu)
+QToolButton *makeServerButton(QWidget *parent, const StorefrontServices &storefront)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(u"TBServer"_s);
@@ -19,19 +20,18 @@ QToolButton *makeServerButton(QWidget *parent, TFLogView *log, QMenu *serverMenu
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setIcon(TFLogView::indicatorIcon(8));
     button->setProperty("indicator", 8);
-    if (serverMenu) {
+    if (QMenu *serverMenu = storefront.serverMenu()) {
         button->setMenu(serverMenu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    QObject::connect(button, &QToolButton::clicked, button,
-                     [log, serverMenu] { runServerMenuItem(log, serverMenu, 0); });
+    QObject::connect(button, &QToolButton::clicked, button, [storefront] { runServerMenuItem(storefront, 0); });
     return button;
 }
 
-void runServerMenuItem(TFLogView *log, QMenu *serverMenu, int index)
+void runServerMenuItem(const StorefrontServices &storefront, int index)
 {
     QList<QAction *> items;
-    if (serverMenu) {
+    if (QMenu *serverMenu = storefront.serverMenu()) {
         for (QAction *action : serverMenu->actions())
             if (!action->isSeparator())
                 items.append(action);
@@ -40,8 +40,8 @@ void runServerMenuItem(TFLogView *log, QMenu *serverMenu, int index)
         items[index]->trigger();
         return;
     }
-    if (index == 0 && log)
-        log->ALogViewExecute();
+    if (index == 0)
+        storefront.toggleLog();
 }
 
 } // namespace core::channel

@@ -1,4 +1,5 @@
 #include "core/channel/ui/UnitConnectParam.h"
+#include "core/channel/RequestChannel.h"
 
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -192,4 +194,12 @@ void TFConnectParam::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFConnectParam::serveChannel(core::channel::RequestChannel &channel)
+{
+    const QPointer<TFConnectParam> dialog(this);
+    channel.setConnectionSource([dialog] { return dialog ? dialog->settings() : core::channel::ConnectionSettings{}; });
+    channel.setPasswordPrompt([dialog] { return dialog && dialog->askPassword(); });
+    connect(this, &TFConnectParam::proxySettingsChanged, &channel, &core::channel::RequestChannel::applyProxy);
 }

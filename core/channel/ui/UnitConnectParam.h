@@ -9,6 +9,10 @@
 #include <memory>
 
 class QLineEdit;
+
+namespace core::channel {
+class RequestChannel;
+}
 class QPushButton;
 
 // "Параметры подключения": the storefront address, password and proxy of the
@@ -59,6 +63,11 @@ public:
     // fills the password edit and lasts for the program's run. True when the
     // password is at hand (also when nothing needed asking).
     bool askPassword();
+
+    // Makes this dialog the channel's connection source (read at every
+    // request), its password question the channel's, and its "Сохранить"
+    // apply the proxy to the channel at once.
+    void serveChannel(core::channel::RequestChannel &channel);
 
     void BSaveClick();
     void BCloseClick();

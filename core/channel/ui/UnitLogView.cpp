@@ -25,6 +25,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace core::channel;
+using core::StorefrontServices;
 
 namespace {
 
@@ -42,6 +43,17 @@ QColor indicatorColor(int index)
     case 8: return QColor(70, 110, 200);  // server idle
     default: return QColor(150, 150, 150); // idle indicators
     }
+}
+
+// Where the channel's boxes stand: over the log while it is on screen, else
+// over the window that made the request.
+QWidget *messageOwner(const QPointer<TFLogView> &log)
+{
+    if (log && log->isVisible())
+        return log;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
 }
 
 } // namespace
@@ -62,9 +74,9 @@ QIcon TFLogView::indicatorIcon(int index)
     return cache.value(index);
 }
 
-TFLogView::TFLogView(ChannelPolicy policy, QWidget *parent)
+TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_channel(new RequestChannel(std::move(policy), this))
+    , m_channel(channel)
     , m_sendReset(new QTimer(this))
     , m_receiveReset(new QTimer(this))
 {
@@ -122,49 +134,52 @@ TFLogView::TFLogView(ChannelPolicy policy, QWidget *parent)
         GServer->setValue(0);
         TBRD->setIcon(indicatorIcon(0));
     });
-    connect(m_channel, &RequestChannel::sendStarted, this, [this](qint64 total) {
+    connect(&m_channel, &RequestChannel::sendStarted, this, [this](qint64 total) {
         m_sendReset->stop();
         setGauge(0, total);
         TBTD->setIcon(indicatorIcon(3));
     });
-    connect(m_channel, &RequestChannel::sendProgress, this, &TFLogView::setGauge);
-    connect(m_channel, &RequestChannel::sendFinished, m_sendReset, qOverload<>(&QTimer::start));
-    connect(m_channel, &RequestChannel::receiveStarted, this, [this](qint64 total) {
+    connect(&m_channel, &RequestChannel::sendProgress, this, &TFLogView::setGauge);
+    connect(&m_channel, &RequestChannel::sendFinished, m_sendReset, qOverload<>(&QTimer::start));
+    connect(&m_channel, &RequestChannel::receiveStarted, this, [this](qint64 total) {
         m_receiveReset->stop();
         setGauge(0, total);
         TBRD->setIcon(indicatorIcon(1));
     });
-    connect(m_channel, &RequestChannel::receiveProgress, this, &TFLogView::setGauge);
-    connect(m_channel, &RequestChannel::receiveFinished, m_receiveReset, qOverload<>(&QTimer::start));
-    connect(m_channel, &RequestChannel::logLine, MLog, &QPlainTextEdit::appendPlainText);
-    connect(m_channel, &RequestChannel::traffic, this, &TFLogView::record);
-    connect(m_channel, &RequestChannel::attemptStarted, this, [this] { showBusy(true); });
-    connect(m_channel, &RequestChannel::attemptFinished, this, [this] { showBusy(false); });
-    connect(m_channel, &RequestChannel::failureReported, this, &TFLogView::failureReported);
-    m_channel->setTrafficWanted([this] { return recording(); });
+    connect(&m_channel, &RequestChannel::receiveProgress, this, &TFLogView::setGauge);
+    connect(&m_channel, &RequestChannel::receiveFinished, m_receiveReset, qOverload<>(&QTimer::start));
+    connect(&m_channel, &RequestChannel::logLine, MLog, &QPlainTextEdit::appendPlainText);
+    connect(&m_channel, &RequestChannel::traffic, this, &TFLogView::record);
+    connect(&m_channel, &RequestChannel::attemptStarted, this, [this] { showBusy(true); });
+    connect(&m_channel, &RequestChannel::attemptFinished, this, [this] { showBusy(false); });
+    // The channel outlives its view: what it asks of the view after the view
+    // has gone is answered without it.
+    const QPointer<TFLogView> view(this);
+    m_channel.setTrafficWanted([view] { return view && view->recording(); });
 
     // The channel's questions and failures as message boxes beside the window
     // that made the request; a program may have set its own.
-    ChannelPolicy &p = m_channel->policy();
+    ChannelPolicy &p = m_channel.policy();
     if (!p.askRepeat)
-        p.askRepeat = [this](const QString &question) {
-            return platform::Messages::askYesNo(messageOwner(), question, logCaption());
+        p.askRepeat = [view](const QString &question) {
+            return platform::Messages::askYesNo(messageOwner(view), question, logCaption());
         };
     if (!p.showError)
-        p.showError = [this](const QString &message) {
-            platform::Messages::error(messageOwner(), message, logCaption());
+        p.showError = [view](const QString &message) {
+            platform::Messages::error(messageOwner(view), message, logCaption());
         };
     if (!p.chooseSaveFile)
-        p.chooseSaveFile = [this](const QString &proposed) {
+        p.chooseSaveFile = [view](const QString &proposed) {
+            QWidget *owner = messageOwner(view);
             // Proposed in the user's own folder, and an existing file is
             // replaced only when the user says so.
             QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             if (folder.isEmpty() || !QFileInfo(folder).isDir())
                 folder = QDir::homePath();
             const QString file = platform::Messages::saveFileName(
-                messageOwner(), u"Имя файла архива"_s, QDir(folder).filePath(proposed), u"*.zip|*.zip"_s, u"zip"_s);
+                owner, u"Имя файла архива"_s, QDir(folder).filePath(proposed), u"*.zip|*.zip"_s, u"zip"_s);
             if (!file.isEmpty() && QFileInfo::exists(file)
-                && !platform::Messages::askYesNo(messageOwner(),
+                && !platform::Messages::askYesNo(owner,
                                                  u"Файл с таким именем уже существует перезаписать?"_s, logCaption()))
                 return QString();
             return file;
@@ -176,42 +191,26 @@ TFLogView::TFLogView(ChannelPolicy policy, QWidget *parent)
 
 TFLogView::~TFLogView() = default;
 
-bool TFLogView::isBusy() const
+StorefrontServices TFLogView::services(QMenu *serverMenu)
 {
-    return m_channel->isBusy();
-}
-
-const ChannelPolicy &TFLogView::policy() const
-{
-    return m_channel->policy();
-}
-
-void TFLogView::setConnectionSource(std::function<ConnectionSettings()> source)
-{
-    m_channel->setConnectionSource(std::move(source));
-}
-
-void TFLogView::useConnectParam(TFConnectParam *dialog)
-{
-    QPointer<TFConnectParam> guarded(dialog);
-    setConnectionSource([guarded] { return guarded ? guarded->settings() : ConnectionSettings{}; });
-    m_channel->setPasswordPrompt([guarded] { return guarded && guarded->askPassword(); });
-    connect(dialog, &TFConnectParam::proxySettingsChanged, this, &TFLogView::ApplyProxySettings);
-}
-
-void TFLogView::ApplyProxySettings(const ConnectionSettings &settings)
-{
-    m_channel->applyProxy(settings);
-}
-
-void TFLogView::setTrayNotifier(TrayNotifier notifier)
-{
-    m_channel->policy().showInTray = std::move(notifier);
-}
-
-void TFLogView::setReadTimeout(std::chrono::milliseconds timeout)
-{
-    m_channel->setReadTimeout(timeout);
+    QPointer<TFLogView> view(this);
+    StorefrontServices::ServerButtonHook hook;
+    hook.indicate = [view](QAbstractButton *button, bool afresh) {
+        if (!view)
+            return;
+        view->StatusButton = button;
+        if (afresh)
+            view->AInitiateExecute();
+    };
+    hook.toggleLog = [view] {
+        if (view)
+            view->ALogViewExecute();
+    };
+    hook.hideLog = [view] {
+        if (view && view->isVisible())
+            view->hide();
+    };
+    return StorefrontServices(m_channel, serverMenu, std::move(hook));
 }
 
 void TFLogView::AInitiateExecute()
@@ -225,7 +224,7 @@ void TFLogView::AInitiateExecute()
     TBTD->setIcon(indicatorIcon(2));
     m_receiveReset->stop();
 
-    m_channel->applyConnectionProxy();
+    m_channel.applyConnectionProxy();
 }
 
 void TFLogView::showBusy(bool busy)
@@ -306,15 +305,6 @@ void TFLogView::attachToModal()
         wanted = parentWidget()->window()->windowHandle();
     if (own->transientParent() != wanted)
         own->setTransientParent(wanted);
-}
-
-QWidget *TFLogView::messageOwner() const
-{
-    if (isVisible())
-        return const_cast<TFLogView *>(this);
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
 }
 
 void TFLogView::keyPressEvent(QKeyEvent *event)

@@ -1,24 +1,21 @@
 #pragma once
 
-#include "core/channel/ChannelPolicy.h"
-#include "core/channel/ConnectionSettings.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
 class QAbstractButton;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-class TFConnectParam;
 
 namespace platform {
 class BusyCursor;
@@ -29,28 +26,17 @@ class RequestChannel;
 }
 
 // The request log window "Журнал Интернет-соединений", a view of the program's
-// request channel (core::channel::RequestChannel, which it owns): the dialogue
-// log, the raw traffic while its page is shown, the transfer indicators, and
-// message boxes for the channel's questions and failures. One instance per
-// program (FLogView), created at start and kept to the end.
+// request channel (core::channel::RequestChannel, which the program's frame
+// owns): the dialogue log, the raw traffic while its page is shown, the
+// transfer indicators, the busy picture on the server button of the window
+// that took the channel, and message boxes for the channel's questions and
+// failures (unless the program set its own). One instance per program
+// (FLogView), created at start and kept to the end; it observes the channel's
+// signals and sends nothing itself.
 //
-// The windows that use the channel build each request as a value
-// (core::channel::Request) and send it with channel().send(); the view shows
-// its lines, traffic and transfer, and the busy state on the caller's server
-// button.
-//
-// Caller protocol:
-//  1. When its window opens (and again after any window it opened has used the
-//     channel): set StatusButton to its own server button and run
-//     AInitiateExecute().
-//  2. Per request: channel().send(request), and test the reply's errorCode:
-//     empty means success, and only then read its answer. On failure the user
-//     has already been told (unless the request was silent).
-//
-// send() blocks its caller until the reply is handled, while the windows keep
-// working (a local event loop); see RequestChannel.h for the refusal of a
-// request made meanwhile and the "repeat?" question, ChannelPolicy.h for the
-// result words.
+// The windows that use the channel reach it through the program's
+// core::StorefrontServices: taking the channel sets StatusButton and runs
+// AInitiateExecute() here.
 //
 // The window may be shown beside any window, also beside a modal one that is
 // using the channel: it then attaches itself to that modal window so that it
@@ -59,8 +45,8 @@ class TFLogView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFLogView(core::channel::ChannelPolicy policy = core::channel::ChannelPolicy::vendbase(),
-                       QWidget *parent = nullptr);
+    // The channel outlives the view.
+    explicit TFLogView(core::channel::RequestChannel &channel, QWidget *parent = nullptr);
     ~TFLogView() override;
 
     // Which button shows the request under way as busy: the server button of
@@ -71,25 +57,9 @@ public:
     // connection's proxy: a window that takes the channel starts afresh.
     void AInitiateExecute();
 
-    // Where the address, password and proxy come from: read at every request
-    // (address, password) and when the channel is taken (proxy).
-    void setConnectionSource(std::function<core::channel::ConnectionSettings()> source);
-    // The connection dialog as that source; its "Сохранить" applies the proxy at once.
-    void useConnectParam(TFConnectParam *dialog);
-    // Sets the HTTP client's proxy (basic authentication) from these settings.
-    void ApplyProxySettings(const core::channel::ConnectionSettings &settings);
-
-    // Tray programs: shows a failure in the tray when the main window is hidden
-    // and returns true; returns false when a message box should show it.
-    using TrayNotifier = std::function<bool(const QString &title, const QString &message)>;
-    void setTrayNotifier(TrayNotifier notifier);
-
-    // Five minutes without data by default.
-    void setReadTimeout(std::chrono::milliseconds timeout);
-
-    bool isBusy() const;
-    const core::channel::ChannelPolicy &policy() const;
-    core::channel::RequestChannel &channel() const { return *m_channel; }
+    // The services the windows are lent: this channel, the server menu, and
+    // the server buttons' hook into this view.
+    core::StorefrontServices services(QMenu *serverMenu);
 
     // The server menu's "Журнал": hides the window when it is on screen,
     // otherwise shows it (without a modal loop) beside the active window.
@@ -109,10 +79,6 @@ public:
     QToolButton *TBTD;
     QProgressBar *GServer;
 
-signals:
-    // A failure was reported to the user (message box, question or tray).
-    void failureReported(const QString &errorCode, const QString &message);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -123,9 +89,8 @@ private:
     void setGauge(qint64 done, qint64 total);
     void showBusy(bool busy);
     void attachToModal();
-    QWidget *messageOwner() const;
 
-    core::channel::RequestChannel *m_channel;
+    core::channel::RequestChannel &m_channel;
     QTimer *m_sendReset;
     QTimer *m_receiveReset;
     // The server button of the request under way (StatusButton when its

@@ -1,5 +1,6 @@
 #include "core/shell/ui/ShellFrame.h"
 
+#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shell/ui/UnitMain.h"
@@ -15,8 +16,9 @@ ShellFrame::ShellFrame()
     m_main->enterWindow();
     m_connectParam = std::make_unique<TFConnectParam>(m_main.get());
     m_main->ConnectParam = m_connectParam.get();
-    m_logView = std::make_unique<TFLogView>();
-    m_logView->useConnectParam(m_connectParam.get());
+    m_channel = std::make_unique<channel::RequestChannel>(channel::ChannelPolicy::vendbase());
+    m_connectParam->serveChannel(*m_channel);
+    m_logView = std::make_unique<TFLogView>(*m_channel);
     m_main->LogView = m_logView.get();
     m_data = std::make_unique<TDMMain>();
     m_main->keepAcrossShops(TFCalc::instance(m_main.get()));
@@ -31,6 +33,7 @@ ShellFrame::~ShellFrame()
 {
     m_logWindow.reset();
     m_logView.reset();
+    m_channel.reset();
     m_connectParam.reset();
     m_main.reset();
     m_data.reset();

@@ -101,8 +101,8 @@ public:
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return Shop; }
-    TFLogView *requestLog() override { return LogView; }
-    QMenu *serverMenu() override { return PMServer; }
+    // The request log's channel, the server menu and the log's button hook.
+    core::StorefrontServices storefront() override;
     void saveOpenSectionPage() override { SaveOpenSectionPage(); }
     void reloadSectionTree() override { runHook(core::MainHook::ReloadSectionTree); }
     void reloadSectionOptions() override { ALoadSectionOptionExecute(); }

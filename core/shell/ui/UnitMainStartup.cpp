@@ -175,6 +175,11 @@ void TFMain::ADBMakeBackupExecute()
     runHook(core::MainHook::DBMakeBackup);
 }
 
+core::StorefrontServices TFMain::storefront()
+{
+    return LogView ? LogView->services(PMServer) : core::StorefrontServices();
+}
+
 void TFMain::ALogViewExecute()
 {
     if (LogView)

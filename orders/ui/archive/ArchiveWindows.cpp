@@ -1,6 +1,5 @@
 #include "orders/ui/archive/ArchiveWindows.h"
 
-#include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/MainWindowBinder.h"
@@ -27,12 +26,12 @@ void bindArchiveWindows(core::MainWindowBinder &binder)
 {
     binder.bind(u"AArchiveOrders", [&binder] {
         static platform::KeptWindow<TFArchiveOrders> kept;
-        TFLogView *log = binder.requestLog();
-        if (!log)
+        const core::StorefrontServices storefront = binder.storefront();
+        if (!storefront.isSet())
             throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
         TFArchiveOrders *window =
             kept.get([&] {
-                auto *made = new TFArchiveOrders(binder.ownerWindow(), log, binder.serverMenu());
+                auto *made = new TFArchiveOrders(binder.ownerWindow(), storefront);
                 attachDraftActions(*made->view());
                 attachReportActions(*made->view());
                 attachOrderSearch(*made->view());
@@ -53,8 +52,8 @@ namespace {
 class HostedOrdersPanel : public OrdersPanel
 {
 public:
-    HostedOrdersPanel(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-        : m_view(new ArchiveOrdersView(parent, log, serverMenu))
+    HostedOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront)
+        : m_view(new ArchiveOrdersView(parent, storefront))
     {
         attachDraftActions(*m_view);
         attachReportActions(*m_view);
@@ -103,12 +102,11 @@ public:
     void captionMoneyColumns(const QString &currencyName) override { m_view->captionMoneyColumns(currencyName); }
     void restoreServerButton() override
     {
-        if (TFLogView *log = m_view->requestLog())
-            log->StatusButton = m_view->serverButton();
+        m_view->storefront().pointAt(m_view->serverButton());
     }
     void runCustomerCatalogue() override
     {
-        orders::runCustomerCatalogue(m_view, m_view->shop(), m_view->requestLog(), m_view->policy());
+        orders::runCustomerCatalogue(m_view, m_view->shop(), m_view->storefront(), m_view->policy());
         restoreServerButton();
     }
 
@@ -118,9 +116,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, TFLogView *log, QMenu *serverMenu)
+std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront)
 {
-    return std::make_unique<HostedOrdersPanel>(parent, log, serverMenu);
+    return std::make_unique<HostedOrdersPanel>(parent, storefront);
 }
 
 } // namespace orders

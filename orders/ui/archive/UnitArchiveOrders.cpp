@@ -5,7 +5,6 @@
 #include "orders/ui/archive/UnitArchiveOrders.h"
 
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
@@ -69,8 +68,8 @@ QWidget *titled(QWidget *parent, const QString &title, QWidget *content, QWidget
 
 } // namespace
 
-ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QWidget(parent), m_log(log), m_serverMenu(serverMenu)
+ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, const core::StorefrontServices &storefront)
+    : QWidget(parent), m_storefront(storefront)
 {
     setObjectName(u"ArchiveOrdersView"_s);
     auto *layout = new QVBoxLayout(this);
@@ -96,7 +95,7 @@ ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, TFLogView *log, QMenu *ser
     layout->addWidget(m_vertical, 1);
 
     auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     bottom->addWidget(TBServer);
     PBLoad = new QProgressBar(this);
     PBLoad->setObjectName(u"PBLoad"_s);
@@ -301,10 +300,11 @@ QString ArchiveOrdersView::title() const
 void ArchiveOrdersView::AInitExecute()
 {
     m_window = osync::readDateWindow(m_policy.settingsFile, QDate::currentDate());
-    if (m_log) {
-        m_log->StatusButton = TBServer;
+    if (m_storefront.isSet()) {
         if (m_policy.archiveResetsChannel)
-            m_log->AInitiateExecute();
+            m_storefront.takeChannel(TBServer);
+        else
+            m_storefront.pointAt(TBServer);
     }
     PBLoad->hide();
     const QSignalBlocker quiet(TCOrders);
@@ -347,10 +347,9 @@ void ArchiveOrdersView::followCurrentOrder()
 
 void ArchiveOrdersView::takeChannelBack()
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
-    m_log->StatusButton = TBServer;
-    m_log->AInitiateExecute();
+    m_storefront.takeChannel(TBServer);
 }
 
 void ArchiveOrdersView::TCOrdersChange()
@@ -446,14 +445,14 @@ void ArchiveOrdersView::saveLayout() const
     layout.saveSplitter(u"SplitterDetails"_s, *m_lower);
 }
 
-TFArchiveOrders::TFArchiveOrders(QWidget *parent, TFLogView *log, QMenu *serverMenu) : QDialog(parent)
+TFArchiveOrders::TFArchiveOrders(QWidget *parent, const core::StorefrontServices &storefront) : QDialog(parent)
 {
     setObjectName(u"TFArchiveOrders"_s);
     setWindowTitle(kCaption);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new ArchiveOrdersView(this, log, serverMenu);
+    m_view = new ArchiveOrdersView(this, storefront);
     layout->addWidget(m_view);
     connect(m_view, &ArchiveOrdersView::closeRequested, this, &QDialog::reject);
     new core::TagConvention(this, {u"archive_order"_s, u"archive_basket"_s, u"archive_client_field"_s,

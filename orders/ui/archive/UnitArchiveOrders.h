@@ -11,6 +11,7 @@
 // the order desk's main window host the same panel.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 #include "orders/archive/ArchiveActions.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/reports/OrderReports.h"
@@ -32,7 +33,6 @@ class QSplitter;
 class QTabBar;
 class QToolBar;
 class QToolButton;
-class TFLogView;
 class TFOrderSendNote;
 class TFOrdersGetParam;
 class TFOrderNote;
@@ -48,7 +48,7 @@ class ArchiveOrdersView : public QWidget
 {
     Q_OBJECT
 public:
-    ArchiveOrdersView(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    ArchiveOrdersView(QWidget *parent, const core::StorefrontServices &storefront);
     ~ArchiveOrdersView() override;
 
     // Before each showing: the shop and what the program sends with.
@@ -105,7 +105,7 @@ public:
     // What the actions bound from outside work with.
     const core::OpenShop &shop() const { return m_shop; }
     const orders::sync::OrdersPolicy &policy() const { return m_policy; }
-    TFLogView *requestLog() const { return m_log; }
+    const core::StorefrontServices &storefront() const { return m_storefront; }
     QToolButton *serverButton() const { return TBServer; }
     bool isBusy() const { return m_busy; }
     // For the draft actions: the tab shown (archive::Tab), a tab selected and
@@ -143,8 +143,7 @@ private:
     bool requestOk(const QString &errorCode);
     QString title() const;
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     orders::sync::OrdersPolicy m_policy;
     orders::sync::DateWindowSettings m_window;
@@ -184,7 +183,7 @@ class TFArchiveOrders : public QDialog
 {
     Q_OBJECT
 public:
-    TFArchiveOrders(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFArchiveOrders(QWidget *parent, const core::StorefrontServices &storefront);
 
     void setShop(const core::OpenShop &shop);
     ArchiveOrdersView *view() const { return m_view; }

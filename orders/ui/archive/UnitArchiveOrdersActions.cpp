@@ -4,7 +4,7 @@
 #include "orders/ui/archive/UnitArchiveOrders.h"
 
 #include "Version.h"
-#include "core/channel/ui/UnitLogView.h"
+#include "core/channel/RequestChannel.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "orders/archive/ArchiveLists.h"
@@ -343,7 +343,7 @@ void ArchiveOrdersView::openLink(bool invoice)
     if (TCOrders->currentIndex() != archive::PlacedTab || DBOrders->currentRow() < 0)
         return;
     const qint64 id = DBOrders->currentKey();
-    const QString address = m_log ? m_log->channel().connection().url : QString();
+    const QString address = m_storefront.isSet() ? m_storefront.channel().connection().url : QString();
     const QString sid = archive::orderSid(m_shop.database, id);
     const QUrl url = invoice ? archive::invoiceUrl(address, id, sid) : archive::storefrontCopyUrl(address, id, sid);
     if (url.isEmpty()) {

@@ -5,7 +5,7 @@
 #include "orders/ui/archive/UnitArchiveOrders.h"
 
 #include "Version.h"
-#include "core/channel/ui/UnitLogView.h"
+#include "core/channel/RequestChannel.h"
 #include "core/sql/SqlGridModel.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/sync/ApplyDrafts.h"
@@ -51,10 +51,10 @@ bool ArchiveOrdersView::AUpdateStatusExecute()
         platform::Messages::error(this, u"Не заданно ни одного нового статуса!"_s, title());
         return false;
     }
-    if (!m_log)
+    if (!m_storefront.isSet())
         return false;
     AButtonDisableExecute();
-    const core::channel::Reply reply = m_log->channel().send(osync::updateOrdersRequest(m_policy, lists));
+    const core::channel::Reply reply = m_storefront.channel().send(osync::updateOrdersRequest(m_policy, lists));
     if (!requestOk(reply.errorCode))
         return false;
     osync::confirmStatusChanges(m_shop.database);
@@ -65,12 +65,12 @@ bool ArchiveOrdersView::AUpdateStatusExecute()
 
 void ArchiveOrdersView::ARefreshDataExecute()
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
     m_refreshing = true;
     std::optional<platform::LongJob> job;
     osync::RefreshHooks hooks;
-    hooks.send = [this](const core::channel::Request &request) { return m_log->channel().send(request); };
+    hooks.send = [this](const core::channel::Request &request) { return m_storefront.channel().send(request); };
     hooks.pageStarts = [this, &job] {
         if (m_policy.beforeRefresh)
             m_policy.beforeRefresh();
@@ -150,13 +150,13 @@ void ArchiveOrdersView::ASendOrdersExecute()
         platform::Messages::error(this, u"Нет ни одного заказа на отправку!"_s, title());
         return;
     }
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
     const osync::DraftSendHooks hooks{
         .send =
             [this](const core::channel::Request &request) {
                 AButtonDisableExecute();
-                const core::channel::Reply reply = m_log->channel().send(request);
+                const core::channel::Reply reply = m_storefront.channel().send(request);
                 AButtonEnabelExecute();
                 return reply;
             },
@@ -182,7 +182,7 @@ void ArchiveOrdersView::ASendOrdersExecute()
 void ArchiveOrdersView::BInsideNoteSaveClick()
 {
     if (TCOrders->currentIndex() != archive::PlacedTab || QOrders->rowCount() == 0 || DBOrders->currentRow() < 0 ||
-        !m_log)
+        !m_storefront.isSet())
         return;
     if (!m_noteDialog)
         m_noteDialog = new TFOrderNote(this);
@@ -192,7 +192,7 @@ void ArchiveOrdersView::BInsideNoteSaveClick()
         return;
     const QString note = m_noteDialog->note();
     AButtonDisableExecute();
-    const core::channel::Reply reply = m_log->channel().send(osync::saveOrderNoteRequest(m_policy, id, note));
+    const core::channel::Reply reply = m_storefront.channel().send(osync::saveOrderNoteRequest(m_policy, id, note));
     if (!requestOk(reply.errorCode))
         return;
     archive::storeInsideNote(m_shop.database, id, note);
@@ -210,8 +210,7 @@ bool ArchiveOrdersView::FormCloseQuery()
     // A reply on its way must find the window it belongs to.
     if (m_busy)
         return false;
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     bool stay = false;
     platform::guarded(this, [&] { stay = !AStatusTestExecute(); }, title());
     return !stay;

@@ -22,9 +22,9 @@ platform::KeptWindow<TFClient> &keptCatalogue()
     return kept;
 }
 
-void needLog(TFLogView *log)
+void needLog(const core::StorefrontServices &storefront)
 {
-    if (!log)
+    if (!storefront.isSet())
         throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
 }
 
@@ -33,22 +33,21 @@ void needLog(TFLogView *log)
 void bindCustomerWindows(core::MainWindowBinder &binder)
 {
     binder.bind(u"AClient", [&binder] {
-        TFLogView *log = binder.requestLog();
-        needLog(log);
-        TFClient *window = keptCatalogue().get(
-            [&] { return new TFClient(binder.ownerWindow(), log, binder.serverMenu()); });
+        const core::StorefrontServices storefront = binder.storefront();
+        needLog(storefront);
+        TFClient *window = keptCatalogue().get([&] { return new TFClient(binder.ownerWindow(), storefront); });
         const core::OpenShop &shop = binder.openShop();
         window->setShop(shop, sync::OrdersPolicy::vendbase(shop.folder));
         platform::Messages::runModal(window);
     });
 }
 
-void runCustomerCatalogue(QWidget *parent, const core::OpenShop &shop, TFLogView *log,
+void runCustomerCatalogue(QWidget *parent, const core::OpenShop &shop, const core::StorefrontServices &storefront,
                           const sync::OrdersPolicy &policy)
 {
-    needLog(log);
-    TFClient *window =
-        keptCatalogue().get([&] { return new TFClient(core::keptWindowOwner(parent), log, nullptr); });
+    needLog(storefront);
+    TFClient *window = keptCatalogue().get(
+        [&] { return new TFClient(core::keptWindowOwner(parent), storefront.withoutServerMenu()); });
     window->setShop(shop, policy);
     platform::Messages::runModal(window);
 }

@@ -2,10 +2,11 @@
 
 // The customer catalogue's windows.
 
+#include "core/widgets/StorefrontServices.h"
+
 #include <QString>
 
 class QWidget;
-class TFLogView;
 
 namespace core {
 class MainWindowBinder;
@@ -22,7 +23,7 @@ void bindCustomerWindows(core::MainWindowBinder &binder);
 
 // Runs the customer catalogue modally over parent (the order editor's
 // "Каталог покупателей"), for the shop and the program's policy given.
-void runCustomerCatalogue(QWidget *parent, const core::OpenShop &shop, TFLogView *log,
+void runCustomerCatalogue(QWidget *parent, const core::OpenShop &shop, const core::StorefrontServices &storefront,
                           const sync::OrdersPolicy &policy);
 
 } // namespace orders

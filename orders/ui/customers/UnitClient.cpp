@@ -2,7 +2,6 @@
 
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
@@ -103,8 +102,8 @@ QWidget *captioned(QWidget *parent, const QString &caption, QWidget *content)
 
 } // namespace
 
-TFClient::TFClient(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+TFClient::TFClient(QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_storefront(storefront)
 {
     setObjectName(u"TFClient"_s);
     setWindowTitle(kClientCaption);
@@ -120,7 +119,7 @@ TFClient::TFClient(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     layout->addWidget(m_splitter, 1);
 
     auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     bottom->addWidget(TBServer);
     PBLoad = new QProgressBar(this);
     PBLoad->setObjectName(u"PBLoad"_s);
@@ -296,10 +295,11 @@ void TFClient::showEvent(QShowEvent *event)
     platform::guarded(
         this,
         [this] {
-            if (m_log) {
-                m_log->StatusButton = TBServer;
+            if (m_storefront.isSet()) {
                 if (m_policy.customersResetChannel)
-                    m_log->AInitiateExecute();
+                    m_storefront.takeChannel(TBServer);
+                else
+                    m_storefront.pointAt(TBServer);
             }
             PBLoad->hide();
             StatusPanel->clear();
@@ -378,7 +378,7 @@ void TFClient::reopenAt(qint64 key)
 
 void TFClient::AClientSearchExecute()
 {
-    if (!m_log)
+    if (!m_storefront.isSet())
         return;
     if (!m_search) {
         m_search = new TFClientSearch(this);
@@ -392,7 +392,7 @@ void TFClient::AClientSearchExecute()
             ? customers::searchCustomersRequest(m_policy, customers::criteriaString(m_search->criteria()))
             : customers::allCustomersRequest(m_policy);
     setBusy(true);
-    core::channel::Reply reply = m_log->channel().send(request);
+    core::channel::Reply reply = m_storefront.channel().send(request);
     if (!reply.ok()) {
         // The lists stay closed; the tables keep the previous query's rows.
         setBusy(false);
@@ -427,7 +427,7 @@ void TFClient::AClientSearchExecute()
 
 void TFClient::AUpdateChangesExecute()
 {
-    if (!m_listsOpen || QClient->rowCount() == 0 || !m_log)
+    if (!m_listsOpen || QClient->rowCount() == 0 || !m_storefront.isSet())
         return;
     DBClient->selection()->clearSelection();
     const QString records = customers::changeRecords(m_shop.database);
@@ -436,7 +436,7 @@ void TFClient::AUpdateChangesExecute()
         return;
     }
     setBusy(true);
-    const core::channel::Reply reply = m_log->channel().send(customers::saveCustomersRequest(m_policy, records));
+    const core::channel::Reply reply = m_storefront.channel().send(customers::saveCustomersRequest(m_policy, records));
     setBusy(false);
     if (!reply.ok())
         return; // every mark stays for the next try
@@ -530,8 +530,7 @@ void TFClient::done(int result)
     // A reply on its way must find the window it belongs to.
     if (m_busy)
         return;
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     closeLists();
     if (isMaximized()) {
         // The stored size is then the screen's work area.

@@ -12,6 +12,7 @@
 // are unknown until the next query.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@
 
 class QAction;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -27,7 +27,6 @@ class QToolBar;
 class QToolButton;
 class TFClientParam;
 class TFClientSearch;
-class TFLogView;
 
 namespace core {
 class DataGrid;
@@ -40,7 +39,7 @@ class TFClient : public QDialog
 {
     Q_OBJECT
 public:
-    TFClient(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFClient(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFClient() override;
 
     // Before each showing: the shop and what the program sends with.
@@ -76,8 +75,7 @@ private:
     void showCell(const core::DataGrid *grid, const QModelIndex &index);
     QString title() const;
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     orders::sync::OrdersPolicy m_policy;
     QString m_layoutFolder;

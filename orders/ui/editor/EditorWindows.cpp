@@ -29,7 +29,7 @@ public:
     {
         const std::optional<int> folder = runOrderEdit(
             m_view.window(), m_view.shop(),
-            {.log = m_view.requestLog(), .policy = m_view.policy(), .draftId = draftId});
+            {.storefront = m_view.storefront(), .policy = m_view.policy(), .draftId = draftId});
         if (folder) {
             m_view.selectTab(*folder);
             m_view.locateOrder(draftId);

@@ -1,6 +1,6 @@
 #include "orders/ui/editor/OrderCustomerPanel.h"
 
-#include "core/channel/ui/UnitLogView.h"
+#include "core/channel/RequestChannel.h"
 #include "core/widgets/EditableGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "orders/arithmetic/TypedFigures.h"
@@ -167,8 +167,8 @@ void OrderCustomerPanel::AClientFieldAddAllExecute()
 
 void OrderCustomerPanel::AClienFieldLoadExecute()
 {
-    TFLogView *log = order().log;
-    if (!log)
+    const core::StorefrontServices &storefront = order().storefront;
+    if (!storefront.isSet())
         return;
     if (QClient->rowCount() > 0 &&
         !platform::Messages::askYesNo(this, u"Внимание! Текущие значения полей будут утеряны, продолжить?"_s,
@@ -179,7 +179,7 @@ void OrderCustomerPanel::AClienFieldLoadExecute()
     AClienFieldLoad->setEnabled(false);
     try {
         const core::channel::Reply reply =
-            log->channel().send(editor::clientFieldsRequest(order().policy, order().draftId, clientId));
+            storefront.channel().send(editor::clientFieldsRequest(order().policy, order().draftId, clientId));
         if (!reply.ok()) {
             AClienFieldLoad->setEnabled(true);
             return;

@@ -12,13 +12,14 @@
 
 #include <QWidget>
 
+#include "core/widgets/StorefrontServices.h"
+
 #include <functional>
 
 class QAction;
 class QGroupBox;
 class QProgressBar;
 class QPushButton;
-class TFLogView;
 
 namespace orders {
 
@@ -30,7 +31,7 @@ struct OrderEditContext
     sync::OrdersPolicy policy;
     qint64 draftId = 0;
     CurrencyConversion convert = identityConversion(); // goods prices into the base currency
-    TFLogView *log = nullptr;                          // the program's request log; may be null
+    core::StorefrontServices storefront;               // the program's channel and log; may be unset
     QProgressBar *progress = nullptr;                  // the editor's bar for long steps
     bool loaded = false; // a draft is loaded and not yet closed: the user's edits count
 };

@@ -1,7 +1,6 @@
 #include "orders/ui/editor/UnitOrderEdit.h"
 
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/GridLayout.h"
 #include "orders/editor/DraftClientFields.h"
 #include "orders/ui/editor/OrderBasketPanel.h"
@@ -28,7 +27,7 @@ namespace orders {
 
 std::optional<int> runOrderEdit(QWidget *owner, const core::OpenShop &shop, const OrderEditInput &input)
 {
-    TFOrderEdit editor(owner, input.log);
+    TFOrderEdit editor(owner, input.storefront);
     editor.open(shop, input.policy, input.draftId);
     platform::Messages::runModal(&editor);
     return editor.savedFolder();
@@ -36,11 +35,11 @@ std::optional<int> runOrderEdit(QWidget *owner, const core::OpenShop &shop, cons
 
 } // namespace orders
 
-TFOrderEdit::TFOrderEdit(QWidget *parent, TFLogView *log) : QDialog(parent)
+TFOrderEdit::TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront) : QDialog(parent)
 {
     setObjectName(u"TFOrderEdit"_s);
     setWindowTitle(u"Редактирование заказа"_s);
-    m_order.log = log;
+    m_order.storefront = storefront;
 
     auto *layout = new QVBoxLayout(this);
     PCOrder = new QTabWidget(this);
@@ -59,7 +58,7 @@ TFOrderEdit::TFOrderEdit(QWidget *parent, TFLogView *log) : QDialog(parent)
     layout->addWidget(PCOrder, 1);
 
     auto *row = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, log, nullptr);
+    TBServer = core::channel::makeServerButton(this, storefront.withoutServerMenu());
     TBServer->setPopupMode(QToolButton::DelayedPopup);
     row->addWidget(TBServer);
     PBLoad = new QProgressBar(this);
@@ -161,12 +160,13 @@ void TFOrderEdit::showEvent(QShowEvent *event)
 
 void TFOrderEdit::takeChannel()
 {
-    if (!m_order.log)
+    if (!m_order.storefront.isSet())
         return;
-    m_order.log->StatusButton = TBServer;
     // The order desk keeps its script and its channel as set at start-up.
     if (m_order.policy.editorResetsChannel)
-        m_order.log->AInitiateExecute();
+        m_order.storefront.takeChannel(TBServer);
+    else
+        m_order.storefront.pointAt(TBServer);
 }
 
 void TFOrderEdit::AInitExecute()
@@ -232,8 +232,7 @@ void TFOrderEdit::done(int result)
                 this, [this] { editor::removeEmptyClientFields(m_order.shop.database, m_order.draftId); },
                 windowTitle());
     }
-    if (m_order.log && m_order.log->isVisible())
-        m_order.log->hide();
+    m_order.storefront.hideLog();
     if (!m_layoutFolder.isEmpty())
         saveLayout();
     m_showing = false;

@@ -26,7 +26,7 @@ class OrderParamsPage;
 
 struct OrderEditInput
 {
-    TFLogView *log = nullptr; // the program's request log; may be null
+    core::StorefrontServices storefront; // the program's channel and log; may be unset
     sync::OrdersPolicy policy;
     qint64 draftId = 0;
 };
@@ -42,7 +42,7 @@ class TFOrderEdit : public QDialog
 {
     Q_OBJECT
 public:
-    TFOrderEdit(QWidget *parent, TFLogView *log);
+    TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFOrderEdit() override;
 
     // The draft the next showing loads, with the shop and the program's switches.

@@ -72,8 +72,8 @@ TFPriceUpdate::TFPriceUpdate(QWidget *owner) : QDialog(owner)
     BServer->setIcon(TFLogView::indicatorIcon(8));
     BServer->setPopupMode(QToolButton::MenuButtonPopup);
     connect(BServer, &QToolButton::clicked, this, [this] {
-        if (m_serverMenu && !m_serverMenu->actions().isEmpty())
-            m_serverMenu->actions().first()->trigger();
+        if (QMenu *serverMenu = m_storefront.serverMenu(); serverMenu && !serverMenu->actions().isEmpty())
+            serverMenu->actions().first()->trigger();
     });
     skeleton.buttonRow()->insertWidget(0, BServer);
 
@@ -84,12 +84,11 @@ TFPriceUpdate::TFPriceUpdate(QWidget *owner) : QDialog(owner)
     Tag = new core::TagConvention(this, {u"store_add"_s});
 }
 
-void TFPriceUpdate::prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu)
+void TFPriceUpdate::prepare(const core::OpenShop &shop, const core::StorefrontServices &storefront)
 {
     m_shop = shop;
-    m_log = log;
-    m_serverMenu = serverMenu;
-    BServer->setMenu(serverMenu);
+    m_storefront = storefront;
+    BServer->setMenu(storefront.serverMenu());
 }
 
 QCheckBox *TFPriceUpdate::option(int index) const
@@ -111,9 +110,8 @@ void TFPriceUpdate::FormShow()
     const PriceUpdateOptions options = PriceUpdateOptions::load(m_shop.folder);
     for (int i = 0; i < 9; ++i)
         option(i)->setChecked(options.byIndex(i));
-    if (m_log) {
-        m_log->StatusButton = BServer;
-        m_log->AInitiateExecute();
+    if (m_storefront.isSet()) {
+        m_storefront.takeChannel(BServer);
     }
     ProgressBar->hide();
     setIdle(true);
@@ -137,17 +135,17 @@ void TFPriceUpdate::BOkClick()
     bool finished = false;
     platform::guarded(this, [&] {
         options.save(m_shop.folder);
-        if (!m_log)
+        if (!m_storefront.isSet())
             throw platform::Failure(u"Журнал Интернет-соединений недоступен."_s);
         if (!m_shop.database.isOpen())
             throw platform::Failure(u"Магазин не открыт."_s);
         setIdle(false);
         const auto idle = qScopeGuard([this] { setIdle(true); });
         platform::LongJob job({.bar = ProgressBar});
-        TFLogView *log = m_log;
-        PriceUpdate update(m_shop.database, options, [log](const QString &values) -> std::optional<QByteArray> {
+        const core::StorefrontServices storefront = m_storefront;
+        PriceUpdate update(m_shop.database, options, [storefront](const QString &values) -> std::optional<QByteArray> {
             const core::channel::Reply reply =
-                log->channel().send(publishing::storefrontRequest(kScript, u"GET_PRICE_LIST"_s, values));
+                storefront.channel().send(publishing::storefrontRequest(kScript, u"GET_PRICE_LIST"_s, values));
             if (!reply.ok())
                 return std::nullopt;
             return reply.answerBytes;
@@ -182,6 +180,5 @@ void TFPriceUpdate::done(int result)
 void TFPriceUpdate::FormClose()
 {
     // The shared tables are given back by the Tag convention when the window hides.
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
 }

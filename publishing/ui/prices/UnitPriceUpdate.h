@@ -5,16 +5,14 @@
 // request channel.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class QCheckBox;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class TFLogView;
 
 namespace core {
 class TagConvention;
@@ -26,9 +24,9 @@ class TFPriceUpdate : public QDialog
 public:
     explicit TFPriceUpdate(QWidget *owner);
 
-    // What a showing works with: the open shop, the request log that owns the
-    // channel and the server menu.
-    void prepare(const core::OpenShop &shop, TFLogView *log, QMenu *serverMenu);
+    // What a showing works with: the open shop and the program's storefront
+    // services.
+    void prepare(const core::OpenShop &shop, const core::StorefrontServices &storefront);
 
     // The Tag convention (core/widgets/ListWindow.h) with "store_add": shown
     // while the main window was active, closing gives the shared tables back;
@@ -66,6 +64,5 @@ private:
     void setIdle(bool idle);
 
     core::OpenShop m_shop;
-    QPointer<TFLogView> m_log;
-    QPointer<QMenu> m_serverMenu;
+    core::StorefrontServices m_storefront;
 };

@@ -3,7 +3,6 @@
 #include "core/base/ProgramIni.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
@@ -37,9 +36,9 @@ const QString kVersion = QString::fromLatin1(vb::kVersionText);
 
 // --- shared ---
 
-ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMenu,
+ServerDBWindow::ServerDBWindow(QWidget *parent, const core::StorefrontServices &storefront,
                                const QString &optionsCaption, const QString &warning)
-    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+    : QDialog(parent), m_storefront(storefront)
 {
     const auto &groups = backupGroups();
     m_gaugeMax.assign(groups.size(), 0);
@@ -92,7 +91,7 @@ ServerDBWindow::ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMen
     ProgressBar->hide();
     skeleton->body()->addWidget(ProgressBar);
 
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     skeleton->buttonRow()->insertWidget(0, TBServer);
     BStart = skeleton->addButton(u"Выполнить"_s, platform::ButtonRole::Default, u"BStart"_s);
     BCancel = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
@@ -104,21 +103,19 @@ void ServerDBWindow::done(int result)
     // shop) before the window goes.
     if (m_busy)
         return;
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     QDialog::done(result);
 }
 
 void ServerDBWindow::takeChannel()
 {
-    m_log->StatusButton = TBServer;
-    m_log->AInitiateExecute();
+    m_storefront.takeChannel(TBServer);
 }
 
 publishing::SendRequest ServerDBWindow::sender() const
 {
-    TFLogView *log = m_log;
-    return [log](const core::channel::Request &request) { return log->channel().send(request); };
+    const core::StorefrontServices storefront = m_storefront;
+    return [storefront](const core::channel::Request &request) { return storefront.channel().send(request); };
 }
 
 void ServerDBWindow::setBusy(bool busy)
@@ -171,8 +168,8 @@ std::vector<bool> ServerDBWindow::chosenGroups() const
 
 // --- backup ---
 
-TFServerDBBackUp::TFServerDBBackUp(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : ServerDBWindow(parent, log, serverMenu, u"Сохраняемые данные"_s,
+TFServerDBBackUp::TFServerDBBackUp(QWidget *parent, const core::StorefrontServices &storefront)
+    : ServerDBWindow(parent, storefront, u"Сохраняемые данные"_s,
                      u"Во время резервного копирования работа магазина блокируется!"_s)
 {
     setObjectName(u"FServerDBBackUp"_s);
@@ -286,8 +283,8 @@ void TFServerDBBackUp::BStartClick()
 
 // --- restore ---
 
-TFServerDBRestore::TFServerDBRestore(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : ServerDBWindow(parent, log, serverMenu, u"Восстанавливаемые данные"_s,
+TFServerDBRestore::TFServerDBRestore(QWidget *parent, const core::StorefrontServices &storefront)
+    : ServerDBWindow(parent, storefront, u"Восстанавливаемые данные"_s,
                      u"Во время восстановления работа магазина блокируется!"_s)
 {
     setObjectName(u"FServerDBRestore"_s);

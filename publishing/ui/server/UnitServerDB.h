@@ -3,10 +3,11 @@
 // "Резервное копирование данных на сервере" (TFServerDBBackUp) and
 // "Восстановление данных на сервере" (TFServerDBRestore): the backup of the
 // data only the storefront holds and its restore, driven through
-// publishing/server (ServerBackup.h) over the request log's channel. Both
+// publishing/server (ServerBackup.h) over the program's request channel. Both
 // show the same eight groups (a check box, a label and a gauge each) and
 // refuse to close while a request is under way.
 
+#include "core/widgets/StorefrontServices.h"
 #include "publishing/server/ServerBackup.h"
 
 #include <QDialog>
@@ -17,12 +18,10 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class TFLogView;
 
 namespace platform {
 class LongJob;
@@ -50,7 +49,7 @@ public slots:
     void done(int result) override; // FormClose: refused while busy
 
 protected:
-    ServerDBWindow(QWidget *parent, TFLogView *log, QMenu *serverMenu, const QString &optionsCaption,
+    ServerDBWindow(QWidget *parent, const core::StorefrontServices &storefront, const QString &optionsCaption,
                    const QString &warning);
     // Takes the channel for this window (status button, reset, script).
     void takeChannel();
@@ -64,8 +63,7 @@ protected:
     void resetGauges();
     std::vector<bool> chosenGroups() const;
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     bool m_busy = false;
     std::vector<qint64> m_gaugeMax;
     std::vector<qint64> m_gaugeDone;
@@ -75,7 +73,7 @@ class TFServerDBBackUp : public ServerDBWindow
 {
     Q_OBJECT
 public:
-    TFServerDBBackUp(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFServerDBBackUp(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFServerDBBackUp() override;
 
     void TimerTableInfoTimer();
@@ -104,7 +102,7 @@ class TFServerDBRestore : public ServerDBWindow
 {
     Q_OBJECT
 public:
-    TFServerDBRestore(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFServerDBRestore(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFServerDBRestore() override;
 
     void TimerTimer();

@@ -1,7 +1,6 @@
 #include "publishing/ui/server/UnitServerSetup.h"
 
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -62,8 +61,8 @@ QPushButton *button(QWidget *parent, const QString &text, const QString &name)
 
 } // namespace
 
-TFServerSetup::TFServerSetup(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+TFServerSetup::TFServerSetup(QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_storefront(storefront)
 {
     setObjectName(u"FServerSetup"_s);
     setWindowTitle(u"Установки магазина на сервере"_s);
@@ -171,7 +170,7 @@ void TFServerSetup::buildWindow()
     columns->addWidget(shop, 1);
     columns->addWidget(other, 1);
 
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     skeleton->buttonRow()->insertWidget(0, TBServer);
     skeleton->buttonRow()->insertStretch(1, 1);
     BSave = skeleton->addButton(u"Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);
@@ -195,8 +194,7 @@ void TFServerSetup::showEvent(QShowEvent *event)
 
 void TFServerSetup::FormShow()
 {
-    m_log->StatusButton = TBServer;
-    m_log->AInitiateExecute();
+    m_storefront.takeChannel(TBServer);
     m_mustSave = false;
     m_loaded = false;
     m_myIp.clear();
@@ -215,7 +213,7 @@ void TFServerSetup::TimerTimer()
     setLoadButtons(false);
     core::channel::Request request = publishing::storefrontRequest(kScript, u"GET_SERVER_PARAMS"_s);
     request.secretAnswer = true;
-    const core::channel::Reply reply = m_log->channel().send(request);
+    const core::channel::Reply reply = m_storefront.channel().send(request);
     if (!isVisible())
         return; // closed while it waited
     if (!reply.ok()) {
@@ -305,7 +303,7 @@ bool TFServerSetup::sendSecret(const QString &command, const QString &values)
 {
     core::channel::Request request = publishing::storefrontRequest(kScript, command, values);
     request.fields.showValues = false;
-    return m_log->channel().send(request).ok();
+    return m_storefront.channel().send(request).ok();
 }
 
 void TFServerSetup::BSaveClick()
@@ -338,7 +336,7 @@ void TFServerSetup::BSaveClick()
         EPassword2->clear();
         platform::Messages::information(
             this, u"Вы произвели смену пароля!\nТеперь укажите его в параметрах подключения к серверу."_s);
-        core::channel::runServerMenuItem(m_log, m_serverMenu, 1);
+        core::channel::runServerMenuItem(m_storefront, 1);
     }
     accept();
 }
@@ -396,7 +394,7 @@ void TFServerSetup::BDownloadClick()
     setActionButtons(false);
     core::channel::Request request = publishing::storefrontRequest(kScript, u"DOWNLOAD_TEMPLATES"_s, ETemplates->text());
     request.saveFileName = ETemplates->text() + u".zip"_s;
-    m_log->channel().send(request);
+    m_storefront.channel().send(request);
     setActionButtons(true);
 }
 
@@ -411,7 +409,7 @@ void TFServerSetup::BUploadClick()
     setActionButtons(false);
     core::channel::Request request = publishing::storefrontRequest(kScript, u"UPLOAD_TEMPLATES"_s, ETemplates->text());
     request.fields.dataFile = file;
-    const bool uploaded = m_log->channel().send(request).ok();
+    const bool uploaded = m_storefront.channel().send(request).ok();
     setActionButtons(true);
     if (uploaded)
         platform::Messages::information(this, u"Архив с шаблонами был успешно загружен!"_s);
@@ -425,7 +423,6 @@ void TFServerSetup::BMyIPClick()
 void TFServerSetup::done(int result)
 {
     Timer->stop();
-    if (m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     QDialog::done(result);
 }

@@ -4,7 +4,7 @@
 // storefront keeps about itself through "/admin/server.php", tests the
 // database settings, installs or repairs the storefront's tables, and
 // downloads or uploads the template folder. Drives publishing/server
-// (ServerSettings.h: the documents) over the request log's channel.
+// (ServerSettings.h: the documents) over the program's request channel.
 //
 // Each showing asks the storefront for the settings behind a waiting panel
 // (PWait); the fields (PMain) and Save are usable only once they are loaded,
@@ -13,6 +13,8 @@
 // and its raw-traffic pane. A save that fails keeps the window open with its
 // edits; one that succeeds closes it.
 
+#include "core/widgets/StorefrontServices.h"
+
 #include <QDialog>
 #include <QSpinBox>
 
@@ -20,11 +22,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class TFLogView;
 
 namespace publishing::server {
 struct ServerSettings;
@@ -43,9 +43,9 @@ class TFServerSetup : public QDialog
 {
     Q_OBJECT
 public:
-    // `log` owns the request channel; `serverMenu` is the main window's server
-    // menu (item 1 opens the connection parameters), nullptr without one.
-    TFServerSetup(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    // The program's storefront services; their server menu's item 1 opens the
+    // connection parameters.
+    TFServerSetup(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFServerSetup() override;
 
     // True once this showing has loaded the settings.
@@ -111,8 +111,7 @@ private:
     bool sendSecret(const QString &command, const QString &values);
     void runTableCommand(const QString &command, const QString &document, const QString &success);
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     QString m_myIp;
     bool m_mustSave = false;
     bool m_loaded = false;

@@ -2,7 +2,6 @@
 
 #include "core/base/ProgramIni.h"
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -47,8 +46,8 @@ QAction *action(QWidget *owner, const QString &name, const QString &caption, QSt
 
 } // namespace
 
-TFTemplateEditor::TFTemplateEditor(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+TFTemplateEditor::TFTemplateEditor(QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_storefront(storefront)
 {
     setObjectName(u"FTemplateEditor"_s);
     setWindowTitle(u"Редактор шаблонов магазина"_s);
@@ -83,7 +82,7 @@ void TFTemplateEditor::buildWindow()
     ToolBar->addAction(ASaveFile);
     ToolBar->addAction(ACloseFile);
     ToolBar->addSeparator();
-    TBServer = core::channel::makeServerButton(ToolBar, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(ToolBar, m_storefront);
     ToolBar->addWidget(TBServer);
     skeleton->body()->addWidget(ToolBar);
 
@@ -155,8 +154,7 @@ void TFTemplateEditor::showEvent(QShowEvent *event)
 
 void TFTemplateEditor::FormShow()
 {
-    m_log->StatusButton = TBServer;
-    m_log->AInitiateExecute();
+    m_storefront.takeChannel(TBServer);
     RefreshActions();
     QFont font(u"Arial"_s, 10);
     RENotes->document()->setDefaultFont(font);
@@ -173,7 +171,7 @@ core::channel::Reply TFTemplateEditor::request(const QString &command, const QSt
         a->setEnabled(false);
     core::channel::Request request = publishing::storefrontRequest(kScript, command, values);
     request.fields.stringBytes = bytes;
-    const core::channel::Reply reply = m_log->channel().send(request);
+    const core::channel::Reply reply = m_storefront.channel().send(request);
     m_busy = false;
     return reply;
 }
@@ -368,8 +366,7 @@ void TFTemplateEditor::done(int result)
 {
     if (m_busy)
         return; // Esc while a file is being saved: the pages cannot be closed yet
-    if (m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     while (PCTempl->count() > 0) {
         PCTempl->setCurrentIndex(PCTempl->count() - 1);
         if (!closePage(PCTempl->currentIndex())) {

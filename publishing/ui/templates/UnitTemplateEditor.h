@@ -5,7 +5,7 @@
 // one tab page per open file, and the notes about the selected template.
 // Drives publishing/templates (TemplateTree.h: the tree reply and its
 // placement; TemplateText.h: file bytes as text; TemplateNotes.h: the notes'
-// files) over the request log's channel.
+// files) over the program's request channel.
 //
 // A file that is saved unchanged goes back byte for byte as it came. The
 // notes are HTML, read-only until Ctrl+Shift+F10 shows their tool bar (the
@@ -15,6 +15,7 @@
 // Size, position, the tree's width and the editor's height are kept in the
 // program's settings.
 
+#include "core/widgets/StorefrontServices.h"
 #include "publishing/templates/TemplateText.h"
 
 #include <QByteArray>
@@ -28,7 +29,6 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
@@ -40,7 +40,6 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TFLogView;
 
 namespace core::channel {
 struct Reply;
@@ -54,7 +53,7 @@ class TFTemplateEditor : public QDialog
 {
     Q_OBJECT
 public:
-    TFTemplateEditor(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFTemplateEditor(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFTemplateEditor() override;
 
     void FormShow();
@@ -121,8 +120,7 @@ private:
     void restoreLayout();
     void storeLayout();
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     QList<Page> m_pages;
     QStringList m_paths;
     std::optional<QString> m_noteName;

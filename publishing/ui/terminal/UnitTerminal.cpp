@@ -1,7 +1,6 @@
 #include "publishing/ui/terminal/UnitTerminal.h"
 
 #include "core/channel/ui/ServerButton.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -47,8 +46,8 @@ QWidget *labelled(QWidget *parent, const QString &label, QWidget *content, QWidg
 
 } // namespace
 
-TFTerminal::TFTerminal(QWidget *parent, TFLogView *log, QMenu *serverMenu)
-    : QDialog(parent), m_log(log), m_serverMenu(serverMenu)
+TFTerminal::TFTerminal(QWidget *parent, const core::StorefrontServices &storefront)
+    : QDialog(parent), m_storefront(storefront)
 {
     setObjectName(u"FTerminal"_s);
     setWindowTitle(u"Терминал базы данных"_s);
@@ -108,7 +107,7 @@ TFTerminal::TFTerminal(QWidget *parent, TFLogView *log, QMenu *serverMenu)
     splitter->setSizes({110, 400});
     skeleton->body()->addWidget(splitter, 1);
 
-    TBServer = core::channel::makeServerButton(this, m_log, m_serverMenu);
+    TBServer = core::channel::makeServerButton(this, m_storefront);
     skeleton->buttonRow()->insertWidget(0, TBServer);
     BRun = skeleton->addButton(u"Выполнить"_s, platform::ButtonRole::Plain, u"BRun"_s);
     BClose = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
@@ -128,8 +127,7 @@ void TFTerminal::showEvent(QShowEvent *event)
 
 void TFTerminal::FormShow()
 {
-    m_log->StatusButton = TBServer;
-    m_log->AInitiateExecute();
+    m_storefront.takeChannel(TBServer);
     BRun->setEnabled(true);
     BClose->setEnabled(true);
     m_model->clear();
@@ -149,8 +147,7 @@ void TFTerminal::done(int result)
 
 void TFTerminal::FormClose()
 {
-    if (m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
     m_model->clear();
     showCounts();
 }
@@ -163,7 +160,7 @@ void TFTerminal::BRunClick()
     BClose->setEnabled(false);
     // The statement goes whole as the command: running it is the terminal's job.
     const core::channel::Reply answer =
-        m_log->channel().send(publishing::storefrontRequest(kScript, MSQL->toPlainText()));
+        m_storefront.channel().send(publishing::storefrontRequest(kScript, MSQL->toPlainText()));
     BRun->setEnabled(true);
     BClose->setEnabled(true);
     if (!answer.ok())

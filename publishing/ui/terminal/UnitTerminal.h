@@ -6,17 +6,17 @@
 // the server's column names never become local SQL. A reply that names no
 // columns leaves the previous result shown.
 
+#include "core/widgets/StorefrontServices.h"
+
 #include <QDialog>
 
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QToolButton;
-class TFLogView;
 
 namespace core {
 class DataGrid;
@@ -30,7 +30,7 @@ class TFTerminal : public QDialog
 {
     Q_OBJECT
 public:
-    TFTerminal(QWidget *parent, TFLogView *log, QMenu *serverMenu);
+    TFTerminal(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFTerminal() override;
 
     void FormShow();
@@ -59,7 +59,6 @@ private:
 
     void showCounts();
 
-    TFLogView *m_log;
-    QMenu *m_serverMenu;
+    core::StorefrontServices m_storefront;
     publishing::terminal::TerminalResultModel *m_model;
 };

@@ -1,7 +1,7 @@
 #include "publishing/ui/upload/UnitDataTransfer.h"
 
-#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/channel/RequestChannel.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
@@ -83,8 +83,8 @@ QString longTime(const QTime &time) { return time.toString(u"HH:mm:ss"_s); }
 
 } // namespace
 
-TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *serverMenu)
-    : QDialog(owner), m_log(requestLog), m_serverMenu(serverMenu)
+TFDataTransfer::TFDataTransfer(QWidget *owner, const core::StorefrontServices &storefront)
+    : QDialog(owner), m_storefront(storefront)
 {
     setObjectName(u"FDataTransfer"_s);
     setWindowTitle(kCaption);
@@ -209,10 +209,9 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *ser
     connect(BClose, &QPushButton::clicked, this, &TFDataTransfer::reject);
     // A click shows or hides the request log, as the server menu's first item does.
     connect(BServer, &QPushButton::clicked, this, [this] {
-        if (m_log)
-            m_log->ALogViewExecute();
+        m_storefront.toggleLog();
     });
-    if (serverMenu) {
+    if (QMenu *serverMenu = storefront.serverMenu()) {
         BServer->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(BServer, &QWidget::customContextMenuRequested, this,
                 [this, serverMenu](const QPoint &at) { serverMenu->exec(BServer->mapToGlobal(at)); });
@@ -232,9 +231,9 @@ void TFDataTransfer::setShop(const core::OpenShop &shop)
     m_shop = shop;
     delete m_plan;
     m_plan = new UploadPlan(shop.database, shop.folder, [this](const core::channel::Request &request) {
-        if (!m_log)
+        if (!m_storefront.isSet())
             return core::channel::Reply{QString(core::channel::kNoAnswer), {}, {}, u"no request channel"_s};
-        return m_log->channel().send(request);
+        return m_storefront.channel().send(request);
     }, this);
     m_plan->setPasswordAsker(shop.name, platform::passwordAsker(this));
     connect(m_plan, &UploadPlan::rowImageChanged, this, [this](int index, RowImage image) {
@@ -296,9 +295,8 @@ void TFDataTransfer::FormShow()
     PBDo->setRange(0, 100);
     PBDo->setValue(0);
     setIdle(true);
-    if (m_log) {
-        m_log->StatusButton = BServer;
-        m_log->AInitiateExecute();
+    if (m_storefront.isSet()) {
+        m_storefront.takeChannel(BServer);
     }
     // The package size takes the focus while the options are set, so that the
     // track bar, following it, does not overwrite them.
@@ -369,9 +367,8 @@ void TFDataTransfer::GoAllExecute()
     if (CBPriceListUpdate->isChecked()) {
         // The run goes on whatever the update's outcome; its window took the
         // channel, so the upload takes it back.
-        publishing::runPriceUpdate(this, m_shop, m_log, m_serverMenu);
-        if (m_log)
-            m_log->StatusButton = BServer;
+        publishing::runPriceUpdate(this, m_shop, m_storefront);
+        m_storefront.pointAt(BServer);
     }
     setIdle(false);
     if (CBAutoPriceList->isChecked()) {
@@ -436,8 +433,7 @@ void TFDataTransfer::FormClose()
 {
     if (!m_shop.folder.isEmpty())
         writeUploadOptions(m_shop.folder, optionsShown());
-    if (m_log && m_log->isVisible())
-        m_log->hide();
+    m_storefront.hideLog();
 }
 
 void TFDataTransfer::closeEvent(QCloseEvent *event)

@@ -6,17 +6,16 @@
 // the work.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/StorefrontServices.h"
 #include "publishing/upload/UploadPlan.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <memory>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -24,7 +23,6 @@ class QSlider;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TFLogView;
 
 namespace platform {
 class LongJob;
@@ -34,9 +32,9 @@ class TFDataTransfer : public QDialog
 {
     Q_OBJECT
 public:
-    // `requestLog` owns the program's request channel; `serverMenu` (may be
-    // null) drops down from the server button.
-    TFDataTransfer(QWidget *owner, TFLogView *requestLog, QMenu *serverMenu = nullptr);
+    // The program's storefront services: its request channel, and the server
+    // menu (may be null) that drops down from the server button.
+    TFDataTransfer(QWidget *owner, const core::StorefrontServices &storefront = {});
     ~TFDataTransfer() override;
 
     // Before each showing: the shop to send (ignored while a run is under way).
@@ -88,8 +86,7 @@ private:
     void planFinished(bool aborted);
     QTreeWidgetItem *row(int index) const;
 
-    QPointer<TFLogView> m_log;
-    QPointer<QMenu> m_serverMenu;
+    core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     publishing::upload::UploadPlan *m_plan = nullptr;
     std::unique_ptr<platform::LongJob> m_step; // the plan's step under way

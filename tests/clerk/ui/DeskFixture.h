@@ -92,9 +92,9 @@ protected:
     // Makes the window and shows it; returns once its start-up has run.
     void start()
     {
-        main = std::make_unique<TFMain>(files);
+        main = std::make_unique<clerk::TFMain>(files);
         main->setSplashDelay(0);
-        QSignalSpy started(main.get(), &TFMain::started);
+        QSignalSpy started(main.get(), &clerk::TFMain::started);
         main->show();
         ASSERT_TRUE(started.count() > 0 || started.wait(5000));
     }
@@ -110,7 +110,7 @@ protected:
 
     static inline testsupport::StandIn *s_standIn = nullptr;
     clerk::DeskFiles files;
-    std::unique_ptr<TFMain> main;
+    std::unique_ptr<clerk::TFMain> main;
 };
 
 } // namespace desktest

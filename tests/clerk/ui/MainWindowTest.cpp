@@ -228,7 +228,7 @@ TEST_F(DeskMainWindow, ClosingDuringTheMirrorStopsItAndLeavesTheTablesAsTheyWere
 
     seed(u"store"_s, {u"id"_s, u"name"_s}, {{u"4712"_s, u"Кофе"_s}, {u"4713"_s, u"Сахар"_s}, {u"4714"_s, u"Соль"_s}});
     int parts = 0;
-    QObject::connect(&main->logView()->channel(), &core::channel::RequestChannel::logLine, main.get(),
+    QObject::connect(&main->storefront().channel(), &core::channel::RequestChannel::logLine, main.get(),
                      [&](const QString &line) {
                          // "Выход" while the second part is on its way.
                          if (line.contains(u"GET_TABLE_DATA"_s) && ++parts == 2)
@@ -298,9 +298,9 @@ TEST_F(DeskMainWindow, AFailedTableCheckIsShownAndTheDeskStillStartsAgain)
 TEST_F(DeskMainWindow, ASecondDeskOnTheSameTablesIsRefusedWithTheDatabaseMessage)
 {
     start();
-    TFMain second(files);
+    clerk::TFMain second(files);
     second.setSplashDelay(0);
-    QSignalSpy started(&second, &TFMain::started);
+    QSignalSpy started(&second, &clerk::TFMain::started);
     second.show();
     ASSERT_TRUE(started.wait(5000));
     EXPECT_TRUE(responder().messageTexts().contains(u"База данных магазина уже открыта другой программой."_s))

@@ -2,6 +2,7 @@
 // and bars built from them, and the actions that work already.
 #include "core/shell/ui/MainActions.h"
 #include "catalog/ui/sections/SectionArea.h"
+#include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
@@ -426,7 +427,8 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
     ASSERT_EQ(testsupport::responder().modals().size(), 2);
     EXPECT_EQ(TFCalc::instance(nullptr), calc) << "the calculator is kept";
 
-    TFLogView log;
+    core::channel::RequestChannel channel;
+    TFLogView log(channel);
     main->LogView = &log;
     main->ALogView->trigger();
     EXPECT_TRUE(log.isVisible());

@@ -88,7 +88,7 @@ protected:
     void start(bool trayAvailable = true)
     {
         tray = new platform::RecordingTrayService(trayAvailable);
-        main = std::make_unique<TFMain>(tray);
+        main = std::make_unique<crawl::TFMain>(tray);
         main->show();
     }
 
@@ -103,7 +103,7 @@ protected:
     QString storePath;
     QString priceFile;
     QString currencyFile;
-    std::unique_ptr<TFMain> main;
+    std::unique_ptr<crawl::TFMain> main;
     platform::RecordingTrayService *tray = nullptr;
 };
 

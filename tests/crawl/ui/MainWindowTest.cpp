@@ -23,7 +23,7 @@ protected:
     // What the window shows of its state: profile controls, Abort, the label, the tray.
     struct Shown
     {
-        TFMain::State state;
+        crawl::TFMain::State state;
         bool controls;
         bool abort;
         QString label;
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     EXPECT_EQ(main->windowTitle(), u"Korvex Shop Spider v5.4.0 [Первый]"_s);
     EXPECT_EQ(tray->hint(), main->windowTitle());
     // Idle until the user starts: nothing was sent.
-    EXPECT_EQ(passed(shown()), passed({TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
+    EXPECT_EQ(passed(shown()), passed({crawl::TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
     EXPECT_TRUE(standIn->requests().isEmpty());
 
     // While the run waits for its reply the tray cycles and only Abort is left.
@@ -64,11 +64,11 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     Shown during{};
     QTimer::singleShot(100, main.get(), [&] { during = shown(); });
     QTest::mouseClick(button("BStart"), Qt::LeftButton);
-    EXPECT_EQ(passed(during), passed({TFMain::State::Running, false, true, u"00:00"_s, 4, 200}));
+    EXPECT_EQ(passed(during), passed({crawl::TFMain::State::Running, false, true, u"00:00"_s, 4, 200}));
 
     // The run ended: a box (the window shows), then the countdown.
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Прайс-лист был успешно полностью обновлен."_s});
-    EXPECT_EQ(passed(shown()), passed({TFMain::State::Waiting, false, true, u"60:0"_s, 1, 0}));
+    EXPECT_EQ(passed(shown()), passed({crawl::TFMain::State::Waiting, false, true, u"60:0"_s, 1, 0}));
     EXPECT_TRUE(countdown()->isActive());
     static const QRegularExpression line(u"^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d\\] : "_s
                                          u"Часть прайс-листа загружена успешно\\.\n"
@@ -87,11 +87,11 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     main->SecondsToNextRun = 1;
     main->TimerLogTimer();
     EXPECT_EQ(standIn->requests().size(), 2);
-    EXPECT_EQ(main->state(), TFMain::State::Waiting);
+    EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
 
     // Abort while waiting: idle again, the countdown stopped.
     QTest::mouseClick(button("BAbort"), Qt::LeftButton);
-    EXPECT_EQ(passed(shown()), passed({TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
+    EXPECT_EQ(passed(shown()), passed({crawl::TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
     EXPECT_FALSE(countdown()->isActive());
 }
 
@@ -113,10 +113,10 @@ TEST_F(MainWindowTest, TheCloseBoxDuringTheCountdownHidesAndTheRunStillStartsRep
     start();
     main->AStartUpdateExecute();
     responder().reset();
-    ASSERT_EQ(main->state(), TFMain::State::Waiting);
+    ASSERT_EQ(main->state(), crawl::TFMain::State::Waiting);
     main->close();
     EXPECT_FALSE(main->isVisible());
-    EXPECT_EQ(main->state(), TFMain::State::Waiting);
+    EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
 
     main->SecondsToNextRun = 1;
     main->TimerLogTimer();
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, CloseDuringARequestWarnsAndEndsTheProgramWhenTheRequestHa
     writeStore();
     platform::IniFile(iniPath()).write(u"System"_s, u"ProfileNum"_s, u"2"_s);
     start();
-    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    QSignalSpy ended(main.get(), &crawl::TFMain::programEnded);
     holdNextReply(300);
     QTimer::singleShot(100, main.get(), [&] { main->ACloseExecute(); });
     main->AStartUpdateExecute();
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, CloseWhileTheFilesAreReadStopsTheReadingAndEndsTheProgram
     for (int i = 0; i < 200000; ++i)
         big += "A" + QByteArray::number(i) + "\t1\r\n";
     testsupport::writeFile(priceFile, big);
-    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    QSignalSpy ended(main.get(), &crawl::TFMain::programEnded);
     QTimer::singleShot(0, main.get(), [&] { main->ACloseExecute(); });
     main->AStartUpdateExecute();
 
@@ -236,14 +236,14 @@ TEST_F(MainWindowTest, StartDuringARunIsIgnoredAndAbortWhileReadingSendsNothing)
     bool startedTwice = false;
     QTimer::singleShot(0, main.get(), [&] {
         main->BAbortClick();
-        EXPECT_EQ(main->state(), TFMain::State::Idle); // the controls at once
+        EXPECT_EQ(main->state(), crawl::TFMain::State::Idle); // the controls at once
         main->AStartUpdateExecute();
         startedTwice = true;
     });
     main->AStartUpdateExecute();
     EXPECT_TRUE(startedTwice);
     EXPECT_TRUE(standIn->requests().isEmpty());
-    EXPECT_EQ(main->state(), TFMain::State::Idle);
+    EXPECT_EQ(main->state(), crawl::TFMain::State::Idle);
     EXPECT_FALSE(countdown()->isActive());
 }
 

@@ -56,7 +56,7 @@ TEST_F(PasswordPromptTest, TheStartSaysSoAndATimedRunIsSkippedWithALogLine)
     EXPECT_TRUE(responder().modals().isEmpty()) << "a timed run asks nothing";
     EXPECT_TRUE(log().contains(u"Запуск по расписанию пропущен: пароль профайла \"Первый\" не прочитан"_s))
         << log().toStdString();
-    EXPECT_EQ(main->state(), TFMain::State::Waiting);
+    EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
     EXPECT_TRUE(countdown()->isActive());
     countdown()->stop();
 }
@@ -70,7 +70,7 @@ TEST_F(PasswordPromptTest, AStartByTheUserAsksOnceAndCancelSendsNothing)
     main->AStartUpdateExecute();
     EXPECT_TRUE(standIn->requests().isEmpty());
     EXPECT_TRUE(log().contains(u"Обновление не запущено: не введен пароль профайла \"Первый\""_s)) << log().toStdString();
-    EXPECT_EQ(main->state(), TFMain::State::Idle);
+    EXPECT_EQ(main->state(), crawl::TFMain::State::Idle);
 
     responder().onModal([](QDialog *dialog) {
         EXPECT_EQ(dialog->objectName(), u"FPasswordPrompt"_s);

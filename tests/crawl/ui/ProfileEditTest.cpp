@@ -25,7 +25,7 @@ namespace {
 class ProfileEditTest : public CrawlFixture
 {
 protected:
-    TFProfileEdit *editor() const { return main->profileEdit(); }
+    crawl::TFProfileEdit *editor() const { return main->profileEdit(); }
     template <class W>
     W *field(const char *name) const
     {

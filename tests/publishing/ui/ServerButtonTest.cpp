@@ -22,11 +22,11 @@ class ServerButtonTest : public publishingtest::ServerWindowFixture
 TEST_F(ServerButtonTest, OneClickRunsTheLogItemOnceInEveryWindow)
 {
     const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> windows[] = {
-        {"FServerDBBackUp", [&] { return std::make_unique<TFServerDBBackUp>(nullptr, view.get(), menu.get()); }},
-        {"FServerDBRestore", [&] { return std::make_unique<TFServerDBRestore>(nullptr, view.get(), menu.get()); }},
-        {"FServerSetup", [&] { return std::make_unique<TFServerSetup>(nullptr, view.get(), menu.get()); }},
-        {"FTerminal", [&] { return std::make_unique<TFTerminal>(nullptr, view.get(), menu.get()); }},
-        {"FTemplateEditor", [&] { return std::make_unique<TFTemplateEditor>(nullptr, view.get(), menu.get()); }},
+        {"FServerDBBackUp", [&] { return std::make_unique<TFServerDBBackUp>(nullptr, services(menu.get())); }},
+        {"FServerDBRestore", [&] { return std::make_unique<TFServerDBRestore>(nullptr, services(menu.get())); }},
+        {"FServerSetup", [&] { return std::make_unique<TFServerSetup>(nullptr, services(menu.get())); }},
+        {"FTerminal", [&] { return std::make_unique<TFTerminal>(nullptr, services(menu.get())); }},
+        {"FTemplateEditor", [&] { return std::make_unique<TFTemplateEditor>(nullptr, services(menu.get())); }},
     };
     for (const auto &[name, make] : windows) {
         logRuns = 0;

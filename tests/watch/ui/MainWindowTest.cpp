@@ -89,8 +89,8 @@ TEST_F(MainWindow, ActionsThatNeedAShopSayNoneIsChosenAndTheMissingRegistryStays
     start();
     main->TMainTimerTimer();
     EXPECT_EQ(shops()->count(), 0);
-    for (void (TFMain::*action)() : {&TFMain::ALogViewExecute, &TFMain::AConnectParamExecute,
-                                     &TFMain::AEditOptionsExecute}) {
+    for (void (watch::TFMain::*action)() : {&watch::TFMain::ALogViewExecute, &watch::TFMain::AConnectParamExecute,
+                                     &watch::TFMain::AEditOptionsExecute}) {
         responder().reset();
         main->show();
         (main.get()->*action)();
@@ -264,7 +264,7 @@ TEST_P(Notify, BalloonOnlyWhileHiddenSoundWhenItsFileIsThere)
 TEST_F(MainWindow, FrameCloseAndEscOnlyHideAndTrayClickBringsItBack)
 {
     start();
-    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    QSignalSpy ended(main.get(), &watch::TFMain::programEnded);
     main->close();
     EXPECT_FALSE(main->isVisible());
     tray->click();
@@ -286,7 +286,7 @@ TEST_F(MainWindow, CloseDuringAPollWarnsOnceAndEndsWhenThePollIsOver)
 {
     start();
     main->resize(444, 600);
-    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    QSignalSpy ended(main.get(), &watch::TFMain::programEnded);
     main->Busy = true;
     main->ACloseExecute();
     main->TMainTimerTimer();

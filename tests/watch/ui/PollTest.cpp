@@ -338,7 +338,7 @@ TEST_F(WatchPoll, ClosingDuringTheLogStopsItsRowsAndEndsInOrder)
     EXPECT_LT(shown, 10000) << "the rows stopped";
     EXPECT_TRUE(main->ClosePending);
 
-    QSignalSpy ended(main.get(), &TFMain::programEnded);
+    QSignalSpy ended(main.get(), &watch::TFMain::programEnded);
     const testsupport::QtWarnings warnings;
     main->TMainTimerTimer();
     EXPECT_EQ(ended.count(), 1);

@@ -111,7 +111,7 @@ protected:
     {
         tray = new platform::RecordingTrayService(trayAvailable);
         sound = new platform::RecordingSoundService;
-        main = std::make_unique<TFMain>(tray, sound);
+        main = std::make_unique<watch::TFMain>(tray, sound);
         testsupport::child<QTimer>(main.get(), "TMainTimer")->stop();
         main->show();
     }
@@ -131,7 +131,7 @@ protected:
 
     QString dataDir;
     QMap<int, QString> folders;
-    std::unique_ptr<TFMain> main;
+    std::unique_ptr<watch::TFMain> main;
     platform::RecordingTrayService *tray = nullptr;
     platform::RecordingSoundService *sound = nullptr;
 };

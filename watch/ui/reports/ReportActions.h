@@ -11,7 +11,6 @@
 
 #include <QObject>
 
-class TFMain;
 
 namespace platform {
 class ReportPreview;
@@ -20,6 +19,7 @@ class ReportPreview;
 namespace watch {
 
 class ReportDrillDown;
+class TFMain;
 
 class ReportActions : public QObject
 {

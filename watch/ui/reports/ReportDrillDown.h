@@ -19,13 +19,13 @@
 
 #include <functional>
 
-class TFRepDomenKeyword;
-
 namespace platform {
 class ReportPreview;
 }
 
 namespace watch {
+
+class TFRepDomenKeyword;
 
 class ReportDrillDown : public QObject
 {

@@ -16,6 +16,8 @@
 using namespace Qt::StringLiterals;
 using watch::reports::Period;
 
+namespace watch {
+
 namespace {
 
 core::DataGrid *pickerGrid(QWidget *parent, core::db::SqlGridModel *model, const QString &name,
@@ -132,3 +134,5 @@ void TFRepDomenKeyword::done(int result)
     FormClose();
     QDialog::done(result);
 }
+
+} // namespace watch

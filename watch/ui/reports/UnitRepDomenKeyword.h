@@ -19,6 +19,8 @@ namespace core::db {
 class SqlGridModel;
 }
 
+namespace watch {
+
 class TFRepDomenKeyword : public QDialog
 {
     Q_OBJECT
@@ -55,3 +57,5 @@ private:
     core::db::SqlGridModel *QKeyword = nullptr;
     core::db::SqlGridModel *QDomen = nullptr;
 };
+
+} // namespace watch

@@ -51,8 +51,9 @@ protected:
         for (const int goods : {3, 5, 7})
             ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price) VALUES (?, ?, 'g', 10)"_s,
                              {goods, u"A%1"_s.arg(goods)}));
-        log = std::make_unique<TFLogView>();
-        log->setConnectionSource([] {
+        channel = std::make_unique<core::channel::RequestChannel>();
+        log = std::make_unique<TFLogView>(*channel);
+        channel->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
             settings.url = s_standIn->baseUrl();
             settings.password = u"secret"_s;
@@ -63,13 +64,14 @@ protected:
     {
         window.reset();
         log.reset();
+        channel.reset();
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
 
     TFShowcaseList *openList(catalog::ShowcaseList list)
     {
-        window = std::make_unique<TFShowcaseList>(list, nullptr, log.get());
+        window = std::make_unique<TFShowcaseList>(list, nullptr, log->services(nullptr));
         window->setShop({.folder = shop, .baseCurrencyName = u"руб"_s, .database = db});
         window->show();
         return window.get();
@@ -99,6 +101,7 @@ protected:
     static inline testsupport::StandIn *s_standIn = nullptr;
     QString shop;
     QSqlDatabase db;
+    std::unique_ptr<core::channel::RequestChannel> channel;
     std::unique_ptr<TFLogView> log;
     std::unique_ptr<TFShowcaseList> window;
 };
@@ -180,8 +183,7 @@ TEST_F(ShowcaseWindowsTest, TheStandInRefusesValuesOutsideTheirForms)
         u"date=2024.04.15&type=0&from_date=true&how=50"_s, u"date=2024.04.15&type=0&from_date=True&how=30"_s,
         u"date=2024.04.15&type=0&from_date=True"_s,
     };
-    core::channel::RequestChannel &channel = log->channel();
-    channel.setConnectionSource([] {
+    channel->setConnectionSource([] {
         core::channel::ConnectionSettings settings;
         settings.url = s_standIn->baseUrl();
         settings.password = u"secret"_s;
@@ -193,14 +195,14 @@ TEST_F(ShowcaseWindowsTest, TheStandInRefusesValuesOutsideTheirForms)
         request.fields.command = u"GET_HIT_GOODS"_s;
         request.fields.values = value;
         request.silent = true;
-        EXPECT_EQ(channel.send(request).errorCode, QString(core::channel::kPhpError)) << value.toStdString();
+        EXPECT_EQ(channel->send(request).errorCode, QString(core::channel::kPhpError)) << value.toStdString();
     }
     s_standIn->control("POST", "hit_goods", "1,2,3,4,5,6,7,8,9,10,11,12");
     core::channel::Request request;
     request.scriptPath = u"/admin/hit_goods.php"_s;
     request.fields.command = u"GET_HIT_GOODS"_s;
     request.fields.values = u"date=2024.04.15&type=1&from_date=False&how=10"_s;
-    const core::channel::Reply reply = channel.send(request);
+    const core::channel::Reply reply = channel->send(request);
     ASSERT_TRUE(reply.ok()) << reply.logText.toStdString();
     EXPECT_EQ(reply.answerBytes.count("id="), 10);
 }

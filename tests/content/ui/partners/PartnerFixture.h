@@ -32,7 +32,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFPartner>(nullptr, view.get(), menu.get());
+        window = std::make_unique<TFPartner>(nullptr, services(menu.get()));
         window->setShop(shop);
         window->show();
     }

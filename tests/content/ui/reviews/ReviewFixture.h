@@ -56,7 +56,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFGoodsVoice>(nullptr, view.get(), menu.get());
+        window = std::make_unique<TFGoodsVoice>(nullptr, services(menu.get()));
         window->setShop(shop);
         window->show();
     }

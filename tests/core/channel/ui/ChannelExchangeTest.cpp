@@ -248,7 +248,7 @@ TEST_F(Exchange, ARequestStartedWhileOneWaitsIsRefused)
     QString nestedCode;
     bool busyDuringWait = false;
     QTimer::singleShot(100, view.get(), [&] {
-        busyDuringWait = view->isBusy();
+        busyDuringWait = requestChannel->isBusy();
         nestedCode = send(u"SECOND"_s).errorCode;
     });
     const core::channel::Reply reply = send(u"FIRST"_s);
@@ -280,7 +280,7 @@ TEST_F(Exchange, AReplySlowerThanTheReadTimeoutIsNoAnswer)
     ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
     slow.delayMs = 3000;
     standIn().queue(slow);
-    view->setReadTimeout(std::chrono::milliseconds(300));
+    requestChannel->setReadTimeout(std::chrono::milliseconds(300));
     core::channel::Request silent = request(u"PING"_s);
     silent.silent = true;
     EXPECT_EQ(send(silent).errorCode, u"NoAnswer"_s);

@@ -65,14 +65,16 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         connection.url = s_standIn->baseUrl();
         connection.password = QStringLiteral("secret");
-        view = std::make_unique<TFLogView>(policy());
-        view->setConnectionSource([this] { return connection; });
+        requestChannel = std::make_unique<core::channel::RequestChannel>(policy());
+        requestChannel->setConnectionSource([this] { return connection; });
+        view = std::make_unique<TFLogView>(*requestChannel);
         view->AInitiateExecute();
     }
 
     void TearDown() override
     {
         view.reset();
+        requestChannel.reset();
         platform::setSecretStore(nullptr);
     }
 
@@ -86,8 +88,11 @@ protected:
         return testRequest(command);
     }
 
-    // Sends through the request log's channel, as the windows do.
-    core::channel::Reply send(const core::channel::Request &r) { return view->channel().send(r); }
+    // What the windows are lent: the channel, `serverMenu` and the log's hook.
+    core::StorefrontServices services(QMenu *serverMenu = nullptr) const { return view->services(serverMenu); }
+
+    // Sends through the program's channel, as the windows do.
+    core::channel::Reply send(const core::channel::Request &r) { return requestChannel->send(r); }
     core::channel::Reply send(const QString &command) { return send(request(command)); }
 
     // The commands the stand-in received, in order (empty for a request without one).
@@ -111,7 +116,8 @@ protected:
 
     static inline testsupport::StandIn *s_standIn = nullptr;
     core::channel::ConnectionSettings connection;
-    std::unique_ptr<TFLogView> view;
+    std::unique_ptr<core::channel::RequestChannel> requestChannel;
+    std::unique_ptr<TFLogView> view; // observes requestChannel
 };
 
 } // namespace channeltest

@@ -227,7 +227,7 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
     const QString shopDir = testsupport::freshDir(u"secret-shop"_s);
     TFConnectParam dialog;
     dialog.setShop({.id = 5, .folder = shopDir, .savePassword = true});
-    view->useConnectParam(&dialog);
+    dialog.serveChannel(*requestChannel);
     dialog.show();
     dialog.setSettings({standIn().baseUrl(), password, QString(), QString(), u"proxy-login"_s, u"Прокси-Тайна"_s, {}});
     dialog.BSave->click();
@@ -273,8 +273,9 @@ TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
 
     TFConnectParam dialog;
     dialog.setShop({.id = 1, .folder = testsupport::freshDir(u"proxy-shop"_s), .savePassword = false});
-    TFLogView view;
-    view.useConnectParam(&dialog);
+    core::channel::RequestChannel channel;
+    TFLogView view(channel);
+    dialog.serveChannel(channel);
     view.AInitiateExecute(); // no proxy yet
     dialog.show();
     dialog.setSettings({u"http://storefront.invalid"_s, u"secret"_s, u"127.0.0.1"_s, QString::number(proxy.port()),
@@ -284,7 +285,7 @@ TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     core::channel::Request echo = channeltest::testRequest(u"ECHO"_s);
     echo.silent = true;
     echo.fields.values = u"through"_s;
-    const core::channel::Reply reply = view.channel().send(echo);
+    const core::channel::Reply reply = channel.send(echo);
     EXPECT_EQ(reply.errorCode, QString());
     EXPECT_EQ(reply.answer, u"through"_s);
     ASSERT_EQ(proxy.requests().size(), 1);
@@ -310,7 +311,7 @@ protected:
         core::WriteShopIni(shopDir, u"Connect"_s, standIn().baseUrl(), u"ShopUrl"_s);
         dialog.setShop({.id = 4, .folder = shopDir, .name = u"Лавка"_s, .savePassword = true});
         dialog.LoadShopSettings();
-        view->useConnectParam(&dialog);
+        dialog.serveChannel(*requestChannel);
         responder().reset();
     }
     QString shopDir;

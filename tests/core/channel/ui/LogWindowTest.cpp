@@ -251,12 +251,12 @@ TEST_F(VendwatchChannel, FailuresGoToTheTrayWhileHiddenAndNoAnswerAsksNothing)
 {
     QStringList balloons;
     bool mainWindowHidden = true;
-    view->setTrayNotifier([&](const QString &title, const QString &message) {
+    requestChannel->policy().showInTray = [&](const QString &title, const QString &message) {
         if (!mainWindowHidden)
             return false;
         balloons << title + u": "_s + message;
         return true;
-    });
+    };
     ScriptedReply failing = ScriptedReply::raw("");
     failing.status = 500;
     const core::channel::Reply hidden = exchange(failing);
@@ -277,10 +277,10 @@ TEST_F(VendwatchChannel, FailuresGoToTheTrayWhileHiddenAndNoAnswerAsksNothing)
 TEST_F(VendwatchChannel, ARefusedRequestIsAnnouncedInTheTrayWhileHidden)
 {
     QStringList balloons;
-    view->setTrayNotifier([&](const QString &title, const QString &message) {
+    requestChannel->policy().showInTray = [&](const QString &title, const QString &message) {
         balloons << title + u": "_s + message;
         return true;
-    });
+    };
     ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
     slow.delayMs = 400;
     standIn().queue(slow);
@@ -339,7 +339,8 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
 
     for (const bool rightPassword : {true, false}) {
         proxy.reset();
-        TFLogView view;
+        core::channel::RequestChannel channel;
+        TFLogView view(channel);
         core::channel::ConnectionSettings settings;
         settings.url = u"http://storefront.invalid/shop"_s; // only the proxy can reach it
         settings.password = u"secret"_s;
@@ -347,12 +348,12 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
         settings.port = QString::number(proxy.port());
         settings.proxyLogin = u"proxyuser"_s;
         settings.proxyPassword = rightPassword ? u"пароль прокси"_s : u"wrong"_s;
-        view.setConnectionSource([&] { return settings; });
+        channel.setConnectionSource([&] { return settings; });
         view.AInitiateExecute();
         core::channel::Request ping = channeltest::testRequest(u"PING"_s);
         ping.silent = true;
         proxy.queue(ScriptedReply::raw("QUERY_EXECUTE"));
-        const core::channel::Reply reply = view.channel().send(ping);
+        const core::channel::Reply reply = channel.send(ping);
         if (rightPassword) {
             EXPECT_EQ(reply.errorCode, QString());
             ASSERT_EQ(proxy.requests().size(), 1);
@@ -363,6 +364,22 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
             EXPECT_TRUE(proxy.requests().isEmpty());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The program owns the channel and the log only observes it: a channel whose
+// log window has gone still reports its failures in boxes and sends on.
+TEST_F(LogWindow, TheChannelGoesOnWhenItsLogWindowHasGone)
+{
+    view.reset();
+    EXPECT_EQ(exchange(ScriptedReply::raw("SHOP_IS_LOCK")).errorCode, u"ShopIsLock"_s);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].text, u"Магазин временно заблокирован! Идет обновление данных..."_s);
+    EXPECT_EQ(responder().messages()[0].kind, platform::MessageKind::Error);
+    EXPECT_EQ(exchange(ScriptedReply::raw("QUERY_EXECUTE")).errorCode, QString());
 }
 
 } // namespace

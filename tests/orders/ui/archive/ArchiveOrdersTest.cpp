@@ -54,7 +54,7 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, view.get(), menu.get());
+        window = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
         window->setShop(shop);
         window->show();
     }
@@ -273,7 +273,7 @@ TEST_F(ArchiveOrders, ClosingDuringARefreshStopsItAndThenCloses)
     openWindow();
     int attempts = 0;
     bool visibleAfterClose = false;
-    QObject::connect(&view->channel(), &core::channel::RequestChannel::attemptStarted, window.get(), [&] {
+    QObject::connect(requestChannel.get(), &core::channel::RequestChannel::attemptStarted, window.get(), [&] {
         if (++attempts == 2) {
             window->reject(); // as the close box or Esc while the second page is asked for
             visibleAfterClose = window->isVisible();

@@ -70,7 +70,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFClient>(nullptr, view.get(), menu.get());
+        window = std::make_unique<TFClient>(nullptr, services(menu.get()));
         window->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
         window->show();
     }

@@ -54,7 +54,7 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, view.get(), menu.get());
+        window = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
         orders::attachDraftActions(*window->view());
         window->setShop(shop);
         window->view()->setShop(shop, orders::sync::OrdersPolicy::vendclerk(iniFile, shopDir));

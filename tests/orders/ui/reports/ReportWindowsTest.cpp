@@ -72,7 +72,7 @@ protected:
             opened << url;
             return true;
         });
-        view = std::make_unique<ArchiveOrdersView>(nullptr, nullptr, nullptr);
+        view = std::make_unique<ArchiveOrdersView>(nullptr, core::StorefrontServices());
         view->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
         orders::attachReportActions(*view);
         view->resize(1000, 700);

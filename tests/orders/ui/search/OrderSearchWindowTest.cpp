@@ -74,7 +74,7 @@ protected:
 
     void openArchive(bool byManager = true)
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, nullptr, menu.get());
+        window = std::make_unique<TFArchiveOrders>(nullptr, core::StorefrontServices());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
         if (!byManager) {

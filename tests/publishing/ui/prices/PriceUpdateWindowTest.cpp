@@ -71,8 +71,9 @@ protected:
         s_standIn->reset();
         shop.folder = newShop();
         shop.database = open(shop.folder);
-        log = std::make_unique<TFLogView>();
-        log->setConnectionSource([] {
+        channel = std::make_unique<core::channel::RequestChannel>();
+        log = std::make_unique<TFLogView>(*channel);
+        channel->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
             settings.url = s_standIn->baseUrl();
             settings.password = u"secret"_s;
@@ -117,7 +118,7 @@ protected:
             ASSERT_NE(window, nullptr);
             drive(window);
         });
-        return publishing::runPriceUpdate(from, shop, log.get(), nullptr);
+        return publishing::runPriceUpdate(from, shop, log->services(nullptr));
     }
 
     // What the window's list-window convention says while it is up: the
@@ -129,6 +130,7 @@ protected:
     }
 
     static inline testsupport::StandIn *s_standIn = nullptr;
+    std::unique_ptr<core::channel::RequestChannel> channel;
     std::unique_ptr<TFLogView> log;
     core::OpenShop shop;
     HostWindow host;

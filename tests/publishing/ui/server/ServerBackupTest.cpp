@@ -44,7 +44,7 @@ class ServerBackupTest : public publishingtest::ServerWindowFixture
 protected:
     publishing::SendRequest send()
     {
-        return [this](const core::channel::Request &r) { return view->channel().send(r); };
+        return [this](const core::channel::Request &r) { return requestChannel->send(r); };
     }
 
     // Rows 1..n of "client", a Cyrillic login and markup in the e-mail.
@@ -352,7 +352,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
         standIn()
             .control("POST", "store/hold", R"([{"command":"GET_TABLES_INFO","from_call":1,"delay_ms":600}])")
             .isEmpty());
-    TFServerDBBackUp window(nullptr, view.get(), menu.get());
+    TFServerDBBackUp window(nullptr, services(menu.get()));
     // Checked from inside the size request's wait, which runs the events.
     bool stayed = false;
     QTimer::singleShot(300, [&] {
@@ -379,7 +379,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
             .control("POST", "store/hold", R"([{"command":"PUT_TABLE_DATA","from_call":1,"delay_ms":300}])")
             .isEmpty());
     responder().queueFileName(zip);
-    TFServerDBRestore restore(nullptr, view.get(), menu.get());
+    TFServerDBRestore restore(nullptr, services(menu.get()));
     restore.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return restore.BStart->isEnabled(); }, 5000));
     EXPECT_EQ(restore.labels[2]->text(), u"10 позиций"_s);
@@ -424,7 +424,7 @@ TEST_F(ServerBackupTest, AfterACancelledFileChoiceTheRestoreWindowHasTheKeyboard
     taking.dialog = &dialog;
     platform::Messages::setResponder(&taking);
     const auto back = qScopeGuard([] { platform::Messages::setResponder(&testsupport::responder()); });
-    TFServerDBRestore window(nullptr, view.get(), menu.get());
+    TFServerDBRestore window(nullptr, services(menu.get()));
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return taking.fileDialogs().size() == 1; }, 5000));

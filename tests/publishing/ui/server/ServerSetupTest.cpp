@@ -60,7 +60,7 @@ protected:
     TFServerSetup &open()
     {
         if (!window)
-            window = std::make_unique<TFServerSetup>(nullptr, view.get(), menu.get());
+            window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
         window->show();
         const bool settled = QTest::qWaitFor(
             [&] { return window->loaded() || !window->isVisible() || !responder().messages().isEmpty(); }, 10000);
@@ -85,7 +85,7 @@ protected:
 TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
 {
     view->showBeside();
-    window = std::make_unique<TFServerSetup>(nullptr, view.get(), menu.get());
+    window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
     TFServerSetup &w = *window;
     w.show(); // takes the channel, which shows the dialogue page
     view->PCLog->setCurrentWidget(view->MMonitor);
@@ -234,14 +234,14 @@ TEST_F(ServerSetup, NothingIsSavedBeforeTheSettingsAreLoaded)
     ScriptedReply slow = ScriptedReply::raw(settingsReply());
     slow.delayMs = 400;
     standIn().queue(slow);
-    window = std::make_unique<TFServerSetup>(nullptr, view.get(), menu.get());
+    window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
     window->show();
     EXPECT_FALSE(window->BSave->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Return);
     window->BSaveClick();
     // And once more while the settings are being requested.
     QTimer::singleShot(250, window.get(), [&] {
-        EXPECT_TRUE(view->isBusy());
+        EXPECT_TRUE(requestChannel->isBusy());
         QTest::keyClick(window->EHostName, Qt::Key_Return);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->loaded(); }, 10000));

@@ -147,8 +147,6 @@ public:
     void setHook(core::MainHook, std::function<void()>) override {}
     QWidget *ownerWindow() override { return &owner; }
     const core::OpenShop &openShop() const override { return shop; }
-    TFLogView *requestLog() override { return nullptr; }
-    QMenu *serverMenu() override { return nullptr; }
     void reloadSectionOptions() override
     {
         calls << u"options"_s;

@@ -40,7 +40,7 @@ protected:
     TFTemplateEditor &open()
     {
         if (!editor)
-            editor = std::make_unique<TFTemplateEditor>(nullptr, view.get(), menu.get());
+            editor = std::make_unique<TFTemplateEditor>(nullptr, services(menu.get()));
         editor->show();
         return *editor;
     }

@@ -34,7 +34,7 @@ protected:
     {
         ServerWindowFixture::SetUp();
         responder().reset();
-        terminal = std::make_unique<TFTerminal>(nullptr, view.get(), menu.get());
+        terminal = std::make_unique<TFTerminal>(nullptr, services(menu.get()));
         terminal->show();
     }
 

@@ -65,14 +65,15 @@ protected:
         m_db = openShopDb();
         if (HasFatalFailure())
             return;
-        m_log = std::make_unique<TFLogView>();
-        m_log->setConnectionSource([] {
+        m_channel = std::make_unique<core::channel::RequestChannel>();
+        m_log = std::make_unique<TFLogView>(*m_channel);
+        m_channel->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
             settings.url = s_standIn->baseUrl();
             settings.password = u"secret"_s;
             return settings;
         });
-        m_window = std::make_unique<TFDataTransfer>(nullptr, m_log.get());
+        m_window = std::make_unique<TFDataTransfer>(nullptr, m_log->services(nullptr));
         m_shop.database = m_db;
         m_window->setShop(m_shop);
         m_window->plan()->setInterval(0);
@@ -118,6 +119,7 @@ protected:
     static testsupport::StandIn *s_standIn;
     core::OpenShop m_shop;
     QSqlDatabase m_db;
+    std::unique_ptr<core::channel::RequestChannel> m_channel;
     std::unique_ptr<TFLogView> m_log;
     std::unique_ptr<TFDataTransfer> m_window;
 };

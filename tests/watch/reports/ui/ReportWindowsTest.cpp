@@ -323,7 +323,7 @@ TEST_F(WatchReports, ReportsWaitForTheirDataWhileDesignerButtonsWork)
 
 TEST_F(WatchReports, PickerListsPhrasesBySumAndTheDomainsOfTheCurrentPhrase)
 {
-    TFRepDomenKeyword dialog;
+    watch::TFRepDomenKeyword dialog;
     dialog.setCache(main->cache().database());
     auto *phrases = child<core::DataGrid>(&dialog, "DBKeyword");
     auto *domains = child<core::DataGrid>(&dialog, "DBDomen");
