@@ -203,7 +203,7 @@ void OrderCustomerPanel::AClienFieldLoadExecute()
 
 void OrderCustomerPanel::AClientCatalogExecute()
 {
-    runCustomerCatalogue(this, order().shop, order().log, order().policy);
+    runCustomerCatalogue(this, order().shop, order().storefront, order().policy);
     emit channelLent();
 }
 

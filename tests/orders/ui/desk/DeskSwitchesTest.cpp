@@ -82,7 +82,7 @@ protected:
 
     void openArchive()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, view.get(), menu.get());
+        window = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
         orders::attachDraftActions(*window->view());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
@@ -91,7 +91,7 @@ protected:
     }
     void openEditor(qint64 draftId)
     {
-        editor = std::make_unique<TFOrderEdit>(nullptr, view.get());
+        editor = std::make_unique<TFOrderEdit>(nullptr, services());
         editor->open(shop, desk, draftId);
         editor->show();
     }
@@ -157,7 +157,7 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              send(u"TEST"_s); // a line in the request log before the catalogue opens
              const QStringList logBefore = channeltest::logLines(*view);
              ASSERT_FALSE(logBefore.isEmpty());
-             client = std::make_unique<TFClient>(nullptr, view.get(), menu.get());
+             client = std::make_unique<TFClient>(nullptr, services(menu.get()));
              client->setShop(shop, desk);
              client->show();
              auto press = [](QDialog *dialog, const char *button) {

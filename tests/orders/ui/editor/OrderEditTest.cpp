@@ -78,7 +78,7 @@ protected:
     void openEditor(qint64 draftId)
     {
         if (!window)
-            window = std::make_unique<TFOrderEdit>(nullptr, view.get());
+            window = std::make_unique<TFOrderEdit>(nullptr, services());
         window->open(shop, policy, draftId);
         window->show();
     }
@@ -435,7 +435,7 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     ini.write("[ArchiveOrders]\nGetOrderFrom=01.01.2024\nGetOrderTo=31.12.2024\nGetOrderAutoFrom=False\n"
               "GetOrderAutoTo=False\nGetOrderAutoClear=False\n");
     ini.close();
-    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, view.get(), menu.get());
+    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
     archiveWindow->show();
