@@ -2,13 +2,6 @@
 
 #include "core/sql/IntegerScan.h"
 
-#include <QHash>
-#include <QSet>
-
-#include <algorithm>
-#include <tuple>
-#include <vector>
-
 using namespace Qt::StringLiterals;
 
 namespace catalog {
@@ -19,6 +12,20 @@ QString normalizedSearchText(const QString &typed)
     text.replace(u'"', u'\'');
     text.replace(u'%', u'*');
     return text.left(255);
+}
+
+QString goodsSearchSql()
+{
+    // The goods are read once with the shop's case-insensitive LIKE, and the
+    // placements of each goods found through the placements' goods index
+    // (CROSS JOIN keeps the goods outside, so a search that finds few goods
+    // reads few placements). Ties fall back to ids so that every Enter sees the
+    // same order.
+    return u"SELECT ts.topic_id, ts.store_id FROM store s "
+           u"CROSS JOIN topic_store ts ON ts.store_id = s.id "
+           u"LEFT JOIN topic t ON t.id = ts.topic_id "
+           u"WHERE s.code LIKE ? ESCAPE '\\' OR s.name LIKE ? ESCAPE '\\' "
+           u"ORDER BY t.id IS NULL, t.absindex, ts.topic_id, ts.pos, ts.store_id"_s;
 }
 
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
@@ -34,50 +41,10 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
     }
     const QString pattern = u'%' + escaped + u'%';
 
-    // One pass over the goods with the shop's case-insensitive LIKE, then one
-    // pass over the placements keeping those of the goods found. `topic_store`
-    // has no index by goods, so letting SQL join the two costs a probe per
-    // placement on top of the same scans; a search that finds no goods skips
-    // the placements altogether.
-    QSet<qint64> goods;
-    core::db::scanIntegerRows(db,
-                              u"SELECT id FROM store WHERE code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"_s,
-                              {pattern, pattern}, 1, [&](const qint64 *row) { goods.insert(row[0]); });
-    if (goods.isEmpty())
-        return {};
-
-    // Sections in tree order: the loader keeps `absindex` order, ties by id.
-    QList<std::pair<qint64, qint64>> sections; // (absindex, id)
-    core::db::scanIntegerRows(db, u"SELECT absindex, id FROM topic"_s, {}, 2,
-                              [&](const qint64 *row) { sections.append({row[0], row[1]}); });
-    std::sort(sections.begin(), sections.end());
-    QHash<qint64, qint64> rankOf;
-    rankOf.reserve(sections.size());
-    for (qsizetype i = 0; i < sections.size(); ++i)
-        rankOf.insert(sections.at(i).second, i);
-
-    struct Hit
-    {
-        qint64 rank; // tree position of the section; sections gone come last
-        qint64 topic;
-        qint64 pos;
-        qint64 store;
-    };
-    std::vector<Hit> hits;
-    const qint64 gone = sections.size();
-    core::db::scanIntegerRows(db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3,
-                              [&](const qint64 *row) {
-                                  if (goods.contains(row[1]))
-                                      hits.push_back({rankOf.value(row[0], gone), row[0], row[2], row[1]});
-                              });
-    // Ties fall back to ids so that every Enter sees the same order.
-    std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
-        return std::tie(a.rank, a.topic, a.pos, a.store) < std::tie(b.rank, b.topic, b.pos, b.store);
-    });
     QList<GoodsMatch> matches;
-    matches.reserve(qsizetype(hits.size()));
-    for (const Hit &hit : hits)
-        matches.append({hit.topic, hit.store});
+    core::db::scanIntegerRows(db, goodsSearchSql(), {pattern, pattern}, 2, [&](const qint64 *row) {
+        matches.append({row[0], row[1]});
+    });
     return matches;
 }
 

@@ -31,6 +31,10 @@ struct GoodsMatch
 // part of the statement. Throws platform::Failure on a database error.
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text);
 
+// The statement findGoods runs: the topic and goods ids of the placements, the
+// LIKE pattern bound to its two parameters.
+QString goodsSearchSql();
+
 // The state of the search edit between Enters: which match comes next.
 class GoodsSearch
 {

@@ -4,6 +4,7 @@
 
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
+#include "core/shopdb/ShopDatabase.h"
 #include "core/sql/SqlGridModel.h"
 
 #include <QColor>
@@ -130,6 +131,23 @@ TEST_F(GoodsTest, MatchesComeInTreeOrderThenPlacementOrderAndEnterCyclesThem)
     const catalog::GoodsSearch::Step none = search.next(db, u"самовар \"100%\""_s);
     EXPECT_FALSE(none.match.has_value());
     EXPECT_EQ(none.text, u"самовар '100*'"_s);
+}
+
+TEST_F(GoodsTest, TheSearchReadsOnlyThePlacementsOfTheGoodsFoundAlsoInOlderShops)
+{
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    const QVariantList pattern{u"%чайник%"_s, u"%чайник%"_s};
+    const std::string steps = queryPlan(db, catalog::goodsSearchSql(), pattern);
+    EXPECT_THAT(steps, HasSubstr("SCAN s"));
+    EXPECT_THAT(steps, HasSubstr("SEARCH ts USING INDEX topic_store_goods (store_id=?)"));
+    EXPECT_THAT(steps, Not(HasSubstr("SCAN ts")));
+
+    // A shop made before the index existed gets it when its tables are checked at opening.
+    ASSERT_TRUE(exec(db, u"DROP INDEX topic_store_goods"_s));
+    EXPECT_THAT(queryPlan(db, catalog::goodsSearchSql(), pattern), HasSubstr("AUTOMATIC")) << "built from every placement";
+    core::db::createMissingTables(db);
+    EXPECT_EQ(queryPlan(db, catalog::goodsSearchSql(), pattern), steps);
 }
 
 TEST_F(GoodsTest, SectionGoodsComeInPlacementOrderWithTheirColumns)
