@@ -697,14 +697,10 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             qint64 hits = 0;
             const double ms = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
             const QString pattern = u'%' + text + u'%';
-            double scanMs = 0;
-            const double raw = medianMs([&] {
-                QElapsedTimer scan;
-                scan.start();
+            const double raw = medianMs([&] { rawStep(handle, catalog::goodsSearchSql(), {pattern, pattern}); });
+            const double scanMs = medianMs([&] {
                 rawStep(handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
                         {pattern});
-                scanMs = double(scan.nsecsElapsed()) / 1e6;
-                rawStep(handle, catalog::goodsSearchSql(), {pattern, pattern});
             });
             const QByteArray label = "search \"" + text.toUtf8() + "\" (" + QByteArray::number(hits) + " hits)";
             line(label.constData(), ms, raw, 100.0, 2.5);
