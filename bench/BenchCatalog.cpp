@@ -529,7 +529,7 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     QSqlQuery far = core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
     const QString code = far.next() ? far.value(0).toString() : QString();
     const QString pattern = u'%' + code + u'%';
-    const double rawSearch = medianMs([&] { rawStep(handle, catalog::goodsSearchSql(), {pattern, pattern}); });
+    const double rawSearch = medianMs([&] { bench::rawGoodsSearch(db, pattern); });
     for (const auto &[hit, label] : {std::pair{0, "search: a hit in another (small) section shown"},
                                      std::pair{1, "search: a hit in the 100,000 section shown"}}) {
         const double ms = medianOf(
@@ -691,13 +691,13 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         }
 
         // Search: the goods' code and name with the shop's case-insensitive
-        // LIKE, then the placements of the goods found; the raw side steps the
-        // search's statement.
+        // LIKE, then the sections and the placements of the goods found; the
+        // raw side does the same reads through the C API.
         for (const QString &text : {u"чайник"_s, u"ТВ-0123"_s, u"самовар"_s, u"Вт"_s}) {
             qint64 hits = 0;
             const double ms = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
             const QString pattern = u'%' + text + u'%';
-            const double raw = medianMs([&] { rawStep(handle, catalog::goodsSearchSql(), {pattern, pattern}); });
+            const double raw = medianMs([&] { bench::rawGoodsSearch(db, pattern); });
             const double scanMs = medianMs([&] {
                 rawStep(handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
                         {pattern});
@@ -746,7 +746,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
     }
     core::db::closeShopDatabase(connection);
     std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"
-                "search raw: the search's statement (the goods scan with the shop's LIKE, the placements found).\n");
+                "search raw: the search's reads (the goods scan with the shop's LIKE, the sections, the placements found).\n");
     std::printf("All targets met: %s\n", over ? "NO" : "yes");
     return 0;
 }

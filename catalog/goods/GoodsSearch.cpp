@@ -2,6 +2,13 @@
 
 #include "core/sql/IntegerScan.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace catalog {
@@ -14,18 +21,9 @@ QString normalizedSearchText(const QString &typed)
     return text.left(255);
 }
 
-QString goodsSearchSql()
+QString goodsPlacementsSql()
 {
-    // The goods are read once with the shop's case-insensitive LIKE, and the
-    // placements of each goods found through the placements' goods index
-    // (CROSS JOIN keeps the goods outside, so a search that finds few goods
-    // reads few placements). Ties fall back to ids so that every Enter sees the
-    // same order.
-    return u"SELECT ts.topic_id, ts.store_id FROM store s "
-           u"CROSS JOIN topic_store ts ON ts.store_id = s.id "
-           u"LEFT JOIN topic t ON t.id = ts.topic_id "
-           u"WHERE s.code LIKE ? ESCAPE '\\' OR s.name LIKE ? ESCAPE '\\' "
-           u"ORDER BY t.id IS NULL, t.absindex, ts.topic_id, ts.pos, ts.store_id"_s;
+    return u"SELECT topic_id, store_id, pos FROM topic_store WHERE store_id IN (SELECT value FROM json_each(?))"_s;
 }
 
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
@@ -41,10 +39,61 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
     }
     const QString pattern = u'%' + escaped + u'%';
 
-    QList<GoodsMatch> matches;
-    core::db::scanIntegerRows(db, goodsSearchSql(), {pattern, pattern}, 2, [&](const qint64 *row) {
-        matches.append({row[0], row[1]});
+    // One pass over the goods with the shop's case-insensitive LIKE, then the
+    // placements of the goods found; a search that finds no goods skips them.
+    QList<qint64> goods;
+    core::db::scanIntegerRows(db,
+                              u"SELECT id FROM store WHERE code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"_s,
+                              {pattern, pattern}, 1, [&](const qint64 *row) { goods.append(row[0]); });
+    if (goods.isEmpty())
+        return {};
+
+    // Sections in tree order: the loader keeps `absindex` order, ties by id.
+    QList<std::pair<qint64, qint64>> sections; // (absindex, id)
+    core::db::scanIntegerRows(db, u"SELECT absindex, id FROM topic"_s, {}, 2,
+                              [&](const qint64 *row) { sections.append({row[0], row[1]}); });
+    std::sort(sections.begin(), sections.end());
+    QHash<qint64, qint64> rankOf;
+    rankOf.reserve(sections.size());
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        rankOf.insert(sections.at(i).second, i);
+
+    struct Hit
+    {
+        qint64 rank; // tree position of the section; sections gone come last
+        qint64 topic;
+        qint64 pos;
+        qint64 store;
+    };
+    std::vector<Hit> hits;
+    const qint64 gone = sections.size();
+    const auto keep = [&](const qint64 *row) {
+        hits.push_back({rankOf.value(row[0], gone), row[0], row[2], row[1]});
+    };
+    if (goods.size() <= kProbedGoods) {
+        // Few goods: their placements through the placements' goods index.
+        QByteArray ids = "[";
+        for (const qint64 id : std::as_const(goods))
+            ids += QByteArray::number(id) + ',';
+        ids.back() = ']';
+        core::db::scanIntegerRows(db, goodsPlacementsSql(), {QString::fromLatin1(ids)}, 3, keep);
+    } else {
+        // Many: one pass over every placement costs less than a probe per goods.
+        const QSet<qint64> found(goods.cbegin(), goods.cend());
+        core::db::scanIntegerRows(db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3,
+                                  [&](const qint64 *row) {
+                                      if (found.contains(row[1]))
+                                          keep(row);
+                                  });
+    }
+    // Ties fall back to ids so that every Enter sees the same order.
+    std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
+        return std::tie(a.rank, a.topic, a.pos, a.store) < std::tie(b.rank, b.topic, b.pos, b.store);
     });
+    QList<GoodsMatch> matches;
+    matches.reserve(qsizetype(hits.size()));
+    for (const Hit &hit : hits)
+        matches.append({hit.topic, hit.store});
     return matches;
 }
 
