@@ -1,8 +1,9 @@
 #pragma once
 
 // Reading the integer columns of many rows at the cost of stepping the
-// statement: for scans of a whole table (the goods search over every goods)
-// where QSqlQuery's per-row conversion would cost more than SQLite's own work.
+// statement: for scans of a whole table (a search over every placement of the
+// goods) where QSqlQuery's per-row conversion would cost more than SQLite's
+// own work.
 
 #include <QSqlDatabase>
 #include <QString>
