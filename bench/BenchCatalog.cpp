@@ -528,9 +528,8 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     // section of all goods, both elsewhere in the tree.
     QSqlQuery far = core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
     const QString code = far.next() ? far.value(0).toString() : QString();
-    const double rawSearch = medianMs([&] {
-        rawStep(handle, u"SELECT id FROM store WHERE instr(code, ?1) OR instr(name, ?1)"_s, {code});
-    });
+    const QString pattern = u'%' + code + u'%';
+    const double rawSearch = medianMs([&] { bench::rawGoodsSearch(db, pattern); });
     for (const auto &[hit, label] : {std::pair{0, "search: a hit in another (small) section shown"},
                                      std::pair{1, "search: a hit in the 100,000 section shown"}}) {
         const double ms = medianOf(
@@ -692,24 +691,16 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         }
 
         // Search: the goods' code and name with the shop's case-insensitive
-        // LIKE, then the sections and the placements, as the search reads them;
-        // the raw side steps the same three statements.
+        // LIKE, then the sections and the placements of the goods found; the
+        // raw side does the same reads through the C API.
         for (const QString &text : {u"чайник"_s, u"ТВ-0123"_s, u"самовар"_s, u"Вт"_s}) {
             qint64 hits = 0;
             const double ms = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
             const QString pattern = u'%' + text + u'%';
-            double scanMs = 0;
-            const double raw = medianMs([&] {
-                QElapsedTimer scan;
-                scan.start();
-                const qint64 found = rawStep(
-                    handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
-                    {pattern});
-                scanMs = double(scan.nsecsElapsed()) / 1e6;
-                if (found > 0) {
-                    rawStep(handle, u"SELECT absindex, id FROM topic"_s, {});
-                    rawStep(handle, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {});
-                }
+            const double raw = medianMs([&] { bench::rawGoodsSearch(db, pattern); });
+            const double scanMs = medianMs([&] {
+                rawStep(handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
+                        {pattern});
             });
             const QByteArray label = "search \"" + text.toUtf8() + "\" (" + QByteArray::number(hits) + " hits)";
             line(label.constData(), ms, raw, 100.0, 2.5);
@@ -755,7 +746,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
     }
     core::db::closeShopDatabase(connection);
     std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"
-                "search raw: a case-sensitive instr() scan of store.code and store.name.\n");
+                "search raw: the search's reads (the goods scan with the shop's LIKE, the sections, the placements found).\n");
     std::printf("All targets met: %s\n", over ? "NO" : "yes");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/goods/DeskGoodsQuery.h"
 #include "catalog/goods/GoodsQuery.h"
+#include "catalog/goods/GoodsSearch.h"
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/shopdb/SectionTree.h"
@@ -82,10 +83,32 @@ QString listedInSection(const QSqlDatabase &db, const QString &goodsSql)
     return model.listedSql();
 }
 
+void rawGoodsSearch(const QSqlDatabase &db, const QString &pattern)
+{
+    sqlite3 *handle = core::db::sqliteHandle(db);
+    QByteArray ids = "[";
+    qsizetype found = 0;
+    {
+        core::db::RawStatement goods(
+            handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s);
+        goods.bindValues({pattern});
+        for (; goods.next(); ++found)
+            ids += QByteArray::number(sqlite3_column_int64(goods.get(), 0)) + ',';
+    }
+    if (found == 0)
+        return;
+    ids.back() = ']';
+    deskRawStep(handle, u"SELECT absindex, id FROM topic"_s, {});
+    if (found <= catalog::kProbedGoods)
+        deskRawStep(handle, catalog::goodsPlacementsSql(), {QString::fromLatin1(ids)});
+    else
+        deskRawStep(handle, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {});
+}
+
 bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigSection)
 {
     std::printf("\nOrder desk's goods picker (raw: the section tree's statement and the desk's goods\n"
-                "statement stepped to the end; search raw: the goods scan, the sections and the placements)\n");
+                "statement stepped to the end; search raw: the search's reads through the C API)\n");
     sqlite3 *handle = core::db::sqliteHandle(db);
     const QString layoutFolder = QDir(workDir).filePath(u"desk-layout"_s);
     QDir().mkpath(layoutFolder);
@@ -120,11 +143,7 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
     QSqlQuery far = core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
     const QString code = far.next() ? far.value(0).toString() : QString();
     const QString pattern = u'%' + code + u'%';
-    const double rawSearch = deskMedianMs([] {}, [&] {
-        deskRawStep(handle, u"SELECT id FROM store WHERE code LIKE ?1 OR name LIKE ?1"_s, {pattern});
-        deskRawStep(handle, u"SELECT absindex, id FROM topic"_s, {});
-        deskRawStep(handle, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {});
-    });
+    const double rawSearch = deskMedianMs([] {}, [&] { rawGoodsSearch(db, pattern); });
     auto *search = picker.findChild<QLineEdit *>(u"ESearch"_s);
     picker.StartTopicId = int(firstTopic);
     picker.setShop(shop);

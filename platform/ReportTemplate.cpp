@@ -1,13 +1,14 @@
 #include "platform/ReportTemplate.h"
 
 #include <QFile>
-#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-#include <QRegularExpression>
 
 #include <kainjow/mustache.hpp>
 
@@ -21,6 +22,47 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
+// Reads the engine's UTF-8 output into the page's text as it comes, a small
+// block at a time: a string of the whole page in UTF-8 (tens of megabytes for
+// the largest reports) would be copied again at each growth and then held
+// beside its conversion, and fresh memory is what filling a large page costs
+// most.
+class PageText
+{
+public:
+    PageText &operator<<(const std::string &piece)
+    {
+        m_pending += piece;
+        if (m_pending.size() >= kBlockSize)
+            flush();
+        return *this;
+    }
+
+    // The text as QString::fromUtf8 reads the whole: one decoder reads the
+    // blocks in turn, so a character split between two is read whole, and it
+    // drops a byte-order mark at the start of the page only.
+    QString take()
+    {
+        flush();
+        return std::move(m_page);
+    }
+
+private:
+    void flush()
+    {
+        const qsizetype at = m_page.size();
+        m_page.resize(at + m_decoder.requiredSpace(qsizetype(m_pending.size())));
+        const QChar *end = m_decoder.appendToBuffer(m_page.data() + at, QByteArrayView(m_pending));
+        m_page.truncate(end - m_page.constData());
+        m_pending.clear();
+    }
+
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 16;
+    std::string m_pending;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QString m_page;
+};
+
 // The engine asks a context for each name it meets; this one answers from the
 // data tree as it stands, so nothing is copied into the engine's own values
 // (a report of 20,000 orders with their lines would otherwise build millions
@@ -31,17 +73,6 @@ std::string utf8(const QString &text)
 // row it stands for and answers that row's fields, aliases and detail sets,
 // then, as mustache does, the names of the rows and sets around it, the
 // report's sets and its variables.
-// Collects the engine's output in one growing text.
-struct PageText
-{
-    std::string text;
-    PageText &operator<<(const std::string &piece)
-    {
-        text += piece;
-        return *this;
-    }
-};
-
 class TreeContext : public mstch::basic_context<std::string>
 {
 public:
@@ -53,20 +84,25 @@ public:
             m_variables.emplace(utf8(name), mstch::data(shown));
     }
 
-    void push(const mstch::data *item) override { m_stack.push_back(item); }
+    // The row a section steps into is found once here, not at every name in it.
+    void push(const mstch::data *item) override
+    {
+        const Row row = rowOf(item);
+        m_stack.push_back({row, row.set ? &fieldsOf(*row.set) : nullptr});
+    }
     void pop() override { m_stack.pop_back(); }
 
     const mstch::data *get(const std::string &name) const override
     {
         for (auto it = m_stack.crbegin(); it != m_stack.crend(); ++it) {
-            const Row row = rowOf(*it);
-            if (!row.set)
+            if (!it->row.set)
                 continue; // a plain section: its name was answered already
-            if (const mstch::data *found = inRow(row, name))
+            if (const mstch::data *found = inRow(*it, name))
                 return found;
         }
+        const QString &key = nameOf(name);
         for (const platform::ReportDataSet &set : m_data.sets) {
-            if (set.names.contains(QString::fromStdString(name)))
+            if (set.names.contains(key))
                 return listOf(nullptr, name, set);
         }
         const auto variable = m_variables.find(name);
@@ -80,6 +116,13 @@ private:
     {
         const platform::ReportDataSet *set = nullptr;
         const platform::ReportRow *row = nullptr;
+    };
+    // A section the engine is in: the row it stands for (none for a plain
+    // section) and that row's fields by name.
+    struct Frame
+    {
+        Row row;
+        const std::unordered_map<std::string, int> *fields = nullptr;
     };
     struct Placeholders
     {
@@ -101,19 +144,31 @@ private:
         return {list->set, &list->set->rows[std::size_t(index)]};
     }
 
-    const mstch::data *inRow(const Row &row, const std::string &name) const
+    const mstch::data *inRow(const Frame &frame, const std::string &name) const
     {
-        const std::unordered_map<std::string, int> &fields = fieldsOf(*row.set);
-        const auto field = fields.find(name);
-        if (field != fields.end()) {
-            m_value = mstch::data(utf8(row.row->values.value(field->second)));
+        const auto field = frame.fields->find(name);
+        if (field != frame.fields->end()) {
+            // The one value the engine places next, written over the last one.
+            const QByteArray value = frame.row.row->values.value(field->second).toUtf8();
+            const_cast<std::string &>(m_value.string_value()).assign(value.constData(), std::size_t(value.size()));
             return &m_value;
         }
-        for (const platform::ReportDataSet &detail : row.row->details) {
-            if (detail.names.contains(QString::fromStdString(name)))
-                return listOf(row.row, name, detail);
+        const QString &key = nameOf(name);
+        for (const platform::ReportDataSet &detail : frame.row.row->details) {
+            if (detail.names.contains(key))
+                return listOf(frame.row.row, name, detail);
         }
         return nullptr;
+    }
+
+    // The engine asks by UTF-8 name, the data names its sets in QStrings: each
+    // name is converted once.
+    const QString &nameOf(const std::string &name) const
+    {
+        auto it = m_names.find(name);
+        if (it == m_names.end())
+            it = m_names.emplace(name, QString::fromStdString(name)).first;
+        return it->second;
     }
 
     // Field and alias name -> value index, per shape of set (the detail sets
@@ -154,8 +209,9 @@ private:
 
     const platform::ReportData &m_data;
     std::unordered_map<std::string, mstch::data> m_variables;
-    std::vector<const mstch::data *> m_stack;
-    mutable mstch::data m_value;
+    std::vector<Frame> m_stack;
+    mutable mstch::data m_value{mstch::data::type::string};
+    mutable std::unordered_map<std::string, QString> m_names;
     mutable std::map<std::pair<const void *, std::string>, std::unique_ptr<Placeholders>> m_lists;
     mutable std::map<const mstch::data *, const Placeholders *> m_byFirstItem;
     mutable std::unordered_map<const void *, std::unordered_map<std::string, int>> m_fields;
@@ -210,12 +266,10 @@ QString fillReportTemplate(const QString &templateText, const ReportData &data)
 
     TreeContext context(data);
     PageText out;
-    out.text.reserve(text.size() * 4);
     engine.render(context, out);
-    const std::string &filled = out.text;
     if (!engine.is_valid())
         throwTemplateError(text, engine.error_message());
-    return QString::fromUtf8(filled.data(), qsizetype(filled.size()));
+    return out.take();
 }
 
 QString readReportTemplate(const QString &path)

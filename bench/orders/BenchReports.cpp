@@ -85,8 +85,9 @@ void benchReports(QSqlDatabase db, const QString &folder)
         platform::readReportTemplate(reports::aggregateTemplatesFolder(templates) + u"/Заказы с товарами.html"_s);
     QString page;
     const bench::Cost filled = bench::measure([&] { page = platform::fillReportTemplate(goodsTemplate, data); });
-    std::printf("%-44s %9.1f ms   page %lld KB   (< 2000 ms)\n", "template filled, every listed order",
-                filled.wall * 1000, qint64(page.toUtf8().size() / 1024));
+    std::printf("%-44s %9.1f ms   cpu %9.1f ms   page %lld KB   (< 2000 ms) %s\n",
+                "template filled, every listed order", filled.wall * 1000, filled.cpu * 1000,
+                qint64(page.toUtf8().size() / 1024), filled.wall < 2.0 ? "holds" : "MISSES");
     data = {};
     page.clear();
 

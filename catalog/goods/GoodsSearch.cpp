@@ -21,6 +21,11 @@ QString normalizedSearchText(const QString &typed)
     return text.left(255);
 }
 
+QString goodsPlacementsSql()
+{
+    return u"SELECT topic_id, store_id, pos FROM topic_store WHERE store_id IN (SELECT value FROM json_each(?))"_s;
+}
+
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
 {
     // A literal match: the LIKE wildcards and the escape character itself are
@@ -34,15 +39,12 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
     }
     const QString pattern = u'%' + escaped + u'%';
 
-    // One pass over the goods with the shop's case-insensitive LIKE, then one
-    // pass over the placements keeping those of the goods found. `topic_store`
-    // has no index by goods, so letting SQL join the two costs a probe per
-    // placement on top of the same scans; a search that finds no goods skips
-    // the placements altogether.
-    QSet<qint64> goods;
+    // One pass over the goods with the shop's case-insensitive LIKE, then the
+    // placements of the goods found; a search that finds no goods skips them.
+    QList<qint64> goods;
     core::db::scanIntegerRows(db,
                               u"SELECT id FROM store WHERE code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"_s,
-                              {pattern, pattern}, 1, [&](const qint64 *row) { goods.insert(row[0]); });
+                              {pattern, pattern}, 1, [&](const qint64 *row) { goods.append(row[0]); });
     if (goods.isEmpty())
         return {};
 
@@ -65,11 +67,25 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
     };
     std::vector<Hit> hits;
     const qint64 gone = sections.size();
-    core::db::scanIntegerRows(db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3,
-                              [&](const qint64 *row) {
-                                  if (goods.contains(row[1]))
-                                      hits.push_back({rankOf.value(row[0], gone), row[0], row[2], row[1]});
-                              });
+    const auto keep = [&](const qint64 *row) {
+        hits.push_back({rankOf.value(row[0], gone), row[0], row[2], row[1]});
+    };
+    if (goods.size() <= kProbedGoods) {
+        // Few goods: their placements through the placements' goods index.
+        QByteArray ids = "[";
+        for (const qint64 id : std::as_const(goods))
+            ids += QByteArray::number(id) + ',';
+        ids.back() = ']';
+        core::db::scanIntegerRows(db, goodsPlacementsSql(), {QString::fromLatin1(ids)}, 3, keep);
+    } else {
+        // Many: one pass over every placement costs less than a probe per goods.
+        const QSet<qint64> found(goods.cbegin(), goods.cend());
+        core::db::scanIntegerRows(db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3,
+                                  [&](const qint64 *row) {
+                                      if (found.contains(row[1]))
+                                          keep(row);
+                                  });
+    }
     // Ties fall back to ids so that every Enter sees the same order.
     std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
         return std::tie(a.rank, a.topic, a.pos, a.store) < std::tie(b.rank, b.topic, b.pos, b.store);

@@ -31,6 +31,14 @@ struct GoodsMatch
 // part of the statement. Throws platform::Failure on a database error.
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text);
 
+// Up to this many goods found, findGoods reads their placements through the
+// placements' goods index (goodsPlacementsSql); beyond, one pass over every
+// placement costs less than a probe per goods.
+inline constexpr qsizetype kProbedGoods = 2000;
+// The placements (topic_id, store_id, pos) of the goods whose ids are bound as
+// one JSON array.
+QString goodsPlacementsSql();
+
 // The state of the search edit between Enters: which match comes next.
 class GoodsSearch
 {

@@ -151,7 +151,11 @@ constexpr L k_topic_store_key[] = {L("topic_id"), L("store_id")};
 // The goods page lists a section's placements in `pos` order: without this index
 // SQLite sorts every placement of a large section before the first row shows.
 constexpr L k_topic_store_pos_columns[] = {L("topic_id"), L("pos")};
-constexpr IndexDef k_topic_store_indexes[] = {{L("topic_store_topic_pos"), k_topic_store_pos_columns}};
+// The code/name search and the removal of goods find a goods' placements: without
+// this index each of those reads every placement of the shop.
+constexpr L k_topic_store_goods_columns[] = {L("store_id")};
+constexpr IndexDef k_topic_store_indexes[] = {{L("topic_store_topic_pos"), k_topic_store_pos_columns},
+                                              {L("topic_store_goods"), k_topic_store_goods_columns}};
 
 // discount: the discounts tree (quantity and buyer-category discounts). Tree table with `isfolder`.
 constexpr ColumnDef k_discount[] = {

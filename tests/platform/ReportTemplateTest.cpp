@@ -64,6 +64,24 @@ TEST(ReportTemplateFill, ValuesAreEscapedSoAQuoteOrTagInDataCannotBreakThePage)
               "&quot;Ромашка&quot; &amp; &lt;b&gt;&apos;Ко&apos;&lt;/b&gt;</td>"_s);
 }
 
+TEST(ReportTemplateFill, APageOfManyRowsComesWholeWithEveryCharacterInPlace)
+{
+    // Far longer than the pieces the filled page is gathered in; Cyrillic,
+    // characters beyond 16 bits and byte-order marks all through it (only a
+    // leading one is dropped, as a page read from UTF-8 drops it).
+    ReportDataSet rows{.names = {u"Rows"_s}, .fields = {u"name"_s}, .fieldAliases = {}, .rows = {}};
+    QString expected;
+    for (int i = 0; i < 30000; ++i) {
+        const QString name = u"Чай №%1 \U0001F375\uFEFF"_s.arg(i);
+        rows.rows.push_back({.values = {name}, .details = {}});
+        expected += u"<p>"_s + name + u" руб.</p>\n"_s;
+    }
+    ReportData data;
+    data.variables = {{u"Curr"_s, u"руб."_s}};
+    data.sets.push_back(std::move(rows));
+    EXPECT_EQ(platform::fillReportTemplate(u"\uFEFF{{#Rows}}<p>{{name}} {{Curr}}</p>\n{{/Rows}}"_s, data), expected);
+}
+
 TEST(ReportTemplateFill, BrokenTemplateNamesItsLine)
 {
     struct Case

@@ -5,8 +5,6 @@
 #include "catalog/goods/GoodsQuery.h"
 #include "core/shopdb/ShopDatabase.h"
 
-#include <QSqlQuery>
-
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
@@ -77,22 +75,11 @@ TEST_F(GoodsPageTest, TheSectionQueryReadsPlacementsInOrderThroughTheIndexAlsoIn
     // What the grid lists (its keys, from the placements) and what it lists
     // the rows with (an export), in the section's order.
     const core::db::GridOrder order = catalog::goodsInSectionOrder();
-    auto plan = [&](const QString &sql, const QVariantList &values) {
-        QStringList steps;
-        QSqlQuery query(db);
-        EXPECT_TRUE(query.prepare(u"EXPLAIN QUERY PLAN "_s + sql));
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        EXPECT_TRUE(query.exec());
-        while (query.next())
-            steps.append(query.value(3).toString());
-        return steps.join(u"; "_s).toStdString();
-    };
     auto plans = [&] {
         core::db::SqlGridModel model;
         model.setQuery(db, catalog::goodsInSectionSql(), {1}, u"id"_s, order);
-        return std::vector{plan(u"SELECT id FROM (%1) ORDER BY %2, id"_s.arg(order.keysSql, order.fields.join(u", "_s)), {1}),
-                           plan(model.listedSql(), model.listedValues())};
+        const QString keys = u"SELECT id FROM (%1) ORDER BY %2, id"_s.arg(order.keysSql, order.fields.join(u", "_s));
+        return std::vector{dbtest::queryPlan(db, keys, {1}), dbtest::queryPlan(db, model.listedSql(), model.listedValues())};
     };
     using ::testing::HasSubstr;
     using ::testing::Not;

@@ -4,6 +4,7 @@
 
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
+#include "core/shopdb/ShopDatabase.h"
 #include "core/sql/SqlGridModel.h"
 
 #include <QColor>
@@ -130,6 +131,42 @@ TEST_F(GoodsTest, MatchesComeInTreeOrderThenPlacementOrderAndEnterCyclesThem)
     const catalog::GoodsSearch::Step none = search.next(db, u"самовар \"100%\""_s);
     EXPECT_FALSE(none.match.has_value());
     EXPECT_EQ(none.text, u"самовар '100*'"_s);
+}
+
+TEST_F(GoodsTest, TheSearchReadsOnlyThePlacementsOfTheGoodsFoundAlsoInOlderShops)
+{
+    using ::testing::HasSubstr;
+    const QVariantList ids{u"[3,5,8]"_s};
+    const std::string steps = queryPlan(db, catalog::goodsPlacementsSql(), ids);
+    EXPECT_THAT(steps, HasSubstr("SEARCH topic_store USING INDEX topic_store_goods (store_id=?)"));
+
+    // A shop made before the index existed gets it when its tables are checked at opening.
+    ASSERT_TRUE(exec(db, u"DROP INDEX topic_store_goods"_s));
+    EXPECT_THAT(queryPlan(db, catalog::goodsPlacementsSql(), ids), ::testing::Not(HasSubstr("topic_store_goods")));
+    core::db::createMissingTables(db);
+    EXPECT_EQ(queryPlan(db, catalog::goodsPlacementsSql(), ids), steps);
+}
+
+TEST_F(GoodsTest, ManyGoodsFoundComeInTheSameOrderAsAFew)
+{
+    // Beyond the goods read by index the search passes over every placement;
+    // the order is the same: tree order, then each section's.
+    ASSERT_TRUE(exec(db, u"BEGIN"_s));
+    const qint64 many = catalog::kProbedGoods + 5;
+    QList<GoodsMatch> expected;
+    for (qint64 id = 1; id <= many; ++id) {
+        goods(id, u"M%1"_s.arg(id), u"Чайник %1"_s.arg(id));
+        place(20, id, int(id));
+        place(10, id, int(many - id));
+    }
+    goods(many + 1, u"N"_s, u"Кофейник"_s);
+    place(10, many + 1, 0);
+    ASSERT_TRUE(exec(db, u"COMMIT"_s));
+    for (qint64 id = many; id >= 1; --id)
+        expected.append({10, id});
+    for (qint64 id = 1; id <= many; ++id)
+        expected.append({20, id});
+    EXPECT_EQ(catalog::findGoods(db, u"чайник"_s), expected);
 }
 
 TEST_F(GoodsTest, SectionGoodsComeInPlacementOrderWithTheirColumns)

@@ -80,6 +80,17 @@ QVariantList column(const QSqlDatabase &db, const QString &sql, const QVariantLi
     return result;
 }
 
+std::string queryPlan(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    bool ok = false;
+    QSqlQuery query = run(db, u"EXPLAIN QUERY PLAN "_s + sql, values, ok);
+    EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    QStringList steps;
+    while (query.next())
+        steps.append(query.value(3).toString());
+    return steps.join(u"; "_s).toStdString();
+}
+
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     const QVariantList all = column(db, sql, values);

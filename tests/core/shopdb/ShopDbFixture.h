@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace dbtest {
@@ -37,6 +39,8 @@ private:
 QVariantList column(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // The single value of a one-row, one-column query (an invalid QVariant when there is no row).
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The details of the statement's query plan, one step after another, joined by "; ".
+std::string queryPlan(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Executes a statement; returns false (and the test records why) when it fails.
 bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Executes a statement that is expected to fail; true when it failed.
