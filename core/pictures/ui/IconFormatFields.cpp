@@ -16,6 +16,12 @@ using namespace Qt::StringLiterals;
 
 namespace core::pictures {
 
+void setTabChain(const QList<QWidget *> &widgets)
+{
+    for (qsizetype i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets.at(i - 1), widgets.at(i));
+}
+
 IconFormatFields::IconFormatFields(QWidget *owner, const QString &centerCaption, Limits limits)
     : QObject(owner), m_owner(owner)
 {

@@ -25,6 +25,10 @@ namespace core::pictures {
 
 class TopEdgeSpinBox;
 
+// Sets the keyboard's order through `widgets`, each after the one before: the
+// makers make the shared fields in one order and show them in their own.
+void setTabChain(const QList<QWidget *> &widgets);
+
 class IconFormatFields : public QObject
 {
     Q_OBJECT

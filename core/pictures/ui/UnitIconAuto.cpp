@@ -243,6 +243,9 @@ QWidget *TFIconAuto::buildParameters()
     resultGrid->addWidget(m_format->margin(), 3, 3);
     resultGrid->addWidget(new QLabel(u"Цвет фона:"_s, result), 4, 0);
     resultGrid->addWidget(m_format->background(), 4, 1, 1, 3);
+    setTabChain({m_format->frame(), m_format->openFrame(), m_format->clearFrame(), m_format->transparent(),
+                 m_format->x(), m_format->y(), m_format->height(), m_format->width(), m_format->center(),
+                 m_format->quality(), m_format->margin(), m_format->background()});
     edit->addWidget(result);
 
     auto *previewRow = new QHBoxLayout;

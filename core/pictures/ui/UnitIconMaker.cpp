@@ -159,6 +159,10 @@ QWidget *TFIconMaker::buildSettingsPage()
     grid->addWidget(m_format->center(), 5, 0, 1, 2);
     grid->addWidget(CBAdjust, 5, 2, 1, 2);
     grid->addWidget(BUseAuto, 6, 0, 1, 4);
+    setTabChain({m_format->width(), m_format->height(), m_format->x(), m_format->y(), m_format->frame(),
+                 m_format->openFrame(), m_format->clearFrame(), m_format->transparent(), m_format->quality(),
+                 CBApplyBorder, m_format->margin(), CBApplyBack, m_format->background(), m_format->center(), CBAdjust,
+                 BUseAuto});
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     layout->addWidget(GBParam);
