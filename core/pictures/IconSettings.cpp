@@ -145,6 +145,20 @@ std::optional<IconRow> firstRow(QSqlQuery &query)
 
 } // namespace
 
+IconSettings settingsOfRow(const IconRow &row, IconSettings base)
+{
+    base.width = row.iconW;
+    base.height = row.iconH;
+    base.x = row.iconX;
+    base.y = row.iconY;
+    base.center = row.center;
+    base.frameFile = row.borderUrl;
+    base.transColor = row.colorTrans;
+    base.backColor = row.colorBack;
+    base.margin = row.borderWidth;
+    return base;
+}
+
 std::optional<IconRow> loadIconRow(const QSqlDatabase &db, const QString &code)
 {
     QSqlQuery query =

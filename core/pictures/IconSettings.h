@@ -70,6 +70,10 @@ struct IconRow
     int borderWidth = 0;
 };
 
+// The settings a row's picture was formed with; the quality and the automatic
+// redraw, which a row does not keep, are those of `base`.
+IconSettings settingsOfRow(const IconRow &row, IconSettings base = {});
+
 // Inserts the row or replaces the one with the same code. Throws platform::Failure.
 void saveIconRow(const QSqlDatabase &db, const IconRow &row);
 // The row of the code, if there is one. Throws platform::Failure.

@@ -100,10 +100,19 @@ void TFCurrencyName::showEvent(QShowEvent *event)
 }
 
 TFCurrency::TFCurrency(QWidget *parent)
-    : OrderedListWindow({u"TFCurrency"_s, u"Валюты используемые для задания цен"_s, u"Управление валютами"_s,
-                         u"currency"_s, catalog::currencyListSql(), u"DBCurrency"_s, currencyColumns(),
-                         u"Добавить валюту"_s, u"Редактировать валюту"_s, u"Удалить валюту"_s, new RateModel},
-                        parent)
+    : core::OrderedListWindow({.window = u"TFCurrency"_s,
+                               .caption = u"Валюты используемые для задания цен"_s,
+                               .label = u"Управление валютами"_s,
+                               .tables = {u"currency"_s},
+                               .orderedTable = u"currency"_s,
+                               .listSql = catalog::currencyListSql(),
+                               .gridName = u"DBCurrency"_s,
+                               .columns = currencyColumns(),
+                               .actionCaptions = {u"Добавить валюту"_s, u"Редактировать валюту"_s,
+                                                  u"Удалить валюту"_s},
+                               .iconSize = {},
+                               .model = new RateModel},
+                              parent)
 {
     resize(580, 580);
     auto *note = new QGroupBox(u"Памятка"_s, this);
@@ -141,19 +150,19 @@ void TFCurrency::addRow()
     CurrencyName->setFields({});
     if (platform::Messages::runModal(CurrencyName) != QDialog::Accepted)
         return;
-    platform::guarded(this, [&] { catalog::addCurrency(database(), CurrencyName->fields()); });
+    platform::guarded(this, [&] { catalog::addCurrency(shop().database, CurrencyName->fields()); });
     reopen(0, true);
 }
 
 void TFCurrency::editRow(qint64 id)
 {
     std::optional<catalog::CurrencyFields> fields;
-    if (!platform::guarded(this, [&] { fields = catalog::readCurrency(database(), id); }) || !fields)
+    if (!platform::guarded(this, [&] { fields = catalog::readCurrency(shop().database, id); }) || !fields)
         return;
     CurrencyName->setFields(*fields);
     if (platform::Messages::runModal(CurrencyName) != QDialog::Accepted)
         return;
-    platform::guarded(this, [&] { catalog::writeCurrency(database(), id, CurrencyName->fields()); });
+    platform::guarded(this, [&] { catalog::writeCurrency(shop().database, id, CurrencyName->fields()); });
     reopen(id);
 }
 
@@ -161,8 +170,8 @@ void TFCurrency::deleteRows()
 {
     if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранные валюты?"_s, windowTitle()))
         return;
-    const QList<qint64> ids = selectedKeys();
+    const QList<qint64> ids = grid()->selectedKeys();
     if (!ids.isEmpty())
-        platform::guarded(this, [&] { catalog::deleteCurrencies(database(), ids); });
+        platform::guarded(this, [&] { catalog::deleteCurrencies(shop().database, ids); });
     reopen();
 }

@@ -5,7 +5,7 @@
 // catalog/currencies/Currencies.h.
 
 #include "catalog/currencies/Currencies.h"
-#include "catalog/ui/suppliers/OrderedListWindow.h"
+#include "core/widgets/OrderedListWindow.h"
 
 #include <functional>
 
@@ -34,7 +34,7 @@ private:
     QPushButton *BCancel = nullptr;
 };
 
-class TFCurrency : public OrderedListWindow
+class TFCurrency : public core::OrderedListWindow
 {
     Q_OBJECT
 public:

@@ -72,19 +72,20 @@ void TFProviderParam::showEvent(QShowEvent *event)
 }
 
 TFProvider::TFProvider(QWidget *parent)
-    : OrderedListWindow({u"TFProvider"_s,
-                         u"Поставщики товаров"_s,
-                         u"Управление поставщиками"_s,
-                         u"provider"_s,
-                         catalog::providerListSql(),
-                         u"DBProvider"_s,
-                         {column(u"id"_s, u"ID"_s, 50), column(u"name"_s, u"Наименование"_s, 200),
-                          column(u"manager"_s, u"Менеджер"_s, 160), column(u"phone"_s, u"Телефон"_s, 120),
-                          column(u"email"_s, u"E-mail"_s, 150)},
-                         u"Добавить поставщика"_s,
-                         u"Редактировать поставщика"_s,
-                         u"Удалить поставщика"_s},
-                        parent)
+    : core::OrderedListWindow({.window = u"TFProvider"_s,
+                               .caption = u"Поставщики товаров"_s,
+                               .label = u"Управление поставщиками"_s,
+                               .tables = {u"provider"_s},
+                               .orderedTable = u"provider"_s,
+                               .listSql = catalog::providerListSql(),
+                               .gridName = u"DBProvider"_s,
+                               .columns = {column(u"id"_s, u"ID"_s, 50), column(u"name"_s, u"Наименование"_s, 200),
+                                           column(u"manager"_s, u"Менеджер"_s, 160),
+                                           column(u"phone"_s, u"Телефон"_s, 120), column(u"email"_s, u"E-mail"_s, 150)},
+                               .actionCaptions = {u"Добавить поставщика"_s, u"Редактировать поставщика"_s,
+                                                  u"Удалить поставщика"_s},
+                               .iconSize = {}},
+                              parent)
 {
     resize(760, 420);
     ProviderParam = new TFProviderParam(this);
@@ -95,29 +96,29 @@ void TFProvider::addRow()
     ProviderParam->setFields({});
     if (platform::Messages::runModal(ProviderParam) != QDialog::Accepted)
         return;
-    platform::guarded(this, [&] { catalog::addProvider(database(), ProviderParam->fields()); });
+    platform::guarded(this, [&] { catalog::addProvider(shop().database, ProviderParam->fields()); });
     reopen(0, true);
 }
 
 void TFProvider::editRow(qint64 id)
 {
     std::optional<catalog::ProviderFields> fields;
-    if (!platform::guarded(this, [&] { fields = catalog::readProvider(database(), id); }) || !fields)
+    if (!platform::guarded(this, [&] { fields = catalog::readProvider(shop().database, id); }) || !fields)
         return;
     ProviderParam->setFields(*fields);
     if (platform::Messages::runModal(ProviderParam) != QDialog::Accepted)
         return;
-    platform::guarded(this, [&] { catalog::writeProvider(database(), id, ProviderParam->fields()); });
+    platform::guarded(this, [&] { catalog::writeProvider(shop().database, id, ProviderParam->fields()); });
     reopen(id);
 }
 
 void TFProvider::deleteRows()
 {
-    const QList<qint64> ids = selectedKeys();
+    const QList<qint64> ids = grid()->selectedKeys();
     if (ids.isEmpty())
         return;
     if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранных поставщиков?"_s, windowTitle()))
         return;
-    platform::guarded(this, [&] { catalog::deleteProviders(database(), ids); });
+    platform::guarded(this, [&] { catalog::deleteProviders(shop().database, ids); });
     reopen();
 }

@@ -5,7 +5,7 @@
 // catalog/suppliers/Suppliers.h.
 
 #include "catalog/suppliers/Suppliers.h"
-#include "catalog/ui/suppliers/OrderedListWindow.h"
+#include "core/widgets/OrderedListWindow.h"
 
 class QLineEdit;
 
@@ -30,7 +30,7 @@ private:
     QPushButton *BCancel = nullptr;
 };
 
-class TFProvider : public OrderedListWindow
+class TFProvider : public core::OrderedListWindow
 {
     Q_OBJECT
 public:

@@ -20,25 +20,21 @@ QList<core::db::GridColumn> messengerColumns()
 } // namespace
 
 TFMessenger::TFMessenger(QWidget *parent)
-    : content::ContentListWindow({.window = u"TFMessenger"_s,
-                                  .caption = u"Диспетчер обратной связи"_s,
-                                  .tables = {u"messenger"_s},
-                                  .table = u"messenger"_s,
-                                  .gridName = u"DBMessenger"_s,
-                                  .columns = messengerColumns(),
-                                  .actionNames = {u"AMessAdd"_s, u"AMessEdit"_s, u"AMessDel"_s, u"AMessUp"_s,
-                                                  u"AMessDown"_s},
-                                  .actionCaptions = {u"Добавить тему сообщения"_s, u"Редактировать тему сообщения"_s,
-                                                     u"Удалить тему сообщения"_s}},
-                                 parent)
+    : core::OrderedListWindow({.window = u"TFMessenger"_s,
+                               .caption = u"Диспетчер обратной связи"_s,
+                               .tables = {u"messenger"_s},
+                               .orderedTable = u"messenger"_s,
+                               .listSql = content::feedbackTopicsSql(),
+                               .gridName = u"DBMessenger"_s,
+                               .columns = messengerColumns(),
+                               .actionNames = {u"AMessAdd"_s, u"AMessEdit"_s, u"AMessDel"_s, u"AMessUp"_s,
+                                               u"AMessDown"_s},
+                               .actionCaptions = {u"Добавить тему сообщения"_s, u"Редактировать тему сообщения"_s,
+                                                  u"Удалить тему сообщения"_s}},
+                              parent)
 {
     resize(560, 400);
     m_topic = new TFMessTopic(this);
-}
-
-QString TFMessenger::listSql() const
-{
-    return content::feedbackTopicsSql();
 }
 
 void TFMessenger::AMessAddExecute()

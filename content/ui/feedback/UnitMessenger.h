@@ -4,11 +4,11 @@
 // list of the feedback form's topics (content/feedback/Feedback.h), edited in
 // TFMessTopic.
 
-#include "content/ui/ContentListWindow.h"
+#include "core/widgets/OrderedListWindow.h"
 
 class TFMessTopic;
 
-class TFMessenger : public content::ContentListWindow
+class TFMessenger : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
@@ -20,7 +20,6 @@ public Q_SLOTS:
     void AMessDelExecute();
 
 protected:
-    QString listSql() const override;
     void addRow() override { AMessAddExecute(); }
     void editRow(qint64) override { AMessEditExecute(); }
     void deleteRows() override { AMessDelExecute(); }

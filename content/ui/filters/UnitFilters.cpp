@@ -51,18 +51,19 @@ QList<core::db::GridColumn> filterColumns()
 } // namespace
 
 TFFilters::TFFilters(QWidget *parent)
-    : content::ContentListWindow({.window = u"TFFilters"_s,
-                                  .caption = u"Фильтры товаров на основе характеристик"_s,
-                                  .tables = {u"info"_s, u"filters"_s},
-                                  .table = u"filters"_s,
-                                  .gridName = u"DBFilter"_s,
-                                  .columns = filterColumns(),
-                                  .actionNames = {u"AFilterAdd"_s, u"AFilterEdit"_s, u"AFilterDel"_s,
-                                                  u"AFilterUp"_s, u"AFilterDown"_s},
-                                  .actionCaptions = {u"Добавить фильтр"_s, u"Редактировать фильтр"_s,
-                                                     u"Удалить фильтр"_s},
-                                  .model = new FilterListModel},
-                                 parent)
+    : core::OrderedListWindow({.window = u"TFFilters"_s,
+                               .caption = u"Фильтры товаров на основе характеристик"_s,
+                               .tables = {u"info"_s, u"filters"_s},
+                               .orderedTable = u"filters"_s,
+                               .listSql = content::filterListSql(),
+                               .gridName = u"DBFilter"_s,
+                               .columns = filterColumns(),
+                               .actionNames = {u"AFilterAdd"_s, u"AFilterEdit"_s, u"AFilterDel"_s, u"AFilterUp"_s,
+                                               u"AFilterDown"_s},
+                               .actionCaptions = {u"Добавить фильтр"_s, u"Редактировать фильтр"_s,
+                                                  u"Удалить фильтр"_s},
+                               .model = new FilterListModel},
+                              parent)
 {
     resize(900, 420);
     m_param = new TFFilterParam(this);
@@ -74,11 +75,6 @@ void TFFilters::setLists(const content::PlaceList &places, const content::PlaceL
     m_designs = designs;
     static_cast<FilterListModel *>(model())->places = places;
     m_param->setLists(places, designs);
-}
-
-QString TFFilters::listSql() const
-{
-    return content::filterListSql();
 }
 
 void TFFilters::AFilterAddExecute()

@@ -5,11 +5,11 @@
 // characteristic picker for a new filter and the dialog TFFilterParam.
 
 #include "content/PlaceList.h"
-#include "content/ui/ContentListWindow.h"
+#include "core/widgets/OrderedListWindow.h"
 
 class TFFilterParam;
 
-class TFFilters : public content::ContentListWindow
+class TFFilters : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
@@ -24,7 +24,6 @@ public Q_SLOTS:
     void AFilterDelExecute();
 
 protected:
-    QString listSql() const override;
     void addRow() override { AFilterAddExecute(); }
     void editRow(qint64) override { AFilterEditExecute(); }
     void deleteRows() override { AFilterDelExecute(); }

@@ -2,6 +2,7 @@
 
 #include "core/pictures/IconGeometry.h"
 #include "core/pictures/IconImage.h"
+#include "core/pictures/ui/IconFormatFields.h"
 #include "core/pictures/ui/IconSourceView.h"
 #include "core/pictures/ui/SpinFields.h"
 #include "core/widgets/ListWindow.h"
@@ -44,7 +45,6 @@ namespace {
 constexpr int k_unlimited = 1000000;
 
 const QString k_sourceFilter = u"Рисунки JPEG (*.jpg *.jpeg)|*.jpg;*.jpeg"_s;
-const QString k_frameFilter = u"Рисунки BMP (*.bmp)|*.bmp"_s;
 
 QString notFoundText(const QString &path)
 {
@@ -216,49 +216,36 @@ QWidget *TFIconAuto::buildParameters()
 
     auto *frame = new QGroupBox(u"Наложить окантовку"_s, PEdit);
     auto *frameGrid = new QGridLayout(frame);
-    EBack = new QLineEdit(frame);
-    EBack->setObjectName(u"EBack"_s);
-    EBack->setReadOnly(true);
-    BBOpenBack = toolButton(frame, u"..."_s, u"BBOpenBack"_s);
-    BBBackDel = toolButton(frame, u"X"_s, u"BBBackDel"_s);
-    BBBackDel->setToolTip(u"Убрать окантовку"_s);
-    CBTrans = new platform::ColorBox(frame);
-    CBTrans->setObjectName(u"CBTrans"_s);
+    m_format = new IconFormatFields(this, u"Разместить по центру"_s,
+                                    {.size = 10000, .position = 10000, .marginLow = -1000, .marginHigh = 10000});
     frameGrid->addWidget(new QLabel(u"Изображение"_s, frame), 0, 0);
-    frameGrid->addWidget(EBack, 0, 1);
-    frameGrid->addWidget(BBOpenBack, 0, 2);
-    frameGrid->addWidget(BBBackDel, 0, 3);
+    frameGrid->addWidget(m_format->frame(), 0, 1);
+    frameGrid->addWidget(m_format->openFrame(), 0, 2);
+    frameGrid->addWidget(m_format->clearFrame(), 0, 3);
     frameGrid->addWidget(new QLabel(u"Прозрачный"_s, frame), 1, 0);
-    frameGrid->addWidget(CBTrans, 1, 1, 1, 3);
+    frameGrid->addWidget(m_format->transparent(), 1, 1, 1, 3);
     edit->addWidget(frame);
 
     auto *result = new QGroupBox(u"Итоговое изображение"_s, PEdit);
     auto *resultGrid = new QGridLayout(result);
-    SEIconX = makeSpin(result, -10000, 10000, u"SEIconX"_s);
-    SEIconY = makeTopEdgeSpin(result, -10000, 10000, u"SEIconY"_s);
-    SEHeight = makeSpin(result, 1, 10000, u"SEHeight"_s);
-    SEWidth = makeSpin(result, 1, 10000, u"SEWidth"_s);
-    CBCenter = new QCheckBox(u"Разместить по центру"_s, result);
-    CBCenter->setObjectName(u"CBCenter"_s);
-    SECompressJPEG = makeSpin(result, 1, 100, u"SECompressJPEG"_s);
-    SEBorderWidth = makeSpin(result, -1000, 10000, u"SEBorderWidth"_s);
-    CBBack = new platform::ColorBox(result);
-    CBBack->setObjectName(u"CBBack"_s);
     resultGrid->addWidget(new QLabel(u"Слева"_s, result), 0, 0);
-    resultGrid->addWidget(SEIconX, 0, 1);
+    resultGrid->addWidget(m_format->x(), 0, 1);
     resultGrid->addWidget(new QLabel(u"Сверху"_s, result), 0, 2);
-    resultGrid->addWidget(SEIconY, 0, 3);
+    resultGrid->addWidget(m_format->y(), 0, 3);
     resultGrid->addWidget(new QLabel(u"Высота"_s, result), 1, 0);
-    resultGrid->addWidget(SEHeight, 1, 1);
+    resultGrid->addWidget(m_format->height(), 1, 1);
     resultGrid->addWidget(new QLabel(u"Ширина"_s, result), 1, 2);
-    resultGrid->addWidget(SEWidth, 1, 3);
-    resultGrid->addWidget(CBCenter, 2, 0, 1, 4);
+    resultGrid->addWidget(m_format->width(), 1, 3);
+    resultGrid->addWidget(m_format->center(), 2, 0, 1, 4);
     resultGrid->addWidget(new QLabel(u"Качество JPEG"_s, result), 3, 0);
-    resultGrid->addWidget(SECompressJPEG, 3, 1);
+    resultGrid->addWidget(m_format->quality(), 3, 1);
     resultGrid->addWidget(new QLabel(u"Кайма"_s, result), 3, 2);
-    resultGrid->addWidget(SEBorderWidth, 3, 3);
+    resultGrid->addWidget(m_format->margin(), 3, 3);
     resultGrid->addWidget(new QLabel(u"Цвет фона:"_s, result), 4, 0);
-    resultGrid->addWidget(CBBack, 4, 1, 1, 3);
+    resultGrid->addWidget(m_format->background(), 4, 1, 1, 3);
+    setTabChain({m_format->frame(), m_format->openFrame(), m_format->clearFrame(), m_format->transparent(),
+                 m_format->x(), m_format->y(), m_format->height(), m_format->width(), m_format->center(),
+                 m_format->quality(), m_format->margin(), m_format->background()});
     edit->addWidget(result);
 
     auto *previewRow = new QHBoxLayout;
@@ -318,21 +305,17 @@ void TFIconAuto::connectControls()
     connect(CBBig, &QComboBox::currentIndexChanged, this, &TFIconAuto::CBBigChange);
     connect(BToWidth, &QPushButton::clicked, this, &TFIconAuto::BToWidthClick);
     connect(BToHeight, &QPushButton::clicked, this, &TFIconAuto::BToHeightClick);
-    connect(SEWidth, &QSpinBox::valueChanged, this, &TFIconAuto::resultSizeTyped);
-    connect(SEHeight, &QSpinBox::valueChanged, this, &TFIconAuto::resultSizeTyped);
+    connect(m_format->width(), &QSpinBox::valueChanged, this, &TFIconAuto::resultSizeTyped);
+    connect(m_format->height(), &QSpinBox::valueChanged, this, &TFIconAuto::resultSizeTyped);
 
-    connect(BBOpenBack, &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
-    connect(BBBackDel, &QToolButton::clicked, this, &TFIconAuto::BBBackDelClick);
-    connect(CBCenter, &QCheckBox::toggled, this, [this](bool center) {
-        SEIconX->setEnabled(!center);
-        SEIconY->setEnabled(!center);
-        redraw();
-    });
-    redrawOn(SEIconX, &QSpinBox::valueChanged);
-    redrawOn(SEIconY, &QSpinBox::valueChanged);
-    redrawOn(SEBorderWidth, &QSpinBox::valueChanged);
-    redrawOn(CBTrans, &platform::ColorBox::colorChosen);
-    redrawOn(CBBack, &platform::ColorBox::colorChosen);
+    connect(m_format->openFrame(), &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
+    connect(m_format->clearFrame(), &QToolButton::clicked, this, &TFIconAuto::BBBackDelClick);
+    redrawOn(m_format->center(), &QCheckBox::toggled);
+    redrawOn(m_format->x(), &QSpinBox::valueChanged);
+    redrawOn(m_format->y(), &QSpinBox::valueChanged);
+    redrawOn(m_format->margin(), &QSpinBox::valueChanged);
+    redrawOn(m_format->transparent(), &platform::ColorBox::colorChosen);
+    redrawOn(m_format->background(), &platform::ColorBox::colorChosen);
     redrawOn(CBAutoPreview, &QCheckBox::toggled);
 
     connect(BCreate, &QPushButton::clicked, this, &TFIconAuto::CreateIcon);
@@ -387,11 +370,11 @@ void TFIconAuto::FormActivate()
     SEY->setValue(0);
     SEW->setValue(1);
     SEH->setValue(1);
-    SEIconX->setValue(0);
-    SEIconY->setValue(0);
-    SEBorderWidth->setRange(-1000, 10000);
-    SEBorderWidth->setValue(0);
-    SECompressJPEG->setValue(80);
+    m_format->x()->setValue(0);
+    m_format->y()->setValue(0);
+    m_format->margin()->setRange(-1000, 10000);
+    m_format->margin()->setValue(0);
+    m_format->quality()->setValue(80);
     {
         const QSignalBlocker quietLow(CBLow);
         const QSignalBlocker quietBig(CBBig);
@@ -401,16 +384,7 @@ void TFIconAuto::FormActivate()
 
     const QString dir = shopDir();
     const IconSettings defaults = readKindDefaults(dir, NameTable);
-    SEHeight->setValue(defaults.height);
-    SEWidth->setValue(defaults.width);
-    CBCenter->setChecked(defaults.center);
-    EBack->setText(defaults.frameFile);
-    CBTrans->setColor(colorFromRef(defaults.transColor));
-    CBBack->setColor(colorFromRef(defaults.backColor));
-    SEBorderWidth->setValue(defaults.margin);
-    SECompressJPEG->setValue(defaults.quality);
-    SEIconX->setEnabled(!CBCenter->isChecked());
-    SEIconY->setEnabled(!CBCenter->isChecked());
+    m_format->apply(defaults);
 
     // The picture's own row wins over the kind's defaults (but not for the quality).
     if (const auto row = loadIconRow(database(), IconCode)) {
@@ -419,15 +393,7 @@ void TFIconAuto::FormActivate()
         SEY->setValue(row->baseY);
         SEW->setValue(row->baseW);
         SEH->setValue(row->baseH);
-        SEHeight->setValue(row->iconH);
-        SEWidth->setValue(row->iconW);
-        SEIconX->setValue(row->iconX);
-        SEIconY->setValue(row->iconY);
-        CBCenter->setChecked(row->center);
-        EBack->setText(row->borderUrl);
-        CBTrans->setColor(colorFromRef(row->colorTrans));
-        CBBack->setColor(colorFromRef(row->colorBack));
-        SEBorderWidth->setValue(row->borderWidth);
+        m_format->apply(settingsOfRow(*row, m_format->settings()));
         // A row written without a photo (a shop's own sample pictures) has nothing to load.
         if (!row->baseUrl.isEmpty() && LoadBaseImage()) {
             // A row written without a rectangle selects the whole picture.
@@ -565,7 +531,7 @@ void TFIconAuto::SelectionChange()
             SEW->setValue(m_source.width() - SEX->value());
     }
     // A margin never takes more than the picture has.
-    SEBorderWidth->setMaximum(std::max(SEBorderWidth->minimum(),
+    m_format->margin()->setMaximum(std::max(m_format->margin()->minimum(),
                                        std::min(roundEven((SEH->value() - 2) / 2.0), roundEven((SEW->value() - 2) / 2.0))));
     const double s = IBase->scale();
     IBase->showSelection(QRect(roundEven(SEX->value() / s), roundEven(SEY->value() / s), roundEven(SEW->value() / s),
@@ -593,26 +559,26 @@ void TFIconAuto::CreateIcon()
         return;
     const platform::BusyCursor busy;
 
-    if (!EBack->text().isEmpty() && !QFileInfo(EBack->text()).isFile())
-        EBack->clear();
+    if (!m_format->frame()->text().isEmpty() && !QFileInfo(m_format->frame()->text()).isFile())
+        m_format->frame()->clear();
     IconRequest request;
     request.preview = true;
-    request.frameFile = EBack->text();
-    request.center = CBCenter->isChecked();
-    request.margin = SEBorderWidth->value();
-    request.backColor = refFromColor(CBBack->color());
-    request.transColor = refFromColor(CBTrans->color());
+    request.frameFile = m_format->frame()->text();
+    request.center = m_format->center()->isChecked();
+    request.margin = m_format->margin()->value();
+    request.backColor = refFromColor(m_format->background()->color());
+    request.transColor = refFromColor(m_format->transparent()->color());
     request.crop = rectangle();
-    request.position = QPoint(SEIconX->value(), SEIconY->value());
-    request.box = QSize(SEWidth->value(), SEHeight->value());
+    request.position = QPoint(m_format->x()->value(), m_format->y()->value());
+    request.box = QSize(m_format->width()->value(), m_format->height()->value());
     const IconResult result = formIcon(request, m_source);
     m_failure = result.failure;
     if (!result.ok())
         return;
     if (request.center) {
         // Their redraw is ignored: this drawing is busy.
-        SEIconX->setValue(result.geometry.position.x());
-        SEIconY->setValue(result.geometry.position.y());
+        m_format->x()->setValue(result.geometry.position.x());
+        m_format->y()->setValue(result.geometry.position.y());
     }
     m_result = result.picture;
     m_resultSource = m_sourcePath;
@@ -631,7 +597,7 @@ void TFIconAuto::SaveIcon()
     // drawn before from another photo.
     if (m_result.isNull() || m_resultSource != source) {
         if (m_failure == IconFailure::FrameUnreadable && m_sourcePath == source)
-            throw platform::Failure(u"Файл окантовки не является точечным рисунком: "_s + EBack->text());
+            throw platform::Failure(u"Файл окантовки не является точечным рисунком: "_s + m_format->frame()->text());
         throw platform::Failure(notFoundText(source));
     }
     const QString code = IconCode;
@@ -641,7 +607,7 @@ void TFIconAuto::SaveIcon()
     const QString dest = QDir(dir).filePath(u"Files/"_s + code + u".jpg"_s);
     QDir().mkpath(QFileInfo(dest).absolutePath());
     QString error;
-    if (!writeIconFile(m_result, dest, SECompressJPEG->value(), &error))
+    if (!writeIconFile(m_result, dest, m_format->quality()->value(), &error))
         throw platform::Failure(u"Ошибка при записи файла "_s + QDir::toNativeSeparators(dest) + u": "_s + error);
 
     m_remembered.remember(source, rectangle());
@@ -656,32 +622,22 @@ void TFIconAuto::SaveIcon()
     row.baseY = SEY->value();
     row.baseW = SEW->value();
     row.baseH = SEH->value();
-    row.iconH = SEHeight->value();
-    row.iconW = SEWidth->value();
-    row.iconX = SEIconX->value();
-    row.iconY = SEIconY->value();
-    row.center = CBCenter->isChecked();
-    row.borderUrl = EBack->text();
-    row.colorTrans = refFromColor(CBTrans->color());
-    row.colorBack = refFromColor(CBBack->color());
-    row.borderWidth = SEBorderWidth->value();
+    row.iconH = m_format->height()->value();
+    row.iconW = m_format->width()->value();
+    row.iconX = m_format->x()->value();
+    row.iconY = m_format->y()->value();
+    row.center = m_format->center()->isChecked();
+    row.borderUrl = m_format->frame()->text();
+    row.colorTrans = refFromColor(m_format->transparent()->color());
+    row.colorBack = refFromColor(m_format->background()->color());
+    row.borderWidth = m_format->margin()->value();
     saveIconRow(database(), row);
     accept();
 }
 
 IconSettings TFIconAuto::settings() const
 {
-    IconSettings s;
-    s.width = SEWidth->value();
-    s.height = SEHeight->value();
-    s.x = SEIconX->value();
-    s.y = SEIconY->value();
-    s.center = CBCenter->isChecked();
-    s.frameFile = EBack->text();
-    s.transColor = refFromColor(CBTrans->color());
-    s.backColor = refFromColor(CBBack->color());
-    s.margin = SEBorderWidth->value();
-    s.quality = SECompressJPEG->value();
+    IconSettings s = m_format->settings();
     s.autoPreview = CBAutoPreview->isChecked();
     return s;
 }
@@ -691,25 +647,16 @@ void TFIconAuto::BBOpenBackClick()
     if (m_source.isNull())
         return;
     const QString dir = shopDir();
-    const QString start = EBack->text().isEmpty() ? readBackPath(dir) : folderOf(EBack->text());
-    const QString path = platform::Messages::openFileName(this, QString(), start, k_frameFilter);
+    const QString path = m_format->chooseFrame(dir);
     if (path.isEmpty())
         return;
-    EBack->setText(path);
     writeBackPath(dir, folderOf(path));
-    // A frame fixes the size of the picture.
-    const QSize frame = QImageReader(path, "bmp").size();
-    if (frame.isValid()) {
-        const QSignalBlocker quietW(SEWidth), quietH(SEHeight);
-        SEWidth->setValue(frame.width());
-        SEHeight->setValue(frame.height());
-    }
     redraw();
 }
 
 void TFIconAuto::BBBackDelClick()
 {
-    EBack->clear();
+    m_format->frame()->clear();
     redraw();
 }
 
@@ -723,7 +670,7 @@ void TFIconAuto::clearScaleLists()
 void TFIconAuto::resultSizeTyped()
 {
     // Typing a size of its own leaves the percentage chosen before.
-    if (SEWidth->hasFocus() || SEHeight->hasFocus())
+    if (m_format->width()->hasFocus() || m_format->height()->hasFocus())
         clearScaleLists();
     redraw();
 }
@@ -731,9 +678,9 @@ void TFIconAuto::resultSizeTyped()
 void TFIconAuto::BTransNormalClick()
 {
     {
-        const QSignalBlocker quietW(SEWidth), quietH(SEHeight);
-        SEWidth->setValue(SEW->value());
-        SEHeight->setValue(SEH->value());
+        const QSignalBlocker quietW(m_format->width()), quietH(m_format->height());
+        m_format->width()->setValue(SEW->value());
+        m_format->height()->setValue(SEH->value());
     }
     clearScaleLists();
     redraw();
@@ -745,9 +692,9 @@ void TFIconAuto::CBLowChange(int index)
         return;
     const QSize size = scaledByPercent(QSize(SEW->value(), SEH->value()), 90 - 10 * index);
     {
-        const QSignalBlocker quietW(SEWidth), quietH(SEHeight), quietBig(CBBig);
-        SEWidth->setValue(size.width());
-        SEHeight->setValue(size.height());
+        const QSignalBlocker quietW(m_format->width()), quietH(m_format->height()), quietBig(CBBig);
+        m_format->width()->setValue(size.width());
+        m_format->height()->setValue(size.height());
         CBBig->setCurrentIndex(-1);
     }
     redraw();
@@ -759,9 +706,9 @@ void TFIconAuto::CBBigChange(int index)
         return;
     const QSize size = scaledByPercent(QSize(SEW->value(), SEH->value()), 110 + 10 * index);
     {
-        const QSignalBlocker quietW(SEWidth), quietH(SEHeight), quietLow(CBLow);
-        SEWidth->setValue(size.width());
-        SEHeight->setValue(size.height());
+        const QSignalBlocker quietW(m_format->width()), quietH(m_format->height()), quietLow(CBLow);
+        m_format->width()->setValue(size.width());
+        m_format->height()->setValue(size.height());
         CBLow->setCurrentIndex(-1);
     }
     redraw();
@@ -770,8 +717,8 @@ void TFIconAuto::CBBigChange(int index)
 void TFIconAuto::BToWidthClick()
 {
     if (SEW->value() != 0) {
-        const QSignalBlocker quiet(SEHeight);
-        SEHeight->setValue(roundEven(double(SEH->value()) / SEW->value() * SEWidth->value()));
+        const QSignalBlocker quiet(m_format->height());
+        m_format->height()->setValue(roundEven(double(SEH->value()) / SEW->value() * m_format->width()->value()));
     }
     clearScaleLists();
     redraw();
@@ -780,8 +727,8 @@ void TFIconAuto::BToWidthClick()
 void TFIconAuto::BToHeightClick()
 {
     if (SEH->value() != 0) {
-        const QSignalBlocker quiet(SEWidth);
-        SEWidth->setValue(roundEven(double(SEW->value()) / SEH->value() * SEHeight->value()));
+        const QSignalBlocker quiet(m_format->width());
+        m_format->width()->setValue(roundEven(double(SEW->value()) / SEH->value() * m_format->height()->value()));
     }
     clearScaleLists();
     redraw();

@@ -32,11 +32,8 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
-namespace platform {
-class ColorBox;
-}
-
 namespace core::pictures {
+class IconFormatFields;
 class IconSourceView;
 class TopEdgeSpinBox;
 } // namespace core::pictures
@@ -96,7 +93,6 @@ private:
     // Controls, by the names the program's texts use.
     core::pictures::IconSourceView *IBase = nullptr;
     core::pictures::TopEdgeSpinBox *SEY = nullptr;
-    core::pictures::TopEdgeSpinBox *SEIconY = nullptr;
     QLineEdit *EBase = nullptr;
     QToolButton *BBOpenBase = nullptr;
     QWidget *PEdit = nullptr;
@@ -112,21 +108,11 @@ private:
     QComboBox *CBBig = nullptr;
     QPushButton *BToWidth = nullptr;
     QPushButton *BToHeight = nullptr;
-    QLineEdit *EBack = nullptr;
-    QToolButton *BBOpenBack = nullptr;
-    QToolButton *BBBackDel = nullptr;
-    platform::ColorBox *CBTrans = nullptr;
-    QSpinBox *SEIconX = nullptr;
-    QSpinBox *SEHeight = nullptr;
-    QSpinBox *SEWidth = nullptr;
-    QCheckBox *CBCenter = nullptr;
-    QSpinBox *SECompressJPEG = nullptr;
-    QSpinBox *SEBorderWidth = nullptr;
-    platform::ColorBox *CBBack = nullptr;
     QPushButton *BCreate = nullptr;
     QCheckBox *CBAutoPreview = nullptr;
     QPushButton *BSave = nullptr;
     QPushButton *BExit = nullptr;
+    core::pictures::IconFormatFields *m_format = nullptr;
 
     void buildControls();
     void connectControls();

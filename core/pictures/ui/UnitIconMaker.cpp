@@ -1,5 +1,6 @@
 #include "core/pictures/ui/UnitIconMaker.h"
 
+#include "core/pictures/ui/IconFormatFields.h"
 #include "core/pictures/ui/SpinFields.h"
 #include "core/pictures/ui/UnitIconAuto.h"
 #include "core/widgets/ListWindow.h"
@@ -118,66 +119,50 @@ QWidget *TFIconMaker::buildSettingsPage()
     LWidth->setObjectName(u"LWidth"_s);
     LHeight = new QLabel(u"Высота"_s, GBParam);
     LHeight->setObjectName(u"LHeight"_s);
-    SEWidth = makeSpin(GBParam, 1, 20000, u"SEWidth"_s);
-    SEHeight = makeSpin(GBParam, 1, 20000, u"SEHeight"_s);
-    SEIconX = makeSpin(GBParam, -20000, 20000, u"SEIconX"_s);
-    SEIconY = makeTopEdgeSpin(GBParam, -20000, 20000, u"SEIconY"_s);
+    m_format = new IconFormatFields(GBParam, u"Авторасп. по центру"_s,
+                                    {.size = 20000, .position = 20000, .marginLow = 0, .marginHigh = 10000});
     grid->addWidget(LWidth, 0, 0);
-    grid->addWidget(SEWidth, 0, 1);
+    grid->addWidget(m_format->width(), 0, 1);
     grid->addWidget(new QLabel(u"Х позиция"_s, GBParam), 0, 2);
-    grid->addWidget(SEIconX, 0, 3);
+    grid->addWidget(m_format->x(), 0, 3);
     grid->addWidget(LHeight, 1, 0);
-    grid->addWidget(SEHeight, 1, 1);
+    grid->addWidget(m_format->height(), 1, 1);
     grid->addWidget(new QLabel(u"Y позиция"_s, GBParam), 1, 2);
-    grid->addWidget(SEIconY, 1, 3);
+    grid->addWidget(m_format->y(), 1, 3);
 
-    EBack = new QLineEdit(GBParam);
-    EBack->setObjectName(u"EBack"_s);
-    EBack->setReadOnly(true);
-    BBOpenBack = new QToolButton(GBParam);
-    BBOpenBack->setObjectName(u"BBOpenBack"_s);
-    BBOpenBack->setText(u"..."_s);
-    BBBackDel = new QToolButton(GBParam);
-    BBBackDel->setObjectName(u"BBBackDel"_s);
-    BBBackDel->setText(u"X"_s);
-    BBBackDel->setToolTip(u"Убрать окантовку"_s);
     auto *frameRow = new QHBoxLayout;
-    frameRow->addWidget(EBack, 1);
-    frameRow->addWidget(BBOpenBack);
-    frameRow->addWidget(BBBackDel);
+    frameRow->addWidget(m_format->frame(), 1);
+    frameRow->addWidget(m_format->openFrame());
+    frameRow->addWidget(m_format->clearFrame());
     grid->addWidget(new QLabel(u"Окантовка"_s, GBParam), 2, 0);
     grid->addLayout(frameRow, 2, 1, 1, 3);
 
-    CBTrans = new platform::ColorBox(GBParam);
-    CBTrans->setObjectName(u"CBTrans"_s);
-    SECompressJPEG = makeSpin(GBParam, 1, 100, u"SECompressJPEG"_s);
     grid->addWidget(new QLabel(u"Прозрачный"_s, GBParam), 3, 0);
-    grid->addWidget(CBTrans, 3, 1);
+    grid->addWidget(m_format->transparent(), 3, 1);
     grid->addWidget(new QLabel(u"Качество JPEG"_s, GBParam), 3, 2);
-    grid->addWidget(SECompressJPEG, 3, 3);
+    grid->addWidget(m_format->quality(), 3, 3);
 
     CBApplyBorder = new QCheckBox(u"Кайма"_s, GBParam);
     CBApplyBorder->setObjectName(u"CBApplyBorder"_s);
-    SEBorderWidth = makeSpin(GBParam, 0, 10000, u"SEBorderWidth"_s);
     CBApplyBack = new QCheckBox(u"Цвет фона"_s, GBParam);
     CBApplyBack->setObjectName(u"CBApplyBack"_s);
-    CBBack = new platform::ColorBox(GBParam);
-    CBBack->setObjectName(u"CBBack"_s);
     grid->addWidget(CBApplyBorder, 4, 0);
-    grid->addWidget(SEBorderWidth, 4, 1);
+    grid->addWidget(m_format->margin(), 4, 1);
     grid->addWidget(CBApplyBack, 4, 2);
-    grid->addWidget(CBBack, 4, 3);
+    grid->addWidget(m_format->background(), 4, 3);
 
-    CBCenter = new QCheckBox(u"Авторасп. по центру"_s, GBParam);
-    CBCenter->setObjectName(u"CBCenter"_s);
     CBAdjust = new QCheckBox(u"Сохранить пропорцию"_s, GBParam);
     CBAdjust->setObjectName(u"CBAdjust"_s);
     BUseAuto = new QPushButton(u"Настроить в автоформирователе"_s, GBParam);
     BUseAuto->setObjectName(u"BUseAuto"_s);
     BUseAuto->setAutoDefault(false);
-    grid->addWidget(CBCenter, 5, 0, 1, 2);
+    grid->addWidget(m_format->center(), 5, 0, 1, 2);
     grid->addWidget(CBAdjust, 5, 2, 1, 2);
     grid->addWidget(BUseAuto, 6, 0, 1, 4);
+    setTabChain({m_format->width(), m_format->height(), m_format->x(), m_format->y(), m_format->frame(),
+                 m_format->openFrame(), m_format->clearFrame(), m_format->transparent(), m_format->quality(),
+                 CBApplyBorder, m_format->margin(), CBApplyBack, m_format->background(), m_format->center(), CBAdjust,
+                 BUseAuto});
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     layout->addWidget(GBParam);
@@ -250,13 +235,9 @@ void TFIconMaker::connectControls()
     connect(CBType, &QComboBox::currentIndexChanged, this,
             [this](int index) { platform::guarded(this, [&] { CBTypeChange(index); }); });
     connect(RGFromatButtons, &QButtonGroup::idClicked, this, &TFIconMaker::RGFromatClick);
-    connect(CBCenter, &QCheckBox::toggled, this, [this](bool center) {
-        SEIconX->setEnabled(!center);
-        SEIconY->setEnabled(!center);
-    });
     connect(CBAdjust, &QCheckBox::toggled, this, &TFIconMaker::CBAdjustClick);
-    connect(BBOpenBack, &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
-    connect(BBBackDel, &QToolButton::clicked, this, &TFIconMaker::BBBackDelClick);
+    connect(m_format->openFrame(), &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
+    connect(m_format->clearFrame(), &QToolButton::clicked, this, &TFIconMaker::BBBackDelClick);
     connect(BUseAuto, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BUseAutoClick(); }); });
     connect(BSectionSelect, &QPushButton::clicked, this,
             [this] { platform::guarded(this, [this] { BSectionSelectClick(); }); });
@@ -312,37 +293,13 @@ void TFIconMaker::CalcCategory()
     CBTypeChange(0);
 }
 
-void TFIconMaker::applySettings(const IconSettings &s)
-{
-    SEWidth->setValue(s.width);
-    SEHeight->setValue(s.height);
-    SEIconX->setValue(s.x);
-    SEIconY->setValue(s.y);
-    CBCenter->setChecked(s.center);
-    EBack->setText(s.frameFile);
-    CBTrans->setColor(colorFromRef(s.transColor));
-    CBBack->setColor(colorFromRef(s.backColor));
-    SEBorderWidth->setValue(s.margin);
-    SECompressJPEG->setValue(s.quality);
-    SEIconX->setEnabled(!s.center);
-    SEIconY->setEnabled(!s.center);
-}
-
 void TFIconMaker::CBTypeChange(int index)
 {
     IconSettings s;
     if (const auto row = firstRowOfKind(database(), kindAt(index))) {
         m_firstCode = row->code;
         m_firstElem = row->elemId;
-        s.width = row->iconW;
-        s.height = row->iconH;
-        s.x = row->iconX;
-        s.y = row->iconY;
-        s.center = row->center;
-        s.frameFile = row->borderUrl;
-        s.transColor = row->colorTrans;
-        s.backColor = row->colorBack;
-        s.margin = row->borderWidth;
+        s = settingsOfRow(*row);
     } else {
         m_firstCode.clear();
         m_firstElem = -1;
@@ -351,7 +308,7 @@ void TFIconMaker::CBTypeChange(int index)
         s.center = true;
     }
     s.quality = 80;
-    applySettings(s);
+    m_format->apply(s);
 
     const auto kinds = batchKinds();
     const bool goods = index >= 0 && size_t(index) < kinds.size() && kinds[size_t(index)].goods;
@@ -377,22 +334,12 @@ void TFIconMaker::CBAdjustClick()
 
 void TFIconMaker::BBOpenBackClick()
 {
-    const QString start =
-        EBack->text().isEmpty() ? readBackPath(shopDir()) : QFileInfo(EBack->text()).absolutePath();
-    const QString path = platform::Messages::openFileName(this, QString(), start, u"Рисунки BMP (*.bmp)|*.bmp"_s);
-    if (path.isEmpty())
-        return;
-    EBack->setText(path);
-    const QSize frame = QImageReader(path, "bmp").size();
-    if (frame.isValid()) {
-        SEWidth->setValue(frame.width());
-        SEHeight->setValue(frame.height());
-    }
+    m_format->chooseFrame(shopDir());
 }
 
 void TFIconMaker::BBBackDelClick()
 {
-    EBack->clear();
+    m_format->frame()->clear();
 }
 
 void TFIconMaker::BUseAutoClick()
@@ -408,7 +355,7 @@ void TFIconMaker::BUseAutoClick()
     maker->IconCode = m_firstCode;
     // The settings tuned on one real picture are then applied to all.
     if (platform::Messages::runModal(maker) == QDialog::Accepted)
-        applySettings(maker->settings());
+        m_format->apply(maker->settings());
 }
 
 void TFIconMaker::BSectionSelectClick()
@@ -436,17 +383,7 @@ IconBatchOptions TFIconMaker::runOptions() const
     o.adjust = CBAdjust->isChecked();
     o.applyBorder = CBApplyBorder->isChecked();
     o.applyBack = CBApplyBack->isChecked();
-    IconSettings &s = o.settings;
-    s.width = SEWidth->value();
-    s.height = SEHeight->value();
-    s.x = SEIconX->value();
-    s.y = SEIconY->value();
-    s.center = CBCenter->isChecked();
-    s.frameFile = EBack->text();
-    s.transColor = refFromColor(CBTrans->color());
-    s.backColor = refFromColor(CBBack->color());
-    s.margin = SEBorderWidth->value();
-    s.quality = SECompressJPEG->value();
+    o.settings = m_format->settings();
     return o;
 }
 

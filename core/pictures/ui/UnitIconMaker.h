@@ -28,16 +28,10 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
-class QToolButton;
-
-namespace platform {
-class ColorBox;
-}
 
 namespace core::pictures {
-class TopEdgeSpinBox;
+class IconFormatFields;
 }
 
 class TFIconMaker : public QDialog
@@ -76,20 +70,8 @@ private:
     QGroupBox *GBParam = nullptr;
     QLabel *LWidth = nullptr;
     QLabel *LHeight = nullptr;
-    QSpinBox *SEWidth = nullptr;
-    QSpinBox *SEHeight = nullptr;
-    QSpinBox *SEIconX = nullptr;
-    core::pictures::TopEdgeSpinBox *SEIconY = nullptr;
-    QLineEdit *EBack = nullptr;
-    QToolButton *BBOpenBack = nullptr;
-    QToolButton *BBBackDel = nullptr;
-    platform::ColorBox *CBTrans = nullptr;
-    QSpinBox *SECompressJPEG = nullptr;
     QCheckBox *CBApplyBorder = nullptr;
-    QSpinBox *SEBorderWidth = nullptr;
     QCheckBox *CBApplyBack = nullptr;
-    platform::ColorBox *CBBack = nullptr;
-    QCheckBox *CBCenter = nullptr;
     QCheckBox *CBAdjust = nullptr;
     QPushButton *BUseAuto = nullptr;
     QCheckBox *CBOnlyTopic = nullptr;
@@ -103,12 +85,12 @@ private:
     QProgressBar *PBDo = nullptr;
     QPushButton *BDo = nullptr;
     QPushButton *BExit = nullptr;
+    core::pictures::IconFormatFields *m_format = nullptr;
 
     void buildControls();
     QWidget *buildSettingsPage();
     void connectControls();
     void appendLog(const QList<core::pictures::LogLine> &lines);
-    void applySettings(const core::pictures::IconSettings &settings);
     core::pictures::IconBatchOptions runOptions() const;
     QString kindAt(int index) const;
     QSqlDatabase database() const;

@@ -1,30 +1,19 @@
 #include "orders/ui/managers/UnitManager.h"
 
-#include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
-#include "core/widgets/GridMoves.h"
-#include "core/widgets/ListWindow.h"
 #include "orders/managers/ManagerPasswords.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -150,72 +139,36 @@ void TFManagerParam::BOkClick()
 
 // --- the list -----------------------------------------------------------------------
 
-TFManager::TFManager(QWidget *parent) : QDialog(parent)
+TFManager::TFManager(QWidget *parent)
+    : core::OrderedListWindow(
+          {.window = u"TFManager"_s,
+           .caption = kManagerCaption,
+           .label = kManagerCaption,
+           .tables = {u"manager"_s},
+           .orderedTable = u"manager"_s,
+           .listSql = orders::managers::managerListSql(),
+           .gridName = u"DBTable"_s,
+           .columns = {managerColumn(u"id"_s, u"ID"_s, 50), managerColumn(u"name"_s, u"Имя менеджера"_s, 200),
+                       managerColumn(u"email_full"_s, u"E-mail для полных уведомлений"_s, 220),
+                       managerColumn(u"email_short"_s, u"E-mail для кратких уведомлений"_s, 220)},
+           .actionNames = {u"AAdd"_s, u"AEdit"_s, u"ADel"_s, u"AUp"_s, u"ADown"_s},
+           .actionCaptions = {u"Добавить менеджера"_s, u"Редактировать менеджера"_s, u"Удалить менеджера"_s},
+           .captionsBesideIcons = true,
+           .fitToWidth = false},
+          parent)
 {
-    setObjectName(u"TFManager"_s);
-    setWindowTitle(kManagerCaption);
-    new core::TagConvention(this, {u"manager"_s});
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(kManagerCaption, this));
-    TBTools = new QToolBar(this);
-    TBTools->setObjectName(u"TBTools"_s);
-    TBTools->setIconSize(QSize(16, 16));
-    TBTools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    layout->addWidget(TBTools);
-    m_model = new core::db::SqlGridModel(this);
-    m_model->setColumns({managerColumn(u"id"_s, u"ID"_s, 50), managerColumn(u"name"_s, u"Имя менеджера"_s, 200),
-                         managerColumn(u"email_full"_s, u"E-mail для полных уведомлений"_s, 220),
-                         managerColumn(u"email_short"_s, u"E-mail для кратких уведомлений"_s, 220)});
-    DBTable = new core::DataGrid(this);
-    DBTable->setObjectName(u"DBTable"_s);
-    DBTable->setGridModel(m_model);
-    DBTable->applyDeclaredColumns();
-    layout->addWidget(DBTable, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BClose = new QPushButton(u"&Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-    buttons->addWidget(BClose);
-    layout->addLayout(buttons);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    AAdd = core::makeGridAction(this, u"AAdd"_s, u"Добавить менеджера"_s, QStyle::SP_FileDialogNewFolder);
-    AEdit = core::makeGridAction(this, u"AEdit"_s, u"Редактировать менеджера"_s, QStyle::SP_FileDialogDetailedView);
-    ADel = core::makeGridAction(this, u"ADel"_s, u"Удалить менеджера"_s, QStyle::SP_TrashIcon);
-    AUp = core::makeGridAction(this, u"AUp"_s, u"Переместить вверх"_s, QStyle::SP_ArrowUp);
-    ADown = core::makeGridAction(this, u"ADown"_s, u"Переместить вниз"_s, QStyle::SP_ArrowDown);
-    core::placeGridActions(TBTools, DBTable, {{AAdd, AEdit, ADel}, {AUp, ADown}});
-    connect(AAdd, &QAction::triggered, this, &TFManager::AAddExecute);
-    connect(AEdit, &QAction::triggered, this, &TFManager::AEditExecute);
-    connect(ADel, &QAction::triggered, this, &TFManager::ADelExecute);
-    connect(AUp, &QAction::triggered, this, &TFManager::AUpExecute);
-    connect(ADown, &QAction::triggered, this, &TFManager::ADownExecute);
-    core::routeGridKeys(DBTable, this, AAdd, ADel, AUp, ADown, AEdit);
-    connect(DBTable, &core::DataGrid::currentRowChanged, this, &TFManager::UpdateButtons);
-
     ManagerParam = new TFManagerParam(this);
     // Wide enough for the tool bar with its captions.
     resize(920, 440);
 }
 
-void TFManager::showEvent(QShowEvent *event)
+void TFManager::beforeOpen()
 {
-    if (!event->spontaneous()) {
-        const core::WindowLayout layout(m_shop.folder, objectName());
-        layout.loadGeometry(*this);
-        layout.loadGrid(u"DBTable"_s, *DBTable);
-    }
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     // A shop made by an earlier version keeps plain passwords: they go into
     // the secret store now, where a keyring runs.
     platform::guarded(this, [this] {
-        orders::managers::movePlainPasswords(m_shop.database, platform::secretStore());
+        orders::managers::movePlainPasswords(shop().database, platform::secretStore());
     });
-    reload();
-    DBTable->setFocus();
     // Without a keyring the window works, but what is typed lasts only for
     // this run: said once per run.
     static bool toldNoKeyring = false;
@@ -228,48 +181,6 @@ void TFManager::showEvent(QShowEvent *event)
     }
 }
 
-void TFManager::done(int result)
-{
-    const core::WindowLayout layout(m_shop.folder, objectName());
-    layout.saveGeometry(*this);
-    layout.saveGrid(u"DBTable"_s, *DBTable);
-    m_model->clear();
-    QDialog::done(result);
-}
-
-void TFManager::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        BClose->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TFManager::reload(qint64 key)
-{
-    if (!platform::guarded(this, [&] {
-            m_model->setQuery(m_shop.database, orders::managers::managerListSql(), {}, u"id"_s);
-        }))
-        m_model->clear();
-    if (key != 0)
-        core::selectKeyOrLastRow(DBTable, key, false);
-    else if (m_model->rowCount() > 0)
-        DBTable->selection()->setCurrentRow(0);
-    UpdateButtons();
-}
-
-void TFManager::UpdateButtons()
-{
-    const int rows = m_model->isActive() ? m_model->rowCount() : 0;
-    const int row = DBTable->currentRow();
-    AAdd->setEnabled(true);
-    AEdit->setEnabled(rows > 0);
-    ADel->setEnabled(rows > 0);
-    AUp->setEnabled(rows > 0 && row > 0);
-    ADown->setEnabled(rows > 0 && row >= 0 && row < rows - 1);
-}
-
 void TFManager::runDialog(qint64 id, const orders::managers::ManagerFields &fields)
 {
     ManagerParam->setFields(fields);
@@ -280,10 +191,10 @@ void TFManager::runDialog(qint64 id, const orders::managers::ManagerFields &fiel
     ManagerParam->setFields({});
     qint64 stored = 0;
     if (!platform::guarded(this, [&] {
-            stored = orders::managers::storeManager(m_shop.database, platform::secretStore(), id, typed);
+            stored = orders::managers::storeManager(shop().database, platform::secretStore(), id, typed);
         }))
         return;
-    reload(stored);
+    reopen(stored);
 }
 
 void TFManager::AAddExecute()
@@ -293,12 +204,12 @@ void TFManager::AAddExecute()
 
 void TFManager::AEditExecute()
 {
-    const qint64 id = DBTable->currentKey();
+    const qint64 id = grid()->currentKey();
     if (id <= 0)
         return;
     orders::managers::ManagerFields fields;
     if (!platform::guarded(this, [&] {
-            fields = orders::managers::readManager(m_shop.database, platform::secretStore(), id);
+            fields = orders::managers::readManager(shop().database, platform::secretStore(), id);
         }))
         return;
     runDialog(id, fields);
@@ -309,35 +220,12 @@ void TFManager::ADelExecute()
     if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранных менеджеров?"_s))
         return;
     // Only the rows selected in the grid go; the current row alone does not.
-    const QList<qint64> ids = DBTable->selectedKeys();
+    const QList<qint64> ids = grid()->selectedKeys();
     {
         const platform::BusyCursor busy;
         platform::guarded(this, [&] {
-            orders::managers::deleteManagers(m_shop.database, platform::secretStore(), ids);
+            orders::managers::deleteManagers(shop().database, platform::secretStore(), ids);
         });
     }
-    reload();
-}
-
-void TFManager::move(bool up)
-{
-    platform::guarded(this, [&] {
-        const core::OrderedGrid grid{DBTable->selection(), m_shop.database, core::db::findShopTable(u"manager"),
-                                     u"id"_s, u"pos"_s, [this] { m_model->reload(); }};
-        if (up)
-            core::MoveSelectedUp(grid);
-        else
-            core::MoveSelectedDown(grid);
-    });
-    UpdateButtons();
-}
-
-void TFManager::AUpExecute()
-{
-    move(true);
-}
-
-void TFManager::ADownExecute()
-{
-    move(false);
+    reopen();
 }

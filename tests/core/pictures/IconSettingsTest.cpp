@@ -166,6 +166,27 @@ TEST(IconRows, TheFirstRowOfAKindIsTheLowestOwner)
     EXPECT_FALSE(firstRowOfKind(shop.db(), u"info_value"_s).has_value());
 }
 
+TEST(IconRows, ARowGivesItsSettingsAndKeepsTheQualityItDoesNotHold)
+{
+    IconRow row;
+    row.iconW = 320;
+    row.iconH = 240;
+    row.iconX = -4;
+    row.iconY = 9;
+    row.center = false;
+    row.borderUrl = u"/frames/round.bmp"_s;
+    row.colorTrans = 0x00ff00ff;
+    row.colorBack = 0x00123456;
+    row.borderWidth = 6;
+    IconSettings base;
+    base.quality = 55;
+    base.autoPreview = false;
+    const IconSettings s = settingsOfRow(row, base);
+    EXPECT_EQ(s, (IconSettings{.width = 320, .height = 240, .x = -4, .y = 9, .center = false,
+                               .frameFile = u"/frames/round.bmp"_s, .transColor = 0x00ff00ff,
+                               .backColor = 0x00123456, .margin = 6, .quality = 55, .autoPreview = false}));
+}
+
 TEST(RememberedRectangles, TheFirstRectangleSavedForAPathIsKept)
 {
     RememberedRectangles remembered;

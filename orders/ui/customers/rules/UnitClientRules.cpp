@@ -1,28 +1,19 @@
 #include "orders/ui/customers/rules/UnitClientRules.h"
 
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
-#include "core/widgets/ListWindow.h"
 #include "orders/conditions/CheckoutAmounts.h"
 #include "orders/customers/rules/DiscountRules.h"
 #include "platform/ui/DialogSkeleton.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -119,103 +110,30 @@ void TFClientRulesAdd::done(int result)
 
 // --- the rules ------------------------------------------------------------------------
 
-TFClientRules::TFClientRules(QWidget *parent) : QDialog(parent)
+TFClientRules::TFClientRules(QWidget *parent)
+    : core::OrderedListWindow({.window = u"TFClientRules"_s,
+                               .caption = kClientRulesCaption,
+                               .tables = {u"client_rules"_s},
+                               .listSql = orders::discountRuleListSql(),
+                               .gridName = u"DBTable"_s,
+                               .columns = {ruleColumn(u"orders_sum"_s, u"Общая сумма заказов от"_s, 180, true),
+                                           ruleColumn(u"set_proc"_s, u"Скидка|Процент"_s, 100, true),
+                                           ruleColumn(u"set_suma"_s, u"Скидка|Сумма"_s, 110, true),
+                                           ruleColumn(u"category_name"_s, u"Категория скидки"_s, 220, false)},
+                               .actionNames = {u"ARulesAdd"_s, u"ARulesEdit"_s, u"ARulesDel"_s},
+                               .actionCaptions = {u"Добавить правило"_s, u"Редактировать правило"_s,
+                                                  u"Удалить выбранные правила"_s},
+                               .captionsBesideIcons = true,
+                               .fitToWidth = false},
+                              parent)
 {
-    setObjectName(u"TFClientRules"_s);
-    setWindowTitle(kClientRulesCaption);
-    new core::TagConvention(this, {u"client_rules"_s});
-    auto *layout = new QVBoxLayout(this);
-    TBTools = new QToolBar(this);
-    TBTools->setObjectName(u"TBTools"_s);
-    TBTools->setIconSize(QSize(16, 16));
-    TBTools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    layout->addWidget(TBTools);
-    m_model = new core::db::SqlGridModel(this);
-    m_model->setColumns({ruleColumn(u"orders_sum"_s, u"Общая сумма заказов от"_s, 180, true),
-                         ruleColumn(u"set_proc"_s, u"Скидка|Процент"_s, 100, true),
-                         ruleColumn(u"set_suma"_s, u"Скидка|Сумма"_s, 110, true),
-                         ruleColumn(u"category_name"_s, u"Категория скидки"_s, 220, false)});
-    DBTable = new core::DataGrid(this);
-    DBTable->setObjectName(u"DBTable"_s);
-    DBTable->setGridModel(m_model);
-    DBTable->applyDeclaredColumns();
-    layout->addWidget(DBTable, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BClose = new QPushButton(u"&Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-    buttons->addWidget(BClose);
-    layout->addLayout(buttons);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    ARulesAdd = core::makeGridAction(this, u"ARulesAdd"_s, u"Добавить правило"_s, QStyle::SP_FileDialogNewFolder);
-    ARulesEdit =
-        core::makeGridAction(this, u"ARulesEdit"_s, u"Редактировать правило"_s, QStyle::SP_FileDialogDetailedView);
-    ARulesDel = core::makeGridAction(this, u"ARulesDel"_s, u"Удалить выбранные правила"_s, QStyle::SP_TrashIcon);
-    core::placeGridActions(TBTools, DBTable, {{ARulesAdd, ARulesEdit, ARulesDel}});
-    connect(ARulesAdd, &QAction::triggered, this, &TFClientRules::ARulesAddExecute);
-    connect(ARulesEdit, &QAction::triggered, this, &TFClientRules::ARulesEditExecute);
-    connect(ARulesDel, &QAction::triggered, this, &TFClientRules::ARulesDelExecute);
-    core::routeGridKeys(DBTable, this, ARulesAdd, ARulesDel, nullptr, nullptr, ARulesEdit);
-    connect(DBTable, &core::DataGrid::currentRowChanged, this, &TFClientRules::UpdateButtons);
-
     ClientRulesAdd = new TFClientRulesAdd(this);
     resize(700, 420);
 }
 
-void TFClientRules::showEvent(QShowEvent *event)
+void TFClientRules::beforeOpen()
 {
-    if (!event->spontaneous()) {
-        const core::WindowLayout layout(m_shop.folder, objectName());
-        layout.loadGeometry(*this);
-        layout.loadGrid(u"DBTable"_s, *DBTable);
-    }
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    ClientRulesAdd->setShop(m_shop);
-    reload(0, false);
-    DBTable->setFocus();
-}
-
-void TFClientRules::done(int result)
-{
-    const core::WindowLayout layout(m_shop.folder, objectName());
-    layout.saveGeometry(*this);
-    layout.saveGrid(u"DBTable"_s, *DBTable);
-    m_model->clear();
-    QDialog::done(result);
-}
-
-void TFClientRules::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        BClose->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TFClientRules::reload(qint64 key, bool lastRow)
-{
-    if (!platform::guarded(this, [&] {
-            m_model->setQuery(m_shop.database, orders::discountRuleListSql(), {}, u"id"_s);
-        }))
-        m_model->clear();
-    if (key != 0 || lastRow)
-        core::selectKeyOrLastRow(DBTable, key, lastRow);
-    else if (m_model->rowCount() > 0)
-        DBTable->selection()->setCurrentRow(0);
-    UpdateButtons();
-}
-
-void TFClientRules::UpdateButtons()
-{
-    const bool rows = m_model->isActive() && m_model->rowCount() > 0;
-    ARulesAdd->setEnabled(true);
-    ARulesEdit->setEnabled(rows);
-    ARulesDel->setEnabled(rows);
+    ClientRulesAdd->setShop(shop());
 }
 
 bool TFClientRules::runDialog(qint64 &id)
@@ -226,7 +144,7 @@ bool TFClientRules::runDialog(qint64 &id)
         orders::typedDiscountRule(ClientRulesAdd->ordersSumText(), ClientRulesAdd->setProcText(),
                                   ClientRulesAdd->setSumaText(), ClientRulesAdd->CategoryId);
     // A duplicate threshold is refused with its message; nothing is stored.
-    return platform::guarded(this, [&] { id = orders::storeDiscountRule(m_shop.database, id, rule); });
+    return platform::guarded(this, [&] { id = orders::storeDiscountRule(shop().database, id, rule); });
 }
 
 void TFClientRules::ARulesAddExecute()
@@ -236,24 +154,24 @@ void TFClientRules::ARulesAddExecute()
     ClientRulesAdd->CategoryId = 0;
     qint64 id = 0;
     if (runDialog(id))
-        reload(0, true);
+        reopen(0, true);
 }
 
 void TFClientRules::ARulesEditExecute()
 {
-    const int row = DBTable->currentRow();
-    qint64 id = row >= 0 ? m_model->key(row) : 0;
+    const int row = grid()->currentRow();
+    qint64 id = row >= 0 ? model()->key(row) : 0;
     if (id == 0)
         return;
-    ClientRulesAdd->setTexts(orders::amountText(m_model->value(row, u"orders_sum"_s), 2),
-                             orders::amountText(m_model->value(row, u"set_proc"_s), 2),
-                             orders::amountText(m_model->value(row, u"set_suma"_s), 2));
-    ClientRulesAdd->CategoryId = m_model->value(row, u"category_id"_s).toLongLong();
+    ClientRulesAdd->setTexts(orders::amountText(model()->value(row, u"orders_sum"_s), 2),
+                             orders::amountText(model()->value(row, u"set_proc"_s), 2),
+                             orders::amountText(model()->value(row, u"set_suma"_s), 2));
+    ClientRulesAdd->CategoryId = model()->value(row, u"category_id"_s).toLongLong();
     const qint64 edited = id;
     if (runDialog(id))
-        reload(id, false);
+        reopen(id);
     else
-        reload(edited, false);
+        reopen(edited);
 }
 
 void TFClientRules::ARulesDelExecute()
@@ -261,7 +179,7 @@ void TFClientRules::ARulesDelExecute()
     if (!platform::Messages::askYesNo(this, u"Действительно удалить выбранные правила?"_s))
         return;
     // Only the rows selected in the grid go; the current row alone does not.
-    const QList<qint64> ids = DBTable->selectedKeys();
-    platform::guarded(this, [&] { orders::deleteDiscountRules(m_shop.database, ids); });
-    reload(0, false);
+    const QList<qint64> ids = grid()->selectedKeys();
+    platform::guarded(this, [&] { orders::deleteDiscountRules(shop().database, ids); });
+    reopen();
 }

@@ -4,22 +4,10 @@
 // (TFClientRules) and the rule dialog "Редактирование правила"
 // (TFClientRulesAdd), over orders/customers/rules/DiscountRules.h.
 
-#include "core/shopdb/OpenShop.h"
+#include "core/widgets/OrderedListWindow.h"
 
-#include <QDialog>
-
-class QAction;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class QToolBar;
-
-namespace core {
-class DataGrid;
-namespace db {
-class SqlGridModel;
-}
-} // namespace core
 
 class TFClientRulesAdd : public QDialog
 {
@@ -50,39 +38,26 @@ private:
     QComboBox *DBCBDiscCat = nullptr;
 };
 
-class TFClientRules : public QDialog
+class TFClientRules : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
     explicit TFClientRules(QWidget *parent = nullptr);
 
-    void setShop(const core::OpenShop &shop) { m_shop = shop; }
-
 public Q_SLOTS:
     void ARulesAddExecute();
     void ARulesEditExecute();
     void ARulesDelExecute();
-    void UpdateButtons();
-
-public:
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void addRow() override { ARulesAddExecute(); }
+    void editRow(qint64) override { ARulesEditExecute(); }
+    void deleteRows() override { ARulesDelExecute(); }
+    void beforeOpen() override;
 
 private:
-    void reload(qint64 key, bool lastRow);
     // Shows the dialog; true with the rule stored (its id in `id`).
     bool runDialog(qint64 &id);
 
-    core::OpenShop m_shop;
     TFClientRulesAdd *ClientRulesAdd = nullptr;
-    core::db::SqlGridModel *m_model = nullptr;
-    core::DataGrid *DBTable = nullptr;
-    QToolBar *TBTools = nullptr;
-    QAction *ARulesAdd = nullptr;
-    QAction *ARulesEdit = nullptr;
-    QAction *ARulesDel = nullptr;
-    QPushButton *BClose = nullptr;
 };

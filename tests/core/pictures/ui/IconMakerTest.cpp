@@ -324,4 +324,40 @@ TEST(PictureWindows, TheBatchMakerOpensModallyFromItsAction)
     EXPECT_EQ(responder().modals()[0].caption, u"Переформатирование иконок"_s);
 }
 
+// The names among `names` in the order the keyboard reaches them from the first
+// (a window's focus chain).
+QStringList keyboardOrder(QWidget *root, const QStringList &names)
+{
+    QStringList reached;
+    QWidget *start = root->findChild<QWidget *>(names.constFirst());
+    if (!start)
+        return reached;
+    QWidget *widget = start;
+    do {
+        if (names.contains(widget->objectName()) && !reached.contains(widget->objectName()))
+            reached << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != start);
+    return reached;
+}
+
+TEST_F(IconMakerTest, TheKeyboardGoesThroughTheFormattingFieldsAsTheyAreLaidOut)
+{
+    const QStringList fields = {u"SEWidth"_s,       u"SEHeight"_s,      u"SEIconX"_s,       u"SEIconY"_s,
+                                u"EBack"_s,         u"BBOpenBack"_s,    u"BBBackDel"_s,     u"CBTrans"_s,
+                                u"SECompressJPEG"_s, u"CBApplyBorder"_s, u"SEBorderWidth"_s, u"CBApplyBack"_s,
+                                u"CBBack"_s,        u"CBCenter"_s,      u"CBAdjust"_s,      u"BUseAuto"_s};
+    EXPECT_EQ(keyboardOrder(dialog.get(), fields), fields);
+}
+
+TEST(IconAutoKeyboard, TheKeyboardGoesThroughTheFrameAndResultFieldsAsTheyAreLaidOut)
+{
+    TFIconAuto maker;
+    const QStringList fields = {u"EBack"_s,   u"BBOpenBack"_s, u"BBBackDel"_s,      u"CBTrans"_s,
+                                u"SEIconX"_s, u"SEIconY"_s,    u"SEHeight"_s,       u"SEWidth"_s,
+                                u"CBCenter"_s, u"SECompressJPEG"_s, u"SEBorderWidth"_s, u"CBBack"_s,
+                                u"BCreate"_s};
+    EXPECT_EQ(keyboardOrder(&maker, fields), fields);
+}
+
 } // namespace

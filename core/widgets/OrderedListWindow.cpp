@@ -1,4 +1,4 @@
-#include "content/ui/ContentListWindow.h"
+#include "core/widgets/OrderedListWindow.h"
 
 #include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolBar>
@@ -21,27 +22,34 @@
 
 using namespace Qt::StringLiterals;
 
-namespace content {
+namespace core {
 
-ContentListWindow::ContentListWindow(Setup setup, QWidget *parent) : QDialog(parent), m_setup(std::move(setup))
+OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent) : QDialog(parent), m_setup(std::move(setup))
 {
     setObjectName(m_setup.window);
     setWindowTitle(m_setup.caption);
-    new core::TagConvention(this, m_setup.tables);
+    new TagConvention(this, m_setup.tables);
     auto *layout = new QVBoxLayout(this);
+    if (!m_setup.label.isEmpty())
+        layout->addWidget(new QLabel(m_setup.label, this));
     auto *bar = new QToolBar(this);
     bar->setObjectName(u"TBTools"_s);
-    bar->setIconSize(QSize(16, 16));
+    if (m_setup.iconSize.isValid())
+        bar->setIconSize(m_setup.iconSize);
+    if (m_setup.captionsBesideIcons)
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     layout->addWidget(bar);
-    m_model = m_setup.model ? m_setup.model : new core::db::SqlGridModel(this);
+    m_model = m_setup.model ? m_setup.model : new db::SqlGridModel(this);
     m_model->setParent(this);
     m_model->setColumns(m_setup.columns);
-    m_grid = new core::DataGrid(this);
+    m_grid = new DataGrid(this);
     m_grid->setObjectName(m_setup.gridName);
     m_grid->setGridModel(m_model);
-    m_grid->setFitToWidth(true);
+    m_grid->setFitToWidth(m_setup.fitToWidth);
     m_grid->applyDeclaredColumns();
     layout->addWidget(m_grid, 1);
+    m_body = new QVBoxLayout;
+    layout->addLayout(m_body);
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch(1);
     m_close = new QPushButton(u"&Закрыть"_s, this);
@@ -53,28 +61,32 @@ ContentListWindow::ContentListWindow(Setup setup, QWidget *parent) : QDialog(par
 
     const QStringList &names = m_setup.actionNames;
     const QStringList &captions = m_setup.actionCaptions;
-    m_add = core::makeGridAction(this, names.value(0), captions.value(0), QStyle::SP_FileDialogNewFolder);
-    m_edit = core::makeGridAction(this, names.value(1), captions.value(1), QStyle::SP_FileDialogDetailedView);
-    m_delete = core::makeGridAction(this, names.value(2), captions.value(2), QStyle::SP_TrashIcon);
-    m_up = core::makeGridAction(this, names.value(3), u"Переместить вверх"_s, QStyle::SP_ArrowUp);
-    m_down = core::makeGridAction(this, names.value(4), u"Переместить вниз"_s, QStyle::SP_ArrowDown);
-    core::placeGridActions(bar, m_grid, {{m_add, m_edit, m_delete}, {m_up, m_down}});
+    m_add = makeGridAction(this, names.value(0), captions.value(0), QStyle::SP_FileDialogNewFolder);
+    m_edit = makeGridAction(this, names.value(1), captions.value(1), QStyle::SP_FileDialogDetailedView);
+    m_delete = makeGridAction(this, names.value(2), captions.value(2), QStyle::SP_TrashIcon);
+    QList<QList<QAction *>> groups = {{m_add, m_edit, m_delete}};
+    if (!m_setup.orderedTable.isEmpty()) {
+        m_up = makeGridAction(this, names.value(3), u"Переместить вверх"_s, QStyle::SP_ArrowUp);
+        m_down = makeGridAction(this, names.value(4), u"Переместить вниз"_s, QStyle::SP_ArrowDown);
+        groups.append(QList<QAction *>{m_up, m_down});
+        connect(m_up, &QAction::triggered, this, [this] { move(true); });
+        connect(m_down, &QAction::triggered, this, [this] { move(false); });
+    }
+    placeGridActions(bar, m_grid, groups);
     connect(m_add, &QAction::triggered, this, [this] { addRow(); });
     connect(m_edit, &QAction::triggered, this, [this] {
         if (const qint64 id = m_grid->currentKey(); id != 0)
             editRow(id);
     });
     connect(m_delete, &QAction::triggered, this, [this] { deleteRows(); });
-    connect(m_up, &QAction::triggered, this, [this] { move(true); });
-    connect(m_down, &QAction::triggered, this, [this] { move(false); });
-    core::routeGridKeys(m_grid, this, m_add, m_delete, m_up, m_down, m_edit);
-    connect(m_grid, &core::DataGrid::currentRowChanged, this, &ContentListWindow::UpdateButtons);
+    routeGridKeys(m_grid, this, m_add, m_delete, m_up, m_down, m_edit);
+    connect(m_grid, &DataGrid::currentRowChanged, this, &OrderedListWindow::UpdateButtons);
 }
 
-void ContentListWindow::showEvent(QShowEvent *event)
+void OrderedListWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        const core::WindowLayout layout(m_shop.folder, m_setup.window);
+        const WindowLayout layout(m_shop.folder, m_setup.window);
         layout.loadGeometry(*this);
         layout.loadGrid(m_setup.gridName, *m_grid);
     }
@@ -86,16 +98,16 @@ void ContentListWindow::showEvent(QShowEvent *event)
     m_grid->setFocus();
 }
 
-void ContentListWindow::done(int result)
+void OrderedListWindow::done(int result)
 {
-    const core::WindowLayout layout(m_shop.folder, m_setup.window);
+    const WindowLayout layout(m_shop.folder, m_setup.window);
     layout.saveGeometry(*this);
     layout.saveGrid(m_setup.gridName, *m_grid);
     m_model->clear();
     QDialog::done(result);
 }
 
-void ContentListWindow::keyPressEvent(QKeyEvent *event)
+void OrderedListWindow::keyPressEvent(QKeyEvent *event)
 {
     // The grid has taken Esc already when it had rows selected.
     if (event->key() == Qt::Key_Escape) {
@@ -105,18 +117,18 @@ void ContentListWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void ContentListWindow::reopen(qint64 key, bool lastRow)
+void OrderedListWindow::reopen(qint64 key, bool lastRow)
 {
-    if (!platform::guarded(this, [&] { m_model->setQuery(m_shop.database, listSql(), {}, u"id"_s); }))
+    if (!platform::guarded(this, [&] { m_model->setQuery(m_shop.database, m_setup.listSql, {}, u"id"_s); }))
         m_model->clear();
     if (key != 0 || lastRow)
-        core::selectKeyOrLastRow(m_grid, key, lastRow);
+        selectKeyOrLastRow(m_grid, key, lastRow);
     else if (m_model->rowCount() > 0)
         m_grid->selection()->setCurrentRow(0);
     UpdateButtons();
 }
 
-void ContentListWindow::removeRows(const QString &question,
+void OrderedListWindow::removeRows(const QString &question,
                                    const std::function<void(const QList<qint64> &)> &remove)
 {
     const QList<qint64> keys = m_grid->selectedOrCurrentKeys();
@@ -129,25 +141,27 @@ void ContentListWindow::removeRows(const QString &question,
     reopen();
 }
 
-void ContentListWindow::UpdateButtons()
+void OrderedListWindow::UpdateButtons()
 {
     const int rows = m_model->isActive() ? m_model->rowCount() : 0;
     const int row = m_grid->currentRow();
     m_add->setEnabled(true);
     m_edit->setEnabled(rows > 0);
     m_delete->setEnabled(rows > 0);
-    m_up->setEnabled(rows > 0 && row > 0);
-    m_down->setEnabled(rows > 0 && row >= 0 && row < rows - 1);
+    if (m_up) {
+        m_up->setEnabled(rows > 0 && row > 0);
+        m_down->setEnabled(rows > 0 && row >= 0 && row < rows - 1);
+    }
 }
 
-void ContentListWindow::move(bool up)
+void OrderedListWindow::move(bool up)
 {
     platform::guarded(this, [&] {
-        const core::OrderedGrid list{m_grid->selection(), m_shop.database, core::db::findShopTable(m_setup.table),
-                                     u"id"_s, u"pos"_s, [this] { m_model->reload(); }};
-        up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
+        const OrderedGrid list{m_grid->selection(), m_shop.database, db::findShopTable(m_setup.orderedTable),
+                               u"id"_s, u"pos"_s, [this] { m_model->reload(); }};
+        up ? MoveSelectedUp(list) : MoveSelectedDown(list);
     });
     UpdateButtons();
 }
 
-} // namespace content
+} // namespace core
