@@ -500,6 +500,8 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     page.setHost(host);
     page.resize(1000, 700);
     page.show();
+    const auto *goodsGrid = page.findChild<core::DataGrid *>(u"DBGoods"_s);
+    auto *searchBox = page.findChild<QLineEdit *>(u"ESearch"_s);
     bool over = false;
     const QString goodsSql = bench::listedInSection(db, catalog::goodsInSectionSql());
     const auto rawOpen = [&](qint64 topic) {
@@ -516,7 +518,7 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
         const double raw = medianMs([&] { rawOpen(topic); });
         const double ms = medianOf(kRuns, [&] { page.loadSection(0); }, [&] {
             page.loadSection(topic);
-            paint(*page.DBGoods->gridModel(), 0, kVisibleRows);
+            paint(*goodsGrid->gridModel(), 0, kVisibleRows);
         });
         line(label, ms, raw, target);
         over |= ms > target;
@@ -536,8 +538,8 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
             kRuns,
             [&] {
                 page.loadSection(tenThousand);
-                page.ESearch->setText(code);
-                emit page.ESearch->textEdited(code); // typed: the hits start again
+                searchBox->setText(code);
+                emit searchBox->textEdited(code); // typed: the hits start again
                 for (int i = 0; i < hit; ++i)
                     page.ESearchKeyPress();
                 page.loadSection(tenThousand);

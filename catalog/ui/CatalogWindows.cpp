@@ -19,8 +19,6 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
-#include <QSpinBox>
-
 namespace catalog {
 
 namespace {
@@ -72,7 +70,7 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
     window->setShop(shop);
     if (request.startTopicId)
         window->StartTopicId = *request.startTopicId;
-    window->PHow->setVisible(request.showQuantity);
+    window->showQuantity(request.showQuantity);
     GoodsPick pick;
     pick.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
     pick.focusedGoodsId = window->FocusedGoodsId;
@@ -81,7 +79,7 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
         pick.selectedIds = window->SelectedIds;
         pick.selectedCount = window->SelectedCount;
     }
-    pick.quantity = window->SEHow->value();
+    pick.quantity = window->quantity();
     return pick;
 }
 

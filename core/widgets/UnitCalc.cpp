@@ -77,23 +77,22 @@ TFCalc::TFCalc(QWidget *parent) : QDialog(parent)
     const int digitRow[10] = {3, 2, 2, 2, 1, 1, 1, 0, 0, 0};
     const int digitColumn[10] = {0, 0, 1, 2, 0, 1, 2, 0, 1, 2};
     for (int digit = 0; digit < 10; ++digit) {
-        B[digit] = button(QString::number(digit), digit, 'N');
-        B[digit]->setObjectName(u"B%1"_s.arg(digit));
+        B[digit] = button(u"B%1"_s.arg(digit), QString::number(digit), digit, 'N');
         keys->addWidget(B[digit], digitRow[digit], digitColumn[digit]);
     }
-    B00 = button(u"00"_s, 1, 'S');
-    BComa = button(u","_s, 0, 'S');
-    BPlus = button(u"+"_s, 1, 'O');
-    BMinus = button(u"-"_s, 2, 'O');
-    BMult = button(u"*"_s, 3, 'O');
-    BDiv = button(u"/"_s, 4, 'O');
-    BProc = button(u"%"_s, 5, 'O');
-    BResult = button(u"="_s, 0, 'O');
-    BSign = button(u"+/-"_s, 2, 'S');
-    BDivX = button(u"1/x"_s, 3, 'S');
-    BSQRT = button(u"Корень"_s, 4, 'S');
-    BCE = button(u"Корректировка"_s, 5, 'S');
-    BC = button(u"Сброс"_s, 6, 'S');
+    B00 = button(u"B00"_s, u"00"_s, 1, 'S');
+    BComa = button(u"BComa"_s, u","_s, 0, 'S');
+    BPlus = button(u"BPlus"_s, u"+"_s, 1, 'O');
+    BMinus = button(u"BMinus"_s, u"-"_s, 2, 'O');
+    BMult = button(u"BMult"_s, u"*"_s, 3, 'O');
+    BDiv = button(u"BDiv"_s, u"/"_s, 4, 'O');
+    BProc = button(u"BProc"_s, u"%"_s, 5, 'O');
+    BResult = button(u"BResult"_s, u"="_s, 0, 'O');
+    BSign = button(u"BSign"_s, u"+/-"_s, 2, 'S');
+    BDivX = button(u"BDivX"_s, u"1/x"_s, 3, 'S');
+    BSQRT = button(u"BSQRT"_s, u"Корень"_s, 4, 'S');
+    BCE = button(u"BCE"_s, u"Корректировка"_s, 5, 'S');
+    BC = button(u"BC"_s, u"Сброс"_s, 6, 'S');
     keys->addWidget(BDiv, 0, 3);
     keys->addWidget(BMult, 1, 3);
     keys->addWidget(BMinus, 2, 3);
@@ -119,6 +118,7 @@ TFCalc::TFCalc(QWidget *parent) : QDialog(parent)
     memory->setVerticalSpacing(2);
     for (int i = 0; i < core::Calculator::kCells; ++i) {
         RBMemory[i] = new QRadioButton(u"Ячейка №%1"_s.arg(i + 1), RGMemory);
+        RBMemory[i]->setObjectName(u"RBMemory%1"_s.arg(i + 1));
         EM[i] = new QLineEdit(RGMemory);
         EM[i]->setObjectName(u"EM%1"_s.arg(i + 1));
         EM[i]->setReadOnly(true);
@@ -170,9 +170,10 @@ TFCalc *TFCalc::instance(QWidget *owner)
     return calc.get([owner] { return new TFCalc(core::keptWindowOwner(owner)); });
 }
 
-QPushButton *TFCalc::button(const QString &text, int number, char kind)
+QPushButton *TFCalc::button(const QString &name, const QString &text, int number, char kind)
 {
     auto *b = new QPushButton(text, this);
+    b->setObjectName(name);
     b->setAutoDefault(false);
     makeFocusless(b);
     b->setMinimumWidth(28);

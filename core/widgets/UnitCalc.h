@@ -48,6 +48,12 @@ public:
 
     const core::Calculator &calculator() const { return m_calc; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QLabel *PTablo = nullptr;
     QLabel *LOper = nullptr;
     QGroupBox *RGMemory = nullptr;
@@ -69,13 +75,7 @@ public:
     QPushButton *BCE = nullptr;
     QPushButton *BC = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QPushButton *button(const QString &text, int number, char kind);
+    QPushButton *button(const QString &name, const QString &text, int number, char kind);
     void refresh();
     void returnText(const QString &text);
 

@@ -40,10 +40,6 @@ public:
     // and shows the sections. True on "Готово".
     static bool editHeaderColumns(QWidget *parent, QHeaderView *header, const QSet<int> &lockedColumns = {});
 
-    QListWidget *CLBFields = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-
 public Q_SLOTS:
     // Fills the list from GridColumns (run when the dialog is shown).
     void FormShow();
@@ -52,4 +48,9 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QListWidget *CLBFields = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
 };

@@ -27,12 +27,13 @@ public:
     // Shows the window modally (through the message service) until it is closed.
     void showModal();
 
-    QPlainTextEdit *MLog = nullptr;
-    QPushButton *BClose = nullptr;
-    QPushButton *BCopy = nullptr;
-
 public Q_SLOTS:
     // "Копировать в буфер обмена": the whole text onto the clipboard as plain text
     // (an empty log puts an empty text there).
     void BCopyClick();
+
+private:
+    QPlainTextEdit *MLog = nullptr;
+    QPushButton *BClose = nullptr;
+    QPushButton *BCopy = nullptr;
 };

@@ -68,6 +68,12 @@ void TFTopicSelect::BuildTree()
         TVTopic->setCurrentItem(items.first());
 }
 
+QString TFTopicSelect::currentCaption() const
+{
+    const QTreeWidgetItem *item = TVTopic->currentItem();
+    return item ? item->text(0) : QString();
+}
+
 void TFTopicSelect::BOkClick()
 {
     SelectedId = 0;

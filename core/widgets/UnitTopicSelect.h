@@ -42,10 +42,8 @@ public:
     int SelectedId = 0;
     int SelectedIndex = 0;
 
-    QLabel *LTopic = nullptr;
-    QTreeWidget *TVTopic = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
+    // The caption of the tree's current section (the empty text when there is none).
+    QString currentCaption() const;
 
     // Item data roles of the tree: the section id and the picture index.
     static constexpr int IdRole = core::kSectionIdRole;
@@ -65,6 +63,11 @@ protected:
 
 private:
     QSqlDatabase database() const;
+
+    QLabel *LTopic = nullptr;
+    QTreeWidget *TVTopic = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
 
     QSqlDatabase m_database;
     bool m_buildFailed = false;

@@ -35,6 +35,10 @@ class QMenu;
 class QToolBar;
 class TFSortType;
 
+namespace catalog {
+struct GoodsPageLinks;
+}
+
 namespace core {
 class DataGrid;
 class ShopGridLayouts;
@@ -112,17 +116,11 @@ public:
     // cursor move, and once at the end of a Shift or mouse selection).
     int previewRuns() const { return m_previewRuns; }
 
-    core::DataGrid *DBGoods = nullptr;
-    core::DataGrid *DBInfo = nullptr;
-    core::DataGrid *DBParam = nullptr;
-    core::DataGrid *DBDisc = nullptr;
-    QLineEdit *ESearch = nullptr;
-    QWidget *PGoodsInfo = nullptr;
-    QWidget *PGoodsFastInfo = nullptr;
-    QLabel *IGoods = nullptr;
-    QCheckBox *CBGoodsFastInfo = nullptr;
-    QLineEdit *LETopicURL = nullptr;
-    QLineEdit *LEGoodsURL = nullptr;
+    // What the section area takes from the page: its grid, where goods drags
+    // begin, the selection and the buffer of a drop on the tree.
+    catalog::GoodsPageLinks areaLinks();
+    // "Видимость столбцов": the goods grid's column dialog.
+    void editColumns();
 
 public Q_SLOTS:
     // The section area's load: the goods of `topicId` (0: none).
@@ -164,6 +162,18 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    core::DataGrid *DBGoods = nullptr;
+    core::DataGrid *DBInfo = nullptr;
+    core::DataGrid *DBParam = nullptr;
+    core::DataGrid *DBDisc = nullptr;
+    QLineEdit *ESearch = nullptr;
+    QWidget *PGoodsInfo = nullptr;
+    QWidget *PGoodsFastInfo = nullptr;
+    QLabel *IGoods = nullptr;
+    QCheckBox *CBGoodsFastInfo = nullptr;
+    QLineEdit *LETopicURL = nullptr;
+    QLineEdit *LEGoodsURL = nullptr;
+
     core::OpenShop shop() const;
     // The section the goods actions act on: the page's section while the page
     // is open and shows the section selected in the tree, else 0.

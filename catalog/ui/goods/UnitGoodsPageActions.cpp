@@ -248,6 +248,23 @@ void TSGoods::ASort10Execute()
     sortBy(catalog::GoodsSortKey::StoredPrice, true);
 }
 
+catalog::GoodsPageLinks TSGoods::areaLinks()
+{
+    catalog::GoodsPageLinks links;
+    links.grid = DBGoods;
+    links.groupSelection = [this] { return groupSelection(); };
+    links.restoreSelection = [this](const catalog::GoodsGroup &selection) { restoreSelection(selection); };
+    links.buffer = [this]() -> catalog::GoodsBuffer & { return goodsBuffer(); };
+    links.paste = [this] { PasteGoodsExecute(); };
+    links.follow = [this] { followSectionArea(); };
+    return links;
+}
+
+void TSGoods::editColumns()
+{
+    DBGoods->editColumns();
+}
+
 namespace catalog {
 
 void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &area)
@@ -295,21 +312,14 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &a
     for (const auto &[name, operation] : actions)
         binder.bind(QStringView(name), [page, operation] { (page->*operation)(); });
     // "Видимость столбцов" of the goods tool bar: the goods grid's column dialog.
-    binder.bind(u"AFormDesignGoods", [page] { page->DBGoods->editColumns(); });
+    binder.bind(u"AFormDesignGoods", [page] { page->editColumns(); });
 }
 
 TSGoods *addGoodsPage(SectionArea &area, core::MainWindowBinder &binder)
 {
     auto *page = new TSGoods;
     area.setPage(SectionPage::Goods, page);
-    GoodsPageLinks links;
-    links.grid = page->DBGoods;
-    links.groupSelection = [page] { return page->groupSelection(); };
-    links.restoreSelection = [page](const GoodsGroup &selection) { page->restoreSelection(selection); };
-    links.buffer = [page]() -> GoodsBuffer & { return page->goodsBuffer(); };
-    links.paste = [page] { page->PasteGoodsExecute(); };
-    links.follow = [page] { page->followSectionArea(); };
-    area.setGoodsPageLinks(std::move(links));
+    area.setGoodsPageLinks(page->areaLinks());
     bindGoodsPage(binder, page, area);
     return page;
 }

@@ -45,6 +45,16 @@ TFGoodsPercent *TFGoodsPercent::instance(QWidget *owner, bool *made)
     return dialog;
 }
 
+QString TFGoodsPercent::percentText() const
+{
+    return EValue->text();
+}
+
+void TFGoodsPercent::setPercentText(const QString &text)
+{
+    EValue->setText(text);
+}
+
 void TFGoodsPercent::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -58,12 +68,12 @@ PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text
     bool made = false;
     TFGoodsPercent *dialog = TFGoodsPercent::instance(owner, &made);
     if (text)
-        dialog->EValue->setText(*text);
+        dialog->setPercentText(*text);
     else if (made)
-        dialog->EValue->setText(textWhenMade);
+        dialog->setPercentText(textWhenMade);
     PercentAnswer answer;
     answer.accepted = platform::Messages::runModal(dialog) == QDialog::Accepted;
-    answer.text = dialog->EValue->text();
+    answer.text = dialog->percentText();
     return answer;
 }
 

@@ -7,6 +7,7 @@
 // between showings, whoever showed it.
 
 #include <QDialog>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
@@ -19,10 +20,15 @@ public:
     // The one instance; `made` is set when this call created it.
     static TFGoodsPercent *instance(QWidget *owner, bool *made = nullptr);
 
-    QLineEdit *EValue = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
+    // The text in the box, as typed.
+    QString percentText() const;
+    void setPercentText(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *EValue = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
 };

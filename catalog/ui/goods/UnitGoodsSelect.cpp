@@ -303,6 +303,17 @@ void TFGoodsSelect::AFromDesignExecute()
     DBGoods->editColumns();
 }
 
+void TFGoodsSelect::showQuantity(bool shown)
+{
+    if (PHow)
+        PHow->setVisible(shown);
+}
+
+int TFGoodsSelect::quantity() const
+{
+    return SEHow ? SEHow->value() : 1;
+}
+
 void TFGoodsSelect::done(int result)
 {
     if (m_desk)

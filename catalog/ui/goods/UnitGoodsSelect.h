@@ -65,15 +65,10 @@ public:
     QString SelectedIds;
     int SelectedCount = 0;
 
-    QWidget *PHow = nullptr; // "Добавить в количестве: ", hidden unless a caller shows it
-    QSpinBox *SEHow = nullptr;
-    QTreeWidget *TVTopic = nullptr;
-    core::DataGrid *DBGoods = nullptr;
-    QLineEdit *ESearch = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-    QMenu *PMGoods = nullptr;
-    QAction *AFromDesign = nullptr;
+    // Vendbase's variant: "Добавить в количестве: " shown for this opening
+    // (hidden again on closing) and the quantity in it (1 in the desk's variant).
+    void showQuantity(bool shown);
+    int quantity() const;
 
     // The order desk's variant only.
     // The storefront's address (the connection's shop address as typed; it is
@@ -109,6 +104,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *PHow = nullptr; // "Добавить в количестве: ", hidden unless a caller shows it
+    QSpinBox *SEHow = nullptr;
+    QTreeWidget *TVTopic = nullptr;
+    core::DataGrid *DBGoods = nullptr;
+    QLineEdit *ESearch = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+    QMenu *PMGoods = nullptr;
+    QAction *AFromDesign = nullptr;
+
     QTreeWidgetItem *nodeOf(qint64 topicId) const;
     QString layoutFolder() const;
     // The desk's parts: built once, their state loaded and saved with the layout.

@@ -26,14 +26,14 @@ public:
     // The sort key of the chosen item; none while nothing is chosen.
     std::optional<catalog::GoodsSortKey> sortKey() const;
 
-    QGroupBox *RGType = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BClose = nullptr;
-
 public Q_SLOTS:
     // OK closes the dialog only once a key is chosen.
     void BOkClick();
 
 private:
+    QGroupBox *RGType = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BClose = nullptr;
+
     QButtonGroup *m_items = nullptr;
 };

@@ -35,8 +35,7 @@ TFTopicText::TFTopicText(const core::OpenShop &shop, QWidget *parent)
     SaveHTML->setObjectName(u"SaveHTML"_s);
     SaveHTML->setToolTip(SaveHTML->text());
     // "Очистить", "Сохранить текст", "Импортировать текст из файла".
-    const QList<QAction *> first = Pane->ToolBar1->actions();
-    Pane->ToolBar1->insertAction(first.value(1), SaveHTML);
+    Pane->insertToolAction(1, SaveHTML);
     connect(SaveHTML, &QAction::triggered, this,
             [this] { platform::guarded(this, [this] { SaveHTMLExecute(); }); });
     // An imported text counts as unchanged until it is edited.
@@ -51,18 +50,17 @@ TFTopicText::~TFTopicText() = default;
 
 void TFTopicText::takeSavedState()
 {
-    m_savedState = Pane->DHTMLSD->documentHtml();
+    m_savedState = Pane->documentHtml();
 }
 
 bool TFTopicText::isChanged()
 {
     // Edits typed into "HTML-код" count too: the tab goes back to the editor,
     // which takes the memo's text as its document.
-    if (!Pane->DHTMLSD->hasPage())
+    if (!Pane->hasPage())
         return false; // never shown: nothing typed
-    if (Pane->PCDesc && Pane->PCDesc->currentIndex() == 1)
-        Pane->PCDesc->setCurrentIndex(0);
-    return Pane->DHTMLSD->documentHtml() != m_savedState;
+    Pane->leaveSourceTab();
+    return Pane->documentHtml() != m_savedState;
 }
 
 void TFTopicText::loadSection(qint64 topicId)
@@ -119,11 +117,11 @@ void TFTopicText::clearText()
     m_topicId = 0;
     // An editor never shown already holds a new document; making its page
     // here would start the web engine with the program.
-    if (!Pane->DHTMLSD->hasPage()) {
+    if (!Pane->hasPage()) {
         m_savedState.clear();
         return;
     }
-    Pane->DHTMLSD->newDocument();
+    Pane->newDocument();
     takeSavedState();
 }
 

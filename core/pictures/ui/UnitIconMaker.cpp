@@ -29,14 +29,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QShowEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 using namespace core::pictures;
@@ -367,8 +366,7 @@ void TFIconMaker::BSectionSelectClick()
     // Kept by id: a position in the tree goes stale when sections are added or moved.
     m_sectionId = picker->SelectedId;
     CBOnlyTopic->setChecked(true);
-    const QTreeWidgetItem *item = picker->TVTopic->currentItem();
-    ESectionName->setText(item ? item->text(0) : QString());
+    ESectionName->setText(picker->currentCaption());
 }
 
 IconBatchOptions TFIconMaker::runOptions() const

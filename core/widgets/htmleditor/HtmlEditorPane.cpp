@@ -27,7 +27,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -306,6 +305,37 @@ QToolButton *HtmlEditorPane::button(QAction *action) const
     return nullptr;
 }
 
+void HtmlEditorPane::insertToolAction(int position, QAction *action)
+{
+    ToolBar1->insertAction(ToolBar1->actions().value(position), action);
+}
+
+QString HtmlEditorPane::documentHtml()
+{
+    return DHTMLSD->documentHtml();
+}
+
+bool HtmlEditorPane::hasPage() const
+{
+    return DHTMLSD->hasPage();
+}
+
+void HtmlEditorPane::newDocument()
+{
+    DHTMLSD->newDocument();
+}
+
+void HtmlEditorPane::leaveSourceTab()
+{
+    if (PCDesc && PCDesc->currentIndex() == 1)
+        PCDesc->setCurrentIndex(0);
+}
+
+void HtmlEditorPane::focusText()
+{
+    DHTMLSD->setFocus();
+}
+
 QSqlDatabase HtmlEditorPane::database() const
 {
     if (m_shop.folder.isEmpty() || !m_shop.database.isOpen())
@@ -472,19 +502,10 @@ void HtmlEditorPane::PropImgExecute()
     if (!picture)
         return;
     TFPropImage *dialog = TFPropImage::instance(this);
-    dialog->SEBorder->setValue(htmltext::borderValue(picture->border));
-    dialog->SEWidth->setValue(picture->width.toInt());
-    dialog->SEHeight->setValue(picture->height.toInt());
-    dialog->SEHSpace->setValue(picture->hspace.toInt());
-    dialog->SEVSpace->setValue(picture->vspace.toInt());
-    dialog->EAlt->setText(picture->alt);
-    dialog->SetAlign(picture->align);
+    dialog->setPicture(*picture);
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
-    DHTMLSD->setSelectedPicture(
-        {QString::number(dialog->SEBorder->value()), QString::number(dialog->SEWidth->value()),
-         QString::number(dialog->SEHeight->value()), QString::number(dialog->SEHSpace->value()),
-         QString::number(dialog->SEVSpace->value()), dialog->EAlt->text(), dialog->GetAlign()});
+    DHTMLSD->setSelectedPicture(dialog->picture());
 }
 
 void HtmlEditorPane::SetLinkExecute()

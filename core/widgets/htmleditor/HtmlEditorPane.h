@@ -103,6 +103,43 @@ public:
     // The tab switch: 1 shows the body's HTML in MHTML, 0 makes MHTML the document.
     void PCDescChange(int index);
 
+    // The host's own command in the first tool-bar row, before the action now
+    // at `position` (at the end when there is none).
+    void insertToolAction(int position, QAction *action);
+    // The editing area's whole document, as it stands.
+    QString documentHtml();
+    // False until the editing area was first shown: nothing can have been typed.
+    bool hasPage() const;
+    // An empty document in the editing area.
+    void newDocument();
+    // Back to the "Редактор" tab: the text typed into "HTML-код" becomes the
+    // document (nothing without the source tab or when it is not open).
+    void leaveSourceTab();
+    // The keyboard goes to the editing area.
+    void focusText();
+
+signals:
+    // A file was imported (the section page counts it as unchanged).
+    void imported();
+
+private:
+    void buildActions();
+    void buildToolBars();
+    void buildContextMenu();
+    QAction *makeAction(const QString &name, const QString &caption, EditorIcon icon,
+                        void (HtmlEditorPane::*work)());
+    QAction *makeCommand(const QString &name, const QString &caption, EditorIcon icon,
+                         platform::HtmlEditArea::Command command, bool toggle);
+    void runGuarded(const std::function<void()> &work);
+    QSqlDatabase database() const;
+    void rewriteAddresses(const htmltext::AddressRewrite &rewrite, const QStringList &before);
+    bool linkAllowed();
+    QString linkPrefix() const;
+    QString shopAddress() const;
+    void applySource();
+    // The tool buttons of the toggles and of the picture menu.
+    QToolButton *button(QAction *action) const;
+
     platform::HtmlEditArea *DHTMLSD = nullptr;
     QToolBar *ToolBar1 = nullptr;
     QToolBar *ToolBar2 = nullptr;
@@ -139,29 +176,6 @@ public:
     QComboBox *CBSize = nullptr;
     platform::ColorBox *CBColor = nullptr;
     QComboBox *CBStyle = nullptr;
-
-    // The tool buttons of the toggles and of the picture menu.
-    QToolButton *button(QAction *action) const;
-
-signals:
-    // A file was imported (the section page counts it as unchanged).
-    void imported();
-
-private:
-    void buildActions();
-    void buildToolBars();
-    void buildContextMenu();
-    QAction *makeAction(const QString &name, const QString &caption, EditorIcon icon,
-                        void (HtmlEditorPane::*work)());
-    QAction *makeCommand(const QString &name, const QString &caption, EditorIcon icon,
-                         platform::HtmlEditArea::Command command, bool toggle);
-    void runGuarded(const std::function<void()> &work);
-    QSqlDatabase database() const;
-    void rewriteAddresses(const htmltext::AddressRewrite &rewrite, const QStringList &before);
-    bool linkAllowed();
-    QString linkPrefix() const;
-    QString shopAddress() const;
-    void applySource();
 
     PaneOptions m_options;
     QSet<QString> m_notCopied; // addresses of the loaded or imported text that saving never copies in

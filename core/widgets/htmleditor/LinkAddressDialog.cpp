@@ -30,12 +30,17 @@ LinkAddressDialog::LinkAddressDialog(QWidget *parent) : QDialog(parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+QString LinkAddressDialog::address() const
+{
+    return EAddress->text().trimmed();
+}
+
 QString askLinkAddress(QWidget *owner)
 {
     LinkAddressDialog dialog(owner);
     if (platform::Messages::runModal(&dialog) != QDialog::Accepted)
         return {};
-    return dialog.EAddress->text().trimmed();
+    return dialog.address();
 }
 
 } // namespace core::htmleditor

@@ -16,6 +16,10 @@ class LinkAddressDialog : public QDialog
 public:
     explicit LinkAddressDialog(QWidget *parent = nullptr);
 
+    // The address typed, trimmed.
+    QString address() const;
+
+private:
     QLineEdit *EAddress;
     QPushButton *BOk;
     QPushButton *BCancel;

@@ -5,7 +5,6 @@
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
-#include "platform/ui/HtmlEditArea.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
@@ -23,6 +22,7 @@ TFEditor::TFEditor(QWidget *parent) : QDialog(parent)
 
     core::htmleditor::PaneOptions options;
     Pane = new core::htmleditor::HtmlEditorPane(options, this);
+    Pane->setObjectName(u"Pane"_s);
     auto *skeleton = new platform::DialogSkeleton(this);
     skeleton->body()->addWidget(Pane, 1);
     // Enter belongs to the text being edited, so no button takes it.
@@ -71,7 +71,7 @@ void TFEditor::showEvent(QShowEvent *event)
         return;
     }
     // The user types into the text at once.
-    Pane->DHTMLSD->setFocus();
+    Pane->focusText();
 }
 
 void TFEditor::LoadHtml()

@@ -61,15 +61,15 @@ public:
     void LoadHtml();
     void BOkClick();
 
-    core::htmleditor::HtmlEditorPane *Pane;
-    QPushButton *BOk;
-    QPushButton *BClose;
-
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    core::htmleditor::HtmlEditorPane *Pane;
+    QPushButton *BOk;
+    QPushButton *BClose;
+
     core::OpenShop m_shop;
 };

@@ -71,12 +71,24 @@ TFPropImage *TFPropImage::instance(QWidget *owner)
     return kept.get([owner] { return new TFPropImage(core::keptWindowOwner(owner)); });
 }
 
-void TFPropImage::SetAlign(const QString &value)
+void TFPropImage::setPicture(const platform::HtmlEditArea::PictureAttributes &picture)
 {
-    CBAlign->setCurrentIndex(core::htmltext::alignIndex(value));
+    SEBorder->setValue(core::htmltext::borderValue(picture.border));
+    SEWidth->setValue(picture.width.toInt());
+    SEHeight->setValue(picture.height.toInt());
+    SEHSpace->setValue(picture.hspace.toInt());
+    SEVSpace->setValue(picture.vspace.toInt());
+    EAlt->setText(picture.alt);
+    CBAlign->setCurrentIndex(core::htmltext::alignIndex(picture.align));
 }
 
-QString TFPropImage::GetAlign() const
+platform::HtmlEditArea::PictureAttributes TFPropImage::picture() const
 {
-    return core::htmltext::alignKeyword(CBAlign->currentIndex());
+    return {QString::number(SEBorder->value()),
+            QString::number(SEWidth->value()),
+            QString::number(SEHeight->value()),
+            QString::number(SEHSpace->value()),
+            QString::number(SEVSpace->value()),
+            EAlt->text(),
+            core::htmltext::alignKeyword(CBAlign->currentIndex())};
 }

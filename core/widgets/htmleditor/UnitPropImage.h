@@ -7,6 +7,8 @@
 // QDialog::Accepted, write the fields back. Enter presses "&Готово", Esc
 // "&Отмена".
 
+#include "platform/ui/HtmlEditArea.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -26,12 +28,14 @@ public:
     // outermost window above the owner: core::keptWindowOwner) and kept.
     static TFPropImage *instance(QWidget *owner);
 
-    // Selects the entry of an align value compared without regard to case; an
-    // empty value or one not in the list ("justify") selects "По умолчанию".
-    void SetAlign(const QString &value);
-    // The keyword of the selected entry; the empty text for "По умолчанию".
-    QString GetAlign() const;
+    // The fields from a picture's attributes: a border that is no number counts
+    // as 0; an align compared without regard to case, an empty one or one not
+    // in the list ("justify") selecting "По умолчанию".
+    void setPicture(const platform::HtmlEditArea::PictureAttributes &picture);
+    // The attributes as the fields stand; the empty align for "По умолчанию".
+    platform::HtmlEditArea::PictureAttributes picture() const;
 
+private:
     QComboBox *CBAlign;
     QSpinBox *SEBorder;
     QSpinBox *SEHSpace;

@@ -31,7 +31,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -474,8 +473,7 @@ void TFExportCSV::BTopicSelectClick()
     m_selTopicId = picker->SelectedId;
     m_topicAbsIndex = picker->SelectedIndex;
     CBOnlyTopic->setChecked(true);
-    const QTreeWidgetItem *node = picker->TVTopic->currentItem();
-    ETopicName->setText(node ? node->text(0) : QString());
+    ETopicName->setText(picker->currentCaption());
 }
 
 void TFExportCSV::BInfoLimitClick(int limit)

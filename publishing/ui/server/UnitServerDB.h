@@ -35,16 +35,6 @@ class ServerDBWindow : public QDialog
 public:
     bool busy() const { return m_busy; }
 
-    QGroupBox *GBOptions;
-    QGroupBox *GBDiag;
-    std::vector<QCheckBox *> boxes;     // CBOrder ... CBCommonStat
-    std::vector<QLabel *> labels;       // LOrder ...
-    std::vector<QProgressBar *> gauges; // PBOrder ...
-    QProgressBar *ProgressBar;
-    QPushButton *BStart;
-    QPushButton *BCancel;
-    QToolButton *TBServer;
-
 public slots:
     void done(int result) override; // FormClose: refused while busy
 
@@ -63,8 +53,21 @@ protected:
     void resetGauges();
     std::vector<bool> chosenGroups() const;
 
+    QGroupBox *GBOptions;
+    std::vector<QCheckBox *> boxes; // CBOrder ... CBCommonStat
+    std::vector<QLabel *> labels;   // LOrder ...
+    QProgressBar *ProgressBar;
+    QPushButton *BStart;
+    QPushButton *BCancel;
+
     core::StorefrontServices m_storefront;
     bool m_busy = false;
+
+private:
+    QGroupBox *GBDiag;
+    std::vector<QProgressBar *> gauges; // PBOrder ...
+    QToolButton *TBServer;
+
     std::vector<qint64> m_gaugeMax;
     std::vector<qint64> m_gaugeDone;
 };
@@ -83,14 +86,14 @@ public:
     void setShopFolder(const QString &folder) { m_shopFolder = folder; }
     bool sizesKnown() const { return m_sizesKnown; }
 
-    QWidget *PWait;
-    QTimer *TimerTableInfo;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void showSizes();
+
+    QWidget *PWait;
+    QTimer *TimerTableInfo;
 
     QString m_shopFolder;
     int m_chunk = publishing::server::kDefaultChunkRows;
@@ -108,11 +111,10 @@ public:
     void TimerTimer();
     void BStartClick();
 
-    QTimer *Timer;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTimer *Timer;
     std::unique_ptr<publishing::server::BackupFile> m_file;
 };

@@ -63,6 +63,13 @@ public:
     void BUploadClick();
     void BMyIPClick();
 
+public slots:
+    void done(int result) override; // FormClose: hides the request log
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QWidget *PWait;
     QWidget *PMain;
     QLineEdit *EEnterIP;
@@ -94,13 +101,6 @@ public:
     QToolButton *TBServer;
     QTimer *Timer;
 
-public slots:
-    void done(int result) override; // FormClose: hides the request log
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void buildWindow();
     publishing::server::ServerSettings fields() const;
     void fill(const publishing::server::ServerSettings &settings);

@@ -4,6 +4,7 @@
 #include "core/widgets/UnitCalc.h"
 #include "platform/Failure.h"
 #include "platform/ui/MessageService.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 using namespace Qt::StringLiterals;
 using core::Calculator;
+using testsupport::child;
 
 namespace {
 
@@ -198,29 +200,30 @@ protected:
 TEST_F(CalcWindow, EnterIsEqualsAndEscapeResetsWithoutClosing)
 {
     keys({Qt::Key_1, Qt::Key_2, Qt::Key_Plus, Qt::Key_3});
-    EXPECT_EQ(window->LOper->text(), u"+"_s);
+    EXPECT_EQ(child<QLabel>(window.get(), "LOper")->text(), u"+"_s);
     keys({Qt::Key_Return});
-    EXPECT_EQ(window->PTablo->text(), u"15"_s);
-    EXPECT_EQ(window->EM[0]->text(), u"15"_s);
+    EXPECT_EQ(child<QLabel>(window.get(), "PTablo")->text(), u"15"_s);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EM1")->text(), u"15"_s);
     keys({Qt::Key_Escape});
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->PTablo->text(), u"0"_s);
-    EXPECT_EQ(window->EM[0]->text(), u"0"_s);
+    EXPECT_EQ(child<QLabel>(window.get(), "PTablo")->text(), u"0"_s);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EM1")->text(), u"0"_s);
     keys({Qt::Key_7, Qt::Key_Comma, Qt::Key_Period, Qt::Key_5, Qt::Key_A, Qt::Key_Backspace, Qt::Key_Backspace});
-    EXPECT_EQ(window->PTablo->text(), u"7"_s) << "the comma key and letters are swallowed";
+    EXPECT_EQ(child<QLabel>(window.get(), "PTablo")->text(), u"7"_s)
+        << "the comma key and letters are swallowed";
 }
 
 TEST_F(CalcWindow, ButtonsAndCellsWorkWithTheMouse)
 {
-    QTest::mouseClick(window->B[9], Qt::LeftButton);
-    QTest::mouseClick(window->BSQRT, Qt::LeftButton);
-    EXPECT_EQ(window->PTablo->text(), u"3"_s);
-    QTest::mouseClick(window->EM[2], Qt::LeftButton);
-    EXPECT_TRUE(window->RBMemory[2]->isChecked());
-    QTest::mouseClick(window->B[4], Qt::LeftButton);
-    EXPECT_EQ(window->EM[2]->text(), u"4"_s);
-    EXPECT_EQ(window->EM[0]->text(), u"3"_s);
-    EXPECT_EQ(window->ER[3]->text(), u"7"_s);
+    QTest::mouseClick(child<QPushButton>(window.get(), "B9"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window.get(), "BSQRT"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(window.get(), "PTablo")->text(), u"3"_s);
+    QTest::mouseClick(child<QLineEdit>(window.get(), "EM3"), Qt::LeftButton);
+    EXPECT_TRUE(child<QRadioButton>(window.get(), "RBMemory3")->isChecked());
+    QTest::mouseClick(child<QPushButton>(window.get(), "B4"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EM3")->text(), u"4"_s);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "EM1")->text(), u"3"_s);
+    EXPECT_EQ(child<QLineEdit>(window.get(), "ER4")->text(), u"7"_s);
 }
 
 TEST(CalcWindowModal, DoubleClickHandsTheTextBack)
@@ -228,12 +231,13 @@ TEST(CalcWindowModal, DoubleClickHandsTheTextBack)
     TFCalc window;
     testsupport::responder().onModal([&](QDialog *) {
         QTest::keyClick(&window, Qt::Key_8);
-        QTest::mouseDClick(window.ER[0], Qt::LeftButton);
+        QTest::mouseDClick(child<QLineEdit>(&window, "ER1"), Qt::LeftButton);
     });
     EXPECT_EQ(platform::Messages::runModal(&window), QDialog::Accepted);
     EXPECT_EQ(window.ResultText, u"0"_s) << "cell 1 x cell 2 with cell 2 empty";
 
-    testsupport::responder().onModal([&](QDialog *) { QTest::mouseDClick(window.PTablo, Qt::LeftButton); });
+    testsupport::responder().onModal(
+        [&](QDialog *) { QTest::mouseDClick(child<QLabel>(&window, "PTablo"), Qt::LeftButton); });
     EXPECT_EQ(platform::Messages::runModal(&window), QDialog::Accepted);
     EXPECT_EQ(window.ResultText, u"8"_s) << "the display kept its value between showings";
 }

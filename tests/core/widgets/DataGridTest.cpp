@@ -1,6 +1,7 @@
 // The shared grid over the SQL model: selection by keys in grid order, the
 // held-back current-row signal, the column dialog, and layouts kept by field.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "core/sql/Transaction.h"
@@ -198,13 +199,13 @@ TEST_F(DataGridTest, FitToWidthSharesTheWidthInProportion)
 TEST_F(DataGridTest, TheColumnDialogCannotHideAFixedColumn)
 {
     testsupport::responder().onModal([](QDialog *dialog) {
-        auto *form = qobject_cast<TFFormDesign *>(dialog);
-        ASSERT_NE(form, nullptr);
-        for (int i = 0; i < form->CLBFields->count(); ++i)
-            form->CLBFields->item(i)->setCheckState(Qt::Unchecked);
+        ASSERT_NE(qobject_cast<TFFormDesign *>(dialog), nullptr);
+        auto *fields = testsupport::child<QListWidget>(dialog, "CLBFields");
+        for (int i = 0; i < fields->count(); ++i)
+            fields->item(i)->setCheckState(Qt::Unchecked);
         // The grouped column is listed with its whole title.
-        EXPECT_EQ(form->CLBFields->item(3)->text(), u"Цена|Кол-во"_s);
-        form->BOk->click();
+        EXPECT_EQ(fields->item(3)->text(), u"Цена|Кол-во"_s);
+        testsupport::child<QPushButton>(dialog, "BOk")->click();
     });
     EXPECT_TRUE(grid->editColumns());
     QHeaderView *header = grid->horizontalHeader();

@@ -3,6 +3,7 @@
 #include "core/widgets/UnitAbout.h"
 #include "core/widgets/UnitFormDesign.h"
 #include "core/widgets/UnitLogWindow.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -26,26 +28,25 @@ TEST(LogWindowTest, ReadOnlyLinesCopiedWholeToTheClipboard)
 {
     TFLogWindow window;
     EXPECT_EQ(window.windowTitle(), u"Журнал операций"_s);
-    EXPECT_TRUE(window.MLog->isReadOnly());
+    EXPECT_TRUE(child<QPlainTextEdit>(&window, "MLog")->isReadOnly());
     window.add(u"== Table data optimization =="_s);
     window.add(u"+ SQL: DELETE FROM store"_s);
     EXPECT_EQ(window.text(), u"== Table data optimization ==\n+ SQL: DELETE FROM store"_s);
 
     QApplication::clipboard()->setText(u"before"_s);
-    QTest::mouseClick(window.BCopy, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&window, "BCopy"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), window.text());
 
     window.clear();
-    QTest::mouseClick(window.BCopy, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&window, "BCopy"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), QString());
 }
 
 TEST(LogWindowTest, CloseButtonAndEscapeCloseTheModalWindow)
 {
     TFLogWindow window;
-    responder().onModal([](QDialog *dialog) {
-        QTest::mouseClick(static_cast<TFLogWindow *>(dialog)->BClose, Qt::LeftButton);
-    });
+    responder().onModal(
+        [](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BClose"), Qt::LeftButton); });
     responder().onModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     window.showModal();
     window.showModal();
@@ -64,6 +65,7 @@ protected:
         {u"Код"_s, true, 0}, {u"Цена|Розница"_s, false, 0}, {u"Статус"_s, true, 1}, {u"Имя"_s, true, 0}};
     TFFormDesign dialog;
 
+    QListWidget *fields() const { return child<QListWidget>(&dialog, "CLBFields"); }
     void SetUp() override
     {
         dialog.GridColumns = &columns;
@@ -71,26 +73,26 @@ protected:
     }
     void setAll(Qt::CheckState state)
     {
-        for (int i = 0; i < dialog.CLBFields->count(); ++i)
-            dialog.CLBFields->item(i)->setCheckState(state);
+        for (int i = 0; i < fields()->count(); ++i)
+            fields()->item(i)->setCheckState(state);
     }
 };
 
 TEST_F(FormDesignTest, ListsEveryColumnWithItsStateAndLocksTaggedOnes)
 {
     EXPECT_EQ(dialog.windowTitle(), u"Дизайнер таблицы"_s);
-    ASSERT_EQ(dialog.CLBFields->count(), 4);
-    EXPECT_EQ(dialog.CLBFields->item(1)->text(), u"Цена|Розница"_s);
-    EXPECT_EQ(dialog.CLBFields->item(1)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(dialog.CLBFields->item(0)->checkState(), Qt::Checked);
-    EXPECT_FALSE(dialog.CLBFields->item(2)->flags().testFlag(Qt::ItemIsEnabled));
-    EXPECT_TRUE(dialog.CLBFields->item(3)->flags().testFlag(Qt::ItemIsEnabled));
+    ASSERT_EQ(fields()->count(), 4);
+    EXPECT_EQ(fields()->item(1)->text(), u"Цена|Розница"_s);
+    EXPECT_EQ(fields()->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(fields()->item(0)->checkState(), Qt::Checked);
+    EXPECT_FALSE(fields()->item(2)->flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_TRUE(fields()->item(3)->flags().testFlag(Qt::ItemIsEnabled));
 }
 
 TEST_F(FormDesignTest, DoneAppliesTheChecksExceptToLockedColumns)
 {
     setAll(Qt::Unchecked);
-    QTest::keyClick(dialog.CLBFields, Qt::Key_Return); // Enter presses "Готово"
+    QTest::keyClick(fields(), Qt::Key_Return); // Enter presses "Готово"
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_FALSE(columns[0].visible);
     EXPECT_FALSE(columns[1].visible);
@@ -119,15 +121,15 @@ TEST(FormDesignHeaderTest, EditsTheHeaderSectionsOfAGrid)
     // shows them, and each item still switches its own column.
     grid.horizontalHeader()->moveSection(3, 0);
     responder().onModal([](QDialog *dialog) {
-        auto *design = static_cast<TFFormDesign *>(dialog);
+        auto *fields = child<QListWidget>(dialog, "CLBFields");
         QStringList titles;
-        for (int i = 0; i < design->CLBFields->count(); ++i)
-            titles.append(design->CLBFields->item(i)->text());
+        for (int i = 0; i < fields->count(); ++i)
+            titles.append(fields->item(i)->text());
         EXPECT_EQ(titles, (QStringList{u"Г"_s, u"А"_s, u"Б"_s, u"В"_s}));
-        EXPECT_EQ(design->CLBFields->item(2)->checkState(), Qt::Unchecked);
-        for (int i = 0; i < design->CLBFields->count(); ++i)
-            design->CLBFields->item(i)->setCheckState(i == 2 ? Qt::Checked : Qt::Unchecked);
-        QTest::mouseClick(design->BOk, Qt::LeftButton);
+        EXPECT_EQ(fields->item(2)->checkState(), Qt::Unchecked);
+        for (int i = 0; i < fields->count(); ++i)
+            fields->item(i)->setCheckState(i == 2 ? Qt::Checked : Qt::Unchecked);
+        QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     EXPECT_TRUE(TFFormDesign::editHeaderColumns(nullptr, grid.horizontalHeader(), {2}));
     EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(0));

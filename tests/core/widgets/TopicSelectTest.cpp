@@ -2,6 +2,7 @@
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/ui/MessageService.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QPushButton>
@@ -37,6 +38,7 @@ protected:
                                  u"VALUES (?, ?, ?, ?, ?, ?)"_s,
                                  {id, name, level, absIndex, kind, active ? 1 : 0}));
     }
+    QTreeWidget *tree() const { return testsupport::child<QTreeWidget>(dialog.get(), "TVTopic"); }
     // The tree as "name(children)" in display order.
     static QString shape(QTreeWidgetItem *item)
     {
@@ -52,8 +54,8 @@ protected:
     QString shape() const
     {
         QStringList top;
-        for (int i = 0; i < dialog->TVTopic->topLevelItemCount(); ++i)
-            top.append(shape(dialog->TVTopic->topLevelItem(i)));
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            top.append(shape(tree()->topLevelItem(i)));
         return top.join(u' ');
     }
     void sampleTree()
@@ -75,11 +77,11 @@ TEST_F(TopicSelectTest, BuildsTheTreeInPositionOrderWithThePictures)
     sampleTree();
     dialog->BuildTree();
     EXPECT_EQ(shape(), u"A(A1(A1x)) B(B1) C"_s);
-    EXPECT_EQ(dialog->TVTopic->currentItem()->text(0), u"A"_s);
-    QTreeWidgetItem *b1 = dialog->TVTopic->topLevelItem(1)->child(0);
+    EXPECT_EQ(tree()->currentItem()->text(0), u"A"_s);
+    QTreeWidgetItem *b1 = tree()->topLevelItem(1)->child(0);
     EXPECT_EQ(b1->data(0, TFTopicSelect::PictureRole).toInt(), 3) << "an inactive text page";
-    EXPECT_EQ(dialog->TVTopic->topLevelItem(0)->data(0, TFTopicSelect::PictureRole).toInt(), 0);
-    EXPECT_EQ(dialog->TVTopic->topLevelItem(2)->data(0, TFTopicSelect::PictureRole).toInt(), 6);
+    EXPECT_EQ(tree()->topLevelItem(0)->data(0, TFTopicSelect::PictureRole).toInt(), 0);
+    EXPECT_EQ(tree()->topLevelItem(2)->data(0, TFTopicSelect::PictureRole).toInt(), 6);
 }
 
 TEST_F(TopicSelectTest, OkReturnsTheSectionAndItsPositionInDisplayOrder)
@@ -87,8 +89,8 @@ TEST_F(TopicSelectTest, OkReturnsTheSectionAndItsPositionInDisplayOrder)
     sampleTree();
     testsupport::responder().onModal([this](QDialog *) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-        dialog->TVTopic->setCurrentItem(dialog->TVTopic->topLevelItem(1)->child(0));
-        QTest::keyClick(dialog->TVTopic, Qt::Key_Return);
+        tree()->setCurrentItem(tree()->topLevelItem(1)->child(0));
+        QTest::keyClick(tree(), Qt::Key_Return);
     });
     EXPECT_EQ(platform::Messages::runModal(dialog.get()), QDialog::Accepted);
     EXPECT_EQ(dialog->SelectedId, 15);
@@ -100,7 +102,7 @@ TEST_F(TopicSelectTest, AnEmptyTableGivesNothing)
     dialog->SelectedId = 7;
     dialog->SelectedIndex = 3;
     dialog->BuildTree();
-    EXPECT_EQ(dialog->TVTopic->topLevelItemCount(), 0);
+    EXPECT_EQ(tree()->topLevelItemCount(), 0);
     dialog->BOkClick();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->SelectedId, 0);
@@ -114,7 +116,7 @@ TEST_F(TopicSelectTest, ComingBackToTheDialogReadsTheTreeAgain)
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     ASSERT_EQ(shape(), u"A(A1(A1x)) B(B1) C"_s);
-    dialog->TVTopic->setCurrentItem(dialog->TVTopic->topLevelItem(2));
+    tree()->setCurrentItem(tree()->topLevelItem(2));
 
     QWidget other;
     other.show();
@@ -124,13 +126,13 @@ TEST_F(TopicSelectTest, ComingBackToTheDialogReadsTheTreeAgain)
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     EXPECT_EQ(shape(), u"A(A1(A1x)) B(B1) C D"_s);
-    EXPECT_EQ(dialog->TVTopic->currentItem()->text(0), u"A"_s) << "the first section is selected again";
+    EXPECT_EQ(tree()->currentItem()->text(0), u"A"_s) << "the first section is selected again";
 }
 
 TEST_F(TopicSelectTest, EscapeCancels)
 {
     sampleTree();
-    testsupport::responder().onModal([this](QDialog *) { QTest::keyClick(dialog->TVTopic, Qt::Key_Escape); });
+    testsupport::responder().onModal([this](QDialog *) { QTest::keyClick(tree(), Qt::Key_Escape); });
     EXPECT_EQ(platform::Messages::runModal(dialog.get()), QDialog::Rejected);
 }
 

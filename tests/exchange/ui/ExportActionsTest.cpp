@@ -3,6 +3,7 @@
 #include "exchange/kx5/Kx5Reader.h"
 #include "exchange/ui/ExchangeWindows.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -16,6 +17,7 @@
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -50,13 +52,14 @@ void pickSection(int id)
         auto *picker = qobject_cast<TFTopicSelect *>(dialog);
         ASSERT_NE(picker, nullptr);
         picker->BuildTree();
-        for (QTreeWidgetItemIterator it(picker->TVTopic); *it; ++it) {
+        auto *sections = child<QTreeWidget>(picker, "TVTopic");
+        for (QTreeWidgetItemIterator it(sections); *it; ++it) {
             if ((*it)->data(0, TFTopicSelect::IdRole).toInt() == id) {
-                picker->TVTopic->setCurrentItem(*it);
+                sections->setCurrentItem(*it);
                 (*it)->setSelected(true);
             }
         }
-        QTest::mouseClick(picker->BOk, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);
     });
 }
 

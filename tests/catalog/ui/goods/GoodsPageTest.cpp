@@ -2,6 +2,7 @@
 // information, the keys, the search, the buffer, the card, sorting, duplicate.
 #include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/goods/UnitGoodsPage.h"
@@ -34,6 +35,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
 
@@ -96,7 +98,7 @@ protected:
         ShopDbTest::TearDown();
     }
 
-    core::DataGrid *grid() const { return page->DBGoods; }
+    core::DataGrid *grid() const { return child<core::DataGrid>(page.get(), "DBGoods"); }
     QList<qint64> rows() const { return grid()->gridModel()->keys(); }
     QList<qint64> sectionGoods(qint64 topic)
     {
@@ -230,10 +232,10 @@ TEST_F(GoodsPageTest, TheQuickInformationBoxIsKeptInTheProgramSettings)
     const auto restore = qScopeGuard([] { core::WriteProgramIni(u"Options"_s, u"True"_s, u"GoodsFastInfo"_s); });
     core::WriteProgramIni(u"Options"_s, u"False"_s, u"GoodsFastInfo"_s);
     page->loadSection(1);
-    EXPECT_FALSE(page->CBGoodsFastInfo->isChecked());
-    EXPECT_FALSE(page->PGoodsFastInfo->isVisible());
-    page->CBGoodsFastInfo->click();
-    EXPECT_TRUE(page->PGoodsFastInfo->isVisible());
+    EXPECT_FALSE(child<QCheckBox>(page.get(), "CBGoodsFastInfo")->isChecked());
+    EXPECT_FALSE(child<QWidget>(page.get(), "PGoodsFastInfo")->isVisible());
+    child<QCheckBox>(page.get(), "CBGoodsFastInfo")->click();
+    EXPECT_TRUE(child<QWidget>(page.get(), "PGoodsFastInfo")->isVisible());
     EXPECT_EQ(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s), u"True"_s);
     key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(core::ReadProgramIni(u"Options"_s, u"GoodsFastInfo"_s), u"False"_s);
@@ -258,8 +260,8 @@ TEST_F(GoodsPageTest, AddressesOfSectionAndGoods)
         shopAddress = c.shopAddress;
         page->loadSection(c.topic);
         grid()->selection()->setCurrentRow(c.row);
-        EXPECT_EQ(page->LETopicURL->text(), c.section);
-        EXPECT_EQ(page->LEGoodsURL->text(), c.goods);
+        EXPECT_EQ(child<QLineEdit>(page.get(), "LETopicURL")->text(), c.section);
+        EXPECT_EQ(child<QLineEdit>(page.get(), "LEGoodsURL")->text(), c.goods);
     }
 }
 
@@ -302,11 +304,13 @@ TEST_F(GoodsPageTest, AShiftSelectionOverManyRowsReadsTheQuickInformationOnceAtI
         QApplication::sendEvent(grid(), &release);
     }
     EXPECT_EQ(page->previewRuns(), before);
-    EXPECT_EQ(page->LEGoodsURL->text(), QString()) << "not read while Shift is held";
+    EXPECT_EQ(child<QLineEdit>(page.get(), "LEGoodsURL")->text(), QString())
+        << "not read while Shift is held";
     QTest::keyRelease(grid(), Qt::Key_Shift);
     EXPECT_EQ(page->previewRuns(), before + 1);
     EXPECT_EQ(grid()->selectedCount(), 10);
-    EXPECT_EQ(page->LEGoodsURL->text(), u"http://shop.example/goods.php?id=%1"_s.arg(rows().at(10)));
+    EXPECT_EQ(child<QLineEdit>(page.get(), "LEGoodsURL")->text(),
+              u"http://shop.example/goods.php?id=%1"_s.arg(rows().at(10)));
 
     // A mouse selection reads it once, at the release; a Ctrl-click too.
     const int beforeClick = page->previewRuns();
@@ -322,10 +326,10 @@ TEST_F(GoodsPageTest, AShiftSelectionOverManyRowsReadsTheQuickInformationOnceAtI
 TEST_F(GoodsPageTest, SearchCyclesThroughEveryPlacementAndSkipsAHitInAMissingSection)
 {
     page->loadSection(2);
-    page->ESearch->insert(u"заварочный"_s);
+    child<QLineEdit>(page.get(), "ESearch")->insert(u"заварочный"_s);
     // Goods 12 stands in sections 1 and 3: each placement is a hit of its own.
     for (const auto &[topic, goods] : {std::pair{1, 12}, std::pair{3, 12}, std::pair{1, 12}}) {
-        QTest::keyClick(page->ESearch, Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(page.get(), "ESearch"), Qt::Key_Return);
         EXPECT_EQ(page->SelectedTopicId, topic);
         EXPECT_EQ(page->SelectedGoodsId, goods);
         EXPECT_EQ(page->PendingGoodsId, 0);
@@ -336,17 +340,17 @@ TEST_F(GoodsPageTest, SearchCyclesThroughEveryPlacementAndSkipsAHitInAMissingSec
         db,
         u"INSERT INTO store (id, code, name, status, active, how) VALUES (50, 'Z', 'Самовар', 0, 1, 1)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (77, 50, 9)"_s));
-    page->ESearch->selectAll();
-    page->ESearch->insert(u"самовар"_s);
-    QTest::keyClick(page->ESearch, Qt::Key_Return);
+    child<QLineEdit>(page.get(), "ESearch")->selectAll();
+    child<QLineEdit>(page.get(), "ESearch")->insert(u"самовар"_s);
+    QTest::keyClick(child<QLineEdit>(page.get(), "ESearch"), Qt::Key_Return);
     EXPECT_EQ(page->SelectedTopicId, 1);
     EXPECT_EQ(page->PendingGoodsId, 0);
     EXPECT_TRUE(testsupport::responder().messageTexts().isEmpty());
 
-    page->ESearch->selectAll();
-    page->ESearch->insert(u"\"нет такого%"_s);
-    QTest::keyClick(page->ESearch, Qt::Key_Return);
-    EXPECT_EQ(page->ESearch->text(), u"'нет такого*"_s);
+    child<QLineEdit>(page.get(), "ESearch")->selectAll();
+    child<QLineEdit>(page.get(), "ESearch")->insert(u"\"нет такого%"_s);
+    QTest::keyClick(child<QLineEdit>(page.get(), "ESearch"), Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>(page.get(), "ESearch")->text(), u"'нет такого*"_s);
     EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Ничего не найдено..."_s));
 }
 
@@ -354,8 +358,8 @@ TEST_F(GoodsPageTest, AHitFarIntoALongSectionOpensTheSectionOnItsRow)
 {
     ASSERT_TRUE(catalogrows::addPlacedGoods(db, 2, 1000, 3000));
     page->loadSection(1);
-    page->ESearch->insert(u"n-3500"_s);
-    QTest::keyClick(page->ESearch, Qt::Key_Return);
+    child<QLineEdit>(page.get(), "ESearch")->insert(u"n-3500"_s);
+    QTest::keyClick(child<QLineEdit>(page.get(), "ESearch"), Qt::Key_Return);
     EXPECT_EQ(page->SelectedTopicId, 2);
     EXPECT_EQ(page->SelectedGoodsId, 3500);
     EXPECT_EQ(grid()->currentRow(), 2500);
@@ -394,12 +398,13 @@ TEST_F(GoodsPageTest, QuickInformationListsTheGoodsCharacteristicsParametersAndD
     };
     page->loadSection(1);
     // Two values of one characteristic are two rows, in the values' order.
-    EXPECT_THAT(texts(page->DBInfo), ElementsAre(u"Цвет=Белый"_s, u"Цвет=Чёрный"_s, u"Мощность=2000 Вт"_s));
-    EXPECT_THAT(texts(page->DBParam), ElementsAre(u"Гарантия"_s));
-    EXPECT_THAT(texts(page->DBDisc), ElementsAre(u"Оптовая"_s));
+    EXPECT_THAT(texts(child<core::DataGrid>(page.get(), "DBInfo")),
+                ElementsAre(u"Цвет=Белый"_s, u"Цвет=Чёрный"_s, u"Мощность=2000 Вт"_s));
+    EXPECT_THAT(texts(child<core::DataGrid>(page.get(), "DBParam")), ElementsAre(u"Гарантия"_s));
+    EXPECT_THAT(texts(child<core::DataGrid>(page.get(), "DBDisc")), ElementsAre(u"Оптовая"_s));
     grid()->selection()->setCurrentRow(1);
-    EXPECT_THAT(texts(page->DBInfo), ElementsAre(u"Цвет=Чёрный"_s));
-    EXPECT_TRUE(texts(page->DBParam).isEmpty());
+    EXPECT_THAT(texts(child<core::DataGrid>(page.get(), "DBInfo")), ElementsAre(u"Цвет=Чёрный"_s));
+    EXPECT_TRUE(texts(child<core::DataGrid>(page.get(), "DBParam")).isEmpty());
 }
 
 TEST_F(GoodsPageTest, PicturesFitTheBoxAndOpenTheDescriptionOnlyWhenThereIsOne)
@@ -419,25 +424,25 @@ TEST_F(GoodsPageTest, PicturesFitTheBoxAndOpenTheDescriptionOnlyWhenThereIsOne)
     page->setDescriptionView([&](QWidget *, const core::OpenShop &, qint64 id) { viewed.append(id); });
 
     page->loadSection(1);
-    EXPECT_TRUE(page->IGoods->isVisible());
-    EXPECT_EQ(page->IGoods->pixmap().size(), QSize(100, 80));
-    QTest::mouseClick(page->IGoods, Qt::LeftButton);
+    EXPECT_TRUE(child<QLabel>(page.get(), "IGoods")->isVisible());
+    EXPECT_EQ(child<QLabel>(page.get(), "IGoods")->pixmap().size(), QSize(100, 80));
+    QTest::mouseClick(child<QLabel>(page.get(), "IGoods"), Qt::LeftButton);
     EXPECT_TRUE(viewed.isEmpty()) << "goods 11 has no description page";
 
     grid()->selection()->setCurrentRow(1);
-    EXPECT_EQ(page->IGoods->pixmap().size(), QSize(173, 43));
-    EXPECT_EQ(page->IGoods->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseClick(page->IGoods, Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(page.get(), "IGoods")->pixmap().size(), QSize(173, 43));
+    EXPECT_EQ(child<QLabel>(page.get(), "IGoods")->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(child<QLabel>(page.get(), "IGoods"), Qt::LeftButton);
     EXPECT_EQ(viewed, (QList<qint64>{12}));
 
     grid()->selection()->setCurrentRow(2);
-    EXPECT_FALSE(page->IGoods->isVisible()) << "no picture file";
+    EXPECT_FALSE(child<QLabel>(page.get(), "IGoods")->isVisible()) << "no picture file";
 
     // Unchecked, the panel keeps only the box and the addresses.
     QTest::keyClick(grid(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_FALSE(page->CBGoodsFastInfo->isChecked());
-    EXPECT_FALSE(page->PGoodsFastInfo->isVisible());
-    EXPECT_EQ(page->PGoodsInfo->height(), 80);
+    EXPECT_FALSE(child<QCheckBox>(page.get(), "CBGoodsFastInfo")->isChecked());
+    EXPECT_FALSE(child<QWidget>(page.get(), "PGoodsFastInfo")->isVisible());
+    EXPECT_EQ(child<QWidget>(page.get(), "PGoodsInfo")->height(), 80);
 }
 
 TEST_F(GoodsPageTest, BufferPasteRemovalAndRestoreThroughThePage)
@@ -536,7 +541,7 @@ TEST_F(GoodsPageTest, AfterTheCardTheAddedOrEditedGoodsOrTheRowAtItsPlaceIsSelec
 
     // Edited in place: the same goods. Started from the parameter list: page 2.
     clickRow(1);
-    emit page->DBParam->doubleClicked(QModelIndex());
+    emit child<core::DataGrid>(page.get(), "DBParam")->doubleClicked(QModelIndex());
     EXPECT_EQ(seen.mode, catalog::GoodsCardMode::Edit);
     EXPECT_EQ(seen.goodsId, 12);
     EXPECT_EQ(seen.startPage, 2);
@@ -568,10 +573,10 @@ TEST_F(GoodsPageTest, SortDialogNeedsAKeyAndTheCurrentGoodsStaysSelected)
     testsupport::responder().onModal([](QDialog *shown) {
         auto *dialog = qobject_cast<TFSortType *>(shown);
         ASSERT_NE(dialog, nullptr);
-        dialog->BOk->click();
+        child<QPushButton>(dialog, "BOk")->click();
         EXPECT_TRUE(dialog->isVisible()) << "OK without a key keeps the dialog open";
-        dialog->RGType->findChild<QRadioButton *>(u"RGType1"_s)->click(); // "Наименованию"
-        dialog->BOk->click();
+        child<QRadioButton>(dialog, "RGType1")->click(); // "Наименованию"
+        child<QPushButton>(dialog, "BOk")->click();
     });
     page->ASortAZExecute();
     EXPECT_EQ(sectionGoods(1), (QList<qint64>{15, 12, 11})) << "names in Russian order: Т, Ч, Э";
@@ -583,7 +588,7 @@ TEST_F(GoodsPageTest, SortDialogNeedsAKeyAndTheCurrentGoodsStaysSelected)
     testsupport::responder().onModal([](QDialog *shown) {
         auto *dialog = qobject_cast<TFSortType *>(shown);
         EXPECT_EQ(dialog->typeIndex(), 1);
-        dialog->BClose->click();
+        child<QPushButton>(dialog, "BClose")->click();
     });
     page->ASortZAExecute();
     EXPECT_EQ(sectionGoods(1), (QList<qint64>{15, 12, 11}));

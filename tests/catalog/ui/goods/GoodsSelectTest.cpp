@@ -1,6 +1,7 @@
 // The goods picker driven offscreen over a small shop.
 #include "tests/catalog/ui/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/CatalogWindows.h"
@@ -26,8 +27,17 @@ inline void PrintTo(const QString &text, std::ostream *os)
 using namespace Qt::StringLiterals;
 using namespace dbtest;
 using testing::ElementsAre;
+using testsupport::child;
 
 namespace {
+
+// A click on a row's name cell of the picker's goods grid.
+void clickGoodsRow(const QObject *picker, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    core::DataGrid *grid = child<core::DataGrid>(picker, "DBGoods");
+    const QRect rect = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, rect.center());
+}
 
 class GoodsSelectTest : public ShopDbTest
 {
@@ -83,20 +93,21 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
 
+    core::DataGrid *grid() const { return child<core::DataGrid>(dialog.get(), "DBGoods"); }
+    QLineEdit *searchBox() const { return child<QLineEdit>(dialog.get(), "ESearch"); }
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
-        const QRect rect = dialog->DBGoods->visualRect(dialog->DBGoods->model()->index(row, 1));
-        QTest::mouseClick(dialog->DBGoods->viewport(), Qt::LeftButton, modifiers, rect.center());
+        clickGoodsRow(dialog.get(), row, modifiers);
     }
 
     void search(const QString &text)
     {
-        if (dialog->ESearch->text() != text) {
+        if (searchBox()->text() != text) {
             // Typed: insert() counts as an edit by the user.
-            dialog->ESearch->selectAll();
-            dialog->ESearch->insert(text);
+            searchBox()->selectAll();
+            searchBox()->insert(text);
         }
-        QTest::keyClick(dialog->ESearch, Qt::Key_Return);
+        QTest::keyClick(searchBox(), Qt::Key_Return);
     }
 
     qint64 section() const { return dialog->StartTopicId; }
@@ -111,12 +122,12 @@ protected:
 TEST_F(GoodsSelectTest, AShopWithoutSectionsShowsNothingAndOkActsAsCancel)
 {
     show();
-    EXPECT_EQ(dialog->TVTopic->topLevelItemCount(), 0);
+    EXPECT_EQ(child<QTreeWidget>(dialog.get(), "TVTopic")->topLevelItemCount(), 0);
     EXPECT_EQ(dialog->StartTopicId, 0);
-    EXPECT_FALSE(dialog->DBGoods->isEnabled());
-    EXPECT_EQ(dialog->DBGoods->model()->rowCount(), 0);
+    EXPECT_FALSE(grid()->isEnabled());
+    EXPECT_EQ(grid()->model()->rowCount(), 0);
     EXPECT_EQ(dialog->FocusedGoodsId, 0);
-    dialog->BOk->click();
+    child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(dialog->SelectedIds.isEmpty());
 }
@@ -129,11 +140,11 @@ TEST_F(GoodsSelectTest, AHitFarIntoALongSectionOpensTheSectionOnItsRowAndOkTakes
     search(u"n-3500"_s);
     EXPECT_EQ(section(), 2);
     // Goods 13 and 14 come first in the section.
-    EXPECT_EQ(dialog->DBGoods->currentRow(), 2 + 2500);
+    EXPECT_EQ(grid()->currentRow(), 2 + 2500);
     EXPECT_EQ(dialog->FocusedGoodsId, 3500);
-    EXPECT_EQ(dialog->DBGoods->model()->rowCount(), 3002);
-    EXPECT_FALSE(dialog->DBGoods->gridModel()->allKeysRead()) << "the section opened on the hit, not read whole";
-    dialog->BOk->click();
+    EXPECT_EQ(grid()->model()->rowCount(), 3002);
+    EXPECT_FALSE(grid()->gridModel()->allKeysRead()) << "the section opened on the hit, not read whole";
+    child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->SelectedIds, u"3500/"_s);
 }
@@ -147,8 +158,9 @@ TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
     show();
     EXPECT_EQ(section(), 1);
     EXPECT_EQ(dialog->FocusedGoodsId, 11);
-    EXPECT_EQ(dialog->DBGoods->selectedKeys(), (QList<qint64>{11})) << "the row under the cursor is selected";
-    dialog->TVTopic->setCurrentItem(dialog->TVTopic->topLevelItem(1)->child(0));
+    EXPECT_EQ(grid()->selectedKeys(), (QList<qint64>{11})) << "the row under the cursor is selected";
+    auto *sections = child<QTreeWidget>(dialog.get(), "TVTopic");
+    sections->setCurrentItem(sections->topLevelItem(1)->child(0));
     EXPECT_EQ(section(), 3);
     dialog->reject();
     show();
@@ -162,14 +174,10 @@ TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocus
     testsupport::responder().onModal([](QDialog *shown) {
         auto *picker = qobject_cast<TFGoodsSelect *>(shown);
         ASSERT_NE(picker, nullptr);
-        const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
-            const QRect rect = picker->DBGoods->visualRect(picker->DBGoods->model()->index(row, 1));
-            QTest::mouseClick(picker->DBGoods->viewport(), Qt::LeftButton, modifiers, rect.center());
-        };
-        click(2, {});                  // row 3
-        click(0, Qt::ControlModifier); // then row 1
+        clickGoodsRow(picker, 2);                      // row 3
+        clickGoodsRow(picker, 0, Qt::ControlModifier); // then row 1
         EXPECT_EQ(picker->FocusedGoodsId, 11);
-        QTest::keyClick(picker->DBGoods, Qt::Key_Return);
+        QTest::keyClick(child<core::DataGrid>(picker, "DBGoods"), Qt::Key_Return);
     });
     const catalog::GoodsPick pick = catalog::selectGoods(nullptr, core::OpenShop{.folder = shop, .database = db}, {.showQuantity = true});
     EXPECT_TRUE(pick.accepted);
@@ -185,20 +193,20 @@ TEST_F(GoodsSelectTest, EscClearsTheSelectionFirstThenCancels)
     fill();
     show();
     clickRow(1);
-    dialog->DBGoods->setFocus();
-    QTest::keyClick(dialog->DBGoods, Qt::Key_Escape);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_Escape);
     ASSERT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->DBGoods->selectedCount(), 0);
-    dialog->BOk->click();
+    EXPECT_EQ(grid()->selectedCount(), 0);
+    child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog->SelectedIds.isEmpty());
     EXPECT_EQ(dialog->SelectedCount, 0);
     EXPECT_EQ(dialog->FocusedGoodsId, 12) << "the row under the cursor";
 
     show();
-    dialog->DBGoods->setFocus();
-    dialog->DBGoods->selection()->clearSelection();
-    QTest::keyClick(dialog->DBGoods, Qt::Key_Escape);
+    grid()->setFocus();
+    grid()->selection()->clearSelection();
+    QTest::keyClick(grid(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
@@ -207,7 +215,7 @@ TEST_F(GoodsSelectTest, EnterInTheSearchStepsThroughTheMatchesInTreeOrder)
 {
     fill();
     show();
-    dialog->DBGoods->selection()->setSelectedRows({2}); // Термос picked before the search
+    grid()->selection()->setSelectedRows({2}); // Термос picked before the search
     // (section, goods under the cursor, selected goods) after each Enter.
     const struct
     {
@@ -225,17 +233,17 @@ TEST_F(GoodsSelectTest, EnterInTheSearchStepsThroughTheMatchesInTreeOrder)
         ASSERT_TRUE(dialog->isVisible()) << "Enter in the search edit does not press OK";
         EXPECT_EQ(section(), step.section);
         EXPECT_EQ(dialog->FocusedGoodsId, step.goods);
-        EXPECT_EQ(dialog->DBGoods->selectedKeys(), step.selected);
+        EXPECT_EQ(grid()->selectedKeys(), step.selected);
     }
     // Typing starts again at the first match.
-    QTest::keyClick(dialog->ESearch, Qt::Key_Backspace);
-    search(dialog->ESearch->text());
-    search(dialog->ESearch->text());
+    QTest::keyClick(searchBox(), Qt::Key_Backspace);
+    search(searchBox()->text());
+    search(searchBox()->text());
     EXPECT_EQ(dialog->FocusedGoodsId, 12);
     EXPECT_EQ(section(), 1);
 
     search(u"50%"_s);
-    EXPECT_EQ(dialog->ESearch->text(), u"50*"_s);
+    EXPECT_EQ(searchBox()->text(), u"50*"_s);
     ASSERT_EQ(testsupport::responder().messages().size(), 1);
     EXPECT_EQ(testsupport::responder().messages().at(0).text, u"Ничего не найдено..."_s);
     EXPECT_EQ(testsupport::responder().messages().at(0).caption, u"Выбор товаров"_s);
@@ -245,10 +253,10 @@ TEST_F(GoodsSelectTest, AMatchInTheShownSectionKeepsTheSelectionForOk)
 {
     fill();
     show();
-    dialog->DBGoods->selection()->setSelectedRows({1, 2});
+    grid()->selection()->setSelectedRows({1, 2});
     search(u"KT-1"_s);
-    EXPECT_EQ(dialog->DBGoods->currentKey(), 11);
-    dialog->BOk->click();
+    EXPECT_EQ(grid()->currentKey(), 11);
+    child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->SelectedIds, u"12/15/"_s);
     EXPECT_EQ(dialog->FocusedGoodsId, 15);
 }
@@ -257,13 +265,13 @@ TEST_F(GoodsSelectTest, ADoubleClickOnARowPressesOk)
 {
     fill();
     show();
-    const QRect cell = dialog->DBGoods->visualRect(dialog->DBGoods->model()->index(1, 1));
+    const QRect cell = grid()->visualRect(grid()->model()->index(1, 1));
     // A click, then the double click as the window system sends it.
-    QTest::mouseClick(dialog->DBGoods->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
     QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
-                            dialog->DBGoods->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
-                            Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(dialog->DBGoods->viewport(), &doubleClick);
+                            grid()->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(grid()->viewport(), &doubleClick);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->FocusedGoodsId, 12);

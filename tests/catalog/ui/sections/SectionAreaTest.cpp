@@ -615,7 +615,7 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
 
     select(1);
     ASSERT_EQ(area->openPage(), SectionPage::Goods);
-    page->DBGoods->selection()->selectAll();
+    child<core::DataGrid>(page, "DBGoods")->selection()->selectAll();
     page->CopyGoodsExecute();
     ASSERT_TRUE(page->actionEnabled(u"PasteGoods"_s));
     ASSERT_TRUE(page->actionEnabled(u"DelGoods"_s));

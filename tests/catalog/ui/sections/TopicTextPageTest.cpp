@@ -10,7 +10,6 @@
 #include "catalog/ui/sections/UnitTopicText.h"
 #include "core/htmltext/Pictures.h"
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/ui/HtmlEditArea.h"
 
 #include <QAction>
@@ -71,10 +70,7 @@ protected:
         dbtest::ShopDbTest::TearDown();
     }
 
-    platform::HtmlEditArea *area() const
-    {
-        return child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->DHTMLSD;
-    }
+    platform::HtmlEditArea *area() const { return child<platform::HtmlEditArea>(page.get(), "DHTMLSD"); }
     QString stored(qint64 topicId) const { return catalog::readSectionText(shop.folder, topicId); }
     bool fileExists(qint64 topicId) const
     {
@@ -130,12 +126,12 @@ TEST_F(TopicTextPageTest, EditsInTheSourceTabCountAsChanges)
 {
     catalog::writeSectionText(shop.folder, 5, u"<p>Чай</p>"_s);
     page->loadSection(5);
-    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->PCDesc->setCurrentIndex(1); // only looked at
+    child<QTabWidget>(page.get(), "PCDesc")->setCurrentIndex(1); // only looked at
     page->saveSection(5);
     EXPECT_TRUE(responder().messages().isEmpty());
 
-    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->PCDesc->setCurrentIndex(1);
-    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->MHTML->setPlainText(u"<p>Чай и кофе</p>"_s);
+    child<QTabWidget>(page.get(), "PCDesc")->setCurrentIndex(1);
+    child<QPlainTextEdit>(page.get(), "MHTML")->setPlainText(u"<p>Чай и кофе</p>"_s);
     responder().expectAnswer(Answer::Yes);
     page->saveSection(5);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Сохранить изменения в тексте?"_s});
@@ -151,7 +147,7 @@ TEST_F(TopicTextPageTest, AnEmptiedTextDeletesTheFileAndAnImportCountsAsUnchange
     EXPECT_TRUE(stored(6).contains(u"Новый текст"_s));
 
     responder().expectAnswer(Answer::Yes);
-    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->AClearAll->trigger();
+    child<QAction>(page.get(), "AClearAll")->trigger();
     child<QAction>(page.get(), "SaveHTML")->trigger();
     EXPECT_FALSE(fileExists(6));
 
@@ -159,7 +155,7 @@ TEST_F(TopicTextPageTest, AnEmptiedTextDeletesTheFileAndAnImportCountsAsUnchange
     const QString import = testsupport::freshDir(u"import"_s) + u"/text.htm"_s;
     testsupport::writeFile(import, u"<p>Импорт</p>"_s.toUtf8());
     responder().queueFileName(import);
-    child<core::htmleditor::HtmlEditorPane>(page.get(), "Pane")->ImportHTML->trigger();
+    child<QAction>(page.get(), "ImportHTML")->trigger();
     EXPECT_TRUE(area()->bodyHtml().contains(u"Импорт"_s));
     const int asked = int(responder().messages().size());
     page->saveSection(6);

@@ -253,10 +253,10 @@ TEST_F(IconMakerTest, TheSectionChosenLimitsTheRunToItsGoods)
     for (int goods : {10, 11, 12})
         icon(u"store"_s + QString::number(goods), goods, source);
     responder().onModal([](QDialog *picker) {
-        auto *select = static_cast<TFTopicSelect *>(picker);
-        select->BuildTree();
-        select->TVTopic->setCurrentItem(select->TVTopic->topLevelItem(0));
-        select->BOk->click();
+        static_cast<TFTopicSelect *>(picker)->BuildTree();
+        auto *sections = child<QTreeWidget>(picker, "TVTopic");
+        sections->setCurrentItem(sections->topLevelItem(0));
+        child<QPushButton>(picker, "BOk")->click();
     });
     dialog->show();
     child<QPushButton>(dialog.get(), "BSectionSelect")->click();

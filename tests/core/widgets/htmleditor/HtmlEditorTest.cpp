@@ -9,6 +9,7 @@
 #include "platform/ui/HtmlEditArea.h"
 #include "platform/ui/MessageService.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -46,6 +47,7 @@ void PrintTo(const QString &text, std::ostream *os)
 using core::htmleditor::HtmlEditorPane;
 using platform::Answer;
 using platform::HtmlEditArea;
+using testsupport::child;
 using testsupport::responder;
 using testsupport::writeFile;
 
@@ -176,8 +178,8 @@ protected:
     core::OpenShop openShop;
     core::GoodsPicker pickGoods;
 
-    HtmlEditorPane *pane() const { return editor->Pane; }
-    HtmlEditArea *area() const { return editor->Pane->DHTMLSD; }
+    HtmlEditorPane *pane() const { return child<HtmlEditorPane>(editor, "Pane"); }
+    HtmlEditArea *area() const { return child<HtmlEditArea>(editor, "DHTMLSD"); }
 
     // A selection made as the user would, with the buttons brought up to date
     // at once (the page reports it a moment later).
@@ -244,7 +246,7 @@ TEST_F(HtmlEditorTest, StoredTextComesBackUnchangedAndNothingInItRuns)
                 .toBool();
         }));
         ran = runScript(area(), u"document.body.hasAttribute('data-ran')"_s).toBool();
-        editor->BOk->click();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, stored);
     EXPECT_FALSE(ran);
@@ -258,7 +260,7 @@ TEST_F(HtmlEditorTest, StoredTextComesBackUnchangedAndNothingInItRuns)
 TEST_F(HtmlEditorTest, EmptyTextsAreStoredAsTheEmptyText)
 {
     QString text;
-    ASSERT_TRUE(edit(text, [&] { editor->BOk->click(); }));
+    ASSERT_TRUE(edit(text, [&] { child<QPushButton>(editor, "BOk")->click(); }));
     EXPECT_EQ(text, QString());
     EXPECT_TRUE(editor->Accepted);
 
@@ -266,7 +268,7 @@ TEST_F(HtmlEditorTest, EmptyTextsAreStoredAsTheEmptyText)
     text = u"<p>old</p>"_s;
     ASSERT_TRUE(edit(text, [&] {
         area()->setBodyHtml(u"<p>&nbsp;<br></p>"_s);
-        editor->BOk->click();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, QString());
 
@@ -274,7 +276,7 @@ TEST_F(HtmlEditorTest, EmptyTextsAreStoredAsTheEmptyText)
     text = u"<p>kept</p>"_s;
     EXPECT_FALSE(edit(text, [&] {
         area()->setBodyHtml(u"<p>changed</p>"_s);
-        editor->BClose->click();
+        child<QPushButton>(editor, "BClose")->click();
     }));
     EXPECT_EQ(text, u"<p>kept</p>"_s);
     EXPECT_FALSE(editor->Accepted);
@@ -293,8 +295,8 @@ TEST_F(HtmlEditorTest, InsertedPictureIsCopiedUnderTheCounterAndStaysAfterCancel
     responder().queueFileName(outside + u"/Photo.JPG"_s);
     ASSERT_TRUE(edit(text, [&] {
         caretAt(u"p"_s);
-        pane()->SetImage->trigger();
-        editor->BOk->click();
+        child<QAction>(pane(), "SetImage")->trigger();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, u"<p>a<img border=\"0\" src=\"files/descr_img42.JPG\"></p>"_s);
     EXPECT_EQ(testsupport::readFile(files + u"/descr_img42.JPG"_s), pictureBytes("JPG"));
@@ -306,10 +308,10 @@ TEST_F(HtmlEditorTest, InsertedPictureIsCopiedUnderTheCounterAndStaysAfterCancel
     responder().queueFileName(outside + u"/Photo.JPG"_s);
     responder().queueFileName(outside + u"/notes.jpg"_s);
     EXPECT_FALSE(edit(text, [&] {
-        pane()->SetImage->trigger();
-        pane()->SetImage->trigger();
+        child<QAction>(pane(), "SetImage")->trigger();
+        child<QAction>(pane(), "SetImage")->trigger();
         EXPECT_EQ(area()->pictureAddresses().size(), 1);
-        editor->BClose->click();
+        child<QPushButton>(editor, "BClose")->click();
     }));
     EXPECT_EQ(text, u"<p>b</p>"_s);
     EXPECT_TRUE(QFileInfo::exists(files + u"/descr_img43.JPG"_s));
@@ -331,7 +333,7 @@ TEST_F(HtmlEditorTest, SavingCopiesInALocalPictureFromOutsideFiles)
     QString text;
     ASSERT_TRUE(edit(text, [&] {
         area()->setBodyHtml(u"<p><img src=\"%1\"></p>"_s.arg(local));
-        editor->BOk->click();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, u"<p><img src=\"files/descr_img6.png\"></p>"_s);
     EXPECT_EQ(testsupport::readFile(files + u"/descr_img6.png"_s), pictureBytes("PNG"));
@@ -341,7 +343,7 @@ TEST_F(HtmlEditorTest, SavingCopiesInALocalPictureFromOutsideFiles)
     writeFile(files, "not a folder");
     ASSERT_TRUE(edit(text, [&] {
         area()->setBodyHtml(u"<p><img src=\"%1\"></p>"_s.arg(local));
-        editor->BOk->click();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, u"<p><img src=\"%1\"></p>"_s.arg(local));
     ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
@@ -397,20 +399,20 @@ TEST_F(HtmlEditorTest, StylesAreSetAndUnsetKeepingTheBold)
     QString text = u"<p>one <span class=\"title\"><b>two</b></span> three</p>"_s;
     edit(text, [&] {
         QStringList styles;
-        for (int i = 0; i < pane()->CBStyle->count(); ++i)
-            styles.append(pane()->CBStyle->itemText(i));
+        for (int i = 0; i < child<QComboBox>(pane(), "CBStyle")->count(); ++i)
+            styles.append(child<QComboBox>(pane(), "CBStyle")->itemText(i));
         EXPECT_EQ(styles, (QStringList{u".title"_s, u".price"_s}));
 
         caretAt(u"b"_s);
-        pane()->AUnsetStyle->trigger();
+        child<QAction>(pane(), "AUnsetStyle")->trigger();
         EXPECT_EQ(area()->bodyHtml(), u"<p>one <b>two</b> three</p>"_s);
 
         // No selection: setting a style does nothing.
-        pane()->CBStyle->setCurrentIndex(1);
-        pane()->ASetStyle->trigger();
+        child<QComboBox>(pane(), "CBStyle")->setCurrentIndex(1);
+        child<QAction>(pane(), "ASetStyle")->trigger();
         EXPECT_EQ(area()->bodyHtml(), u"<p>one <b>two</b> three</p>"_s);
         selectIn(u"b"_s);
-        pane()->ASetStyle->trigger();
+        child<QAction>(pane(), "ASetStyle")->trigger();
         EXPECT_EQ(area()->bodyHtml(), u"<p>one <b><span class=\"price\">two</span></b> three</p>"_s);
     });
 }
@@ -432,50 +434,50 @@ TEST_F(HtmlEditorTest, LinksNeedSelectedTextAndAChosenRow)
         // No goods picker given: the goods links stay disabled.
         selectIn(u"i"_s);
         pane()->refreshState();
-        EXPECT_TRUE(pane()->SetLinkTopic->isEnabled());
-        EXPECT_FALSE(pane()->SetLinkGoods->isEnabled());
+        EXPECT_TRUE(child<QAction>(pane(), "SetLinkTopic")->isEnabled());
+        EXPECT_FALSE(child<QAction>(pane(), "SetLinkGoods")->isEnabled());
         pane()->setGoodsPicker(goods.picker());
 
         // The caret inside a link: no picker opens, nothing changes.
         caretAt(u"a"_s);
         pane()->refreshState();
-        EXPECT_TRUE(pane()->button(pane()->SetLink)->isChecked());
-        pane()->SetLinkGoods->trigger();
-        pane()->SetLinkTopic->trigger();
+        EXPECT_TRUE(child<QToolButton>(pane(), "TBLink")->isChecked());
+        child<QAction>(pane(), "SetLinkGoods")->trigger();
+        child<QAction>(pane(), "SetLinkTopic")->trigger();
         EXPECT_EQ(goods.calls, 0);
         EXPECT_EQ(responder().modals().size(), 1) << "only the editor itself";
 
         // Pickers cancelled: nothing changes.
         selectIn(u"i"_s);
-        pane()->SetLinkGoods->trigger();
+        child<QAction>(pane(), "SetLinkGoods")->trigger();
         EXPECT_EQ(goods.calls, 1);
         responder().onModal([](QDialog *dialog) { dialog->reject(); });
-        pane()->SetLinkTopic->trigger();
+        child<QAction>(pane(), "SetLinkTopic")->trigger();
         EXPECT_EQ(area()->bodyHtml(), start);
 
         // Chosen: goods, its description window and a section.
         goods.answer = 15;
-        pane()->SetLinkGoods->trigger();
+        child<QAction>(pane(), "SetLinkGoods")->trigger();
         selectIn(u"u"_s);
-        pane()->SetLinkGoodsDescr->trigger();
+        child<QAction>(pane(), "SetLinkGoodsDescr")->trigger();
         caretAt(u"p"_s);
         selectIn(u"a"_s); // over a link: refused before any picker
-        pane()->SetLinkGoods->trigger();
+        child<QAction>(pane(), "SetLinkGoods")->trigger();
         EXPECT_EQ(goods.calls, 3);
         selectRange(u"(function(){var r=document.createRange();var t=document.querySelector('p').firstChild;"
                     "r.setStart(t,0);r.setEnd(t,3);var s=document.getSelection();s.removeAllRanges();"
                     "s.addRange(r);})()"_s);
         responder().onModal([](QDialog *dialog) {
-            auto *picker = static_cast<TFTopicSelect *>(dialog);
-            picker->TVTopic->setCurrentItem(picker->TVTopic->topLevelItem(0));
-            picker->BOk->click();
+            auto *sections = child<QTreeWidget>(dialog, "TVTopic");
+            sections->setCurrentItem(sections->topLevelItem(0));
+            child<QPushButton>(dialog, "BOk")->click();
         });
-        pane()->SetLinkTopic->trigger();
+        child<QAction>(pane(), "SetLinkTopic")->trigger();
         EXPECT_EQ(area()->bodyHtml(),
                   u"<p><a href=\"./dir_tables.htm\">see</a> <a href=\"./x\">old</a> and "
                   "<i><a href=\"./goods.php?id=15\">new</a></i> and "
                   "<u><a href=\"javascript: ShowApendix(15, 10, 20, 500, 400)\">more</a></u></p>"_s);
-        editor->BClose->click();
+        child<QPushButton>(editor, "BClose")->click();
     });
 }
 
@@ -488,19 +490,18 @@ TEST_F(HtmlEditorTest, SetLinkAsksForTheAddress)
     ASSERT_TRUE(edit(text, [&] {
         selectIn(u"i"_s);
         responder().onModal([&](QDialog *dialog) {
-            auto *ask = static_cast<core::htmleditor::LinkAddressDialog *>(dialog);
-            caption = ask->windowTitle();
-            offered = ask->EAddress->text();
-            ask->EAddress->setText(u"http://a.example/?q=1&r=\"2\""_s);
-            ask->BOk->click();
+            caption = dialog->windowTitle();
+            offered = child<QLineEdit>(dialog, "EAddress")->text();
+            child<QLineEdit>(dialog, "EAddress")->setText(u"http://a.example/?q=1&r=\"2\""_s);
+            child<QPushButton>(dialog, "BOk")->click();
         });
-        pane()->SetLink->trigger();
+        child<QAction>(pane(), "SetLink")->trigger();
         selectIn(u"u"_s);
         responder().onModal([](QDialog *dialog) { dialog->reject(); });
-        pane()->SetLink->trigger();
+        child<QAction>(pane(), "SetLink")->trigger();
         caretAt(u"u"_s);
-        pane()->SetLink->trigger(); // a caret only: not asked
-        editor->BOk->click();
+        child<QAction>(pane(), "SetLink")->trigger(); // a caret only: not asked
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(caption, u"Ссылка"_s);
     EXPECT_EQ(offered, u"http://"_s);
@@ -524,10 +525,10 @@ TEST_F(HtmlEditorTest, AbsoluteLinksHoldForOneShowing)
         [&] {
             EXPECT_TRUE(pane()->absoluteLinks());
             selectIn(u"i"_s);
-            pane()->SetLinkGoods->trigger();
+            child<QAction>(pane(), "SetLinkGoods")->trigger();
             selectIn(u"u"_s);
-            pane()->SetLinkGoodsDescr->trigger();
-            editor->BOk->click();
+            child<QAction>(pane(), "SetLinkGoodsDescr")->trigger();
+            child<QPushButton>(editor, "BOk")->click();
         },
         true));
     EXPECT_EQ(text, u"<p><i><a href=\"http://shop.example/goods_chair.htm\">a</a></i> "
@@ -538,8 +539,8 @@ TEST_F(HtmlEditorTest, AbsoluteLinksHoldForOneShowing)
     ASSERT_TRUE(edit(text, [&] {
         EXPECT_FALSE(pane()->absoluteLinks());
         selectIn(u"i"_s);
-        pane()->SetLinkGoods->trigger();
-        editor->BOk->click();
+        child<QAction>(pane(), "SetLinkGoods")->trigger();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, u"<p><i><a href=\"./goods_chair.htm\">a</a></i></p>"_s);
 }
@@ -562,8 +563,8 @@ TEST_F(HtmlEditorTest, ImportCopiesOnlyThePicturesBesideTheFile)
     responder().expectAnswer(Answer::Yes);
     responder().queueFileName(folder + u"/page.htm"_s);
     ASSERT_TRUE(edit(text, [&] {
-        pane()->ImportHTML->trigger();
-        editor->BOk->click();
+        child<QAction>(pane(), "ImportHTML")->trigger();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, u"<p>Цена</p><img src=\"files/descr_img4.jpg\"><img src=\"files/descr_img5.png\">"
                     "<img src=\"http://127.0.0.1:9/w.jpg\"><img src=\"../secret.png\">"_s);
@@ -587,15 +588,15 @@ TEST_F(HtmlEditorTest, SavingNeverCopiesInAPictureTheImportRefused)
     QString text;
     responder().queueFileName(folder + u"/page.htm"_s);
     ASSERT_TRUE(edit(text, [&] {
-        pane()->ImportHTML->trigger();
-        editor->BOk->click();
+        child<QAction>(pane(), "ImportHTML")->trigger();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, u"<img src=\"%1\">"_s.arg(secret));
     EXPECT_EQ(counter(), 3);
     EXPECT_EQ(QDir(files).entryList(QDir::Files), before);
 
     // Saved again from the stored text: still not copied in.
-    ASSERT_TRUE(edit(text, [&] { editor->BOk->click(); }));
+    ASSERT_TRUE(edit(text, [&] { child<QPushButton>(editor, "BOk")->click(); }));
     EXPECT_EQ(text, u"<img src=\"%1\">"_s.arg(secret));
     EXPECT_EQ(counter(), 3);
 }
@@ -610,8 +611,8 @@ TEST_F(HtmlEditorTest, AnHtmlFileTooLargeForTheEditorIsRefused)
     responder().expectAnswer(Answer::Yes);
     responder().queueFileName(big);
     ASSERT_TRUE(edit(text, [&] {
-        pane()->ImportHTML->trigger();
-        editor->BOk->click();
+        child<QAction>(pane(), "ImportHTML")->trigger();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(text, u"<p>old</p>"_s);
     ASSERT_EQ(responder().messages().size(), 2) << responder().describe().toStdString();
@@ -629,21 +630,21 @@ TEST_F(HtmlEditorTest, PicturePropertiesAreReadAndWrittenBack)
         selectRange(u"(function(){var r=document.createRange();r.selectNode(document.images[0]);"
                     "var s=document.getSelection();s.removeAllRanges();s.addRange(r);})()"_s);
         pane()->refreshState();
-        EXPECT_TRUE(pane()->PropImg->isEnabled());
-        EXPECT_FALSE(pane()->SetTabRight->isEnabled());
+        EXPECT_TRUE(child<QAction>(pane(), "PropImg")->isEnabled());
+        EXPECT_FALSE(child<QAction>(pane(), "SetTabRight")->isEnabled());
         responder().onModal([&](QDialog *dialog) {
-            auto *properties = static_cast<TFPropImage *>(dialog);
-            border = properties->SEBorder->value();
-            align = properties->CBAlign->currentIndex();
-            properties->SEBorder->setValue(2);
-            properties->SEWidth->setValue(60);
-            properties->SEHeight->setValue(40);
-            properties->EAlt->setText(u"Фото \"1\""_s);
-            properties->SetAlign(u"AbsMiddle"_s);
-            properties->BOk->click();
+            border = child<QSpinBox>(dialog, "SEBorder")->value();
+            align = child<QComboBox>(dialog, "CBAlign")->currentIndex();
+            child<QSpinBox>(dialog, "SEBorder")->setValue(2);
+            child<QSpinBox>(dialog, "SEWidth")->setValue(60);
+            child<QSpinBox>(dialog, "SEHeight")->setValue(40);
+            child<QLineEdit>(dialog, "EAlt")->setText(u"Фото \"1\""_s);
+            auto *aligns = child<QComboBox>(dialog, "CBAlign");
+            aligns->setCurrentIndex(aligns->findText(u"Точно посредине"_s));
+            child<QPushButton>(dialog, "BOk")->click();
         });
-        pane()->PropImg->trigger();
-        editor->BOk->click();
+        child<QAction>(pane(), "PropImg")->trigger();
+        child<QPushButton>(editor, "BOk")->click();
     }));
     EXPECT_EQ(border, 0);
     EXPECT_EQ(align, 0);
@@ -666,19 +667,20 @@ TEST_F(HtmlEditorTest, PaneForADescriptionTextBlock)
     options.sourceTab = true;
     HtmlEditorPane pane(options);
     pane.setShop(core::OpenShop{.folder = shop, .database = db});
-    EXPECT_EQ(pane.ImportHTML, nullptr);
-    EXPECT_EQ(pane.SetLinkGoodsDescr, nullptr);
-    ASSERT_NE(pane.PMDHTML, nullptr);
-    EXPECT_EQ(pane.PMDHTML->actions().size(), 7); // three commands, a separator, three sub-menus
+    EXPECT_EQ(pane.findChild<QAction *>(u"ImportHTML"_s), nullptr);
+    EXPECT_EQ(pane.findChild<QAction *>(u"SetLinkGoodsDescr"_s), nullptr);
+    EXPECT_EQ(child<QMenu>(&pane, "PMDHTML")->actions().size(),
+              7); // three commands, a separator, three sub-menus
 
     pane.loadText(u"<p>x <img src=\"descr_img7.jpg\"></p>"_s);
     const QString shown = core::htmltext::editingUrl(files + u"/descr_img7.jpg"_s);
-    pane.PCDesc->setCurrentIndex(1);
-    EXPECT_EQ(pane.MHTML->toPlainText(), u"<p>x <img src=\"%1\"></p>"_s.arg(shown));
-    pane.MHTML->setPlainText(u"<p>y <img src=\"%1\"></p>"_s.arg(shown));
+    child<QTabWidget>(&pane, "PCDesc")->setCurrentIndex(1);
+    EXPECT_EQ(child<QPlainTextEdit>(&pane, "MHTML")->toPlainText(),
+              u"<p>x <img src=\"%1\"></p>"_s.arg(shown));
+    child<QPlainTextEdit>(&pane, "MHTML")->setPlainText(u"<p>y <img src=\"%1\"></p>"_s.arg(shown));
     EXPECT_EQ(pane.storedText(), u"<p>y <img src=\"descr_img7.jpg\"></p>"_s);
-    EXPECT_EQ(pane.PCDesc->currentIndex(), 0);
-    EXPECT_EQ(pane.DHTMLSD->bodyHtml(), u"<p>y <img src=\"%1\"></p>"_s.arg(shown));
+    EXPECT_EQ(child<QTabWidget>(&pane, "PCDesc")->currentIndex(), 0);
+    EXPECT_EQ(child<HtmlEditArea>(&pane, "DHTMLSD")->bodyHtml(), u"<p>y <img src=\"%1\"></p>"_s.arg(shown));
 }
 
 // Without an open shop the dialog does not edit: it says so and closes,

@@ -14,21 +14,23 @@
 
 #include "Version.h"
 
-#include <QApplication>
-#include <QScopeGuard>
 #include "platform/ui/MessageService.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace publishing::server;
+using testsupport::child;
 
 namespace {
 
@@ -363,7 +365,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.sizesKnown(); }, 5000));
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(window.labels[2]->text().section(u' ', 0, 0), u"10"_s);
+    EXPECT_EQ(child<QLabel>(&window, "LBuyer")->text().section(u' ', 0, 0), u"10"_s);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 
@@ -381,9 +383,9 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
     responder().queueFileName(zip);
     TFServerDBRestore restore(nullptr, services(menu.get()));
     restore.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return restore.BStart->isEnabled(); }, 5000));
-    EXPECT_EQ(restore.labels[2]->text(), u"10 позиций"_s);
-    EXPECT_FALSE(restore.boxes[0]->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(&restore, "BStart")->isEnabled(); }, 5000));
+    EXPECT_EQ(child<QLabel>(&restore, "LBuyer")->text(), u"10 позиций"_s);
+    EXPECT_FALSE(child<QCheckBox>(&restore, "CBOrder")->isEnabled());
     responder().expectAnswer(platform::Answer::Yes);
     bool refused = false;
     QTimer::singleShot(150, [&] {

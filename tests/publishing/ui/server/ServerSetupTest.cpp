@@ -4,6 +4,7 @@
 #include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "publishing/ui/server/UnitServerSetup.h"
+#include "tests/support/FindChild.h"
 
 #include "core/channel/RequestChannel.h"
 #include "platform/Zip.h"
@@ -21,6 +22,7 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 using testsupport::ScriptedReply;
 
 namespace {
@@ -93,23 +95,23 @@ TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
     EXPECT_TRUE(view->MMonitor->toPlainText().contains(core::channel::kSecretAnswerMarker))
         << view->MMonitor->toPlainText().toStdString();
     EXPECT_TRUE(view->MLog->toPlainText().contains(core::channel::kSecretAnswerMarker));
-    EXPECT_EQ(w.EUserPass->text(), u"db-pass"_s);
-    EXPECT_EQ(w.EAgentPass->text(), u"agent-pass"_s);
-    for (QLineEdit *box : {w.EUserPass, w.EAgentPass, w.ESpiderPass, w.EPassword, w.EPassword2})
-        EXPECT_EQ(box->echoMode(), QLineEdit::Password) << box->objectName().toStdString();
+    EXPECT_EQ(child<QLineEdit>(&w, "EUserPass")->text(), u"db-pass"_s);
+    EXPECT_EQ(child<QLineEdit>(&w, "EAgentPass")->text(), u"agent-pass"_s);
+    for (const char *box : {"EUserPass", "EAgentPass", "ESpiderPass", "EPassword", "EPassword2"})
+        EXPECT_EQ(child<QLineEdit>(&w, box)->echoMode(), QLineEdit::Password) << box;
 
-    w.EUserPass->setText(u"db-Changed-1"_s);
-    w.EPassword->setText(u"adm-New-9"_s);
-    w.EPassword2->setText(u"adm-New-9"_s);
+    child<QLineEdit>(&w, "EUserPass")->setText(u"db-Changed-1"_s);
+    child<QLineEdit>(&w, "EPassword")->setText(u"adm-New-9"_s);
+    child<QLineEdit>(&w, "EPassword2")->setText(u"adm-New-9"_s);
     view->PCLog->setCurrentWidget(view->MMonitor);
-    QTest::mouseClick(w.BSave, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BSave"), Qt::LeftButton);
 
     EXPECT_FALSE(w.isVisible()) << "a successful save closes the window";
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(responder().messageTexts(),
               QStringList{u"Вы произвели смену пароля!\nТеперь укажите его в параметрах подключения к серверу."_s});
     EXPECT_EQ(connectRuns, 1) << "the connection parameters open after a new password";
-    EXPECT_TRUE(w.EPassword->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(&w, "EPassword")->text().isEmpty());
     EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s).endsWith("<SEC_PASSWORD>adm-New-9</SEC_PASSWORD></KORVEXSHOP>"));
 
     const QString shown = view->MLog->toPlainText() + view->MMonitor->toPlainText();
@@ -141,27 +143,40 @@ TEST_F(ServerSetup, TheReplysFlagsAreReadExactly)
     const QString corrected = u"Текущий путь к магазину не был верным, поэтому он был исправлен на правильный.\n"
                               u"Чтобы изменения вступили в силу, необходимо нажать кнопку \"Сохранить\"."_s;
     const Case cases[] = {
-        {"lower-case true", {{u"LOCK_SHOP"_s, u"true"_s}}, {}, [](TFServerSetup &w) {
-             EXPECT_FALSE(w.CBLockShop->isChecked());
-         }},
-        {"True", {{u"LOCK_SHOP"_s, u"True"_s}}, {}, [](TFServerSetup &w) { EXPECT_TRUE(w.CBLockShop->isChecked()); }},
+        {"lower-case true",
+         {{u"LOCK_SHOP"_s, u"true"_s}},
+         {},
+         [](TFServerSetup &w) { EXPECT_FALSE(child<QCheckBox>(&w, "CBLockShop")->isChecked()); }},
+        {"True",
+         {{u"LOCK_SHOP"_s, u"True"_s}},
+         {},
+         [](TFServerSetup &w) { EXPECT_TRUE(child<QCheckBox>(&w, "CBLockShop")->isChecked()); }},
         {"NEWCWD True", {{u"NEWCWD"_s, u"True"_s}}, {}, [](TFServerSetup &w) { EXPECT_FALSE(w.mustSave()); }},
-        {"version 5.4", {{u"SCRIPT_VERSION"_s, u"5.4"_s}}, {version}, [](TFServerSetup &w) { EXPECT_TRUE(w.loaded()); }},
-        {"unknown DB_TYPE", {{u"DB_TYPE"_s, u"PostgreSQL"_s}, {u"SHOP_GMT"_s, u"-4"_s}}, {}, [this](TFServerSetup &w) {
-             EXPECT_EQ(w.CBDBType->currentText(), u"MySQL 3.x"_s);
-             EXPECT_EQ(w.EGMT->value(), -4);
-             w.EGMT->stepUp(); // the time zone's arrows count the other way
-             QTest::mouseClick(w.BSave, Qt::LeftButton);
+        {"version 5.4",
+         {{u"SCRIPT_VERSION"_s, u"5.4"_s}},
+         {version},
+         [](TFServerSetup &w) { EXPECT_TRUE(w.loaded()); }},
+        {"unknown DB_TYPE",
+         {{u"DB_TYPE"_s, u"PostgreSQL"_s}, {u"SHOP_GMT"_s, u"-4"_s}},
+         {},
+         [this](TFServerSetup &w) {
+             EXPECT_EQ(child<QComboBox>(&w, "CBDBType")->currentText(), u"MySQL 3.x"_s);
+             EXPECT_EQ(child<GmtHoursBox>(&w, "EGMT")->value(), -4);
+             child<GmtHoursBox>(&w, "EGMT")->stepUp(); // the time zone's arrows count the other way
+             QTest::mouseClick(child<QPushButton>(&w, "BSave"), Qt::LeftButton);
              EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s).contains("<DB_TYPE>MySQL 3.x</DB_TYPE><SHOP_GMT>-5</SHOP_GMT>"));
          }},
-        {"NEWCWD TRUE", {{u"NEWCWD"_s, u"TRUE"_s}}, {corrected}, [this](TFServerSetup &w) {
+        {"NEWCWD TRUE",
+         {{u"NEWCWD"_s, u"TRUE"_s}},
+         {corrected},
+         [this](TFServerSetup &w) {
              EXPECT_TRUE(w.mustSave());
              responder().reset();
-             for (QPushButton *b : {w.BTest, w.BInstall, w.BRepair, w.BDownload, w.BUpload})
-                 QTest::mouseClick(b, Qt::LeftButton);
+             for (const char *b : {"BTest", "BInstall", "BRepair", "BDownload", "BUpload"})
+                 QTest::mouseClick(child<QPushButton>(&w, b), Qt::LeftButton);
              EXPECT_EQ(responder().messageTexts(), QStringList(5, kNotSaved));
              EXPECT_EQ(commands(), QStringList{u"GET_SERVER_PARAMS"_s}) << "nothing else was sent";
-             QTest::mouseClick(w.BSave, Qt::LeftButton);
+             QTest::mouseClick(child<QPushButton>(&w, "BSave"), Qt::LeftButton);
              EXPECT_EQ(commands().value(1), u"SAVE_SERVER_PARAMS"_s) << "Save still works";
          }},
     };
@@ -207,23 +222,23 @@ TEST_F(ServerSetup, SavingAsksRefusesOrKeepsTheWindowOpen)
         nextCase();
         TFServerSetup &w = open();
         ASSERT_TRUE(w.loaded());
-        w.EEnterIP->setText(c.addresses);
-        w.EHostName->setText(u"db.edited"_s);
-        w.EPassword->setText(c.password);
-        w.EPassword2->setText(c.password2);
+        child<QLineEdit>(&w, "EEnterIP")->setText(c.addresses);
+        child<QLineEdit>(&w, "EHostName")->setText(u"db.edited"_s);
+        child<QLineEdit>(&w, "EPassword")->setText(c.password);
+        child<QLineEdit>(&w, "EPassword2")->setText(c.password2);
         if (c.answer)
             responder().expectAnswer(*c.answer);
         if (c.failSave)
             standIn().queue(ScriptedReply::raw("PHP_ERROR disk full"));
-        QTest::keyClick(w.EHostName, Qt::Key_Return); // Enter anywhere presses Save
+        QTest::keyClick(child<QLineEdit>(&w, "EHostName"), Qt::Key_Return); // Enter anywhere presses Save
         EXPECT_EQ(responder().messageTexts(), c.messages);
         EXPECT_EQ(commands().contains(u"SAVE_SERVER_PARAMS"_s), c.saved);
         EXPECT_EQ(w.isVisible(), c.stillOpen);
         if (c.saved && !c.failSave)
             EXPECT_FALSE(valuesOf(u"SAVE_SERVER_PARAMS"_s).contains("SEC_PASSWORD"));
         if (c.stillOpen) {
-            EXPECT_EQ(w.EHostName->text(), u"db.edited"_s) << "the edits stay";
-            EXPECT_EQ(w.EPassword->text(), c.password);
+            EXPECT_EQ(child<QLineEdit>(&w, "EHostName")->text(), u"db.edited"_s) << "the edits stay";
+            EXPECT_EQ(child<QLineEdit>(&w, "EPassword")->text(), c.password);
         }
         EXPECT_EQ(connectRuns, 0);
     }
@@ -236,13 +251,13 @@ TEST_F(ServerSetup, NothingIsSavedBeforeTheSettingsAreLoaded)
     standIn().queue(slow);
     window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
     window->show();
-    EXPECT_FALSE(window->BSave->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window.get(), "BSave")->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Return);
     window->BSaveClick();
     // And once more while the settings are being requested.
     QTimer::singleShot(250, window.get(), [&] {
         EXPECT_TRUE(requestChannel->isBusy());
-        QTest::keyClick(window->EHostName, Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(window.get(), "EHostName"), Qt::Key_Return);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->loaded(); }, 10000));
     EXPECT_EQ(commands(), QStringList{u"GET_SERVER_PARAMS"_s});
@@ -262,33 +277,33 @@ TEST_F(ServerSetup, AFailedOrUnreadableLoad)
     EXPECT_TRUE(w.isVisible()) << "an unreadable reply leaves the window waiting";
     EXPECT_EQ(responder().messages().size(), 1);
     EXPECT_FALSE(w.loaded());
-    EXPECT_FALSE(w.BSave->isEnabled());
-    EXPECT_TRUE(w.PWait->isVisible());
+    EXPECT_FALSE(child<QPushButton>(&w, "BSave")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&w, "PWait")->isVisible());
 }
 
 TEST_F(ServerSetup, NewPasswordBoxesAreEmptiedOnEveryShowing)
 {
     TFServerSetup &w = open();
-    w.EPassword->setText(u"typed"_s);
-    w.EPassword2->setText(u"typed"_s);
-    QTest::mouseClick(w.BClose, Qt::LeftButton);
+    child<QLineEdit>(&w, "EPassword")->setText(u"typed"_s);
+    child<QLineEdit>(&w, "EPassword2")->setText(u"typed"_s);
+    QTest::mouseClick(child<QPushButton>(&w, "BClose"), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     open();
-    EXPECT_TRUE(w.EPassword->text().isEmpty());
-    EXPECT_TRUE(w.EPassword2->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(&w, "EPassword")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(&w, "EPassword2")->text().isEmpty());
 }
 
 TEST_F(ServerSetup, TableCommandsSendTheirDocumentsOutOfTheLog)
 {
     TFServerSetup &w = open();
-    QTest::mouseClick(w.BTest, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BTest"), Qt::LeftButton);
     responder().expectAnswer(platform::Answer::No);
-    QTest::mouseClick(w.BInstall, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BInstall"), Qt::LeftButton);
     responder().expectAnswer(platform::Answer::Yes);
-    QTest::mouseClick(w.BInstall, Qt::LeftButton);
-    QTest::mouseClick(w.BRepair, Qt::LeftButton);
-    w.EUserPass->setText(u"wrong"_s);
-    QTest::mouseClick(w.BTest, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BInstall"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BRepair"), Qt::LeftButton);
+    child<QLineEdit>(&w, "EUserPass")->setText(u"wrong"_s);
+    QTest::mouseClick(child<QPushButton>(&w, "BTest"), Qt::LeftButton);
 
     const QString install = u"Внимание! Инсталляция таблиц магазина производится поверх текущих таблиц (если таковые "
                             u"имеются), что влечет необратимую потерю данных.\n\nДействительно выполнить инсталляцию?"_s;
@@ -301,8 +316,8 @@ TEST_F(ServerSetup, TableCommandsSendTheirDocumentsOutOfTheLog)
                                        u"REPAIR_TABLES"_s, u"TEST_SERVER_PARAMS"_s}));
     EXPECT_TRUE(valuesOf(u"REPAIR_TABLES"_s).startsWith("<KORVEXSHOP><DB_HOST_NAME>localhost</DB_HOST_NAME>"));
     EXPECT_FALSE(view->MLog->toPlainText().contains(u"db-pass"_s));
-    for (QPushButton *b : {w.BSave, w.BTest, w.BInstall, w.BRepair, w.BDownload, w.BUpload})
-        EXPECT_TRUE(b->isEnabled()) << "enabled again after the requests";
+    for (const char *b : {"BSave", "BTest", "BInstall", "BRepair", "BDownload", "BUpload"})
+        EXPECT_TRUE(child<QPushButton>(&w, b)->isEnabled()) << b << " enabled again after the requests";
 }
 
 TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
@@ -313,7 +328,7 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     // Download: the channel offers the folder's name and writes the archive.
     const QString saved = folder.path() + u"/templates.zip"_s;
     responder().queueFileName(saved);
-    QTest::mouseClick(w.BDownload, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BDownload"), Qt::LeftButton);
     ASSERT_EQ(responder().fileDialogs().size(), 1);
     EXPECT_TRUE(responder().fileDialogs()[0].request.directory.endsWith(u"templates.zip"_s));
     QFile archive(saved);
@@ -330,7 +345,7 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     out.close();
     responder().reset();
     responder().queueFileName(upload);
-    QTest::mouseClick(w.BUpload, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BUpload"), Qt::LeftButton);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Архив с шаблонами был успешно загружен!"_s});
     EXPECT_EQ(responder().fileDialogs().value(0).request.caption, u"Выбор архива с шаблонами"_s);
     core::channel::Request read = request(u"GET_TEMPL_FILE"_s);
@@ -347,7 +362,7 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     bad.close();
     responder().reset();
     responder().queueFileName(hostile);
-    QTest::mouseClick(w.BUpload, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BUpload"), Qt::LeftButton);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка при выполнении скрипта: Unsafe entry: ../evil.htm"_s});
     read.fields.values = u"/fine.htm"_s;
     read.silent = true;
@@ -356,7 +371,7 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     // A cancelled file dialog sends nothing.
     responder().reset();
     const qsizetype before = commands().size();
-    QTest::mouseClick(w.BUpload, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&w, "BUpload"), Qt::LeftButton);
     EXPECT_EQ(commands().size(), before);
 }
 
