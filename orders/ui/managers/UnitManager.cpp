@@ -1,12 +1,12 @@
 #include "orders/ui/managers/UnitManager.h"
 
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/ListWindow.h"
-#include "orders/managers/ManagerPasswords.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
@@ -212,7 +212,7 @@ void TFManager::showEvent(QShowEvent *event)
     // A shop made by an earlier version keeps plain passwords: they go into
     // the secret store now, where a keyring runs.
     platform::guarded(this, [this] {
-        orders::managers::movePlainPasswords(m_shop.database, platform::secretStore());
+        core::passwords::movePlainPasswords(m_shop.database, platform::secretStore());
     });
     reload();
     DBTable->setFocus();
@@ -223,7 +223,7 @@ void TFManager::showEvent(QShowEvent *event)
         toldNoKeyring = true;
         // Over the window, once it is on screen.
         QTimer::singleShot(0, this, [this] {
-            platform::Messages::information(this, orders::managers::passwordsForThisRunMessage());
+            platform::Messages::information(this, core::passwords::passwordsForThisRunMessage());
         });
     }
 }
