@@ -132,26 +132,10 @@ ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 
 
 namespace catalog {
 
-namespace {
-
-// The managers show one shop's tables: a kept manager made for another shop
-// (another folder) is replaced.
-template <typename W>
-W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const core::OpenShop &shop)
-{
-    if (W *old = kept.existing(); old && madeFor != shop.folder)
-        delete old;
-    madeFor = shop.folder;
-    return kept.get([&] { return new W(shop, owner); });
-}
-
-} // namespace
-
 void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
     static platform::KeptWindow<TFInfoManager> kept;
-    static QString madeFor;
-    TFInfoManager *window = managerFor(kept, madeFor, owner, shop);
+    TFInfoManager *window = kept.getFor(shop.folder, [&] { return new TFInfoManager(shop, owner); });
     window->CurrentInfoId = choice.nodeId;
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -162,8 +146,7 @@ void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &c
 void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
     static platform::KeptWindow<TFParamManager> kept;
-    static QString madeFor;
-    TFParamManager *window = managerFor(kept, madeFor, owner, shop);
+    TFParamManager *window = kept.getFor(shop.folder, [&] { return new TFParamManager(shop, owner); });
     window->CurrentParamId = choice.nodeId;
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);

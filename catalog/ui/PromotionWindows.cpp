@@ -20,16 +20,6 @@ namespace catalog {
 
 namespace {
 
-// A kept window shows one shop's tables: one made for another shop is replaced.
-template <typename W, typename Make>
-W *keptFor(platform::KeptWindow<W> &kept, QString &madeFor, const core::OpenShop &shop, Make &&make)
-{
-    if (W *old = kept.existing(); old && madeFor != shop.folder)
-        delete old;
-    madeFor = shop.folder;
-    return kept.get(std::forward<Make>(make));
-}
-
 platform::KeptWindow<TFDiscManager> discManager;
 
 std::map<AdvertListOwner, AdvertListPage> &advertPages()
@@ -54,9 +44,7 @@ AdvertListPage *showingAdvertPage()
 
 qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId)
 {
-    static QString madeFor;
-    TFDiscManager *window =
-        keptFor(discManager, madeFor, shop, [&] { return new TFDiscManager(shop, owner); });
+    TFDiscManager *window = discManager.getFor(shop.folder, [&] { return new TFDiscManager(shop, owner); });
     if (discountId)
         window->CurrentDiscountId = *discountId;
     platform::Messages::runModal(window);
@@ -72,15 +60,13 @@ qint64 lastDiscountManagerId()
 void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFCategory> kept;
-    static QString madeFor;
-    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop, owner); }));
+    platform::Messages::runModal(kept.getFor(shop.folder, [&] { return new TFCategory(shop, owner); }));
 }
 
 qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
 {
     static platform::KeptWindow<TFAdvert> kept;
-    static QString madeFor;
-    TFAdvert *window = keptFor(kept, madeFor, shop, [&] { return new TFAdvert(shop, owner); });
+    TFAdvert *window = kept.getFor(shop.folder, [&] { return new TFAdvert(shop, owner); });
     window->CurrentAdvertId = preselectId;
     platform::Messages::runModal(window);
     return window->CurrentAdvertId;
@@ -163,8 +149,7 @@ void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop)
 void runConfigurator(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFConf> kept;
-    static QString madeFor;
-    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFConf(shop, owner); }));
+    platform::Messages::runModal(kept.getFor(shop.folder, [&] { return new TFConf(shop, owner); }));
 }
 
 qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
