@@ -14,31 +14,11 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
-#include <map>
-
 namespace catalog {
 
 namespace {
 
 platform::KeptWindow<TFDiscManager> discManager;
-
-std::map<AdvertListOwner, AdvertListPage> &advertPages()
-{
-    static std::map<AdvertListOwner, AdvertListPage> pages;
-    return pages;
-}
-
-// The page whose list the advert manager preselects from: the goods card's
-// when it is showing, else the section's.
-AdvertListPage *showingAdvertPage()
-{
-    for (AdvertListOwner owner : {AdvertListOwner::GoodsCard, AdvertListOwner::SectionPage}) {
-        auto it = advertPages().find(owner);
-        if (it != advertPages().end() && it->second.showing && it->second.showing())
-            return &it->second;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -128,22 +108,14 @@ void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qi
     core::assignAdvertToGoods(shop.database, ids, assignment);
 }
 
-void setAdvertListPage(AdvertListOwner owner, AdvertListPage page)
+void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page)
 {
-    if (!page.showing && !page.currentAdvertId && !page.refreshAndLocate)
-        advertPages().erase(owner);
-    else
-        advertPages()[owner] = std::move(page);
-}
-
-void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop)
-{
-    AdvertListPage *page = showingAdvertPage();
-    const qint64 preselect = page && page->currentAdvertId ? page->currentAdvertId() : 0;
+    const auto showing = [&page] { return page.showing && page.showing(); };
+    const qint64 preselect = showing() && page.currentAdvertId ? page.currentAdvertId() : 0;
     runAdvertManager(owner, shop, preselect);
     // The page may have closed meanwhile; ask again.
-    if (AdvertListPage *after = showingAdvertPage(); after && after->refreshAndLocate)
-        after->refreshAndLocate(preselect);
+    if (showing() && page.refreshAndLocate)
+        page.refreshAndLocate(preselect);
 }
 
 void runConfigurator(QWidget *owner, const core::OpenShop &shop)
@@ -166,7 +138,6 @@ void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)
                 [&binder] { runDiscountManager(binder.ownerWindow(), binder.openShop()); });
     binder.bind(u"ACategory", [&binder] { runCategoryManager(binder.ownerWindow(), binder.openShop()); });
     binder.bind(u"AConf", [&binder] { runConfigurator(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"AAdvert", [&binder] { runAdvertManagerAction(binder.ownerWindow(), binder.openShop()); });
     binder.bind(u"SetAdvertToGoods", [&binder, &area] {
         area.runGroupOperation([&](const GoodsGroup &goods) {
             setAdvertToGoods(binder.ownerWindow(), binder.openShop(), goods.selectedIds);

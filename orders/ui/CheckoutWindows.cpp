@@ -41,9 +41,7 @@ void bindCheckoutWindows(core::MainWindowBinder &binder)
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
-    catalog::setPaymentMethodsOpener(binder.ownerWindow(), [&binder](QWidget *owner) {
-        runPaymentMethods(owner, binder.openShop());
-    });
+    binder.setPaymentMethodsOpener([&binder](QWidget *owner) { runPaymentMethods(owner, binder.openShop()); });
 }
 
 } // namespace orders

@@ -13,8 +13,9 @@
 #   and vendbase): nothing links or includes a part declared after its own;
 # - subsystems reach each other other than through the services headers:
 #   catalog and publishing never include each other; the later subsystems
-#   include, of the ones before them, only catalog's and orders' services
-#   headers and the exchange formats' shared library;
+#   include, of the ones before them, only the services headers (catalog's
+#   logic and windows, orders' windows) and the exchange formats' shared
+#   library;
 # - the data module DMMain is named outside core/shell and core/shopdb.
 cmake_minimum_required(VERSION 3.25)
 include(${FACTS})
@@ -163,9 +164,10 @@ set(kMainWindowUsers "^(core/shell/ui|vendbase|tests/core/shell|tests/vendbase)/
 # that defines it, their tests, and the benchmarks, which time the frame's own
 # start-up.
 set(kDataModuleUsers "^(core/shell|core/shopdb|tests/core/shell|tests/core/shopdb|bench)/")
-# What a later subsystem may include of another: the services headers, and the
+# What a later subsystem may include of another: the services headers (windows
+# under ui/, the catalogue's logic services beside its logic), and the
 # exchange formats' shared library (Qt Core only, used by the price-list updater).
-set(kSharedHeaders "^(catalog/ui/CatalogWindows\\.h|orders/ui/OrdersWindows\\.h|exchange/common/.*)$")
+set(kSharedHeaders "^(catalog/CatalogServices\\.h|catalog/ui/CatalogWindows\\.h|orders/ui/OrdersWindows\\.h|exchange/common/.*)$")
 
 # The source folders only: build trees and hidden folders hold many files and
 # no sources of ours.
