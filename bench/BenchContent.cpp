@@ -16,7 +16,7 @@
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SqlGridModel.h"
-#include "core/base/RecordXml.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
 #include "platform/Xml.h"
 #include "platform/Zip.h"

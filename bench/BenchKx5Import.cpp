@@ -9,7 +9,7 @@
 
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/CatalogServices.h"
 #include "core/base/OperationLog.h"
 #include "core/maintenance/DataCheck.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -145,9 +145,7 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
 
         kx5::Kx5ImportResult result;
         const Cost run = measure([&] {
-            const catalog::GoodsImportAid from = catalog::goodsImportAid({.folder = shop, .database = db});
-            const kx5::CatalogAid aid{from.codeTaken,     from.addCode,       from.renderPage,
-                                      from.writePagePart, from.pagePath};
+            const catalog::GoodsImportAid aid = catalog::goodsImportAid({.folder = shop, .database = db});
             result = kx5::runKx5Import({db, &file, links, pictures}, aid, {[](const QString &) { return true; }, {}});
         });
 

@@ -14,10 +14,10 @@
 #include "content/listing/ListingReply.h"
 #include "content/reviews/Reviews.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/sql/Transaction.h"
-#include "core/base/RecordXml.h"
 #include "platform/Xml.h"
 #include "platform/Zip.h"
 

@@ -1,7 +1,7 @@
 #include "sample/SampleCustomers.h"
 
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/sql/Sql.h"
-#include "orders/managers/ManagerPasswords.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,7 @@ void fillSampleCustomers(const QSqlDatabase &db)
                 u"INSERT INTO manager (id, name, login, pass, email_full, email_short, charset_full, charset_short, "
                 "pos) VALUES (1, 'Ирина Соколова', 'irina', ?, 'orders@example.com', "
                 "'sms@example.com', 'Windows-1251', 'KOI8-R', 1)"_s,
-                {orders::managers::newPasswordReference()});
+                {core::passwords::newPasswordReference()});
     sql::runSql(db, u"UPDATE \"values\" SET key_value = 1 WHERE key_name = 'manager_pos'"_s);
 }
 

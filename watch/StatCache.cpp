@@ -1,7 +1,7 @@
 #include "watch/StatCache.h"
 
-#include "core/base/RecordXml.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/SqlFailure.h"

@@ -12,56 +12,11 @@
 #include "catalog/ui/sections/BindSectionPages.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/showcase/ShowcaseWindows.h"
-#include "catalog/bulk/ArticleCodeSet.h"
-#include "catalog/descriptions/DescrPage.h"
-#include "catalog/descriptions/DescrRenderer.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 namespace catalog {
-
-namespace {
-
-// The payment methods' opener, kept by the main window it was lent to.
-class PaymentMethodsHolder : public QObject
-{
-public:
-    PaymentMethodsHolder(QObject *owner, PaymentMethodsOpener open) : QObject(owner), opener(std::move(open))
-    {
-        setObjectName(QStringLiteral("PaymentMethodsOpener"));
-    }
-    const PaymentMethodsOpener opener;
-};
-
-PaymentMethodsHolder *paymentMethodsHolder(const QObject *window)
-{
-    if (!window)
-        return nullptr;
-    for (QObject *child : window->children())
-        if (auto *holder = dynamic_cast<PaymentMethodsHolder *>(child))
-            return holder;
-    return nullptr;
-}
-
-} // namespace
-
-void setPaymentMethodsOpener(QWidget *mainWindow, PaymentMethodsOpener open)
-{
-    if (!mainWindow || !open)
-        throw core::BindError("the payment methods' opener needs a main window and a function");
-    if (paymentMethodsHolder(mainWindow))
-        throw core::BindError("the payment methods' opener is lent twice");
-    new PaymentMethodsHolder(mainWindow, std::move(open));
-}
-
-PaymentMethodsOpener paymentMethodsOpener(const QWidget *window)
-{
-    for (const QObject *at = window; at; at = at->parent())
-        if (const PaymentMethodsHolder *holder = paymentMethodsHolder(at))
-            return holder->opener;
-    return {};
-}
 
 GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request)
 {
@@ -130,26 +85,10 @@ ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 
 
 namespace catalog {
 
-namespace {
-
-// The managers show one shop's tables: a kept manager made for another shop
-// (another folder) is replaced.
-template <typename W>
-W *managerFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const core::OpenShop &shop)
-{
-    if (W *old = kept.existing(); old && madeFor != shop.folder)
-        delete old;
-    madeFor = shop.folder;
-    return kept.get([&] { return new W(shop, owner); });
-}
-
-} // namespace
-
 void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
     static platform::KeptWindow<TFInfoManager> kept;
-    static QString madeFor;
-    TFInfoManager *window = managerFor(kept, madeFor, owner, shop);
+    TFInfoManager *window = kept.getFor(shop.folder, [&] { return new TFInfoManager(shop, owner); });
     window->CurrentInfoId = choice.nodeId;
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -160,8 +99,7 @@ void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &c
 void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
     static platform::KeptWindow<TFParamManager> kept;
-    static QString madeFor;
-    TFParamManager *window = managerFor(kept, madeFor, owner, shop);
+    TFParamManager *window = kept.getFor(shop.folder, [&] { return new TFParamManager(shop, owner); });
     window->CurrentParamId = choice.nodeId;
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -219,34 +157,6 @@ void bindMainWindow(core::MainWindowBinder &binder)
     bindShowcaseWindows(binder, area);
     bindDescriptions(binder);
     bindPromotions(binder, area);
-}
-
-GoodsImportAid goodsImportAid(const core::OpenShop &shop)
-{
-    auto codes = std::make_shared<ArticleCodeSet>(ArticleCodeSet::load(shop.database));
-    auto renderer = std::make_shared<descriptions::DescrRenderer>(shop.folder);
-    const QString folder = shop.folder;
-    GoodsImportAid aid;
-    aid.codeTaken = [codes](const QString &code) { return codes->clashes(code, QString()); };
-    aid.addCode = [codes](const QString &code) { codes->add(code); };
-    aid.renderPage = [renderer](const pugi::xml_node &root,
-                                const std::function<QString(const QString &code)> &pictureFile) {
-        return descriptions::RenderDescrHtml(root, renderer->layout(descriptions::layoutName(root)),
-                                             [&pictureFile](const QString &code) {
-                                                 return descriptions::jpegSize(pictureFile(code));
-                                             });
-    };
-    aid.writePagePart = [folder](qint64 goodsId, const QString &page) {
-        descriptions::writePagePart(descriptions::pagePath(folder, goodsId), descriptions::pageBytes(page));
-    };
-    aid.placePagePart = [folder](qint64 goodsId) {
-        descriptions::placePagePart(descriptions::pagePath(folder, goodsId));
-    };
-    aid.dropPagePart = [folder](qint64 goodsId) {
-        descriptions::dropPagePart(descriptions::pagePath(folder, goodsId));
-    };
-    aid.pagePath = [folder](qint64 goodsId) { return descriptions::pagePath(folder, goodsId); };
-    return aid;
 }
 
 } // namespace catalog

@@ -200,57 +200,25 @@ AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &
 // place type), then the group with its settings for every goods given.
 void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds);
 
-// The pages that list advert placements (the section's advert page, the goods
-// card's advert page) register here, so the main window's "Менеджер рекламных
-// групп" preselects the group under their cursor and refreshes them after.
+// A page that lists advert placements (the section's advert page, the goods
+// card's advert page), as "Менеджер рекламных групп" run over it sees it.
 struct AdvertListPage
 {
     std::function<bool()> showing;                // the page is on screen now
     std::function<qint64()> currentAdvertId;      // the group under the cursor, 0 none
     std::function<void(qint64)> refreshAndLocate; // AdvRefreshExecute, then that group current
 };
-enum class AdvertListOwner { SectionPage, GoodsCard };
-// An empty page (no functions) unregisters the owner's.
-void setAdvertListPage(AdvertListOwner owner, AdvertListPage page);
-// The main window's AAdvert: the goods card's page wins over the section's
-// when both are showing.
-void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop);
+// "Менеджер рекламных групп" over `page` (the main window's AAdvert over the
+// section's page, the card's button over the card's): while the page is on
+// screen the manager preselects its group, and the page is refreshed with
+// that group current after.
+void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page);
 
 // The goods configurator "Конфигуратор товаров".
 void runConfigurator(QWidget *owner, const core::OpenShop &shop);
 // The configuration picker "Выбор конфигурации": a configuration's id, 0
 // when cancelled or none.
 qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop);
-
-// "Способы оплаты" of the currencies window opens the payment methods, a
-// window of the orders subsystem, which lends the way there while it binds
-// (catalog/ui includes nothing of it). The main window `mainWindow` keeps the
-// opener for the windows made for it; without one the button stays disabled.
-// Throws core::BindError for an empty opener or a second one.
-using PaymentMethodsOpener = std::function<void(QWidget *owner)>;
-void setPaymentMethodsOpener(QWidget *mainWindow, PaymentMethodsOpener open);
-// The opener kept by `window` or the nearest of its parents; empty when none.
-PaymentMethodsOpener paymentMethodsOpener(const QWidget *window);
-
-// What an import of goods from another shop needs of the catalogue, for one
-// run on `shop`: the one space of article codes (goods and parameter values,
-// compared in Unicode upper case), read once, which then counts the codes the
-// run adds; and the description pages, rendered with picture sizes read from
-// the file `pictureFile` gives for a code, written beside their place and put
-// in place (or dropped) when the run ends.
-struct GoodsImportAid
-{
-    std::function<bool(const QString &code)> codeTaken;
-    std::function<void(const QString &code)> addCode;
-    std::function<QString(const pugi::xml_node &root, const std::function<QString(const QString &code)> &pictureFile)>
-        renderPage;
-    std::function<void(qint64 goodsId, const QString &page)> writePagePart;
-    std::function<void(qint64 goodsId)> placePagePart;
-    std::function<void(qint64 goodsId)> dropPagePart;
-    // Where the goods' page lies (its part is this path and ".part").
-    std::function<QString(qint64 goodsId)> pagePath;
-};
-GoodsImportAid goodsImportAid(const core::OpenShop &shop);
 
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)

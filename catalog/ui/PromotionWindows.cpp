@@ -14,49 +14,17 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
-#include <map>
-
 namespace catalog {
 
 namespace {
 
-// A kept window shows one shop's tables: one made for another shop is replaced.
-template <typename W, typename Make>
-W *keptFor(platform::KeptWindow<W> &kept, QString &madeFor, const core::OpenShop &shop, Make &&make)
-{
-    if (W *old = kept.existing(); old && madeFor != shop.folder)
-        delete old;
-    madeFor = shop.folder;
-    return kept.get(std::forward<Make>(make));
-}
-
 platform::KeptWindow<TFDiscManager> discManager;
-
-std::map<AdvertListOwner, AdvertListPage> &advertPages()
-{
-    static std::map<AdvertListOwner, AdvertListPage> pages;
-    return pages;
-}
-
-// The page whose list the advert manager preselects from: the goods card's
-// when it is showing, else the section's.
-AdvertListPage *showingAdvertPage()
-{
-    for (AdvertListOwner owner : {AdvertListOwner::GoodsCard, AdvertListOwner::SectionPage}) {
-        auto it = advertPages().find(owner);
-        if (it != advertPages().end() && it->second.showing && it->second.showing())
-            return &it->second;
-    }
-    return nullptr;
-}
 
 } // namespace
 
 qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId)
 {
-    static QString madeFor;
-    TFDiscManager *window =
-        keptFor(discManager, madeFor, shop, [&] { return new TFDiscManager(shop, owner); });
+    TFDiscManager *window = discManager.getFor(shop.folder, [&] { return new TFDiscManager(shop, owner); });
     if (discountId)
         window->CurrentDiscountId = *discountId;
     platform::Messages::runModal(window);
@@ -72,15 +40,13 @@ qint64 lastDiscountManagerId()
 void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFCategory> kept;
-    static QString madeFor;
-    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFCategory(shop, owner); }));
+    platform::Messages::runModal(kept.getFor(shop.folder, [&] { return new TFCategory(shop, owner); }));
 }
 
 qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
 {
     static platform::KeptWindow<TFAdvert> kept;
-    static QString madeFor;
-    TFAdvert *window = keptFor(kept, madeFor, shop, [&] { return new TFAdvert(shop, owner); });
+    TFAdvert *window = kept.getFor(shop.folder, [&] { return new TFAdvert(shop, owner); });
     window->CurrentAdvertId = preselectId;
     platform::Messages::runModal(window);
     return window->CurrentAdvertId;
@@ -142,29 +108,20 @@ void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qi
     core::assignAdvertToGoods(shop.database, ids, assignment);
 }
 
-void setAdvertListPage(AdvertListOwner owner, AdvertListPage page)
+void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page)
 {
-    if (!page.showing && !page.currentAdvertId && !page.refreshAndLocate)
-        advertPages().erase(owner);
-    else
-        advertPages()[owner] = std::move(page);
-}
-
-void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop)
-{
-    AdvertListPage *page = showingAdvertPage();
-    const qint64 preselect = page && page->currentAdvertId ? page->currentAdvertId() : 0;
+    const auto showing = [&page] { return page.showing && page.showing(); };
+    const qint64 preselect = showing() && page.currentAdvertId ? page.currentAdvertId() : 0;
     runAdvertManager(owner, shop, preselect);
     // The page may have closed meanwhile; ask again.
-    if (AdvertListPage *after = showingAdvertPage(); after && after->refreshAndLocate)
-        after->refreshAndLocate(preselect);
+    if (showing() && page.refreshAndLocate)
+        page.refreshAndLocate(preselect);
 }
 
 void runConfigurator(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFConf> kept;
-    static QString madeFor;
-    platform::Messages::runModal(keptFor(kept, madeFor, shop, [&] { return new TFConf(shop, owner); }));
+    platform::Messages::runModal(kept.getFor(shop.folder, [&] { return new TFConf(shop, owner); }));
 }
 
 qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
@@ -181,7 +138,6 @@ void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)
                 [&binder] { runDiscountManager(binder.ownerWindow(), binder.openShop()); });
     binder.bind(u"ACategory", [&binder] { runCategoryManager(binder.ownerWindow(), binder.openShop()); });
     binder.bind(u"AConf", [&binder] { runConfigurator(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"AAdvert", [&binder] { runAdvertManagerAction(binder.ownerWindow(), binder.openShop()); });
     binder.bind(u"SetAdvertToGoods", [&binder, &area] {
         area.runGroupOperation([&](const GoodsGroup &goods) {
             setAdvertToGoods(binder.ownerWindow(), binder.openShop(), goods.selectedIds);

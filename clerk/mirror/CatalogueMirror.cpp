@@ -1,7 +1,7 @@
 #include "clerk/mirror/CatalogueMirror.h"
 
 #include "clerk/DeskTables.h"
-#include "core/base/RecordXml.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"

@@ -1,6 +1,6 @@
 #include "content/listing/ListingReply.h"
 
-#include "core/base/RecordXml.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"

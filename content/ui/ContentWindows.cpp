@@ -21,12 +21,9 @@ namespace {
 // The tree windows are made over one shop's database: one made for another
 // shop is replaced.
 template <typename W>
-W *treeWindowFor(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const core::OpenShop &shop)
+W *treeWindowFor(platform::KeptWindow<W> &kept, QWidget *owner, const core::OpenShop &shop)
 {
-    if (W *old = kept.existing(); old && madeFor != shop.folder)
-        delete old;
-    madeFor = shop.folder;
-    W *window = kept.get([&] { return new W(shop, core::keptWindowOwner(owner)); });
+    W *window = kept.getFor(shop.folder, [&] { return new W(shop, core::keptWindowOwner(owner)); });
     // Every opening starts on the first node, whatever was selected at the last close.
     window->CurrentId = 0;
     return window;
@@ -49,8 +46,7 @@ bool runTextBlocks(QWidget *owner, const core::OpenShop &shop)
     if (!readLists(owner, shop, {{&places, kPlacesTextBlock}, {&designs, kDirTextBlock}}))
         return false;
     static platform::KeptWindow<TFTextBlock> kept;
-    static QString madeFor;
-    TFTextBlock *window = treeWindowFor(kept, madeFor, owner, shop);
+    TFTextBlock *window = treeWindowFor(kept, owner, shop);
     window->setLists(places, designs);
     platform::Messages::runModal(window);
     return true;
@@ -75,8 +71,7 @@ bool runNews(QWidget *owner, const core::OpenShop &shop)
     if (!readLists(owner, shop, {{&places, kPlacesNews}}))
         return false;
     static platform::KeptWindow<TFNews> kept;
-    static QString madeFor;
-    TFNews *window = treeWindowFor(kept, madeFor, owner, shop);
+    TFNews *window = treeWindowFor(kept, owner, shop);
     window->setPlaces(places);
     platform::Messages::runModal(window);
     return true;
@@ -88,8 +83,7 @@ bool runVoting(QWidget *owner, const core::OpenShop &shop)
     if (!readLists(owner, shop, {{&places, kPlacesVoting}}))
         return false;
     static platform::KeptWindow<TFVoting> kept;
-    static QString madeFor;
-    TFVoting *window = treeWindowFor(kept, madeFor, owner, shop);
+    TFVoting *window = treeWindowFor(kept, owner, shop);
     window->setPlaces(places);
     platform::Messages::runModal(window);
     return true;

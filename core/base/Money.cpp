@@ -288,6 +288,15 @@ QString Money::toGroupedText(int decimals) const
     return text;
 }
 
+QString Money::storedGroupedText(double stored, int decimals)
+{
+    try {
+        return fromStorage(stored, decimals).toGroupedText(decimals);
+    } catch (const platform::Failure &) {
+        return QString::number(stored, 'g', 17);
+    }
+}
+
 QString Money::toShortLocaleText() const
 {
     return formatRaw(m_raw, QLatin1Char(','), -1);

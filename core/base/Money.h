@@ -101,6 +101,12 @@ public:
     // part, the form grids and report totals show ("###,###,###,##0.00"):
     // "1 234 567,89", "-1 000,0000". For display only; never read back.
     QString toGroupedText(int decimals = 2) const;
+    // The grouped form of what a REAL column of that scale holds, as grids,
+    // footers and reports show it: fromStorage(stored, decimals) grouped
+    // (29.979999999999997 shows "29,98"). A value no amount can hold (not
+    // finite, beyond the range) shows as the plain number instead of throwing
+    // while a grid paints.
+    static QString storedGroupedText(double stored, int decimals = 2);
 
     // The Russian form with only the decimals needed (the calculator's):
     // "12,5", "3", "0,0001".

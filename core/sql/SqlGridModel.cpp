@@ -1,13 +1,12 @@
 #include "core/sql/SqlGridModel.h"
 
+#include "core/base/Money.h"
 #include "core/sql/GridStatement.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/SchemaSql.h"
 #include "platform/Failure.h"
 
 #include <sqlite3.h>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -38,29 +37,6 @@ QString GridColumn::groupTitle() const
 {
     const qsizetype bar = title.indexOf(u'|');
     return bar < 0 ? QString() : title.left(bar);
-}
-
-QString formatMoneyRu(double value)
-{
-    // The stored value is already rounded to cents; rounding the product takes
-    // 29.979999999999997 to 2998 cents.
-    const qint64 cents = std::llround(value * 100.0);
-    const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
-    const QString whole = QString::number(magnitude / 100);
-    QString text;
-    text.reserve(whole.size() + whole.size() / 3 + 4);
-    if (cents < 0)
-        text.append(u'-');
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            text.append(u' ');
-        text.append(whole.at(i));
-    }
-    const int fraction = int(magnitude % 100);
-    text.append(u',');
-    text.append(QChar(u'0' + fraction / 10));
-    text.append(QChar(u'0' + fraction % 10));
-    return text;
 }
 
 SqlGridModel::SqlGridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -387,7 +363,7 @@ QString SqlGridModel::displayText(const GridColumn &column, const QVariant &valu
         return {};
     switch (column.kind) {
     case GridColumn::Kind::Money:
-        return formatMoneyRu(value.toDouble());
+        return Money::storedGroupedText(value.toDouble());
     case GridColumn::Kind::Lookup: {
         bool isNumber = false;
         const qint64 key = value.toLongLong(&isNumber);

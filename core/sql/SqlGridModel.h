@@ -137,10 +137,6 @@ struct GridOrder
     QString keysSql;
 };
 
-// "###,###,###,##0.00" in the Russian form: groups of three separated by a
-// space, "," before two decimals ("1 234 567,89", "-0,50", "0,00").
-QString formatMoneyRu(double value);
-
 class SqlGridModel : public QAbstractTableModel
 {
     Q_OBJECT

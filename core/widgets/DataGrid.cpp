@@ -1,5 +1,6 @@
 #include "core/widgets/DataGrid.h"
 
+#include "core/base/Money.h"
 #include "core/widgets/UnitFormDesign.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/MessageService.h"
@@ -850,7 +851,7 @@ QString DataGrid::footerText(int logical) const
     case db::GridColumn::Footer::Sum: {
         double sum = 0;
         platform::guarded(const_cast<DataGrid *>(this), [&] { sum = m_model->columnSum(column.field); });
-        value = column.kind == db::GridColumn::Kind::Money ? db::formatMoneyRu(sum) : QString::number(sum, 'f', 0);
+        value = column.kind == db::GridColumn::Kind::Money ? Money::storedGroupedText(sum) : QString::number(sum, 'f', 0);
         break;
     }
     case db::GridColumn::Footer::Current: {

@@ -24,6 +24,10 @@ using GoodsPicker = std::function<qint64(QWidget *owner)>;
 // true when a picture was written.
 using PictureEditor = std::function<bool(QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode)>;
 
+// Opens the payment methods (the orders subsystem's window) over `owner` for
+// the shop open now: the currencies window's "Способы оплаты".
+using PaymentMethodsOpener = std::function<void(QWidget *owner)>;
+
 // What list windows need of the program's main window (see ListWindow.h): who
 // the main window is, and how the tables a window works on are taken and the
 // shared ones given back. The main window lends it through the binder

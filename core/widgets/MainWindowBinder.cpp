@@ -48,6 +48,7 @@ struct MainWindowBinder::Services
 {
     ServiceSlot<GoodsPicker> goodsPicker{u"GoodsPicker"_s};
     ServiceSlot<PictureEditor> pictureEditor{u"PictureEditor"_s};
+    ServiceSlot<PaymentMethodsOpener> paymentMethods{u"PaymentMethodsOpener"_s};
 };
 
 MainWindowBinder::MainWindowBinder() : m_services(std::make_unique<Services>()) {}
@@ -62,6 +63,11 @@ void MainWindowBinder::setGoodsPicker(GoodsPicker picker)
 void MainWindowBinder::setPictureEditor(PictureEditor editor)
 {
     m_services->pictureEditor.set(std::move(editor));
+}
+
+void MainWindowBinder::setPaymentMethodsOpener(PaymentMethodsOpener open)
+{
+    m_services->paymentMethods.set(std::move(open));
 }
 
 GoodsPicker MainWindowBinder::goodsPicker()
@@ -81,6 +87,15 @@ PictureEditor MainWindowBinder::pictureEditor()
     };
 }
 
+PaymentMethodsOpener MainWindowBinder::paymentMethodsOpener()
+{
+    m_services->paymentMethods.needed = true;
+    return [target = m_services->paymentMethods.target](QWidget *owner) {
+        if (*target)
+            (*target)(owner);
+    };
+}
+
 void MainWindowBinder::finishBinding() const
 {
     const auto check = [](const auto &slot) {
@@ -90,6 +105,7 @@ void MainWindowBinder::finishBinding() const
     };
     check(m_services->goodsPicker);
     check(m_services->pictureEditor);
+    check(m_services->paymentMethods);
 }
 
 } // namespace core

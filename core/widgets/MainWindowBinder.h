@@ -117,12 +117,14 @@ public:
     // Set once while binding; BindError when set twice or empty.
     void setGoodsPicker(GoodsPicker picker);
     void setPictureEditor(PictureEditor editor);
+    void setPaymentMethodsOpener(PaymentMethodsOpener open);
     // The service for a window being bound: a callable that reaches the
     // service set now or later in the binding. Asking records the need: when
     // the binding ends (finishBinding), a service that a bound window needs
     // and no subsystem set is a BindError naming it.
     GoodsPicker goodsPicker();
     PictureEditor pictureEditor();
+    PaymentMethodsOpener paymentMethodsOpener();
     // Ends the binding; throws BindError naming the first service needed but
     // never set.
     void finishBinding() const;

@@ -37,7 +37,7 @@ const QList<Title> &priceTitles()
 
 QVariant amountText(const std::optional<core::Money> &value, int decimals)
 {
-    return value ? QVariant(groupedAmount(*value, decimals)) : QVariant();
+    return value ? QVariant(value->toGroupedText(decimals)) : QVariant();
 }
 
 QVariant textOf(const std::optional<QString> &value)
@@ -67,17 +67,6 @@ QVariant titleData(const Title &title, int role)
 }
 
 } // namespace
-
-QString groupedAmount(const core::Money &value, int decimals)
-{
-    QString text = value.toLocaleText(decimals);
-    const qsizetype comma = text.indexOf(u',');
-    const qsizetype end = comma < 0 ? text.size() : comma;
-    const qsizetype start = text.startsWith(u'-') ? 1 : 0;
-    for (qsizetype at = end - 3; at > start; at -= 3)
-        text.insert(at, QChar(0x00A0));
-    return text;
-}
 
 void PriceRowsModel::setRows(PriceTable rows)
 {

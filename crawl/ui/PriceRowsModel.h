@@ -16,10 +16,6 @@
 
 namespace crawl {
 
-// "1 234,50": the amount to `decimals` decimals, a comma, a no-break space
-// between groups of three digits.
-QString groupedAmount(const core::Money &value, int decimals);
-
 class PriceRowsModel : public QAbstractTableModel
 {
     Q_OBJECT

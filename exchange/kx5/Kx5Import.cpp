@@ -70,7 +70,7 @@ QString pictureKind(qint64 type)
 class ImportRun
 {
 public:
-    ImportRun(const Kx5ImportRequest &request, const CatalogAid &aid, const Kx5ImportHooks &hooks)
+    ImportRun(const Kx5ImportRequest &request, const catalog::GoodsImportAid &aid, const Kx5ImportHooks &hooks)
         : r(request), m_aid(aid), m_hooks(hooks), m_handle(core::db::sqliteHandle(request.db)),
           m_counters(m_handle), m_pending(request.pictures.shopFolder), m_icons(request.db, request.pictures, m_pending),
           m_files(QDir(request.pictures.shopFolder).filePath(u"Files"_s))
@@ -373,7 +373,7 @@ private:
     }
 
     const Kx5ImportRequest &r;
-    const CatalogAid &m_aid;
+    const catalog::GoodsImportAid &m_aid;
     const Kx5ImportHooks &m_hooks;
     sqlite3 *m_handle;
     core::db::BatchedCounters m_counters;
@@ -395,7 +395,8 @@ QString takenCodeWarning(const QString &code)
     return u"Товар с артикулом \"%1\" уже есть в магазине!"_s.arg(code);
 }
 
-Kx5ImportResult runKx5Import(const Kx5ImportRequest &request, const CatalogAid &aid, const Kx5ImportHooks &hooks)
+Kx5ImportResult runKx5Import(const Kx5ImportRequest &request, const catalog::GoodsImportAid &aid,
+                             const Kx5ImportHooks &hooks)
 {
     ImportRun run(request, aid, hooks);
     return run.run();

@@ -14,6 +14,7 @@
 // maps built once and the counters are read and written once: no query per
 // goods beyond its own rows.
 
+#include "catalog/CatalogServices.h"
 #include "core/base/OperationLog.h"
 #include "exchange/kx5/Kx5ImportPictures.h"
 #include "exchange/kx5/Kx5Model.h"
@@ -29,26 +30,6 @@ class xml_node;
 }
 
 namespace exchange::kx5 {
-
-// What the catalogue lends the import (the exchange windows fill it from the
-// catalogue's services): its one space of article codes, and its description
-// renderer and page writer.
-struct CatalogAid
-{
-    // Whether a goods or a parameter value holds the code, in Unicode upper
-    // case; addCode makes a code just written count.
-    std::function<bool(const QString &code)> codeTaken;
-    std::function<void(const QString &code)> addCode;
-    // The storefront page of a description; `pictureFile` gives the file a
-    // picture code stands for now (a picture of this run waits under a
-    // temporary name).
-    std::function<QString(const pugi::xml_node &root, const std::function<QString(const QString &code)> &pictureFile)>
-        renderPage;
-    // The goods' page: written beside its place ("<pagePath>.part"), which
-    // the run puts in place after the commit or removes.
-    std::function<void(qint64 goodsId, const QString &page)> writePagePart;
-    std::function<QString(qint64 goodsId)> pagePath;
-};
 
 struct Kx5ImportRequest
 {
@@ -79,7 +60,7 @@ struct Kx5ImportResult
 
 // Runs the import. Cancelled leaves the shop and its files as they were.
 // Throws platform::Failure (after the rollback) on any failure.
-Kx5ImportResult runKx5Import(const Kx5ImportRequest &request, const CatalogAid &aid,
+Kx5ImportResult runKx5Import(const Kx5ImportRequest &request, const catalog::GoodsImportAid &aid,
                              const Kx5ImportHooks &hooks = {});
 
 // The warning of a goods whose code the shop has.

@@ -1,8 +1,8 @@
 #include "orders/archive/OrdersExport.h"
 
-#include "core/base/RecordXml.h"
 #include "core/base/SharedRoutines.h"
 #include "core/sql/RawStatement.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/SchemaSql.h"
 #include "platform/Xml.h"
 

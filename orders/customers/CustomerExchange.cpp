@@ -1,8 +1,8 @@
 #include "orders/customers/CustomerExchange.h"
 
-#include "core/base/RecordXml.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "orders/sync/CompareOrders.h"

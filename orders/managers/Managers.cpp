@@ -1,9 +1,9 @@
 #include "orders/managers/Managers.h"
 
 #include "core/shopdb/Counters.h"
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
-#include "orders/managers/ManagerPasswords.h"
 #include "platform/Failure.h"
 #include "platform/SecretStore.h"
 
@@ -40,7 +40,7 @@ ManagerFields readManager(const QSqlDatabase &db, platform::SecretStore &store, 
         return fields;
     fields.name = row.value(0).toString();
     fields.login = row.value(1).toString();
-    const std::optional<QString> password = passwordOf(store, row.value(2).toString());
+    const std::optional<QString> password = core::passwords::passwordOf(store, row.value(2).toString());
     fields.password = password.value_or(QString());
     fields.passwordUnread = !password;
     fields.emailFull = row.value(3).toString();
@@ -64,27 +64,28 @@ qint64 storeManager(const QSqlDatabase &db, platform::SecretStore &store, qint64
         QSqlQuery namesakes = core::db::runSql(db, u"SELECT pass FROM manager WHERE login = ? AND id <> ?"_s,
                                                {fields.login.left(20), id});
         while (namesakes.next()) {
-            if (passwordOf(store, namesakes.value(0).toString()) == fields.password)
+            if (core::passwords::passwordOf(store, namesakes.value(0).toString()) == fields.password)
                 throw platform::Failure(duplicateManagerMessage());
         }
     }
     // An unchanged password keeps what the row holds, so the upload sees no
     // change; an older shop's plain password stays plain while no keyring
     // could keep it past this run.
-    const bool oldIsReference = isPasswordReference(oldStored);
-    const bool keep = untouched ||
-                      (oldIsReference && store.read(managerSecretKey(oldStored)) == fields.password) ||
-                      (!oldIsReference && !oldStored.isEmpty() && oldStored == fields.password &&
-                       !store.isAvailable());
-    const QString reference = keep ? oldStored : newPasswordReference();
-    if (!keep && !store.write(managerSecretKey(reference), fields.password) &&
-        store.read(managerSecretKey(reference)) != fields.password)
-        throw platform::Failure(storeUnavailableMessage());
+    const bool oldIsReference = core::passwords::isPasswordReference(oldStored);
+    const bool keep =
+        untouched ||
+        (oldIsReference && store.read(core::passwords::managerSecretKey(oldStored)) == fields.password) ||
+        (!oldIsReference && !oldStored.isEmpty() && oldStored == fields.password && !store.isAvailable());
+    const QString reference = keep ? oldStored : core::passwords::newPasswordReference();
+    if (!keep && !store.write(core::passwords::managerSecretKey(reference), fields.password) &&
+        store.read(core::passwords::managerSecretKey(reference)) != fields.password)
+        throw platform::Failure(core::passwords::storeUnavailableMessage());
     const QString oldReference = oldIsReference ? oldStored : QString();
 
-    const QVariantList values{fields.name.left(50),       fields.login.left(20),       reference,
-                              fields.emailFull.left(75),  fields.emailShort.left(75),  fields.charsetFull.left(20),
-                              fields.charsetShort.left(20)};
+    const QVariantList values{
+        fields.name.left(50),        fields.login.left(20),      reference,
+        fields.emailFull.left(75),   fields.emailShort.left(75), fields.charsetFull.left(20),
+        fields.charsetShort.left(20)};
     try {
         core::db::Transaction transaction(db);
         bool stored = false;
@@ -110,12 +111,12 @@ qint64 storeManager(const QSqlDatabase &db, platform::SecretStore &store, qint64
         transaction.commit();
     } catch (...) {
         if (!keep)
-            store.remove(managerSecretKey(reference));
+            store.remove(core::passwords::managerSecretKey(reference));
         throw;
     }
     // Only now is the old secret no longer referred to.
-    if (!keep && isPasswordReference(oldReference))
-        store.remove(managerSecretKey(oldReference));
+    if (!keep && core::passwords::isPasswordReference(oldReference))
+        store.remove(core::passwords::managerSecretKey(oldReference));
     return id;
 }
 
@@ -136,7 +137,7 @@ void deleteManagers(const QSqlDatabase &db, platform::SecretStore &store, const 
         for (const qint64 id : ids) {
             read.bindValue(0, id);
             core::db::execPrepared(read);
-            if (read.next() && isPasswordReference(read.value(0).toString()))
+            if (read.next() && core::passwords::isPasswordReference(read.value(0).toString()))
                 references.append(read.value(0).toString());
             read.finish();
             remove.bindValue(0, id);
@@ -145,7 +146,7 @@ void deleteManagers(const QSqlDatabase &db, platform::SecretStore &store, const 
         transaction.commit();
     }
     for (const QString &reference : std::as_const(references))
-        store.remove(managerSecretKey(reference));
+        store.remove(core::passwords::managerSecretKey(reference));
 }
 
 } // namespace orders::managers

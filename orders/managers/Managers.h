@@ -3,7 +3,7 @@
 // The shop's managers (`manager`, an ordered list by `pos`): the people who
 // process orders with the order desk program, which signs in to the
 // storefront with a manager's login and password. Passwords live in the
-// secret store (orders/managers/ManagerPasswords.h).
+// secret store (core/shopdb/ManagerPasswords.h).
 //
 // Kept true here: no two managers have both the same login and the same
 // password (exact, case-sensitive comparison); a login is never empty and
@@ -53,7 +53,7 @@ ManagerFields readManager(const QSqlDatabase &db, platform::SecretStore &store, 
 // keep but can still give back for this run (secretStore()'s memory) is
 // accepted. Throws platform::Failure with the message the user sees, storing
 // nothing: the store neither keeps nor gives back the password
-// (storeUnavailableMessage()), or another manager has this login and this
+// (core::passwords::storeUnavailableMessage()), or another manager has this login and this
 // password (duplicateManagerMessage(); passwords that cannot be read are not
 // compared). The texts are cut to their columns. Returns the manager's id.
 qint64 storeManager(const QSqlDatabase &db, platform::SecretStore &store, qint64 id, const ManagerFields &fields);

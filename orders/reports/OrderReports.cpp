@@ -140,9 +140,9 @@ public:
         }
         QString shown;
         if (type == SQLITE_INTEGER) {
-            shown = money ? core::db::formatMoneyRu(double(integer)) : QString::number(integer);
+            shown = money ? core::Money::storedGroupedText(double(integer)) : QString::number(integer);
         } else if (type == SQLITE_FLOAT) {
-            shown = money ? core::db::formatMoneyRu(real) : numberText(real);
+            shown = money ? core::Money::storedGroupedText(real) : numberText(real);
         } else {
             shown = QString::fromUtf8(text, bytes);
             if (date)

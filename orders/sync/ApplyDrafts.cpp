@@ -1,7 +1,7 @@
 #include "orders/sync/ApplyDrafts.h"
 
-#include "core/base/RecordXml.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "orders/archive/ArchiveActions.h"

@@ -1,9 +1,9 @@
 #include "orders/sync/CompareOrders.h"
 
-#include "core/base/RecordXml.h"
 #include "core/base/SharedRoutines.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/RawStatement.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "orders/archive/ArchiveActions.h"

@@ -16,20 +16,11 @@ namespace {
 
 // A tree window reads one shop's tables: one made for another shop is made anew.
 template <typename W>
-W *keptTreeWindow(platform::KeptWindow<W> &kept, QString &madeFor, QWidget *owner, const core::OpenShop &shop)
-{
-    if (W *old = kept.existing(); old && madeFor != shop.folder)
-        delete old;
-    madeFor = shop.folder;
-    return kept.get([&] { return new W(shop, core::keptWindowOwner(owner)); });
-}
-
-template <typename W>
 void runTreeWindow(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<W> kept;
-    static QString madeFor;
-    platform::Messages::runModal(keptTreeWindow(kept, madeFor, owner, shop));
+    platform::Messages::runModal(
+        kept.getFor(shop.folder, [&] { return new W(shop, core::keptWindowOwner(owner)); }));
 }
 
 } // namespace
@@ -50,9 +41,7 @@ void bindCheckoutWindows(core::MainWindowBinder &binder)
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
-    catalog::setPaymentMethodsOpener(binder.ownerWindow(), [&binder](QWidget *owner) {
-        runPaymentMethods(owner, binder.openShop());
-    });
+    binder.setPaymentMethodsOpener([&binder](QWidget *owner) { runPaymentMethods(owner, binder.openShop()); });
 }
 
 } // namespace orders

@@ -1,8 +1,8 @@
 #include "publishing/upload/ChangeDetection.h"
 
-#include "core/base/RecordXml.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/RawStatement.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "publishing/upload/Snapshots.h"

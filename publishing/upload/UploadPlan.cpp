@@ -4,9 +4,9 @@
 #include "core/base/ProgramIni.h"
 #include "core/maintenance/FileOptimisation.h"
 #include "core/maintenance/OrphanCleanup.h"
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
-#include "orders/managers/ManagerPasswords.h"
 #include "platform/Failure.h"
 #include "platform/SecretStore.h"
 #include "platform/Zip.h"
@@ -220,7 +220,7 @@ bool UploadPlan::start(const UploadOptions &options)
         // Plain passwords of an older shop go into the secret store before
         // any packet holds them; a password that cannot be read is asked for
         // now, and one not given stops the run here.
-        orders::managers::preparePasswordsForUpload(m_db, platform::secretStore(), m_shopName, m_askPassword);
+        core::passwords::preparePasswordsForUpload(m_db, platform::secretStore(), m_shopName, m_askPassword);
     } catch (const std::exception &error) {
         // Nothing has been sent: the run ends at once, as aborted, so the
         // options are not left disabled without a run.
@@ -423,7 +423,7 @@ QHash<int, QByteArray> packetsWithPasswords(const QSqlDatabase &db, const QList<
     bool references = false;
     QSqlQuery managers = core::db::runSql(db, u"SELECT pass FROM manager"_s);
     while (!references && managers.next())
-        references = orders::managers::isPasswordReference(managers.value(0).toString());
+        references = core::passwords::isPasswordReference(managers.value(0).toString());
     if (!references)
         return revealed;
     QStringList missing;
@@ -434,9 +434,9 @@ QHash<int, QByteArray> packetsWithPasswords(const QSqlDatabase &db, const QList<
             continue;
         const QByteArray sent =
             replaceColumnTexts(xml, "manager"_L1, "pass"_L1, [&](const QString &stored) -> std::optional<QString> {
-                if (!orders::managers::isPasswordReference(stored))
+                if (!core::passwords::isPasswordReference(stored))
                     return std::nullopt;
-                std::optional<QString> password = orders::managers::passwordOf(store, stored);
+                std::optional<QString> password = core::passwords::passwordOf(store, stored);
                 if (!password)
                     missing.append(stored);
                 return password;
@@ -456,7 +456,7 @@ QHash<int, QByteArray> packetsWithPasswords(const QSqlDatabase &db, const QList<
         }
         // A reference whose manager is gone meanwhile still stops the run.
         names.append(missing);
-        throw platform::Failure(orders::managers::missingPasswordsMessage(names));
+        throw platform::Failure(core::passwords::missingPasswordsMessage(names));
     }
     return revealed;
 }

@@ -8,10 +8,14 @@
 #   that platform::webWindows() loads at run time);
 # - a file outside Vendbase's frame and program includes its main window header,
 #   core/shell/ui/UnitMain.h (a small program's own ui/UnitMain.h is its own);
-# - subsystems reach each other other than through the services headers: core
-#   includes no subsystem; catalog and publishing never include each other; the
-#   later subsystems include, of the others, only catalog's and orders' services
-#   headers and the exchange formats' shared library;
+# - a link or an include runs against the one declared order of the tree's
+#   parts (kLayers: platform, core, the subsystems in their order, then sample
+#   and vendbase): nothing links or includes a part declared after its own;
+# - subsystems reach each other other than through the services headers:
+#   catalog and publishing never include each other; the later subsystems
+#   include, of the ones before them, only the services headers (catalog's
+#   logic and windows, orders' windows) and the exchange formats' shared
+#   library;
 # - the data module DMMain is named outside core/shell and core/shopdb;
 # - a small program's window class (a class in a header of clerk/ui, watch/ui
 #   or crawl/ui whose base is a Qt widget class or a "TF" window) is declared
@@ -22,6 +26,14 @@ cmake_minimum_required(VERSION 3.25)
 include(${FACTS})
 
 set(faults "")
+
+# The tree's parts in their one declared order, lowest first: a part may
+# include and link the parts before it, never one after it. The subsystems
+# follow core in their own order; the sample shop's writer and Vendbase's
+# program sit on top and may include any header below them.
+set(kLayers platform core catalog publishing orders content exchange clerk watch crawl sample vendbase)
+set(kOpenTops sample vendbase)
+list(FIND kLayers catalog kFirstSubsystemRank)
 
 # --- links --------------------------------------------------------------------
 
@@ -86,6 +98,25 @@ foreach(target IN LISTS VB_TARGETS)
   endwhile()
 endforeach()
 
+# No target links a target of a part declared after its own.
+foreach(target IN LISTS VB_TARGETS)
+  string(REGEX REPLACE "/.*" "" top "${VB_DIR_${target}}")
+  list(FIND kLayers "${top}" topRank)
+  if(topRank LESS 0)
+    continue()
+  endif()
+  foreach(link IN LISTS VB_LINKS_${target})
+    if(NOT link IN_LIST VB_TARGETS)
+      continue()
+    endif()
+    string(REGEX REPLACE "/.*" "" linkTop "${VB_DIR_${link}}")
+    list(FIND kLayers "${linkTop}" linkRank)
+    if(linkRank GREATER topRank)
+      list(APPEND faults "${target} links ${link}: ${top} comes before ${linkTop} in the layers' order")
+    endif()
+  endforeach()
+endforeach()
+
 # Follows every link of each program and records a fault for each target
 # reached whose name matches `pattern`, with the way it was reached.
 function(vb_refuse_reached programs pattern what)
@@ -139,11 +170,10 @@ set(kMainWindowUsers "^(core/shell/ui|vendbase|tests/core/shell|tests/vendbase)/
 # that defines it, their tests, and the benchmarks, which time the frame's own
 # start-up.
 set(kDataModuleUsers "^(core/shell|core/shopdb|tests/core/shell|tests/core/shopdb|bench)/")
-set(kSubsystems catalog publishing orders content exchange clerk watch crawl sample vendbase)
-set(kLaterSubsystems orders content exchange clerk watch crawl)
-# What a later subsystem may include of another: the services headers, and the
+# What a later subsystem may include of another: the services headers (windows
+# under ui/, the catalogue's logic services beside its logic), and the
 # exchange formats' shared library (Qt Core only, used by the price-list updater).
-set(kSharedHeaders "^(catalog/ui/CatalogWindows\\.h|orders/ui/OrdersWindows\\.h|exchange/common/.*)$")
+set(kSharedHeaders "^(catalog/CatalogServices\\.h|catalog/ui/CatalogWindows\\.h|orders/ui/OrdersWindows\\.h|exchange/common/.*)$")
 
 # The source folders only: build trees and hidden folders hold many files and
 # no sources of ours.
@@ -192,13 +222,18 @@ foreach(source IN LISTS sources)
     if(NOT included MATCHES "/" OR includedTop STREQUAL top)
       continue()
     endif()
-    if(top STREQUAL "core" AND includedTop IN_LIST kSubsystems)
-      list(APPEND faults "${source} includes ${included}: core includes no subsystem")
-    elseif((top STREQUAL "catalog" AND includedTop STREQUAL "publishing") OR
-           (top STREQUAL "publishing" AND includedTop STREQUAL "catalog"))
+    list(FIND kLayers "${top}" topRank)
+    list(FIND kLayers "${includedTop}" includedRank)
+    if(topRank LESS 0 OR includedRank LESS 0)
+      continue()
+    endif()
+    if((top STREQUAL "catalog" AND includedTop STREQUAL "publishing") OR
+       (top STREQUAL "publishing" AND includedTop STREQUAL "catalog"))
       list(APPEND faults "${source} includes ${included}: catalog and publishing never include each other")
-    elseif(top IN_LIST kLaterSubsystems AND includedTop IN_LIST kSubsystems AND
-           NOT included MATCHES "${kSharedHeaders}")
+    elseif(includedRank GREATER topRank)
+      list(APPEND faults "${source} includes ${included}: ${top} comes before ${includedTop} in the layers' order")
+    elseif(topRank GREATER kFirstSubsystemRank AND includedRank GREATER_EQUAL kFirstSubsystemRank AND
+           NOT top IN_LIST kOpenTops AND NOT included MATCHES "${kSharedHeaders}")
       list(APPEND faults "${source} includes ${included}: a later subsystem reaches the others only through their services headers")
     endif()
   endforeach()

@@ -2,8 +2,8 @@
 // storefront sends kept, created when missing and never altered, private.
 #include "clerk/DeskFiles.h"
 #include "clerk/DeskTables.h"
-#include "core/base/RecordXml.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
 #include "platform/Failure.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,9 +1,9 @@
 // The sample shop the program ships, as the writer makes it.
 #include "core/shell/ui/MaintenanceCommands.h"
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopFolder.h"
 #include "core/widgets/UnitLogWindow.h"
-#include "orders/managers/ManagerPasswords.h"
 #include "sample/SampleShopWriter.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -97,7 +97,7 @@ TEST(SampleShopTest, EveryCatalogueFeatureHasDataToTry)
         QSqlQuery managers(db);
         ASSERT_TRUE(managers.exec(u"SELECT pass FROM manager"_s));
         while (managers.next())
-            EXPECT_TRUE(orders::managers::isPasswordReference(managers.value(0).toString()))
+            EXPECT_TRUE(core::passwords::isPasswordReference(managers.value(0).toString()))
                 << managers.value(0).toString().toStdString();
         // Orders name the delivery variant and payment method whose ids they
         // carry; a new order has its code until the storefront gives one.

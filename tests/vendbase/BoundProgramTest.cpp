@@ -2,6 +2,7 @@
 // subsystem bound, a shop opened by the start-up. What the binder lends
 // reaches the windows, and a shop switch reaches the windows kept from before.
 #include "core/base/ProgramIni.h"
+#include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/ShellFrame.h"
 #include "core/shell/ui/UnitEnter.h"
@@ -320,6 +321,8 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     openTextPage()->findChild<QAction *>(u"SetLinkGoods"_s)->trigger();
     EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
 
+    // The picture former's crop hint, shown once per opened shop.
+    TFIconAuto::CropHintShown = true;
     {
         // The section text's editor held the shop it was given.
         const testsupport::QtWarnings warnings;
@@ -328,6 +331,7 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     }
     EXPECT_EQ(main().openShop().folder, second);
     EXPECT_EQ(main().openShop().baseCurrencyName, u"руб"_s);
+    EXPECT_FALSE(TFIconAuto::CropHintShown) << "the crop hint shows again in the shop switched to";
 
     responder().onModal(readOptions);
     action(u"AOptions")->trigger();

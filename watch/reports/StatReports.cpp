@@ -1,7 +1,7 @@
 #include "watch/reports/StatReports.h"
 
+#include "core/base/Money.h"
 #include "core/sql/Sql.h"
-#include "core/sql/SqlGridModel.h"
 #include "watch/stats/StatKinds.h"
 
 #include <QDate>
@@ -151,7 +151,7 @@ platform::ReportData statReportData(const QSqlDatabase &db, int kind, const Repo
                         const double views = query.value(viewer).toDouble();
                         row.values.append(russian.toString(people > 0 ? views / double(people) : 0.0, 'f', 2));
                     } else if (field == u"suma"_s) {
-                        row.values.append(core::db::formatMoneyRu(value.toDouble()));
+                        row.values.append(core::Money::storedGroupedText(value.toDouble()));
                     } else if (field == u"tag"_s) {
                         row.values.append(encodeTag(value.toString()));
                     } else if (field == u"how"_s || field == u"visitor"_s || field == u"viewer"_s

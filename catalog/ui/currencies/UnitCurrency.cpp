@@ -129,9 +129,7 @@ TFCurrency::TFCurrency(QWidget *parent)
     BPayment = new QPushButton(u"Способы оплаты"_s, this);
     BPayment->setObjectName(u"BPayment"_s);
     BPayment->setAutoDefault(false);
-    // The payment methods belong to the orders subsystem, which lends the way
-    // there to the main window; without it the button stays off.
-    BPayment->setEnabled(bool(catalog::paymentMethodsOpener(this)));
+    BPayment->setEnabled(false);
     buttonRow()->insertWidget(0, BOptions);
     buttonRow()->insertWidget(1, BPayment);
     connect(BOptions, &QPushButton::clicked, this, [this] {
@@ -139,10 +137,16 @@ TFCurrency::TFCurrency(QWidget *parent)
             m_openOptions();
     });
     connect(BPayment, &QPushButton::clicked, this, [this] {
-        if (const catalog::PaymentMethodsOpener open = catalog::paymentMethodsOpener(this))
-            open(this);
+        if (m_openPayments)
+            m_openPayments(this);
     });
     CurrencyName = new TFCurrencyName(this);
+}
+
+void TFCurrency::setPaymentMethodsOpener(core::PaymentMethodsOpener open)
+{
+    m_openPayments = std::move(open);
+    BPayment->setEnabled(bool(m_openPayments));
 }
 
 void TFCurrency::addRow()

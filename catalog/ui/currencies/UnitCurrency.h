@@ -5,6 +5,7 @@
 // catalog/currencies/Currencies.h.
 
 #include "catalog/currencies/Currencies.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/OrderedListWindow.h"
 
 #include <functional>
@@ -42,6 +43,9 @@ public:
 
     // What "Общие настройки" does: opens the shop options on their first page.
     void setOptionsOpener(std::function<void()> open) { m_openOptions = std::move(open); }
+    // What "Способы оплаты" does: the payment methods, which the orders
+    // subsystem lends through the binder. Without it the button stays off.
+    void setPaymentMethodsOpener(core::PaymentMethodsOpener open);
 
 protected:
     void addRow() override;
@@ -55,4 +59,5 @@ private:
     QPushButton *BPayment = nullptr;
 
     std::function<void()> m_openOptions;
+    core::PaymentMethodsOpener m_openPayments;
 };

@@ -97,17 +97,17 @@ GoodsAdvertPage::GoodsAdvertPage(const GoodsCardContext &card, QWidget *parent)
     // card's OK; on an empty list editing is disabled and Enter does nothing.
     core::routeGridKeys(DBAdv, this, AdvAdd, AdvDel, AdvUp, AdvDown, AdvEdit);
     connect(DBAdv, &core::DataGrid::currentRowChanged, this, [this] { AdvButtonExecute(); });
+}
 
-    // The main window's "Менеджер рекламных групп" preselects from this page
-    // while it is on screen (shown only in a visible card, on its own tab).
+AdvertListPage GoodsAdvertPage::advertList()
+{
     const QPointer<GoodsAdvertPage> page(this);
-    setAdvertListPage(AdvertListOwner::GoodsCard,
-                      {[page] { return page && page->isVisible(); },
-                       [page] { return page ? page->DBAdv->currentKey() : 0; },
-                       [page](qint64 advertId) {
-                           if (page)
-                               platform::guarded(page->window(), [&] { page->advRefreshAt(advertId); });
-                       }});
+    return {[page] { return page && page->isVisible(); },
+            [page] { return page ? page->DBAdv->currentKey() : 0; },
+            [page](qint64 advertId) {
+                if (page)
+                    platform::guarded(page->window(), [&] { page->advRefreshAt(advertId); });
+            }};
 }
 
 void GoodsAdvertPage::load(const GoodsForm &)
@@ -242,7 +242,7 @@ void GoodsAdvertPage::AdvDownExecute()
 
 void GoodsAdvertPage::AdvManagerExecute()
 {
-    platform::guarded(window(), [&] { runAdvertManagerAction(window(), card().shop); });
+    platform::guarded(window(), [&] { runAdvertManagerAction(window(), card().shop, advertList()); });
 }
 
 } // namespace catalog

@@ -6,6 +6,7 @@
 // групп" opens on its current group and relocates it afterwards.
 
 #include "catalog/characteristics/TreePanels.h"
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/goods/GoodsCardPage.h"
 
 class QAction;
@@ -37,9 +38,13 @@ public Q_SLOTS:
     void AdvDelExecute();
     void AdvUpExecute();
     void AdvDownExecute();
-    // The main window's AAdvert over this page: the manager preselects the
+    // "Менеджер рекламных групп" over this page: the manager preselects the
     // current group; the list is reloaded with that group current again.
     void AdvManagerExecute();
+
+    // This page as the advert manager sees it (shown only in a visible card,
+    // on its own tab).
+    AdvertListPage advertList();
 
 private:
     void advRefreshAt(qint64 advertId);

@@ -67,17 +67,22 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
         request.placement.dirName = answer.dirName;
         return true;
     };
-    windows.advertManager = [owner, &binder] { runAdvertManagerAction(owner, binder.openShop()); };
-    adverts->connectAdvertWindows(std::move(windows));
-    // The registration outlives a main window in tests: a page gone shows nothing.
+    // The manager, from the page's button and the main window's AAdvert,
+    // runs over this page (a page gone shows nothing).
     const QPointer<TFTopicAdverts> page(adverts);
-    setAdvertListPage(AdvertListOwner::SectionPage,
-                      {[page] { return page && page->isVisible(); },
-                       [page] { return page ? page->currentGroupId() : 0; },
-                       [page](qint64 groupId) {
-                           if (page)
-                               page->refreshAt(groupId);
-                       }});
+    const AdvertListPage advertList{[page] { return page && page->isVisible(); },
+                                    [page] { return page ? page->currentGroupId() : 0; },
+                                    [page](qint64 groupId) {
+                                        if (page)
+                                            page->refreshAt(groupId);
+                                    }};
+    windows.advertManager = [owner, &binder, advertList] {
+        runAdvertManagerAction(owner, binder.openShop(), advertList);
+    };
+    adverts->connectAdvertWindows(std::move(windows));
+    binder.bind(u"AAdvert", [&binder, advertList] {
+        runAdvertManagerAction(binder.ownerWindow(), binder.openShop(), advertList);
+    });
 
     TFTopicText *text = pages.text;
     binder.setHook(core::MainHook::ClearSectionText, [text] { text->clearText(); });

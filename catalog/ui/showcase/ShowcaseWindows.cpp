@@ -54,10 +54,11 @@ void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
         static platform::KeptWindow<TFGiftGoods> kept;
         runList(binder, kept);
     });
-    binder.bind(u"ACurrency", [&binder] {
+    binder.bind(u"ACurrency", [&binder, payments = binder.paymentMethodsOpener()] {
         static platform::KeptWindow<TFCurrency> kept;
         TFCurrency *window = kept.get([&] { return new TFCurrency(binder.ownerWindow()); });
         window->setShop(binder.openShop());
+        window->setPaymentMethodsOpener(payments);
         // The shop options belong to the frame: its action opens them on the first page.
         window->setOptionsOpener([&binder] {
             if (auto *options = binder.ownerWindow()->findChild<QAction *>(u"AOptions"_s))

@@ -82,7 +82,8 @@ public:
     void BToWidthClick();
     void BToHeightClick();
 
-    // Whether the rectangle hint was shown in this program run.
+    // Whether the rectangle hint was shown since the program opened its shop:
+    // Vendbase's start-up pass clears it at every shop opening.
     static bool CropHintShown;
 
 protected:

@@ -60,8 +60,6 @@ public:
 
     // --- run flags ------------------------------------------------------------
     bool ShowRegistry = false;   // the next start-up pass shows the shop registry
-    bool CropHintShown = false;
-    int GoodsCardStartPage = 0;
 
     // True once the start-up window ended the program (a database of another
     // version, a table that cannot be opened): nothing more runs, and closing

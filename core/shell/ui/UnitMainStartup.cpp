@@ -7,6 +7,7 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/widgets/DataGrid.h"
 #include "core/shopdb/ShopQueries.h"
@@ -79,9 +80,8 @@ void TFMain::FormShow()
 
     // 3. The grid layouts of this shop.
     runStartupStep([this] { loadLayouts(); });
-    // 4. The transient state.
-    GoodsCardStartPage = 0;
-    CropHintShown = false;
+    // 4. The transient state: the picture former's crop hint shows again.
+    TFIconAuto::CropHintShown = false;
     // 5. The section option lists.
     Shop.clearLoaded();
     runStartupStep([this] { ALoadSectionOptionExecute(); });

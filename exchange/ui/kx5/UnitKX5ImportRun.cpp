@@ -30,13 +30,6 @@ using exchange::kx5::LinkPageKind;
 
 namespace {
 
-kx5::CatalogAid catalogAid(const core::OpenShop &shop)
-{
-    catalog::GoodsImportAid from = catalog::goodsImportAid(shop);
-    return {std::move(from.codeTaken), std::move(from.addCode), std::move(from.renderPage),
-            std::move(from.writePagePart), std::move(from.pagePath)};
-}
-
 } // namespace
 
 void TFKX5Import::BDoClick()
@@ -72,7 +65,7 @@ void TFKX5Import::BDoClick()
                 return platform::Messages::askOkCancel(this, kx5::takenCodeWarning(code));
             },
             [&job](int done, int total) { job.progress(done, total); }};
-        result = kx5::runKx5Import(request, catalogAid(m_shop), hooks);
+        result = kx5::runKx5Import(request, catalog::goodsImportAid(m_shop), hooks);
     }
     if (result.outcome == kx5::Kx5ImportOutcome::Cancelled) {
         platform::Messages::information(this, u"Импорт остановлен: товары не добавлены, магазин не изменен."_s);

@@ -16,12 +16,8 @@ void runClientField(QWidget *owner, const core::OpenShop &shop)
 {
     // The tree editor reads one shop's tables: made anew for another shop.
     static platform::KeptWindow<TFClientField> kept;
-    static QString madeFor;
-    if (TFClientField *old = kept.existing(); old && madeFor != shop.folder)
-        delete old;
-    madeFor = shop.folder;
     platform::Messages::runModal(
-        kept.get([&] { return new TFClientField(shop, core::keptWindowOwner(owner)); }));
+        kept.getFor(shop.folder, [&] { return new TFClientField(shop, core::keptWindowOwner(owner)); }));
 }
 
 template <typename W>

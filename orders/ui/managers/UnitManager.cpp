@@ -1,7 +1,7 @@
 #include "orders/ui/managers/UnitManager.h"
 
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/widgets/DataGrid.h"
-#include "orders/managers/ManagerPasswords.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
@@ -167,7 +167,7 @@ void TFManager::beforeOpen()
     // A shop made by an earlier version keeps plain passwords: they go into
     // the secret store now, where a keyring runs.
     platform::guarded(this, [this] {
-        orders::managers::movePlainPasswords(shop().database, platform::secretStore());
+        core::passwords::movePlainPasswords(shop().database, platform::secretStore());
     });
     // Without a keyring the window works, but what is typed lasts only for
     // this run: said once per run.
@@ -176,7 +176,7 @@ void TFManager::beforeOpen()
         toldNoKeyring = true;
         // Over the window, once it is on screen.
         QTimer::singleShot(0, this, [this] {
-            platform::Messages::information(this, orders::managers::passwordsForThisRunMessage());
+            platform::Messages::information(this, core::passwords::passwordsForThisRunMessage());
         });
     }
 }

@@ -1,1 +1,15 @@
-set(VB_TARGETS "")
+# The upload linking the orders' logic, which comes after it; the orders'
+# logic linking the catalogue's, which comes before it.
+set(VB_TYPE_vb_publishing_upload "STATIC_LIBRARY")
+set(VB_DIR_vb_publishing_upload "publishing/upload")
+set(VB_LINKS_vb_publishing_upload "vb_orders;vb_core_shopdb")
+set(VB_TYPE_vb_orders "STATIC_LIBRARY")
+set(VB_DIR_vb_orders "orders")
+set(VB_LINKS_vb_orders "vb_catalog;vb_core_shopdb")
+set(VB_TYPE_vb_catalog "STATIC_LIBRARY")
+set(VB_DIR_vb_catalog "catalog")
+set(VB_LINKS_vb_catalog "vb_core_shopdb")
+set(VB_TYPE_vb_core_shopdb "STATIC_LIBRARY")
+set(VB_DIR_vb_core_shopdb "core/shopdb")
+set(VB_LINKS_vb_core_shopdb "")
+set(VB_TARGETS "vb_publishing_upload;vb_orders;vb_catalog;vb_core_shopdb")

@@ -205,11 +205,49 @@ TEST(Money, LocaleText)
     EXPECT_EQ(m("3").toShortLocaleText(), q("3"));
     EXPECT_EQ(m("-0.0001").toShortLocaleText(), q("-0,0001"));
     EXPECT_EQ(Money::parseLocale(m("-1234.5678").toLocaleText(4)), m("-1234.5678"));
-    EXPECT_EQ(m("1234567.891").toGroupedText(), q("1 234 567,89"));
-    EXPECT_EQ(m("-100").toGroupedText(), q("-100,00"));
-    EXPECT_EQ(m("-1000").toGroupedText(4), q("-1 000,0000"));
-    EXPECT_EQ(m("999").toGroupedText(0), q("999"));
-    EXPECT_EQ(m("70000000000000.07").toGroupedText(), q("70 000 000 000 000,07"));
+}
+
+// The form grids, footers, reports and the price-list updater show: groups of
+// three split by a plain space, "," before the decimals.
+TEST(Money, GroupedText)
+{
+    const struct
+    {
+        const char *amount;
+        int decimals;
+        const char16_t *text;
+    } amounts[] = {
+        {"1234567.891", 2, u"1 234 567,89"},
+        {"-100", 2, u"-100,00"},
+        {"-1000", 4, u"-1 000,0000"},
+        {"999", 0, u"999"},
+        {"70000000000000.07", 2, u"70 000 000 000 000,07"},
+        {"-1234.5", 2, u"-1 234,50"},
+        {"1234.5", 4, u"1 234,5000"},
+    };
+    for (const auto &c : amounts)
+        EXPECT_EQ(m(c.amount).toGroupedText(c.decimals), QStringView(c.text)) << c.amount;
+
+    // What a REAL money column holds, read at its scale; a value no amount can
+    // hold shows as the plain number.
+    const struct
+    {
+        double stored;
+        const char16_t *text;
+    } stored[] = {
+        {1234567.89, u"1 234 567,89"},
+        {0, u"0,00"},
+        {-0.5, u"-0,50"},
+        {100, u"100,00"},
+        {1000, u"1 000,00"},
+        {29.979999999999997, u"29,98"},
+        {-1234.5, u"-1 234,50"},
+        {999999999999.99, u"999 999 999 999,99"},
+        {1e300, u"1.0000000000000001e+300"},
+        {std::numeric_limits<double>::infinity(), u"inf"},
+    };
+    for (const auto &c : stored)
+        EXPECT_EQ(Money::storedGroupedText(c.stored), QStringView(c.text)) << c.stored;
 }
 
 struct ParseCase

@@ -81,26 +81,6 @@ protected:
 
 } // namespace
 
-TEST(FormatMoneyRu, GroupsThousandsWithSpacesAndTwoDecimals)
-{
-    const struct
-    {
-        double value;
-        const char16_t *text;
-    } cases[] = {
-        {1234567.89, u"1 234 567,89"},
-        {0, u"0,00"},
-        {-0.5, u"-0,50"},
-        {100, u"100,00"},
-        {1000, u"1 000,00"},
-        {29.979999999999997, u"29,98"},
-        {-1234.5, u"-1 234,50"},
-        {999999999999.99, u"999 999 999 999,99"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(core::db::formatMoneyRu(c.value), QStringView(c.text)) << c.value;
-}
-
 TEST_F(SqlGridModelTest, PassesTheItemModelTester)
 {
     SqlGridModel model;

@@ -44,6 +44,7 @@ TEST(MainWindowBinder, AServiceABoundWindowNeedsAndNoSubsystemSetEndsTheStartNam
     } cases[] = {
         {"GoodsPicker", [](core::MainWindowBinder &b) { (void)b.goodsPicker(); }},
         {"PictureEditor", [](core::MainWindowBinder &b) { (void)b.pictureEditor(); }},
+        {"PaymentMethodsOpener", [](core::MainWindowBinder &b) { (void)b.paymentMethodsOpener(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.service);
@@ -64,6 +65,7 @@ TEST(MainWindowBinder, AWindowBoundBeforeTheServiceWasSetReachesIt)
     // The window is bound first: it keeps the callable it was given.
     const core::GoodsPicker pick = binder.goodsPicker();
     const core::PictureEditor edit = binder.pictureEditor();
+    const core::PaymentMethodsOpener payments = binder.paymentMethodsOpener();
     QWidget *askedBy = nullptr;
     binder.setGoodsPicker([&askedBy](QWidget *o) {
         askedBy = o;
@@ -74,7 +76,11 @@ TEST(MainWindowBinder, AWindowBoundBeforeTheServiceWasSetReachesIt)
         edited = u"%1 %2 %3"_s.arg(table).arg(id).arg(code);
         return true;
     });
+    QWidget *paymentsOwner = nullptr;
+    binder.setPaymentMethodsOpener([&paymentsOwner](QWidget *o) { paymentsOwner = o; });
     EXPECT_EQ(finishError(binder), "");
+    payments(&owner);
+    EXPECT_EQ(paymentsOwner, &owner);
     EXPECT_EQ(pick(&owner), 42);
     EXPECT_EQ(askedBy, &owner);
     EXPECT_TRUE(edit(&owner, u"store"_s, 0, u"store_default"_s));

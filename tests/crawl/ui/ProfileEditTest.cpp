@@ -204,7 +204,7 @@ TEST_F(ProfileEditTest, TheTestRunParsesTheFieldsAsTheyStandWithoutChangingThePr
     const crawl::PriceRowsModel &rows = editor()->priceRows();
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.index(0, 1).data().toString(), u"X1"_s);
-    EXPECT_EQ(rows.index(0, 8).data().toString(), u"1\u00A0234,50"_s);
+    EXPECT_EQ(rows.index(0, 8).data().toString(), u"1 234,50"_s);
     EXPECT_EQ(rows.index(1, 9).data().toString(), u"free"_s);
     EXPECT_FALSE(rows.index(2, 8).data().isValid());
     EXPECT_EQ(rows.headerData(8, Qt::Horizontal).toString(), u"Сумма"_s);

@@ -1,4 +1,4 @@
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/CatalogServices.h"
 #include "core/shopdb/ShopFolder.h"
 #include "exchange/kx5/Kx5Check.h"
 #include "exchange/kx5/Kx5Drag.h"
@@ -107,9 +107,7 @@ protected:
     {
         if (where.shopFolder.isEmpty())
             where = pictures();
-        const catalog::GoodsImportAid from = catalog::goodsImportAid({.folder = folder, .database = db});
-        const CatalogAid aid{from.codeTaken,     from.addCode,       from.renderPage,
-                             from.writePagePart, from.pagePath};
+        const catalog::GoodsImportAid aid = catalog::goodsImportAid({.folder = folder, .database = db});
         askedCodes.clear();
         Kx5ImportHooks hooks{[&](const QString &code) {
                                  askedCodes.append(code);

@@ -3,7 +3,7 @@
 // a shop that never holds a password.
 #include "tests/core/shopdb/ShopDbFixture.h"
 
-#include "orders/managers/ManagerPasswords.h"
+#include "core/shopdb/ManagerPasswords.h"
 #include "orders/managers/Managers.h"
 #include "platform/Failure.h"
 #include "platform/SecretStore.h"
@@ -17,6 +17,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
+using namespace core::passwords;
 using namespace orders::managers;
 
 namespace {

@@ -36,15 +36,12 @@ protected:
 
 TEST_F(CheckoutWindowsTest, ThePaymentMethodsButtonNeedsTheOpenerAndOpensThePaymentMethods)
 {
-    QWidget lonely;
-    auto *without = new TFCurrency(&lonely);
-    EXPECT_FALSE(testsupport::child<QPushButton>(without, "BPayment")->isEnabled());
-
     QWidget main;
-    const core::OpenShop shop{.database = db};
-    catalog::setPaymentMethodsOpener(&main, [&](QWidget *owner) { orders::runPaymentMethods(owner, shop); });
-    EXPECT_THROW(catalog::setPaymentMethodsOpener(&main, [](QWidget *) {}), core::BindError);
     auto *currency = new TFCurrency(&main);
+    EXPECT_FALSE(testsupport::child<QPushButton>(currency, "BPayment")->isEnabled());
+
+    const core::OpenShop shop{.database = db};
+    currency->setPaymentMethodsOpener([&](QWidget *owner) { orders::runPaymentMethods(owner, shop); });
     currency->setShop(shop);
     auto *button = testsupport::child<QPushButton>(currency, "BPayment");
     ASSERT_TRUE(button->isEnabled());

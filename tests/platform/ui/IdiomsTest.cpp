@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +38,30 @@ TEST(KeptWindow, MadeOnFirstUseKeptAndMadeAgainOnlyWhenDestroyed)
     QDialog *second = slot.get(make);
     EXPECT_EQ(made, 2);
     delete second;
+}
+
+// A window over one shop's tables: kept while the same shop asks, deleted and
+// made anew when another shop asks, and made again when destroyed meanwhile.
+TEST(KeptWindow, KeptPerShopAndReplacedForAnother)
+{
+    platform::KeptWindow<QDialog> slot;
+    QStringList madeFor;
+    const auto makeFor = [&](const QString &folder) {
+        return [&, folder] {
+            madeFor.append(folder);
+            return new QDialog;
+        };
+    };
+    QDialog *first = slot.getFor(u"/shops/a"_s, makeFor(u"/shops/a"_s));
+    EXPECT_EQ(slot.getFor(u"/shops/a"_s, makeFor(u"/shops/a"_s)), first);
+    QPointer<QDialog> watch(first);
+    QDialog *second = slot.getFor(u"/shops/b"_s, makeFor(u"/shops/b"_s));
+    EXPECT_TRUE(watch.isNull()) << "the window made for the other shop is deleted";
+    EXPECT_EQ(slot.existing(), second);
+    delete second;
+    QDialog *third = slot.getFor(u"/shops/b"_s, makeFor(u"/shops/b"_s));
+    EXPECT_EQ(madeFor, (QStringList{u"/shops/a"_s, u"/shops/b"_s, u"/shops/b"_s}));
+    delete third;
 }
 
 TEST(Guarded, EveryKindOfFailureBecomesTheMessageTheUserSees)

@@ -2,11 +2,11 @@
 // password, while no file of the shop or of the user, and neither log pane,
 // ever holds it; a password that is not at hand stops the run before the
 // storefront is locked.
-#include "tests/publishing/upload/PlanFixture.h"
 #include "tests/core/channel/QtPrinters.h"
+#include "tests/publishing/upload/PlanFixture.h"
 
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/shopdb/ShopDatabase.h"
-#include "orders/managers/ManagerPasswords.h"
 #include "orders/managers/Managers.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -22,6 +22,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace publishing::upload;
+using namespace core::passwords;
 using namespace orders::managers;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tests/publishing/upload/PlanFixture.h"
 
-#include "core/base/RecordXml.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/sql/RecordXml.h"
 #include "core/sql/TableDef.h"
 #include "publishing/upload/Snapshots.h"
 #include "publishing/upload/UploadTables.h"

@@ -242,25 +242,32 @@ TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
                 ElementsAre(u"1:Смотрите также:left:3"_s, u"3:Смотрите также:left:3"_s));
 }
 
-TEST_F(AdvertWindowsTest, TheManagerActionPreselectsFromTheCardsPageAndRelocatesIt)
+TEST_F(AdvertWindowsTest, TheManagerActionPreselectsFromThePageItRunsOverAndRelocatesIt)
 {
-    qint64 located = -1;
-    bool cardShowing = true;
-    catalog::setAdvertListPage(catalog::AdvertListOwner::SectionPage,
-                               {[] { return true; }, [] { return qint64(2); }, [](qint64) { FAIL(); }});
-    catalog::setAdvertListPage(catalog::AdvertListOwner::GoodsCard,
-                               {[&] { return cardShowing; }, [] { return qint64(3); },
-                                [&](qint64 id) { located = id; }});
-    testsupport::responder().onModal([](QDialog *dialog) {
-        auto *groups = qobject_cast<TFAdvert *>(dialog);
-        ASSERT_NE(groups, nullptr);
-        EXPECT_EQ(groups->TVTree->currentItem()->text(0), u"Новинки"_s);
-        groups->BClose->click();
-    });
-    catalog::runAdvertManagerAction(nullptr, shop());
-    EXPECT_EQ(located, 3);
-    catalog::setAdvertListPage(catalog::AdvertListOwner::SectionPage, {});
-    catalog::setAdvertListPage(catalog::AdvertListOwner::GoodsCard, {});
+    // A page on screen has its group current in the manager and after it; a
+    // page off screen is neither asked nor refreshed.
+    const struct
+    {
+        bool showing;
+        bool preselected;
+        qint64 located;
+    } cases[] = {{true, true, 3}, {false, false, -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.showing);
+        qint64 located = -1;
+        const catalog::AdvertListPage page{[&c] { return c.showing; }, [] { return qint64(3); },
+                                           [&](qint64 id) { located = id; }};
+        bool preselected = false;
+        testsupport::responder().onModal([&preselected](QDialog *dialog) {
+            auto *groups = qobject_cast<TFAdvert *>(dialog);
+            ASSERT_NE(groups, nullptr);
+            preselected = groups->TVTree->currentItem()->text(0) == u"Новинки"_s;
+            groups->BClose->click();
+        });
+        catalog::runAdvertManagerAction(nullptr, shop(), page);
+        EXPECT_EQ(preselected, c.preselected);
+        EXPECT_EQ(located, c.located);
+    }
 }
 
 } // namespace

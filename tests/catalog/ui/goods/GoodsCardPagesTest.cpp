@@ -8,6 +8,7 @@
 #include "catalog/ui/adverts/UnitAdvert.h"
 #include "catalog/ui/configurations/UnitConfSelect.h"
 #include "catalog/ui/discounts/UnitDiscManager.h"
+#include "catalog/ui/goods/GoodsAdvertPage.h"
 #include "catalog/ui/goods/GoodsDiscountGroup.h"
 #include "catalog/ui/goods/GoodsKitPage.h"
 #include "catalog/ui/goods/UnitGoods.h"
@@ -79,7 +80,6 @@ protected:
     }
     void TearDown() override
     {
-        catalog::setAdvertListPage(catalog::AdvertListOwner::GoodsCard, {});
         card.reset();
         db = QSqlDatabase();
         shop.database = QSqlDatabase();
@@ -426,12 +426,14 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
                 ElementsAre(u"Действительно удалить выбранные рекламные группы?"_s));
 }
 
-TEST_F(GoodsCardAdvertsTest, TheMainWindowsManagerPreselectsFromTheCardsPageAndRelocates)
+TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndRelocates)
 {
     run(
         1,
         [&] {
             auto *adverts = control<core::DataGrid>("DBAdv");
+            auto *page = card->findChild<catalog::GoodsAdvertPage *>();
+            ASSERT_NE(page, nullptr);
             adverts->setCurrentKey(3);
             testsupport::responder().onModal([&](QDialog *dialog) {
                 auto *manager = qobject_cast<TFAdvert *>(dialog);
@@ -441,7 +443,7 @@ TEST_F(GoodsCardAdvertsTest, TheMainWindowsManagerPreselectsFromTheCardsPageAndR
                 EXPECT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (3, 6, 9)"_s));
                 manager->reject();
             });
-            catalog::runAdvertManagerAction(nullptr, shop);
+            catalog::runAdvertManagerAction(nullptr, shop, page->advertList());
             EXPECT_EQ(adverts->currentKey(), 3);
             EXPECT_EQ(cell(1, u"how"_s), u"1"_s);
 
@@ -453,7 +455,7 @@ TEST_F(GoodsCardAdvertsTest, TheMainWindowsManagerPreselectsFromTheCardsPageAndR
                 EXPECT_EQ(manager->CurrentAdvertId, 1); // the first node, not the card's row
                 manager->reject();
             });
-            catalog::runAdvertManagerAction(nullptr, shop);
+            catalog::runAdvertManagerAction(nullptr, shop, page->advertList());
             closeCard();
         },
         TFGoods::AdvertPage);

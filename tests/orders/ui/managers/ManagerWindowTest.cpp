@@ -1,14 +1,14 @@
 // The managers window driven offscreen: the dialog's checks keep it open, a
 // duplicate is refused by the list, the password edit is masked and the
 // password goes to the secret store only.
+#include "tests/core/channel/QtPrinters.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/orders/ui/managers/ManagerRows.h"
-#include "tests/core/channel/QtPrinters.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include "core/shopdb/ManagerPasswords.h"
 #include "core/widgets/DataGrid.h"
-#include "orders/managers/ManagerPasswords.h"
 #include "orders/ui/managers/UnitManager.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/GridSelection.h"
@@ -131,8 +131,8 @@ TEST_F(ManagerWindowTest, TheDialogsChecksKeepItOpenUntilTheFieldsPass)
     EXPECT_EQ(managerrows::loginsAndCharsets(db),
               (QVariantList{u"Admin|Windows-1251|Windows-1251"_s, u"admin |Windows-1251|UTF-8"_s}));
     for (const QVariant &stored : managerrows::storedPasswords(db)) {
-        ASSERT_TRUE(orders::managers::isPasswordReference(stored.toString()));
-        EXPECT_EQ(m_store->read(orders::managers::managerSecretKey(stored.toString())), u"пароль"_s);
+        ASSERT_TRUE(core::passwords::isPasswordReference(stored.toString()));
+        EXPECT_EQ(m_store->read(core::passwords::managerSecretKey(stored.toString())), u"пароль"_s);
     }
     // The new manager is current.
     EXPECT_EQ(grid()->currentKey(), managerrows::newestManagerId(db));
@@ -172,8 +172,8 @@ TEST_F(ManagerWindowTest, OpeningMovesAnOlderShopsPasswordsAndDeletingNeedsASele
     ASSERT_TRUE(managerrows::insertOlgaAndIvan(db, u"тоже"_s));
     show();
     const QString reference = managerrows::managerColumn(db, 1, u"pass"_s).toString();
-    ASSERT_TRUE(orders::managers::isPasswordReference(reference));
-    EXPECT_EQ(m_store->read(orders::managers::managerSecretKey(reference)), u"открыто"_s);
+    ASSERT_TRUE(core::passwords::isPasswordReference(reference));
+    EXPECT_EQ(m_store->read(core::passwords::managerSecretKey(reference)), u"открыто"_s);
 
     // With only a current row, the question comes and nothing goes.
     testsupport::responder().expectAnswer(platform::Answer::Yes);
@@ -185,7 +185,7 @@ TEST_F(ManagerWindowTest, OpeningMovesAnOlderShopsPasswordsAndDeletingNeedsASele
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     action("ADel")->trigger();
     EXPECT_EQ(managerrows::managerIds(db), QVariantList{2});
-    EXPECT_FALSE(m_store->read(orders::managers::managerSecretKey(reference)));
+    EXPECT_FALSE(m_store->read(core::passwords::managerSecretKey(reference)));
 }
 
 // Where no keyring runs the window opens and works: it says once that new
@@ -195,12 +195,12 @@ TEST_F(ManagerWindowTest, OpeningMovesAnOlderShopsPasswordsAndDeletingNeedsASele
 TEST_F(ManagerWindowTest, WithoutAKeyringEveryAddAndEditWorks)
 {
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
-    const QString lost = orders::managers::newPasswordReference();
+    const QString lost = core::passwords::newPasswordReference();
     ASSERT_TRUE(managerrows::insertOlgaAndIvan(db, lost));
     show();
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::responder().messageTexts(),
-              QStringList{orders::managers::passwordsForThisRunMessage()});
+              QStringList{core::passwords::passwordsForThisRunMessage()});
     EXPECT_EQ(managerrows::managerColumn(db, 1, u"pass"_s).toString(), u"открыто"_s);
 
     testsupport::responder().onModal([](QDialog *dialog) {

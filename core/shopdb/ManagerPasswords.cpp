@@ -1,4 +1,4 @@
-#include "orders/managers/ManagerPasswords.h"
+#include "core/shopdb/ManagerPasswords.h"
 
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace orders::managers {
+namespace core::passwords {
 
 namespace {
 
@@ -194,4 +194,4 @@ QString missingPasswordsMessage(const QStringList &managers)
            u"\"Менеджеры магазина\" и повторите отправку данных."_s.arg(managers.join(u", "_s));
 }
 
-} // namespace orders::managers
+} // namespace core::passwords

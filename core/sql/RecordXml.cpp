@@ -1,4 +1,4 @@
-#include "core/base/RecordXml.h"
+#include "core/sql/RecordXml.h"
 
 #include "core/base/Money.h"
 #include "core/sql/RawStatement.h"

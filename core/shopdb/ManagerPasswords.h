@@ -30,7 +30,7 @@ struct SecretQuestion;
 using SecretAsker = std::function<std::optional<QString>(const SecretQuestion &)>;
 } // namespace platform
 
-namespace orders::managers {
+namespace core::passwords {
 
 inline constexpr QStringView kReferenceMarker = u"~mp:";
 inline constexpr int kReferenceLength = 20;
@@ -72,4 +72,4 @@ QString missingPasswordsMessage(const QStringList &managers);
 // What the managers window says once a run where no keyring runs.
 QString passwordsForThisRunMessage();
 
-} // namespace orders::managers
+} // namespace core::passwords

@@ -1,10 +1,10 @@
-#include "core/base/RecordXml.h"
+#include "core/sql/RecordXml.h"
 
 #include "core/base/Money.h"
 
-#include "core/sql/SchemaSql.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
+#include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "platform/Failure.h"
