@@ -81,7 +81,12 @@ void fillSampleOrders(QSqlDatabase &db, const QDateTime &now)
     for (const SampleOrder &order : kOrders) {
         ++orderId;
         const Buyer &buyer = kBuyers[order.buyer];
-        const int clientId = buyer.login.isEmpty() ? 0 : clientIds.emplace(buyer.login, clientIds.size() + 1).value();
+        int clientId = 0;
+        if (!buyer.login.isEmpty()) {
+            if (!clientIds.contains(buyer.login))
+                clientIds.insert(buyer.login, int(clientIds.size()) + 1);
+            clientId = clientIds.value(buyer.login);
+        }
         qint64 sum = 0;
         for (const auto &[index, how] : order.lines) {
             const SampleGoods &g = goods[(index - 1) % goods.size()];

@@ -154,10 +154,16 @@ TEST_F(DemoStorefront, VendbasesOrderRefreshTakesEverySeededOrderWithItsLinesAnd
     // The sample shop's own copies of those orders name the same customers,
     // so a refresh that finds them unchanged leaves nothing stale.
     {
-        QSqlDatabase sample = open(sampleDatabase());
+        QSqlDatabase sample = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"demo_sample"_s);
+        sample.setDatabaseName(sampleDatabase());
+        sample.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        ASSERT_TRUE(sample.open());
         const QString customers = u"SELECT id, client_id FROM archive_order ORDER BY id"_s;
-        EXPECT_EQ(rows(sample, customers), rows(store, customers));
+        const QStringList own = rows(sample, customers);
+        ASSERT_FALSE(own.isEmpty());
+        EXPECT_EQ(own, rows(store, customers).mid(0, own.size())) << "the store adds its newer orders after them";
     }
+    QSqlDatabase::removeDatabase(u"demo_sample"_s);
 
     const QString shop = newShop();
     QSqlDatabase db = open(shop);
