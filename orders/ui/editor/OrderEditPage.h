@@ -47,10 +47,11 @@ public:
     // Puts the page's columns, as typed, into the record the editor saves.
     virtual void save(editor::DraftOrder &record) const = 0;
 
+    // The editor's caption: its window's, and the one its pages' messages take.
+    static QString title();
+
 protected:
     const OrderEditContext &order() const { return m_order; }
-    // The editor's caption, for messages.
-    static QString title();
     // A panel's content: one titled box filling it.
     QGroupBox *makeFrame(const QString &caption);
     // The action runs the work guarded: a failure is shown under the editor's caption.

@@ -38,7 +38,7 @@ std::optional<int> runOrderEdit(QWidget *owner, const core::OpenShop &shop, cons
 TFOrderEdit::TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront) : QDialog(parent)
 {
     setObjectName(u"TFOrderEdit"_s);
-    setWindowTitle(u"Редактирование заказа"_s);
+    setWindowTitle(orders::OrderEditPage::title());
     m_order.storefront = storefront;
 
     auto *layout = new QVBoxLayout(this);
