@@ -3,9 +3,10 @@
 // modification re-rendering all of them with one font option (documents
 // changed in one transaction, pages written after the commit), and the batch
 // description maker over them (texts from files, no pictures formed). Each is
-// compared with the raw cost of the same work in the same run: an SQLite scan of
-// the documents, a pugixml parse of each, and writing as many files of the
-// same bytes.
+// compared with the raw cost of the same work in the same run, by hand over
+// SQLite's C API, pugixml and plain system calls: the documents read, changed
+// and stored again in one transaction, each enlarged picture's header read
+// for its size, each text file read, and as many page files written.
 //
 //   bench_descriptions [--scale F] [--shop DIR]
 //
@@ -35,9 +36,15 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using bench::Cost;
@@ -56,25 +63,117 @@ public:
     qint64 lines = 0;
 };
 
-// The raw cost: scan the documents, parse each, write a page file of its bytes.
-void rawWork(const QString &shopDir, const QString &outDir)
+std::string serialized(const pugi::xml_document &doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return std::move(out).str();
+}
+
+void writeRawPage(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    if (fd < 0 || ::close(fd) != 0 || !written)
+        throw platform::Failure(u"cannot write a raw page"_s);
+}
+
+// Reads the head of a picture file, where its size stands.
+void readPictureHead(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char head[1024];
+    if (::pread(fd, head, sizeof head, 0) < 0)
+        std::perror("raw picture head");
+    ::close(fd);
+}
+
+// The raw cost of the re-render: every document read, parsed, given the font
+// option, its enlarged pictures' heads read, stored again in one transaction, and a page
+// file of its bytes written.
+void rawRerender(const QString &shopDir, const QString &outDir)
 {
     QDir().mkpath(outDir);
+    const std::string pages = QFile::encodeName(outDir).toStdString();
+    const QByteArray files = QFile::encodeName(shopDir + u"/Files/"_s);
     bench::RawSqlite raw(core::db::shopDatabaseFile(shopDir));
-    bench::RawSqlite::Statement scan(raw, "SELECT id, xml_data FROM store_apendix");
-    int parsed = 0;
-    while (scan.step()) {
-        const std::string id = scan.text(0);
-        const std::string xml = scan.text(1);
-        pugi::xml_document doc;
-        if (doc.load_buffer(xml.data(), xml.size()))
-            ++parsed;
-        QFile file(outDir + u"/apendix"_s + QString::fromStdString(id) + u".htm"_s);
-        if (!file.open(QIODevice::WriteOnly) || file.write(xml.data(), qint64(xml.size())) < 0)
-            throw platform::Failure(u"cannot write a raw page"_s);
+    std::vector<std::pair<std::string, std::string>> documents; // id, xml
+    {
+        bench::RawSqlite::Statement scan(raw, "SELECT id, xml_data FROM store_apendix");
+        while (scan.step())
+            documents.emplace_back(scan.text(0), scan.text(1));
     }
-    if (parsed == 0)
-        throw platform::Failure(u"no document parsed"_s);
+    raw.exec("BEGIN");
+    bench::RawSqlite::Statement store(raw, "UPDATE store_apendix SET xml_data = ? WHERE id = ?");
+    for (const auto &[id, xml] : documents) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size()))
+            throw platform::Failure(u"a document does not parse"_s);
+        pugi::xml_node root = doc.document_element();
+        root.attribute("font_title") ? root.attribute("font_title").set_value("Verdana")
+                                     : root.append_attribute("font_title").set_value("Verdana");
+        root.attribute("size_title") ? root.attribute("size_title").set_value("5")
+                                     : root.append_attribute("size_title").set_value("5");
+        // A page links an enlarged picture in a window of its size.
+        for (const pugi::xml_node image : root.child("Images").children("Image"))
+            if (image.attribute("type").as_int() == descr::EnlargedPicture)
+                readPictureHead(files + image.attribute("code").value() + ".jpg");
+        const std::string bytes = serialized(doc);
+        store.bindText(1, bytes);
+        store.bindText(2, id);
+        store.step();
+        store.reset();
+        writeRawPage(pages + "/apendix" + id + ".htm", bytes);
+    }
+    raw.exec("COMMIT");
+}
+
+struct DescribedGoods
+{
+    qint64 id = 0;
+    QString name;
+    QString article;
+};
+
+// The raw cost of the batch maker: each goods' text file read and decoded, a
+// document made of it and stored in place of the old one with the goods row's
+// display fields, all in one transaction, and a page file written.
+void rawMake(const QString &shopDir, const QString &texts, const QList<DescribedGoods> &goods, const QString &outDir)
+{
+    QDir().mkpath(outDir);
+    const std::string pages = QFile::encodeName(outDir).toStdString();
+    bench::RawSqlite raw(core::db::shopDatabaseFile(shopDir));
+    raw.exec("BEGIN");
+    bench::RawSqlite::Statement drop(raw, "DELETE FROM store_apendix WHERE id = ?");
+    bench::RawSqlite::Statement display(raw, "UPDATE store SET apendix_type = 2, xpos = 0, ypos = 0, w = 500, h = 400 "
+                                             "WHERE id = ?");
+    bench::RawSqlite::Statement insert(raw, "INSERT INTO store_apendix (id, xml_data) VALUES (?, ?)");
+    for (const DescribedGoods &g : goods) {
+        QString text = u" "_s;
+        QFile file(texts + u'/' + g.article + u".htm"_s);
+        if (file.open(QIODevice::ReadOnly))
+            text = platform::Win1251::decode(file.readAll());
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("Appendix");
+        root.append_attribute("title").set_value(g.name.toUtf8().constData());
+        root.append_child("Images");
+        root.append_child("Description").text().set(text.toUtf8().constData());
+        const std::string bytes = serialized(doc);
+        const std::string id = std::to_string(g.id);
+        for (bench::RawSqlite::Statement *statement : {&drop, &display}) {
+            statement->bindText(1, id);
+            statement->step();
+            statement->reset();
+        }
+        insert.bindText(1, id);
+        insert.bindText(2, bytes);
+        insert.step();
+        insert.reset();
+        writeRawPage(pages + "/apendix" + id + ".htm", bytes);
+    }
+    raw.exec("COMMIT");
 }
 
 void report(const char *what, int goods, const Cost &ours, const Cost &raw)
@@ -99,7 +198,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     const int count = std::max(1, int(kDescribed * scale));
     const QString connection = u"descr"_s;
     const QString texts = workDir + u"/texts"_s;
-    QList<std::pair<qint64, QString>> goods; // id, name
+    QList<DescribedGoods> goods;
     bench::SeededDescriptions seeded;
     // The shop is opened with an exclusive lock: each step opens it and closes
     // it again, so the raw side can read the same file in between.
@@ -116,8 +215,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
             db, u"SELECT id, name, code FROM store WHERE id IN (SELECT id FROM store_apendix) ORDER BY id"_s);
         QDir().mkpath(texts);
         while (q.next()) {
-            goods.append({q.value(0).toLongLong(), q.value(1).toString()});
             const QString article = q.value(2).toString();
+            goods.append({q.value(0).toLongLong(), q.value(1).toString(), article});
             if (descr::isPlainFileName(article)) {
                 QFile f(texts + u'/' + article + u".htm"_s);
                 if (f.open(QIODevice::WriteOnly))
@@ -128,7 +227,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     std::printf("  %lld goods described\n", static_cast<long long>(goods.size()));
 
     // The bulk modification's re-render: one font option for every described goods.
-    Cost raw = measure([&] { rawWork(shop, workDir + u"/raw1"_s); });
+    Cost raw = measure([&] { rawRerender(shop, workDir + u"/raw1"_s); });
     Cost ours;
     // The program works on the open shop: opening it is not part of the cost.
     withShop([&](const QSqlDatabase &db) { ours = measure([&] {
@@ -140,9 +239,9 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         descr::BulkDescriptionStep step(db, shop, options, &failures);
         {
             core::db::Transaction transaction(db);
-            for (const auto &[id, name] : goods) {
+            for (const DescribedGoods &g : goods) {
                 QString descrText;
-                step.apply(id, name, descrText);
+                step.apply(g.id, g.name, descrText);
             }
             transaction.commit();
         }
@@ -154,7 +253,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     report("bulk modification re-render (one font)", int(goods.size()), ours, raw);
 
     // The batch maker over the same goods: texts from files, no pictures.
-    raw = measure([&] { rawWork(shop, workDir + u"/raw2"_s); });
+    raw = measure([&] { rawMake(shop, texts, goods, workDir + u"/raw2"_s); });
     descr::MakerResult made;
     withShop([&](const QSqlDatabase &db) { ours = measure([&] {
         descr::DescrMakerSettings s;

@@ -19,6 +19,7 @@ RawSqlite::RawSqlite(const QString &databaseFile)
         exec("PRAGMA locking_mode=EXCLUSIVE");
         exec("BEGIN EXCLUSIVE; COMMIT");
         exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA cache_size=-65536");
         exec("SELECT count(*) FROM sqlite_master");
     } catch (...) {
         sqlite3_close(m_db);
