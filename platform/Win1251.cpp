@@ -1,6 +1,7 @@
 #include "platform/Win1251.h"
 
 #include <array>
+#include <cstring>
 
 namespace platform::Win1251 {
 namespace {
@@ -78,8 +79,11 @@ QByteArray decodeToUtf8(const QByteArray &bytes)
 
 QByteArray encode(const QString &text, Unmappable)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte per UTF-16 unit written straight into the buffer; only an
+    // unmappable character (its numeric reference) can make it grow.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *dst = out.data();
+    qsizetype at = 0;
     for (auto it = text.cbegin(); it != text.cend(); ++it) {
         char32_t cp = it->unicode();
         if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
@@ -91,14 +95,18 @@ QByteArray encode(const QString &text, Unmappable)
             cp = 0xFFFD;
         }
         const int b = byteFor(cp);
-        if (b >= 0) {
-            out.append(char(b));
-        } else {
-            out.append("&#");
-            out.append(QByteArray::number(uint(cp)));
-            out.append(';');
+        if (b >= 0) { // the buffer always holds a byte for each unit left
+            dst[at++] = char(b);
+            continue;
         }
+        const QByteArray bytes = "&#" + QByteArray::number(uint(cp)) + ';';
+        const qsizetype left = text.cend() - it - 1;
+        out.resize(at + bytes.size() + left);
+        dst = out.data();
+        std::memcpy(dst + at, bytes.constData(), size_t(bytes.size()));
+        at += bytes.size();
     }
+    out.truncate(at);
     return out;
 }
 

@@ -73,7 +73,7 @@ void appendEscaped(QString &out, QStringView text, bool attribute)
 
 void startDocument(QString &text, const QString &version)
 {
-    text.clear();
+    text.truncate(0); // keeps the buffer the last packet grew
     text += u"<KORVEXSHOP Version=\""_s;
     appendEscaped(text, version, true);
     text += u"\">"_s;
