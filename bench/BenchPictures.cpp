@@ -1,8 +1,8 @@
 // The picture benchmark: 3,000 goods of the large shop get a "store" picture row
 // over 300 generated 1600x1200 photos, and the batch run forms them all headless,
-// against the raw cost of the same work done by Qt alone in the same run:
-// decoding the same sources, scaling them down smoothly and encoding JPEGs of
-// the same size.
+// against the raw cost of the same work done by hand in the same run: Qt
+// decoding the same sources, the scaler reducing them with the same Lanczos
+// filter, and Qt encoding JPEGs of the same size.
 //
 //   bench_pictures [--scale F] [--goods N] [--photos N]
 //
@@ -29,9 +29,15 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +76,36 @@ QImage photo(int seed)
         }
     }
     return image;
+}
+
+// The same filter as the pictures, called straight: the decoded picture's
+// bytes (B, G, R, padding) in, planes of R, G and B out, packed again.
+QImage lanczosReduced(const QImage &decoded, const QSize &size)
+{
+    const QImage input = decoded.convertToFormat(QImage::Format_RGB32);
+    SwsContext *context = sws_getContext(input.width(), input.height(), AV_PIX_FMT_BGR0, size.width(),
+                                         size.height(), AV_PIX_FMT_GBRP,
+                                         SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                                         nullptr, nullptr, nullptr);
+    if (!context)
+        throw platform::Failure(u"no scaler"_s);
+    const int plane = size.width() * size.height();
+    std::vector<uint8_t> planes(size_t(plane) * 3);
+    const uint8_t *from[4] = {input.constBits(), nullptr, nullptr, nullptr};
+    const int fromStrides[4] = {int(input.bytesPerLine()), 0, 0, 0};
+    uint8_t *to[4] = {planes.data(), planes.data() + plane, planes.data() + 2 * plane, nullptr};
+    const int toStrides[4] = {size.width(), size.width(), size.width(), 0};
+    sws_scale(context, from, fromStrides, 0, input.height(), to, toStrides);
+    sws_freeContext(context);
+    QImage out(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int at = y * size.width() + x;
+            line[x] = qRgb(to[2][at], to[0][at], to[1][at]);
+        }
+    }
+    return out;
 }
 
 int run(const QString &workDir, double scale, int goods, int photos)
@@ -115,8 +151,9 @@ int run(const QString &workDir, double scale, int goods, int photos)
     }
     const int rows = int(rowSources.size());
 
-    // Raw: Qt decodes each source, scales it down smoothly (as the batch scales,
-    // not a crop) and encodes a JPEG of the same size into a file.
+    // Raw: Qt decodes each source, the scaler reduces it with the Lanczos
+    // filter the pictures are made with (as the batch scales, not a crop) and
+    // Qt encodes a JPEG of the same size into a file.
     // It runs before and after the batch and the mean is taken, so neither side
     // gains from running second (warm caches, a busy machine settling).
     const QString rawDir = workDir + u"/raw"_s;
@@ -130,7 +167,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
             const QImage decoded = reader.read();
             if (decoded.isNull())
                 throw platform::Failure(u"cannot decode "_s + rowSources.at(i));
-            const QImage small = decoded.scaled(150, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage small = lanczosReduced(decoded, QSize(150, 120));
             QFile file(rawDir + u"/raw"_s + QString::number(i) + u".jpg"_s);
             if (!file.open(QIODevice::WriteOnly))
                 throw platform::Failure(u"cannot write the raw file"_s);
@@ -169,7 +206,7 @@ int run(const QString &workDir, double scale, int goods, int photos)
     std::printf("%-44s %10s %10s %12s\n", "", "wall ms", "cpu ms", "pictures/s");
     std::printf("%-44s %10.1f %10.1f %12.1f\n", "batch run (form, write, store the rows)", oursMs, oursCpuMs,
                 rows / (oursMs / 1000));
-    std::printf("%-44s %10.1f %10.1f %12.1f\n", "raw: Qt decode, scale, same-size JPEG", rawMs, rawCpuMs,
+    std::printf("%-44s %10.1f %10.1f %12.1f\n", "raw: decode, Lanczos reduce, same-size JPEG", rawMs, rawCpuMs,
                 rows / (rawMs / 1000));
     std::printf("%-44s %10.2f %10.2f  (target at most 1.5)\n", "ratio (ours / raw)", oursMs / rawMs,
                 oursCpuMs / rawCpuMs);
