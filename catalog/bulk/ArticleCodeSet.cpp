@@ -1,8 +1,6 @@
 #include "catalog/bulk/ArticleCodeSet.h"
 
-#include "core/sql/Sql.h"
-
-#include <QSqlQuery>
+#include "core/sql/RawStatement.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,12 +9,11 @@ namespace catalog {
 ArticleCodeSet ArticleCodeSet::load(const QSqlDatabase &db)
 {
     ArticleCodeSet set;
-    QSqlQuery query = core::db::runSql(
-        db,
+    core::db::RawStatement query(
+        core::db::sqliteHandle(db),
         u"SELECT code FROM store WHERE code <> '' UNION ALL SELECT code FROM store_add WHERE code <> ''"_s);
-    query.setForwardOnly(true);
     while (query.next())
-        set.add(query.value(0).toString());
+        set.add(query.text(0));
     return set;
 }
 

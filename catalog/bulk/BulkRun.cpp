@@ -1,6 +1,7 @@
 #include "catalog/bulk/BulkRun.h"
 
 #include "catalog/bulk/ArticleCodeSet.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 
@@ -18,6 +19,7 @@ namespace catalog {
 namespace {
 
 using core::db::prepare;
+using core::db::RawStatement;
 using core::db::runSql;
 
 QSqlQuery select(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
@@ -29,9 +31,23 @@ QSqlQuery select(const QSqlDatabase &db, const QString &sql, const QVariantList 
     return query;
 }
 
-Money money(const QVariant &value)
+Money storedMoney(const QVariant &value)
 {
     return value.isNull() ? Money() : Money::fromStorage(value.toDouble(), 2);
+}
+
+Money money(const RawStatement &row, int column)
+{
+    return row.isNull(column) ? Money() : Money::fromStorage(row.real(column), 2);
+}
+
+// The run reads and writes every goods of a large shop: its statements go
+// straight to SQLite, without a QVariant per value.
+RawStatement rawSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    RawStatement statement(core::db::sqliteHandle(db), sql);
+    statement.bindValues(values);
+    return statement;
 }
 
 // The ids as a JSON array, for "IN (SELECT value FROM json_each(?))": one
@@ -67,43 +83,43 @@ QHash<qint64, BulkGoodsRow> readGoods(const QSqlDatabase &db, const BulkGoods &s
                                       const QList<qint64> &ids)
 {
     const QString filter = scopeFilter(scope, u"id"_s);
-    QSqlQuery q = select(db,
-                         u"SELECT "_s + kGoodsColumns + u" FROM store"_s +
-                             (filter.isEmpty() ? QString() : u" WHERE "_s + filter),
-                         filter.isEmpty() ? QVariantList{} : QVariantList{idArray(ids)});
+    RawStatement q = rawSelect(db,
+                               u"SELECT "_s + kGoodsColumns + u" FROM store"_s +
+                                   (filter.isEmpty() ? QString() : u" WHERE "_s + filter),
+                               filter.isEmpty() ? QVariantList{} : QVariantList{idArray(ids)});
     QHash<qint64, BulkGoodsRow> rows;
     rows.reserve(ids.size());
     while (q.next()) {
         BulkGoodsRow r;
-        r.id = q.value(0).toLongLong();
-        r.code = q.value(1).toString();
-        r.price = money(q.value(2));
-        r.provPrice = money(q.value(3));
-        r.discPrice = money(q.value(4));
-        r.tax = money(q.value(5));
-        r.partProc = money(q.value(6));
-        r.priceCurrId = q.value(7).toLongLong();
-        r.ppriceCurrId = q.value(8).toLongLong();
-        r.dpriceCurrId = q.value(9).toLongLong();
-        r.how = q.value(10).toLongLong();
-        r.stepOrder = q.value(11).toLongLong();
-        r.minOrder = q.value(12).toLongLong();
-        r.status = q.value(13).toInt();
-        r.meas = q.value(14).toString();
-        r.active = q.value(15).toInt() != 0;
-        r.inXml = q.value(16).toInt() != 0;
-        r.apendixType = q.value(17).toInt();
-        r.xpos = q.value(18).toInt();
-        r.ypos = q.value(19).toInt();
-        r.w = q.value(20).toInt();
-        r.h = q.value(21).toInt();
-        r.kind = q.value(22).toInt();
-        r.providerId = q.value(23).toLongLong();
-        r.seoTitle = q.value(24).toString();
-        r.seoDescr = q.value(25).toString();
-        r.seoKeywords = q.value(26).toString();
-        r.seoLink = q.value(27).toString();
-        r.seoAlt = q.value(28).toString();
+        r.id = q.integer(0);
+        r.code = q.text(1);
+        r.price = money(q, 2);
+        r.provPrice = money(q, 3);
+        r.discPrice = money(q, 4);
+        r.tax = money(q, 5);
+        r.partProc = money(q, 6);
+        r.priceCurrId = q.integer(7);
+        r.ppriceCurrId = q.integer(8);
+        r.dpriceCurrId = q.integer(9);
+        r.how = q.integer(10);
+        r.stepOrder = q.integer(11);
+        r.minOrder = q.integer(12);
+        r.status = int(q.integer(13));
+        r.meas = q.text(14);
+        r.active = q.integer(15) != 0;
+        r.inXml = q.integer(16) != 0;
+        r.apendixType = int(q.integer(17));
+        r.xpos = int(q.integer(18));
+        r.ypos = int(q.integer(19));
+        r.w = int(q.integer(20));
+        r.h = int(q.integer(21));
+        r.kind = int(q.integer(22));
+        r.providerId = q.integer(23);
+        r.seoTitle = q.text(24);
+        r.seoDescr = q.text(25);
+        r.seoKeywords = q.text(26);
+        r.seoLink = q.text(27);
+        r.seoAlt = q.text(28);
         rows.insert(r.id, r);
     }
     return rows;
@@ -113,22 +129,22 @@ QHash<qint64, QList<BulkParamValueRow>> readParamValues(const QSqlDatabase &db, 
                                                         const QList<qint64> &ids)
 {
     const QString filter = scopeFilter(scope, u"store_id"_s);
-    QSqlQuery q =
-        select(db,
-               u"SELECT store_id, param_value_id, price, tax, how, status, price_curr_id FROM store_add "
-               u"WHERE status < 4"_s +
-                   (filter.isEmpty() ? QString() : u" AND "_s + filter),
-               filter.isEmpty() ? QVariantList{} : QVariantList{idArray(ids)});
+    RawStatement q =
+        rawSelect(db,
+                  u"SELECT store_id, param_value_id, price, tax, how, status, price_curr_id FROM store_add "
+                  u"WHERE status < 4"_s +
+                      (filter.isEmpty() ? QString() : u" AND "_s + filter),
+                  filter.isEmpty() ? QVariantList{} : QVariantList{idArray(ids)});
     QHash<qint64, QList<BulkParamValueRow>> values;
     while (q.next()) {
         BulkParamValueRow r;
-        r.storeId = q.value(0).toLongLong();
-        r.paramValueId = q.value(1).toLongLong();
-        r.price = money(q.value(2));
-        r.tax = money(q.value(3));
-        r.how = q.value(4).toLongLong();
-        r.status = q.value(5).toInt();
-        r.priceCurrId = q.value(6).toLongLong();
+        r.storeId = q.integer(0);
+        r.paramValueId = q.integer(1);
+        r.price = money(q, 2);
+        r.tax = money(q, 3);
+        r.how = q.integer(4);
+        r.status = int(q.integer(5));
+        r.priceCurrId = q.integer(6);
         values[r.storeId].append(r);
     }
     return values;
@@ -148,7 +164,7 @@ KitBook readKits(const QSqlDatabase &db)
                                  u"OR id IN (SELECT inc_store_id FROM store_comp)"_s);
     while (goods.next())
         book.goods.insert(goods.value(0).toLongLong(),
-                          {goods.value(1).toInt(), money(goods.value(2)), money(goods.value(3))});
+                          {goods.value(1).toInt(), storedMoney(goods.value(2)), storedMoney(goods.value(3))});
     return book;
 }
 
@@ -156,79 +172,87 @@ class Writer
 {
 public:
     explicit Writer(const QSqlDatabase &db)
-        : m_goods(prepare(
-              db, u"UPDATE store SET code = ?, price = ?, disc_price = ?, tax = ?, part_proc = ?, "
+        : m_goods(core::db::sqliteHandle(db),
+                  u"UPDATE store SET code = ?, price = ?, disc_price = ?, tax = ?, part_proc = ?, "
                   u"price_curr_id = ?, pprice_curr_id = ?, dprice_curr_id = ?, how = ?, step_order = ?, "
                   u"min_order = ?, status = ?, meas = ?, active = ?, in_xml = ?, apendix_type = ?, "
                   u"xpos = ?, ypos = ?, w = ?, h = ?, provider_id = ?, seo_title = ?, seo_descr = ?, "
-                  u"seo_keywords = ?, seo_link = ?, seo_alt = ? WHERE id = ?"_s)),
-          m_kit(prepare(db, u"UPDATE store SET price = ?, disc_price = ? WHERE id = ?"_s)),
-          m_value(prepare(db,
-                          u"UPDATE store_add SET price = ?, tax = ?, how = ?, status = ?, price_curr_id = ? "
-                          u"WHERE store_id = ? AND param_value_id = ?"_s)),
-          m_savepoint(prepare(db, u"SAVEPOINT bulk_goods"_s)), m_release(prepare(db, u"RELEASE bulk_goods"_s))
+                  u"seo_keywords = ?, seo_link = ?, seo_alt = ? WHERE id = ?"_s),
+          m_kit(core::db::sqliteHandle(db), u"UPDATE store SET price = ?, disc_price = ? WHERE id = ?"_s),
+          m_value(core::db::sqliteHandle(db),
+                  u"UPDATE store_add SET price = ?, tax = ?, how = ?, status = ?, price_curr_id = ? "
+                  u"WHERE store_id = ? AND param_value_id = ?"_s)
     {
     }
 
-    void beginGoods() { core::db::execPrepared(m_savepoint); }
-    void endGoods() { core::db::execPrepared(m_release); }
-
     void goods(const BulkGoodsRow &r)
     {
-        const QVariant values[] = {r.code,
-                                   r.price.toStorage(2),
-                                   r.discPrice.toStorage(2),
-                                   r.tax.toStorage(2),
-                                   r.partProc.toStorage(2),
-                                   r.priceCurrId,
-                                   r.ppriceCurrId,
-                                   r.dpriceCurrId,
-                                   r.how,
-                                   r.stepOrder,
-                                   r.minOrder,
-                                   r.status,
-                                   r.meas,
-                                   int(r.active),
-                                   int(r.inXml),
-                                   r.apendixType,
-                                   r.xpos,
-                                   r.ypos,
-                                   r.w,
-                                   r.h,
-                                   r.providerId,
-                                   r.seoTitle,
-                                   r.seoDescr,
-                                   r.seoKeywords,
-                                   r.seoLink,
-                                   r.seoAlt,
-                                   r.id};
-        for (int i = 0; i < int(std::size(values)); ++i)
-            m_goods.bindValue(i, values[i]);
-        core::db::execPrepared(m_goods);
+        RawStatement &q = m_goods;
+        bindText(q, 1, r.code);
+        q.bindReal(2, r.price.toStorage(2));
+        q.bindReal(3, r.discPrice.toStorage(2));
+        q.bindReal(4, r.tax.toStorage(2));
+        q.bindReal(5, r.partProc.toStorage(2));
+        q.bindInteger(6, r.priceCurrId);
+        q.bindInteger(7, r.ppriceCurrId);
+        q.bindInteger(8, r.dpriceCurrId);
+        q.bindInteger(9, r.how);
+        q.bindInteger(10, r.stepOrder);
+        q.bindInteger(11, r.minOrder);
+        q.bindInteger(12, r.status);
+        bindText(q, 13, r.meas);
+        q.bindInteger(14, r.active ? 1 : 0);
+        q.bindInteger(15, r.inXml ? 1 : 0);
+        q.bindInteger(16, r.apendixType);
+        q.bindInteger(17, r.xpos);
+        q.bindInteger(18, r.ypos);
+        q.bindInteger(19, r.w);
+        q.bindInteger(20, r.h);
+        q.bindInteger(21, r.providerId);
+        bindText(q, 22, r.seoTitle);
+        bindText(q, 23, r.seoDescr);
+        bindText(q, 24, r.seoKeywords);
+        bindText(q, 25, r.seoLink);
+        bindText(q, 26, r.seoAlt);
+        q.bindInteger(27, r.id);
+        run(q);
     }
 
     void kit(const KitPrice &k)
     {
-        m_kit.bindValue(0, k.price.toStorage(2));
-        m_kit.bindValue(1, k.discPrice.toStorage(2));
-        m_kit.bindValue(2, k.kitId);
-        core::db::execPrepared(m_kit);
+        m_kit.bindReal(1, k.price.toStorage(2));
+        m_kit.bindReal(2, k.discPrice.toStorage(2));
+        m_kit.bindInteger(3, k.kitId);
+        run(m_kit);
     }
 
     void value(const BulkParamValueRow &r)
     {
-        m_value.bindValue(0, r.price.toStorage(2));
-        m_value.bindValue(1, r.tax.toStorage(2));
-        m_value.bindValue(2, r.how);
-        m_value.bindValue(3, r.status);
-        m_value.bindValue(4, r.priceCurrId);
-        m_value.bindValue(5, r.storeId);
-        m_value.bindValue(6, r.paramValueId);
-        core::db::execPrepared(m_value);
+        m_value.bindReal(1, r.price.toStorage(2));
+        m_value.bindReal(2, r.tax.toStorage(2));
+        m_value.bindInteger(3, r.how);
+        m_value.bindInteger(4, r.status);
+        m_value.bindInteger(5, r.priceCurrId);
+        m_value.bindInteger(6, r.storeId);
+        m_value.bindInteger(7, r.paramValueId);
+        run(m_value);
     }
 
 private:
-    QSqlQuery m_goods, m_kit, m_value, m_savepoint, m_release;
+    // A text read from NULL stays NULL.
+    static void bindText(RawStatement &statement, int index, const QString &text)
+    {
+        text.isNull() ? statement.bindNull(index) : statement.bindText(index, text);
+    }
+
+    static void run(RawStatement &statement)
+    {
+        while (statement.next()) {
+        }
+        statement.reset();
+    }
+
+    RawStatement m_goods, m_kit, m_value;
 };
 
 // Tells the caller the goods done: at the start, after each goods and at the
@@ -352,7 +376,6 @@ BulkRunResult runBulkModification(const QSqlDatabase &db, const BulkGoods &scope
             }
         }
 
-        writer.beginGoods();
         if (options.recalcKits && row.kind == 2) {
             for (const KitPrice &kit : recalcKit(id, kits)) {
                 if (kit.kitId == id) {
@@ -381,7 +404,6 @@ BulkRunResult runBulkModification(const QSqlDatabase &db, const BulkGoods &scope
         }
         if (callbacks.descriptions)
             callbacks.descriptions->goods(db, id);
-        writer.endGoods();
 
         ++result.processed;
         ++number;

@@ -8,9 +8,10 @@
 // Their rows, their parameter values, the kits' data and the shop's article
 // codes are read once; then each goods is changed in memory and written.
 //
-// The whole run is one transaction, each goods a savepoint in it: it commits
-// at the end, at the abort flag and at "Cancel" on a code clash (the goods
-// before stay changed, the clashing goods is left wholly unchanged); a
+// The whole run is one transaction: it commits at the end, at the abort flag
+// and at "Cancel" on a code clash (the goods before stay changed; the clash is
+// asked before anything of the clashing goods is written, so it stays wholly
+// unchanged); a
 // database error, or any other failure, rolls the whole run back and reaches
 // the caller as an exception.
 

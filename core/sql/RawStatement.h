@@ -94,6 +94,16 @@ public:
             fail();
         return false;
     }
+    // The current row's columns: SQLite converts as its column functions do.
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    double real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    QString text(int column) const
+    {
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, column));
+    }
+
     // Ready to run again, with the bindings kept (reset) or cleared as well.
     void reset() { sqlite3_reset(m_stmt); }
     void clearBindings() { sqlite3_clear_bindings(m_stmt); }
