@@ -733,7 +733,7 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             TFGoodsSelect picker;
             picker.setShop({.database = db});
             const double windowMs = medianMs([&] {
-                picker.StartTopicId = int(firstTopic);
+                picker.setStartTopic(int(firstTopic));
                 picker.setShop({.database = db});
                 picker.show();
                 picker.reject();

@@ -130,7 +130,7 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
             deskRawStep(handle, goodsSql, {topic});
         });
         const double ms = deskMedianMs([] {}, [&] {
-            picker.StartTopicId = int(topic);
+            picker.setStartTopic(int(topic));
             picker.setShop(shop);
             picker.show();
             picker.reject();
@@ -145,7 +145,7 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
     const QString pattern = u'%' + code + u'%';
     const double rawSearch = deskMedianMs([] {}, [&] { rawGoodsSearch(db, pattern); });
     auto *search = picker.findChild<QLineEdit *>(u"ESearch"_s);
-    picker.StartTopicId = int(firstTopic);
+    picker.setStartTopic(int(firstTopic));
     picker.setShop(shop);
     picker.show();
     for (const auto &[hit, label] : {std::pair{0, "desk picker search: Enter, hit in its own section"},

@@ -24,15 +24,15 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
     TFGoodsSelect *window = kept.get([&] { return new TFGoodsSelect(owner); });
     window->setShop(shop);
     if (request.startTopicId)
-        window->StartTopicId = *request.startTopicId;
+        window->setStartTopic(*request.startTopicId);
     window->showQuantity(request.showQuantity);
     GoodsPick pick;
     pick.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
-    pick.focusedGoodsId = window->FocusedGoodsId;
-    pick.focusedGoodsName = window->FocusedGoodsName;
+    pick.focusedGoodsId = window->focusedGoodsId();
+    pick.focusedGoodsName = window->focusedGoodsName();
     if (pick.accepted) {
-        pick.selectedIds = window->SelectedIds;
-        pick.selectedCount = window->SelectedCount;
+        pick.selectedIds = window->selectedIds();
+        pick.selectedCount = window->selectedCount();
     }
     pick.quantity = window->quantity();
     return pick;
@@ -47,7 +47,7 @@ qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QStr
     window->setPreviewSite(shopAddress);
     window->setLayoutFolder(layoutFolder);
     const bool accepted = platform::Messages::runModal(window) == QDialog::Accepted;
-    return accepted ? window->FocusedGoodsId : 0;
+    return accepted ? window->focusedGoodsId() : 0;
 }
 
 core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop)

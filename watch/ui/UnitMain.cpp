@@ -14,6 +14,7 @@
 #include "platform/ui/OwnedWindows.h"
 #include "platform/ui/SoundService.h"
 #include "platform/ui/TrayService.h"
+#include "watch/PollingAgent.h"
 #include "watch/StatCache.h"
 #include "watch/WatchSettings.h"
 #include "watch/ui/LogPage.h"
@@ -49,6 +50,7 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
     : QMainWindow(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_tray(tray)
     , m_sound(sound)
+    , m_agent(new watch::PollingAgent(this))
     , m_options(std::make_unique<watch::WatchOptions>())
     , m_optionsDialog(std::make_unique<platform::KeptWindow<TFOptions>>())
 {
@@ -80,17 +82,9 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
     bindPollPages();
     new watch::ReportActions(this);
 
-    m_mainTimer = new QTimer(this);
-    m_mainTimer->setObjectName(u"TMainTimer"_s);
-    m_mainTimer->setInterval(1000);
-    connect(m_mainTimer, &QTimer::timeout, this, &TFMain::TMainTimerTimer);
-    m_statTimer = new QTimer(this);
-    m_statTimer->setObjectName(u"TTimeStat"_s);
-    connect(m_statTimer, &QTimer::timeout, this, &TFMain::TTimeStatTimer);
-    m_logTimer = new QTimer(this);
-    m_logTimer->setObjectName(u"TTimeLog"_s);
-    connect(m_logTimer, &QTimer::timeout, this, &TFMain::TTimeLogTimer);
-    m_mainTimer->start();
+    connect(m_agent->mainTimer(), &QTimer::timeout, this, &TFMain::TMainTimerTimer);
+    connect(m_agent->timer(watch::Poll::Statistics), &QTimer::timeout, this, &TFMain::TTimeStatTimer);
+    connect(m_agent->timer(watch::Poll::Log), &QTimer::timeout, this, &TFMain::TTimeLogTimer);
 
     m_tray->setMenu(m_trayMenu);
     showNormalIcons();
@@ -102,13 +96,16 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
 TFMain::~TFMain()
 {
     // The timers must not fire into a half-destroyed window.
-    m_mainTimer->stop();
-    m_statTimer->stop();
-    m_logTimer->stop();
+    m_agent->end();
     // The report windows read the statistics cache: they go before its
     // connection is closed.
     platform::deleteOwnedWindows(this);
     m_cache.reset();
+}
+
+QString TFMain::programTitle()
+{
+    return u"Korvex Shop Agent v"_s + QString::fromLatin1(vb::kVersionText);
 }
 
 TFLogView *TFMain::logView() const
@@ -231,7 +228,7 @@ bool TFMain::isShowing() const
 
 bool TFMain::requireShop()
 {
-    if (ShopId != 0)
+    if (m_agent->hasShop())
         return true;
     platform::Messages::error(this, u"Ошибка! Не выбран интернет-магазин!"_s, windowTitle());
     return false;
@@ -275,25 +272,21 @@ void TFMain::showNewOrderIcons()
 
 void TFMain::ACloseExecute()
 {
-    if (Busy) {
+    if (m_agent->busy()) {
         // Rows of the visitor log still being shown stop as on "Прервать";
         // a request under way is waited for.
         m_logBreak = true;
         // Said once; the main timer presses "Закрыть" again every second.
-        if (!m_closeWarned)
+        if (!m_agent->closePending())
             platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить прием данных!"_s,
                                         windowTitle());
-        m_closeWarned = true;
-        ClosePending = true;
+        m_agent->closeAfterPoll();
         return;
     }
-    ClosePending = false;
+    // Ended first: no tick comes while a failure to store the size is shown.
+    m_agent->end();
     m_frame->storefront().hideLog();
     platform::guarded(this, [this] { watch::writeWindowSize(size()); });
-    m_ending = true;
-    m_mainTimer->stop();
-    m_statTimer->stop();
-    m_logTimer->stop();
     m_tray->hide();
     close();
     emit programEnded();
@@ -318,8 +311,8 @@ void TFMain::AEditOptionsExecute()
     if (!requireShop())
         return;
     TFOptions *dialog = m_optionsDialog->get([this] { return new TFOptions(this); });
-    dialog->setFields({*m_options, QString::number(StatInterval), QString::number(LogInterval),
-                       QString::number(TimePlus)});
+    dialog->setFields({*m_options, QString::number(m_agent->interval(watch::Poll::Statistics)),
+                       QString::number(m_agent->interval(watch::Poll::Log)), QString::number(m_agent->timePlus())});
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
     const OptionsFields f = dialog->fields();
@@ -329,28 +322,22 @@ void TFMain::AEditOptionsExecute()
     shop.logInterval = watch::intervalFromText(f.timeLog, watch::kDefaultLogInterval, watch::kMinimumLogInterval);
     shop.timePlus = watch::timePlusFromText(f.timePlus);
     platform::guarded(this, [&] {
-        shop.save(ShopDir);
+        shop.save(m_agent->shop().folder);
         f.options.save();
     });
-    // The new intervals apply when each polling timer is re-armed after its poll.
-    StatInterval = shop.statInterval;
-    LogInterval = shop.logInterval;
-    TimePlus = shop.timePlus;
+    m_agent->applySettings(shop);
     *m_options = f.options;
 }
 
 void TFMain::ATimeRefreshExecute()
 {
-    StatCountdown = 3;
-    LogCountdown = 3;
-    m_statTimer->setInterval(3000);
-    m_logTimer->setInterval(3000);
+    m_agent->refreshSoon();
 }
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
     // The frame's close button only hides the agent: it keeps watching.
-    if (!m_ending) {
+    if (m_agent->state() != watch::PollingAgent::State::Ended) {
         event->ignore();
         AHideExecute();
         return;

@@ -7,7 +7,7 @@
 // (watch/WatchSettings.h), the announcements (watch::planNotification) and the
 // request channel (core/channel, with the agent's policy).
 //
-// It makes, in this order, itself, the statistics cache and the program's frame
+// It makes, in this order, itself, the polling state, the statistics cache and the program's frame
 // (core::ProgramFrame: the connection dialog, the request channel, the request
 // log and the about box). The first showing runs AInitExecute; the
 // one-second main timer then hides the window (when so set) and chooses the
@@ -31,7 +31,6 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class QTreeWidgetItem;
 class TFConnectParam;
@@ -54,6 +53,7 @@ class KeptWindow;
 
 namespace watch {
 class LogPage;
+class PollingAgent;
 class StatCache;
 class StatPage;
 class TFOptions;
@@ -71,34 +71,17 @@ public:
     TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidget *parent = nullptr);
     ~TFMain() override;
 
-    // The watched shop and the program's state, read by the shared dialogs
-    // and by the polls.
-    int ShopId = 0;
-    QString ShopDir;
-    QString ShopName;
-    bool SavePassword = false;
-    QString VersionText;
-    QString BuildText;
-    bool Busy = false;              // a poll runs; shared by both polls
-    bool ShopChangePending = false; // a shop change waits for the poll to end
-    bool ClosePending = false;      // "Закрыть" waits for the poll to end
-    bool HistoryLoading = false;    // a past period of the visitor log is loading
-    // The storefront refused the password, or it was not given: no polls of
-    // this shop until the connection dialog is saved.
-    bool PollsHeld = false;
-    int StatInterval = 3600;
-    int LogInterval = 30;
-    int TimePlus = 0;
-    int StatCountdown = 0;
-    int LogCountdown = 0;
-    QDateTime LogFrom;
-    int DiffSeconds = 0;
+    // The program's name and version, the caption of the window and of its reports.
+    static QString programTitle();
 
     // The long-lived pieces the window made.
     TFLogView *logView() const;
     TFConnectParam *connectParam() const;
     watch::StatCache &cache() const { return *m_cache; }
     const watch::WatchOptions &options() const { return *m_options; }
+    // The watched shop and the polling state; tests drive its transitions.
+    const watch::PollingAgent &agent() const { return *m_agent; }
+    watch::PollingAgent &agent() { return *m_agent; }
 
     // The clock the polls read ("now"); tests fix the moments.
     void setClock(std::function<QDateTime()> now);
@@ -161,7 +144,6 @@ private:
     void bindPollPages();
     // Empties the tree, VisitorKeys and the coloured log.
     void resetVisitorLog();
-    void restartLogSoon();
     void loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested);
     void showLogReply(const core::channel::Reply &reply, const QDateTime &end);
     void showVisitRow(const watch::RowEffect &effect);
@@ -172,13 +154,13 @@ private:
     // polls (true); saving the connection dialog resumes them.
     bool holdPollsOn(const core::channel::Reply &reply);
     void resumePolls();
-    void startPolls();
     // A poll that ended without its data: a box while the window shows, a
     // balloon while it is hidden, nothing when failures are kept silent.
     void reportPollFailure(const QString &message);
 
     platform::TrayService *m_tray;
     platform::SoundService *m_sound;
+    watch::PollingAgent *m_agent;
     std::unique_ptr<watch::StatCache> m_cache;
     std::unique_ptr<watch::WatchOptions> m_options;
     core::ProgramFrame *m_frame = nullptr;
@@ -192,20 +174,13 @@ private:
     QToolButton *m_server = nullptr;
     QMenu *m_trayMenu = nullptr;
 
-    QTimer *m_mainTimer = nullptr;
-    QTimer *m_statTimer = nullptr;
-    QTimer *m_logTimer = nullptr;
-
-    bool m_firstTick = false;
-    bool m_closeWarned = false;
-    bool m_ending = false;
-
     std::function<QDateTime()> m_now;
     watch::VisitorBook m_visitors;
     // The tree's nodes by date caption and by visitor key: a known visitor's
     // lines go under its own node even when its address has changed since.
     QHash<QString, QTreeWidgetItem *> m_dateNodes;
     QHash<QString, QTreeWidgetItem *> m_visitorNodes;
+    // "Прервать" (or "Закрыть") stops the rows of a reply being shown.
     bool m_logBreak = false;
 };
 

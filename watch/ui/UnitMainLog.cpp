@@ -10,6 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "watch/PollRequests.h"
+#include "watch/PollingAgent.h"
 #include "watch/WatchSettings.h"
 #include "watch/ui/LogPage.h"
 #include "watch/ui/StatPage.h"
@@ -25,7 +26,6 @@
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -68,32 +68,23 @@ void TFMain::bindPollPages()
 
 void TFMain::TTimeLogTimer()
 {
-    if (ShopChangePending) {
+    if (m_agent->shopChangePending()) {
         CBShopChange();
         return;
     }
-    if (Busy) {
-        LogCountdown = 3;
-        m_logTimer->start(3000);
+    if (!m_agent->beginPoll(watch::Poll::Log))
         return;
-    }
-    Busy = true;
-    m_logTimer->stop();
     m_logPage->setPollRunning(true);
     // In every case, a failure or an exception included.
     const auto rearm = qScopeGuard([this] {
         m_logPage->progress()->hide();
         m_logPage->breakButton()->hide();
         m_logPage->setPollRunning(false);
-        if (!PollsHeld)
-            m_logTimer->start(LogInterval * 1000);
-        LogCountdown = LogInterval;
-        Busy = false;
-        HistoryLoading = false;
+        m_agent->endPoll(watch::Poll::Log);
     });
     const QDateTime end = now();
-    const core::channel::Reply reply =
-        m_frame->channel().send(watch::logRequest(LogFrom, end, TimePlus, m_options->silentWork));
+    const core::channel::Reply reply = m_frame->channel().send(
+        watch::logRequest(m_agent->logFrom(), end, m_agent->timePlus(), m_options->silentWork));
     if (reply.ok())
         showLogReply(reply, end);
     else
@@ -111,9 +102,8 @@ void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &en
         return;
     }
     // The next request goes on from where this one ended.
-    LogFrom = end;
-    DiffSeconds = log.diffSeconds;
-    const watch::ClockWarning warning = watch::clockWarning(DiffSeconds);
+    m_agent->logLoaded(end, log.diffSeconds);
+    const watch::ClockWarning warning = watch::clockWarning(log.diffSeconds);
     m_logPage->showClockWarning(warning.show, warning.name, warning.type);
 
     QProgressBar *progress = m_logPage->progress();
@@ -177,7 +167,7 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
 
     for (const watch::RowEffect::Event &event : effect.events) {
         NotifyEvent(event.request.title, event.request.text, event.request.icon, event.request.event);
-        if (event.order && !isShowing() && !HistoryLoading)
+        if (event.order && !isShowing() && !m_agent->loadingHistory())
             showNewOrderIcons();
     }
 }
@@ -191,33 +181,22 @@ void TFMain::resetVisitorLog()
     m_logPage->log()->clear();
 }
 
-void TFMain::restartLogSoon()
-{
-    LogCountdown = 3;
-    m_logTimer->start(3000);
-}
-
 void TFMain::CBFromMomentChange()
 {
-    if (ShopId == 0 || !m_logPage->fromMoment()->isEnabled())
+    if (!m_agent->hasShop() || !m_logPage->fromMoment()->isEnabled())
         return;
-    m_logTimer->stop();
     resetVisitorLog();
-    LogFrom = watch::periodStart(watch::LogPeriod(m_logPage->fromMoment()->currentIndex()), now());
-    restartLogSoon();
     // The rows of a past period announce nothing.
-    HistoryLoading = true;
+    m_agent->loadHistory(watch::periodStart(watch::LogPeriod(m_logPage->fromMoment()->currentIndex()), now()));
 }
 
 void TFMain::BLogClearClick()
 {
     if (!m_logPage->clearButton()->isEnabled())
         return;
-    m_logTimer->stop();
     resetVisitorLog();
     m_logPage->fromMoment()->setCurrentIndex(0);
-    LogFrom = now();
-    restartLogSoon();
+    m_agent->restartLog(now());
 }
 
 void TFMain::BLogLoadBreakClick()
@@ -228,15 +207,15 @@ void TFMain::BLogLoadBreakClick()
 
 void TFMain::BAutoTimePlusClick()
 {
-    if (watch::correctionNeedsQuestion(DiffSeconds)
+    if (watch::correctionNeedsQuestion(m_agent->diffSeconds())
         && !platform::Messages::askWarningYesNo(this, watch::correctionQuestion(), windowTitle()))
         return;
-    const int corrected = watch::correctedTimePlus(TimePlus, DiffSeconds);
+    const int corrected = watch::correctedTimePlus(m_agent->timePlus(), m_agent->diffSeconds());
     if (!platform::guarded(this, [&] {
-            core::WriteShopIni(ShopDir, u"Vendwatch"_s, QString::number(corrected), u"TimePlus"_s);
+            core::WriteShopIni(m_agent->shop().folder, u"Vendwatch"_s, QString::number(corrected), u"TimePlus"_s);
         }))
         return;
-    TimePlus = corrected;
+    m_agent->setTimePlus(corrected);
     m_logPage->showClockWarning(false, {}, {});
 }
 

@@ -13,19 +13,16 @@
 #include "platform/ui/SoundService.h"
 #include "platform/ui/TrayService.h"
 #include "watch/PollRequests.h"
+#include "watch/PollingAgent.h"
 #include "watch/StatCache.h"
 #include "watch/WatchSettings.h"
 #include "watch/ui/LogPage.h"
 #include "watch/ui/StatPage.h"
 
-#include "Version.h"
-
 #include <QApplication>
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -33,17 +30,11 @@ namespace watch {
 
 void TFMain::AInitExecute()
 {
-    VersionText = QString::fromLatin1(vb::kVersionText);
-    BuildText = QString::number(vb::kBuildNumber);
-    const QString title = u"Korvex Shop Agent v"_s + VersionText;
+    const QString title = programTitle();
     m_frame->setCaption(title);
     m_tray->setHint(title);
 
-    m_firstTick = true;
-    ShopId = 0;
-    Busy = false;
-    ShopChangePending = false;
-    ClosePending = false;
+    m_agent->start();
     m_logPage->reset();
 
     resize(watch::readWindowSize());
@@ -88,12 +79,11 @@ void TFMain::loadShopList()
 
 void TFMain::TMainTimerTimer()
 {
-    if (ClosePending) {
+    if (m_agent->closePending()) {
         ACloseExecute();
         return;
     }
-    if (m_firstTick) {
-        m_firstTick = false;
+    if (m_agent->takeFirstTick()) {
         if (m_options->hideOnStart)
             AHideExecute();
         const qsizetype index = m_shopIds.indexOf(watch::readDefaultShopId());
@@ -102,14 +92,12 @@ void TFMain::TMainTimerTimer()
             CBShopChange();
         }
     }
-    if (m_statTimer->isActive()) {
-        StatCountdown = watch::nextCountdown(StatCountdown);
-        m_pages->setTabText(m_pages->indexOf(m_statPage), watch::countdownCaption(u"Статистика "_s, StatCountdown));
-    }
-    if (m_logTimer->isActive()) {
-        LogCountdown = watch::nextCountdown(LogCountdown);
-        m_pages->setTabText(m_pages->indexOf(m_logPage), watch::countdownCaption(u"Журнал событий "_s, LogCountdown));
-    }
+    if (m_agent->countDown(watch::Poll::Statistics))
+        m_pages->setTabText(m_pages->indexOf(m_statPage),
+                            watch::countdownCaption(u"Статистика "_s, m_agent->countdown(watch::Poll::Statistics)));
+    if (m_agent->countDown(watch::Poll::Log))
+        m_pages->setTabText(m_pages->indexOf(m_logPage),
+                            watch::countdownCaption(u"Журнал событий "_s, m_agent->countdown(watch::Poll::Log)));
 }
 
 void TFMain::CBShopChange()
@@ -117,10 +105,10 @@ void TFMain::CBShopChange()
     const int index = m_shops->currentIndex();
     if (index < 0 || index >= m_shopIds.size())
         return;
-    if (Busy) {
+    if (m_agent->busy()) {
         platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить прием данных!"_s,
                                     windowTitle());
-        ShopChangePending = true;
+        m_agent->changeShopAfterPoll();
         return;
     }
     selectShop(index);
@@ -128,9 +116,7 @@ void TFMain::CBShopChange()
 
 void TFMain::selectShop(int index)
 {
-    m_statTimer->stop();
-    m_logTimer->stop();
-    ShopChangePending = false;
+    m_agent->leaveShop();
 
     std::optional<core::ShopEntry> entry;
     if (!platform::guarded(this, [&] {
@@ -142,12 +128,10 @@ void TFMain::selectShop(int index)
         return;
     if (!entry)
         return;
-    ShopId = entry->id;
-    ShopDir = entry->path;
-    SavePassword = entry->passSave;
-    ShopName = entry->name;
+    m_agent->setShop({entry->id, entry->path, entry->name, entry->passSave});
+    const watch::WatchedShop &watched = m_agent->shop();
 
-    if (!platform::guarded(this, [this] { m_cache->recreate(ShopDir); }))
+    if (!platform::guarded(this, [&] { m_cache->recreate(watched.folder); }))
         return;
     m_statPage->disableReports();
 
@@ -155,50 +139,37 @@ void TFMain::selectShop(int index)
     // passwords gets empty ones, never the previous shop's; its proxy reaches
     // the channel now.
     core::OpenShop shop;
-    shop.id = ShopId;
-    shop.folder = ShopDir;
-    shop.name = ShopName;
-    shop.savePassword = SavePassword;
+    shop.id = watched.id;
+    shop.folder = watched.folder;
+    shop.name = watched.name;
+    shop.savePassword = watched.savePassword;
     connectParam()->setShop(shop);
     platform::guarded(this, [this] { connectParam()->LoadShopSettings(); });
     m_frame->channel().applyProxy(connectParam()->settings());
 
-    const watch::ShopWatchSettings settings = watch::ShopWatchSettings::load(ShopDir);
-    TimePlus = settings.timePlus;
-    m_statPage->setKinds(watch::readStatKinds(ShopDir));
+    const watch::ShopWatchSettings settings = watch::ShopWatchSettings::load(watched.folder);
+    m_statPage->setKinds(watch::readStatKinds(watched.folder));
 
     m_logPage->reset();
     resetVisitorLog();
     m_pages->setCurrentIndex(0);
     showNormalIcons();
-    LogFrom = now();
-
-    StatInterval = settings.statInterval;
-    LogInterval = settings.logInterval;
-    HistoryLoading = false;
-    NotifyEvent(windowTitle(), ShopName, watch::NotifyIcon::Information, watch::kEventStart);
-    platform::guarded(this, [this] { watch::writeDefaultShopId(ShopId); });
+    m_agent->watchFrom(settings, now());
+    NotifyEvent(windowTitle(), watched.name, watch::NotifyIcon::Information, watch::kEventStart);
+    platform::guarded(this, [&] { watch::writeDefaultShopId(watched.id); });
 
     // A password the keyring cannot give is asked for now, once, not by
     // every poll; without it the shop is not polled.
-    PollsHeld = !connectParam()->askPassword();
-    if (PollsHeld) {
+    if (!connectParam()->askPassword()) {
+        m_agent->holdPolls();
         platform::Messages::warning(this,
                                     u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
                                     u"Пароль задается в окне \"Параметры подключения\"."_s,
                                     windowTitle());
         return;
     }
-    startPolls();
+    m_agent->startPolls();
     ATimeRefreshExecute();
-}
-
-void TFMain::startPolls()
-{
-    m_statTimer->start(StatInterval * 1000);
-    m_logTimer->start(LogInterval * 1000);
-    StatCountdown = StatInterval;
-    LogCountdown = LogInterval;
 }
 
 bool TFMain::holdPollsOn(const core::channel::Reply &reply)
@@ -207,25 +178,20 @@ bool TFMain::holdPollsOn(const core::channel::Reply &reply)
         return false;
     // One refusal is enough: asking again every few seconds would only
     // repeat the same box over the connection dialog the user needs.
-    PollsHeld = true;
-    m_statTimer->stop();
-    m_logTimer->stop();
+    m_agent->holdPolls();
     return true;
 }
 
 void TFMain::resumePolls()
 {
-    if (!PollsHeld || ShopId == 0)
-        return;
-    PollsHeld = false;
-    startPolls();
-    ATimeRefreshExecute();
+    m_agent->resumePolls();
 }
 
 void TFMain::NotifyEvent(const QString &title, const QString &text, watch::NotifyIcon icon, const QString &event)
 {
     const watch::NotifyPlan plan =
-        watch::planNotification({title, text, icon, event}, isShowing(), HistoryLoading, watch::soundFolder());
+        watch::planNotification({title, text, icon, event}, isShowing(), m_agent->loadingHistory(),
+                                watch::soundFolder());
     if (plan.balloon)
         m_tray->showBalloon(plan.title, plan.text, platform::BalloonKind(int(plan.icon)), watch::kBalloonTimeoutMs);
     if (!plan.soundFile.isEmpty())

@@ -9,6 +9,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "watch/PollRequests.h"
+#include "watch/PollingAgent.h"
 #include "watch/StatCache.h"
 #include "watch/WatchSettings.h"
 #include "watch/stats/StatKinds.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QScopeGuard>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -24,27 +24,17 @@ namespace watch {
 
 void TFMain::TTimeStatTimer()
 {
-    if (ShopChangePending) {
+    if (m_agent->shopChangePending()) {
         CBShopChange();
         return;
     }
-    platform::guarded(this, [this] { watch::writeStatKinds(ShopDir, m_statPage->kinds()); });
-    if (Busy) {
-        StatCountdown = 3;
-        m_statTimer->start(3000);
+    platform::guarded(this, [this] { watch::writeStatKinds(m_agent->shop().folder, m_statPage->kinds()); });
+    if (!m_agent->beginPoll(watch::Poll::Statistics))
         return;
-    }
-    Busy = true;
-    m_statTimer->stop();
     // In every case, a failure or an exception included, the timer is armed
-    // again and the poll ends: a Busy left set would block both polls, every
-    // shop change and "Закрыть" for good.
-    const auto rearm = qScopeGuard([this] {
-        if (!PollsHeld)
-            m_statTimer->start(StatInterval * 1000);
-        StatCountdown = StatInterval;
-        Busy = false;
-    });
+    // again and the poll ends: a poll left under way would block both polls,
+    // every shop change and "Закрыть" for good.
+    const auto rearm = qScopeGuard([this] { m_agent->endPoll(watch::Poll::Statistics); });
     // The kinds loaded are the kinds asked for, whatever is ticked while the
     // request waits.
     const QList<bool> requested = m_statPage->kinds();
@@ -80,8 +70,7 @@ void TFMain::loadStatReply(const core::channel::Reply &reply, const QList<bool> 
 
 void TFMain::AStatReloadExecute()
 {
-    StatCountdown = 3;
-    m_statTimer->setInterval(3000);
+    m_agent->reloadStatisticsSoon();
 }
 
 void TFMain::reportUnreadableReply(const QString &reason)

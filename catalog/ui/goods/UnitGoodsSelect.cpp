@@ -163,7 +163,7 @@ void TFGoodsSelect::CreateSectionTreeExecute()
         platform::guarded(this, [&] { rows = core::loadSectionRows(m_db); });
         const QList<QTreeWidgetItem *> items = core::fillSectionTree(TVTopic, rows);
         for (QTreeWidgetItem *item : items) {
-            if (item->data(0, core::kSectionIdRole).toInt() == StartTopicId) {
+            if (item->data(0, core::kSectionIdRole).toInt() == m_topicId) {
                 remembered = item;
                 break;
             }
@@ -181,7 +181,7 @@ void TFGoodsSelect::CreateSectionTreeExecute()
 void TFGoodsSelect::StateSectionExecute()
 {
     const QTreeWidgetItem *item = TVTopic->currentItem();
-    StartTopicId = item ? item->data(0, core::kSectionIdRole).toInt() : 0;
+    m_topicId = item ? item->data(0, core::kSectionIdRole).toInt() : 0;
 }
 
 void TFGoodsSelect::TVTopicChange()
@@ -192,7 +192,7 @@ void TFGoodsSelect::TVTopicChange()
 
 void TFGoodsSelect::QueryGoodsExecute()
 {
-    if (StartTopicId <= 0) {
+    if (m_topicId <= 0) {
         m_goods->clear();
         DBGoods->setEnabled(false);
         StateGoodsExecute();
@@ -204,7 +204,7 @@ void TFGoodsSelect::QueryGoodsExecute()
         core::DataGrid::HoldCurrent hold(DBGoods);
         if (!platform::guarded(this, [&] {
                 m_goods->setQuery(m_db, m_desk ? catalog::deskGoodsInSectionSql() : catalog::goodsInSectionSql(),
-                                  {StartTopicId}, u"id"_s, catalog::goodsInSectionOrder());
+                                  {m_topicId}, u"id"_s, catalog::goodsInSectionOrder());
             }))
             m_goods->clear();
         if (m_goods->rowCount() > 0) {
@@ -222,19 +222,19 @@ void TFGoodsSelect::QueryGoodsExecute()
 void TFGoodsSelect::StateGoodsExecute()
 {
     const int row = DBGoods->currentRow();
-    if (StartTopicId > 0 && row >= 0) {
-        FocusedGoodsId = m_goods->key(row);
-        FocusedGoodsName = m_goods->value(row, u"name"_s).toString();
+    if (m_topicId > 0 && row >= 0) {
+        m_focusedGoodsId = m_goods->key(row);
+        m_focusedGoodsName = m_goods->value(row, u"name"_s).toString();
     } else {
-        FocusedGoodsId = 0;
+        m_focusedGoodsId = 0;
     }
     if (m_desk)
-        deskGoodsState(StartTopicId > 0 ? row : -1);
+        deskGoodsState(m_topicId > 0 ? row : -1);
 }
 
 void TFGoodsSelect::BOkClick()
 {
-    SelectedIds.clear();
+    m_selectedIds.clear();
     if (m_goods->rowCount() == 0) {
         reject();
         return;
@@ -244,13 +244,13 @@ void TFGoodsSelect::BOkClick()
         core::DataGrid::Freeze freeze(DBGoods);
         core::DataGrid::HoldCurrent hold(DBGoods);
         for (const qint64 key : keys)
-            SelectedIds += QString::number(key) + u'/';
+            m_selectedIds += QString::number(key) + u'/';
         // Visiting the rows leaves the cursor on the last selected one.
         if (!keys.isEmpty())
             DBGoods->setCurrentKey(keys.last());
     }
     StateGoodsExecute();
-    SelectedCount = int(keys.size());
+    m_selectedCount = int(keys.size());
     accept();
 }
 

@@ -55,15 +55,17 @@ public:
     // The shop whose goods are shown and whose "FormDesign.ini" keeps the layout.
     void setShop(const core::OpenShop &shop);
 
-    // The section the tree selects when the dialog opens; while it is open, the
-    // selected section (0 when the tree is empty).
-    int StartTopicId = 0;
+    // The section the tree selects when the dialog opens next.
+    void setStartTopic(int topicId) { m_topicId = topicId; }
+    // While it is open, the selected section (0 when the tree is empty); the
+    // next opening starts on it unless another is set.
+    int topicId() const { return m_topicId; }
     // The goods under the cursor (0 when none); its name is not cleared with it.
-    qint64 FocusedGoodsId = 0;
-    QString FocusedGoodsName;
+    qint64 focusedGoodsId() const { return m_focusedGoodsId; }
+    const QString &focusedGoodsName() const { return m_focusedGoodsName; }
     // After OK: the selected ids, each followed by "/", and their number.
-    QString SelectedIds;
-    int SelectedCount = 0;
+    const QString &selectedIds() const { return m_selectedIds; }
+    int selectedCount() const { return m_selectedCount; }
 
     // Vendbase's variant: "Добавить в количестве: " shown for this opening
     // (hidden again on closing) and the quantity in it (1 in the desk's variant).
@@ -80,7 +82,7 @@ public:
     void setPreviewTimer(platform::PreviewTimer *timer);
     // The address the preview shows next: "about:blank" or the page of the
     // focused goods.
-    QString PreviewUrl = QStringLiteral("about:blank");
+    const QString &previewUrl() const { return m_previewUrl; }
 
 public Q_SLOTS:
     void FormShow();
@@ -124,6 +126,12 @@ private:
     void restoreMaximisedBeforeClosing();
 
     const bool m_desk;
+    int m_topicId = 0;
+    qint64 m_focusedGoodsId = 0;
+    QString m_focusedGoodsName;
+    QString m_selectedIds;
+    int m_selectedCount = 0;
+    QString m_previewUrl = QStringLiteral("about:blank");
     QString m_layoutFolder;
     QString m_previewSite;
     QSplitter *SplitterBottom = nullptr;

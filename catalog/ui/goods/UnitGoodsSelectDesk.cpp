@@ -104,11 +104,11 @@ void TFGoodsSelect::deskGoodsState(int row)
 {
     // No section or no row: the pane keeps what it shows until a row is focused.
     if (row < 0) {
-        PreviewUrl = kBlankPage;
+        m_previewUrl = kBlankPage;
         return;
     }
     const bool shownOnSite = m_goods->value(row, u"active"_s).toInt() != 0;
-    PreviewUrl = shownOnSite ? deskPageAddress(m_previewSite, FocusedGoodsId, CBGoodsPage->isChecked()) : kBlankPage;
+    m_previewUrl = shownOnSite ? deskPageAddress(m_previewSite, m_focusedGoodsId, CBGoodsPage->isChecked()) : kBlankPage;
     // A running timer is not restarted: moving through the grid, the preview
     // follows at most once per interval, with the latest row.
     TimerView->start();
@@ -131,7 +131,7 @@ void TFGoodsSelect::TimerViewTimer()
         const int pane = qBound(60, m_paneHeight, qMax(60, total - 120));
         SplitterBottom->setSizes({qMax(0, total - pane), pane});
     }
-    WebBrowser->navigate(QUrl(PreviewUrl));
+    WebBrowser->navigate(QUrl(m_previewUrl));
 }
 
 void TFGoodsSelect::loadDeskLayout()

@@ -45,12 +45,12 @@ bool TFEditor::Edit(QWidget *owner, const core::OpenShop &shop, const core::Good
 {
     TFEditor *editor = instance(owner);
     editor->setShop(shop, pickGoods);
-    editor->HtmlText = text;
-    editor->AbsoluteLinks = absoluteLinks;
+    editor->m_text = text;
+    editor->m_absoluteLinks = absoluteLinks;
     platform::Messages::runModal(editor);
-    if (!editor->Accepted)
+    if (!editor->m_accepted)
         return false;
-    text = editor->HtmlText;
+    text = editor->m_text;
     return true;
 }
 
@@ -63,7 +63,7 @@ void TFEditor::setShop(const core::OpenShop &shop, const core::GoodsPicker &pick
 void TFEditor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    Accepted = false;
+    m_accepted = false;
     // A text that could not be loaded is not edited: the dialog closes at
     // once, so no stale document can be stored over the caller's text.
     if (!platform::guarded(this, [&] { LoadHtml(); })) {
@@ -79,22 +79,22 @@ void TFEditor::LoadHtml()
     if (m_shop.folder.isEmpty() || !m_shop.database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
     Pane->setShop(m_shop);
-    Pane->setAbsoluteLinks(AbsoluteLinks);
-    Pane->loadText(HtmlText);
+    Pane->setAbsoluteLinks(m_absoluteLinks);
+    Pane->loadText(m_text);
 }
 
 void TFEditor::BOkClick()
 {
     // Accepted only once the text could be read: a failure keeps the dialog
     // open, with the caller's text untouched.
-    HtmlText = Pane->storedText();
-    Accepted = true;
+    m_text = Pane->storedText();
+    m_accepted = true;
     accept();
 }
 
 void TFEditor::done(int result)
 {
-    AbsoluteLinks = false;
+    m_absoluteLinks = false;
     Pane->setAbsoluteLinks(false);
     QDialog::done(result);
 }

@@ -6,9 +6,9 @@
 // source tab. One instance (TFEditor::instance(owner), FEditor) made on first use
 // and kept.
 //
-// Callers use Edit(): it sets HtmlText (and AbsoluteLinks for texts whose
-// links must work outside the site), runs the dialog and, when the user
-// pressed "Готово", gives back the text to store. Pictures copied into the
+// Callers use Edit(): it hands over the text (and whether its links must work
+// outside the site), runs the dialog and, when the user pressed "Готово",
+// gives back the text to store. Pictures copied into the
 // shop's "Files" meanwhile stay there whichever way the dialog closes.
 
 #include "core/shopdb/OpenShop.h"
@@ -44,16 +44,6 @@ public:
     static bool Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
                      bool absoluteLinks = false);
 
-    // The text to edit, set before the dialog is shown; the text to store once
-    // "Готово" was pressed. Unicode throughout: the upload escapes what the
-    // storefront's code page cannot hold.
-    QString HtmlText;
-    // False from the load until "Готово".
-    bool Accepted = false;
-    // Links to sections, goods and descriptions begin with the shop's address;
-    // back to false whenever the dialog closes.
-    bool AbsoluteLinks = false;
-
     // The shop and the goods picker the next showing works with (Edit() sets
     // them; without a shop the dialog says so and closes).
     void setShop(const core::OpenShop &shop, const core::GoodsPicker &pickGoods = {});
@@ -72,4 +62,13 @@ private:
     QPushButton *BClose;
 
     core::OpenShop m_shop;
+    // The text to edit, set before the dialog is shown; the text to store once
+    // "Готово" was pressed. Unicode throughout: the upload escapes what the
+    // storefront's code page cannot hold.
+    QString m_text;
+    // False from the load until "Готово".
+    bool m_accepted = false;
+    // Links to sections, goods and descriptions begin with the shop's address;
+    // back to false whenever the dialog closes.
+    bool m_absoluteLinks = false;
 };

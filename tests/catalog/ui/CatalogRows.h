@@ -17,6 +17,15 @@ inline bool addGoods(const QSqlDatabase &db, qint64 id, const QString &code, con
     return dbtest::exec(db, QStringLiteral("INSERT INTO store (id, code, name) VALUES (?, ?, ?)"), {id, code, name});
 }
 
+// A top-level section, shown on the site.
+inline bool addSection(const QSqlDatabase &db, qint64 id, const QString &name)
+{
+    return dbtest::exec(db,
+                        QStringLiteral("INSERT INTO topic (id, name, absindex, tlevel, tindex, active) "
+                                       "VALUES (?, ?, (SELECT count(*) FROM topic), 0, 0, 1)"),
+                        {id, name});
+}
+
 // `count` goods numbered from `firstId`, coded "N-<id>" and named "Товар <id>",
 // placed in `topic` in the order of their ids, after what it holds.
 inline bool addPlacedGoods(const QSqlDatabase &db, qint64 topic, qint64 firstId, int count)

@@ -38,13 +38,13 @@ TEST_F(MainWindow, FirstTickHidesAndChoosesTheShopChosenLast)
     EXPECT_EQ(main->windowTitle(), agentTitle());
     EXPECT_EQ(tray->hint(), agentTitle());
     EXPECT_EQ(shops()->count(), 2);
-    EXPECT_EQ(main->ShopId, 0);
+    EXPECT_EQ(main->agent().shop().id, 0);
 
     main->TMainTimerTimer();
     EXPECT_FALSE(main->isVisible()) << "HideOnStart is on by default";
-    EXPECT_EQ(main->ShopId, dishes);
-    EXPECT_EQ(main->ShopName, u"Посуда"_s);
-    EXPECT_EQ(main->ShopDir, folders.value(dishes));
+    EXPECT_EQ(main->agent().shop().id, dishes);
+    EXPECT_EQ(main->agent().shop().name, u"Посуда"_s);
+    EXPECT_EQ(main->agent().shop().folder, folders.value(dishes));
     EXPECT_EQ(shops()->currentText(), u"Посуда"_s);
     // "Start" announced: hidden, so with a balloon, and its sound.
     ASSERT_EQ(tray->balloons().size(), 1);
@@ -76,7 +76,7 @@ TEST_F(MainWindow, UnknownDefaultShopChoosesNothing)
     start();
     main->TMainTimerTimer();
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(main->ShopId, 0);
+    EXPECT_EQ(main->agent().shop().id, 0);
     EXPECT_EQ(shops()->currentIndex(), -1);
     EXPECT_FALSE(timer("TTimeStat")->isActive());
     EXPECT_FALSE(timer("TTimeLog")->isActive());
@@ -112,9 +112,9 @@ TEST_F(MainWindow, ChoosingAShopMakesItsCacheAfreshAndReadsItsSettings)
     core::WriteShopIni(folders.value(a), u"Vendwatch"_s, u"False"_s, u"TopGoods"_s);
     start();
     pickShop(0);
-    ASSERT_EQ(main->ShopId, a);
-    EXPECT_EQ(main->StatInterval, 10) << "a stored 0 gets the dialog's minimum";
-    EXPECT_EQ(main->LogInterval, 45);
+    ASSERT_EQ(main->agent().shop().id, a);
+    EXPECT_EQ(main->agent().interval(watch::Poll::Statistics), 10) << "a stored 0 gets the dialog's minimum";
+    EXPECT_EQ(main->agent().interval(watch::Poll::Log), 45);
     EXPECT_EQ(main->connectParam()->settings().url, u"https://a.example/shop"_s) << "https stays as typed";
     EXPECT_FALSE(testsupport::child<QCheckBox>(main.get(), "CBTopGoods")->isChecked());
     EXPECT_TRUE(testsupport::child<QCheckBox>(main.get(), "CBVisitor")->isChecked());
@@ -169,9 +169,9 @@ TEST_F(MainWindow, OptionsAreClampedAndStored)
         });
         main->AEditOptionsExecute();
         ASSERT_TRUE(responder().scriptUsed());
-        EXPECT_EQ(main->StatInterval, row.stat) << row.timeStat.toStdString();
-        EXPECT_EQ(main->LogInterval, row.log) << row.timeLog.toStdString();
-        EXPECT_EQ(main->TimePlus, row.plus) << row.timePlus.toStdString();
+        EXPECT_EQ(main->agent().interval(watch::Poll::Statistics), row.stat) << row.timeStat.toStdString();
+        EXPECT_EQ(main->agent().interval(watch::Poll::Log), row.log) << row.timeLog.toStdString();
+        EXPECT_EQ(main->agent().timePlus(), row.plus) << row.timePlus.toStdString();
         const QString shop = folders.value(a);
         EXPECT_EQ(core::ReadShopIni(shop, u"Vendwatch"_s, u"TimeStat"_s), QString::number(row.stat));
         EXPECT_EQ(core::ReadShopIni(shop, u"Vendwatch"_s, u"TimeLog"_s), QString::number(row.log));
@@ -189,21 +189,26 @@ TEST_F(MainWindow, OptionsAreClampedAndStored)
         QTest::mouseClick(testsupport::child<QAbstractButton>(dialog, "BCancel"), Qt::LeftButton);
     });
     main->AEditOptionsExecute();
-    EXPECT_EQ(main->StatInterval, 600);
+    EXPECT_EQ(main->agent().interval(watch::Poll::Statistics), 600);
 }
 
 TEST_F(MainWindow, CountdownCaptionFollowsTheMainTimer)
 {
-    addShop({u"Мебель"_s, u"http://a.example"_s});
+    const int shop = addShop({u"Мебель"_s, u"http://a.example"_s});
+    core::WriteShopIni(folders.value(shop), u"Vendwatch"_s, u"126"_s, u"TimeStat"_s);
     start();
     main->TMainTimerTimer(); // the first tick, which has no shop to choose
     pickShop(0);
     auto *pages = testsupport::child<QTabWidget>(main.get(), "PCMain");
-    main->StatCountdown = 126;
+    // A statistics poll ended: its countdown starts again from the interval.
+    ASSERT_TRUE(main->agent().beginPoll(watch::Poll::Statistics));
+    main->agent().endPoll(watch::Poll::Statistics);
     main->TMainTimerTimer();
     EXPECT_EQ(pages->tabText(1), u"Статистика (2 мин  5 сек)"_s);
-    main->StatCountdown = 0;
-    main->TMainTimerTimer();
+    for (int second = 125; second > 0; --second)
+        main->TMainTimerTimer();
+    EXPECT_EQ(pages->tabText(1), u"Статистика (0 мин  0 сек)"_s);
+    main->TMainTimerTimer(); // the poll is due and has not armed its timer again yet
     EXPECT_EQ(pages->tabText(1), u"Статистика (0 мин  1 сек)"_s) << "never below zero";
 }
 
@@ -248,7 +253,8 @@ TEST_P(Notify, BalloonOnlyWhileHiddenSoundWhenItsFileIsThere)
         main->AHideExecute();
     if (!row.event.isEmpty())
         setSound(row.event, row.soundFile);
-    main->HistoryLoading = row.history;
+    if (row.history)
+        main->agent().loadHistory(QDateTime::currentDateTime().addDays(-1));
     main->NotifyEvent(u"Заголовок"_s, QString(row.length, u'ж'), watch::NotifyIcon::Warning, row.event);
     if (row.balloonText.isEmpty()) {
         EXPECT_TRUE(tray->balloons().isEmpty());
@@ -287,14 +293,14 @@ TEST_F(MainWindow, CloseDuringAPollWarnsOnceAndEndsWhenThePollIsOver)
     start();
     main->resize(444, 600);
     QSignalSpy ended(main.get(), &watch::TFMain::programEnded);
-    main->Busy = true;
+    ASSERT_TRUE(main->agent().beginPoll(watch::Poll::Statistics));
     main->ACloseExecute();
     main->TMainTimerTimer();
     main->TMainTimerTimer();
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
     EXPECT_EQ(responder().messages()[0].kind, MessageKind::Warning);
     EXPECT_EQ(ended.count(), 0);
-    main->Busy = false;
+    main->agent().endPoll(watch::Poll::Statistics);
     main->TMainTimerTimer();
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(main->isVisible());
@@ -308,15 +314,15 @@ TEST_F(MainWindow, ShopChangeDuringAPollWaitsForTheNextPollingTick)
     const int b = addShop({u"Посуда"_s, u"http://b.example"_s});
     start();
     pickShop(0);
-    main->Busy = true;
+    ASSERT_TRUE(main->agent().beginPoll(watch::Poll::Log));
     pickShop(1);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
-    EXPECT_TRUE(main->ShopChangePending);
-    EXPECT_NE(main->ShopId, b);
-    main->Busy = false;
+    EXPECT_TRUE(main->agent().shopChangePending());
+    EXPECT_NE(main->agent().shop().id, b);
+    main->agent().endPoll(watch::Poll::Log);
     main->TTimeLogTimer();
-    EXPECT_EQ(main->ShopId, b);
-    EXPECT_FALSE(main->ShopChangePending);
+    EXPECT_EQ(main->agent().shop().id, b);
+    EXPECT_FALSE(main->agent().shopChangePending());
 }
 
 TEST_F(MainWindow, WithoutATrayHideMinimisesAndTheWindowCountsAsShowing)

@@ -132,7 +132,7 @@ TEST_F(WatchPoll, AnUnreadableReplyEndsThePollLikeAFailureAndChangesNothing)
         responder().reset();
         s_standIn->queue(reply);
         main->TTimeStatTimer();
-        EXPECT_FALSE(main->Busy);
+        EXPECT_FALSE(main->agent().busy());
         EXPECT_TRUE(timer("TTimeStat")->isActive());
         EXPECT_EQ(cacheRows("ss_visitor_day"), 1);
         EXPECT_FALSE(report("AVisitor")->isEnabled());
@@ -142,13 +142,13 @@ TEST_F(WatchPoll, AnUnreadableReplyEndsThePollLikeAFailureAndChangesNothing)
     }
 
     // The log poll: no VISITS, and a document that is not XML, leave LogFrom where it was.
-    const QDateTime from = main->LogFrom;
+    const QDateTime from = main->agent().logFrom();
     for (const QByteArray &xml : {QByteArray("<R/>"), QByteArray("<R><VISITS DiffSeconds=\"-6\">")}) {
         s_standIn->queue(ScriptedReply::zipResult(kName32, xml));
         clock = clock.addSecs(30);
         main->TTimeLogTimer();
-        EXPECT_FALSE(main->Busy);
-        EXPECT_EQ(main->LogFrom, from) << xml.constData();
+        EXPECT_FALSE(main->agent().busy());
+        EXPECT_EQ(main->agent().logFrom(), from) << xml.constData();
         EXPECT_TRUE(testsupport::child<QComboBox>(main.get(), "CBFromMoment")->isEnabled());
     }
 }
@@ -164,10 +164,12 @@ TEST_F(WatchPoll, VisitRowsBecomeTreeLogAndAnnouncements)
 {
     platform::IniFile ini(watch::programIniFile());
     ini.write(u"Log"_s, u"LogEnter"_s, u"True"_s);
+    // Watched since a minute ago.
+    clock = QDateTime(QDate(2024, 3, 5), QTime(9, 59, 0));
     startWatching(); // hidden at start (HideOnStart's default is to hide, the tests hide by hand)
+    clock = clock.addSecs(60);
     main->AHideExecute();
     tray->clearBalloons();
-    main->LogFrom = QDateTime(QDate(2024, 3, 5), QTime(9, 59, 0));
 
     const QByteArray rows = visitRow("10:00:01", "s1", "1.1.1.1", "goods",
                                      R"(from_type="alien" from_page="http://a.ru/?q=стол" user_agent="&lt;b&gt;x&lt;/b&gt;" to_page="Стол")")
@@ -223,7 +225,7 @@ TEST_F(WatchPoll, VisitRowsBecomeTreeLogAndAnnouncements)
                                      u"Оформил заказ | Посетитель №1 (IP:9.9.9.9) > №12"_s}));
     EXPECT_EQ(tray->intervalMs(), 300) << "new-order blinking";
     EXPECT_EQ(sound->played().size(), 5); // the start, then the four events
-    EXPECT_EQ(main->LogFrom, clock);
+    EXPECT_EQ(main->agent().logFrom(), clock);
 
     // Double click copies from the page address on.
     tree()->setCurrentItem(tree()->topLevelItem(1)->child(1)->child(0));
@@ -239,7 +241,7 @@ TEST_F(WatchPoll, AHistoryReloadAnnouncesNothingAndTheNextPollDoes)
     auto *period = testsupport::child<QComboBox>(main.get(), "CBFromMoment");
     period->setCurrentIndex(3);
     main->CBFromMomentChange();
-    EXPECT_EQ(main->LogFrom, clock.addSecs(-12 * 3600));
+    EXPECT_EQ(main->agent().logFrom(), clock.addSecs(-12 * 3600));
     EXPECT_EQ(timer("TTimeLog")->interval(), 3000);
     s_standIn->queue(ScriptedReply::zipResult(
         kName32, "<R><VISITS DiffSeconds=\"-6\">" + visitRow("09:00:00", "s1", "1.1.1.1", "order", "") + "</VISITS></R>"));
@@ -278,7 +280,7 @@ TEST_F(WatchPoll, ClockWarningAndItsCorrection)
             responder().expectAnswer(c.answer);
         main->BAutoTimePlusClick();
         EXPECT_EQ(responder().messages().size(), c.asked ? 1 : 0) << c.diff;
-        EXPECT_EQ(main->TimePlus, c.timePlus) << c.diff;
+        EXPECT_EQ(main->agent().timePlus(), c.timePlus) << c.diff;
         EXPECT_EQ(core::ReadShopIni(folders.value(shop), u"Vendwatch"_s, u"TimePlus"_s), QString::number(c.timePlus));
         EXPECT_EQ(box->isVisibleTo(main.get()), c.answer == platform::Answer::No);
     }
@@ -299,13 +301,13 @@ TEST_F(WatchPoll, PollsWaitForEachOtherAndForAShopChange)
     });
     main->TTimeLogTimer();
     EXPECT_EQ(s_standIn->requests().size(), 1) << "the statistics waited";
-    EXPECT_EQ(main->StatCountdown, 3);
+    EXPECT_EQ(main->agent().countdown(watch::Poll::Statistics), 3);
     EXPECT_EQ(timer("TTimeStat")->interval(), 3000);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
-    EXPECT_EQ(main->ShopId, shop);
+    EXPECT_EQ(main->agent().shop().id, shop);
     main->TTimeStatTimer();
-    EXPECT_EQ(main->ShopId, second) << "the next tick made the change";
-    EXPECT_FALSE(main->ShopChangePending);
+    EXPECT_EQ(main->agent().shop().id, second) << "the next tick made the change";
+    EXPECT_FALSE(main->agent().shopChangePending());
     EXPECT_EQ(s_standIn->requests().size(), 1);
     s_standIn->queue(ScriptedReply::zipResult(kName32, "<R/>"));
     main->TTimeStatTimer();
@@ -336,7 +338,7 @@ TEST_F(WatchPoll, ClosingDuringTheLogStopsItsRowsAndEndsInOrder)
     const int shown = main->visitors().counter() - 1;
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 10000) << "the rows stopped";
-    EXPECT_TRUE(main->ClosePending);
+    EXPECT_TRUE(main->agent().closePending());
 
     QSignalSpy ended(main.get(), &watch::TFMain::programEnded);
     const testsupport::QtWarnings warnings;
@@ -371,7 +373,7 @@ TEST_F(WatchPoll, BreakKeepsTheRowsShownAndTheNextPollStartsAtTheEnd)
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 10000);
     EXPECT_EQ(tree()->topLevelItem(0)->childCount(), shown);
-    EXPECT_EQ(main->LogFrom, end);
+    EXPECT_EQ(main->agent().logFrom(), end);
     clock = clock.addSecs(30);
     s_standIn->queue(ScriptedReply::zipResult(kName32, "<R><VISITS DiffSeconds=\"-6\"/></R>"));
     main->TTimeLogTimer();
@@ -402,7 +404,10 @@ TEST_F(WatchPoll, AgainstTheStandInsOwnAgentScript)
               QByteArray("OK"));
     ASSERT_EQ(s_standIn->control("POST", "agent_clock", "60"), QByteArray("OK"));
     watch::writeStatKinds(folders.value(shop), {true, false, false, false, true, false, false, false});
+    // Watched since a minute ago: the visits asked for are those in [start, end).
+    clock = realNow.addSecs(-60);
     startWatching();
+    clock = realNow;
 
     main->TTimeStatTimer();
     EXPECT_EQ(cacheRows("ss_top_store_day"), 1);
@@ -416,18 +421,17 @@ TEST_F(WatchPoll, AgainstTheStandInsOwnAgentScript)
         "VISITOR_DAY": "<r isday=\"2024-03-06\"/><r isday=\"2024-03-06\"/>"})"), QByteArray("OK"));
     report("ATopGoods")->setEnabled(false);
     main->TTimeStatTimer();
-    EXPECT_FALSE(main->Busy);
+    EXPECT_FALSE(main->agent().busy());
     EXPECT_EQ(cacheRows("ss_top_store_day"), 1);
     EXPECT_EQ(cacheRows("ss_visitor_day"), 1);
     EXPECT_FALSE(report("ATopGoods")->isEnabled());
 
     // The visits in [start, end) only; the server's clock is a minute ahead.
-    main->LogFrom = realNow.addSecs(-60);
     main->TTimeLogTimer();
     EXPECT_EQ(treeLines(), (QStringList{u"d"_s, u"  Посетитель №1 (IP:)"_s, u"    [in] Зашел в магазин ранее..."_s,
                                         u"    [in] Браузер: "_s, u"    [in] Зашел в раздел [<i>Столы</i>]"_s}));
-    EXPECT_GE(main->DiffSeconds, -90) << "the stand-in runs a minute ahead; a loaded machine adds seconds";
-    EXPECT_LE(main->DiffSeconds, -64);
+    EXPECT_GE(main->agent().diffSeconds(), -90) << "the stand-in runs a minute ahead; a loaded machine adds seconds";
+    EXPECT_LE(main->agent().diffSeconds(), -64);
     EXPECT_TRUE(testsupport::child<QGroupBox>(main.get(), "GBDiffTime")->isVisibleTo(main.get()));
 }
 

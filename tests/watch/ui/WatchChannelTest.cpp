@@ -79,7 +79,7 @@ TEST_F(WatchChannel, EachShopSendsWithItsOwnPasswordAndProxyAndNeverThePreviousO
     EXPECT_TRUE(responder().modals().isEmpty());
     // The stand-in refuses the empty password; the window shows, so a box says so.
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка идентификации! Проверьте пароль."_s});
-    EXPECT_FALSE(main->Busy);
+    EXPECT_FALSE(main->agent().busy());
     // One refusal holds the polls of that shop: no box after every poll.
     EXPECT_FALSE(timer("TTimeStat")->isActive());
 }
@@ -89,20 +89,20 @@ TEST_F(WatchChannel, LogPollSendsItsPeriodAndMovesOnOnlyAfterSuccess)
     addDirectShop();
     start();
     pickShop(0);
-    const QDateTime from = main->LogFrom;
+    const QDateTime from = main->agent().logFrom();
     s_standIn->queue(ScriptedReply::raw("SHOP_IS_LOCK"));
     main->TTimeLogTimer();
-    EXPECT_EQ(main->LogFrom, from) << "a failed request is asked again from the same start";
+    EXPECT_EQ(main->agent().logFrom(), from) << "a failed request is asked again from the same start";
     s_standIn->queue(ScriptedReply::zipResult("d41d8cd98f00b204e9800998ecf8427e", "<R><VISITS DiffSeconds=\"-6\"/></R>"));
     main->TTimeLogTimer();
-    EXPECT_GT(main->LogFrom, from);
+    EXPECT_GT(main->agent().logFrom(), from);
     const auto requests = s_standIn->requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].part("command")->content, QByteArray("GET_SHOP_LOG"));
     ASSERT_TRUE(requests[1].someData);
     EXPECT_EQ(requests[1].someData->size(), 39) << requests[1].someData->constData();
     EXPECT_EQ(requests[1].someData->at(19), 'I');
-    EXPECT_EQ(main->LogInterval, 30);
+    EXPECT_EQ(main->agent().interval(watch::Poll::Log), 30);
     EXPECT_EQ(timer("TTimeLog")->interval(), 30000);
 }
 
@@ -166,7 +166,10 @@ TEST_P(WatchFailure, IsReportedWhereTheUserLooks)
     sound->clear();
     if (row.hidden)
         main->AHideExecute();
-    main->HistoryLoading = row.history;
+    if (row.history) {
+        testsupport::child<QComboBox>(main.get(), "CBFromMoment")->setCurrentIndex(3);
+        main->CBFromMomentChange();
+    }
     s_standIn->queue(row.reply);
     main->TTimeStatTimer();
 
@@ -188,7 +191,7 @@ TEST_P(WatchFailure, IsReportedWhereTheUserLooks)
         EXPECT_TRUE(tray->balloons().isEmpty());
     }
     EXPECT_TRUE(sound->played().isEmpty()) << "failures make no sound";
-    EXPECT_FALSE(main->Busy);
+    EXPECT_FALSE(main->agent().busy());
     EXPECT_EQ(s_standIn->requests().size(), 1);
 }
 

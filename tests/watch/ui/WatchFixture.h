@@ -14,6 +14,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
+#include "watch/PollingAgent.h"
 #include "watch/WatchSettings.h"
 #include "watch/ui/UnitMain.h"
 

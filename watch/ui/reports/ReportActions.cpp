@@ -5,6 +5,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ReportEditor.h"
 #include "platform/ui/ReportPreview.h"
+#include "watch/PollingAgent.h"
 #include "watch/StatCache.h"
 #include "watch/WatchSettings.h"
 #include "watch/reports/StatReports.h"
@@ -22,7 +23,7 @@ namespace {
 
 reports::ReportTexts statReportTexts(const TFMain &main)
 {
-    return {u"Korvex Shop Agent v"_s + main.VersionText, main.ShopName};
+    return {TFMain::programTitle(), main.agent().shop().name};
 }
 
 // The cache's values, or none when no shop's cache is open yet.
@@ -68,8 +69,8 @@ void ReportActions::AVisitorExecute(int kind)
         platform::ReportPreview *view = preview();
         {
             platform::BusyCursor busy;
-            view->setReport(reports::reportTemplatePath(m_main->ShopDir, kind), currentReportData(*m_main, kind),
-                            QString::fromUtf16(statKinds()[size_t(kind)].report));
+            view->setReport(reports::reportTemplatePath(m_main->agent().shop().folder, kind),
+                            currentReportData(*m_main, kind), QString::fromUtf16(statKinds()[size_t(kind)].report));
         }
         platform::Messages::runModal(view);
     });
@@ -78,14 +79,14 @@ void ReportActions::AVisitorExecute(int kind)
 void ReportActions::SBVisitorClick(int kind)
 {
     platform::guarded(m_main, [&] {
-        if (m_main->ShopDir.isEmpty()) {
+        if (m_main->agent().shop().folder.isEmpty()) {
             platform::Messages::error(m_main, u"Ошибка! Не выбран интернет-магазин!"_s, m_main->windowTitle());
             return;
         }
         platform::ReportData data = currentReportData(*m_main, kind);
         m_main->AHideExecute();
         const std::unique_ptr<platform::ReportEditor> editor = platform::ReportEditor::create(m_main);
-        editor->open(reports::reportTemplatePath(m_main->ShopDir, kind), std::move(data));
+        editor->open(reports::reportTemplatePath(m_main->agent().shop().folder, kind), std::move(data));
         platform::Messages::runModal(editor.get());
     });
 }

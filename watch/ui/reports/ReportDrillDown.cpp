@@ -2,7 +2,6 @@
 
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/ReportPreview.h"
 #include "watch/reports/DrillRules.h"
 #include "watch/ui/reports/ChartPicture.h"
@@ -55,18 +54,16 @@ bool ReportDrillDown::answerClick(const QUrl &link)
         return curve && updateChart(link, what.chart, std::move(curve));
     }
     case ObjectClick::Action::KeywordDomain: {
-        TFRepDomenKeyword *dialog = keywordDialog();
-        dialog->setCache(m_cache());
-        if (platform::Messages::runModal(dialog) != QDialog::Accepted || dialog->SelectedKeyword.isEmpty()
-            || dialog->SelectedDomen.isEmpty())
+        const std::optional<KeywordDomainChoice> choice = keywordDialog()->choose(m_cache());
+        if (!choice)
             return false;
-        const std::optional<reports::Period> step = reports::periodOfWord(dialog->SelectedStep);
+        const std::optional<reports::Period> step = reports::periodOfWord(choice->step);
         if (!step)
             return false;
         std::optional<reports::Curve> curve;
         {
             platform::BusyCursor busy;
-            curve = reports::keywordDomainCurve(m_cache(), *step, dialog->SelectedKeyword, dialog->SelectedDomen);
+            curve = reports::keywordDomainCurve(m_cache(), *step, choice->keyword, choice->domain);
         }
         return curve && updateChart(link, what.chart, std::move(curve));
     }

@@ -4,6 +4,7 @@
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 #include "watch/reports/DrillRules.h"
 
 #include <QButtonGroup>
@@ -117,13 +118,22 @@ void TFRepDomenKeyword::QKeywordAfterScroll()
     setFirstCurrent(DBDomen, QDomen);
 }
 
+std::optional<KeywordDomainChoice> TFRepDomenKeyword::choose(const QSqlDatabase &cache)
+{
+    setCache(cache);
+    if (platform::Messages::runModal(this) != QDialog::Accepted || m_choice.keyword.isEmpty()
+        || m_choice.domain.isEmpty())
+        return std::nullopt;
+    return m_choice;
+}
+
 void TFRepDomenKeyword::FormClose()
 {
     if (QDomen->isActive() && QDomen->rowCount() > 0 && DBDomen->currentRow() >= 0)
-        SelectedDomen = QDomen->value(DBDomen->currentRow(), u"domen"_s).toString();
+        m_choice.domain = QDomen->value(DBDomen->currentRow(), u"domen"_s).toString();
     if (QKeyword->isActive() && QKeyword->rowCount() > 0 && DBKeyword->currentRow() >= 0)
-        SelectedKeyword = QKeyword->value(DBKeyword->currentRow(), u"keyword"_s).toString();
-    SelectedStep = watch::reports::periodWord(Period(step()));
+        m_choice.keyword = QKeyword->value(DBKeyword->currentRow(), u"keyword"_s).toString();
+    m_choice.step = watch::reports::periodWord(Period(step()));
     QDomen->clear();
     QKeyword->clear();
     m_db = QSqlDatabase(); // the cache may be made anew before the next showing

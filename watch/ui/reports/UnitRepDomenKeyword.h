@@ -10,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 class QButtonGroup;
 
 namespace core {
@@ -21,20 +23,29 @@ class SqlGridModel;
 
 namespace watch {
 
+// The phrase, its domain and the step of the curve ("day", "week" or "month").
+struct KeywordDomainChoice
+{
+    QString keyword;
+    QString domain;
+    QString step;
+};
+
 class TFRepDomenKeyword : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFRepDomenKeyword(QWidget *parent = nullptr);
 
+    // Runs the dialog modally over the statistics cache: the choice made,
+    // nothing when it was cancelled or no phrase or domain has been chosen.
+    std::optional<KeywordDomainChoice> choose(const QSqlDatabase &cache);
+
     // The cache the lists are read from (set before each showing).
     void setCache(const QSqlDatabase &db) { m_db = db; }
-
     // The choice, kept from one showing to the next: a list that was empty
     // when the dialog closed leaves its former value.
-    QString SelectedKeyword;
-    QString SelectedDomen;
-    QString SelectedStep; // "day", "week" or "month"
+    const KeywordDomainChoice &choice() const { return m_choice; }
 
     void FormShow();
     void RGStepClick();
@@ -51,6 +62,7 @@ private:
     int step() const;
 
     QSqlDatabase m_db;
+    KeywordDomainChoice m_choice;
     QButtonGroup *RGStep = nullptr;
     core::DataGrid *DBKeyword = nullptr;
     core::DataGrid *DBDomen = nullptr;

@@ -1,6 +1,7 @@
 // The advert group manager, its picker, the placement dialog and the main
 // window's two advert actions, driven offscreen.
 #include "tests/catalog/goods/GoodsFixture.h"
+#include "tests/catalog/ui/CatalogRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -108,14 +109,16 @@ TEST_F(AdvertWindowsTest, APreselectedGroupShowsItsGoodsAndAFolderShowsNothing)
 
 TEST_F(AdvertWindowsTest, PickedGoodsSkipWhatTheGroupHoldsAndTheLastRowIsSelected)
 {
+    ASSERT_TRUE(catalogrows::addSection(db, 1, u"Все"_s));
+    for (qint64 id = 1; id <= 4; ++id)
+        place(1, id, id);
     show(2);
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *picker = qobject_cast<TFGoodsSelect *>(dialog);
         ASSERT_NE(picker, nullptr);
         // 2 is in the group already.
-        picker->SelectedIds = u"2/3/4/"_s;
-        picker->SelectedCount = 3;
-        picker->accept();
+        child<core::DataGrid>(picker, "DBGoods")->selectKeys({2, 3, 4});
+        child<QPushButton>(picker, "BOk")->click();
     });
     manager->AddValueExecute();
     EXPECT_THAT(groupGoods(2), ElementsAre(1, 2, 3, 4));

@@ -183,7 +183,7 @@ TEST_F(DeskPickerTest, DeskGridColumnsSearchAndOk)
     search->setFocus();
     QTest::keyClicks(search, u"kt-108"_s);
     QTest::keyClick(search, Qt::Key_Return);
-    EXPECT_EQ(picker->FocusedGoodsId, 108);
+    EXPECT_EQ(picker->focusedGoodsId(), 108);
     EXPECT_TRUE(picker->isVisible()) << "Enter in the search field searches";
     EXPECT_TRUE(testsupport::responder().messageTexts().isEmpty());
     // The user clicks the row found and presses Enter.
@@ -191,7 +191,7 @@ TEST_F(DeskPickerTest, DeskGridColumnsSearchAndOk)
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_EQ(picker->result(), QDialog::Accepted);
-    EXPECT_EQ(picker->FocusedGoodsId, 108);
+    EXPECT_EQ(picker->focusedGoodsId(), 108);
 }
 
 // The address each goods gives and what the preview then loads.
@@ -227,8 +227,8 @@ TEST_F(DeskPickerTest, PreviewAddressFollowsShownOnSiteAndPageChoice)
             box("CBGoodsPage")->click();
         focusRow(c.row);
         timer->fire();
-        EXPECT_EQ(picker->FocusedGoodsId, 101 + c.row);
-        EXPECT_EQ(picker->PreviewUrl, c.expected);
+        EXPECT_EQ(picker->focusedGoodsId(), 101 + c.row);
+        EXPECT_EQ(picker->previewUrl(), c.expected);
         EXPECT_EQ(preview()->requestedAddress(), QUrl(c.expected));
         if (!c.title.isEmpty()) {
             EXPECT_TRUE(showsTitle(c.title));
@@ -286,7 +286,7 @@ TEST_F(DeskPickerTest, QuickMovesGiveOneNavigationPerTickEndingOnTheLastRow)
     grid()->setFocus();
     for (int i = 0; i < 10; ++i)
         QTest::keyClick(grid(), Qt::Key_Down);
-    EXPECT_EQ(picker->FocusedGoodsId, 111);
+    EXPECT_EQ(picker->focusedGoodsId(), 111);
     EXPECT_EQ(timer->starts, startsBefore + 1);
     EXPECT_EQ(navigations.count(), 0);
     timer->fire();
@@ -315,9 +315,9 @@ TEST_F(DeskPickerTest, EmptySectionKeepsThePageAndThePageLeadsNowhere)
 
     auto *tree = testsupport::child<QTreeWidget>(picker.get(), "TVTopic");
     tree->setCurrentItem(tree->topLevelItem(1));
-    EXPECT_EQ(picker->StartTopicId, 2);
-    EXPECT_EQ(picker->FocusedGoodsId, 0);
-    EXPECT_EQ(picker->PreviewUrl, u"about:blank"_s);
+    EXPECT_EQ(picker->topicId(), 2);
+    EXPECT_EQ(picker->focusedGoodsId(), 0);
+    EXPECT_EQ(picker->previewUrl(), u"about:blank"_s);
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(navigations.count(), 0);
     EXPECT_TRUE(pane()->isVisible());

@@ -110,7 +110,7 @@ protected:
         QTest::keyClick(searchBox(), Qt::Key_Return);
     }
 
-    qint64 section() const { return dialog->StartTopicId; }
+    qint64 section() const { return dialog->topicId(); }
 
     QString shop;
     QSqlDatabase db;
@@ -123,13 +123,13 @@ TEST_F(GoodsSelectTest, AShopWithoutSectionsShowsNothingAndOkActsAsCancel)
 {
     show();
     EXPECT_EQ(child<QTreeWidget>(dialog.get(), "TVTopic")->topLevelItemCount(), 0);
-    EXPECT_EQ(dialog->StartTopicId, 0);
+    EXPECT_EQ(dialog->topicId(), 0);
     EXPECT_FALSE(grid()->isEnabled());
     EXPECT_EQ(grid()->model()->rowCount(), 0);
-    EXPECT_EQ(dialog->FocusedGoodsId, 0);
+    EXPECT_EQ(dialog->focusedGoodsId(), 0);
     child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_TRUE(dialog->SelectedIds.isEmpty());
+    EXPECT_TRUE(dialog->selectedIds().isEmpty());
 }
 
 TEST_F(GoodsSelectTest, AHitFarIntoALongSectionOpensTheSectionOnItsRowAndOkTakesIt)
@@ -141,12 +141,12 @@ TEST_F(GoodsSelectTest, AHitFarIntoALongSectionOpensTheSectionOnItsRowAndOkTakes
     EXPECT_EQ(section(), 2);
     // Goods 13 and 14 come first in the section.
     EXPECT_EQ(grid()->currentRow(), 2 + 2500);
-    EXPECT_EQ(dialog->FocusedGoodsId, 3500);
+    EXPECT_EQ(dialog->focusedGoodsId(), 3500);
     EXPECT_EQ(grid()->model()->rowCount(), 3002);
     EXPECT_FALSE(grid()->gridModel()->allKeysRead()) << "the section opened on the hit, not read whole";
     child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->SelectedIds, u"3500/"_s);
+    EXPECT_EQ(dialog->selectedIds(), u"3500/"_s);
 }
 
 TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
@@ -154,10 +154,10 @@ TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
     fill();
     dialog = std::make_unique<TFGoodsSelect>();
     dialog->setShop({.folder = shop, .database = db});
-    dialog->StartTopicId = 99;
+    dialog->setStartTopic(99);
     show();
     EXPECT_EQ(section(), 1);
-    EXPECT_EQ(dialog->FocusedGoodsId, 11);
+    EXPECT_EQ(dialog->focusedGoodsId(), 11);
     EXPECT_EQ(grid()->selectedKeys(), (QList<qint64>{11})) << "the row under the cursor is selected";
     auto *sections = child<QTreeWidget>(dialog.get(), "TVTopic");
     sections->setCurrentItem(sections->topLevelItem(1)->child(0));
@@ -165,7 +165,7 @@ TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
     dialog->reject();
     show();
     EXPECT_EQ(section(), 3);
-    EXPECT_EQ(dialog->FocusedGoodsId, 12);
+    EXPECT_EQ(dialog->focusedGoodsId(), 12);
 }
 
 TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocused)
@@ -176,7 +176,7 @@ TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocus
         ASSERT_NE(picker, nullptr);
         clickGoodsRow(picker, 2);                      // row 3
         clickGoodsRow(picker, 0, Qt::ControlModifier); // then row 1
-        EXPECT_EQ(picker->FocusedGoodsId, 11);
+        EXPECT_EQ(picker->focusedGoodsId(), 11);
         QTest::keyClick(child<core::DataGrid>(picker, "DBGoods"), Qt::Key_Return);
     });
     const catalog::GoodsPick pick = catalog::selectGoods(nullptr, core::OpenShop{.folder = shop, .database = db}, {.showQuantity = true});
@@ -199,9 +199,9 @@ TEST_F(GoodsSelectTest, EscClearsTheSelectionFirstThenCancels)
     EXPECT_EQ(grid()->selectedCount(), 0);
     child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(dialog->SelectedIds.isEmpty());
-    EXPECT_EQ(dialog->SelectedCount, 0);
-    EXPECT_EQ(dialog->FocusedGoodsId, 12) << "the row under the cursor";
+    EXPECT_TRUE(dialog->selectedIds().isEmpty());
+    EXPECT_EQ(dialog->selectedCount(), 0);
+    EXPECT_EQ(dialog->focusedGoodsId(), 12) << "the row under the cursor";
 
     show();
     grid()->setFocus();
@@ -232,14 +232,14 @@ TEST_F(GoodsSelectTest, EnterInTheSearchStepsThroughTheMatchesInTreeOrder)
         search(u"чайник"_s);
         ASSERT_TRUE(dialog->isVisible()) << "Enter in the search edit does not press OK";
         EXPECT_EQ(section(), step.section);
-        EXPECT_EQ(dialog->FocusedGoodsId, step.goods);
+        EXPECT_EQ(dialog->focusedGoodsId(), step.goods);
         EXPECT_EQ(grid()->selectedKeys(), step.selected);
     }
     // Typing starts again at the first match.
     QTest::keyClick(searchBox(), Qt::Key_Backspace);
     search(searchBox()->text());
     search(searchBox()->text());
-    EXPECT_EQ(dialog->FocusedGoodsId, 12);
+    EXPECT_EQ(dialog->focusedGoodsId(), 12);
     EXPECT_EQ(section(), 1);
 
     search(u"50%"_s);
@@ -257,8 +257,8 @@ TEST_F(GoodsSelectTest, AMatchInTheShownSectionKeepsTheSelectionForOk)
     search(u"KT-1"_s);
     EXPECT_EQ(grid()->currentKey(), 11);
     child<QPushButton>(dialog.get(), "BOk")->click();
-    EXPECT_EQ(dialog->SelectedIds, u"12/15/"_s);
-    EXPECT_EQ(dialog->FocusedGoodsId, 15);
+    EXPECT_EQ(dialog->selectedIds(), u"12/15/"_s);
+    EXPECT_EQ(dialog->focusedGoodsId(), 15);
 }
 
 TEST_F(GoodsSelectTest, ADoubleClickOnARowPressesOk)
@@ -274,5 +274,5 @@ TEST_F(GoodsSelectTest, ADoubleClickOnARowPressesOk)
     QApplication::sendEvent(grid()->viewport(), &doubleClick);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->FocusedGoodsId, 12);
+    EXPECT_EQ(dialog->focusedGoodsId(), 12);
 }

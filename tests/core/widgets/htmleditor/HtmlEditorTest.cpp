@@ -254,7 +254,6 @@ TEST_F(HtmlEditorTest, StoredTextComesBackUnchangedAndNothingInItRuns)
     EXPECT_EQ(QUrl(whileEditing[0]).toLocalFile(), files + u"/descr_img7.jpg"_s);
     EXPECT_EQ(whileEditing.mid(1),
               (QStringList{u"http://127.0.0.1:9/w.jpg"_s, u"files/missing.jpg"_s, u"x.png"_s}));
-    EXPECT_TRUE(editor->Accepted);
 }
 
 TEST_F(HtmlEditorTest, EmptyTextsAreStoredAsTheEmptyText)
@@ -262,7 +261,6 @@ TEST_F(HtmlEditorTest, EmptyTextsAreStoredAsTheEmptyText)
     QString text;
     ASSERT_TRUE(edit(text, [&] { child<QPushButton>(editor, "BOk")->click(); }));
     EXPECT_EQ(text, QString());
-    EXPECT_TRUE(editor->Accepted);
 
     // A text the user reduced to one empty paragraph.
     text = u"<p>old</p>"_s;
@@ -279,7 +277,6 @@ TEST_F(HtmlEditorTest, EmptyTextsAreStoredAsTheEmptyText)
         child<QPushButton>(editor, "BClose")->click();
     }));
     EXPECT_EQ(text, u"<p>kept</p>"_s);
-    EXPECT_FALSE(editor->Accepted);
 }
 
 // The inserted picture is copied in under the next counter value with its own
@@ -533,7 +530,7 @@ TEST_F(HtmlEditorTest, AbsoluteLinksHoldForOneShowing)
         true));
     EXPECT_EQ(text, u"<p><i><a href=\"http://shop.example/goods_chair.htm\">a</a></i> "
                     "<u><a href=\"http://shop.example/descr.php?id=16\">b</a></u></p>"_s);
-    EXPECT_FALSE(editor->AbsoluteLinks);
+    EXPECT_FALSE(pane()->absoluteLinks()) << "back to relative links once closed";
 
     text = u"<p><i>a</i></p>"_s;
     ASSERT_TRUE(edit(text, [&] {

@@ -344,9 +344,9 @@ TEST_F(WatchReports, PickerListsPhrasesBySumAndTheDomainsOfTheCurrentPhrase)
     QTest::keyClick(phrases, Qt::Key_Down);
     EXPECT_EQ(column(domains), QStringList{u"yandex.ru"_s});
     dialog.accept();
-    EXPECT_EQ(dialog.SelectedKeyword, u"кофе"_s);
-    EXPECT_EQ(dialog.SelectedDomen, u"yandex.ru"_s);
-    EXPECT_EQ(dialog.SelectedStep, u"week"_s);
+    EXPECT_EQ(dialog.choice().keyword, u"кофе"_s);
+    EXPECT_EQ(dialog.choice().domain, u"yandex.ru"_s);
+    EXPECT_EQ(dialog.choice().step, u"week"_s);
 
     // No monthly phrases: the former choice stays, the step is the new one.
     dialog.show();
@@ -354,9 +354,9 @@ TEST_F(WatchReports, PickerListsPhrasesBySumAndTheDomainsOfTheCurrentPhrase)
     EXPECT_EQ(phrases->model()->rowCount(), 0);
     EXPECT_EQ(domains->model()->rowCount(), 0);
     dialog.reject();
-    EXPECT_EQ(dialog.SelectedKeyword, u"кофе"_s);
-    EXPECT_EQ(dialog.SelectedDomen, u"yandex.ru"_s);
-    EXPECT_EQ(dialog.SelectedStep, u"month"_s);
+    EXPECT_EQ(dialog.choice().keyword, u"кофе"_s);
+    EXPECT_EQ(dialog.choice().domain, u"yandex.ru"_s);
+    EXPECT_EQ(dialog.choice().step, u"month"_s);
 }
 
 } // namespace
