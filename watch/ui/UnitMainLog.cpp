@@ -142,10 +142,12 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
 
     // Visitors' texts go in as plain text through the cursor, never as markup.
     // One edit per row, each line a block of its own added at the end.
+    // The edit block opens before the move to the end: inside it the cursor
+    // does not lay out the last line to find its place on screen.
     QTextDocument *document = m_logPage->log()->document();
     QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
     bool first = document->isEmpty();
     for (const watch::LogLine &line : effect.lines) {
         cursor.insertText(first ? line.text : QChar(QChar::ParagraphSeparator) + line.text, logLineFormat(line));
