@@ -148,8 +148,6 @@ void TreeValuesWindow::done(int result)
                 layout.saveSplitter(splitter->objectName(), *splitter);
         }
     }
-    if (m_model)
-        m_model->clear();
 }
 
 void TreeValuesWindow::valuesDropped(qint64, const QList<qint64> &, Qt::KeyboardModifiers) {}

@@ -14,9 +14,10 @@
 // menu) with add, edit, delete and, for a list ordered by `pos`, up and down;
 // the grid's list-editor keys; the enabling rule: adding to an item node,
 // editing and deleting with a current row, up off the first row and down off
-// the last. It is read again for each node shown (empty for a folder) and
-// cleared on closing. A window connects add, edit and delete to its own
-// handlers and may put actions of its own among the groups.
+// the last. It is read again for each node shown (empty for a folder); after
+// closing it still shows the last node's rows, so what a window tells of its
+// current value stays true for the caller. A window connects add, edit and
+// delete to its own handlers and may put actions of its own among the groups.
 //
 // A window gives its panel's work (loadPanel, panelValues) and may react to a
 // node's kind (showItemParts) and to value rows dropped on a node

@@ -3,24 +3,18 @@
 #include "catalog/goods/GoodsFiles.h"
 #include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
-#include "core/shopdb/ShopTables.h"
-#include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
-#include "core/widgets/GridMoves.h"
 #include "core/widgets/UnitCalc.h"
 #include "core/widgets/ValueIconArea.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,15 +24,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;

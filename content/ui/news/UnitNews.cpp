@@ -5,18 +5,12 @@
 #include "content/news/News.h"
 #include "content/ui/PlaceControls.h"
 #include "content/ui/news/UnitNewsContent.h"
-#include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,10 +21,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
