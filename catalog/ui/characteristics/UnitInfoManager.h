@@ -1,14 +1,14 @@
 #pragma once
 
-// The characteristics manager "Менеджер характеристик": the shared tree-list
-// editor over `info` with the characteristic's settings and its list of
-// values (catalog/characteristics), and the value editor "Редактирование
-// значения". Reached through catalog/ui/CatalogWindows.h.
+// The characteristics manager "Менеджер характеристик": the shared
+// tree-and-values frame over `info` with the characteristic's settings and
+// its list of values (catalog/characteristics), and the value editor
+// "Редактирование значения". Reached through catalog/ui/CatalogWindows.h.
 
 #include "catalog/characteristics/InfoValues.h"
 #include "catalog/characteristics/TreePanels.h"
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/TreeListEditor.h"
+#include "core/widgets/TreeValuesWindow.h"
 
 #include <QDialog>
 
@@ -22,12 +22,8 @@ class QPushButton;
 class QToolButton;
 
 namespace core {
-class DataGrid;
 class ValueIconArea;
-namespace db {
-class SqlGridModel;
 }
-} // namespace core
 
 class TFInfoValue : public QDialog
 {
@@ -55,7 +51,7 @@ private:
     core::OpenShop m_shop;
 };
 
-class TFInfoManager : public core::TreeListEditor
+class TFInfoManager : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
@@ -73,17 +69,20 @@ public Q_SLOTS:
     void DelValueExecute();
     void ACutValuesExecute();
     void APasteValuesExecute();
-    void UpValueExecute();
-    void DownValueExecute();
     void ASortAZExecute();
     void ASortZAExecute();
     void AShowUnusedExecute();
     void ACollapseDuplicateExecute();
-    // Refreshes the values actions and CurrentValueId from the list.
-    void UpdateValueButtons();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    void showItemParts(bool isItem) override;
+    // Values are moved by a drag begun with Ctrl and Alt held.
+    void valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers) override;
+    // The count, CurrentValueId and the window's own value actions.
+    void valueButtonsUpdated() override;
 
 private:
     QLineEdit *EId = nullptr;
@@ -96,31 +95,16 @@ private:
     QToolButton *BClearPlace = nullptr;
     QPlainTextEdit *MDescr = nullptr;
     QToolButton *BHtml = nullptr;
-    core::DataGrid *DBValues = nullptr;
     TFInfoValue *ValueEditor = nullptr;
-    QAction *AddValue = nullptr;
-    QAction *EditValue = nullptr;
-    QAction *DelValue = nullptr;
     QAction *ACutValues = nullptr;
     QAction *APasteValues = nullptr;
-    QAction *UpValue = nullptr;
-    QAction *DownValue = nullptr;
     QAction *ASortAZ = nullptr;
     QAction *ASortZA = nullptr;
     QAction *AShowUnused = nullptr;
     QAction *ACollapseDuplicate = nullptr;
 
     void buildPanel();
-    void loadPanel(qint64 id, bool isItem);
-    QVariantMap panelValues(qint64 id) const;
-    void reloadValues(qint64 infoId);
-    void valuesDropped(qint64 nodeId, const QList<qint64> &keys);
-    void reloadAndSelect(qint64 valueId, bool lastRow);
-    void selectNode(qint64 id);
     void sortValues(bool descending);
 
-    core::OpenShop m_shop;
     QList<catalog::CodedEntry> m_places;
-    core::db::SqlGridModel *m_values = nullptr;
-    bool m_isItem = false;
 };

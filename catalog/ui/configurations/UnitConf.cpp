@@ -1,6 +1,5 @@
 #include "catalog/ui/configurations/UnitConf.h"
 
-#include "catalog/characteristics/TreePanels.h"
 #include "catalog/configurations/Configurations.h"
 #include "catalog/configurations/PickedPairs.h"
 #include "catalog/ui/CatalogWindows.h"
@@ -11,7 +10,6 @@
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
@@ -21,7 +19,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,33 +31,28 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-core::TreeEditorSetup confSetup()
+// A titled box in the splitter whose layout takes a tool bar over a grid.
+QVBoxLayout *titledBox(QSplitter *into, const QString &title)
 {
-    core::TreeEditorSetup setup;
-    setup.table = core::db::findShopTable(u"conf");
-    setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    setup.newNodeCaption = QString::fromUtf16(catalog::kNewConfCaption);
-    setup.deleteQuestion = catalog::deleteConfQuestion();
-    setup.typeCaption = u"Тип раздела"_s;
-    setup.tables = {u"conf"_s, u"conf_unit"_s, u"conf_topic"_s, u"conf_store"_s};
-    return setup;
+    auto *box = new QGroupBox(title, into);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 4, 4, 4);
+    into->addWidget(box);
+    return layout;
 }
 
 // A titled box with a tool bar over a grid; the grid's actions go to both.
 core::DataGrid *gridBox(QSplitter *into, const QString &title, const QString &name, core::db::SqlGridModel *model,
                         bool titles, QToolBar **bar)
 {
-    auto *box = new QGroupBox(title, into);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout *layout = titledBox(into, title);
+    QWidget *box = layout->parentWidget();
     *bar = new QToolBar(box);
     (*bar)->setIconSize(QSize(16, 16));
     auto *grid = new core::DataGrid(box);
@@ -71,7 +63,6 @@ core::DataGrid *gridBox(QSplitter *into, const QString &title, const QString &na
         grid->horizontalHeader()->hide();
     layout->addWidget(*bar);
     layout->addWidget(grid, 1);
-    into->addWidget(box);
     return grid;
 }
 
@@ -87,45 +78,73 @@ void markCurrentSelected(core::DataGrid *grid)
 } // namespace
 
 TFConf::TFConf(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeListEditor(
-          [this] {
-              core::TreeEditorSetup setup = confSetup();
-              setup.loadPanel = [this](qint64 id, bool) {
-                  const QVariantMap row = table().readFields(id, catalog::confPanelColumns());
-                  MDescr->setPlainText(row.value(u"descr"_s).toString());
-                  const int sort = row.value(u"sort_type"_s).toInt();
-                  RGSortType->button(sort == 1 ? 1 : 0)->setChecked(true);
-              };
-              setup.panelValues = [this](qint64) {
-                  return QVariantMap{{u"descr"_s, MDescr->toPlainText()},
-                                     {u"sort_type"_s, qMax(0, RGSortType->checkedId())}};
-              };
-              // A folder shows only its description.
-              setup.showItemParts = [this](bool isItem) {
-                  m_isItem = isItem;
-                  valuesArea()->setVisible(isItem);
-              };
-              setup.reloadValues = [this](qint64) { QueryValuesExecute(); };
-              setup.valuesDropped = [this](qint64 target, const QList<qint64> &keys,
-                                           Qt::KeyboardModifiers modifiers) {
-                  if (modifiers & Qt::ControlModifier)
-                      slotsDropped(target, keys);
-              };
-              return setup;
-          }(),
-          shop.database, parent),
-      CurrentConfId(CurrentId), m_shop(shop)
+    : core::TreeValuesWindow(
+          {.window = u"TFConf"_s,
+           .caption = u"Конфигуратор товаров"_s,
+           .size = {980, 640},
+           .table = u"conf"_s,
+           .tables = {u"conf"_s, u"conf_unit"_s, u"conf_topic"_s, u"conf_store"_s},
+           .newNodeCaption = QString::fromUtf16(catalog::kNewConfCaption),
+           .deleteQuestion = catalog::deleteConfQuestion(),
+           .treeLabel = u"Конфигурации"_s,
+           .treeLabelOverTools = true,
+           .keepLayout = true,
+           .takesValueDrops = true,
+           // Slots are listed per configuration.
+           .values = {.columns = {{.field = u"name"_s, .title = u"Наименование"_s, .width = 200}},
+                      .listSql = catalog::slotsSql(),
+                      .orderedTable = u"conf_unit"_s,
+                      .ownerColumn = u"conf_id"_s,
+                      .actionCaptions = {u"Добавить значение"_s, u"Редактировать значение"_s,
+                                         u"Удалить значение"_s}}},
+          shop, parent),
+      CurrentConfId(CurrentId)
 {
-    setObjectName(u"TFConf"_s);
-    setWindowTitle(u"Конфигуратор товаров"_s);
-    // After the editor's own handler: a configuration pressed down shows its slots at once.
-    connect(TBType, &QAction::triggered, this, &TFConf::QueryValuesExecute);
-    static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout())
-        ->insertWidget(0, new QLabel(u"Конфигурации"_s, TVTree->parentWidget()));
     buildPanel();
+    // The slot panel's width and the section panel's height are the user's.
+    keepGridLayout(DBConfStore);
+    keepSplitter(SPSlots);
+    keepSplitter(SPSources);
     UnitEditor = new TFConfUnit(this);
     UnitEditor->setShop(shop);
-    resize(980, 640);
+}
+
+void TFConf::loadPanel(qint64 id, bool)
+{
+    const QVariantMap row = table().readFields(id, catalog::confPanelColumns());
+    MDescr->setPlainText(row.value(u"descr"_s).toString());
+    const int sort = row.value(u"sort_type"_s).toInt();
+    RGSortType->button(sort == 1 ? 1 : 0)->setChecked(true);
+}
+
+QVariantMap TFConf::panelValues()
+{
+    return {{u"descr"_s, MDescr->toPlainText()}, {u"sort_type"_s, qMax(0, RGSortType->checkedId())}};
+}
+
+void TFConf::showItemParts(bool isItem)
+{
+    valuesArea()->setVisible(isItem);
+}
+
+void TFConf::valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier))
+        return;
+    CopyValuesExecute();
+    if (CopyCount == 0) {
+        CopyBuffer = keys;
+        CopyCount = int(keys.size());
+        CopySourceConfId = CurrentConfId;
+    }
+    bool conf = false;
+    platform::guarded(this, [&] { conf = isItemNode(nodeId); });
+    // A drop on the slots' own configuration or on a folder is refused.
+    if (!conf || nodeId == CopySourceConfId)
+        return;
+    selectNode(nodeId);
+    if (CurrentConfId == nodeId)
+        PasteValuesExecute();
 }
 
 void TFConf::buildPanel()
@@ -135,7 +154,7 @@ void TFConf::buildPanel()
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(70);
-    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); });
+    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(shop()); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -156,8 +175,6 @@ void TFConf::buildPanel()
     RGSortType->button(0)->setChecked(true);
     values->addWidget(sort);
 
-    // The slot panel's width and the section panel's height are the user's,
-    // kept with the window's layout.
     SPSlots = new QSplitter(Qt::Horizontal, valuesArea());
     SPSlots->setObjectName(u"SPSlots"_s);
     SPSlots->setChildrenCollapsible(false);
@@ -167,28 +184,19 @@ void TFConf::buildPanel()
     values->addWidget(SPSlots, 1);
 
     using SP = QStyle::StandardPixmap;
-    QToolBar *bar = nullptr;
-    m_slots = new core::db::SqlGridModel(this);
-    m_slots->setColumns({core::db::GridColumn{.field = u"name"_s, .title = u"Наименование"_s, .width = 200}});
-    DBValues = gridBox(SPSlots, u"Комплектующие"_s, u"DBValues"_s, m_slots, false, &bar);
+    CopyValues = core::makeGridAction(valueGrid(), u"CopyValues"_s, u"Копировать комплектующие"_s,
+                                      SP::SP_DialogSaveButton, QKeySequence(u"Ctrl+C"_s));
+    PasteValues = core::makeGridAction(valueGrid(), u"PasteValues"_s, u"Вставить комплектующие"_s,
+                                       SP::SP_DialogApplyButton, QKeySequence(u"Ctrl+V"_s));
+    placeValueList(titledBox(SPSlots, u"Комплектующие"_s), {{addValueAction(), editValueAction(), deleteValueAction()},
+                                                            {upValueAction(), downValueAction()},
+                                                            {CopyValues, PasteValues}});
+    valueGrid()->horizontalHeader()->hide();
     SPSlots->addWidget(SPSources);
     SPSlots->setStretchFactor(0, 2);
     SPSlots->setStretchFactor(1, 3);
-    DBValues->setDragEnabled(true);
-    AddValue = core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
-    EditValue =
-        core::makeGridAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
-    DelValue = core::makeGridAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
-    UpValue = core::makeGridAction(DBValues, u"UpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
-    DownValue = core::makeGridAction(DBValues, u"DownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    CopyValues = core::makeGridAction(DBValues, u"CopyValues"_s, u"Копировать комплектующие"_s,
-                                      SP::SP_DialogSaveButton, QKeySequence(u"Ctrl+C"_s));
-    PasteValues = core::makeGridAction(DBValues, u"PasteValues"_s, u"Вставить комплектующие"_s,
-                                       SP::SP_DialogApplyButton, QKeySequence(u"Ctrl+V"_s));
-    core::placeGridActions(bar, DBValues,
-                           {{AddValue, EditValue, DelValue}, {UpValue, DownValue}, {CopyValues, PasteValues}});
-    core::routeGridKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue, EditValue);
 
+    QToolBar *bar = nullptr;
     m_sections = new core::db::SqlGridModel(this);
     DBConfTopic = gridBox(SPSources, u"Состав №1 (товары из разделов)"_s, u"DBConfTopic"_s, m_sections, false,
                           &bar);
@@ -220,26 +228,23 @@ void TFConf::buildPanel()
     EFullTopicName->setFrame(false);
     values->addWidget(EFullTopicName);
 
-    connect(AddValue, &QAction::triggered, this, &TFConf::AddValueExecute);
-    connect(EditValue, &QAction::triggered, this, &TFConf::EditValueExecute);
-    connect(DelValue, &QAction::triggered, this, &TFConf::DelValueExecute);
-    connect(UpValue, &QAction::triggered, this, [this] { moveRows(DBValues, u"conf_unit"_s, u"id"_s, true); });
-    connect(DownValue, &QAction::triggered, this, [this] { moveRows(DBValues, u"conf_unit"_s, u"id"_s, false); });
+    connect(addValueAction(), &QAction::triggered, this, &TFConf::AddValueExecute);
+    connect(editValueAction(), &QAction::triggered, this, &TFConf::EditValueExecute);
+    connect(deleteValueAction(), &QAction::triggered, this, &TFConf::DelValueExecute);
     connect(CopyValues, &QAction::triggered, this, &TFConf::CopyValuesExecute);
     connect(PasteValues, &QAction::triggered, this, &TFConf::PasteValuesExecute);
     connect(AConfTopicAdd, &QAction::triggered, this, &TFConf::AConfTopicAddExecute);
     connect(AConfTopicDel, &QAction::triggered, this, &TFConf::AConfTopicDelExecute);
     connect(AUpConfTopic, &QAction::triggered, this,
-            [this] { moveRows(DBConfTopic, u"conf_topic"_s, u"topic_id"_s, true); });
+            [this] { moveSources(DBConfTopic, u"conf_topic"_s, u"topic_id"_s, true); });
     connect(ADownConfTopic, &QAction::triggered, this,
-            [this] { moveRows(DBConfTopic, u"conf_topic"_s, u"topic_id"_s, false); });
+            [this] { moveSources(DBConfTopic, u"conf_topic"_s, u"topic_id"_s, false); });
     connect(AConfStoreAdd, &QAction::triggered, this, &TFConf::AConfStoreAddExecute);
     connect(AConfStoreDel, &QAction::triggered, this, &TFConf::AConfStoreDelExecute);
     connect(AUpConfStore, &QAction::triggered, this,
-            [this] { moveRows(DBConfStore, u"conf_store"_s, u"id"_s, true); });
+            [this] { moveSources(DBConfStore, u"conf_store"_s, u"id"_s, true); });
     connect(ADownConfStore, &QAction::triggered, this,
-            [this] { moveRows(DBConfStore, u"conf_store"_s, u"id"_s, false); });
-    connect(DBValues, &core::DataGrid::currentRowChanged, this, &TFConf::ValueButtonsExecute);
+            [this] { moveSources(DBConfStore, u"conf_store"_s, u"id"_s, false); });
     for (core::DataGrid *grid : {DBConfTopic, DBConfStore}) {
         connect(grid, &core::DataGrid::currentRowChanged, this, [this, grid] {
             SourceButtons();
@@ -254,7 +259,7 @@ void TFConf::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         // The section paths are read anew: sections may have been renamed since.
         platform::guarded(this, [this] {
-            m_topicPaths = core::sectionPaths(core::loadSectionRows(m_shop.database));
+            m_topicPaths = core::sectionPaths(core::loadSectionRows(shop().database));
         });
         QHash<qint64, QString> paths;
         for (const QString &line : std::as_const(m_topicPaths)) {
@@ -269,58 +274,17 @@ void TFConf::showEvent(QShowEvent *event)
         CopyBuffer.clear();
         CopySourceConfId = 0;
         CopyCount = 0;
-        m_isItem = false;
-        valuesArea()->hide();
-        const core::WindowLayout layout(m_shop.folder, objectName());
-        layout.loadGeometry(*this);
-        layout.loadGrid(u"DBConfStore"_s, *DBConfStore);
-        layout.loadSplitter(u"SPSlots"_s, *SPSlots);
-        layout.loadSplitter(u"SPSources"_s, *SPSources);
     }
-    core::TreeListEditor::showEvent(event);
+    core::TreeValuesWindow::showEvent(event);
 }
 
-void TFConf::done(int result)
+void TFConf::valueButtonsUpdated()
 {
-    const core::WindowLayout layout(m_shop.folder, objectName());
-    layout.saveGeometry(*this);
-    layout.saveGrid(u"DBConfStore"_s, *DBConfStore);
-    // Panels never laid out (only folders were shown) have no sizes to keep.
-    for (QSplitter *splitter : {SPSlots, SPSources}) {
-        if (!splitter->sizes().contains(0))
-            layout.saveSplitter(splitter->objectName(), *splitter);
-    }
-    core::TreeListEditor::done(result);
-}
-
-void TFConf::QueryValuesExecute()
-{
-    if (CurrentConfId <= 0 || !m_isItem) {
-        m_slots->clear();
-    } else {
-        const platform::BusyCursor busy;
-        platform::guarded(this, [this] {
-            m_slots->setQuery(m_shop.database, catalog::slotsSql(), {CurrentConfId}, u"id"_s);
-        });
-        markCurrentSelected(DBValues);
-    }
-    ValueButtonsExecute();
-}
-
-void TFConf::ValueButtonsExecute()
-{
-    const bool conf = CurrentConfId > 0 && m_isItem;
-    const int rows = m_slots->isActive() ? m_slots->rowCount() : 0;
-    const int row = DBValues->currentRow();
-    const bool any = conf && rows > 0 && row >= 0;
-    AddValue->setEnabled(conf);
+    const bool conf = CurrentConfId > 0 && isItem();
+    const bool any = deleteValueAction()->isEnabled();
     PasteValues->setEnabled(conf && CopyCount > 0);
-    EditValue->setEnabled(any);
-    DelValue->setEnabled(any);
     CopyValues->setEnabled(any);
-    UpValue->setEnabled(any && row > 0);
-    DownValue->setEnabled(any && row < rows - 1);
-    CurrentUnitId = any ? m_slots->key(row) : 0;
+    CurrentUnitId = any ? valueModel()->key(valueGrid()->currentRow()) : 0;
     AQueryConfStoreExecute();
     AQueryConfTopicExecute();
 }
@@ -330,7 +294,7 @@ void TFConf::AddValueExecute()
     if (CurrentConfId <= 0)
         return;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = catalog::beginNewSlot(m_shop.database, CurrentConfId); }))
+    if (!platform::guarded(this, [&] { id = catalog::beginNewSlot(shop().database, CurrentConfId); }))
         return;
     CurrentUnitId = id;
     UnitEditor->CurrentUnitId = id;
@@ -339,20 +303,17 @@ void TFConf::AddValueExecute()
     if (keep) {
         const catalog::SlotText text = UnitEditor->slotText();
         keep = platform::guarded(this,
-                                 [&] { catalog::finishNewSlot(m_shop.database, id, text.name, text.descr); });
+                                 [&] { catalog::finishNewSlot(shop().database, id, text.name, text.descr); });
     }
     if (!keep) {
         // A cancelled or failed slot leaves no row, record or picture behind;
         // the id (and its picture's name) is never handed out again.
-        platform::guarded(this, [&] { catalog::discardNewSlot(m_shop.database, m_shop.folder, id); });
+        platform::guarded(this, [&] { catalog::discardNewSlot(shop().database, shop().folder, id); });
         CurrentUnitId = 0;
-        QueryValuesExecute();
-        ValueButtonsExecute();
+        reloadValues();
         return;
     }
-    QueryValuesExecute();
-    core::selectKeyOrLastRow(DBValues, id, false);
-    ValueButtonsExecute();
+    reloadValuesAndSelect(id, false);
 }
 
 void TFConf::EditValueExecute()
@@ -361,45 +322,31 @@ void TFConf::EditValueExecute()
         return;
     const qint64 id = CurrentUnitId;
     catalog::SlotText slot;
-    platform::guarded(this, [&] { slot = catalog::readSlot(m_shop.database, id); });
+    platform::guarded(this, [&] { slot = catalog::readSlot(shop().database, id); });
     UnitEditor->CurrentUnitId = id;
     UnitEditor->setSlotText(slot);
     if (platform::Messages::runModal(UnitEditor) != QDialog::Accepted)
         return;
     const catalog::SlotText text = UnitEditor->slotText();
-    platform::guarded(this, [&] { catalog::editSlot(m_shop.database, id, text.name, text.descr); });
-    QueryValuesExecute();
-    core::selectKeyOrLastRow(DBValues, id, false);
-    ValueButtonsExecute();
+    platform::guarded(this, [&] { catalog::editSlot(shop().database, id, text.name, text.descr); });
+    reloadValuesAndSelect(id, false);
 }
 
 void TFConf::DelValueExecute()
 {
-    const QList<qint64> ids = DBValues->selectedOrCurrentKeys();
-    if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteSlotsQuestion(), windowTitle()))
-        return;
-    {
-        const platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::deleteSlots(m_shop.database, ids); });
-    }
-    QueryValuesExecute();
+    removeValues(catalog::deleteSlotsQuestion(),
+                 [this](const QList<qint64> &ids) { catalog::deleteSlots(shop().database, ids); });
 }
 
 void TFConf::CopyValuesExecute()
 {
-    if (DBValues->currentRow() >= 0)
-        DBValues->selection()->selectRow(DBValues->currentRow());
-    CopyBuffer = DBValues->selectedKeys();
+    core::DataGrid *grid = valueGrid();
+    if (grid->currentRow() >= 0)
+        grid->selection()->selectRow(grid->currentRow());
+    CopyBuffer = grid->selectedKeys();
     CopySourceConfId = CurrentConfId;
     CopyCount = int(CopyBuffer.size());
-    ValueButtonsExecute();
-}
-
-bool TFConf::isConfiguration(qint64 id)
-{
-    if (id == CurrentConfId)
-        return TBType->isChecked();
-    return !catalog::storedAsFolder(table(), id);
+    updateValueButtons();
 }
 
 void TFConf::PasteValuesExecute()
@@ -410,33 +357,10 @@ void TFConf::PasteValuesExecute()
     {
         const platform::BusyCursor busy;
         platform::guarded(this, [&] {
-            catalog::pasteSlots(m_shop.database, m_shop.folder, CopyBuffer, CurrentConfId);
+            catalog::pasteSlots(shop().database, shop().folder, CopyBuffer, CurrentConfId);
         });
     }
-    QueryValuesExecute();
-}
-
-void TFConf::slotsDropped(qint64 targetId, const QList<qint64> &slotIds)
-{
-    CopyValuesExecute();
-    if (CopyCount == 0) {
-        CopyBuffer = slotIds;
-        CopyCount = int(slotIds.size());
-        CopySourceConfId = CurrentConfId;
-    }
-    bool conf = false;
-    platform::guarded(this, [&] { conf = isConfiguration(targetId); });
-    // A drop on the slots' own configuration or on a folder is refused.
-    if (!conf || targetId == CopySourceConfId)
-        return;
-    for (QTreeWidgetItemIterator it(TVTree); *it; ++it) {
-        if (core::TreeEditorView::idOf(*it) == targetId) {
-            TVTree->setCurrentItem(*it);
-            break;
-        }
-    }
-    if (CurrentConfId == targetId)
-        PasteValuesExecute();
+    reloadValues();
 }
 
 void TFConf::AQueryConfTopicExecute()
@@ -445,7 +369,7 @@ void TFConf::AQueryConfTopicExecute()
         m_sections->clear();
     } else {
         platform::guarded(this, [this] {
-            m_sections->setQuery(m_shop.database, catalog::slotSectionsSql(), {CurrentUnitId}, u"topic_id"_s);
+            m_sections->setQuery(shop().database, catalog::slotSectionsSql(), {CurrentUnitId}, u"topic_id"_s);
         });
         markCurrentSelected(DBConfTopic);
     }
@@ -458,7 +382,7 @@ void TFConf::AQueryConfStoreExecute()
         m_goods->clear();
     } else {
         platform::guarded(this, [this] {
-            m_goods->setQuery(m_shop.database, catalog::slotGoodsSql(), {CurrentUnitId}, u"id"_s);
+            m_goods->setQuery(shop().database, catalog::slotGoodsSql(), {CurrentUnitId}, u"id"_s);
         });
         markCurrentSelected(DBConfStore);
     }
@@ -496,11 +420,11 @@ void TFConf::AConfTopicAddExecute()
     if (CurrentUnitId <= 0)
         return;
     TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(m_shop.database);
+    picker->setDatabase(shop().database);
     if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
         return;
     const qint64 topic = picker->SelectedId;
-    platform::guarded(this, [&] { catalog::addSlotSections(m_shop.database, CurrentUnitId, {topic}); });
+    platform::guarded(this, [&] { catalog::addSlotSections(shop().database, CurrentUnitId, {topic}); });
     AQueryConfTopicExecute();
     core::selectKeyOrLastRow(DBConfTopic, 0, true);
     SourceButtons();
@@ -511,9 +435,9 @@ void TFConf::AConfStoreAddExecute()
     if (CurrentUnitId <= 0)
         return;
     const auto add = [this](const QList<qint64> &ids) {
-        catalog::addSlotGoods(m_shop.database, CurrentUnitId, ids);
+        catalog::addSlotGoods(shop().database, CurrentUnitId, ids);
     };
-    if (!catalog::addPickedGoods(this, m_shop, add))
+    if (!catalog::addPickedGoods(this, shop(), add))
         return;
     AQueryConfStoreExecute();
     core::selectKeyOrLastRow(DBConfStore, 0, true);
@@ -525,7 +449,7 @@ void TFConf::AConfTopicDelExecute()
     if (CurrentUnitId <= 0)
         return;
     const auto remove = [this](const QList<qint64> &ids) {
-        catalog::removeSlotSections(m_shop.database, CurrentUnitId, ids);
+        catalog::removeSlotSections(shop().database, CurrentUnitId, ids);
     };
     if (catalog::removeAfterQuestion(this, DBConfTopic->selectedOrCurrentKeys(),
                                      catalog::deleteSlotSectionsQuestion(), remove))
@@ -537,30 +461,25 @@ void TFConf::AConfStoreDelExecute()
     if (CurrentUnitId <= 0)
         return;
     const auto remove = [this](const QList<qint64> &ids) {
-        catalog::removeSlotGoods(m_shop.database, CurrentUnitId, ids);
+        catalog::removeSlotGoods(shop().database, CurrentUnitId, ids);
     };
     if (catalog::removeAfterQuestion(this, DBConfStore->selectedOrCurrentKeys(),
                                      catalog::deleteSlotGoodsQuestion(), remove))
         AQueryConfStoreExecute();
 }
 
-void TFConf::moveRows(core::DataGrid *grid, const QString &table, const QString &key, bool up)
+void TFConf::moveSources(core::DataGrid *grid, const QString &table, const QString &key, bool up)
 {
     platform::guarded(this, [&] {
-        // Slots are listed per configuration, their sources per slot.
-        const core::ListOwner owner = table == u"conf_unit"_s ? core::ListOwner{u"conf_id"_s, CurrentConfId}
-                                                              : core::ListOwner{u"conf_unit_id"_s, CurrentUnitId};
+        // A slot's sources are listed per slot.
         const core::OrderedGrid list{grid->selection(),
-                                     m_shop.database,
+                                     shop().database,
                                      core::db::findShopTable(table),
                                      key,
                                      u"pos"_s,
                                      [grid] { grid->gridModel()->reload(); },
-                                     owner};
+                                     core::ListOwner{u"conf_unit_id"_s, CurrentUnitId}};
         up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
     });
-    if (grid == DBValues)
-        ValueButtonsExecute();
-    else
-        SourceButtons();
+    SourceButtons();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-// The goods configurator "Конфигуратор товаров": the shared tree-list editor
-// over `conf`; a configuration's short description, goods sort order and
+// The goods configurator "Конфигуратор товаров": the shared tree-and-values
+// frame over `conf`; a configuration's short description, goods sort order and
 // component slots, each slot filled from sections ("Состав №1") and from
 // single goods ("Состав №2") (catalog/configurations/Configurations.h).
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/TreeListEditor.h"
+#include "core/widgets/TreeValuesWindow.h"
 
 class QAction;
 class QButtonGroup;
@@ -23,7 +23,7 @@ class SqlGridModel;
 }
 } // namespace core
 
-class TFConf : public core::TreeListEditor
+class TFConf : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
@@ -37,8 +37,6 @@ public:
     int CopyCount = 0;
 
 public Q_SLOTS:
-    void QueryValuesExecute();
-    void ValueButtonsExecute();
     void AddValueExecute();
     void EditValueExecute();
     void DelValueExecute();
@@ -52,28 +50,27 @@ public Q_SLOTS:
     void AConfStoreAddExecute();
     void AConfStoreDelExecute();
 
-public:
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent *event) override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    // A folder shows only its description.
+    void showItemParts(bool isItem) override;
+    // Slots are copied by a drag begun with Ctrl held.
+    void valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers) override;
+    // CurrentUnitId, copy and paste, and the slot's sources.
+    void valueButtonsUpdated() override;
 
 private:
     QPlainTextEdit *MDescr = nullptr;
     QToolButton *BBHTML = nullptr;
     QButtonGroup *RGSortType = nullptr;
-    core::DataGrid *DBValues = nullptr;
     core::DataGrid *DBConfTopic = nullptr;
     core::DataGrid *DBConfStore = nullptr;
     QSplitter *SPSlots = nullptr;   // the slot panel beside the sources
     QSplitter *SPSources = nullptr; // the section panel over the goods panel
     QLineEdit *EFullTopicName = nullptr;
     TFConfUnit *UnitEditor = nullptr;
-    QAction *AddValue = nullptr;
-    QAction *EditValue = nullptr;
-    QAction *DelValue = nullptr;
-    QAction *UpValue = nullptr;
-    QAction *DownValue = nullptr;
     QAction *CopyValues = nullptr;
     QAction *PasteValues = nullptr;
     QAction *AConfTopicAdd = nullptr;
@@ -86,15 +83,10 @@ private:
     QAction *ADownConfStore = nullptr;
 
     void buildPanel();
-    void slotsDropped(qint64 targetId, const QList<qint64> &slotIds);
-    bool isConfiguration(qint64 id);
-    void moveRows(core::DataGrid *grid, const QString &table, const QString &key, bool up);
+    void moveSources(core::DataGrid *grid, const QString &table, const QString &key, bool up);
     void showFullName(core::DataGrid *grid);
 
-    core::OpenShop m_shop;
     QStringList m_topicPaths;
-    core::db::SqlGridModel *m_slots = nullptr;
     core::db::SqlGridModel *m_sections = nullptr;
     core::db::SqlGridModel *m_goods = nullptr;
-    bool m_isItem = false;
 };

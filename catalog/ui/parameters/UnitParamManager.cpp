@@ -3,24 +3,18 @@
 #include "catalog/goods/GoodsFiles.h"
 #include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
-#include "core/shopdb/ShopTables.h"
-#include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
-#include "core/widgets/GridMoves.h"
 #include "core/widgets/UnitCalc.h"
 #include "core/widgets/ValueIconArea.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,15 +24,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +37,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCaption = u"Менеджер параметров"_s;
-const QString kWindow = u"TFParamManager"_s;
 
 core::Money moneyOf(const QString &text)
 {
@@ -68,6 +58,29 @@ QList<core::db::GridColumn> valueColumns()
         column(u"name"_s, u"Наименование"_s, 200, Kind::Text),
         column(u"proc"_s, u"+процент"_s, 70, Kind::Money), column(u"suma"_s, u"+сумма"_s, 70, Kind::Money),
         column(u"curr_name"_s, u"Валюта"_s, 60, Kind::Text), column(u"tax"_s, u"+такса"_s, 70, Kind::Money)};
+}
+
+core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop)
+{
+    return {.window = u"TFParamManager"_s,
+            .caption = kCaption,
+            .size = {900, 640},
+            .table = u"param"_s,
+            .tables = {u"param"_s, u"param_value"_s},
+            .newNodeCaption = QString::fromUtf16(catalog::kNewParamCaption),
+            .defaults = catalog::newParamDefaults(
+                catalog::readCodeList(shop.folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile))),
+            .deleteQuestion = catalog::deleteParamQuestion(),
+            .typeCaption = u"Раздел/Параметр"_s,
+            .treeLabel = u"Параметры"_s,
+            .keepLayout = true,
+            .takesValueDrops = true,
+            .values = {.columns = valueColumns(),
+                       .listSql = catalog::paramValueListSql(),
+                       .orderedTable = u"param_value"_s,
+                       .actionCaptions = {u"Добавить значение"_s, u"Редактировать значение"_s,
+                                          u"Удалить значение"_s},
+                       .selectFirstRow = false}};
 }
 
 } // namespace
@@ -202,59 +215,22 @@ bool TFParamValue::eventFilter(QObject *watched, QEvent *event)
 // --- the manager ----------------------------------------------------------------
 
 TFParamManager::TFParamManager(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeListEditor(
-          [this, &shop] {
-              core::TreeEditorSetup setup;
-              setup.table = core::db::findShopTable(u"param");
-              setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-              setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-              setup.newNodeCaption = QString::fromUtf16(catalog::kNewParamCaption);
-              setup.defaults = catalog::newParamDefaults(
-                  catalog::readCodeList(shop.folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile)));
-              setup.deleteQuestion = catalog::deleteParamQuestion();
-              setup.typeCaption = u"Раздел/Параметр"_s;
-              setup.tables = {u"param"_s, u"param_value"_s};
-              setup.loadPanel = [this](qint64 id, bool) { loadPanel(id); };
-              setup.panelValues = [this](qint64 id) { return panelValues(id); };
-              setup.showItemParts = [this](bool isItem) {
-                  m_isItem = isItem;
-                  panel()->setVisible(isItem);
-                  valuesArea()->setVisible(isItem);
-              };
-              setup.reloadValues = [this](qint64 nodeId) { reloadValues(nodeId); };
-              // Values are copied by a drag begun with Ctrl held.
-              setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys,
-                                           Qt::KeyboardModifiers modifiers) {
-                  if (!(modifiers & Qt::ControlModifier) || keys.isEmpty())
-                      return;
-                  bool folder = true;
-                  if (!platform::guarded(this, [&] { folder = catalog::storedAsFolder(table(), nodeId); }) ||
-                      folder)
-                      return;
-                  Buffer.ids = keys;
-                  for (QTreeWidgetItemIterator it(TVTree); *it; ++it)
-                      if (core::TreeEditorView::idOf(*it) == nodeId)
-                          TVTree->setCurrentItem(*it);
-                  PasteValuesExecute();
-              };
-              return setup;
-          }(),
-          shop.database, parent),
-      CurrentParamId(CurrentId), m_shop(shop)
+    : core::TreeValuesWindow(paramSetup(shop), shop, parent), CurrentParamId(CurrentId)
 {
-    setObjectName(kWindow);
-    setWindowTitle(kCaption);
-    resize(900, 640);
+    keepGridLayout(valueGrid());
     buildPanel();
     ValueEditor = new TFParamValue(this);
     ValueEditor->setShop(shop);
 }
 
+void TFParamManager::showItemParts(bool isItem)
+{
+    panel()->setVisible(isItem);
+    valuesArea()->setVisible(isItem);
+}
+
 void TFParamManager::buildPanel()
 {
-    auto *label = new QLabel(u"Параметры"_s, TVTree->parentWidget());
-    static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout())->insertWidget(1, label);
-
     auto *settings = new QGroupBox(u"Настройки отображения"_s, panel());
     auto *layout = new QVBoxLayout(settings);
     auto *getType = new QGroupBox(u"Способ вывода значений "_s, settings);
@@ -328,62 +304,38 @@ void TFParamManager::buildPanel()
 
     // The values.
     PValues = new QGroupBox(u"Набор значений"_s, valuesArea());
-    auto *valuesLayout = new QVBoxLayout(PValues);
-    auto *bar = new QToolBar(PValues);
-    bar->setIconSize(QSize(16, 16));
-    m_values = new core::db::SqlGridModel(this);
-    m_values->setColumns(valueColumns());
-    DBValues = new core::DataGrid(PValues);
-    DBValues->setObjectName(u"DBValues"_s);
-    DBValues->setGridModel(m_values);
-    DBValues->setDragEnabled(true);
-    DBValues->setFitToWidth(true);
-    DBValues->setToolTip(
+    core::DataGrid *values = valueGrid();
+    values->setToolTip(
         u"Дублирование параметров: выделите значения и, удерживая Ctrl, перетащите их на название параметра"_s);
-    valuesLayout->addWidget(bar);
-    valuesLayout->addWidget(DBValues, 1);
+    using SP = QStyle::StandardPixmap;
+    CopyValues = core::makeGridAction(values, u"CopyValues"_s, u"Копировать параметры"_s, SP::SP_FileLinkIcon,
+                                      QKeySequence(u"Ctrl+C"_s));
+    PasteValues = core::makeGridAction(values, u"PasteValues"_s, u"Вставить параметры"_s,
+                                       SP::SP_DialogApplyButton, QKeySequence(u"Ctrl+V"_s));
+    ASortAZ = core::makeGridAction(values, u"ASortAZ"_s, u"Отсортировать по наименованию по возрастанию"_s,
+                                   SP::SP_TitleBarShadeButton);
+    ASortZA = core::makeGridAction(values, u"ASortZA"_s, u"Отсортировать по наименованию по убыванию"_s,
+                                   SP::SP_TitleBarUnshadeButton);
+    ASort01 = core::makeGridAction(values, u"ASort01"_s, u"Отсортировать по проценту, сумме по возрастанию"_s,
+                                   SP::SP_MediaSeekBackward);
+    ASort10 = core::makeGridAction(values, u"ASort10"_s, u"Отсортировать по проценту, сумме по убыванию"_s,
+                                   SP::SP_MediaSeekForward);
+    placeValueList(new QVBoxLayout(PValues), {{addValueAction(), editValueAction(), deleteValueAction()},
+                                              {CopyValues, PasteValues},
+                                              {upValueAction(), downValueAction()},
+                                              {ASortAZ, ASortZA, ASort01, ASort10}});
     valuesArea()->layout()->addWidget(PValues);
 
-    using SP = QStyle::StandardPixmap;
-    AddValue = core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
-    EditValue =
-        core::makeGridAction(DBValues, u"EditValue"_s, u"Редактировать значение"_s, SP::SP_FileDialogDetailedView);
-    DelValue = core::makeGridAction(DBValues, u"DelValue"_s, u"Удалить значение"_s, SP::SP_TrashIcon);
-    CopyValues = core::makeGridAction(DBValues, u"CopyValues"_s, u"Копировать параметры"_s, SP::SP_FileLinkIcon,
-                            QKeySequence(u"Ctrl+C"_s));
-    PasteValues = core::makeGridAction(DBValues, u"PasteValues"_s, u"Вставить параметры"_s, SP::SP_DialogApplyButton,
-                             QKeySequence(u"Ctrl+V"_s));
-    UpValue = core::makeGridAction(DBValues, u"UpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
-    DownValue = core::makeGridAction(DBValues, u"DownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    ASortAZ = core::makeGridAction(DBValues, u"ASortAZ"_s, u"Отсортировать по наименованию по возрастанию"_s,
-                         SP::SP_TitleBarShadeButton);
-    ASortZA = core::makeGridAction(DBValues, u"ASortZA"_s, u"Отсортировать по наименованию по убыванию"_s,
-                         SP::SP_TitleBarUnshadeButton);
-    ASort01 = core::makeGridAction(DBValues, u"ASort01"_s, u"Отсортировать по проценту, сумме по возрастанию"_s,
-                         SP::SP_MediaSeekBackward);
-    ASort10 = core::makeGridAction(DBValues, u"ASort10"_s, u"Отсортировать по проценту, сумме по убыванию"_s,
-                         SP::SP_MediaSeekForward);
-    const QList<QList<QAction *>> groups = {{AddValue, EditValue, DelValue},
-                                            {CopyValues, PasteValues},
-                                            {UpValue, DownValue},
-                                            {ASortAZ, ASortZA, ASort01, ASort10}};
-    core::placeGridActions(bar, DBValues, groups);
-
-    connect(AddValue, &QAction::triggered, this, &TFParamManager::AddValueExecute);
-    connect(EditValue, &QAction::triggered, this, &TFParamManager::EditValueExecute);
-    connect(DelValue, &QAction::triggered, this, &TFParamManager::DelValueExecute);
+    connect(addValueAction(), &QAction::triggered, this, &TFParamManager::AddValueExecute);
+    connect(editValueAction(), &QAction::triggered, this, &TFParamManager::EditValueExecute);
+    connect(deleteValueAction(), &QAction::triggered, this, &TFParamManager::DelValueExecute);
     connect(CopyValues, &QAction::triggered, this, &TFParamManager::CopyValuesExecute);
     connect(PasteValues, &QAction::triggered, this, &TFParamManager::PasteValuesExecute);
-    connect(UpValue, &QAction::triggered, this, &TFParamManager::UpValueExecute);
-    connect(DownValue, &QAction::triggered, this, &TFParamManager::DownValueExecute);
     connect(ASortAZ, &QAction::triggered, this, [this] { sortValues(catalog::ParamSort::NameAscending); });
     connect(ASortZA, &QAction::triggered, this, [this] { sortValues(catalog::ParamSort::NameDescending); });
     connect(ASort01, &QAction::triggered, this, [this] { sortValues(catalog::ParamSort::AmountsAscending); });
     connect(ASort10, &QAction::triggered, this,
             [this] { sortValues(catalog::ParamSort::AmountsDescending); });
-
-    core::routeGridKeys(DBValues, this, AddValue, DelValue, UpValue, DownValue, EditValue);
-    connect(DBValues, &core::DataGrid::currentRowChanged, this, &TFParamManager::UpdateValueButtons);
 }
 
 void TFParamManager::showGetType()
@@ -394,7 +346,7 @@ void TFParamManager::showGetType()
     PValues->setMinimumHeight(window ? 193 : 333);
 }
 
-void TFParamManager::loadPanel(qint64 id)
+void TFParamManager::loadPanel(qint64 id, bool)
 {
     // A node gone meanwhile reads as nulls: an empty panel.
     const QVariantMap row = table().readFields(id, catalog::paramPanelColumns());
@@ -410,7 +362,7 @@ void TFParamManager::loadPanel(qint64 id)
     showGetType();
 }
 
-QVariantMap TFParamManager::panelValues(qint64)
+QVariantMap TFParamManager::panelValues()
 {
     if (CBDirName->currentIndex() < 0 && !m_designs.isEmpty())
         CBDirName->setCurrentIndex(0);
@@ -428,14 +380,11 @@ QVariantMap TFParamManager::panelValues(qint64)
 void TFParamManager::showEvent(QShowEvent *event)
 {
     if (event->spontaneous()) {
-        core::TreeListEditor::showEvent(event);
+        core::TreeValuesWindow::showEvent(event);
         return;
     }
-    const core::WindowLayout layout(m_shop.folder, kWindow);
-    layout.loadGeometry(*this);
-    layout.loadGrid(u"DBValues"_s, *DBValues);
     const qint64 wanted = CurrentValueId;
-    m_designs = catalog::readCodeList(m_shop.folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile));
+    m_designs = catalog::readCodeList(shop().folder + u"/"_s + QString::fromUtf16(catalog::kParamListFile));
     {
         const QSignalBlocker block(CBDirName);
         CBDirName->clear();
@@ -444,57 +393,21 @@ void TFParamManager::showEvent(QShowEvent *event)
         CBDirName->setCurrentIndex(-1);
     }
     Buffer.ids.clear();
-    m_isItem = false;
-    valuesArea()->hide(); // until a parameter is shown
-    core::TreeListEditor::showEvent(event);
-    if (wanted > 0 && m_values->findKey(wanted) >= 0) {
-        DBValues->selection()->clearSelection();
-        DBValues->setCurrentKey(wanted);
-        DBValues->selectKeys({wanted});
-    }
-    UpdateValueButtons();
+    core::TreeValuesWindow::showEvent(event);
+    if (wanted > 0 && valueModel()->findKey(wanted) >= 0)
+        core::selectKeyOrLastRow(valueGrid(), wanted, false);
+    updateValueButtons();
 }
 
-void TFParamManager::done(int result)
+void TFParamManager::valueButtonsUpdated()
 {
-    const core::WindowLayout layout(m_shop.folder, kWindow);
-    layout.saveGeometry(*this);
-    layout.saveGrid(u"DBValues"_s, *DBValues);
-    core::TreeListEditor::done(result);
-}
-
-void TFParamManager::reloadValues(qint64 paramId)
-{
-    if (paramId <= 0 || !m_isItem) {
-        m_values->clear();
-    } else {
-        m_values->setQuery(m_shop.database, catalog::paramValueListSql(), {paramId}, u"id"_s);
-        if (m_values->rowCount() > 0 && DBValues->currentRow() < 0)
-            DBValues->selection()->setCurrentRow(0);
-    }
-    UpdateValueButtons();
-}
-
-void TFParamManager::UpdateValueButtons()
-{
-    const bool hasParam = CurrentParamId > 0 && m_isItem;
-    const int rows = m_values->isActive() ? m_values->rowCount() : 0;
-    const int row = DBValues->currentRow();
-    const bool any = hasParam && rows > 0;
-    CurrentValueId = any && row >= 0 ? m_values->key(row) : 0;
-    AddValue->setEnabled(hasParam);
+    const bool hasParam = CurrentParamId > 0 && isItem();
+    const int row = valueGrid()->currentRow();
+    const bool any = deleteValueAction()->isEnabled();
+    CurrentValueId = any ? valueModel()->key(row) : 0;
     PasteValues->setEnabled(hasParam && !Buffer.isEmpty());
-    for (QAction *action : {EditValue, DelValue, CopyValues, ASortAZ, ASortZA, ASort01, ASort10})
+    for (QAction *action : {CopyValues, ASortAZ, ASortZA, ASort01, ASort10})
         action->setEnabled(any);
-    UpValue->setEnabled(any && row > 0);
-    DownValue->setEnabled(any && row < rows - 1);
-}
-
-void TFParamManager::reloadAndSelect(qint64 valueId, bool lastRow)
-{
-    platform::guarded(this, [&] { reloadValues(CurrentParamId); });
-    core::selectKeyOrLastRow(DBValues, valueId, lastRow);
-    UpdateValueButtons();
 }
 
 void TFParamManager::AddValueExecute()
@@ -504,7 +417,7 @@ void TFParamManager::AddValueExecute()
     const qint64 paramId = CurrentParamId;
     qint64 id = 0;
     if (!platform::guarded(this,
-                           [&] { id = catalog::beginNewValue(m_shop.database, catalog::ValueTable::Param); }))
+                           [&] { id = catalog::beginNewValue(shop().database, catalog::ValueTable::Param); }))
         return;
     CurrentValueId = id;
     ValueEditor->ValueId = id;
@@ -512,12 +425,12 @@ void TFParamManager::AddValueExecute()
     bool keep = platform::Messages::runModal(ValueEditor) == QDialog::Accepted;
     if (keep)
         keep = platform::guarded(
-            this, [&] { catalog::finishNewParamValue(m_shop.database, id, paramId, ValueEditor->fields()); });
+            this, [&] { catalog::finishNewParamValue(shop().database, id, paramId, ValueEditor->fields()); });
     if (!keep)
         platform::guarded(this, [&] {
-            catalog::discardNewValue(m_shop.database, m_shop.folder, catalog::ValueTable::Param, id);
+            catalog::discardNewValue(shop().database, shop().folder, catalog::ValueTable::Param, id);
         });
-    reloadAndSelect(0, true);
+    reloadValuesAndSelect(0, true);
 }
 
 void TFParamManager::EditValueExecute()
@@ -526,67 +439,51 @@ void TFParamManager::EditValueExecute()
         return;
     const qint64 id = CurrentValueId;
     std::optional<catalog::ParamValueFields> fields;
-    if (!platform::guarded(this, [&] { fields = catalog::readParamValue(m_shop.database, id); }) || !fields)
+    if (!platform::guarded(this, [&] { fields = catalog::readParamValue(shop().database, id); }) || !fields)
         return;
     ValueEditor->ValueId = id;
     ValueEditor->setFields(*fields);
     if (platform::Messages::runModal(ValueEditor) == QDialog::Accepted)
         platform::guarded(this,
-                          [&] { catalog::writeParamValue(m_shop.database, id, ValueEditor->fields()); });
-    reloadAndSelect(id, false);
+                          [&] { catalog::writeParamValue(shop().database, id, ValueEditor->fields()); });
+    reloadValuesAndSelect(id, false);
 }
 
 void TFParamManager::DelValueExecute()
 {
-    const QList<qint64> ids = DBValues->selectedOrCurrentKeys();
-    if (ids.isEmpty() || !platform::Messages::askYesNo(this, catalog::deleteValuesQuestion(), kCaption))
-        return;
-    {
-        platform::BusyCursor busy;
-        platform::guarded(this,
-                          [&] { catalog::deleteValues(m_shop.database, catalog::ValueTable::Param, ids); });
-    }
-    reloadAndSelect(0, false);
+    removeValues(catalog::deleteValuesQuestion(), [this](const QList<qint64> &ids) {
+        catalog::deleteValues(shop().database, catalog::ValueTable::Param, ids);
+    });
 }
 
 void TFParamManager::CopyValuesExecute()
 {
-    const QList<qint64> ids = DBValues->selectedOrCurrentKeys();
+    const QList<qint64> ids = valueGrid()->selectedOrCurrentKeys();
     if (ids.isEmpty())
         return;
     Buffer.ids = ids;
-    UpdateValueButtons();
+    updateValueButtons();
 }
 
 void TFParamManager::PasteValuesExecute()
 {
-    if (Buffer.isEmpty() || CurrentParamId <= 0 || !m_isItem)
+    if (Buffer.isEmpty() || CurrentParamId <= 0 || !isItem())
         return;
     {
         platform::BusyCursor busy;
         platform::guarded(
-            this, [&] { catalog::pasteParamValues(m_shop.database, m_shop.folder, Buffer, CurrentParamId); });
+            this, [&] { catalog::pasteParamValues(shop().database, shop().folder, Buffer, CurrentParamId); });
     }
-    reloadAndSelect(CurrentValueId, false);
+    reloadValuesAndSelect(CurrentValueId, false);
 }
 
-void TFParamManager::UpValueExecute()
+void TFParamManager::valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)
 {
-    platform::guarded(this, [&] {
-        core::MoveSelectedUp({DBValues->selection(), m_shop.database, core::db::findShopTable(u"param_value"),
-                              u"id"_s, u"pos"_s, [this] { m_values->reload(); }});
-    });
-    UpdateValueButtons();
-}
-
-void TFParamManager::DownValueExecute()
-{
-    platform::guarded(this, [&] {
-        core::MoveSelectedDown({DBValues->selection(), m_shop.database,
-                                core::db::findShopTable(u"param_value"), u"id"_s, u"pos"_s,
-                                [this] { m_values->reload(); }});
-    });
-    UpdateValueButtons();
+    if (!(modifiers & Qt::ControlModifier) || keys.isEmpty() || !isItemNode(nodeId))
+        return;
+    Buffer.ids = keys;
+    selectNode(nodeId);
+    PasteValuesExecute();
 }
 
 void TFParamManager::sortValues(catalog::ParamSort sort)
@@ -596,7 +493,7 @@ void TFParamManager::sortValues(catalog::ParamSort sort)
     const qint64 current = CurrentValueId;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::sortParamValues(m_shop.database, CurrentParamId, sort); });
+        platform::guarded(this, [&] { catalog::sortParamValues(shop().database, CurrentParamId, sort); });
     }
-    reloadAndSelect(current, false);
+    reloadValuesAndSelect(current, false);
 }

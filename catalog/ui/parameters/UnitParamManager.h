@@ -1,14 +1,14 @@
 #pragma once
 
-// The parameters manager "Менеджер параметров": the shared tree-list editor
-// over `param` with the parameter's storefront settings and its list of
+// The parameters manager "Менеджер параметров": the shared tree-and-values
+// frame over `param` with the parameter's storefront settings and its list of
 // values (catalog/parameters), and the value editor "Редактирование значения".
 // Reached through catalog/ui/CatalogWindows.h.
 
 #include "catalog/characteristics/TreePanels.h"
 #include "catalog/parameters/ParamValues.h"
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/TreeListEditor.h"
+#include "core/widgets/TreeValuesWindow.h"
 
 #include <QDialog>
 
@@ -23,12 +23,8 @@ class QButtonGroup;
 class QSpinBox;
 
 namespace core {
-class DataGrid;
 class ValueIconArea;
-namespace db {
-class SqlGridModel;
 }
-} // namespace core
 
 class TFParamValue : public QDialog
 {
@@ -66,7 +62,7 @@ private:
     core::OpenShop m_shop;
 };
 
-class TFParamManager : public core::TreeListEditor
+class TFParamManager : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
@@ -84,16 +80,19 @@ public Q_SLOTS:
     void DelValueExecute();
     void CopyValuesExecute();
     void PasteValuesExecute();
-    void UpValueExecute();
-    void DownValueExecute();
-    void UpdateValueButtons();
 
 public:
     void sortValues(catalog::ParamSort sort);
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    void showItemParts(bool isItem) override;
+    // Values are copied by a drag begun with Ctrl held.
+    void valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers) override;
+    // CurrentValueId and the window's own value actions.
+    void valueButtonsUpdated() override;
 
 private:
     QRadioButton *RBWindow = nullptr; // RGGetType item 0
@@ -108,29 +107,16 @@ private:
     QLineEdit *EH = nullptr;
     QComboBox *CBPhisType = nullptr;
     QWidget *PValues = nullptr;
-    core::DataGrid *DBValues = nullptr;
     TFParamValue *ValueEditor = nullptr;
-    QAction *AddValue = nullptr;
-    QAction *EditValue = nullptr;
-    QAction *DelValue = nullptr;
     QAction *CopyValues = nullptr;
     QAction *PasteValues = nullptr;
-    QAction *UpValue = nullptr;
-    QAction *DownValue = nullptr;
     QAction *ASortAZ = nullptr;
     QAction *ASortZA = nullptr;
     QAction *ASort01 = nullptr;
     QAction *ASort10 = nullptr;
 
     void buildPanel();
-    void loadPanel(qint64 id);
-    QVariantMap panelValues(qint64 id);
-    void reloadValues(qint64 paramId);
-    void reloadAndSelect(qint64 valueId, bool lastRow);
     void showGetType();
 
-    core::OpenShop m_shop;
     QList<catalog::CodedEntry> m_designs;
-    core::db::SqlGridModel *m_values = nullptr;
-    bool m_isItem = false;
 };

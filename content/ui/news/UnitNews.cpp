@@ -5,18 +5,12 @@
 #include "content/news/News.h"
 #include "content/ui/PlaceControls.h"
 #include "content/ui/news/UnitNewsContent.h"
-#include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
-#include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,30 +21,14 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-core::TreeEditorSetup newsSetup()
-{
-    core::TreeEditorSetup setup;
-    setup.table = core::db::findShopTable(u"news");
-    setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView);
-    setup.newNodeCaption = QString::fromUtf16(content::kNewNodeCaption);
-    setup.deleteQuestion =
-        u"Внимание! Удаление раздела новостей влечет за собой и удаление его подписчиков!\nУдалить раздел?"_s;
-    setup.typeCaption = u"Тип раздела"_s;
-    setup.tables = {u"news"_s, u"news_content"_s};
-    return setup;
-}
 
 QGroupBox *newsRadioGroup(QWidget *parent, const QString &title, const QStringList &items, QButtonGroup *&group,
                           const QString &name)
@@ -72,56 +50,44 @@ QGroupBox *newsRadioGroup(QWidget *parent, const QString &title, const QStringLi
 
 TFNews::TFNews(const core::OpenShop &shop, QWidget *parent)
     : content::ContentTreeWindow(
-          [this] {
-              core::TreeEditorSetup setup = newsSetup();
-              bindPanel(setup, this);
-              setup.showItemParts = [this](bool isItem) { panel()->setVisible(isItem); };
-              setup.reloadValues = [this](qint64 nodeId) { loadItems(nodeId); };
-              return setup;
-          }(),
+          {.window = u"TFNews"_s,
+           .caption = u"Новостные блоки и рассылка"_s,
+           .size = {1000, 680},
+           .table = u"news"_s,
+           .tables = {u"news"_s, u"news_content"_s},
+           .itemPicture = QStyle::SP_FileDialogInfoView,
+           .newNodeCaption = QString::fromUtf16(content::kNewNodeCaption),
+           .deleteQuestion =
+               u"Внимание! Удаление раздела новостей влечет за собой и удаление его подписчиков!\nУдалить раздел?"_s,
+           .values = {.columns = {{.field = u"name"_s, .title = u"Наименование"_s, .width = 300},
+                                  {.field = u"date_text"_s, .title = u"Время публикации"_s, .width = 120}},
+                      .listSql = content::newsItemsSql(),
+                      .actionNames = {u"AAddValue"_s, u"AEditValue"_s, u"ADelValue"_s},
+                      .actionCaptions = {u"Добавить новость"_s, u"Редактировать новость"_s, u"Удалить новость"_s}}},
           shop, parent)
 {
-    setObjectName(u"TFNews"_s);
-    setWindowTitle(u"Новостные блоки и рассылка"_s);
-    panel()->setObjectName(u"PAll"_s);
     // Everything of a block stands in its one panel.
-    valuesArea()->hide();
+    panel()->setObjectName(u"PAll"_s);
     disconnect(ADel, &QAction::triggered, this, &core::TreeListEditor::DelNode);
     connect(ADel, &QAction::triggered, this, &TFNews::ADelSecExecute);
     buildPanel();
     m_dialog = new TFNewsContent(this);
-    resize(1000, 680);
+}
+
+void TFNews::showItemParts(bool isItem)
+{
+    panel()->setVisible(isItem);
 }
 
 void TFNews::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
     auto *items = new QGroupBox(u"Новости"_s, panel());
-    auto *itemsBox = new QVBoxLayout(items);
-    auto *bar = new QToolBar(items);
-    bar->setIconSize(QSize(16, 16));
-    itemsBox->addWidget(bar);
-    m_items = new core::db::SqlGridModel(this);
-    m_items->setColumns({{.field = u"name"_s, .title = u"Наименование"_s, .width = 300},
-                         {.field = u"date_text"_s, .title = u"Время публикации"_s, .width = 120}});
-    m_grid = new core::DataGrid(items);
-    keepGridLayout(m_grid);
-    m_grid->setObjectName(u"DBValues"_s);
-    m_grid->setGridModel(m_items);
-    m_grid->setFitToWidth(true);
-    m_grid->applyDeclaredColumns();
-    itemsBox->addWidget(m_grid, 1);
+    placeValueList(new QVBoxLayout(items));
     layout->addWidget(items, 3);
-    using SP = QStyle::StandardPixmap;
-    m_add = core::makeGridAction(m_grid, u"AAddValue"_s, u"Добавить новость"_s, SP::SP_FileDialogNewFolder);
-    m_edit = core::makeGridAction(m_grid, u"AEditValue"_s, u"Редактировать новость"_s, SP::SP_FileDialogDetailedView);
-    m_delete = core::makeGridAction(m_grid, u"ADelValue"_s, u"Удалить новость"_s, SP::SP_TrashIcon);
-    core::placeGridActions(bar, m_grid, {{m_add, m_edit, m_delete}});
-    connect(m_add, &QAction::triggered, this, &TFNews::AAddValueExecute);
-    connect(m_edit, &QAction::triggered, this, &TFNews::AEditValueExecute);
-    connect(m_delete, &QAction::triggered, this, &TFNews::ADelValueExecute);
-    core::routeGridKeys(m_grid, this, m_add, m_delete, nullptr, nullptr, m_edit);
-    connect(m_grid, &core::DataGrid::currentRowChanged, this, &TFNews::itemButtons);
+    connect(addValueAction(), &QAction::triggered, this, &TFNews::AAddValueExecute);
+    connect(editValueAction(), &QAction::triggered, this, &TFNews::AEditValueExecute);
+    connect(deleteValueAction(), &QAction::triggered, this, &TFNews::ADelValueExecute);
 
     auto *descr = new QGroupBox(u"Описание для подписчиков"_s, panel());
     auto *descrRow = new QHBoxLayout(descr);
@@ -184,12 +150,6 @@ void TFNews::setPlaces(const content::PlaceList &places)
     content::fillPlaces(m_place, m_places);
 }
 
-void TFNews::done(int result)
-{
-    content::ContentTreeWindow::done(result);
-    m_items->clear();
-}
-
 QVariantMap TFNews::newNodeValues() const
 {
     return content::newNewsDefaults();
@@ -200,7 +160,7 @@ int TFNews::kind() const
     return qMax(0, m_kind->checkedId());
 }
 
-void TFNews::loadDetails(qint64 id, bool)
+void TFNews::loadPanel(qint64 id, bool)
 {
     const content::NewsDetails d = content::newsDetailsOf(table().readFields(id, content::newsColumns()));
     m_updating = true;
@@ -221,7 +181,7 @@ void TFNews::loadDetails(qint64 id, bool)
     kindChanged();
 }
 
-QVariantMap TFNews::detailValues() const
+QVariantMap TFNews::panelValues()
 {
     content::NewsDetails d;
     d.descr = m_descr->toPlainText();
@@ -266,31 +226,6 @@ void TFNews::hiddenChanged()
     m_count->setEnabled(c.placeEnabled);
 }
 
-void TFNews::loadItems(qint64 nodeId)
-{
-    if (nodeId <= 0) {
-        m_items->clear();
-    } else {
-        const platform::BusyCursor busy;
-        if (!platform::guarded(this, [&] { m_items->setQuery(shop().database, content::newsItemsSql(), {nodeId}, u"id"_s); }))
-            m_items->clear();
-        if (m_items->rowCount() > 0) {
-            m_grid->selection()->setCurrentRow(0);
-            m_grid->selection()->selectRow(0);
-        }
-    }
-    itemButtons();
-}
-
-void TFNews::itemButtons()
-{
-    const bool node = CurrentId > 0;
-    const bool row = node && m_items->isActive() && m_grid->currentRow() >= 0;
-    m_add->setEnabled(node);
-    m_edit->setEnabled(row);
-    m_delete->setEnabled(row);
-}
-
 void TFNews::AAddValueExecute()
 {
     const qint64 nodeId = CurrentId;
@@ -310,14 +245,12 @@ void TFNews::AAddValueExecute()
         platform::guarded(this, [&] { content::deleteRowsById(shop().database, u"news_content", {id}); });
         return;
     }
-    loadItems(nodeId);
-    core::selectKeyOrLastRow(m_grid, id, false);
-    itemButtons();
+    reloadValuesAndSelect(id, false);
 }
 
 void TFNews::AEditValueExecute()
 {
-    const qint64 id = m_grid->currentKey();
+    const qint64 id = valueGrid()->currentKey();
     if (CurrentId <= 0 || id <= 0)
         return;
     std::optional<content::NewsItem> stored;
@@ -329,21 +262,14 @@ void TFNews::AEditValueExecute()
     });
     if (platform::Messages::runModal(m_dialog) != QDialog::Accepted)
         return;
-    loadItems(CurrentId);
-    core::selectKeyOrLastRow(m_grid, id, false);
-    itemButtons();
+    reloadValuesAndSelect(id, false);
 }
 
 void TFNews::ADelValueExecute()
 {
-    const QList<qint64> ids = m_grid->selectedOrCurrentKeys();
-    if (ids.isEmpty() || !platform::Messages::askYesNo(this, u"Дейстивтельно удалить выбранные новости?"_s, windowTitle()))
-        return;
-    {
-        const platform::BusyCursor busy;
-        platform::guarded(this, [&] { content::deleteNewsItems(shop().database, shop().folder, ids); });
-    }
-    loadItems(CurrentId);
+    removeValues(u"Дейстивтельно удалить выбранные новости?"_s, [this](const QList<qint64> &ids) {
+        content::deleteNewsItems(shop().database, shop().folder, ids);
+    });
 }
 
 void TFNews::ADelSecExecute()

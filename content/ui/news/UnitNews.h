@@ -1,13 +1,12 @@
 #pragma once
 
 // The news window "Новостные блоки и рассылка" (TFNews): the tree of `news`
-// on the shared tree-list editor with a block's settings and its items
+// on the shared tree-and-values frame with a block's settings and its items
 // (content/news/News.h); one item is edited in TFNewsContent.
 
 #include "content/PlaceList.h"
 #include "content/ui/ContentTreeWindow.h"
 
-class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -15,13 +14,6 @@ class QGroupBox;
 class QPlainTextEdit;
 class QSpinBox;
 class TFNewsContent;
-
-namespace core {
-class DataGrid;
-namespace db {
-class SqlGridModel;
-}
-} // namespace core
 
 class TFNews : public content::ContentTreeWindow
 {
@@ -38,18 +30,14 @@ public Q_SLOTS:
     void ADelValueExecute();
     void ADelSecExecute();
 
-public:
-    void done(int result) override;
-
 protected:
     QVariantMap newNodeValues() const override;
-    void loadDetails(qint64 id, bool isItem) override;
-    QVariantMap detailValues() const override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    void showItemParts(bool isItem) override;
 
 private:
     void buildPanel();
-    void loadItems(qint64 nodeId);
-    void itemButtons();
     void kindChanged();
     void hiddenChanged();
     int kind() const;
@@ -57,11 +45,6 @@ private:
     content::PlaceList m_places;
     bool m_hiddenLoaded = false; // "Не публиковать на сайте" as last loaded from a row
     bool m_updating = false;
-    core::db::SqlGridModel *m_items = nullptr;
-    core::DataGrid *m_grid = nullptr;
-    QAction *m_add = nullptr;
-    QAction *m_edit = nullptr;
-    QAction *m_delete = nullptr;
     QPlainTextEdit *m_descr = nullptr;
     QComboBox *m_place = nullptr;
     QSpinBox *m_count = nullptr;

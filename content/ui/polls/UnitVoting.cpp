@@ -5,19 +5,14 @@
 #include "content/ContentRows.h"
 #include "content/ui/PlaceControls.h"
 #include "content/ui/polls/UnitVoteList.h"
-#include "core/shopdb/ShopTables.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
-#include "core/widgets/GridLayout.h"
-#include "core/widgets/GridMoves.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -27,11 +22,9 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,85 +32,66 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-core::TreeEditorSetup votingSetup()
+QList<core::db::GridColumn> answerColumns()
 {
-    core::TreeEditorSetup setup;
-    setup.table = core::db::findShopTable(u"voting");
-    setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
-    setup.newNodeCaption = QString::fromUtf16(content::kNewNodeCaption);
-    setup.deleteQuestion = u"Удалить раздел?"_s;
-    setup.typeCaption = u"Тип раздела"_s;
-    setup.tables = {u"voting"_s, u"vote_list"_s};
-    return setup;
+    core::db::GridColumn type{.field = u"value_type"_s, .title = u"Тип"_s, .width = 70};
+    type.kind = core::db::GridColumn::Kind::Lookup;
+    type.lookup = content::answerTypeCaptions();
+    return {{.field = u"value_name"_s, .title = u"Наименование"_s, .width = 300},
+            type,
+            {.field = u"value_group"_s, .title = u"Группа"_s, .width = 60}};
 }
 
 } // namespace
 
 TFVoting::TFVoting(const core::OpenShop &shop, QWidget *parent)
     : content::ContentTreeWindow(
-          [this] {
-              core::TreeEditorSetup setup = votingSetup();
-              bindPanel(setup, this);
-              setup.showItemParts = [this](bool isItem) { panel()->setVisible(isItem); };
-              setup.reloadValues = [this](qint64 nodeId) { loadAnswers(nodeId); };
-              return setup;
-          }(),
+          {.window = u"TFVoting"_s,
+           .caption = u"Опросы и голосования"_s,
+           .size = {1000, 640},
+           .table = u"voting"_s,
+           .tables = {u"voting"_s, u"vote_list"_s},
+           .itemPicture = QStyle::SP_DialogApplyButton,
+           .newNodeCaption = QString::fromUtf16(content::kNewNodeCaption),
+           .deleteQuestion = u"Удалить раздел?"_s,
+           .values = {.columns = answerColumns(),
+                      .listSql = content::answersSql(),
+                      // The answers of the poll shown: a move never touches another poll's rows.
+                      .orderedTable = u"vote_list"_s,
+                      .ownerColumn = u"vote_id"_s,
+                      .actionNames = {u"AAddValue"_s, u"AEditValue"_s, u"ADelValue"_s, u"AUpValue"_s,
+                                      u"ADownValue"_s},
+                      .actionCaptions = {u"Добавить вариант ответа"_s, u"Редактировать вариант ответа"_s,
+                                         u"Удалить варианты ответов"_s}}},
           shop, parent)
 {
-    setObjectName(u"TFVoting"_s);
-    setWindowTitle(u"Опросы и голосования"_s);
     panel()->setObjectName(u"PAll"_s);
-    valuesArea()->hide();
     buildPanel();
     m_dialog = new TFVoteList(this);
-    resize(1000, 640);
+}
+
+void TFVoting::showItemParts(bool isItem)
+{
+    panel()->setVisible(isItem);
 }
 
 void TFVoting::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
     auto *answers = new QGroupBox(u"Варианты ответов"_s, panel());
-    auto *answersBox = new QVBoxLayout(answers);
-    auto *bar = new QToolBar(answers);
-    bar->setIconSize(QSize(16, 16));
-    answersBox->addWidget(bar);
-    m_answers = new core::db::SqlGridModel(this);
-    core::db::GridColumn type{.field = u"value_type"_s, .title = u"Тип"_s, .width = 70};
-    type.kind = core::db::GridColumn::Kind::Lookup;
-    type.lookup = content::answerTypeCaptions();
-    m_answers->setColumns({{.field = u"value_name"_s, .title = u"Наименование"_s, .width = 300},
-                           type,
-                           {.field = u"value_group"_s, .title = u"Группа"_s, .width = 60}});
-    m_grid = new core::DataGrid(answers);
-    keepGridLayout(m_grid);
-    m_grid->setObjectName(u"DBValues"_s);
-    m_grid->setGridModel(m_answers);
-    m_grid->setFitToWidth(true);
-    m_grid->applyDeclaredColumns();
-    answersBox->addWidget(m_grid, 1);
+    m_sortAZ = core::makeGridAction(valueGrid(), u"ASortAZ"_s, u"Отсортировать по группе по возростанию"_s,
+                                    QStyle::SP_TitleBarShadeButton);
+    m_sortZA = core::makeGridAction(valueGrid(), u"ASortZA"_s, u"Отсортировать по группе по убыванию"_s,
+                                    QStyle::SP_TitleBarUnshadeButton);
+    placeValueList(new QVBoxLayout(answers), {{addValueAction(), editValueAction(), deleteValueAction()},
+                                              {upValueAction(), downValueAction()},
+                                              {m_sortAZ, m_sortZA}});
     layout->addWidget(answers, 3);
-    using SP = QStyle::StandardPixmap;
-    m_add = core::makeGridAction(m_grid, u"AAddValue"_s, u"Добавить вариант ответа"_s, SP::SP_FileDialogNewFolder);
-    m_edit = core::makeGridAction(m_grid, u"AEditValue"_s, u"Редактировать вариант ответа"_s,
-                                  SP::SP_FileDialogDetailedView);
-    m_delete = core::makeGridAction(m_grid, u"ADelValue"_s, u"Удалить варианты ответов"_s, SP::SP_TrashIcon);
-    m_up = core::makeGridAction(m_grid, u"AUpValue"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
-    m_down = core::makeGridAction(m_grid, u"ADownValue"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    m_sortAZ = core::makeGridAction(m_grid, u"ASortAZ"_s, u"Отсортировать по группе по возростанию"_s,
-                                    SP::SP_TitleBarShadeButton);
-    m_sortZA = core::makeGridAction(m_grid, u"ASortZA"_s, u"Отсортировать по группе по убыванию"_s,
-                                    SP::SP_TitleBarUnshadeButton);
-    core::placeGridActions(bar, m_grid, {{m_add, m_edit, m_delete}, {m_up, m_down}, {m_sortAZ, m_sortZA}});
-    connect(m_add, &QAction::triggered, this, &TFVoting::AAddValueExecute);
-    connect(m_edit, &QAction::triggered, this, &TFVoting::AEditValueExecute);
-    connect(m_delete, &QAction::triggered, this, &TFVoting::ADelValueExecute);
-    connect(m_up, &QAction::triggered, this, [this] { move(true); });
-    connect(m_down, &QAction::triggered, this, [this] { move(false); });
+    connect(addValueAction(), &QAction::triggered, this, &TFVoting::AAddValueExecute);
+    connect(editValueAction(), &QAction::triggered, this, &TFVoting::AEditValueExecute);
+    connect(deleteValueAction(), &QAction::triggered, this, &TFVoting::ADelValueExecute);
     connect(m_sortAZ, &QAction::triggered, this, &TFVoting::ASortAZExecute);
     connect(m_sortZA, &QAction::triggered, this, &TFVoting::ASortZAExecute);
-    core::routeGridKeys(m_grid, this, m_add, m_delete, m_up, m_down, m_edit);
-    connect(m_grid, &core::DataGrid::currentRowChanged, this, &TFVoting::answerButtons);
 
     auto *descr = new QGroupBox(u"Описание"_s, panel());
     auto *descrRow = new QHBoxLayout(descr);
@@ -174,12 +148,6 @@ void TFVoting::setPlaces(const content::PlaceList &places)
     content::fillPlaces(m_place, m_places);
 }
 
-void TFVoting::done(int result)
-{
-    content::ContentTreeWindow::done(result);
-    m_answers->clear();
-}
-
 QVariantMap TFVoting::newNodeValues() const
 {
     return content::newPollDefaults(QDate::currentDate());
@@ -194,7 +162,7 @@ void TFVoting::setDates(const QDate &start, const QDate &end)
     m_days->setValue(qMax(0, int(start.daysTo(end))));
 }
 
-void TFVoting::loadDetails(qint64 id, bool)
+void TFVoting::loadPanel(qint64 id, bool)
 {
     const content::PollDetails d = content::pollDetailsOf(table().readFields(id, content::pollColumns()));
     m_loading = true;
@@ -206,7 +174,7 @@ void TFVoting::loadDetails(qint64 id, bool)
     m_loading = false;
 }
 
-QVariantMap TFVoting::detailValues() const
+QVariantMap TFVoting::panelValues()
 {
     content::PollDetails d;
     d.descr = m_descr->toPlainText();
@@ -234,36 +202,11 @@ void TFVoting::BDaysClick()
     setDates(m_start->date(), m_start->date().addDays(m_days->value()));
 }
 
-void TFVoting::loadAnswers(qint64 nodeId)
+void TFVoting::valueButtonsUpdated()
 {
-    if (nodeId <= 0) {
-        m_answers->clear();
-    } else {
-        const platform::BusyCursor busy;
-        if (!platform::guarded(this,
-                               [&] { m_answers->setQuery(shop().database, content::answersSql(), {nodeId}, u"id"_s); }))
-            m_answers->clear();
-        if (m_answers->rowCount() > 0) {
-            m_grid->selection()->setCurrentRow(0);
-            m_grid->selection()->selectRow(0);
-        }
-    }
-    answerButtons();
-}
-
-void TFVoting::answerButtons()
-{
-    const bool node = CurrentId > 0;
-    const int rows = node && m_answers->isActive() ? m_answers->rowCount() : 0;
-    const int row = m_grid->currentRow();
-    const bool current = rows > 0 && row >= 0;
-    m_add->setEnabled(node);
-    m_edit->setEnabled(current);
-    m_delete->setEnabled(current);
+    const bool current = deleteValueAction()->isEnabled();
     m_sortAZ->setEnabled(current);
     m_sortZA->setEnabled(current);
-    m_up->setEnabled(current && row > 0);
-    m_down->setEnabled(current && row < rows - 1);
 }
 
 void TFVoting::AAddValueExecute()
@@ -276,15 +219,15 @@ void TFVoting::AAddValueExecute()
         return;
     qint64 id = 0;
     platform::guarded(this, [&] { id = content::addAnswer(shop().database, nodeId, m_dialog->answer()); });
-    loadAnswers(nodeId);
     if (id > 0)
-        core::selectKeyOrLastRow(m_grid, id, false);
-    answerButtons();
+        reloadValuesAndSelect(id, false);
+    else
+        reloadValues();
 }
 
 void TFVoting::AEditValueExecute()
 {
-    const qint64 id = m_grid->currentKey();
+    const qint64 id = valueGrid()->currentKey();
     if (CurrentId <= 0 || id <= 0)
         return;
     std::optional<content::VoteAnswer> stored;
@@ -294,34 +237,13 @@ void TFVoting::AEditValueExecute()
     if (platform::Messages::runModal(m_dialog) != QDialog::Accepted)
         return;
     platform::guarded(this, [&] { content::writeAnswer(shop().database, id, m_dialog->answer()); });
-    loadAnswers(CurrentId);
-    core::selectKeyOrLastRow(m_grid, id, false);
-    answerButtons();
+    reloadValuesAndSelect(id, false);
 }
 
 void TFVoting::ADelValueExecute()
 {
-    const QList<qint64> ids = m_grid->selectedOrCurrentKeys();
-    if (ids.isEmpty() ||
-        !platform::Messages::askYesNo(this, u"Дейстивтельно удалить выбранные варианты ответов?"_s, windowTitle()))
-        return;
-    {
-        const platform::BusyCursor busy;
-        platform::guarded(this, [&] { content::deleteAnswers(shop().database, ids); });
-    }
-    loadAnswers(CurrentId);
-}
-
-void TFVoting::move(bool up)
-{
-    platform::guarded(this, [&] {
-        // The answers of the poll shown: a move never touches another poll's rows.
-        const core::OrderedGrid list{m_grid->selection(), shop().database, core::db::findShopTable(u"vote_list"),
-                                     u"id"_s, u"pos"_s, [this] { m_answers->reload(); },
-                                     core::ListOwner{u"vote_id"_s, CurrentId}};
-        up ? core::MoveSelectedUp(list) : core::MoveSelectedDown(list);
-    });
-    answerButtons();
+    removeValues(u"Дейстивтельно удалить выбранные варианты ответов?"_s,
+                 [this](const QList<qint64> &ids) { content::deleteAnswers(shop().database, ids); });
 }
 
 void TFVoting::sort(bool descending)
@@ -329,15 +251,13 @@ void TFVoting::sort(bool descending)
     const qint64 nodeId = CurrentId;
     if (nodeId <= 0)
         return;
-    const qint64 current = m_grid->currentKey();
+    const qint64 current = valueGrid()->currentKey();
     {
-        const core::DataGrid::Freeze freeze(m_grid);
+        const core::DataGrid::Freeze freeze(valueGrid());
         const platform::BusyCursor busy;
         platform::guarded(this, [&] { content::sortAnswersByGroup(shop().database, nodeId, descending); });
     }
-    loadAnswers(nodeId);
-    core::selectKeyOrLastRow(m_grid, current, false);
-    answerButtons();
+    reloadValuesAndSelect(current, false);
 }
 
 void TFVoting::ASortAZExecute()

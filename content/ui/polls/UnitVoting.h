@@ -1,7 +1,7 @@
 #pragma once
 
 // The polls window "Опросы и голосования" (TFVoting): the tree of `voting` on
-// the shared tree-list editor with a poll's description, placement, dates and
+// the shared tree-and-values frame with a poll's description, placement, dates and
 // answers (content/polls/Polls.h); one answer is edited in TFVoteList.
 
 #include "content/PlaceList.h"
@@ -13,13 +13,6 @@ class QDateEdit;
 class QPlainTextEdit;
 class QSpinBox;
 class TFVoteList;
-
-namespace core {
-class DataGrid;
-namespace db {
-class SqlGridModel;
-}
-} // namespace core
 
 class TFVoting : public content::ContentTreeWindow
 {
@@ -38,32 +31,21 @@ public Q_SLOTS:
     void ASortZAExecute();
     void BDaysClick();
 
-public:
-    void done(int result) override;
-
 protected:
     QVariantMap newNodeValues() const override;
-    void loadDetails(qint64 id, bool isItem) override;
-    QVariantMap detailValues() const override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    void showItemParts(bool isItem) override;
+    void valueButtonsUpdated() override;
 
 private:
     void buildPanel();
-    void loadAnswers(qint64 nodeId);
-    void answerButtons();
-    void move(bool up);
     void sort(bool descending);
     void dateChanged(bool start);
     void setDates(const QDate &start, const QDate &end);
 
     content::PlaceList m_places;
     bool m_loading = false;
-    core::db::SqlGridModel *m_answers = nullptr;
-    core::DataGrid *m_grid = nullptr;
-    QAction *m_add = nullptr;
-    QAction *m_edit = nullptr;
-    QAction *m_delete = nullptr;
-    QAction *m_up = nullptr;
-    QAction *m_down = nullptr;
     QAction *m_sortAZ = nullptr;
     QAction *m_sortZA = nullptr;
     QPlainTextEdit *m_descr = nullptr;

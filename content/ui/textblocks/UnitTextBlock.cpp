@@ -4,10 +4,8 @@
 #include "content/textblocks/TextBlocks.h"
 #include "content/ContentRows.h"
 #include "content/ui/PlaceControls.h"
-#include "core/shopdb/ShopTables.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,45 +14,29 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-core::TreeEditorSetup textBlockSetup()
-{
-    core::TreeEditorSetup setup;
-    setup.table = core::db::findShopTable(u"text_block");
-    setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    setup.newNodeCaption = QString::fromUtf16(content::kNewNodeCaption);
-    setup.deleteQuestion = u"Удалить раздел?"_s;
-    setup.typeCaption = u"Тип раздела"_s;
-    setup.tables = {u"text_block"_s};
-    return setup;
-}
-
-} // namespace
-
 TFTextBlock::TFTextBlock(const core::OpenShop &shop, QWidget *parent)
-    : content::ContentTreeWindow(
-          [this] {
-              core::TreeEditorSetup setup = textBlockSetup();
-              bindPanel(setup, this);
-              // A folder shows nothing on the right.
-              setup.showItemParts = [this](bool isItem) { panel()->setVisible(isItem); };
-              return setup;
-          }(),
-          shop, parent)
+    : content::ContentTreeWindow({.window = u"TFTextBlock"_s,
+                                  .caption = u"Текстовые блоки"_s,
+                                  .size = {860, 560},
+                                  .table = u"text_block"_s,
+                                  .tables = {u"text_block"_s},
+                                  .newNodeCaption = QString::fromUtf16(content::kNewNodeCaption),
+                                  .deleteQuestion = u"Удалить раздел?"_s},
+                                 shop, parent)
 {
-    setObjectName(u"TFTextBlock"_s);
-    setWindowTitle(u"Текстовые блоки"_s);
     panel()->setObjectName(u"PValues"_s);
     buildPanel();
-    resize(860, 560);
+}
+
+// A folder shows nothing on the right.
+void TFTextBlock::showItemParts(bool isItem)
+{
+    panel()->setVisible(isItem);
 }
 
 void TFTextBlock::buildPanel()
@@ -113,7 +95,7 @@ QVariantMap TFTextBlock::newNodeValues() const
     return content::newTextBlockDefaults(m_designs);
 }
 
-void TFTextBlock::loadDetails(qint64 id, bool)
+void TFTextBlock::loadPanel(qint64 id, bool)
 {
     const content::TextBlockDetails d =
         content::textBlockDetailsOf(table().readFields(id, content::textBlockColumns()));
@@ -126,7 +108,7 @@ void TFTextBlock::loadDetails(qint64 id, bool)
     content::showPlace(m_place, m_places, d.placeCode);
 }
 
-QVariantMap TFTextBlock::detailValues() const
+QVariantMap TFTextBlock::panelValues()
 {
     content::TextBlockDetails d;
     d.content = m_content->toPlainText();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The text blocks window "Текстовые блоки" (TFTextBlock): the tree of
-// `text_block` on the shared tree-list editor with a block's text, pages,
+// `text_block` on the shared tree-and-values frame with a block's text, pages,
 // placement and design set (content/textblocks/TextBlocks.h).
 
 #include "content/PlaceList.h"
@@ -23,8 +23,9 @@ public:
 
 protected:
     QVariantMap newNodeValues() const override;
-    void loadDetails(qint64 id, bool isItem) override;
-    QVariantMap detailValues() const override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    void showItemParts(bool isItem) override;
 
 private:
     void buildPanel();

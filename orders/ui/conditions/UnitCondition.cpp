@@ -1,14 +1,11 @@
 #include "orders/ui/conditions/UnitCondition.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/shopdb/ShopTables.h"
-#include "core/shopdb/TreeTable.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "orders/conditions/Conditions.h"
 #include "orders/ui/CheckoutPanels.h"
 #include "platform/ui/Guarded.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,46 +14,37 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShowEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TFCondition::TFCondition(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeListEditor(
-          [this] {
-              core::TreeEditorSetup setup;
-              setup.table = core::db::findShopTable(u"condition");
-              setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-              setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-              setup.newNodeCaption = QString::fromUtf16(orders::kNewConditionCaption);
-              setup.deleteQuestion = QString::fromUtf16(orders::kDeleteConditionQuestion);
-              setup.typeCaption = u"Тип раздела"_s;
-              setup.tables = {u"condition"_s};
-              setup.loadPanel = [this](qint64 id, bool) { loadPanel(id); };
-              setup.panelValues = [this](qint64) { return panelValues(); };
-              setup.showItemParts = [this](bool isItem) { PValues->setVisible(isItem); };
-              return setup;
-          }(),
-          shop.database, parent),
-      m_shop(shop)
+    : core::TreeValuesWindow({.window = u"TFCondition"_s,
+                              .caption = u"Дополнительные услуги"_s,
+                              .size = {820, 520},
+                              .table = u"condition"_s,
+                              .tables = {u"condition"_s},
+                              .newNodeCaption = QString::fromUtf16(orders::kNewConditionCaption),
+                              .deleteQuestion = QString::fromUtf16(orders::kDeleteConditionQuestion),
+                              .designNames = true},
+                             shop, parent)
 {
-    setObjectName(u"TFCondition"_s);
-    setWindowTitle(u"Дополнительные услуги"_s);
-    orders::nameTreeActions(*this, {u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s,
-                                    u"ADownSec"_s, u"ATypeSec"_s});
-    TVTree->setObjectName(u"TVTable"_s);
+    TBType->setObjectName(u"ATypeSec"_s);
     // The panel of item fields takes the name "PValues" of the window's design.
     valuesArea()->setObjectName(u"PValuesArea"_s);
     buildPanel();
-    resize(820, 520);
+}
+
+void TFCondition::showItemParts(bool isItem)
+{
+    PValues->setVisible(isItem);
 }
 
 void TFCondition::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
-    MDescr = orders::addDescriptionMemo(panel(), m_shop, 1);
+    MDescr = orders::addDescriptionMemo(panel(), shop(), 1);
 
     auto *terms = new QGroupBox(u"Слагаемые стоимости услуги"_s, panel());
     terms->setObjectName(u"PValues"_s);
@@ -86,12 +74,12 @@ void TFCondition::showEvent(QShowEvent *event)
     // The currencies come first, so the node shown at opening finds its own.
     if (!event->spontaneous())
         platform::guarded(this, [this] {
-            orders::fillCurrencyLookup(CBSumaCurrID, orders::currencyChoices(m_shop.database));
+            orders::fillCurrencyLookup(CBSumaCurrID, orders::currencyChoices(shop().database));
         });
-    core::TreeListEditor::showEvent(event);
+    core::TreeValuesWindow::showEvent(event);
 }
 
-void TFCondition::loadPanel(qint64 id)
+void TFCondition::loadPanel(qint64 id, bool)
 {
     const QVariantMap row = table().readFields(id, orders::conditionPanelColumns());
     MDescr->setPlainText(row.value(u"descr"_s).toString());
@@ -102,7 +90,7 @@ void TFCondition::loadPanel(qint64 id)
     EMultiplexHowTax->setText(orders::amountText(row.value(u"multiplex_how_tax"_s), 2));
 }
 
-QVariantMap TFCondition::panelValues() const
+QVariantMap TFCondition::panelValues()
 {
     orders::ConditionPanel panel{MDescr->toPlainText(),  ESuma->text(),         orders::currencyLookupKey(CBSumaCurrID),
                                  EProc->text(),          EMultiplexHow->text(), EMultiplexHowTax->text()};

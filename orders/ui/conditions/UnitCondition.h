@@ -1,17 +1,17 @@
 #pragma once
 
 // The additional services "Дополнительные услуги" (TFCondition): the shared
-// tree-list editor over `condition` with a service's four cost terms
+// tree-and-values frame over `condition` with a service's four cost terms
 // (orders/conditions/Conditions.h).
 
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/TreeListEditor.h"
+#include "core/widgets/TreeValuesWindow.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TFCondition : public core::TreeListEditor
+class TFCondition : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
@@ -19,13 +19,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    // The item's fields show for an item only.
+    void showItemParts(bool isItem) override;
 
 private:
     void buildPanel();
-    void loadPanel(qint64 id);
-    QVariantMap panelValues() const;
 
-    core::OpenShop m_shop;
     QPlainTextEdit *MDescr = nullptr;
     QWidget *PValues = nullptr;
     QLineEdit *ESuma = nullptr;

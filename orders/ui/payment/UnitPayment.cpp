@@ -1,8 +1,6 @@
 #include "orders/ui/payment/UnitPayment.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/shopdb/ShopTables.h"
-#include "core/shopdb/TreeTable.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
 #include "orders/conditions/CheckoutAmounts.h"
@@ -11,7 +9,6 @@
 #include "orders/ui/payment/UnitPaymentDelivery.h"
 #include "platform/ui/MessageService.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,47 +18,38 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 TFPayment::TFPayment(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeListEditor(
-          [this] {
-              core::TreeEditorSetup setup;
-              setup.table = core::db::findShopTable(u"payment");
-              setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-              setup.itemPicture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-              setup.newNodeCaption = QString::fromUtf16(orders::kNewPaymentCaption);
-              setup.defaults = orders::newPaymentDefaults();
-              setup.deleteQuestion = QString::fromUtf16(orders::kDeletePaymentQuestion);
-              setup.typeCaption = u"Тип раздела"_s;
-              setup.tables = {u"payment"_s};
-              setup.loadPanel = [this](qint64 id, bool) { loadPanel(id); };
-              setup.panelValues = [this](qint64) { return panelValues(); };
-              setup.showItemParts = [this](bool isItem) { PValues->setVisible(isItem); };
-              return setup;
-          }(),
-          shop.database, parent),
-      m_shop(shop)
+    : core::TreeValuesWindow({.window = u"TFPayment"_s,
+                              .caption = u"Способы оплаты"_s,
+                              .size = {900, 640},
+                              .table = u"payment"_s,
+                              .tables = {u"payment"_s},
+                              .newNodeCaption = QString::fromUtf16(orders::kNewPaymentCaption),
+                              .defaults = orders::newPaymentDefaults(),
+                              .deleteQuestion = QString::fromUtf16(orders::kDeletePaymentQuestion),
+                              .designNames = true},
+                             shop, parent)
 {
-    setObjectName(u"TFPayment"_s);
-    setWindowTitle(u"Способы оплаты"_s);
-    orders::nameTreeActions(*this, {u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s,
-                                    u"ADownSec"_s, u"ATypeSec"_s});
-    TVTree->setObjectName(u"TVTable"_s);
+    TBType->setObjectName(u"ATypeSec"_s);
     // The panel of item fields takes the name "PValues" of the window's design.
     valuesArea()->setObjectName(u"PValuesArea"_s);
     buildPanel();
-    resize(900, 640);
+}
+
+void TFPayment::showItemParts(bool isItem)
+{
+    PValues->setVisible(isItem);
 }
 
 void TFPayment::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
-    MDescr = orders::addDescriptionMemo(panel(), m_shop);
+    MDescr = orders::addDescriptionMemo(panel(), shop());
     MDescr->setMaximumHeight(90);
 
     PValues = new QWidget(panel());
@@ -103,7 +91,7 @@ void TFPayment::buildPanel()
     connect(templateHtml, &QToolButton::clicked, this, [this] {
         if (!platform::Messages::askYesNo(this, QString::fromUtf16(orders::kPayTemplateHtmlQuestion)))
             return;
-        const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_shop);
+        const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(shop());
         QString text = MPayTemplate->toPlainText();
         if (TFEditor::Edit(MPayTemplate, source.shop, source.pickGoods, text))
             MPayTemplate->setPlainText(text);
@@ -149,11 +137,11 @@ void TFPayment::showInvoicePanel()
 void TFPayment::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
-        LBaseCurr->setText(m_shop.baseCurrencyName);
-    core::TreeListEditor::showEvent(event);
+        LBaseCurr->setText(shop().baseCurrencyName);
+    core::TreeValuesWindow::showEvent(event);
 }
 
-void TFPayment::loadPanel(qint64 id)
+void TFPayment::loadPanel(qint64 id, bool)
 {
     const QVariantMap row = table().readFields(id, orders::paymentPanelColumns());
     MDescr->setPlainText(row.value(u"descr"_s).toString());
@@ -169,7 +157,7 @@ void TFPayment::loadPanel(qint64 id)
     showInvoicePanel();
 }
 
-QVariantMap TFPayment::panelValues() const
+QVariantMap TFPayment::panelValues()
 {
     orders::PaymentPanel panel;
     panel.descr = MDescr->toPlainText();
@@ -189,7 +177,7 @@ void TFPayment::BPaymentDeliveryClick()
 {
     if (!m_exclusions)
         m_exclusions = new TFPaymentDelivery(this);
-    m_exclusions->setShop(m_shop);
+    m_exclusions->setShop(shop());
     m_exclusions->PaymentId = CurrentId;
     platform::Messages::runModal(m_exclusions);
 }

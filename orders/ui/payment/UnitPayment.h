@@ -1,12 +1,12 @@
 #pragma once
 
-// The payment methods "Способы оплаты" (TFPayment): the shared tree-list
-// editor over `payment` with a method's currency, rate and invoice settings
-// (orders/payment/PaymentMethods.h), and the way to the delivery variants it
-// excludes (TFPaymentDelivery).
+// The payment methods "Способы оплаты" (TFPayment): the shared
+// tree-and-values frame over `payment` with a method's currency, rate and
+// invoice settings (orders/payment/PaymentMethods.h), and the way to the
+// delivery variants it excludes (TFPaymentDelivery).
 
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/TreeListEditor.h"
+#include "core/widgets/TreeValuesWindow.h"
 
 class QCheckBox;
 class QLabel;
@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TFPaymentDelivery;
 
-class TFPayment : public core::TreeListEditor
+class TFPayment : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
@@ -27,14 +27,15 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void loadPanel(qint64 id, bool isItem) override;
+    QVariantMap panelValues() override;
+    // The item's fields show for an item only.
+    void showItemParts(bool isItem) override;
 
 private:
     void buildPanel();
-    void loadPanel(qint64 id);
-    QVariantMap panelValues() const;
     void showInvoicePanel();
 
-    core::OpenShop m_shop;
     TFPaymentDelivery *m_exclusions = nullptr;
     QPlainTextEdit *MDescr = nullptr;
     QWidget *PValues = nullptr;

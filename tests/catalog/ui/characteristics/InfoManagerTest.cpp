@@ -259,3 +259,14 @@ TEST_F(InfoManagerTest, ValuesDraggedWithCtrlAltMoveToTheCharacteristicDroppedOn
     EXPECT_THAT(shown(), ElementsAre(u"Синий"_s, u"L"_s));
     EXPECT_EQ(scalar(db, u"SELECT info_id FROM store_info WHERE store_id=101"_s).toInt(), 3);
 }
+
+// The picker of a goods card reads the characteristic and value chosen after the window closed.
+TEST_F(InfoManagerTest, TheChosenValueIsReadAfterClosing)
+{
+    show(2);
+    ASSERT_TRUE(child<core::DataGrid>(manager.get(), "DBValues")->setCurrentKey(12));
+    child<QPushButton>(manager.get(), "BClose")->click();
+    EXPECT_FALSE(manager->isVisible());
+    EXPECT_EQ(manager->CurrentInfoId, 2);
+    EXPECT_EQ(manager->CurrentValueId, 12);
+}

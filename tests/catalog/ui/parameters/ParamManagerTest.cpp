@@ -161,3 +161,14 @@ TEST_F(ParamManagerTest, SortsByAmountsAndEscClearsTheSelectionBeforeClosing)
     QTest::keyClick(child<core::DataGrid>(manager.get(), "DBValues"), Qt::Key_Escape);
     EXPECT_FALSE(manager->isVisible());
 }
+
+// The goods card reads the parameter and value chosen after the window closed.
+TEST_F(ParamManagerTest, TheChosenValueIsReadAfterClosing)
+{
+    show(2);
+    ASSERT_TRUE(child<core::DataGrid>(manager.get(), "DBValues")->setCurrentKey(11));
+    child<QPushButton>(manager.get(), "BClose")->click();
+    EXPECT_FALSE(manager->isVisible());
+    EXPECT_EQ(manager->CurrentParamId, 2);
+    EXPECT_EQ(manager->CurrentValueId, 11);
+}
