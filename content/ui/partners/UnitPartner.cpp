@@ -156,8 +156,7 @@ bool TFPartner::loadListing(const core::channel::Reply &reply, QStringView secti
     return platform::guarded(this, [&] {
         platform::LongJob job({.bar = PBLoad, .userInput = false});
         const content::listing::ListingLoad load = content::listing::loadListingReply(
-            reply.answerBytes, section, m_shop.database, *def, mode,
-            [&job](int done, int total) { job.progress(done, total); });
+            reply.answerBytes, section, m_shop.database, *def, mode, job.reporter());
         counts = load.counts;
     });
 }

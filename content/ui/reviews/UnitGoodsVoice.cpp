@@ -130,9 +130,9 @@ bool TFGoodsVoice::loadListing(const core::channel::Reply &reply, QStringView se
         return false;
     return platform::guarded(this, [&] {
         platform::LongJob job({.bar = PBLoad, .userInput = false});
-        const content::listing::ListingLoad load = content::listing::loadListingReply(
-            reply.answerBytes, section, m_shop.database, *def, content::listing::LoadMode::Replace,
-            [&job](int done, int total) { job.progress(done, total); });
+        const content::listing::ListingLoad load =
+            content::listing::loadListingReply(reply.answerBytes, section, m_shop.database, *def,
+                                               content::listing::LoadMode::Replace, job.reporter());
         counts = load.counts;
     });
 }

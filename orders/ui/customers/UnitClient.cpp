@@ -404,8 +404,7 @@ void TFClient::AClientSearchExecute()
         read = customers::readCustomerReply(reply.answerBytes);
         reply = {};
         platform::LongJob job({.bar = PBLoad, .userInput = false});
-        customers::replaceCustomers(m_shop.database, read,
-                                    [&job](int done, int total) { job.progress(done, total); });
+        customers::replaceCustomers(m_shop.database, read, job.reporter());
     } catch (...) {
         setBusy(false);
         throw; // the action's guard shows it
