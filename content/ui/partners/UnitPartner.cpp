@@ -2,7 +2,7 @@
 
 #include "content/listing/ExchangeStep.h"
 #include "content/ui/partners/UnitPartnerDescr.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,21 +58,13 @@ TFPartner::TFPartner(QWidget *parent, const core::StorefrontServices &storefront
     buildSettingsPage(page(u"TSOptions"_s, u"Настройки"_s));
     buildMailPage(page(u"TSMail"_s, u"Рассылка партнерам сообщения"_s));
 
-    auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    TBServer->setObjectName(u"TBServer"_s);
-    bottom->addWidget(TBServer);
-    PBLoad = new QProgressBar(this);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->hide();
-    bottom->addWidget(PBLoad, 1);
-    bottom->addStretch(1);
-    BClose = new QPushButton(u"&Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    auto *footer = new core::channel::StorefrontFooter(
+        m_storefront, {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
+    TBServer = footer->serverButton();
+    PBLoad = footer->bar();
+    BClose = footer->closeButton();
+    layout->addWidget(footer);
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 }
 
 TFPartner::~TFPartner() = default;

@@ -1,7 +1,7 @@
 #include "content/ui/reviews/UnitGoodsVoice.h"
 
 #include "content/listing/ExchangeStep.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,21 +50,13 @@ TFGoodsVoice::TFGoodsVoice(QWidget *parent, const core::StorefrontServices &stor
     buildReviewsPage(page(u"TSReviews"_s, u"Контроль отзывов"_s));
     buildBlockPage(page(u"TSBlock"_s, u"Черный список"_s));
 
-    auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    TBServer->setObjectName(u"TBServer"_s);
-    bottom->addWidget(TBServer);
-    PBLoad = new QProgressBar(this);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->hide();
-    bottom->addWidget(PBLoad, 1);
-    bottom->addStretch(1);
-    BClose = new QPushButton(u"&Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    auto *footer = new core::channel::StorefrontFooter(
+        m_storefront, {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
+    TBServer = footer->serverButton();
+    PBLoad = footer->bar();
+    BClose = footer->closeButton();
+    layout->addWidget(footer);
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 }
 
 TFGoodsVoice::~TFGoodsVoice() = default;
