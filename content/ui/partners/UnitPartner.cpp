@@ -58,13 +58,10 @@ TFPartner::TFPartner(QWidget *parent, const core::StorefrontServices &storefront
     buildSettingsPage(page(u"TSOptions"_s, u"Настройки"_s));
     buildMailPage(page(u"TSMail"_s, u"Рассылка партнерам сообщения"_s));
 
-    auto *footer = new core::channel::StorefrontFooter(
-        m_storefront, {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
-    TBServer = footer->serverButton();
-    PBLoad = footer->bar();
-    BClose = footer->closeButton();
-    layout->addWidget(footer);
-    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
+    m_footer = new core::channel::StorefrontFooter(m_storefront,
+                                                   {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
+    layout->addWidget(m_footer);
+    connect(m_footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 }
 
 TFPartner::~TFPartner() = default;
@@ -112,7 +109,7 @@ void TFPartner::AInitExecute()
     MMailText->clear();
     loadSettings();
     if (m_storefront.isSet()) {
-        m_storefront.takeChannel(TBServer);
+        m_storefront.takeChannel(m_footer->serverButton());
     }
     openPartners();
     openAccount();
@@ -125,7 +122,7 @@ void TFPartner::AInitExecute()
         openStat(kind);
     CBStatCommonTypeChange();
     PCMain->setEnabled(true);
-    PBLoad->hide();
+    m_footer->bar()->hide();
 }
 
 bool TFPartner::exchange(const core::channel::Request &request, core::channel::Reply &reply)
@@ -145,7 +142,7 @@ bool TFPartner::loadListing(const core::channel::Reply &reply, QStringView secti
     if (!def)
         return false;
     return platform::guarded(this, [&] {
-        platform::LongJob job({.bar = PBLoad, .userInput = false});
+        platform::LongJob job({.bar = m_footer->bar(), .userInput = false});
         const content::listing::ListingLoad load = content::listing::loadListingReply(
             reply.answerBytes, section, m_shop.database, *def, mode, job.reporter());
         counts = load.counts;
@@ -155,7 +152,7 @@ bool TFPartner::loadListing(const core::channel::Reply &reply, QStringView secti
 void TFPartner::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        BClose->click();
+        m_footer->closeButton()->click();
         return;
     }
     QDialog::keyPressEvent(event);

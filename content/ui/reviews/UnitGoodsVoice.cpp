@@ -50,13 +50,10 @@ TFGoodsVoice::TFGoodsVoice(QWidget *parent, const core::StorefrontServices &stor
     buildReviewsPage(page(u"TSReviews"_s, u"Контроль отзывов"_s));
     buildBlockPage(page(u"TSBlock"_s, u"Черный список"_s));
 
-    auto *footer = new core::channel::StorefrontFooter(
-        m_storefront, {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
-    TBServer = footer->serverButton();
-    PBLoad = footer->bar();
-    BClose = footer->closeButton();
-    layout->addWidget(footer);
-    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
+    m_footer = new core::channel::StorefrontFooter(m_storefront,
+                                                   {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
+    layout->addWidget(m_footer);
+    connect(m_footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 }
 
 TFGoodsVoice::~TFGoodsVoice() = default;
@@ -96,12 +93,12 @@ void TFGoodsVoice::AInitExecute()
 {
     PCMain->setCurrentIndex(0);
     if (m_storefront.isSet()) {
-        m_storefront.takeChannel(TBServer);
+        m_storefront.takeChannel(m_footer->serverButton());
     }
     openReviews();
     openBlockList();
     PCMain->setEnabled(true);
-    PBLoad->hide();
+    m_footer->bar()->hide();
 }
 
 bool TFGoodsVoice::exchange(const core::channel::Request &request, core::channel::Reply &reply)
@@ -120,7 +117,7 @@ bool TFGoodsVoice::loadListing(const core::channel::Reply &reply, QStringView se
     if (!def)
         return false;
     return platform::guarded(this, [&] {
-        platform::LongJob job({.bar = PBLoad, .userInput = false});
+        platform::LongJob job({.bar = m_footer->bar(), .userInput = false});
         const content::listing::ListingLoad load =
             content::listing::loadListingReply(reply.answerBytes, section, m_shop.database, *def,
                                                content::listing::LoadMode::Replace, job.reporter());
@@ -131,7 +128,7 @@ bool TFGoodsVoice::loadListing(const core::channel::Reply &reply, QStringView se
 void TFGoodsVoice::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        BClose->click();
+        m_footer->closeButton()->click();
         return;
     }
     QDialog::keyPressEvent(event);
