@@ -154,11 +154,12 @@ LinkRun assignAndReset(const QSqlDatabase &db, qint64 paramId, qint64 goods)
 {
     LinkRun run;
     QElapsedTimer sincePaint;
-    const catalog::AssignmentProgress progress = [&](qint64 done, qint64 total) {
+    const platform::Progress progress = [&](qint64 done, qint64 total) {
         if (done != 0 && done != total && sincePaint.elapsed() < 50)
-            return;
+            return true;
         sincePaint.restart();
         ++run.repaints;
+        return true;
     };
     const catalog::BulkGoods wholeShop{catalog::GoodsScope::WholeShop, {}, 0};
     for (const bool link : {true, false}) {
@@ -222,7 +223,10 @@ int run(const QString &workDir, const QString &givenShop, double scale)
 
     qint64 gaugeCalls = 0;
     catalog::BulkRunCallbacks callbacks;
-    callbacks.progress = [&](qint64, qint64) { ++gaugeCalls; };
+    callbacks.progress = [&](qint64, qint64) {
+        ++gaugeCalls;
+        return true;
+    };
     callbacks.askClash = [](const QString &) { return true; };
     QElapsedTimer clock;
     clock.start();

@@ -71,7 +71,7 @@ void Writer::reportFraction(double fraction)
     if (percent <= m_lastPercent)
         return;
     m_lastPercent = percent;
-    m_progress(percent);
+    m_progress(percent, 100);
 }
 
 // A file read when the archive is written, counting its bytes for the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/Progress.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -63,10 +64,6 @@ public:
     using Failure::Failure;
 };
 
-// Called with the percentage done (0 to 100) while an archive is written or
-// extracted; a window uses it to move its progress bar and let events through.
-using Progress = std::function<void(int percent)>;
-
 // Builds an archive, in memory or as a file. Entries are compressed with
 // deflate at the normal level. Nothing is written before finish(); a Writer
 // destroyed without finish() leaves no file behind, and a file archive replaces
@@ -97,8 +94,11 @@ public:
     void addTree(const QString &baseDir, const QString &relativeFolder, bool recursive,
                  const std::function<bool(const QString &name)> &accept = {});
 
-    // The percentage reported follows the bytes of the entries, not their
-    // count, so the bar moves while a large entry is compressed.
+    // Progress is reported as a percentage (done of 100) while an archive is
+    // written, checked or extracted, and the work runs to its end whatever the
+    // answer: nothing stops an archive half written. The percentage follows the
+    // bytes of the entries, not their count, so the bar moves while a large
+    // entry is compressed.
     void setProgress(Progress progress);
 
     // Writes the archive. Returns its bytes for an archive in memory, an empty

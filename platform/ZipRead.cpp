@@ -316,8 +316,7 @@ void Reader::verify(const Progress &progress) const
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         streamEntry(m_zip, zip_uint64_t(i), m_entries.at(i).name, [](const char *, qint64) {});
-        if (progress)
-            progress(int((i + 1) * 100 / m_entries.size()));
+        report(progress, (i + 1) * 100 / m_entries.size(), 100);
     }
 }
 
@@ -381,8 +380,7 @@ void Reader::extractTo(const QString &folder, const Progress &progress, Sync syn
                     if (info.modified.isValid())
                         out.setFileTime(info.modified, QFileDevice::FileModificationTime);
                     out.close();
-                    if (progress)
-                        progress(int((i + 1) * 100 / m_entries.size()));
+                    report(progress, (i + 1) * 100 / m_entries.size(), 100);
                     continue;
                 }
                 // Written beside the target and renamed over it once complete: a
@@ -402,8 +400,7 @@ void Reader::extractTo(const QString &folder, const Progress &progress, Sync syn
                 if (!out.commit())
                     failWrite(u"Не удалось записать файл"_s + label(target), out.errorString());
             }
-            if (progress)
-                progress(int((i + 1) * 100 / m_entries.size()));
+            report(progress, (i + 1) * 100 / m_entries.size(), 100);
         }
     } catch (...) {
         undo.rollBack();

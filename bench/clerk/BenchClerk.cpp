@@ -140,10 +140,11 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
         return true;
     };
     int partRows = 0;
-    hooks.partProgress = [&](int, int) {
+    hooks.partProgress = [&](qint64, qint64) {
         // The desk lets events through from here at most every 50 ms.
         if (++partRows % 256 == 0 && sinceEvents.nsecsElapsed() > 50'000'000)
             eventsPassed();
+        return true;
     };
     std::printf("mirroring...\n");
     clock.start();

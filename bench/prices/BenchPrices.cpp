@@ -329,7 +329,10 @@ bool benchPriceList(const QSqlDatabase &db, const QString &shopDir, int type, do
     // Resident memory sampled along the build (the progress comes every 256 goods).
     const double before = residentMb();
     double highest = before;
-    job.progress = [&highest](int, int) { highest = std::max(highest, residentMb()); };
+    job.progress = [&highest](qint64, qint64) {
+        highest = std::max(highest, residentMb());
+        return true;
+    };
     QElapsedTimer clock;
     clock.start();
     publishing::pricelist::buildPriceList(job);

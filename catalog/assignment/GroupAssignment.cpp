@@ -64,7 +64,7 @@ QList<qint64> goodsOfScope(const QSqlDatabase &db, const BulkGoods &goods)
 }
 
 void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods,
-               bool link, const AssignmentProgress &progress)
+               bool link, const platform::Progress &progress)
 {
     const AssignmentDef &def = assignmentDef(table);
     // The table and column names come from the definitions above, never from input.
@@ -75,15 +75,13 @@ void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const Q
     core::db::Transaction transaction(db);
     QSqlQuery statement = core::db::prepare(db, sql);
     const qint64 total = goods.size();
-    if (progress)
-        progress(0, total);
+    platform::report(progress, 0, total);
     qint64 done = 0;
     for (qint64 goodsId : goods) {
         statement.bindValue(0, goodsId);
         statement.bindValue(1, id);
         core::db::execPrepared(statement);
-        if (progress)
-            progress(++done, total);
+        platform::report(progress, ++done, total);
     }
     transaction.commit();
 }

@@ -13,6 +13,7 @@
 // one disk sync instead of one each.
 
 #include "catalog/characteristics/BulkAssignment.h"
+#include "platform/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -46,12 +47,11 @@ const AssignmentDef &assignmentDef(AssignmentTable table);
 // kept; every goods of the shop.
 QList<qint64> goodsOfScope(const QSqlDatabase &db, const BulkGoods &goods);
 
-// Called after each goods with the goods done and their total.
-using AssignmentProgress = std::function<void(qint64 done, qint64 total)>;
-
 // Links `id` (a parameter or discount id, a folder's too) to each goods that
 // lacks the link (link = true), or removes the link where there is one.
+// `progress` is told the goods done after each goods; the change is one
+// transaction and runs to its end.
 void linkGoods(const QSqlDatabase &db, AssignmentTable table, qint64 id, const QList<qint64> &goods,
-               bool link, const AssignmentProgress &progress = {});
+               bool link, const platform::Progress &progress = {});
 
 } // namespace catalog

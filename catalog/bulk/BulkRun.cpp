@@ -263,23 +263,18 @@ class Gauge
 public:
     Gauge(const BulkRunCallbacks &callbacks, qint64 total) : m_progress(callbacks.progress), m_total(total)
     {
-        if (m_progress)
-            m_progress(0, m_total);
+        platform::report(m_progress, 0, m_total);
     }
-    void step(qint64 done)
+    // False: the caller asks the run to stop.
+    bool step(qint64 done)
     {
         m_done = done;
-        if (m_progress)
-            m_progress(done, m_total);
+        return platform::report(m_progress, done, m_total);
     }
-    void finish()
-    {
-        if (m_progress)
-            m_progress(m_done, m_total);
-    }
+    void finish() { platform::report(m_progress, m_done, m_total); }
 
 private:
-    std::function<void(qint64, qint64)> m_progress;
+    const platform::Progress &m_progress;
     qint64 m_total = 0;
     qint64 m_done = 0;
 };
@@ -407,8 +402,7 @@ BulkRunResult runBulkModification(const QSqlDatabase &db, const BulkGoods &scope
 
         ++result.processed;
         ++number;
-        gauge.step(result.processed);
-        if (callbacks.aborted && callbacks.aborted())
+        if (!gauge.step(result.processed))
             break;
     }
     gauge.finish();

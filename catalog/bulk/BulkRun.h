@@ -18,6 +18,7 @@
 #include "catalog/bulk/BulkChanges.h"
 #include "catalog/bulk/BulkOptions.h"
 #include "catalog/characteristics/BulkAssignment.h"
+#include "platform/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -49,10 +50,9 @@ struct BulkRunCallbacks
     // A code clash: the code the goods would get. True goes on with the
     // goods' code unchanged ("OK"), false ends the run ("Cancel").
     std::function<bool(const QString &code)> askClash;
-    // Goods done of the total: at the start, after each goods and at the end.
-    std::function<void(qint64 done, qint64 total)> progress;
-    // Asked after each goods; true ends the run there.
-    std::function<bool()> aborted;
+    // Goods done of the total: at the start, after each goods and at the end;
+    // false after a goods ends the run there.
+    platform::Progress progress;
     BulkDescriptionHook *descriptions = nullptr;
 };
 

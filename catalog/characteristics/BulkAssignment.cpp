@@ -83,17 +83,16 @@ void findFirstRows(const QSqlDatabase &db, qint64 infoId, qint64 from, qint64 to
 }
 
 template <typename Chunk>
-qint64 runChunks(const QSqlDatabase &db, const BulkGoods &goods, const BulkProgress &progress, Chunk &&chunk)
+qint64 runChunks(const QSqlDatabase &db, const BulkGoods &goods, const platform::Progress &progress,
+                 Chunk &&chunk)
 {
     core::db::Transaction transaction(db);
     const qint64 total = gatherGoods(db, goods);
-    if (progress)
-        progress(0, total);
+    platform::report(progress, 0, total);
     for (qint64 from = 1; from <= total; from += kBulkChunk) {
         const qint64 to = std::min(total, from + kBulkChunk - 1);
         chunk(from, to);
-        if (progress)
-            progress(to, total);
+        platform::report(progress, to, total);
     }
     transaction.commit();
     return total;
@@ -102,7 +101,7 @@ qint64 runChunks(const QSqlDatabase &db, const BulkGoods &goods, const BulkProgr
 } // namespace
 
 qint64 assignCharacteristic(const QSqlDatabase &db, const BulkGoods &goods, qint64 infoId, qint64 valueId,
-                            const BulkProgress &progress)
+                            const platform::Progress &progress)
 {
     return runChunks(db, goods, progress, [&](qint64 from, qint64 to) {
         findFirstRows(db, infoId, from, to);
@@ -126,7 +125,7 @@ qint64 assignCharacteristic(const QSqlDatabase &db, const BulkGoods &goods, qint
 }
 
 qint64 resetCharacteristic(const QSqlDatabase &db, const BulkGoods &goods, qint64 infoId,
-                           const BulkProgress &progress)
+                           const platform::Progress &progress)
 {
     return runChunks(db, goods, progress, [&](qint64 from, qint64 to) {
         findFirstRows(db, infoId, from, to);

@@ -6,13 +6,16 @@
 // The goods are gathered into a temporary id table (each goods once, also when
 // it is placed in several of the sections), then handled by set-based
 // statements in chunks, all inside one transaction: a failure leaves every
-// goods as it was. The progress callback counts goods done.
+// goods as it was. The progress callback counts goods done (after each chunk);
+// the change runs to its end.
 //
 // Per goods, as the bulk window has always worked: assigning changes the goods'
 // first row of the characteristic (lowest value id) to the chosen value, or adds
 // a row when it has none; further rows of the characteristic stay. When the
 // goods already holds the chosen value in a further row, the first row would
 // repeat it and is dropped instead. Resetting deletes the first row.
+
+#include "platform/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -32,20 +35,17 @@ struct BulkGoods
     qint64 sectionId = 0;      // SectionAndSubsections: the selected `topic` row
 };
 
-// Called after each chunk with the goods done and their total.
-using BulkProgress = std::function<void(qint64 done, qint64 total)>;
-
 // How many goods are handled per set of statements: the progress steps.
 constexpr int kBulkChunk = 5000;
 
 // Gives every goods of the set the value. Returns the number of goods handled.
 qint64 assignCharacteristic(const QSqlDatabase &db, const BulkGoods &goods, qint64 infoId, qint64 valueId,
-                            const BulkProgress &progress = {});
+                            const platform::Progress &progress = {});
 
 // Takes the first row of the characteristic from every goods of the set that
 // has one. Returns the number of goods handled.
 qint64 resetCharacteristic(const QSqlDatabase &db, const BulkGoods &goods, qint64 infoId,
-                           const BulkProgress &progress = {});
+                           const platform::Progress &progress = {});
 
 // The texts of the bulk window.
 QString bulkScopeMissingWarning(); // "Необходимо указать к каким товарам надо установить характеристику!"

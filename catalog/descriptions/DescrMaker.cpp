@@ -81,7 +81,7 @@ QList<qint64> makerGoods(const QSqlDatabase &db, const std::optional<qint64> &to
 }
 
 MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const DescrMakerSettings &s,
-                          MakerLog &log, const MakerProgress &progress)
+                          MakerLog &log, const platform::Progress &progress)
 {
     // Checked before any goods is touched.
     const DisplaySettings display = checkDisplay(s.apendixType, s.display);
@@ -159,9 +159,10 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
     };
 
     const QString separator = QString(50, u'=');
-    int done = 0;
+    qint64 done = 0;
+    bool keepGoing = true;
     for (const qint64 id : ids) {
-        if (progress.aborted && progress.aborted())
+        if (!keepGoing)
             break;
         const auto row = goods.constFind(id);
         if (row == goods.constEnd())
@@ -251,7 +252,7 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
                 QFile::remove(files + iconRow->code + u".jpg"_s);
             log.addFailure(failure.message());
             ++result.failed;
-            core::report(progress.progress, ++done, int(ids.size()));
+            keepGoing = platform::report(progress, ++done, ids.size());
             continue;
         }
         pages.append(id);
@@ -272,7 +273,7 @@ MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const 
 
         log.add(QString(100, u'-'));
         log.add(QString());
-        core::report(progress.progress, ++done, int(ids.size()));
+        keepGoing = platform::report(progress, ++done, ids.size());
         if (++inBatch >= k_commitEvery || sinceCommit.elapsed() >= k_commitAfterMs)
             commit();
     }

@@ -17,6 +17,7 @@
 #include "catalog/descriptions/DescrSettings.h"
 #include "core/base/OperationLog.h"
 #include "core/pictures/IconImage.h"
+#include "platform/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -67,12 +68,6 @@ public:
     virtual void addFailure(const QString &line) { add(line); }
 };
 
-struct MakerProgress
-{
-    std::function<void(int done, int total)> progress; // after each goods
-    std::function<bool()> aborted;                     // asked between goods (may be empty)
-};
-
 struct MakerResult
 {
     int made = 0;
@@ -85,8 +80,10 @@ struct MakerResult
 // (what was committed stays). Each new page is written beside the old one
 // before its goods' rows change and put in place after the commit; a goods
 // whose page cannot be written keeps its old description and is logged.
+// `progress` is told the goods done after each goods; false stops the run
+// there (what was committed stays).
 MakerResult runDescrMaker(const QSqlDatabase &db, const QString &shopDir, const DescrMakerSettings &settings,
-                          MakerLog &log, const MakerProgress &progress = {});
+                          MakerLog &log, const platform::Progress &progress = {});
 
 // True when an article may be used as a file name: not empty, no separator,
 // not "." or "..", no control character.

@@ -27,6 +27,7 @@
 // does not list keeps its rows, and a log line names it.
 
 #include "core/channel/RequestChannel.h"
+#include "platform/Progress.h"
 
 #include <QDateTime>
 #include <QList>
@@ -52,9 +53,9 @@ struct MirrorHooks
     // Overall progress in rows: (0, total) at the start, then after every part.
     // The desk lets pending events through here. False stops the run: the
     // reload rolls back (the user closes the program). Unset: keep going.
-    std::function<bool(qint64 done, qint64 total)> progress;
-    // Rows of the part being loaded.
-    std::function<void(int done, int total)> partProgress;
+    platform::Progress progress;
+    // Rows of the part being loaded; the part loads whole whatever it answers.
+    platform::Progress partProgress;
     // A line for the request log.
     std::function<void(const QString &line)> log;
 };

@@ -276,7 +276,6 @@ void TFMain::AInitExecute()
     if (!firstPass)
         releaseTables();
     openDatabase();
-    QCoreApplication::processEvents();
 
     // The request log at the left edge, its bottom on the work area's.
     if (QScreen *screen = this->screen()) {
@@ -362,8 +361,7 @@ void TFMain::ADBUtilExecute()
         this,
         [this] {
             platform::LongJob job({.bar = ProgressBar, .userInput = false});
-            core::maintenance::checkShopTables(m_shop.database, *m_checkLog,
-                                               [&job](int value, int maximum) { job.progress(value, maximum); });
+            core::maintenance::checkShopTables(m_shop.database, *m_checkLog, job.reporter());
         },
         VersionTitle);
     m_checkLog->show();
@@ -405,8 +403,8 @@ void TFMain::AGetTablesExecute()
     platform::LongJob part({.bar = PBSimple, .userInput = true, .busyCursor = false});
     m_mirrorJob = &overall;
     const auto forgetJob = qScopeGuard([this] { m_mirrorJob = nullptr; });
-    hooks.progress = [&overall](qint64 done, qint64 total) { return overall.progress(done, total); };
-    hooks.partProgress = [&part](int done, int total) { part.progress(done, total); };
+    hooks.progress = overall.reporter();
+    hooks.partProgress = part.reporter();
     const mirror::Outcome outcome = mirror::runMirror(m_shop.database, settings.recordPerSession(), hooks);
     if (outcome == mirror::Outcome::Reloaded)
         ACurrUpdateExecute();

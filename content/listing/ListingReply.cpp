@@ -87,8 +87,7 @@ ListingCounts readListingCounts(const QByteArray &answer, QStringView section)
 }
 
 ListingLoad loadListingReply(const QByteArray &answer, QStringView section, const QSqlDatabase &db,
-                             const core::db::TableDef &def, LoadMode mode,
-                             const std::function<void(int done, int total)> &progress)
+                             const core::db::TableDef &def, LoadMode mode, const platform::Progress &progress)
 {
     pugi::xml_document document = parseAnswer(answer);
     pugi::xml_node rows = findSection(document, section);

@@ -11,6 +11,7 @@
 // the table refuses) leaves the table as it was, and the failure says why.
 
 #include "core/sql/TableDef.h"
+#include "platform/Progress.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -60,6 +61,6 @@ ListingCounts readListingCounts(const QByteArray &answer, QStringView section);
 // be read or a row that cannot be stored; the table then keeps what it held.
 ListingLoad loadListingReply(const QByteArray &answer, QStringView section, const QSqlDatabase &db,
                              const core::db::TableDef &def, LoadMode mode,
-                             const std::function<void(int done, int total)> &progress = {});
+                             const platform::Progress &progress = {});
 
 } // namespace content::listing

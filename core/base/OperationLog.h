@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // What the maintenance jobs report while they run, without knowing who listens:
 // the operation log window, a test, or a caller (upload, import) that keeps the
 // lines for itself.
@@ -38,16 +36,5 @@ public:
 private:
     QStringList m_lines;
 };
-
-// Progress of a job: `value` of `maximum` done. Called often; the window's
-// callback moves its progress bar and lets pending events through.
-using Progress = std::function<void(int value, int maximum)>;
-
-// Calls the callback when there is one.
-inline void report(const Progress &progress, int value, int maximum)
-{
-    if (progress)
-        progress(value, maximum);
-}
 
 } // namespace core

@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-void runDataCheck(const QSqlDatabase &db, LogSink &log, const Progress &progress)
+void runDataCheck(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress)
 {
     StepLog stepLog(log);
     QStringList failedLines;

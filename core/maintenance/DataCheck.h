@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OperationLog.h"
+#include "platform/Progress.h"
 
 #include <QSqlDatabase>
 
@@ -23,6 +24,6 @@ namespace core::maintenance {
 // failed step (its heading, its lines up to the abort line and the error text),
 // and platform::Failure is thrown after all steps ran, so the caller shows the
 // log; what the steps that succeeded did stays done.
-void runDataCheck(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
+void runDataCheck(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress = {});
 
 } // namespace core::maintenance

@@ -90,7 +90,7 @@ bool isBackupTable(const QString &name)
 
 } // namespace
 
-int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
+int checkFields(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress)
 {
     log.clear();
     log.add(u"== Error fields testing =="_s);
@@ -98,7 +98,7 @@ int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress)
     db::Transaction transaction(db);
     int emptied = 0;
     for (int i = 0; i < tables.size(); ++i) {
-        report(progress, i, int(tables.size()) - 1);
+        platform::report(progress, i, int(tables.size()) - 1);
         const QString &name = tables.at(i);
         if (isBackupTable(name))
             continue;

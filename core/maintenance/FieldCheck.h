@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OperationLog.h"
+#include "platform/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,6 +26,6 @@ namespace core::maintenance {
 // logged, the values emptied in the tables before are restored, and
 // platform::Failure is thrown. Returns the number of rows in which a value was
 // emptied.
-int checkFields(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
+int checkFields(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress = {});
 
 } // namespace core::maintenance

@@ -176,7 +176,8 @@ QStringList filesIn(const QString &folder, const QStringList &patterns, QDir::Fi
 
 } // namespace
 
-int optimizeFiles(const QSqlDatabase &db, const QString &shopDir, LogSink &log, const Progress &progress)
+int optimizeFiles(const QSqlDatabase &db, const QString &shopDir, LogSink &log,
+                  const platform::Progress &progress)
 {
     log.clear();
     log.add(u"== Search unused files and delete them =="_s);
@@ -186,7 +187,7 @@ int optimizeFiles(const QSqlDatabase &db, const QString &shopDir, LogSink &log, 
     {
         db::Transaction transaction(db);
         for (int i = 0; i < kinds.size(); ++i) {
-            report(progress, i, int(kinds.size()));
+            platform::report(progress, i, int(kinds.size()));
             const OrphanKind &kind = kinds.at(i);
             const QString select =
                 u"SELECT "_s + kind.nameColumn + u" FROM "_s + kind.table + u" WHERE "_s + kind.condition;
@@ -219,21 +220,22 @@ int optimizeFiles(const QSqlDatabase &db, const QString &shopDir, LogSink &log, 
         if (QFile::remove(path))
             ++deleted;
     }
-    report(progress, int(kinds.size()), int(kinds.size()));
+    platform::report(progress, int(kinds.size()), int(kinds.size()));
     return deleted;
 }
 
 void RemoveReferencedFiles(QStringList &names, const QSqlDatabase &db, const QString &table,
-                           const QString &column, const Progress &progress)
+                           const QString &column, const platform::Progress &progress)
 {
-    report(progress, 0, 1);
+    platform::report(progress, 0, 1);
     NameMatcher matcher(names);
     matchColumn(matcher, db, table, column);
-    report(progress, 1, 1);
+    platform::report(progress, 1, 1);
     names.removeIf([&](const QString &name) { return !matcher.contains(name); });
 }
 
-QStringList optimizeDescrImages(const QSqlDatabase &db, const QString &shopDir, const Progress &progress)
+QStringList optimizeDescrImages(const QSqlDatabase &db, const QString &shopDir,
+                                const platform::Progress &progress)
 {
     const QString filesDir = shopDir + u"/Files"_s;
     const QStringList pictures = filesIn(filesDir, {u"descr_*.*"_s}, QDir::CaseSensitive);
@@ -243,7 +245,7 @@ QStringList optimizeDescrImages(const QSqlDatabase &db, const QString &shopDir, 
     NameMatcher matcher(pictures);
     const int columnCount = int(std::size(kTextColumns));
     for (int i = 0; i < columnCount && !matcher.isEmpty(); ++i) {
-        report(progress, i, columnCount);
+        platform::report(progress, i, columnCount);
         matchColumn(matcher, db, QString::fromUtf16(kTextColumns[i].first),
                     QString::fromUtf16(kTextColumns[i].second));
     }
@@ -252,7 +254,7 @@ QStringList optimizeDescrImages(const QSqlDatabase &db, const QString &shopDir, 
     // as files). ".html" is read as well: reading more can only keep more.
     const QStringList pages = filesIn(filesDir, {u"*.htm"_s, u"*.html"_s}, {});
     for (int i = 0; i < pages.size() && !matcher.isEmpty(); ++i) {
-        report(progress, i, int(pages.size()));
+        platform::report(progress, i, int(pages.size()));
         matcher.removeOccurring(pageText(filesDir + u'/' + pages.at(i)));
     }
 
@@ -261,7 +263,7 @@ QStringList optimizeDescrImages(const QSqlDatabase &db, const QString &shopDir, 
         if (matcher.contains(name) && QFile::remove(filesDir + u'/' + name))
             deleted.append(name);
     }
-    report(progress, int(pages.size()), int(pages.size()));
+    platform::report(progress, int(pages.size()), int(pages.size()));
     return deleted;
 }
 

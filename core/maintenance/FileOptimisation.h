@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OperationLog.h"
+#include "platform/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -24,17 +25,17 @@ namespace core::maintenance {
 // line, nothing is deleted, and platform::Failure is thrown.
 // Returns the number of files deleted.
 int optimizeFiles(const QSqlDatabase &db, const QString &shopDir, LogSink &log,
-                  const Progress &progress = {});
+                  const platform::Progress &progress = {});
 
 // Removes from `names` every name that occurs (case-sensitive, as a substring) in
 // the column of any row of the table. Missing tables or columns name nothing.
 void RemoveReferencedFiles(QStringList &names, const QSqlDatabase &db, const QString &table,
-                           const QString &column, const Progress &progress = {});
+                           const QString &column, const platform::Progress &progress = {});
 
 // The description-picture cleanup: the "descr_*.*" files of shopDir + "/Files" that
 // no text of the database (the 23 text columns that can hold HTML) and no page
 // ("*.htm") of that folder names are deleted. Returns the names deleted.
 QStringList optimizeDescrImages(const QSqlDatabase &db, const QString &shopDir,
-                                const Progress &progress = {});
+                                const platform::Progress &progress = {});
 
 } // namespace core::maintenance

@@ -132,14 +132,14 @@ QStringList OrphanCleanupSql()
     return list;
 }
 
-void runCleanupStatements(const QSqlDatabase &db, LogSink &log, const Progress &progress)
+void runCleanupStatements(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress)
 {
     const QStringList statements = OrphanCleanupSql();
-    report(progress, 0, int(statements.size()));
+    platform::report(progress, 0, int(statements.size()));
     log.clear();
     log.add(u"== Table data optimization =="_s);
     for (int i = 0; i < statements.size(); ++i) {
-        report(progress, i, int(statements.size()));
+        platform::report(progress, i, int(statements.size()));
         const QString &sql = statements.at(i);
         log.add(u"+ SQL: "_s + sql);
         try {
@@ -154,10 +154,10 @@ void runCleanupStatements(const QSqlDatabase &db, LogSink &log, const Progress &
             throw;
         }
     }
-    report(progress, int(statements.size()), int(statements.size()));
+    platform::report(progress, int(statements.size()), int(statements.size()));
 }
 
-void OrphanCleanup(const QSqlDatabase &db, LogSink &log, const Progress &progress)
+void OrphanCleanup(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress)
 {
     db::Transaction transaction(db);
     runCleanupStatements(db, log, progress);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OperationLog.h"
+#include "platform/Progress.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -32,11 +33,11 @@ QStringList OrphanCleanupSql();
 // undone, the abort line and the database's error text are logged, the
 // statements after it do not run, and platform::Failure naming the statement is
 // thrown; the statements before it stay done.
-void runCleanupStatements(const QSqlDatabase &db, LogSink &log, const Progress &progress);
+void runCleanupStatements(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress);
 
 // The cleanup as a service of its own (upload, exports, imports): the statements
 // in one transaction, so a failure leaves the shop as it was. Throws
 // platform::Failure (the log then holds the failing statement).
-void OrphanCleanup(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
+void OrphanCleanup(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress = {});
 
 } // namespace core::maintenance

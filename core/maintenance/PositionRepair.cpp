@@ -102,14 +102,14 @@ int RepairPositions(const QSqlDatabase &db, const QString &counter, const QStrin
     }
 }
 
-void repairAllPositions(const QSqlDatabase &db, LogSink &log, const Progress &progress)
+void repairAllPositions(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress)
 {
     log.clear();
     log.add(u"== Autocorrect field \"pos\" in table records =="_s);
     const int count = int(std::size(kRepairList));
     QStringList failed;
     for (int i = 0; i < count; ++i) {
-        report(progress, i, count);
+        platform::report(progress, i, count);
         const PositionTable &entry = kRepairList[i];
         if (!db::tableExists(db, entry.table))
             continue;
@@ -119,7 +119,7 @@ void repairAllPositions(const QSqlDatabase &db, LogSink &log, const Progress &pr
             failed.append(failure.message());
         }
     }
-    report(progress, count, count);
+    platform::report(progress, count, count);
     if (!failed.isEmpty())
         throw platform::Failure(failed.join(u'\n'));
 }

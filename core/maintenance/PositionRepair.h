@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OperationLog.h"
+#include "platform/Progress.h"
 
 #include <QLatin1String>
 #include <QSqlDatabase>
@@ -52,6 +53,6 @@ int RepairPositions(const QSqlDatabase &db, const QString &counter, const QStrin
 // table follows, so one damaged list does not hold back the others; after the
 // last table platform::Failure is thrown when any table failed (the log then
 // holds each failed table's abort line and error).
-void repairAllPositions(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
+void repairAllPositions(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress = {});
 
 } // namespace core::maintenance

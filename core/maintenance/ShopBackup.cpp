@@ -52,7 +52,7 @@ bool leftOutOfTables(const QString &name)
 // The database as it is now, through the open connection: other connections
 // cannot read the file (the shop holds it exclusively), and a copy of the file
 // could catch a transaction half written.
-void snapshotDatabase(const QSqlDatabase &db, const QString &target, const platform::Zip::Progress &progress)
+void snapshotDatabase(const QSqlDatabase &db, const QString &target, const platform::Progress &progress)
 {
     sqlite3 *source = core::db::sqliteHandle(db);
     sqlite3 *copy = nullptr;
@@ -72,8 +72,8 @@ void snapshotDatabase(const QSqlDatabase &db, const QString &target, const platf
     // Step by step, so the gauge moves while a large database is copied.
     while ((rc = sqlite3_backup_step(backup, 4096)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         const int total = sqlite3_backup_pagecount(backup);
-        if (progress && total > 0)
-            progress(int(qint64(total - sqlite3_backup_remaining(backup)) * 100 / total));
+        if (total > 0)
+            platform::report(progress, total - sqlite3_backup_remaining(backup), total);
     }
     sqlite3_backup_finish(backup);
     const QString detail = QString::fromUtf8(sqlite3_errmsg(copy));
@@ -134,8 +134,8 @@ QStringList backupFileNames(const QString &shopDir, BackupKind kind, const QStri
     return names;
 }
 
-void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QString &archivePath, BackupKind kind,
-                    const platform::Zip::Progress &progress)
+void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QString &archivePath,
+                    BackupKind kind, const platform::Progress &progress)
 {
     // The snapshot holds the shop's data: it is made in the programs' own
     // private "Temp", not in the system's shared temporary folder.
@@ -144,10 +144,7 @@ void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QStrin
         throw platform::Failure(u"Не удалось создать временную папку: "_s + scratch.errorString());
     const QString snapshot = scratch.filePath(u"shop.db"_s);
     // The snapshot takes the first tenth of the gauge, the archive the rest.
-    snapshotDatabase(db, snapshot, [&progress](int percent) {
-        if (progress)
-            progress(percent / 10);
-    });
+    snapshotDatabase(db, snapshot, platform::progressPart(progress, 0, 10, 100));
 
     // The archived settings say the shop was closed properly: a shop restored
     // from it opens without the repair question. The live file keeps "Login",
@@ -174,10 +171,7 @@ void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QStrin
             writer.addFile(name, shopDir + u'/' + name);
     }
     writer.addFile(kBackupDatabaseEntry.toString(), snapshot);
-    writer.setProgress([&progress](int percent) {
-        if (progress)
-            progress(10 + percent * 90 / 100);
-    });
+    writer.setProgress(platform::progressPart(progress, 10, 100, 100));
     writer.finish();
 }
 

@@ -3,6 +3,7 @@
 // The local backup of a shop folder: one zip archive of the shop's files and a
 // consistent snapshot of its database, taken while the shop stays open.
 
+#include "platform/Progress.h"
 #include "platform/Zip.h"
 
 #include <QDate>
@@ -45,11 +46,11 @@ inline constexpr QStringView kBackupScratchPrefix = u"backup-";
 // Writes the archive to `archivePath`. The database goes in as a snapshot
 // taken through `db` (the shop's open connection) with SQLite's online backup,
 // and the archived "Shop.ini" holds [System] "Status" = "Logout" while the live
-// file is left as it is. `progress` gets 0..100 and moves while large entries
+// file is left as it is. `progress` is told done of 100 and moves while large entries
 // are written. Throws platform::Failure; a failed backup leaves no archive (an
 // existing file of that name is kept as it was). The archive is its owner's
 // only (0600), and the database's snapshot is made in the per-user "Temp".
-void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QString &archivePath, BackupKind kind,
-                    const platform::Zip::Progress &progress = {});
+void makeShopBackup(const QSqlDatabase &db, const QString &shopDir, const QString &archivePath,
+                    BackupKind kind, const platform::Progress &progress = {});
 
 } // namespace core::maintenance

@@ -256,7 +256,7 @@ void setRestoreFreeSpaceProbe(std::function<qint64(const QString &folder)> probe
 }
 
 QString stageShopRestore(const QString &archivePath, const QString &shopDirGiven, const RestoreCheck &check,
-                         const platform::Zip::Progress &progress)
+                         const platform::Progress &progress)
 {
     const QString shopDir = resolvedShopFolder(shopDirGiven);
     const QString staging = restoreStagingFolder(shopDir);
@@ -280,21 +280,15 @@ QString stageShopRestore(const QString &archivePath, const QString &shopDirGiven
     try {
         try {
             // The reader checks every name before writing and reads every entry.
-            archive->extractTo(
-                staging,
-                [&progress](int percent) {
-                    if (progress)
-                        progress(percent * 80 / 100);
-                },
-                platform::Zip::Reader::Sync::ByCaller);
+            archive->extractTo(staging, platform::progressPart(progress, 0, 80, 100),
+                               platform::Zip::Reader::Sync::ByCaller);
         } catch (const platform::Zip::WriteFailed &failure) {
             refuse(u"Не удалось распаковать архив: "_s + failure.message());
         } catch (const platform::Failure &) {
             refuse(badRestoreArchiveMessage());
         }
         checkDatabase(db::shopDatabaseFile(staging), check);
-        if (progress)
-            progress(90);
+        platform::report(progress, 90, 100);
         addKeptFiles(shopDir, staging);
         closeToOthers(staging);
         // The restored folder keeps the mode of the folder it replaces.
@@ -303,8 +297,7 @@ QString stageShopRestore(const QString &archivePath, const QString &shopDirGiven
             ::chmod(QFile::encodeName(staging).constData(), st.st_mode & 07777);
         flushFile(db::shopDatabaseFile(staging), O_RDONLY);
         flushFile(staging + u"/Tables"_s, O_RDONLY | O_DIRECTORY);
-        if (progress)
-            progress(100);
+        platform::report(progress, 100, 100);
     } catch (...) {
         removeFolder(staging);
         throw;

@@ -5,6 +5,7 @@
 // shop and checked there, the files the restore keeps are added to it, and only
 // then are the two folders exchanged in one step.
 
+#include "platform/Progress.h"
 #include "platform/Zip.h"
 
 #include <QString>
@@ -46,7 +47,7 @@ struct RestoreCheck
 // 0700, files without the group's and others' bits); the staged folder takes
 // the shop folder's own mode.
 QString stageShopRestore(const QString &archivePath, const QString &shopDir, const RestoreCheck &check,
-                         const platform::Zip::Progress &progress = {});
+                         const platform::Progress &progress = {});
 
 // Puts the staged folder in the shop's place (the shop's database must be
 // closed): the two folders are exchanged atomically where the system can;

@@ -81,7 +81,7 @@ struct Target
 class Collector
 {
 public:
-    Collector(const QSqlDatabase &db, QString targetDir, const Progress &progress)
+    Collector(const QSqlDatabase &db, QString targetDir, const platform::Progress &progress)
         : m_db(db), m_root(std::move(targetDir)), m_progress(progress), m_owners(loadOwners(db))
     {
         QSqlQuery count = db::runSql(db, u"SELECT count(*) FROM icons"_s);
@@ -90,7 +90,7 @@ public:
 
     SourceCollection run()
     {
-        report(m_progress, 0, m_total);
+        platform::report(m_progress, 0, m_total);
         collectKind(u"store"_s);
         for (const QString &kind :
              {u"store_apendix_small"_s, u"store_apendix_big"_s, u"store_apendix_large"_s}) {
@@ -102,7 +102,7 @@ public:
         collectKind(u"info_value"_s);
         collectKind(u"param_value"_s);
         repoint();
-        report(m_progress, m_total, m_total);
+        platform::report(m_progress, m_total, m_total);
         return m_result;
     }
 
@@ -147,7 +147,7 @@ private:
         QSqlQuery query = db::runSql(
             m_db, u"SELECT code, elem_id, base_url FROM icons WHERE name_table = ? ORDER BY rowid"_s, {kind});
         while (query.next()) {
-            report(m_progress, ++m_done, m_total);
+            platform::report(m_progress, ++m_done, m_total);
             const QFileInfo sourceInfo(query.value(2).toString());
             if (!isSourcePictureFile(sourceInfo.filePath()))
                 continue;
@@ -200,7 +200,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_root;
-    const Progress &m_progress;
+    const platform::Progress &m_progress;
     Owners m_owners;
     int m_total = 0;
     int m_done = 0;
@@ -213,7 +213,7 @@ private:
 } // namespace
 
 SourceCollection collectSourcePictures(const QSqlDatabase &db, const QString &targetDir,
-                                       const Progress &progress)
+                                       const platform::Progress &progress)
 {
     const QString root = QDir::cleanPath(QFileInfo(targetDir).absoluteFilePath());
     if (targetDir.isEmpty() || !QDir().mkpath(root))
@@ -222,7 +222,7 @@ SourceCollection collectSourcePictures(const QSqlDatabase &db, const QString &ta
 }
 
 int deleteCollectedSources(const SourceCollection &collection, const QString &shopDir,
-                           const Progress &progress)
+                           const platform::Progress &progress)
 {
     const QString generated = QDir::cleanPath(QFileInfo(shopDir + u"/Files"_s).absoluteFilePath()) + u'/';
     const int total = int(collection.entries.size());
@@ -232,7 +232,7 @@ int deleteCollectedSources(const SourceCollection &collection, const QString &sh
         if (entry.copied && entry.copy != entry.source && !entry.source.startsWith(generated) &&
             QFile::remove(entry.source))
             ++deleted;
-        report(progress, i + 1, total);
+        platform::report(progress, i + 1, total);
     }
     return deleted;
 }

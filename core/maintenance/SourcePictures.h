@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OperationLog.h"
+#include "platform/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -46,12 +47,12 @@ struct SourceCollection
 // source used by several records is copied once and all of them point at the one
 // copy. The records are changed in one transaction after the copies are made.
 SourceCollection collectSourcePictures(const QSqlDatabase &db, const QString &targetDir,
-                                       const Progress &progress = {});
+                                       const platform::Progress &progress = {});
 
 // Deletes the sources whose copy was made, in order, after the user agreed. A
 // source inside the shop's "Files" folder (a generated picture the site uses) is
 // never deleted. Returns the number of files deleted.
 int deleteCollectedSources(const SourceCollection &collection, const QString &shopDir,
-                           const Progress &progress = {});
+                           const platform::Progress &progress = {});
 
 } // namespace core::maintenance

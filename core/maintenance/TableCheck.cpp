@@ -36,23 +36,23 @@ void runLogged(const QSqlDatabase &db, const QString &sql, LogSink &log)
 
 } // namespace
 
-void checkShopTables(const QSqlDatabase &db, LogSink &log, const Progress &progress)
+void checkShopTables(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress)
 {
     log.clear();
     log.add(u"== Проверка целостности таблиц =="_s);
     const int steps = 4;
     try {
-        report(progress, 0, steps);
+        platform::report(progress, 0, steps);
         const bool damaged = !integrityProblems(db, log).isEmpty();
-        report(progress, 1, steps);
+        platform::report(progress, 1, steps);
         runLogged(db, u"REINDEX"_s, log);
-        report(progress, 2, steps);
+        platform::report(progress, 2, steps);
         runLogged(db, u"VACUUM"_s, log);
-        report(progress, 3, steps);
+        platform::report(progress, 3, steps);
         if (damaged && !integrityProblems(db, log).isEmpty())
             throw platform::Failure(
                 u"Таблицы базы данных магазина повреждены, восстановить их не удалось."_s);
-        report(progress, steps, steps);
+        platform::report(progress, steps, steps);
     } catch (const platform::Failure &failure) {
         log.add(abortLine());
         log.add(failure.message());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/OperationLog.h"
+#include "platform/Progress.h"
 
 #include <QSqlDatabase>
 
@@ -17,6 +18,6 @@ namespace core::maintenance {
 // (the windows close their tables first), since VACUUM cannot run otherwise.
 // Throws platform::Failure, after the abort line and the error in the log, when
 // a statement fails or the damage remains after the rebuild.
-void checkShopTables(const QSqlDatabase &db, LogSink &log, const Progress &progress = {});
+void checkShopTables(const QSqlDatabase &db, LogSink &log, const platform::Progress &progress = {});
 
 } // namespace core::maintenance

@@ -525,15 +525,14 @@ void FieldsToXmlAttributes(const QSqlRecord &row, const ColumnKindResolver &kind
 }
 
 void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const TableDef &def,
-                        std::function<void(int done, int total)> progress)
+                        const platform::Progress &progress)
 {
     int total = 0;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element)
             ++total;
     }
-    if (progress)
-        progress(0, total);
+    platform::report(progress, 0, total);
     if (total == 0)
         return;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sql/TableDef.h"
+#include "platform/Progress.h"
 
 #include <QLatin1String>
 #include <QStringView>
@@ -68,13 +69,14 @@ void FieldsToXmlAttributes(const QSqlRecord &row, const ColumnKindResolver &kind
 // An attribute that names no column of `def`, or whose text cannot be converted
 // (an empty text included, except for text columns), is skipped: the column keeps
 // its default. The children's own children and text are not read.
-// `progress` is told (0, total) first, then (n, total) before every 64th and the last row.
+// `progress` is told (0, total) first, then (n, total) before every 64th and the last row;
+// the loading runs to its end whatever it answers.
 // A row that cannot be saved (a duplicate key) ends the loading: platform::Failure
 // is thrown, and the rows saved before it stay. When the caller has no
 // transaction open, the rows are written in one of our own, committed at the end
 // or at the failure (so the saved rows stay); a caller's transaction is left to
 // the caller.
 void LoadXmlRowsToTable(pugi::xml_node element, QSqlDatabase &db, const db::TableDef &def,
-                        std::function<void(int done, int total)> progress = {});
+                        const platform::Progress &progress = {});
 
 } // namespace core

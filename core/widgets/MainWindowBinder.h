@@ -146,9 +146,9 @@ public:
     // The shop options window opened on its page `page` (1: "Каталог").
     virtual void showShopOptions(int page) { (void)page; }
 
-    // The main window's progress bar: a position of `maximum`; a negative
-    // maximum hides the bar.
-    virtual void showProgress(int value, int maximum) { (void)value, (void)maximum; }
+    // The main window's progress bar: `done` of `total`; a negative total
+    // hides the bar.
+    virtual void showProgress(qint64 done, qint64 total) { (void)done, (void)total; }
 
 private:
     struct Services;

@@ -237,8 +237,8 @@ QString sizeProblem(qint64 size)
 // Reads the lines of a file into a table; `check` tells each line's problem.
 // Nothing when the file is refused (with the reason) or the progress stopped.
 template <class Check>
-std::optional<LineTable> readLines(QIODevice &device, QString &reason, bool &stopped, const ParseProgress &progress,
-                                   Check check)
+std::optional<LineTable> readLines(QIODevice &device, QString &reason, bool &stopped,
+                                   const platform::Progress &progress, Check check)
 {
     reason = sizeProblem(device.size());
     if (!reason.isEmpty())
@@ -276,7 +276,7 @@ std::optional<LineTable> readLines(QIODevice &device, QString &reason, bool &sto
 
 // `refused`: why the file could not be opened (empty when no file is named).
 bool parsePrices(QIODevice &device, const std::optional<QString> &refused, const PriceProfile &profile,
-                 const ParseProgress &progress, ParsedLists &result)
+                 const platform::Progress &progress, ParsedLists &result)
 {
     QString reason = refused.value_or(QString());
     std::optional<LineTable> table;
@@ -437,7 +437,7 @@ void CurrencyTable::forEachProblem(const std::function<void(qint32, RowProblem)>
     });
 }
 
-ParsedLists loadPriceListFiles(const PriceProfile &profile, const ParseProgress &progress)
+ParsedLists loadPriceListFiles(const PriceProfile &profile, const platform::Progress &progress)
 {
     ParsedLists result;
     QFile priceFile;
@@ -453,7 +453,7 @@ ParsedLists loadPriceListFiles(const PriceProfile &profile, const ParseProgress 
 }
 
 ParsedLists parsePriceLists(const QByteArray &priceBytes, const QByteArray &currencyBytes,
-                            const PriceProfile &profile, const ParseProgress &progress)
+                            const PriceProfile &profile, const platform::Progress &progress)
 {
     ParsedLists result;
     QBuffer priceBuffer;

@@ -22,6 +22,7 @@
 #include "core/base/Money.h"
 #include "crawl/pricelist/LineTable.h"
 #include "crawl/profiles/PriceProfile.h"
+#include "platform/Progress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -129,18 +130,17 @@ struct ParsedLists
     bool ok() const { return error.isEmpty() && !aborted; }
 };
 
-// Progress: bytes of the price list read of its size; returns false to stop
-// the parse (the user aborted or closed the program).
-using ParseProgress = std::function<bool(qint64 done, qint64 total)>;
+// The functions below tell `progress` the bytes of the price list read of its
+// size; false stops the parse (the user aborted or closed the program).
 
 // Reads both files named by the profile. The price list comes first; when it
 // fails the currency file is not opened. An empty file counts as unreadable,
 // and so does one above the tab-separated reader's size limit.
-ParsedLists loadPriceListFiles(const PriceProfile &profile, const ParseProgress &progress = {});
+ParsedLists loadPriceListFiles(const PriceProfile &profile, const platform::Progress &progress = {});
 
 // The same over the files' bytes (for the tests).
 ParsedLists parsePriceLists(const QByteArray &priceBytes, const QByteArray &currencyBytes,
-                            const PriceProfile &profile, const ParseProgress &progress = {});
+                            const PriceProfile &profile, const platform::Progress &progress = {});
 
 // The two failure messages.
 QString priceFileError(const QString &path);

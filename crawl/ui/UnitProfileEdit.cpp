@@ -454,7 +454,7 @@ void TFProfileEdit::BTestingClick()
     crawl::ParsedLists parsed;
     {
         platform::LongJob job({.bar = m_progress, .hideBarAtEnd = false});
-        parsed = crawl::loadPriceListFiles(profile, [&job](qint64 done, qint64 total) { return job.progress(done, total); });
+        parsed = crawl::loadPriceListFiles(profile, job.reporter());
     }
     // What could not be read leaves its table as it was.
     if (parsed.prices)

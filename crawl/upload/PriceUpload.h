@@ -73,9 +73,9 @@ struct RunHooks
     std::function<void(bool)> sending;
     // One line of the operation log, without its date.
     std::function<void(const QString &)> log;
-    ParseProgress progress;
+    platform::Progress progress;
     // Reads the files; the tests give bytes of their own.
-    std::function<ParsedLists(const PriceProfile &, const ParseProgress &)> load = loadPriceListFiles;
+    std::function<ParsedLists(const PriceProfile &, const platform::Progress &)> load = loadPriceListFiles;
 };
 
 enum class RunEnd {

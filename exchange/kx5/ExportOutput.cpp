@@ -23,7 +23,7 @@ void makeFolder(const QString &path)
 }
 
 void writeExport(const QString &file, const QByteArray &bytes, const QList<FileCopy> &copies,
-                 const std::function<void(qint64, qint64)> &progress)
+                 const platform::Progress &progress)
 {
     // Everything is written beside its place first: the pictures into a
     // staging folder next to the file, the file into its temporary file. Only
@@ -46,8 +46,7 @@ void writeExport(const QString &file, const QByteArray &bytes, const QList<FileC
             throw platform::Failure(u"Не удалось скопировать файл %1 в %2: %3"_s.arg(
                 QDir::toNativeSeparators(copy.source), QDir::toNativeSeparators(copy.target), source.errorString()));
         }
-        if (progress)
-            progress(i + 1, total);
+        platform::report(progress, i + 1, total);
     }
     QSaveFile out(file);
     const auto failedFile = [&] {

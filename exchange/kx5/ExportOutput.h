@@ -3,6 +3,8 @@
 // Writing what an export built: the picture copies into the picture folder and
 // the exchange file itself.
 
+#include "platform/Progress.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,6 +30,6 @@ void makeFolder(const QString &path);
 // leaves the earlier export whole. `progress` gets the files copied. Throws
 // platform::Failure.
 void writeExport(const QString &file, const QByteArray &bytes, const QList<FileCopy> &copies,
-                 const std::function<void(qint64 done, qint64 total)> &progress = {});
+                 const platform::Progress &progress = {});
 
 } // namespace exchange

@@ -17,9 +17,6 @@
 
 namespace exchange {
 
-// Progress of an export: `done` of `total` rows of the list being written.
-using ExportProgress = std::function<void(qint64 done, qint64 total)>;
-
 // A column of the current row in the files' forms: integers as digits, money
 // as "." decimals without trailing zeros (rounded to the column's scale),
 // Booleans "True"/"False", texts as stored. A NULL integer, money or text is

@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-QStringList checkKx5File(const Kx5File &file, const core::Progress &progress)
+QStringList checkKx5File(const Kx5File &file, const platform::Progress &progress)
 {
     Checker c(file);
     QSet<qint64> seen;
@@ -87,7 +87,7 @@ QStringList checkKx5File(const Kx5File &file, const core::Progress &progress)
             c.demand(value.attributes, Element::Value, "name", at);
             c.icon(value.icon, u"<Icon> for "_s + at);
         }
-        core::report(progress, int(i + 1), int(file.infos.size()));
+        platform::report(progress, i + 1, file.infos.size());
     }
 
     seen.clear();
@@ -98,7 +98,7 @@ QStringList checkKx5File(const Kx5File &file, const core::Progress &progress)
         c.demand(topic.attributes, Element::Topic, "parent_id", where);
         c.demand(topic.attributes, Element::Topic, "name", where);
         c.icon(topic.icon, u"<Icon>, "_s + where);
-        core::report(progress, int(i + 1), int(file.topics.size()));
+        platform::report(progress, i + 1, file.topics.size());
     }
 
     const std::pair<const QList<Attributes> *, Element> lists[] = {{&file.currencies, Element::Currency},
@@ -110,7 +110,7 @@ QStringList checkKx5File(const Kx5File &file, const core::Progress &progress)
             const QString where = tag + QString::number(i + 1);
             c.demandId(rows->at(i), element, where, seen);
             c.demand(rows->at(i), element, "name", where);
-            core::report(progress, int(i + 1), int(rows->size()));
+            platform::report(progress, i + 1, rows->size());
         }
     }
 
@@ -142,7 +142,7 @@ QStringList checkKx5File(const Kx5File &file, const core::Progress &progress)
         for (qsizetype k = 0; k < goods.sets.size(); ++k)
             c.demand(goods.sets.at(k), Element::Set, "goods_id",
                      u"<Set> #"_s + QString::number(k + 1) + u", "_s + where);
-        core::report(progress, int(i + 1), int(file.goods.size()));
+        platform::report(progress, i + 1, file.goods.size());
     }
     return c.m_lines;
 }

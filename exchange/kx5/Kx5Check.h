@@ -11,14 +11,14 @@
 // picture name the reader refused (Kx5Reader.h) gets the line of its
 // attribute, so nothing half-loads on such a file.
 
-#include "core/base/OperationLog.h"
 #include "exchange/kx5/Kx5Model.h"
+#include "platform/Progress.h"
 
 #include <QStringList>
 
 namespace exchange::kx5 {
 
 // The progress counts the elements of each list in turn (value of maximum).
-QStringList checkKx5File(const Kx5File &file, const core::Progress &progress = {});
+QStringList checkKx5File(const Kx5File &file, const platform::Progress &progress = {});
 
 } // namespace exchange::kx5

@@ -25,13 +25,7 @@ constexpr const char *kIconSettings[] = {"base_x",     "base_y",      "base_w", 
                                          "icon_x",     "icon_y",      "icon_w",     "icon_h",
                                          "pos_center", "color_trans", "color_back", "border_w"};
 
-void report(const ExportProgress &progress, qint64 done, qint64 total)
-{
-    if (progress)
-        progress(done, total);
-}
-
-QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const ExportProgress &progress)
+QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const platform::Progress &progress)
 {
     QHash<qint64, QList<std::pair<qint64, QString>>> values;
     core::db::RawStatement valueRows(handle,
@@ -64,13 +58,13 @@ QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const
             info.values.append(std::move(value));
         }
         infos.append(std::move(info));
-        report(progress, infos.size(), total);
+        platform::report(progress, infos.size(), total);
     }
     return infos;
 }
 
 QList<Topic> readBranch(sqlite3 *handle, const QList<qint64> &ids, const QByteArray &json,
-                        ExportPictures &pictures, const ExportProgress &progress)
+                        ExportPictures &pictures, const platform::Progress &progress)
 {
     QHash<qint64, Attributes> rows;
     core::db::RawStatement query(
@@ -127,7 +121,7 @@ QList<Topic> readBranch(sqlite3 *handle, const QList<qint64> &ids, const QByteAr
             topic.attributes.set("parent_id", u"0"_s);
         topic.icon = pictures.AddExportIconNode(u"topic"_s + QString::number(ids.at(i)));
         topics.append(std::move(topic));
-        report(progress, i + 1, ids.size());
+        platform::report(progress, i + 1, ids.size());
     }
     return topics;
 }
@@ -215,7 +209,7 @@ Attributes goodsAttributes(sqlite3_stmt *row)
 }
 
 QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &pictures,
-                       const ExportProgress &progress)
+                       const platform::Progress &progress)
 {
     const QString inBranch = goodsOfSectionsSql();
     const qint64 total = countGoodsOfSections(handle, json);
@@ -270,7 +264,7 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &
             goods.sets.append({{"goods_id", integerColumn(set, 1)}, {"how", integerColumn(set, 2)}});
         });
         list.append(std::move(goods));
-        report(progress, list.size(), total);
+        platform::report(progress, list.size(), total);
     }
     return list;
 }
@@ -356,7 +350,7 @@ std::optional<Icon> ExportPictures::AddExportIconNode(const QString &code)
     return icon;
 }
 
-BuiltExport buildBranchExport(const BranchExport &request, const ExportProgress &progress)
+BuiltExport buildBranchExport(const BranchExport &request, const platform::Progress &progress)
 {
     sqlite3 *handle = core::db::sqliteHandle(request.db);
     core::TreeTable tree(request.db, *core::db::findShopTable(u"topic"));
@@ -383,15 +377,14 @@ BuiltExport buildBranchExport(const BranchExport &request, const ExportProgress 
     return built;
 }
 
-void exportBranch(const BranchExport &request, const ExportProgress &progress)
+void exportBranch(const BranchExport &request, const platform::Progress &progress)
 {
     const QString folder = pictureFolderOf(request.file);
     makeFolder(folder + u"/shop_files"_s);
     if (request.withSources)
         makeFolder(folder + u"/base_files"_s);
     core::StringListLog log;
-    core::maintenance::OrphanCleanup(request.db, log,
-                                     [&](int value, int maximum) { report(progress, value, maximum); });
+    core::maintenance::OrphanCleanup(request.db, log, progress);
     const BuiltExport built = buildBranchExport(request, progress);
     writeExport(request.file, writeKx5(built.file), built.copies, progress);
 }

@@ -11,6 +11,7 @@
 #include "exchange/kx5/ExportOutput.h"
 #include "exchange/kx5/ExportRows.h"
 #include "exchange/kx5/Kx5Model.h"
+#include "platform/Progress.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -64,13 +65,13 @@ private:
 
 // Reads the export's model and picture copies. Throws platform::Failure (a
 // database error, or a top section that does not exist).
-BuiltExport buildBranchExport(const BranchExport &request, const ExportProgress &progress = {});
+BuiltExport buildBranchExport(const BranchExport &request, const platform::Progress &progress = {});
 
 // The whole export after the user's choices: makes "shop_files" (and, with
 // source pictures, "base_files") in the picture folder, runs the orphan
 // cleanup, builds the model, copies the pictures and writes the file (a
 // failure never leaves a truncated file under the chosen name). Throws
 // platform::Failure.
-void exportBranch(const BranchExport &request, const ExportProgress &progress = {});
+void exportBranch(const BranchExport &request, const platform::Progress &progress = {});
 
 } // namespace exchange::kx5

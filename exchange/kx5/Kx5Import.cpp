@@ -122,10 +122,7 @@ private:
         return kept;
     }
 
-    void progress(qint64 done, qint64 total)
-    {
-        core::report(m_hooks.progress, int(done), int(total));
-    }
+    void progress(qint64 done, qint64 total) { platform::report(m_hooks.progress, done, total); }
 
     void importValues(Kx5ImportResult &result, qint64 total)
     {

@@ -15,10 +15,10 @@
 // goods beyond its own rows.
 
 #include "catalog/CatalogServices.h"
-#include "core/base/OperationLog.h"
 #include "exchange/kx5/Kx5ImportPictures.h"
 #include "exchange/kx5/Kx5Model.h"
 #include "exchange/profiles/Kx5Profile.h"
+#include "platform/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -44,7 +44,7 @@ struct Kx5ImportHooks
     // The goods' code is taken: true skips the goods (OK), false stops the
     // import (Cancel).
     std::function<bool(const QString &code)> skipTakenCode;
-    core::Progress progress;
+    platform::Progress progress;
 };
 
 enum class Kx5ImportOutcome { Imported, Cancelled };

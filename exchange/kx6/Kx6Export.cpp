@@ -20,12 +20,6 @@ using namespace Qt::StringLiterals;
 namespace exchange::kx6 {
 namespace {
 
-void report(const ExportProgress &progress, qint64 done, qint64 total)
-{
-    if (progress)
-        progress(done, total);
-}
-
 struct Pictures
 {
     QString shopFolder;
@@ -40,7 +34,7 @@ struct Pictures
     QString sourceOf(const QString &code) const { return records.value(code).baseUrl; }
 };
 
-QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const ExportProgress &progress)
+QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const platform::Progress &progress)
 {
     QHash<qint64, QList<std::pair<qint64, QString>>> values;
     core::db::RawStatement valueRows(handle,
@@ -68,13 +62,13 @@ QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const Expor
             info.values.append(std::move(value));
         }
         infos.append(std::move(info));
-        report(progress, infos.size(), total);
+        platform::report(progress, infos.size(), total);
     }
     return infos;
 }
 
 QList<Topic> readSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &pictures,
-                          const ExportProgress &progress)
+                          const platform::Progress &progress)
 {
     QHash<qint64, Attributes> rows;
     core::db::RawStatement query(handle,
@@ -102,7 +96,7 @@ QList<Topic> readSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &p
         Topic topic{std::move(*found), {}};
         pictures.add(topic.files, u"topic"_s + QString::number(ids.at(i)));
         topics.append(std::move(topic));
-        report(progress, i + 1, ids.size());
+        platform::report(progress, i + 1, ids.size());
     }
     return topics;
 }
@@ -135,7 +129,7 @@ void addDescription(Goods &goods, const QByteArray &xmlData, const QString &good
 }
 
 QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictures,
-                       const ExportProgress &progress)
+                       const platform::Progress &progress)
 {
     const QString inCatalogue = goodsOfSectionsSql();
     const qint64 total = countGoodsOfSections(handle, json);
@@ -193,7 +187,7 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
             goods.places.append({{"topic_id", integerColumn(place, 1)}, {"pos", integerColumn(place, 2)}});
         });
         list.append(std::move(goods));
-        report(progress, list.size(), total);
+        platform::report(progress, list.size(), total);
     }
     return list;
 }
@@ -221,7 +215,7 @@ void AddExportFileNode(QList<Attributes> &files, const QString &code, const QStr
     }
 }
 
-BuiltExport buildCatalogueExport(const CatalogueExport &request, const ExportProgress &progress)
+BuiltExport buildCatalogueExport(const CatalogueExport &request, const platform::Progress &progress)
 {
     sqlite3 *handle = core::db::sqliteHandle(request.db);
     core::TreeTable tree(request.db, *core::db::findShopTable(u"topic"));
@@ -257,12 +251,11 @@ BuiltExport buildCatalogueExport(const CatalogueExport &request, const ExportPro
     return built;
 }
 
-void exportCatalogue(const CatalogueExport &request, const ExportProgress &progress)
+void exportCatalogue(const CatalogueExport &request, const platform::Progress &progress)
 {
     makeFolder(pictureFolderOf(request.file));
     core::StringListLog log;
-    core::maintenance::OrphanCleanup(request.db, log,
-                                     [&](int value, int maximum) { report(progress, value, maximum); });
+    core::maintenance::OrphanCleanup(request.db, log, progress);
     const BuiltExport built = buildCatalogueExport(request, progress);
     writeExport(request.file, writeKx6(built.file), built.copies, progress);
 }

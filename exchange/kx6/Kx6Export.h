@@ -10,6 +10,7 @@
 #include "exchange/kx5/ExportOutput.h"
 #include "exchange/kx5/ExportRows.h"
 #include "exchange/kx6/Kx6Model.h"
+#include "platform/Progress.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -41,11 +42,11 @@ void AddExportFileNode(QList<Attributes> &files, const QString &code, const QStr
                        QList<FileCopy> &copies);
 
 // Throws platform::Failure on a database error.
-BuiltExport buildCatalogueExport(const CatalogueExport &request, const ExportProgress &progress = {});
+BuiltExport buildCatalogueExport(const CatalogueExport &request, const platform::Progress &progress = {});
 
 // Makes the picture folder, runs the orphan cleanup, builds the model, copies
 // the pictures and writes the file (never a truncated one under the chosen
 // name). Throws platform::Failure.
-void exportCatalogue(const CatalogueExport &request, const ExportProgress &progress = {});
+void exportCatalogue(const CatalogueExport &request, const platform::Progress &progress = {});
 
 } // namespace exchange::kx6

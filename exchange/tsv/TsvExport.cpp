@@ -309,11 +309,10 @@ QByteArray exportText(const ExportTextInput &in)
     const qint64 howMin = wholeNumberOf(s.howMin);
     const qint64 howMax = wholeNumberOf(s.howMax);
     const qint64 providerId = s.storeProviderId.trimmed().toLongLong();
-    const int total = int(in.data.rows.size());
-    int done = 0;
+    const qint64 total = in.data.rows.size();
+    qint64 done = 0;
     for (const ExportRow &row : in.data.rows) {
-        if (in.progress)
-            in.progress(++done, total);
+        platform::report(in.progress, ++done, total);
         if (!passesRowLimits(row, s, howMin, howMax, providerId))
             continue;
         if (s.topicId)

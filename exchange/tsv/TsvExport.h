@@ -9,6 +9,7 @@
 
 #include "core/base/Money.h"
 #include "exchange/tsv/TsvExportProfile.h"
+#include "platform/Progress.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -73,7 +74,7 @@ struct ExportTextInput
     const ExportData &data;
     QString baseCurrencyName;
     QString shopAddress; // the storefront's address; "/" is added when missing
-    std::function<void(int done, int total)> progress = {};
+    platform::Progress progress = {};
 };
 
 // The file: a title line and one line per row that passes the row limits,

@@ -105,11 +105,11 @@ public:
         loadLookups();
         prepareStatements();
         const qsizetype first = std::max(r.settings.startRow, 1);
-        const int total = int(std::max<qsizetype>(r.lines.count() - first + 1, 0));
+        const qint64 total = std::max<qsizetype>(r.lines.count() - first + 1, 0);
         r.lines.forEach(first, [&](qsizetype number, QStringView line) {
             m_lineNumber = number;
             processLine(line);
-            core::report(r.progress, int(number - first + 1), total);
+            platform::report(r.progress, number - first + 1, total);
             return true;
         });
         if (!m_plan.sections.isEmpty())

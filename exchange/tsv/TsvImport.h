@@ -12,9 +12,9 @@
 // records, counters) and updated as lines add rows, so a later line finds what
 // an earlier one made.
 
-#include "core/base/OperationLog.h"
 #include "exchange/common/TabText.h"
 #include "exchange/profiles/ImportProfile.h"
+#include "platform/Progress.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -31,7 +31,7 @@ struct TsvImportRequest
     profiles::ImportProfile settings;
     // The section of new goods when the file has no section column.
     qint64 newGoodsTopicId = 0;
-    core::Progress progress; // lines done of the lines to do
+    platform::Progress progress; // lines done of the lines to do
 };
 
 struct TsvImportResult

@@ -39,7 +39,7 @@ QString chooseExportFile(QWidget *owner)
 // Runs an export with the main window disabled (nothing else may start while
 // the shop is read), the wait cursor on and the main window's progress bar
 // counting the rows of each list.
-void runExport(core::MainWindowBinder &binder, const std::function<void(const ExportProgress &)> &work)
+void runExport(core::MainWindowBinder &binder, const std::function<void(const platform::Progress &)> &work)
 {
     QWidget *owner = binder.ownerWindow();
     owner->setEnabled(false);
@@ -48,9 +48,9 @@ void runExport(core::MainWindowBinder &binder, const std::function<void(const Ex
         owner->setEnabled(true);
     });
     platform::LongJob job(
-        {.onProgress = [&binder](qint64 done, qint64 total) { binder.showProgress(int(done), int(total)); },
+        {.onProgress = [&binder](qint64 done, qint64 total) { binder.showProgress(done, total); },
          .userInput = false});
-    work([&job](qint64 done, qint64 total) { job.progress(done, total); });
+    work(job.reporter());
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void AGoodsExportExecute(core::MainWindowBinder &binder)
                                         .withSources = withSources,
                                         .versionTitle = exportVersionTitle(),
                                         .now = QDateTime::currentDateTime()};
-        runExport(binder, [&](const ExportProgress &progress) { kx5::exportBranch(request, progress); });
+        runExport(binder, [&](const platform::Progress &progress) { kx5::exportBranch(request, progress); });
         platform::Messages::information(owner, u"Экспорт данных завершен"_s);
     });
 }
@@ -103,7 +103,8 @@ void AGoodsExportKX6Execute(core::MainWindowBinder &binder)
                                            .file = file,
                                            .versionTitle = exportVersionTitle(),
                                            .now = QDateTime::currentDateTime()};
-        runExport(binder, [&](const ExportProgress &progress) { kx6::exportCatalogue(request, progress); });
+        runExport(binder,
+                  [&](const platform::Progress &progress) { kx6::exportCatalogue(request, progress); });
         platform::Messages::information(owner, u"Экспорт данных завершен"_s);
     });
 }

@@ -129,7 +129,7 @@ QString exportFileName(const QDate &today)
 }
 
 QByteArray exportOrdersKx5(const QSqlDatabase &db, const ListedOrders &listed, const QString &generator,
-                           const QDateTime &moment, const std::function<void(int, int)> &progress)
+                           const QDateTime &moment, const platform::Progress &progress)
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
     pugi::xml_document document;
@@ -152,13 +152,12 @@ QByteArray exportOrdersKx5(const QSqlDatabase &db, const ListedOrders &listed, c
     {
         core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM (%1\n)"_s.arg(listed.sql));
         count.bindValues(listed.values);
-        const int total = count.next() ? int(sqlite3_column_int64(count.get(), 0)) : 0;
+        const qint64 total = count.next() ? sqlite3_column_int64(count.get(), 0) : 0;
         core::db::RawStatement orders(handle, u"SELECT * FROM (%1\n)"_s.arg(listed.sql));
         orders.bindValues(listed.values);
         const auto columns = columnIndexes(orders.get(), kOrderAttributes);
-        int done = 0;
-        if (progress)
-            progress(0, total);
+        qint64 done = 0;
+        platform::report(progress, 0, total);
         while (orders.next()) {
             pugi::xml_node order = list.append_child("Order");
             for (std::size_t i = 0; i < std::size(kOrderAttributes); ++i)
@@ -166,8 +165,7 @@ QByteArray exportOrdersKx5(const QSqlDatabase &db, const ListedOrders &listed, c
                              formText(orders.get(), columns[i], kOrderAttributes[i].form));
             const qint64 id = sqlite3_column_int64(orders.get(), columns[0]);
             children.insert(id, {order.append_child("Store"), order.append_child("Client")});
-            if (progress)
-                progress(++done, total);
+            platform::report(progress, ++done, total);
         }
     }
     // The lines of those orders, each after its order's others.

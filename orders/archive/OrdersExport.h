@@ -5,6 +5,8 @@
 // Windows-1251. The file starts with its root element (no declaration), as the
 // programs that read it expect.
 
+#include "platform/Progress.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -25,10 +27,10 @@ struct ListedOrders
 };
 
 // The document's bytes. Three statements in all (orders, lines, customer
-// fields), merged by order id; `progress` is told (done, total) per order.
+// fields), merged by order id; `progress` is told (done, total) per order; the export runs to its end.
 // Throws platform::Failure on an SQL error.
 QByteArray exportOrdersKx5(const QSqlDatabase &db, const ListedOrders &listed, const QString &generator,
-                           const QDateTime &moment, const std::function<void(int, int)> &progress = {});
+                           const QDateTime &moment, const platform::Progress &progress = {});
 
 // The name the save dialog proposes: "Orders_" and the date as "yyyy-MM-dd".
 QString exportFileName(const QDate &today);

@@ -105,7 +105,7 @@ CustomerReply readCustomerReply(const QByteArray &bytes)
     return reply;
 }
 
-void replaceCustomers(QSqlDatabase db, const CustomerReply &reply, const std::function<void(int, int)> &progress)
+void replaceCustomers(QSqlDatabase db, const CustomerReply &reply, const platform::Progress &progress)
 {
     core::db::Transaction transaction(db);
     core::db::runSql(db, u"DELETE FROM client_field_value"_s);

@@ -10,6 +10,8 @@
 // the reader hands the passwords to the window, which keeps them in memory
 // for the run.
 
+#include "platform/Progress.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSqlDatabase>
@@ -69,7 +71,6 @@ CustomerReply readCustomerReply(const QByteArray &bytes);
 // sections into them, all in one transaction: a failure (a duplicate key)
 // leaves the previous rows. `progress` runs over each section in turn
 // (done, total of that section).
-void replaceCustomers(QSqlDatabase db, const CustomerReply &reply,
-                      const std::function<void(int done, int total)> &progress = {});
+void replaceCustomers(QSqlDatabase db, const CustomerReply &reply, const platform::Progress &progress = {});
 
 } // namespace orders::customers

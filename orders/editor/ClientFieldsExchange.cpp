@@ -86,18 +86,17 @@ QList<ClientFieldRow> readClientFieldsReply(const QByteArray &answer)
     return rows;
 }
 
-void storeClientFields(const QSqlDatabase &db, qint64 draftId, qint64 clientId, const QList<ClientFieldRow> &rows,
-                       const std::function<void(int, int)> &progress)
+void storeClientFields(const QSqlDatabase &db, qint64 draftId, qint64 clientId,
+                       const QList<ClientFieldRow> &rows, const platform::Progress &progress)
 {
     core::db::Transaction transaction(db);
     core::db::runSql(db, u"DELETE FROM draft_client_field WHERE order_id = ?"_s, {draftId});
     core::db::runSql(db, u"UPDATE draft_order SET client_id = ? WHERE id = ?"_s, {clientId, draftId});
     QSqlQuery insert = core::db::prepare(db, u"INSERT INTO draft_client_field (order_id, field_id, name, tab_name, "
                                              u"tlevel, absindex, isfolder, value_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
-    const int total = int(rows.size());
-    if (progress)
-        progress(0, total);
-    int done = 0;
+    const qint64 total = rows.size();
+    platform::report(progress, 0, total);
+    qint64 done = 0;
     for (const ClientFieldRow &row : rows) {
         insert.addBindValue(draftId);
         insert.addBindValue(row.fieldId);
@@ -108,8 +107,7 @@ void storeClientFields(const QSqlDatabase &db, qint64 draftId, qint64 clientId, 
         insert.addBindValue(int(row.isfolder));
         insert.addBindValue(row.valueText);
         core::db::execPrepared(insert);
-        if (progress)
-            progress(++done, total);
+        platform::report(progress, ++done, total);
     }
     transaction.commit();
 }

@@ -9,6 +9,7 @@
 #include "core/channel/RequestChannel.h"
 #include "orders/editor/DraftClientFields.h"
 #include "orders/sync/OrdersRequests.h"
+#include "platform/Progress.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,8 +32,9 @@ core::channel::Request clientFieldsRequest(const sync::OrdersPolicy &policy, qin
 QList<ClientFieldRow> readClientFieldsReply(const QByteArray &answer);
 
 // Replaces every field row of the draft (the fixed ones too) by `rows` and
-// sets its `client_id`, in one transaction. progress(done, total) per row.
-void storeClientFields(const QSqlDatabase &db, qint64 draftId, qint64 clientId, const QList<ClientFieldRow> &rows,
-                       const std::function<void(int done, int total)> &progress = {});
+// sets its `client_id`, in one transaction. progress(done, total) per row; the
+// change runs to its end.
+void storeClientFields(const QSqlDatabase &db, qint64 draftId, qint64 clientId,
+                       const QList<ClientFieldRow> &rows, const platform::Progress &progress = {});
 
 } // namespace orders::editor

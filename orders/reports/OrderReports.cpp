@@ -172,9 +172,10 @@ private:
     bool m_remember = true;
 };
 
-ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QStringList &money,
-                  const QStringList &sums, const QString &dateField, const QString &groupField,
-                  const QList<Caption> &captions, const ReportProgress &progress, qint64 total)
+ReadRows readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                  const QStringList &money, const QStringList &sums, const QString &dateField,
+                  const QString &groupField, const QList<Caption> &captions,
+                  const platform::Progress &progress, qint64 total)
 {
     core::db::RawStatement statement(core::db::sqliteHandle(db), sql);
     statement.bindValues(values);
@@ -316,7 +317,7 @@ QHash<qint64, std::pair<std::size_t, std::size_t>> rangesByGroup(const ReadRows 
 }
 
 OrdersRead readOrders(const QSqlDatabase &db, int tab, const QString &ordersSql, const QVariantList &values,
-                      const ReportProgress &progress, qint64 expected)
+                      const platform::Progress &progress, qint64 expected)
 {
     OrdersRead read;
     read.orders = readRows(db, ordersSql, values, kOrderMoney, kOrderSums, u"date_time"_s, u"id"_s,
@@ -372,8 +373,8 @@ qint64 countRows(const QSqlDatabase &db, const QString &sql, const QVariantList 
 
 } // namespace
 
-platform::ReportData aggregateReportData(const QSqlDatabase &db, const ReportSource &source, const ReportTexts &texts,
-                                         const ReportProgress &progress)
+platform::ReportData aggregateReportData(const QSqlDatabase &db, const ReportSource &source,
+                                         const ReportTexts &texts, const platform::Progress &progress)
 {
     const qint64 expected = progress ? countRows(db, source.listedSql, source.listedValues) : 0;
     OrdersRead read = readOrders(db, source.tab, source.listedSql, source.listedValues, progress, expected);
@@ -404,8 +405,7 @@ platform::ReportData aggregateReportData(const QSqlDatabase &db, const ReportSou
     data.variables.append({u"OrdersCount"_s, QString::number(read.orders.rows.size())});
     addSums(data, u"OrdersSum_"_s, read.orders, kOrderMoney, 0, read.orders.rows.size());
     placeOrders(data, read, source.currentOrder);
-    if (progress)
-        progress(expected, expected);
+    platform::report(progress, expected, expected);
     return data;
 }
 

@@ -18,6 +18,7 @@
 // goods lines "status_text": the captions of their codes, which a template
 // cannot look up by itself.
 
+#include "platform/Progress.h"
 #include "platform/ReportData.h"
 
 #include <QSqlDatabase>
@@ -47,9 +48,9 @@ struct ReportTexts
     QString softName;
 };
 
-// Told (done, total) as the orders are read; false stops the work (the
-// functions then throw platform::Failure with the message "Отменено.").
-using ReportProgress = std::function<bool(qint64 done, qint64 total)>;
+// The functions below tell `progress` (done, total) as the orders are read;
+// false stops the work (they then throw platform::Failure with the message
+// "Отменено.").
 
 // The aggregate report's data: every listed order with its details, the
 // variables of the aggregate report ("Curr", "SoftName", the goods, order and
@@ -58,7 +59,7 @@ using ReportProgress = std::function<bool(qint64 done, qint64 total)>;
 // sums ("OrdersCount", "OrdersSum_<column>" over the listed orders,
 // "GoodsCount", "GoodsSum_<column>" over the current order's lines).
 platform::ReportData aggregateReportData(const QSqlDatabase &db, const ReportSource &source,
-                                         const ReportTexts &texts, const ReportProgress &progress = {});
+                                         const ReportTexts &texts, const platform::Progress &progress = {});
 
 // The service sheet's data: the current order alone with its details, the
 // variables of the service report and the current order's goods sums; the

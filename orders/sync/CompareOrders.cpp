@@ -159,25 +159,24 @@ void removePlacedOrders(QSqlDatabase &db, const QList<qint64> &ids)
     transaction.commit();
 }
 
-void loadOrderSections(QSqlDatabase &db, const pugi::xml_node &parent, const std::function<void(int, int)> &progress)
+void loadOrderSections(QSqlDatabase &db, const pugi::xml_node &parent, const platform::Progress &progress)
 {
-    const int total = elementCount(parent.child("ORDER")) + elementCount(parent.child("CLIENT")) +
-                      elementCount(parent.child("GOODS"));
-    int before = 0;
+    const qint64 total = elementCount(parent.child("ORDER")) + elementCount(parent.child("CLIENT")) +
+                         elementCount(parent.child("GOODS"));
+    qint64 before = 0;
     for (const auto &[section, table] : {std::pair{"ORDER", "archive_order"},
                                          std::pair{"CLIENT", "archive_client_field"},
                                          std::pair{"GOODS", "archive_basket"}}) {
         const pugi::xml_node rows = parent.child(section);
-        core::LoadXmlRowsToTable(rows, db, shopTable(table), [&](int done, int) {
-            if (progress)
-                progress(before + done, total);
+        // Each section's rows count on from the sections before it.
+        core::LoadXmlRowsToTable(rows, db, shopTable(table), [&](qint64 done, qint64) {
+            return platform::report(progress, before + done, total);
         });
         before += elementCount(rows);
     }
 }
 
-bool applyComparePage(QSqlDatabase db, const CompareReply &reply,
-                      const std::function<bool(qint64 done, qint64 total)> &progress)
+bool applyComparePage(QSqlDatabase db, const CompareReply &reply, const platform::Progress &progress)
 {
     // The loader's progress cannot say stop: a stop leaves it by this
     // exception, and the transactions on the way roll the page back.
@@ -189,11 +188,12 @@ bool applyComparePage(QSqlDatabase db, const CompareReply &reply,
         core::db::Transaction transaction(db);
         removePlacedOrders(db, reply.ghosts);
         removePlacedOrders(db, reply.orderIds);
-        std::function<void(int, int)> told;
+        platform::Progress told;
         if (progress) {
-            told = [&progress](int done, int total) {
+            told = [&progress](qint64 done, qint64 total) {
                 if (!progress(done, total))
                     throw Stopped();
+                return true;
             };
         }
         loadOrderSections(db, root, told);

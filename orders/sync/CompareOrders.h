@@ -6,6 +6,7 @@
 // one goes on from them.
 
 #include "orders/sync/DateWindow.h"
+#include "platform/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -58,8 +59,7 @@ CompareReply readCompareReply(const QByteArray &bytes);
 // loaded. `progress` is told (done, total) over all rows loaded; when it
 // returns false the page is rolled back and false returned. Throws
 // platform::Failure on an SQL error (nothing written then).
-bool applyComparePage(QSqlDatabase db, const CompareReply &reply,
-                      const std::function<bool(qint64 done, qint64 total)> &progress = {});
+bool applyComparePage(QSqlDatabase db, const CompareReply &reply, const platform::Progress &progress = {});
 
 // Removes placed orders with their lines and customer fields; the caller's
 // transaction (or one of its own) holds the three statements together.
@@ -67,7 +67,8 @@ void removePlacedOrders(QSqlDatabase &db, const QList<qint64> &ids);
 
 // Loads the ORDER, CLIENT and GOODS sections found under `parent` into the
 // placed-order tables (inside the caller's transaction).
-void loadOrderSections(QSqlDatabase &db, const pugi::xml_node &parent, const std::function<void(int, int)> &progress = {});
+void loadOrderSections(QSqlDatabase &db, const pugi::xml_node &parent,
+                       const platform::Progress &progress = {});
 
 // Leaves out the rows of the three sections under `parent` whose ids are no
 // whole numbers; the ids of ORDER that remain.

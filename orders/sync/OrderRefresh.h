@@ -20,6 +20,7 @@
 #include "core/channel/RequestChannel.h"
 #include "orders/sync/DateWindow.h"
 #include "orders/sync/OrdersRequests.h"
+#include "platform/Progress.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -42,7 +43,7 @@ struct RefreshHooks
     std::function<bool()> goOn;
     // The page's rows written: (0, total) before the first, then as they go.
     // False stops the run and rolls the page back. Unset: keep going.
-    std::function<bool(qint64 done, qint64 total)> progress;
+    platform::Progress progress;
     // The moment the date window is taken from, per page. Unset: now.
     std::function<QDateTime()> now;
 };

@@ -59,7 +59,7 @@ bool LongJob::pump()
     return !m_aborted;
 }
 
-std::function<bool(qint64, qint64)> LongJob::reporter()
+Progress LongJob::reporter()
 {
     return [this](qint64 done, qint64 total) { return progress(done, total); };
 }

@@ -14,6 +14,7 @@
 //
 // The bar is shown while the job runs and hidden again when it ends.
 
+#include "platform/Progress.h"
 #include "platform/ui/BusyCursor.h"
 
 #include <QElapsedTimer>
@@ -67,8 +68,8 @@ public:
     void abort() { m_aborted = true; }
     bool aborted() const { return m_aborted; }
 
-    // progress() as a callback for logic.
-    std::function<bool(qint64 done, qint64 total)> reporter();
+    // progress() as the callback logic takes (platform/Progress.h).
+    Progress reporter();
 
 private:
     bool due(bool force);

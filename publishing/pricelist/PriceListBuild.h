@@ -3,6 +3,7 @@
 // The build of the Excel price list, without windows: the layout of the type,
 // the workbook, and, when it is to be sent, "Files/price.zip".
 
+#include "platform/Progress.h"
 #include "publishing/pricelist/PriceListTexts.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ struct PriceListBuildJob
     // always packs.
     bool interactive = true;
     QDateTime now = QDateTime::currentDateTime();
-    std::function<void(int done, int total)> progress;
+    platform::Progress progress; // goods written; the build runs to its end
 };
 
 struct PriceListBuildResult

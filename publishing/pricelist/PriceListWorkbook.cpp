@@ -346,12 +346,11 @@ void writePriceListWorkbook(const WorkbookJob &job, const QString &path)
             }
         }
         ++done;
-        if (job.progress && (done % 256 == 0 || done == goodsCount))
-            job.progress(done, goodsCount);
+        if (done % 256 == 0 || done == goodsCount)
+            platform::report(job.progress, done, goodsCount);
     }
     book.close();
-    if (job.progress)
-        job.progress(goodsCount, goodsCount);
+    platform::report(job.progress, goodsCount, goodsCount);
 }
 
 } // namespace publishing::pricelist

@@ -13,6 +13,7 @@
 // Prices are number cells; the goods link is cell text (a sheet holds at most
 // 65,530 hyperlinks, a large catalogue has more goods).
 
+#include "platform/Progress.h"
 #include "publishing/pricelist/PriceListLayout.h"
 #include "publishing/pricelist/PriceListTexts.h"
 
@@ -32,7 +33,7 @@ struct WorkbookJob
     bool discPrice = true; // the sale price when there is one
     QDateTime now;         // ShopDateTime
     QString tempDir;       // for the writer's own temporary files
-    std::function<void(int done, int total)> progress;
+    platform::Progress progress; // goods written; the workbook is written to its end
 };
 
 // Writes the workbook to `path`. Throws platform::Failure on an SQL error or

@@ -1,7 +1,5 @@
 #include "publishing/prices/PriceUpdate.h"
 
-#include <climits>
-
 #include "core/base/Money.h"
 #include "core/base/ProgramIni.h"
 #include "core/sql/RawStatement.h"
@@ -261,8 +259,9 @@ Page readPage(const QByteArray &bytes, const Target &target)
 // updates: they go through the connection's own SQLite handle, as the upload's
 // bulk statements do, since Qt's per-value binding would cost several times
 // the update itself.
+// `progress` is told row `first` + n - 1 of `total` after the page's n-th row.
 void applyPage(const QSqlDatabase &db, const Target &target, const Page &page,
-               const std::function<void(int done)> &rowDone)
+               const platform::Progress &progress, qint64 first, qint64 total)
 {
     if (page.rows.empty())
         return;
@@ -274,7 +273,9 @@ void applyPage(const QSqlDatabase &db, const Target &target, const Page &page,
         auto fail = [&] { throw platform::Failure(statement.errorText() + u"\n"_s + sql); };
         if (!statement.isValid())
             fail();
-        int done = 0;
+        // An empty table shows an empty bar, not a running one.
+        total = qMax<qint64>(total, 1);
+        qint64 row = first;
         for (const std::vector<Value> &values : page.rows) {
             for (size_t i = 0; i < values.size(); ++i) {
                 const Value &v = values[i];
@@ -288,8 +289,7 @@ void applyPage(const QSqlDatabase &db, const Target &target, const Page &page,
             if (statement.step() != SQLITE_DONE)
                 fail();
             statement.reset();
-            if (rowDone)
-                rowDone(++done);
+            platform::report(progress, qMin(row++, total), total);
         }
     }
     transaction.commit();
@@ -355,11 +355,7 @@ bool PriceUpdate::updateCurrencies()
         return false;
     const Target target = currencyTarget();
     const Page page = readPage(*reply, target);
-    const int maximum = page.total.value_or(int(page.rows.size()));
-    applyPage(m_db, target, page, [&](int done) {
-        if (m_progress)
-            m_progress(done, maximum);
-    });
+    applyPage(m_db, target, page, m_progress, 1, page.total.value_or(int(page.rows.size())));
     return true;
 }
 
@@ -403,12 +399,8 @@ bool PriceUpdate::pagedLoop(Table table)
             badReply(u"сервер передал %1 строк из %2 запрошенных, хотя их осталось %3."_s.arg(trans)
                          .arg(kPageSize)
                          .arg(total - first + 1));
-        applyPage(m_db, target, page, [&](int done) {
-            if (m_progress)
-                m_progress(int(qMin<qint64>(first + done - 1, INT_MAX)), int(qMin<qint64>(total, INT_MAX)));
-        });
-        if (m_progress)
-            m_progress(int(qMin<qint64>(first, INT_MAX)), int(qMin<qint64>(total, INT_MAX)));
+        applyPage(m_db, target, page, m_progress, first, total);
+        platform::report(m_progress, qMin(first, qMax<qint64>(total, 1)), qMax<qint64>(total, 1));
         first += trans;
     }
     return true;

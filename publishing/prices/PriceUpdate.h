@@ -16,6 +16,8 @@
 // attribute missing from a row leaves its field as it is: one incomplete reply
 // must not zero every price.
 
+#include "platform/Progress.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -71,11 +73,11 @@ public:
     // (Windows-1251 or as the declaration says) on success; nothing when the
     // request failed (the channel has told the user already).
     using Fetch = std::function<std::optional<QByteArray>(const QString &values)>;
-    // The progress: position and maximum, called after every row.
-    using Progress = std::function<void(int position, int maximum)>;
-
     PriceUpdate(QSqlDatabase db, PriceUpdateOptions options, Fetch fetch);
-    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Told the table's rows written of its rows (at least 1, so an empty table
+    // shows an empty bar, not a running one) after every row; the update runs
+    // to its end.
+    void setProgress(platform::Progress progress) { m_progress = std::move(progress); }
 
     // The whole update: currencies (when chosen), goods pages, parameter-value
     // pages. False when a request failed; throws platform::Failure for a reply
@@ -94,7 +96,7 @@ private:
     QSqlDatabase m_db;
     PriceUpdateOptions m_options;
     Fetch m_fetch;
-    Progress m_progress;
+    platform::Progress m_progress;
 };
 
 } // namespace publishing::prices

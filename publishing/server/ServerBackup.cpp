@@ -480,7 +480,7 @@ bool ServerBackup::readTable(const QString &table, qint64 rows, QIODevice &out, 
     return true;
 }
 
-void ServerBackup::writeArchive(const QString &zipPath, const std::function<void(int)> &progress) const
+void ServerBackup::writeArchive(const QString &zipPath, const platform::Progress &progress) const
 {
     if (!m_data)
         throw platform::Failure(u"Нет данных резервной копии для записи."_s);
@@ -490,8 +490,7 @@ void ServerBackup::writeArchive(const QString &zipPath, const std::function<void
     const QString fresh = zipPath + u".new"_s;
     {
         platform::Zip::Writer writer(fresh, platform::Zip::Writer::Access::OwnerOnly);
-        if (progress)
-            writer.setProgress(progress);
+        writer.setProgress(progress);
         writer.addFile(u"Data.xml"_s, m_data->fileName());
         writer.finish();
     }
@@ -513,7 +512,7 @@ void ServerBackup::writeArchive(const QString &zipPath, const std::function<void
 BadBackup::BadBackup() : platform::Failure(kBadBackupText.toString()) {}
 
 BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
-                       const std::function<void(int)> &progress)
+                       const platform::Progress &progress)
     : m_dir(std::make_unique<QTemporaryDir>())
 {
     if (!m_dir->isValid())

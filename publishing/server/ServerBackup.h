@@ -16,6 +16,7 @@
 // Once "LOCK_SHOP" succeeded, "UNLOCK_SHOP" goes out on every way out.
 
 #include "platform/Failure.h"
+#include "platform/Progress.h"
 #include "publishing/ServerLock.h"
 
 #include <QByteArray>
@@ -100,7 +101,7 @@ public:
     // Writes the archive of the last complete run, and reads it back as the
     // restore reads it before it takes the place of `zipPath`; throws
     // platform::Failure (nothing replaced) when it cannot be read back.
-    void writeArchive(const QString &zipPath, const std::function<void(int)> &progress = {}) const;
+    void writeArchive(const QString &zipPath, const platform::Progress &progress = {}) const;
 
 private:
     bool readTable(const QString &table, qint64 rows, QIODevice &out, int group, const RowsDone &rowsDone);
@@ -134,7 +135,7 @@ public:
     // "start" and "how" in every "PART", the version. Throws BadBackup (the
     // archive is unreadable) or WrongVersion (another version's form).
     explicit BackupFile(const QString &zipPath, const QString &programVersion,
-                        const std::function<void(int)> &progress = {});
+                        const platform::Progress &progress = {});
     ~BackupFile();
 
     const QString &version() const { return m_version; }

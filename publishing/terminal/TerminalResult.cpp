@@ -23,7 +23,7 @@ bool isElement(const pugi::xml_node &node)
 
 } // namespace
 
-std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const LoadProgress &progress)
+std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const platform::Progress &progress)
 {
     const pugi::xml_document doc = platform::Xml::parse(reply);
     const pugi::xml_node root = doc.document_element();
@@ -92,8 +92,8 @@ std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const L
             result.cells[base + column] = QString::fromUtf8(attribute.value());
         }
         ++done;
-        if (progress && (done % 4096 == 0 || done == total))
-            progress(done, total);
+        if (done % 4096 == 0 || done == total)
+            platform::report(progress, done, total);
     }
     return result;
 }

@@ -10,6 +10,8 @@
 // same name twice) and must not become SQL here. Names and values are shown as
 // the server sent them, whatever their length.
 
+#include "platform/Progress.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QList>
@@ -36,9 +38,6 @@ struct TerminalResult
     }
 };
 
-// Called while rows are read: rows done, rows in all.
-using LoadProgress = std::function<void(qsizetype done, qsizetype total)>;
-
 // Reads a reply document. Its encoding is the declaration's; without one the
 // bytes are Windows-1251, as the storefront writes its texts. A row's
 // attribute goes into the column of its name; when several columns share the
@@ -49,7 +48,10 @@ using LoadProgress = std::function<void(qsizetype done, qsizetype total)>;
 // has no column: the caller keeps what it shows. "FIELDS" without "TABLE" is a
 // result of no rows. Throws platform::Failure when the bytes are no XML
 // document, or when the result has more than kMaxTerminalCells cells.
-std::optional<TerminalResult> readTerminalReply(const QByteArray &reply, const LoadProgress &progress = {});
+// `progress` is told the rows read of all rows every 4096 rows and at the end;
+// the reading runs to its end.
+std::optional<TerminalResult> readTerminalReply(const QByteArray &reply,
+                                                const platform::Progress &progress = {});
 
 // The result as a read-only table model: a column per result column titled
 // with its name, a row per result row.

@@ -40,7 +40,7 @@ void APriceListExecute(core::MainWindowBinder &binder)
     PriceListContext context;
     context.owner = binder.ownerWindow();
     context.shop = shop;
-    context.progress = [&binder](int value, int maximum) { binder.showProgress(value, maximum); };
+    context.progress = [&binder](qint64 done, qint64 total) { binder.showProgress(done, total); };
     BuildPriceList(context, true);
 }
 

@@ -27,13 +27,13 @@ void bindPriceWindows(core::MainWindowBinder &binder);
 int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront);
 
 // What a price list build works on and where it shows itself: the shop, the
-// owner of its messages and the progress bar (position of maximum; a maximum
-// of 0 runs the bar busy, a negative one hides it).
+// owner of its messages and the progress bar (done of total; a total of 0
+// runs the bar busy, a negative one hides it).
 struct PriceListContext
 {
     QWidget *owner = nullptr;
     core::OpenShop shop;
-    std::function<void(int value, int maximum)> progress;
+    std::function<void(qint64 done, qint64 total)> progress;
 };
 
 // Builds the price list with the options of Shop.ini [PriceList]. Interactive

@@ -176,11 +176,14 @@ struct SnapshotUnreadable
 class Detector
 {
 public:
-    Detector(const QSqlDatabase &db, QString databaseFile, const InstructionSink &sink, const RowProgress &progress)
-        : m_db(db), m_handle(core::db::sqliteHandle(db)), m_databaseFile(std::move(databaseFile)), m_sink(sink),
-          m_progress(progress)
+    Detector(const QSqlDatabase &db, QString databaseFile, const InstructionSink &sink,
+             const platform::Progress &progress, qint64 total)
+        : m_db(db), m_handle(core::db::sqliteHandle(db)), m_databaseFile(std::move(databaseFile)),
+          m_sink(sink), m_progress(progress), m_total(total)
     {
+        platform::report(m_progress, 0, m_total);
     }
+    void finish() { platform::report(m_progress, m_total, m_total); }
 
     // The table's rows in key order. The rows are read on the connection's own
     // handle: the values of millions of cells are compared as SQLite stores
@@ -201,8 +204,7 @@ public:
         const int rc = table.step();
         if (rc == SQLITE_ROW) {
             ++m_rows;
-            if (m_progress)
-                m_progress(m_rows);
+            platform::report(m_progress, m_rows, m_total);
             return true;
         }
         if (rc == SQLITE_DONE)
@@ -294,7 +296,8 @@ private:
     sqlite3 *m_handle;
     QString m_databaseFile;
     const InstructionSink &m_sink;
-    const RowProgress &m_progress;
+    const platform::Progress &m_progress;
+    qint64 m_total = 0;
     qint64 m_rows = 0;
 };
 
@@ -322,10 +325,10 @@ qint64 countRows(const QSqlDatabase &db, const std::vector<const TableDef *> &ta
 
 DetectionResult detectChanges(const QSqlDatabase &db, const QString &databaseFile,
                               const std::vector<const TableDef *> &tables, LoadType loadType, bool allStale,
-                              const InstructionSink &sink, const RowProgress &progress)
+                              const InstructionSink &sink, const platform::Progress &progress)
 {
     DetectionResult result;
-    Detector detector(db, databaseFile, sink, progress);
+    Detector detector(db, databaseFile, sink, progress, progress ? countRows(db, tables) : 0);
     for (const TableDef *table : tables) {
         if (!table->hasKey())
             throw DamagedTable(QString(table->name), databaseFile);
@@ -344,11 +347,12 @@ DetectionResult detectChanges(const QSqlDatabase &db, const QString &databaseFil
             detector.sendChanges(shape, result.sentWhole);
         }
     }
+    detector.finish();
     return result;
 }
 
-MakeDataResult makeDataPackets(const QSqlDatabase &db, const QString &shopDir, LoadType loadType, int doRecord,
-                               const RowProgress &progress)
+MakeDataResult makeDataPackets(const QSqlDatabase &db, const QString &shopDir, LoadType loadType,
+                               int doRecord, const platform::Progress &progress)
 {
     const QString tempDir = shopDir + u"/Temp"_s;
     QDir().mkpath(tempDir);

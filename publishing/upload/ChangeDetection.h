@@ -9,6 +9,7 @@
 // value, text by its UTF-8 bytes, letter case counting).
 
 #include "platform/Failure.h"
+#include "platform/Progress.h"
 #include "publishing/upload/Packets.h"
 
 #include <QSqlDatabase>
@@ -35,9 +36,6 @@ private:
 };
 
 using InstructionSink = std::function<void(const Instruction &)>;
-// Told the number of table rows read so far (the gauge runs over all rows).
-using RowProgress = std::function<void(qint64 rowsDone)>;
-
 // The sum of the tables' row counts: the gauge's maximum.
 qint64 countRows(const QSqlDatabase &db, const std::vector<const core::db::TableDef *> &tables);
 
@@ -54,10 +52,13 @@ struct DetectionResult
 // The snapshots must be attached (attachSnapshots); `allStale` makes every
 // snapshot count as re-created (its file was replaced). Throws DamagedTable when
 // a shop table cannot be read (the instructions of the tables before it have
-// been written), platform::Failure on other database errors.
+// been written), platform::Failure on other database errors. `progress` is
+// told the table rows read of all the tables' rows (countRows), at the start,
+// after every row and at the end; the detection runs to its end.
 DetectionResult detectChanges(const QSqlDatabase &db, const QString &databaseFile,
                               const std::vector<const core::db::TableDef *> &tables, LoadType loadType,
-                              bool allStale, const InstructionSink &sink, const RowProgress &progress = {});
+                              bool allStale, const InstructionSink &sink,
+                              const platform::Progress &progress = {});
 
 struct MakeDataResult
 {
@@ -70,8 +71,8 @@ struct MakeDataResult
 // attached and made to match their tables, the instructions of the uploaded
 // tables are written as packets "Data0000001.zip", ... into Temp. Throws as
 // detectChanges; on DamagedTable the open packet is not written.
-MakeDataResult makeDataPackets(const QSqlDatabase &db, const QString &shopDir, LoadType loadType, int doRecord,
-                               const RowProgress &progress = {});
+MakeDataResult makeDataPackets(const QSqlDatabase &db, const QString &shopDir, LoadType loadType,
+                               int doRecord, const platform::Progress &progress = {});
 
 // After "DO_INSTRUCTIONS" acknowledged the packet file: its instructions go into
 // the snapshots (one transaction), and only then is the file deleted, so a crash

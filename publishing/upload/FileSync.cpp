@@ -228,10 +228,14 @@ QString filePackageName(int number)
 }
 
 QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, const QString &tempDir,
-                              const std::function<void(int filesDone)> &progress)
+                              const platform::Progress &progress)
 {
     QStringList written;
-    int filesDone = 0;
+    qint64 filesTotal = 0;
+    for (const QStringList &package : plan.packages)
+        filesTotal += package.size();
+    qint64 filesDone = 0;
+    platform::report(progress, filesDone, filesTotal);
     const QDir files(filesDir);
     for (qsizetype n = 0; n < plan.packages.size(); ++n) {
         const QString path = tempDir + u'/' + filePackageName(int(n) + 1);
@@ -240,9 +244,8 @@ QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, con
             writer.addFile(name, files.filePath(name));
         writer.finish();
         written << path;
-        filesDone += int(plan.packages[n].size());
-        if (progress)
-            progress(filesDone);
+        filesDone += plan.packages[n].size();
+        platform::report(progress, filesDone, filesTotal);
     }
     return written;
 }

@@ -9,6 +9,8 @@
 // since 1970-01-01 00:00, rounded to the second: what the storefront's list holds
 // and what the list kept in "LocalFileList.tmp" records for files sent.
 
+#include "platform/Progress.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -123,9 +125,10 @@ QString filePackageName(int number);
 
 // Writes the plan's packages into tempDir from filesDir: deflate, files at the
 // top level, each entry with its file's own time. Returns the paths written.
-// `progress` is told the files packed so far (of all packages) after each package.
+// `progress` is told the files packed so far of all packages' files, at the
+// start and after each package.
 QStringList writeFilePackages(const FilePlan &plan, const QString &filesDir, const QString &tempDir,
-                              const std::function<void(int filesDone)> &progress = {});
+                              const platform::Progress &progress = {});
 
 struct FilePackage
 {

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace publishing::upload {
 
-void recountSectionGoods(const QSqlDatabase &db, const std::function<void(int done, int total)> &progress)
+void recountSectionGoods(const QSqlDatabase &db, const platform::Progress &progress)
 {
     core::db::Transaction transaction(db);
     QHash<qint64, qint64> own;
@@ -29,20 +29,18 @@ void recountSectionGoods(const QSqlDatabase &db, const std::function<void(int do
 
     const QList<core::SectionRow> rows = core::loadSectionRows(db);
     const QList<int> parents = core::sectionParents(rows);
-    const int total = int(rows.size()) * 2;
+    const qint64 total = rows.size() * 2;
     std::vector<qint64> sums(size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         sums[size_t(i)] = own.value(rows[i].id);
-        if (progress)
-            progress(int(i) + 1, total);
+        platform::report(progress, i + 1, total);
     }
     // Children follow their parent, so walking back adds every child's whole
     // subtree to its parent before the parent itself is added further up.
     for (qsizetype i = rows.size(); i-- > 0;) {
         if (parents[i] >= 0)
             sums[size_t(parents[i])] += sums[size_t(i)];
-        if (progress)
-            progress(int(rows.size() + (rows.size() - i)), total);
+        platform::report(progress, rows.size() + (rows.size() - i), total);
     }
 
     // The storefront's column is a smallint: a larger count (the root of a big

@@ -6,6 +6,8 @@
 // counted, goods placed in several sections counted in each), at most
 // kMaxSectionGoodsCount.
 
+#include "platform/Progress.h"
+
 #include <QSqlDatabase>
 #include <QtGlobal>
 
@@ -21,6 +23,6 @@ inline constexpr qint64 kMaxSectionGoodsCount = 32767;
 // section's count written in one transaction. `progress` is told (done, total)
 // per section row and per tree node. Throws platform::Failure on an SQL error
 // (nothing is then changed).
-void recountSectionGoods(const QSqlDatabase &db, const std::function<void(int done, int total)> &progress = {});
+void recountSectionGoods(const QSqlDatabase &db, const platform::Progress &progress = {});
 
 } // namespace publishing::upload

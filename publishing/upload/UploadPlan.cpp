@@ -328,6 +328,16 @@ void UploadPlan::unit(qint64 done, qint64 total)
     emit progress(done, total);
 }
 
+platform::Progress UploadPlan::unitProgress()
+{
+    // A step stops only when it has ended (see the header): the answer is
+    // always to go on.
+    return [this](qint64 done, qint64 total) {
+        unit(done, total);
+        return true;
+    };
+}
+
 core::channel::Reply UploadPlan::send(const QString &command, const QString &values, const QString &dataFile,
                                       const QString &stringData, const QByteArray &dataBytes)
 {
@@ -357,28 +367,24 @@ void UploadPlan::checkLastRun()
 void UploadPlan::prepareData()
 {
     core::StringListLog log;
+    // The cleanup counts its statements; the recount's sections follow them.
     const qint64 statements = core::maintenance::OrphanCleanupSql().size();
-    qint64 total = statements;
-    core::maintenance::OrphanCleanup(m_db, log, [&](int value, int) { unit(value, total); });
-    recountSectionGoods(m_db, [&](int done, int sections) {
-        total = statements + sections;
-        unit(statements + done, total);
+    core::maintenance::OrphanCleanup(m_db, log, unitProgress());
+    recountSectionGoods(m_db, [&](qint64 done, qint64 sections) {
+        unit(statements + done, statements + sections);
+        return true;
     });
 }
 
 void UploadPlan::prepareFiles()
 {
     core::StringListLog log;
-    core::maintenance::optimizeFiles(m_db, m_shopDir, log, [&](int value, int maximum) { unit(value, maximum); });
+    core::maintenance::optimizeFiles(m_db, m_shopDir, log, unitProgress());
 }
 
 void UploadPlan::makeData()
 {
-    const qint64 total = countRows(m_db, uploadTables());
-    unit(0, total);
-    makeDataPackets(m_db, m_shopDir, m_options.loadType, m_options.doRecord,
-                    [&](qint64 done) { unit(done, total); });
-    unit(total, total);
+    makeDataPackets(m_db, m_shopDir, m_options.loadType, m_options.doRecord, unitProgress());
 }
 
 bool UploadPlan::makeFiles()
@@ -400,11 +406,7 @@ bool UploadPlan::makeFiles()
     const QString tempDir = QDir(m_shopDir).filePath(u"Temp"_s);
     QDir().mkpath(tempDir);
     m_filePlan = planFiles(m_serverList, readLocalListing(filesDir), m_options.packSize, m_options.filesRemove);
-    int files = 0;
-    for (const QStringList &package : m_filePlan->packages)
-        files += int(package.size());
-    unit(0, files);
-    writeFilePackages(*m_filePlan, filesDir, tempDir, [&](int done) { unit(done, files); });
+    writeFilePackages(*m_filePlan, filesDir, tempDir, unitProgress());
     if (!m_filePlan->removals.isEmpty() && !send(u"KILL_FILES"_s, {}, {}, m_filePlan->removalText()).ok())
         return false;
     return true;

@@ -12,10 +12,11 @@
 // how an abort and the request log stay responsive. The abort takes effect
 // when the step has ended.
 
+#include "platform/Progress.h"
+#include "platform/SecretStore.h"
 #include "publishing/ServerLock.h"
 #include "publishing/upload/ChangeDetection.h"
 #include "publishing/upload/FileSync.h"
-#include "platform/SecretStore.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -166,6 +167,8 @@ private:
                               const QByteArray &dataBytes = {});
     // The gauge moved.
     void unit(qint64 done, qint64 total);
+    // unit() as the progress of the logic a step runs.
+    platform::Progress unitProgress();
 
     QSqlDatabase m_db;
     QString m_shopDir;

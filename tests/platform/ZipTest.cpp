@@ -141,10 +141,14 @@ TEST(Zip, FolderOnDiskRoundTrip)
     QDir().mkpath(source + u"/Empty"_s);
 
     const QString archivePath = testsupport::freshDir(u"zip-out"_s) + u"/Local_2010_03_05.zip"_s;
-    QList<int> progress;
+    QList<qint64> progress;
     {
         Zip::Writer writer(archivePath);
-        writer.setProgress([&](int percent) { progress.append(percent); });
+        writer.setProgress([&](qint64 percent, qint64 total) {
+            EXPECT_EQ(total, 100);
+            progress.append(percent);
+            return true;
+        });
         writer.addTree(source, {}, true);
         writer.finish();
     }
@@ -153,8 +157,11 @@ TEST(Zip, FolderOnDiskRoundTrip)
     EXPECT_TRUE(std::is_sorted(progress.cbegin(), progress.cend()));
 
     const QString target = testsupport::freshDir(u"zip-dst"_s);
-    QList<int> extractProgress;
-    Zip::extractFileTo(archivePath, target, [&](int percent) { extractProgress.append(percent); });
+    QList<qint64> extractProgress;
+    Zip::extractFileTo(archivePath, target, [&](qint64 percent, qint64) {
+        extractProgress.append(percent);
+        return true;
+    });
     ASSERT_FALSE(extractProgress.isEmpty());
     EXPECT_EQ(extractProgress.last(), 100);
 

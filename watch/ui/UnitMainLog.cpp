@@ -8,6 +8,7 @@
 #include "core/frame/ProgramFrame.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "watch/PollRequests.h"
 #include "watch/PollingAgent.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,7 +36,7 @@ namespace {
 
 // Between rows of a long reply the window answers (and "Прервать" is seen)
 // this often, not after every row.
-constexpr qint64 kLogEventsEveryMs = 50;
+constexpr int kLogEventsEveryMs = 50;
 
 QTextCharFormat logLineFormat(const watch::LogLine &line)
 {
@@ -114,14 +114,12 @@ void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &en
     m_logBreak = false;
 
     const watch::LogFlags flags{m_options->showBot, m_options->logEnter, m_options->logBuy, m_options->logOrder};
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
+    // The bar moves and a click on "Прервать" gets through at the job's pace.
+    platform::LongJob job(
+        {.bar = progress, .busyCursor = false, .hideBarAtEnd = false, .intervalMs = kLogEventsEveryMs});
+    const qint64 rows = qint64(log.rows.size());
     for (size_t i = 0; i < log.rows.size(); ++i) {
-        if (i == 0 || sinceEvents.elapsed() >= kLogEventsEveryMs) {
-            progress->setValue(int(i));
-            QCoreApplication::processEvents();
-            sinceEvents.restart();
-        }
+        job.progress(qint64(i), rows);
         if (m_logBreak)
             break;
         showVisitRow(m_visitors.show(log.rows[i], flags));

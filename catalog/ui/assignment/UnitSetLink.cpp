@@ -133,7 +133,7 @@ bool TFSetLink::run(bool link)
     PBProgress->show();
     return platform::guarded(this, [&] {
         catalog::linkGoods(m_shop.database, m_table, id, catalog::goodsOfScope(m_shop.database, goods), link,
-                           [&job](qint64 done, qint64 total) { job.progress(done, total); });
+                           job.reporter());
     });
 }
 

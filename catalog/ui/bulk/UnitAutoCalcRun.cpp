@@ -123,8 +123,7 @@ void TFAutoCalc::BOkClick()
         callbacks.askClash = [this](const QString &code) {
             return platform::Messages::askOkCancel(this, catalog::codeClashMessage(code), windowTitle());
         };
-        callbacks.progress = [&job](qint64 goodsDone, qint64 total) { job.progress(goodsDone, total); };
-        callbacks.aborted = [&job] { return job.aborted(); };
+        callbacks.progress = job.reporter();
         callbacks.descriptions = m_descriptions;
 
         m_job = &job;

@@ -286,7 +286,7 @@ void TFSetInfo::BAssignClick()
     catalog::BulkGoods goods;
     if (!scopeChosen(goods))
         return;
-    const bool done = runBulk([&](const catalog::BulkProgress &progress) {
+    const bool done = runBulk([&](const platform::Progress &progress) {
         catalog::assignCharacteristic(m_shop.database, goods, ChosenInfoId, ChosenValueId, progress);
     });
     if (done)
@@ -300,21 +300,20 @@ void TFSetInfo::BResetClick()
     catalog::BulkGoods goods;
     if (!scopeChosen(goods))
         return;
-    const bool done = runBulk([&](const catalog::BulkProgress &progress) {
+    const bool done = runBulk([&](const platform::Progress &progress) {
         catalog::resetCharacteristic(m_shop.database, goods, ChosenInfoId, progress);
     });
     if (done)
         platform::Messages::information(this, catalog::bulkResetDoneMessage(), windowTitle());
 }
 
-bool TFSetInfo::runBulk(const std::function<void(const catalog::BulkProgress &progress)> &change)
+bool TFSetInfo::runBulk(const std::function<void(const platform::Progress &progress)> &change)
 {
     // Nothing else in the window may start meanwhile: only paint events pass.
     platform::LongJob job({.bar = PBProgress, .userInput = false});
     PBProgress->setValue(0);
     PBProgress->show();
-    return platform::guarded(
-        this, [&] { change([&job](qint64 done, qint64 total) { job.progress(done, total); }); });
+    return platform::guarded(this, [&] { change(job.reporter()); });
 }
 
 void TFSetInfo::done(int result)

@@ -101,7 +101,7 @@ private:
     bool scopeChosen(catalog::BulkGoods &goods);
     void chooseCurrentValue();
     // Runs one bulk change over the chosen goods with the progress bar shown.
-    bool runBulk(const std::function<void(const catalog::BulkProgress &progress)> &change);
+    bool runBulk(const std::function<void(const platform::Progress &progress)> &change);
 
     core::OpenShop m_shop;
     core::db::SqlGridModel *m_values = nullptr;

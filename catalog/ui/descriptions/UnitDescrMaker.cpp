@@ -506,10 +506,8 @@ void TFDescrMaker::BDoClick()
         PBDo->setRange(0, 1);
         PBDo->setValue(1);
         PBDo->show();
-        descr::MakerProgress progress;
-        progress.progress = [&job](int done, int total) { job.progress(done, total); };
-        ok = platform::guarded(this,
-                               [&] { descr::runDescrMaker(m_db, m_shopDir, settings(), log, progress); });
+        ok = platform::guarded(
+            this, [&] { descr::runDescrMaker(m_db, m_shopDir, settings(), log, job.reporter()); });
     }
     BDo->setEnabled(true);
     BExit->setEnabled(true);

@@ -56,8 +56,8 @@ public:
         std::function<core::OpenShop()> shop;
         // Status bar panel 0..4 shows the text.
         std::function<void(int panel, const QString &text)> showStatus;
-        // The main window's progress bar; a negative maximum hides it.
-        std::function<void(int value, int maximum)> showProgress;
+        // The main window's progress bar: done of total; a negative total hides it.
+        std::function<void(qint64 done, qint64 total)> showProgress;
         // A goods action of the main window ("EditGoods") is enabled or disabled.
         std::function<void(const QString &action, bool enabled)> enableAction;
         // Selects the section's node in the section tree (whose change loads

@@ -279,7 +279,7 @@ void bindGoodsPage(core::MainWindowBinder &binder, TSGoods *page, SectionArea &a
         if (auto *label = main->findChild<QLabel *>(u"StatusPanel%1"_s.arg(panel)))
             label->setText(text);
     };
-    host.showProgress = [&binder](int value, int maximum) { binder.showProgress(value, maximum); };
+    host.showProgress = [&binder](qint64 done, qint64 total) { binder.showProgress(done, total); };
     host.enableAction = [main](const QString &name, bool enabled) {
         if (auto *action = main->findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
             action->setEnabled(enabled);

@@ -2,7 +2,7 @@
 
 #include "content/listing/ExchangeStep.h"
 #include "content/ui/partners/UnitPartnerDescr.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,21 +58,10 @@ TFPartner::TFPartner(QWidget *parent, const core::StorefrontServices &storefront
     buildSettingsPage(page(u"TSOptions"_s, u"Настройки"_s));
     buildMailPage(page(u"TSMail"_s, u"Рассылка партнерам сообщения"_s));
 
-    auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    TBServer->setObjectName(u"TBServer"_s);
-    bottom->addWidget(TBServer);
-    PBLoad = new QProgressBar(this);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->hide();
-    bottom->addWidget(PBLoad, 1);
-    bottom->addStretch(1);
-    BClose = new QPushButton(u"&Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_footer = new core::channel::StorefrontFooter(m_storefront,
+                                                   {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
+    layout->addWidget(m_footer);
+    connect(m_footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 }
 
 TFPartner::~TFPartner() = default;
@@ -121,7 +109,7 @@ void TFPartner::AInitExecute()
     MMailText->clear();
     loadSettings();
     if (m_storefront.isSet()) {
-        m_storefront.takeChannel(TBServer);
+        m_storefront.takeChannel(m_footer->serverButton());
     }
     openPartners();
     openAccount();
@@ -134,7 +122,7 @@ void TFPartner::AInitExecute()
         openStat(kind);
     CBStatCommonTypeChange();
     PCMain->setEnabled(true);
-    PBLoad->hide();
+    m_footer->bar()->hide();
 }
 
 bool TFPartner::exchange(const core::channel::Request &request, core::channel::Reply &reply)
@@ -154,10 +142,9 @@ bool TFPartner::loadListing(const core::channel::Reply &reply, QStringView secti
     if (!def)
         return false;
     return platform::guarded(this, [&] {
-        platform::LongJob job({.bar = PBLoad, .userInput = false});
+        platform::LongJob job({.bar = m_footer->bar(), .userInput = false});
         const content::listing::ListingLoad load = content::listing::loadListingReply(
-            reply.answerBytes, section, m_shop.database, *def, mode,
-            [&job](int done, int total) { job.progress(done, total); });
+            reply.answerBytes, section, m_shop.database, *def, mode, job.reporter());
         counts = load.counts;
     });
 }
@@ -165,7 +152,7 @@ bool TFPartner::loadListing(const core::channel::Reply &reply, QStringView secti
 void TFPartner::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        BClose->click();
+        m_footer->closeButton()->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -27,13 +27,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
-class QToolButton;
 class TFPartnerAccountAdd;
 class TFPartnerBlockSite;
 class TFPartnerClickValue;
@@ -44,6 +42,10 @@ class TFPartnerSearch;
 class TFPartnerStatCommonLoad;
 class TFPartnerStatLoad;
 class TFPartnerStatTopLoad;
+
+namespace core::channel {
+class StorefrontFooter;
+}
 
 namespace core {
 class DataGrid;
@@ -162,9 +164,7 @@ private:
     QTabWidget *PCMain = nullptr;
     QTabWidget *PCStat = nullptr;
     QTabWidget *PCOptions = nullptr;
-    QToolButton *TBServer = nullptr;
-    QProgressBar *PBLoad = nullptr;
-    QPushButton *BClose = nullptr;
+    core::channel::StorefrontFooter *m_footer = nullptr; // TBServer, PBLoad, BClose
 
     // Settings.
     QPlainTextEdit *MRules = nullptr;

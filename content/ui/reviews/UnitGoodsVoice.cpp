@@ -1,7 +1,7 @@
 #include "content/ui/reviews/UnitGoodsVoice.h"
 
 #include "content/listing/ExchangeStep.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,21 +50,10 @@ TFGoodsVoice::TFGoodsVoice(QWidget *parent, const core::StorefrontServices &stor
     buildReviewsPage(page(u"TSReviews"_s, u"Контроль отзывов"_s));
     buildBlockPage(page(u"TSBlock"_s, u"Черный список"_s));
 
-    auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    TBServer->setObjectName(u"TBServer"_s);
-    bottom->addWidget(TBServer);
-    PBLoad = new QProgressBar(this);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->hide();
-    bottom->addWidget(PBLoad, 1);
-    bottom->addStretch(1);
-    BClose = new QPushButton(u"&Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_footer = new core::channel::StorefrontFooter(m_storefront,
+                                                   {.closeCaption = u"&Закрыть"_s, .plainClose = true}, this);
+    layout->addWidget(m_footer);
+    connect(m_footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 }
 
 TFGoodsVoice::~TFGoodsVoice() = default;
@@ -105,12 +93,12 @@ void TFGoodsVoice::AInitExecute()
 {
     PCMain->setCurrentIndex(0);
     if (m_storefront.isSet()) {
-        m_storefront.takeChannel(TBServer);
+        m_storefront.takeChannel(m_footer->serverButton());
     }
     openReviews();
     openBlockList();
     PCMain->setEnabled(true);
-    PBLoad->hide();
+    m_footer->bar()->hide();
 }
 
 bool TFGoodsVoice::exchange(const core::channel::Request &request, core::channel::Reply &reply)
@@ -129,10 +117,10 @@ bool TFGoodsVoice::loadListing(const core::channel::Reply &reply, QStringView se
     if (!def)
         return false;
     return platform::guarded(this, [&] {
-        platform::LongJob job({.bar = PBLoad, .userInput = false});
-        const content::listing::ListingLoad load = content::listing::loadListingReply(
-            reply.answerBytes, section, m_shop.database, *def, content::listing::LoadMode::Replace,
-            [&job](int done, int total) { job.progress(done, total); });
+        platform::LongJob job({.bar = m_footer->bar(), .userInput = false});
+        const content::listing::ListingLoad load =
+            content::listing::loadListingReply(reply.answerBytes, section, m_shop.database, *def,
+                                               content::listing::LoadMode::Replace, job.reporter());
         counts = load.counts;
     });
 }
@@ -140,7 +128,7 @@ bool TFGoodsVoice::loadListing(const core::channel::Reply &reply, QStringView se
 void TFGoodsVoice::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        BClose->click();
+        m_footer->closeButton()->click();
         return;
     }
     QDialog::keyPressEvent(event);

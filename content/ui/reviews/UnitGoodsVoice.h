@@ -19,14 +19,15 @@
 
 class QAction;
 class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
 class QSplitter;
 class QTabWidget;
-class QToolButton;
 class TFBlockListAdd;
 class TFGoodsVoiceEdit;
 class TFGoodsVoiceGet;
+
+namespace core::channel {
+class StorefrontFooter;
+}
 
 namespace core {
 class DataGrid;
@@ -106,9 +107,7 @@ private:
     QHash<QString, QAction *> m_actions;
 
     QTabWidget *PCMain = nullptr;
-    QToolButton *TBServer = nullptr;
-    QProgressBar *PBLoad = nullptr;
-    QPushButton *BClose = nullptr;
+    core::channel::StorefrontFooter *m_footer = nullptr; // TBServer, PBLoad, BClose
 
     core::DataGrid *DBReviews = nullptr;
     core::db::SqlGridModel *QReviews = nullptr;

@@ -50,17 +50,8 @@ platform::LongJob stepJob(const MaintenanceContext &context)
 {
     platform::LongJobOptions options;
     options.userInput = false;
-    options.onProgress = [progress = context.progress](qint64 value, qint64 maximum) {
-        if (progress)
-            progress(int(value), int(maximum));
-    };
+    options.onProgress = context.progress;
     return platform::LongJob(std::move(options));
-}
-
-// The step's progress callback for the jobs of core/maintenance.
-Progress progressOf(platform::LongJob &job)
-{
-    return [&job](int value, int maximum) { job.progress(value, maximum); };
 }
 
 void hideProgress(const MaintenanceContext &context)
@@ -77,7 +68,7 @@ template <typename Job> bool runLogged(const MaintenanceContext &context, Job jo
     {
         platform::LongJob step = stepJob(context);
         try {
-            job(*log, progressOf(step));
+            job(*log, step.reporter());
         } catch (const platform::Failure &) {
             ok = false; // the job has written its failure into the log
         } catch (const std::exception &error) {
@@ -98,13 +89,14 @@ template <typename Job> bool runLogged(const MaintenanceContext &context, Job jo
 
 bool AOptimizeDataExecute(const MaintenanceContext &context)
 {
-    return runLogged(
-        context, [&](LogSink &log, const Progress &progress) { runDataCheck(context.db, log, progress); });
+    return runLogged(context, [&](LogSink &log, const platform::Progress &progress) {
+        runDataCheck(context.db, log, progress);
+    });
 }
 
 bool AOptimizeFilesExecute(const MaintenanceContext &context)
 {
-    return runLogged(context, [&](LogSink &log, const Progress &progress) {
+    return runLogged(context, [&](LogSink &log, const platform::Progress &progress) {
         optimizeFiles(context.db, context.shopDir, log, progress);
     });
 }
@@ -113,7 +105,7 @@ bool AOptimizeDescrImagesExecute(const MaintenanceContext &context)
 {
     const bool done = platform::guarded(context.owner, [&] {
         platform::LongJob step = stepJob(context);
-        optimizeDescrImages(context.db, context.shopDir, progressOf(step));
+        optimizeDescrImages(context.db, context.shopDir, step.reporter());
     });
     hideProgress(context);
     return done;
@@ -130,8 +122,9 @@ void AOptimizeDataRunExecute(const MaintenanceContext &context)
 
 bool ARepeatTablesExecute(const MaintenanceContext &context)
 {
-    return runLogged(
-        context, [&](LogSink &log, const Progress &progress) { checkShopTables(context.db, log, progress); });
+    return runLogged(context, [&](LogSink &log, const platform::Progress &progress) {
+        checkShopTables(context.db, log, progress);
+    });
 }
 
 void AUnionImgExecute(const MaintenanceContext &context, const QString &startFolder)
@@ -147,18 +140,18 @@ void AUnionImgExecute(const MaintenanceContext &context, const QString &startFol
     SourceCollection collection;
     if (!platform::guarded(context.owner, [&] {
             platform::LongJob step = stepJob(context);
-            collection = collectSourcePictures(context.db, target, progressOf(step));
+            collection = collectSourcePictures(context.db, target, step.reporter());
         })) {
         hideProgress(context);
         return;
     }
     if (context.progress)
-        context.progress(0, int(collection.entries.size()));
+        context.progress(0, collection.entries.size());
     if (platform::Messages::askYesNo(context.owner,
                                      u"Исходные изображения были скопированы в указанное место. "
                                      u"Удалить их из предыдущего месторасположения?"_s)) {
         platform::LongJob step = stepJob(context);
-        deleteCollectedSources(collection, context.shopDir, progressOf(step));
+        deleteCollectedSources(collection, context.shopDir, step.reporter());
     }
     hideProgress(context);
     platform::Messages::information(context.owner, u"Сбор исходных изображений завершен!"_s);

@@ -22,8 +22,8 @@ struct MaintenanceContext
     QSqlDatabase db;            // the open shop's connection
     QString shopDir;            // the open shop's folder
     TFLogWindow *log = nullptr; // FLogWindow; a window of its own is made when null
-    // The main window's progress bar: value of maximum; a maximum of -1 hides it.
-    std::function<void(int value, int maximum)> progress;
+    // The main window's progress bar: done of total; a total of -1 hides it.
+    std::function<void(qint64 done, qint64 total)> progress;
 };
 
 // The data check (hidden action AOptimizeData): field check, orphan cleanup and

@@ -115,8 +115,7 @@ void ADBRestoreExecute(TFMain &main)
         };
         // Everything that can fail on a bad archive happens here, beside the shop,
         // while the shop stays open and untouched.
-        const QString staging = maintenance::stageShopRestore(archive, shopDir, check,
-                                                              [&job](int percent) { job.progress(percent, 100); });
+        const QString staging = maintenance::stageShopRestore(archive, shopDir, check, job.reporter());
 
         // The section pages and the windows let go of the database entirely: a
         // grid's model holds a statement of the connection, which closing removes.

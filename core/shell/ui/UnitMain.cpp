@@ -208,16 +208,16 @@ void TFMain::showShopOptions(int page)
     core::AOptionsExecute(*this, page);
 }
 
-void TFMain::showProgress(int value, int maximum)
+void TFMain::showProgress(qint64 done, qint64 total)
 {
     if (!ProgressBar)
         return;
-    if (maximum < 0) {
+    if (total < 0) {
         ProgressBar->hide();
         return;
     }
-    ProgressBar->setRange(0, maximum);
-    ProgressBar->setValue(value);
+    ProgressBar->setRange(0, int(total));
+    ProgressBar->setValue(int(done));
     ProgressBar->show();
 }
 

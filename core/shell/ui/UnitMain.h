@@ -105,7 +105,7 @@ public:
     void reloadSectionTree() override { runHook(core::MainHook::ReloadSectionTree); }
     void reloadSectionOptions() override { ALoadSectionOptionExecute(); }
     void reloadSectionPage() override { TVTopicChange(); }
-    void showProgress(int value, int maximum) override;
+    void showProgress(qint64 done, qint64 total) override;
     // This window; tables opened through the data module DMMain; the shared
     // tables given back by ACloseTablesExecute.
     core::ListWindowHost listWindowHost() override;

@@ -74,8 +74,7 @@ void TFMakeBackup::BSaveClick()
         job.progress(0, 100);
         const auto kind = RGType[1]->isChecked() ? core::maintenance::BackupKind::TablesOnly
                                                  : core::maintenance::BackupKind::WithFiles;
-        core::maintenance::makeShopBackup(m_shop.database, m_shop.folder, file, kind,
-                                          [&job](int percent) { job.progress(percent, 100); });
+        core::maintenance::makeShopBackup(m_shop.database, m_shop.folder, file, kind, job.reporter());
     }
     platform::Messages::information(this, u"Резервное копирование завершено"_s);
     accept();

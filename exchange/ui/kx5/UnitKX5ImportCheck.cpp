@@ -58,7 +58,7 @@ void TFKX5Import::ValidateData()
     QStringList lines;
     {
         platform::LongJob job({.bar = PBValidate, .userInput = false});
-        lines = kx5::checkKx5File(file, [&job](int done, int total) { job.progress(done, total); });
+        lines = kx5::checkKx5File(file, job.reporter());
     }
     PBValidate->hide();
     if (!lines.isEmpty()) {

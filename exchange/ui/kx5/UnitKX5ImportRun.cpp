@@ -60,11 +60,11 @@ void TFKX5Import::BDoClick()
     kx5::Kx5ImportResult result;
     {
         platform::LongJob job({.bar = PBDo, .userInput = false});
-        const kx5::Kx5ImportHooks hooks{
-            [this](const QString &code) {
-                return platform::Messages::askOkCancel(this, kx5::takenCodeWarning(code));
-            },
-            [&job](int done, int total) { job.progress(done, total); }};
+        const kx5::Kx5ImportHooks hooks{[this](const QString &code) {
+                                            return platform::Messages::askOkCancel(
+                                                this, kx5::takenCodeWarning(code));
+                                        },
+                                        job.reporter()};
         result = kx5::runKx5Import(request, catalog::goodsImportAid(m_shop), hooks);
     }
     if (result.outcome == kx5::Kx5ImportOutcome::Cancelled) {

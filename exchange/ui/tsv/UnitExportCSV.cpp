@@ -531,11 +531,10 @@ void TFExportCSV::BExportClick()
     QByteArray bytes;
     {
         platform::LongJob job({.bar = PBExport, .userInput = false});
-        bytes = tsv::exportText(
-            {settings, data, m_shop.baseCurrencyName,
-             core::ReadShopIni(m_shop.folder, u"Connect"_s, u"ShopUrl"_s,
-                               core::channel::ShopConnectionStore::defaultShopUrl()),
-             [&job](int done, int total) { job.progress(done, total); }});
+        bytes = tsv::exportText({settings, data, m_shop.baseCurrencyName,
+                                 core::ReadShopIni(m_shop.folder, u"Connect"_s, u"ShopUrl"_s,
+                                                   core::channel::ShopConnectionStore::defaultShopUrl()),
+                                 job.reporter()});
     }
     tsv::writeExportFile(file, bytes);
 }

@@ -189,11 +189,11 @@ void TFImport::AUpdateExecute()
                                    },
                                .userInput = false});
         result = tsv::runTsvImport({.db = m_shop.database,
-                           .shopFolder = m_shop.folder,
-                           .lines = m_lines,
-                           .settings = settings,
-                           .newGoodsTopicId = newGoodsTopic,
-                           .progress = [&job](int done, int total) { job.progress(done, total); }});
+                                    .shopFolder = m_shop.folder,
+                                    .lines = m_lines,
+                                    .settings = settings,
+                                    .newGoodsTopicId = newGoodsTopic,
+                                    .progress = job.reporter()});
     }
     // Lines left out and texts cut are shown before the window closes.
     if (!result.log.isEmpty()) {

@@ -4,7 +4,7 @@
 // UnitArchiveOrdersExchange.cpp.
 #include "orders/ui/archive/UnitArchiveOrders.h"
 
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
@@ -94,19 +94,12 @@ ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, const core::StorefrontServ
     buildGrids();
     layout->addWidget(m_vertical, 1);
 
-    auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    bottom->addWidget(TBServer);
-    PBLoad = new QProgressBar(this);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->hide();
-    bottom->addWidget(PBLoad, 1);
-    bottom->addStretch();
-    BClose = new QPushButton(u"Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom);
-    connect(BClose, &QPushButton::clicked, this, &ArchiveOrdersView::closeRequested);
+    auto *footer = new core::channel::StorefrontFooter(m_storefront, {}, this);
+    TBServer = footer->serverButton();
+    PBLoad = footer->bar();
+    BClose = footer->closeButton();
+    layout->addWidget(footer);
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &ArchiveOrdersView::closeRequested);
     connect(TCOrders, &QTabBar::currentChanged, this, [this] { TCOrdersChange(); });
 }
 

@@ -379,10 +379,11 @@ void ArchiveOrdersView::AExportXMLExecute()
     QByteArray bytes;
     {
         platform::LongJob job({.bar = PBLoad, .userInput = false});
-        bytes = archive::exportOrdersKx5(
-            m_shop.database, {QOrders->listedSql(), QOrders->listedValues(), u"id"_s},
-            u"Korvex Shop v"_s + QString::fromLatin1(vb::kVersionText) + u'.' + QString::number(vb::kBuildNumber),
-            QDateTime::currentDateTime(), [&job](int done, int total) { job.progress(done, total); });
+        bytes = archive::exportOrdersKx5(m_shop.database,
+                                         {QOrders->listedSql(), QOrders->listedValues(), u"id"_s},
+                                         u"Korvex Shop v"_s + QString::fromLatin1(vb::kVersionText) + u'.' +
+                                             QString::number(vb::kBuildNumber),
+                                         QDateTime::currentDateTime(), job.reporter());
     }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())

@@ -1,7 +1,7 @@
 #include "orders/ui/customers/UnitClient.h"
 
 #include "core/channel/RequestChannel.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -118,20 +117,12 @@ TFClient::TFClient(QWidget *parent, const core::StorefrontServices &storefront)
     buildGrids();
     layout->addWidget(m_splitter, 1);
 
-    auto *bottom = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    bottom->addWidget(TBServer);
-    PBLoad = new QProgressBar(this);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->hide();
-    bottom->addWidget(PBLoad, 1);
-    bottom->addStretch();
-    BClose = new QPushButton(u"Закрыть"_s, this);
-    BClose->setObjectName(u"BClose"_s);
-    BClose->setAutoDefault(false);
-    bottom->addWidget(BClose);
-    layout->addLayout(bottom);
-    connect(BClose, &QPushButton::clicked, this, &QDialog::reject);
+    auto *footer = new core::channel::StorefrontFooter(m_storefront, {.plainClose = true}, this);
+    TBServer = footer->serverButton();
+    PBLoad = footer->bar();
+    BClose = footer->closeButton();
+    layout->addWidget(footer);
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(u"StatusBar"_s);
@@ -404,8 +395,7 @@ void TFClient::AClientSearchExecute()
         read = customers::readCustomerReply(reply.answerBytes);
         reply = {};
         platform::LongJob job({.bar = PBLoad, .userInput = false});
-        customers::replaceCustomers(m_shop.database, read,
-                                    [&job](int done, int total) { job.progress(done, total); });
+        customers::replaceCustomers(m_shop.database, read, job.reporter());
     } catch (...) {
         setBusy(false);
         throw; // the action's guard shows it

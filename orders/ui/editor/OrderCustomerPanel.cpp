@@ -188,8 +188,7 @@ void OrderCustomerPanel::AClienFieldLoadExecute()
         const QList<editor::ClientFieldRow> rows = editor::readClientFieldsReply(reply.answerBytes);
         platform::LongJob job({.bar = bar, .userInput = false});
         bar->show();
-        editor::storeClientFields(order().shop.database, order().draftId, clientId, rows,
-                                  [&job](int done, int total) { job.progress(done, total); });
+        editor::storeClientFields(order().shop.database, order().draftId, clientId, rows, job.reporter());
     } catch (...) {
         bar->hide();
         AClienFieldLoad->setEnabled(true);

@@ -1,6 +1,6 @@
 #include "orders/ui/editor/UnitOrderEdit.h"
 
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/widgets/GridLayout.h"
 #include "orders/editor/DraftClientFields.h"
 #include "orders/ui/editor/OrderBasketPanel.h"
@@ -11,7 +11,6 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
-#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -57,28 +56,23 @@ TFOrderEdit::TFOrderEdit(QWidget *parent, const core::StorefrontServices &storef
     PCOrder->addTab(TSParams, u"Параметры заказа"_s);
     layout->addWidget(PCOrder, 1);
 
-    auto *row = new QHBoxLayout;
-    TBServer = core::channel::makeServerButton(this, storefront.withoutServerMenu());
+    auto *footer = new core::channel::StorefrontFooter(
+        storefront.withoutServerMenu(),
+        {.closeCaption = u"Отмена"_s, .closeName = u"BCancel"_s, .plainClose = true}, this);
+    TBServer = footer->serverButton();
     TBServer->setPopupMode(QToolButton::DelayedPopup);
-    row->addWidget(TBServer);
-    PBLoad = new QProgressBar(this);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->hide();
+    PBLoad = footer->bar();
     m_order.progress = PBLoad;
-    row->addWidget(PBLoad, 1);
-    row->addStretch();
     const QList<std::tuple<QString, QString, int>> saves{{u"BSend"_s, u"На отправку"_s, 1},
                                                          {u"BPreliminary"_s, u"В предварительные"_s, 2},
                                                          {u"BDraft"_s, u"В черновики"_s, 3}};
     for (const auto &[name, text, folder] : saves) {
         QPushButton *save = orders::orderEditButton(this, name, text);
         connect(save, &QPushButton::clicked, this, [this, f = folder] { saveInto(f); });
-        row->addWidget(save);
+        footer->addButton(save);
     }
-    QPushButton *cancel = orders::orderEditButton(this, u"BCancel"_s, u"Отмена"_s);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    row->addWidget(cancel);
-    layout->addLayout(row);
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
+    layout->addWidget(footer);
 
     connect(m_basket, &orders::OrderBasketPanel::linesChanged, m_params, &orders::OrderParamsPage::basketChanged);
     connect(m_customer, &orders::OrderCustomerPanel::channelLent, this, &TFOrderEdit::takeChannel);

@@ -30,14 +30,14 @@ void BuildPriceList(const PriceListContext &context, bool interactive)
     {
         const auto show = [&context](qint64 done, qint64 total) {
             if (context.progress)
-                context.progress(int(done), int(total));
+                context.progress(done, total);
         };
         // Clicks and keys wait: nothing else may start while the workbook is written.
         platform::LongJob longJob({.onProgress = show, .userInput = false});
         show(0, 0);
         // The cursor and the bar go also when the build fails, before the error is shown.
         const auto hideBar = qScopeGuard([&show] { show(0, -1); });
-        job.progress = [&longJob](int done, int total) { longJob.progress(done, total); };
+        job.progress = longJob.reporter();
         result = pricelist::buildPriceList(job);
     }
 

@@ -150,11 +150,7 @@ void TFPriceUpdate::BOkClick()
                 return std::nullopt;
             return reply.answerBytes;
         });
-        update.setProgress([&job](int position, int maximum) {
-            // An empty table shows an empty bar, not a running one.
-            const int total = qMax(maximum, 1);
-            job.progress(qMin(position, total), total);
-        });
+        update.setProgress(job.reporter());
         finished = update.run();
     });
     if (!finished)

@@ -275,7 +275,7 @@ void TFServerDBBackUp::BStartClick()
     const bool written = platform::guarded(this, [&] {
         platform::LongJob job({.bar = ProgressBar});
         job.progress(0, 100);
-        backup.writeArchive(path, [&job](int percent) { job.progress(percent, 100); });
+        backup.writeArchive(path, job.reporter());
     });
     if (written)
         platform::Messages::information(this, u"Резервное копирование завершено"_s);
@@ -335,8 +335,7 @@ void TFServerDBRestore::TimerTimer()
     try {
         platform::LongJob job({.bar = ProgressBar});
         job.progress(0, 100);
-        file = std::make_unique<publishing::server::BackupFile>(
-            path, kVersion, [&job](int percent) { job.progress(percent, 100); });
+        file = std::make_unique<publishing::server::BackupFile>(path, kVersion, job.reporter());
     } catch (const publishing::server::WrongVersion &refused) {
         platform::Messages::error(this, refused.message());
         Timer->start();

@@ -176,8 +176,7 @@ void TFTerminal::BRunClick()
             // Reading a large result takes a while: the bar shows it, and no
             // click or key gets through before the result is in.
             platform::LongJob job({.bar = PBLoad, .userInput = false});
-            auto result = publishing::terminal::readTerminalReply(
-                reply, [&job](qsizetype done, qsizetype total) { job.progress(done, total); });
+            auto result = publishing::terminal::readTerminalReply(reply, job.reporter());
             if (!result)
                 return;
             m_model->setResult(std::move(*result));

@@ -378,9 +378,9 @@ void TFDataTransfer::GoAllExecute()
         publishing::PriceListContext context;
         context.owner = this;
         context.shop = m_shop;
-        context.progress = [this](int value, int maximum) {
-            PBDo->setRange(0, maximum < 0 ? 100 : maximum);
-            PBDo->setValue(maximum < 0 ? 0 : value);
+        context.progress = [this](qint64 done, qint64 total) {
+            PBDo->setRange(0, total < 0 ? 100 : int(total));
+            PBDo->setValue(total < 0 ? 0 : int(done));
         };
         if (!platform::guarded(this, [&context] { publishing::BuildPriceList(context, false); }, kCaption)) {
             setIdle(true);

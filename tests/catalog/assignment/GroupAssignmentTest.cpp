@@ -60,7 +60,10 @@ TEST_F(GroupAssignmentTest, ScopesWalkTheGoodsAsTheDialogCountsThem)
 TEST_F(GroupAssignmentTest, AGoodsInTwoSectionsIsLinkedOnceAndCountedTwice)
 {
     QList<std::pair<qint64, qint64>> gauge;
-    const auto progress = [&](qint64 done, qint64 total) { gauge.append({done, total}); };
+    const auto progress = [&](qint64 done, qint64 total) {
+        gauge.append({done, total});
+        return true;
+    };
     catalog::linkGoods(db, catalog::AssignmentTable::Param, 7,
                        scope(catalog::GoodsScope::SectionAndSubsections, {}, 1), true, progress);
     EXPECT_EQ(gauge.size(), 5);

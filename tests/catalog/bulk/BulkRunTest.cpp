@@ -110,7 +110,10 @@ TEST_F(BulkRunTest, GoodsOfOtherProvidersUseNoNumberAndNoGaugeStep)
     o.onlyProviderId = 4;
     QList<std::pair<qint64, qint64>> gauge;
     BulkRunCallbacks callbacks;
-    callbacks.progress = [&](qint64 done, qint64 total) { gauge.append({done, total}); };
+    callbacks.progress = [&](qint64 done, qint64 total) {
+        gauge.append({done, total});
+        return true;
+    };
     const BulkRunResult result = runBulkModification(db, kFirstThree, o, callbacks);
     EXPECT_THAT(codes(), ElementsAre(u"P1"_s, u"C2"_s, u"P2"_s));
     EXPECT_EQ(result.processed, 2);
@@ -185,10 +188,10 @@ TEST_F(BulkRunTest, AFailureMidRunLeavesTheShopAsItWas)
     EXPECT_FALSE(hook.committedCalled);
 }
 
-TEST_F(BulkRunTest, TheAbortFlagEndsTheRunAndKeepsWhatWasDone)
+TEST_F(BulkRunTest, AFalseProgressAnswerEndsTheRunAndKeepsWhatWasDone)
 {
     BulkRunCallbacks callbacks;
-    callbacks.aborted = [] { return true; };
+    callbacks.progress = [](qint64, qint64) { return false; };
     const BulkRunResult result = runBulkModification(db, kFirstThree, numbering(u"A"_s, 1), callbacks);
     EXPECT_EQ(result.processed, 1);
     EXPECT_THAT(codes(), ElementsAre(u"A1"_s, u"C2"_s, u"C3"_s));

@@ -80,6 +80,7 @@ TEST_F(BulkAssignmentTest, AssignChangesTheFirstRowOrAddsOneAndNeverRepeatsARow)
     const qint64 handled = assignCharacteristic(db, {GoodsScope::Selected, {1, 2, 3, 4, 5, 3}}, C, V,
                                                 [&](qint64 done, qint64 total) {
                                                     steps.append({done, total});
+                                                    return true;
                                                 });
     EXPECT_EQ(handled, 5); // goods 3 selected twice is handled once
     EXPECT_EQ(steps.last(), std::make_pair(qint64(5), qint64(5)));
@@ -98,8 +99,10 @@ TEST_F(BulkAssignmentTest, ResetOfTheWholeShopTakesOneRowFromEveryGoodsThatHasOn
     holds(2, C, X);
     holds(3, D, Y);
     std::vector<qint64> done;
-    const qint64 handled = resetCharacteristic(db, {GoodsScope::WholeShop, {}, 0}, C,
-                                               [&](qint64 d, qint64) { done.push_back(d); });
+    const qint64 handled = resetCharacteristic(db, {GoodsScope::WholeShop, {}, 0}, C, [&](qint64 d, qint64) {
+        done.push_back(d);
+        return true;
+    });
     EXPECT_EQ(handled, 8);
     EXPECT_EQ(done.front(), 0);
     EXPECT_EQ(done.back(), 8);

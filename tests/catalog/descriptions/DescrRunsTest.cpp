@@ -302,9 +302,9 @@ TEST_F(DescrRuns, BulkRunAppliesTheOptionsAndWritesPagesAfterItsCommit)
     catalog::BulkRunCallbacks callbacks;
     callbacks.descriptions = &run;
     bool pageBeforeCommit = false;
-    callbacks.aborted = [&] {
+    callbacks.progress = [&](qint64, qint64) {
         pageBeforeCommit = pageBeforeCommit || QFile::exists(pagePath(shop, 11));
-        return false;
+        return true;
     };
     catalog::BulkOptions changes;
     changes.how = 5; // the goods' own columns change in the same run
@@ -405,8 +405,11 @@ TEST_F(DescrRuns, MakerReplacesDescriptionsOfABranchOnce)
     s.imageFolder = photos;
     s.picture.box = QSize(60, 40);
     Log log;
-    int lastDone = 0;
-    const MakerResult r = runDescrMaker(db, shop, s, log, {[&](int done, int) { lastDone = done; }, {}});
+    qint64 lastDone = 0;
+    const MakerResult r = runDescrMaker(db, shop, s, log, [&](qint64 done, qint64) {
+        lastDone = done;
+        return true;
+    });
     EXPECT_EQ(r.made, 2) << "11 once though placed twice, 12; 99 has no goods row";
     EXPECT_EQ(lastDone, 2);
 
@@ -454,6 +457,28 @@ TEST_F(DescrRuns, MakerKeepsTheOldDescriptionOfAGoodsWhosePageCannotBeWritten)
     EXPECT_TRUE(fileText(pagePath(shop, 12)).startsWith(u"<html><title>М1 Товар 12</title>"_s));
     EXPECT_FALSE(QFile::exists(pagePath(shop, 12) + u".part"_s));
     EXPECT_TRUE(log.lines.filter(u"!Не удается записать файл"_s).size() == 1) << log.lines.join(u'\n').toStdString();
+}
+
+TEST_F(DescrRuns, MakerStopsWhenItsProgressSaysStopAndKeepsTheGoodsDone)
+{
+    DescrDocument old;
+    old.title = u"Старое"_s;
+    storeOld(11, old);
+    storeOld(12, old);
+    DescrMakerSettings s = makerSettings();
+    s.onlyTopicId = 102;
+    Log log;
+    QList<qint64> told;
+    const MakerResult r = runDescrMaker(db, shop, s, log, [&](qint64 done, qint64) {
+        told.append(done);
+        return false; // stop after the first goods
+    });
+    EXPECT_EQ(r.made, 1);
+    EXPECT_EQ(told, QList<qint64>{1});
+    EXPECT_EQ(readForEditor(storedDocument(db, 11).value(), {}).title, u"Товар 11"_s);
+    EXPECT_TRUE(QFile::exists(pagePath(shop, 11))) << "the goods done is committed and its page in place";
+    EXPECT_EQ(readForEditor(storedDocument(db, 12).value(), {}).title, u"Старое"_s);
+    EXPECT_FALSE(QFile::exists(pagePath(shop, 12)));
 }
 
 TEST_F(DescrRuns, MakerOnlyNewSkipsDescribedGoodsAndLogsFailedPictures)

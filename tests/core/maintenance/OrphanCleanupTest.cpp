@@ -207,11 +207,12 @@ TEST_F(OrphanCleanupTest, SecondRunRemovesWhatTheFirstLeftForIt)
 TEST_F(OrphanCleanupTest, LogsEveryStatementInOrder)
 {
     log.add(u"left from an earlier step"_s);
-    int lastValue = -1, lastMaximum = 0;
-    OrphanCleanup(shop.db(), log, [&](int value, int maximum) {
+    qint64 lastValue = -1, lastMaximum = 0;
+    OrphanCleanup(shop.db(), log, [&](qint64 value, qint64 maximum) {
         EXPECT_GE(value, lastValue);
         lastValue = value;
         lastMaximum = maximum;
+        return true;
     });
     const QStringList statements = OrphanCleanupSql();
     ASSERT_EQ(statements.size(), 48);

@@ -186,9 +186,10 @@ TEST(ShopBackup, AFailedBackupLeavesNoArchiveAndKeepsAnOldOne)
     testsupport::writeFile(target, "old archive");
     const QString vanishing = shop.shopDir() + u"/Files/store1.jpg"_s;
     EXPECT_THROW(makeShopBackup(shop.db(), shop.shopDir(), target, BackupKind::WithFiles,
-                                [&](int percent) {
+                                [&](qint64 percent, qint64) {
                                     if (percent >= 10)
                                         QFile::remove(vanishing);
+                                    return true;
                                 }),
                  platform::Failure);
     EXPECT_EQ(testsupport::readFile(target), "old archive");

@@ -44,7 +44,7 @@ protected:
         context.db = shop.db();
         context.shopDir = shop.shopDir();
         context.log = &log;
-        context.progress = [this](int value, int maximum) { progress.append({value, maximum}); };
+        context.progress = [this](qint64 done, qint64 total) { progress.append({done, total}); };
         owner.setWindowTitle(u"Vendbase [тест]"_s);
     }
 
@@ -52,7 +52,7 @@ protected:
     QWidget owner;
     TFLogWindow log;
     core::MaintenanceContext context;
-    QList<std::pair<int, int>> progress;
+    QList<std::pair<qint64, qint64>> progress;
 };
 
 TEST_F(CommandsTest, DataOptimisationOnASeededShopShowsOnlyTheCompletion)
@@ -93,8 +93,8 @@ TEST_F(CommandsTest, AFailureNoJobExpectsEndsTheStepInTheLogToo)
 {
     // A library's exception (here out of the progress bar) is not the job's
     // own failure: it still ends the step with the abort line and its text.
-    context.progress = [](int, int maximum) {
-        if (maximum >= 0)
+    context.progress = [](qint64, qint64 total) {
+        if (total >= 0)
             throw std::runtime_error("disk full");
     };
     QString shown;

@@ -299,10 +299,12 @@ TEST_F(RecordXml, ElementWithoutChildrenAddsNothing)
     const TableDef &def = table("store");
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string("<goods>text only<!-- a comment --></goods>"));
-    std::vector<std::pair<int, int>> calls;
-    core::LoadXmlRowsToTable(doc.first_child(), db, def,
-                             [&](int done, int total) { calls.emplace_back(done, total); });
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+    std::vector<std::pair<qint64, qint64>> calls;
+    core::LoadXmlRowsToTable(doc.first_child(), db, def, [&](qint64 done, qint64 total) {
+        calls.emplace_back(done, total);
+        return true;
+    });
+    EXPECT_EQ(calls, (std::vector<std::pair<qint64, qint64>>{{0, 0}}));
     EXPECT_EQ(rowCount(db, def), 0);
 }
 
@@ -319,11 +321,13 @@ TEST_F(RecordXml, EachRowTakesOnlyItsOwnKnownAttributes)
         <g name="Плита" id="3" active="1" how="7"/>
         <g id="4" name="Миксер"/>
     </goods>)"));
-    std::vector<std::pair<int, int>> calls;
-    core::LoadXmlRowsToTable(doc.first_child(), db, def,
-                             [&](int done, int total) { calls.emplace_back(done, total); });
+    std::vector<std::pair<qint64, qint64>> calls;
+    core::LoadXmlRowsToTable(doc.first_child(), db, def, [&](qint64 done, qint64 total) {
+        calls.emplace_back(done, total);
+        return true;
+    });
 
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 4}, {4, 4}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<qint64, qint64>>{{0, 4}, {4, 4}}));
     ASSERT_EQ(rowCount(db, def), 4);
     const QSqlRecord r1 = rowById(db, def, 1), r2 = rowById(db, def, 2), r3 = rowById(db, def, 3),
                      r4 = rowById(db, def, 4);
@@ -438,10 +442,13 @@ TEST_F(RecordXml, DuplicateKeyStopsLoadingAndKeepsEarlierRows)
         <o id="1" total_sum="30"/>
         <o id="3" total_sum="40"/>
     </orders>)"));
-    int lastDone = 0;
-    EXPECT_THROW(
-        core::LoadXmlRowsToTable(doc.first_child(), db, def, [&](int done, int) { lastDone = done; }),
-        platform::Failure);
+    qint64 lastDone = 0;
+    EXPECT_THROW(core::LoadXmlRowsToTable(doc.first_child(), db, def,
+                                          [&](qint64 done, qint64) {
+                                              lastDone = done;
+                                              return true;
+                                          }),
+                 platform::Failure);
     EXPECT_LT(lastDone, 4) << "no progress past the row that failed";
     ASSERT_EQ(rowCount(db, def), 2);
     EXPECT_EQ(rowById(db, def, 1).value(u"total_sum"_s).toDouble(), 10.5);

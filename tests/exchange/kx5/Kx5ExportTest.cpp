@@ -69,7 +69,10 @@ TEST_F(Kx5Export, BranchWithSourcePictures)
     // not travel in place of this shop's frame.
     testsupport::writeFile(pictures(u"base_files/frame.png"_s), "a stale frame");
     QList<std::pair<qint64, qint64>> reports;
-    exportBranch(request(3, true), [&](qint64 done, qint64 total) { reports.append({done, total}); });
+    exportBranch(request(3, true), [&](qint64 done, qint64 total) {
+        reports.append({done, total});
+        return true;
+    });
 
     const QByteArray written = readFile(out + u"/goods.xml"_s);
     exchangetest::expectGolden(written, u"kx5-branch-sources.xml"_s);

@@ -33,15 +33,15 @@ public:
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return shop; }
     void saveOpenSectionPage() override { ++pageSaves; }
-    void showProgress(int value, int maximum) override
+    void showProgress(qint64 done, qint64 total) override
     {
-        progress.append({value, maximum});
-        enabledWhileRunning = enabledWhileRunning && (maximum < 0 || !isEnabled());
+        progress.append({done, total});
+        enabledWhileRunning = enabledWhileRunning && (total < 0 || !isEnabled());
     }
 
     core::OpenShop shop;
     int pageSaves = 0;
-    QList<std::pair<int, int>> progress;
+    QList<std::pair<qint64, qint64>> progress;
     bool enabledWhileRunning = true; // false once a report came while the window was enabled
 };
 

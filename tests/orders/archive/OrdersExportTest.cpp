@@ -47,10 +47,13 @@ TEST_F(OrdersExport, AFilteredResortedListGoesOutInItsOrderWithLinesAndCustomerF
     list.setFilter(u"code"_s, u"a"_s);
     list.setSort(u"code"_s, Qt::DescendingOrder);
 
-    QList<std::pair<int, int>> steps;
+    QList<std::pair<qint64, qint64>> steps;
     const QByteArray bytes = orders::archive::exportOrdersKx5(
         db, {list.listedSql(), list.listedValues(), u"id"_s}, u"Korvex Shop v5.4.0.1"_s,
-        QDateTime(QDate(2024, 6, 1), QTime(8, 0)), [&](int done, int total) { steps.append({done, total}); });
+        QDateTime(QDate(2024, 6, 1), QTime(8, 0)), [&](qint64 done, qint64 total) {
+            steps.append({done, total});
+            return true;
+        });
 
     const QString empty = u"condition_value=\"\" delivery_value=\"\" payment_value=\"\" payment_currency=\"\" "
                           "client_note=\"\" service_note=\"\" delivery_id=\"\" condition_code=\"\" payment_id=\"\" "
@@ -72,7 +75,7 @@ TEST_F(OrdersExport, AFilteredResortedListGoesOutInItsOrderWithLinesAndCustomerF
         "</OrderList></KX5>"_s;
     EXPECT_FALSE(bytes.startsWith("<?xml")) << "no declaration";
     EXPECT_EQ(QString(QStringDecoder("windows-1251").decode(bytes)), expected);
-    EXPECT_EQ(steps.last(), (std::pair{2, 2}));
+    EXPECT_EQ(steps.last(), (std::pair<qint64, qint64>{2, 2}));
     EXPECT_EQ(orders::archive::exportFileName(QDate(2024, 5, 1)), u"Orders_2024-05-01"_s);
 }
 

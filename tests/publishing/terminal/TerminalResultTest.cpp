@@ -129,10 +129,11 @@ TEST(TerminalReply, ReportsProgressUpToTheLastRow)
     for (int i = 0; i < 5000; ++i)
         doc += "<ROW a=\"1\"/>";
     doc += "</TABLE></R>";
-    QList<qsizetype> seen;
-    const auto result = readTerminalReply(doc, [&](qsizetype done, qsizetype total) {
+    QList<qint64> seen;
+    const auto result = readTerminalReply(doc, [&](qint64 done, qint64 total) {
         EXPECT_EQ(total, 5000);
         seen.append(done);
+        return true;
     });
     ASSERT_TRUE(result);
     ASSERT_FALSE(seen.isEmpty());

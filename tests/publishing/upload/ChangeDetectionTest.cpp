@@ -115,3 +115,25 @@ TEST_F(ChangeDetection, DamagedShopTableGivesTheMessageNamingFileAndTable)
                   u"Перед удалением таблицы, рекомендуется сделать резервную копию локальной базы данных."_s);
     }
 }
+
+TEST_F(ChangeDetection, TheGaugeCountsTheRowsReadOfAllTheTablesRows)
+{
+    for (const LoadType loadType : {LoadType::Full, LoadType::Update}) {
+        for (const auto *def : fixtureTables())
+            ensureSnapshot(m_db, *def);
+        std::vector<std::pair<qint64, qint64>> told;
+        detectChanges(
+            m_db, u"shop.db"_s, fixtureTables(), loadType, false, [](const Instruction &) {},
+            [&](qint64 done, qint64 total) {
+                told.emplace_back(done, total);
+                return true;
+            });
+        const qint64 rows = countRows(m_db, fixtureTables());
+        ASSERT_EQ(rows, 5);
+        ASSERT_EQ(told.size(), size_t(rows + 2)) << "the start, every row, the end";
+        EXPECT_EQ(told.front(), (std::pair<qint64, qint64>{0, rows}));
+        for (size_t i = 1; i <= size_t(rows); ++i)
+            EXPECT_EQ(told[i], (std::pair<qint64, qint64>{qint64(i), rows}));
+        EXPECT_EQ(told.back(), (std::pair<qint64, qint64>{rows, rows}));
+    }
+}

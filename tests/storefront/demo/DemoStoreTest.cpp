@@ -269,7 +269,7 @@ TEST_F(DemoStorefront, VendcrawlsPriceListChangesTheStoreAndVendbaseTakesThePric
     profile.currMult = 2;
     const QByteArray priceFile = platform::Win1251::encode(code + u"\t1234,5 "_s + currency + u"\t42\r\n"_s);
     const QByteArray currencyFile = platform::Win1251::encode(currency + u"\t1,25\r\n"_s);
-    hooks.load = [&](const crawl::PriceProfile &read, const crawl::ParseProgress &) {
+    hooks.load = [&](const crawl::PriceProfile &read, const platform::Progress &) {
         return crawl::parsePriceLists(priceFile, currencyFile, read);
     };
     ASSERT_EQ(crawl::runPriceUpdate(profile, tables, hooks, u"5.4.0"_s).end, crawl::RunEnd::Complete);

@@ -75,8 +75,8 @@ TEST_F(PriceListCommands, BuildsShowPackOrOpenTheWorkbook)
         opened.clear();
         testsupport::responder().reset();
         publishing::pricelist::PriceListOptions{c.type, c.pack, true}.save(shop.folder);
-        QList<int> maxima;
-        publishing::PriceListContext context{&host, shop, [&](int, int maximum) { maxima << maximum; }};
+        QList<qint64> maxima;
+        publishing::PriceListContext context{&host, shop, [&](qint64, qint64 total) { maxima << total; }};
         publishing::BuildPriceList(context, c.interactive);
         if (c.entry.isEmpty()) {
             EXPECT_FALSE(QFile::exists(zip));

@@ -153,7 +153,7 @@ public:
         lastPlacesAdvert = publishing::templates::readPlaceList(QDir(shop.folder).filePath(u"PlacesAdvert.txt"_s));
     }
     void reloadSectionPage() override { calls << u"page"_s; }
-    void showProgress(int, int) override {}
+    void showProgress(qint64, qint64) override {}
 
     QWidget owner;
     core::OpenShop shop;
