@@ -167,7 +167,7 @@ int run(const QString &work, double scale, int files)
         ::sync();
         Gauge gauge;
         gauge.start();
-        makeShopBackup(db, shop, archive, BackupKind::WithFiles, [&](int) { gauge.moved(); });
+        makeShopBackup(db, shop, archive, BackupKind::WithFiles, [&](qint64, qint64) { gauge.moved(); return true; });
         gauge.finish();
         backup = std::min(backup, secondsSince(gauge.clock));
         backupPause = std::max(backupPause, gauge.longestPause);
@@ -191,7 +191,7 @@ int run(const QString &work, double scale, int files)
         ::sync();
         Gauge gauge;
         gauge.start();
-        const QString staging = stageShopRestore(archive, shop, check, [&](int) { gauge.moved(); });
+        const QString staging = stageShopRestore(archive, shop, check, [&](qint64, qint64) { gauge.moved(); return true; });
         const double stagedNow = secondsSince(gauge.clock);
         exchangeShopFolder(shop, staging);
         const double usable = secondsSince(gauge.clock);

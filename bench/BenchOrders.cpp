@@ -166,7 +166,7 @@ void benchExport(QSqlDatabase db)
     QElapsedTimer clock;
     clock.start();
     const QByteArray bytes = orders::archive::exportOrdersKx5(db, {list.sql, list.values, u"id"_s}, u"bench"_s,
-                                                              QDateTime::currentDateTime(), [](int, int) {});
+                                                              QDateTime::currentDateTime(), [](qint64, qint64) { return true; });
     const double ours = msSince(clock);
     // The reference: the same three statements stepped, every value written
     // as an attribute of a pugixml document, and the document written out.

@@ -121,7 +121,7 @@ int benchCustomers(const QString &folder)
     for (int run = 0; run < 2; ++run) {
         clock.restart();
         const orders::customers::CustomerReply read = orders::customers::readCustomerReply(reply.answerBytes);
-        orders::customers::replaceCustomers(db, read, [](int, int) {});
+        orders::customers::replaceCustomers(db, read, [](qint64, qint64) { return true; });
         const double ms = msSince(clock);
         load = run == 0 ? ms : std::min(load, ms);
     }
