@@ -333,7 +333,7 @@ void TFConf::AddValueExecute()
     if (!platform::guarded(this, [&] { id = catalog::beginNewSlot(m_shop.database, CurrentConfId); }))
         return;
     CurrentUnitId = id;
-    UnitEditor->CurrentUnitId = id;
+    UnitEditor->setUnitId(id);
     UnitEditor->setSlotText({});
     bool keep = platform::Messages::runModal(UnitEditor) == QDialog::Accepted;
     if (keep) {
@@ -362,7 +362,7 @@ void TFConf::EditValueExecute()
     const qint64 id = CurrentUnitId;
     catalog::SlotText slot;
     platform::guarded(this, [&] { slot = catalog::readSlot(m_shop.database, id); });
-    UnitEditor->CurrentUnitId = id;
+    UnitEditor->setUnitId(id);
     UnitEditor->setSlotText(slot);
     if (platform::Messages::runModal(UnitEditor) != QDialog::Accepted)
         return;

@@ -58,6 +58,14 @@ bool formPicture(QWidget *owner, const QSqlDatabase &db, const QString &shopDir,
 
 } // namespace
 
+bool TFDescrAuto::edit(const core::OpenShop &shop, qint64 goodsId)
+{
+    setShop(shop);
+    m_goodsId = goodsId;
+    platform::Messages::runModal(this);
+    return m_saved;
+}
+
 void TFDescrAuto::setShop(const core::OpenShop &shop)
 {
     m_db = shop.database;
@@ -86,7 +94,7 @@ void TFDescrAuto::FormActivate()
         const int index = CBTemplate->findText(previous);
         CBTemplate->setCurrentIndex(index >= 0 ? index : 0);
 
-        const descr::GoodsDescrRow row = descr::loadGoodsRow(m_db, GoodsId);
+        const descr::GoodsDescrRow row = descr::loadGoodsRow(m_db, m_goodsId);
         RGApendixType[row.display.apendixType == 1 ? 1 : 0]->setChecked(true);
         EXpos->setText(QString::number(row.display.xpos));
         EYPos->setText(QString::number(row.display.ypos));
@@ -101,9 +109,9 @@ void TFDescrAuto::FormActivate()
 
 void TFDescrAuto::LoadDataXMLExecute()
 {
-    const QString stored = descr::storedDocument(m_db, GoodsId).value_or(QString());
+    const QString stored = descr::storedDocument(m_db, m_goodsId).value_or(QString());
     descr::DescrDocument defaults = descr::readApendixDefaults(m_shopDir);
-    defaults.title = descr::loadGoodsRow(m_db, GoodsId).name;
+    defaults.title = descr::loadGoodsRow(m_db, m_goodsId).name;
     defaults.templateName = CBTemplate->currentText();
     const descr::DescrDocument d = descr::readForEditor(stored, defaults);
 
@@ -202,7 +210,7 @@ void TFDescrAuto::BSaveClick()
 {
     const bool ok = platform::guarded(this, [&] {
         descr::EditorSave save;
-        save.goodsId = GoodsId;
+        save.goodsId = m_goodsId;
         save.document = AMakeXMLApendixExecute();
         save.apendixType = RGApendixType[1]->isChecked() ? 1 : 0;
         save.displayTexts = {EXpos->text(), EYPos->text(), EW->text(), EH->text()};

@@ -234,7 +234,13 @@ TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
         ASSERT_NE(add, nullptr);
         EXPECT_FALSE(child<QGroupBox>(add, "RGPlaceType")->isEnabled());
         EXPECT_EQ(child<QButtonGroup>(add, "PlaceTypes")->checkedId(), -1);
-        add->AdvertId = 2;
+        testsupport::responder().onModal([](QDialog *inner) {
+            auto *picker = qobject_cast<TFAdvertSelect *>(inner);
+            ASSERT_NE(picker, nullptr);
+            select(child<QTreeWidget>(picker, "TVTopic"), 2);
+            child<QPushButton>(picker, "BOk")->click();
+        });
+        child<QPushButton>(add, "BAdvertSelect")->click();
         child<QLineEdit>(add, "ENewName")->setText(u"Смотрите также"_s);
         child<QSpinBox>(add, "SEColNum")->setValue(3);
         child<QPushButton>(add, "BOk")->click();
