@@ -495,11 +495,10 @@ void TFConf::AConfTopicAddExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(m_shop.database);
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+    const auto section = TFTopicSelect::instance(this)->choose(m_shop.database);
+    if (!section)
         return;
-    const qint64 topic = picker->SelectedId;
+    const qint64 topic = section->id;
     platform::guarded(this, [&] { catalog::addSlotSections(m_shop.database, CurrentUnitId, {topic}); });
     AQueryConfTopicExecute();
     core::selectKeyOrLastRow(DBConfTopic, 0, true);

@@ -42,18 +42,11 @@ void selectText(QComboBox *box, const QString &text)
 }
 
 bool formPicture(QWidget *owner, const QSqlDatabase &db, const QString &shopDir, const QString &kind, qint64 elemId,
-                 QString &code)
+                 const QString &code)
 {
-    TFIconAuto *maker = TFIconAuto::instance(owner);
-    maker->setShop(core::OpenShop{.folder = shopDir, .database = db});
-    maker->NameTable = kind;
-    maker->ElemId = elemId;
-    maker->IconCode = code;
-    (void)owner;
-    if (platform::Messages::runModal(maker) != QDialog::Accepted)
-        return false;
-    code = maker->IconCode;
-    return true;
+    return TFIconAuto::instance(owner)
+        ->form(core::OpenShop{.folder = shopDir, .database = db}, {kind, elemId, code})
+        .has_value();
 }
 
 } // namespace
