@@ -189,7 +189,5 @@ void TFPayment::BPaymentDeliveryClick()
 {
     if (!m_exclusions)
         m_exclusions = new TFPaymentDelivery(this);
-    m_exclusions->setShop(m_shop);
-    m_exclusions->PaymentId = CurrentId;
-    platform::Messages::runModal(m_exclusions);
+    m_exclusions->run(m_shop, CurrentId);
 }
