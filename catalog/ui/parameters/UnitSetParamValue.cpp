@@ -112,14 +112,13 @@ catalog::ParamValuePick TFSetParamValue::choose(const core::OpenShop &shop, qint
     m_goodsId = goodsId;
     m_personalHow = personalHow;
     m_hasPersonalValue = false;
-    catalog::ParamValuePick pick;
-    pick.accepted = platform::Messages::runModal(this) == QDialog::Accepted;
-    pick.paramId = m_paramId;
-    pick.paramValueId = m_paramValueId;
-    pick.hasPersonalValue = m_hasPersonalValue;
-    pick.isBaseParam = m_isBaseParam;
-    pick.personalHow = m_personalHow;
-    return pick;
+    const bool accepted = platform::Messages::runModal(this) == QDialog::Accepted;
+    return {.accepted = accepted,
+            .paramId = m_paramId,
+            .paramValueId = m_paramValueId,
+            .hasPersonalValue = m_hasPersonalValue,
+            .isBaseParam = m_isBaseParam,
+            .personalHow = m_personalHow};
 }
 
 void TFSetParamValue::showEvent(QShowEvent *event)
