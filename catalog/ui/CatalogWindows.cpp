@@ -66,19 +66,7 @@ core::htmleditor::HtmlEditSource htmlEditSource(const core::OpenShop &shop)
 ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow)
 {
     static platform::KeptWindow<TFSetParamValue> kept;
-    TFSetParamValue *window = kept.get([&] { return new TFSetParamValue(owner); });
-    window->setShop(shop);
-    window->GoodsId = goodsId;
-    window->PersonalHow = personalHow;
-    window->HasPersonalValue = 0;
-    ParamValuePick pick;
-    pick.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
-    pick.paramId = window->ParamId;
-    pick.paramValueId = window->ParamValueId;
-    pick.hasPersonalValue = window->HasPersonalValue == 1;
-    pick.isBaseParam = window->IsBaseParam;
-    pick.personalHow = window->PersonalHow;
-    return pick;
+    return kept.get([&] { return new TFSetParamValue(owner); })->choose(shop, goodsId, personalHow);
 }
 
 } // namespace catalog
@@ -110,13 +98,7 @@ void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &
 InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFInfoSelect> kept;
-    TFInfoSelect *window = kept.get([&] { return new TFInfoSelect(owner); });
-    window->setShop(shop);
-    InfoChoice choice;
-    choice.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
-    choice.selectedId = window->SelectedId;
-    choice.selectedName = window->SelectedName;
-    return choice;
+    return kept.get([&] { return new TFInfoSelect(owner); })->choose(shop);
 }
 
 void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group)
@@ -124,9 +106,7 @@ void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup
     static platform::KeptWindow<TFSetInfo> kept;
     TFSetInfo *window = kept.get([&] { return new TFSetInfo(owner); });
     window->setShop(shop);
-    window->MultiSelect = group.multiSelect;
-    window->SelectedGoodsIds = group.selectedIds;
-    window->SectionId = group.sectionId;
+    window->setGoods(group);
     platform::Messages::runModal(window);
 }
 

@@ -56,16 +56,11 @@ AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, 
 {
     static platform::KeptWindow<TFAdvertSelect> kept;
     TFAdvertSelect *window = kept.get([&] { return new TFAdvertSelect(owner); });
-    window->setShop(shop);
-    window->PreselectId = preselectId;
-    window->OpenManager = [window, shop](qint64 preselect) { return runAdvertManager(window, shop, preselect); };
-    AdvertGroupChoice choice;
-    choice.accepted = platform::Messages::runModal(window) == QDialog::Accepted;
-    if (choice.accepted) {
-        choice.selectedId = window->SelectedId;
-        choice.selectedName = window->SelectedName;
-    }
-    return choice;
+    const std::optional<TFAdvertSelect::Choice> chosen = window->choose(
+        shop, preselectId, [window, shop](qint64 preselect) { return runAdvertManager(window, shop, preselect); });
+    if (!chosen)
+        return {};
+    return {.accepted = true, .selectedId = chosen->id, .selectedName = chosen->name};
 }
 
 AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
@@ -73,17 +68,11 @@ AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &
 {
     static platform::KeptWindow<TFAddAdvert> kept;
     TFAddAdvert *dialog = kept.get([&] { return new TFAddAdvert(owner); });
-    dialog->setShop(shop);
-    dialog->PickGroup = [dialog, shop](qint64 preselect) {
+    const auto pickGroup = [dialog, shop](qint64 preselect) {
         const AdvertGroupChoice choice = selectAdvertGroup(dialog, shop, preselect);
         return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
     };
-    dialog->setRequest(request);
-    if (platform::Messages::runModal(dialog) != QDialog::Accepted)
-        return {};
-    AdvertPlacementResult result = dialog->placement();
-    result.accepted = true;
-    return result;
+    return dialog->edit(shop, request, pickGroup).value_or(AdvertPlacementResult{});
 }
 
 void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds)
@@ -127,9 +116,7 @@ void runConfigurator(QWidget *owner, const core::OpenShop &shop)
 qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<TFConfSelect> kept;
-    TFConfSelect *window = kept.get([&] { return new TFConfSelect(owner); });
-    window->setShop(shop);
-    return platform::Messages::runModal(window) == QDialog::Accepted ? window->SelectedId : 0;
+    return kept.get([&] { return new TFConfSelect(owner); })->choose(shop);
 }
 
 void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)

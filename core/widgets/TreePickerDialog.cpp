@@ -4,6 +4,7 @@
 #include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,9 +44,10 @@ TreePickerDialog::TreePickerDialog(TreePickerSetup setup, QWidget *parent)
     resize(340, 420);
 }
 
-void TreePickerDialog::setShop(const OpenShop &shop)
+qint64 TreePickerDialog::choose(const OpenShop &shop)
 {
     m_shop = shop;
+    return platform::Messages::runModal(this) == QDialog::Accepted ? m_selectedId : 0;
 }
 
 void TreePickerDialog::showEvent(QShowEvent *event)
@@ -57,7 +59,7 @@ void TreePickerDialog::showEvent(QShowEvent *event)
 
 void TreePickerDialog::FormShow()
 {
-    SelectedId = 0;
+    m_selectedId = 0;
     // Filled without signals; the change handler runs once on the first node.
     platform::guarded(this, [&] { fillNodeTree(m_tree, m_shop.database, m_setup.table); });
     if (m_tree->topLevelItemCount() > 0)
@@ -69,7 +71,7 @@ void TreePickerDialog::FormShow()
 void TreePickerDialog::treeChange()
 {
     const QTreeWidgetItem *item = m_tree->currentItem();
-    SelectedId = item ? item->data(0, kNodeIdRole).toLongLong() : 0;
+    m_selectedId = item ? item->data(0, kNodeIdRole).toLongLong() : 0;
     m_ok->setEnabled(item && !item->data(0, kNodeFolderRole).toBool());
 }
 
@@ -77,7 +79,7 @@ void TreePickerDialog::BOkClick()
 {
     const QTreeWidgetItem *item = m_tree->currentItem();
     if (!item || item->data(0, kNodeFolderRole).toBool())
-        SelectedId = 0;
+        m_selectedId = 0;
     accept();
 }
 

@@ -5,10 +5,9 @@
 // Folders cannot be taken: "Выбрать" is enabled only on an item, and taking a
 // folder, or nothing, gives 0.
 //
-// The caller makes it on first use, gives it the shop, runs it modally and,
-// after OK, reads SelectedId, ignoring 0. Enter presses "Выбрать" (on a folder
-// too, which closes the picker with 0), Esc presses "Закрыть", and a double
-// click on an item takes it.
+// The caller makes it on first use and runs it through choose(). Enter presses
+// "Выбрать" (on a folder too, which closes the picker with 0), Esc presses
+// "Закрыть", and a double click on an item takes it.
 
 #include "core/shopdb/OpenShop.h"
 
@@ -36,10 +35,9 @@ class TreePickerDialog : public QDialog
 public:
     explicit TreePickerDialog(TreePickerSetup setup, QWidget *parent = nullptr);
 
-    // The shop whose table the next run shows.
-    void setShop(const OpenShop &shop);
-
-    qint64 SelectedId = 0; // out on OK: the chosen item, 0 for a folder or none
+    // Runs the picker modally over the shop's table: the item taken, 0 for a
+    // folder or none, or when the picker was closed.
+    qint64 choose(const OpenShop &shop);
 
 public Q_SLOTS:
     void FormShow();
@@ -54,6 +52,7 @@ private:
 
     TreePickerSetup m_setup;
     OpenShop m_shop;
+    qint64 m_selectedId = 0;
     QTreeWidget *m_tree = nullptr;
     QPushButton *m_ok = nullptr;
 };

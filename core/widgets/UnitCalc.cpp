@@ -3,6 +3,7 @@
 #include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -219,9 +220,16 @@ void TFCalc::refresh()
         ER[i]->setText(m_calc.result(i));
 }
 
+std::optional<QString> TFCalc::pick()
+{
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_resultText;
+}
+
 void TFCalc::returnText(const QString &text)
 {
-    ResultText = text;
+    m_resultText = text;
     accept();
 }
 

@@ -4,9 +4,8 @@
 // money amounts in fixed point with four decimals (core::Calculator), with five
 // memory cells (the selected one mirrors the display) and four results.
 //
-// It serves as a value picker: run it with platform::Messages::runModal; a
-// double click on the display, a cell or a result puts that text into
-// ResultText and closes with QDialog::Accepted. Closing by the title bar is a
+// It serves as a value picker (pick()): a double click on the display, a cell
+// or a result closes it and gives that text. Closing by the title bar is a
 // cancel. The main window's "Калькулятор" shows it and reads nothing.
 //
 // Keys (the window takes them before any control): 0..9 digits, Enter "=",
@@ -20,6 +19,7 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -38,8 +38,9 @@ public:
     // outermost window above the owner: core::keptWindowOwner) and kept.
     static TFCalc *instance(QWidget *owner);
 
-    // The text of the control that was double-clicked (valid after OK).
-    QString ResultText;
+    // Runs the calculator modally: the text of the control that was
+    // double-clicked, nothing when it was closed otherwise.
+    std::optional<QString> pick();
 
     // kind: 'N' digit, 'O' operation, 'S' special (see core::Calculator).
     void PressButton(int number, char kind);
@@ -80,4 +81,5 @@ private:
     void returnText(const QString &text);
 
     core::Calculator m_calc;
+    QString m_resultText;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -68,26 +69,28 @@ void TFTopicSelect::BuildTree()
         TVTopic->setCurrentItem(items.first());
 }
 
-QString TFTopicSelect::currentCaption() const
+std::optional<TFTopicSelect::Choice> TFTopicSelect::choose(const QSqlDatabase &db)
 {
-    const QTreeWidgetItem *item = TVTopic->currentItem();
-    return item ? item->text(0) : QString();
+    setDatabase(db);
+    if (platform::Messages::runModal(this) != QDialog::Accepted || m_choice.id == 0)
+        return std::nullopt;
+    return m_choice;
 }
 
 void TFTopicSelect::BOkClick()
 {
-    SelectedId = 0;
-    SelectedIndex = 0;
+    m_choice = {};
     QTreeWidgetItem *item = TVTopic->currentItem();
     if (item && item->isSelected()) {
-        SelectedId = item->data(0, IdRole).toInt();
+        m_choice.id = item->data(0, IdRole).toInt();
+        m_choice.caption = item->text(0);
         // Nodes were added in row order, each as the last of its parent, so the
         // position in display order is the count of nodes before it in a walk
         // from the top.
         int index = 0;
         for (QTreeWidgetItemIterator it(TVTopic); *it; ++it, ++index) {
             if (*it == item) {
-                SelectedIndex = index;
+                m_choice.index = index;
                 break;
             }
         }

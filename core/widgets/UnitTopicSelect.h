@@ -4,10 +4,7 @@
 // one section of the catalogue. One instance, made on first use
 // (TFTopicSelect::instance(owner)) and kept.
 //
-// Caller protocol: give it the shop's database (setDatabase), run it with
-// platform::Messages::runModal; when it returns
-// QDialog::Accepted, read SelectedId (0: no section was selected, callers
-// ignore it) and, where needed, SelectedIndex.
+// Callers run it through choose(), which gives the section taken.
 //
 // Each time the dialog becomes the active window it reads the whole section
 // tree afresh from the open shop's `topic` table in `absindex` order (a row
@@ -21,6 +18,8 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -37,13 +36,18 @@ public:
     // outermost window above the owner: core::keptWindowOwner) and kept.
     static TFTopicSelect *instance(QWidget *owner);
 
-    // After OK: the chosen section's `id`, and its position among all nodes of
-    // the tree in display order counted from 0 (both 0 when none was selected).
-    int SelectedId = 0;
-    int SelectedIndex = 0;
-
-    // The caption of the tree's current section (the empty text when there is none).
-    QString currentCaption() const;
+    // A section taken with OK: its `id`, its position among all nodes of the
+    // tree in display order counted from 0, and its caption.
+    struct Choice
+    {
+        int id = 0;
+        int index = 0;
+        QString caption;
+    };
+    // Runs the picker modally over the sections of the shop whose connection
+    // is given (kept until the next run). Nothing when it was cancelled or no
+    // section was selected.
+    std::optional<Choice> choose(const QSqlDatabase &db);
 
     // Item data roles of the tree: the section id and the picture index.
     static constexpr int IdRole = core::kSectionIdRole;
@@ -54,8 +58,8 @@ public:
     void BuildTree();
     void BOkClick();
 
-    // The connection of the shop whose sections are shown, set before each
-    // run; without one the dialog says the shop is not open.
+    // The connection of the shop whose sections are shown; without one the
+    // dialog says the shop is not open. An empty one lets go of the shop.
     void setDatabase(const QSqlDatabase &db) { m_database = db; }
 
 protected:
@@ -70,5 +74,6 @@ private:
     QPushButton *BCancel = nullptr;
 
     QSqlDatabase m_database;
+    Choice m_choice;
     bool m_buildFailed = false;
 };

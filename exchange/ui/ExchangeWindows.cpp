@@ -67,11 +67,10 @@ void AGoodsExportExecute(core::MainWindowBinder &binder)
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
         const core::OpenShop shop = binder.openShop();
-        TFTopicSelect *picker = TFTopicSelect::instance(owner);
-        picker->setDatabase(shop.database);
-        if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+        const auto section = TFTopicSelect::instance(owner)->choose(shop.database);
+        if (!section)
             return;
-        const qint64 topicId = picker->SelectedId;
+        const qint64 topicId = section->id;
         const QString file = chooseExportFile(owner);
         if (file.isEmpty())
             return;

@@ -100,14 +100,23 @@ TFAddAdvert::TFAddAdvert(QWidget *parent) : QDialog(parent)
     resize(520, 540);
 }
 
-void TFAddAdvert::setShop(const core::OpenShop &shop)
+std::optional<catalog::AdvertPlacementResult> TFAddAdvert::edit(const core::OpenShop &shop,
+                                                                 const catalog::AdvertPlacementRequest &request,
+                                                                 GroupPicker pickGroup)
 {
     m_shop = shop;
+    m_pickGroup = std::move(pickGroup);
+    setRequest(request);
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    catalog::AdvertPlacementResult result = placement();
+    result.accepted = true;
+    return result;
 }
 
 void TFAddAdvert::setRequest(const catalog::AdvertPlacementRequest &request)
 {
-    AdvertId = request.advertId;
+    m_advertId = request.advertId;
     LAdvertName->setText(request.advertName);
     ENewName->setText(request.newName);
     setPlaceType(request.placeType);
@@ -115,8 +124,8 @@ void TFAddAdvert::setRequest(const catalog::AdvertPlacementRequest &request)
     CBIsCompare->setChecked(request.compare);
     CBOneTime->setChecked(request.oneTime);
     if (!request.keepLastKeys) {
-        PlaceCode = request.placeCode;
-        DirName = request.dirName;
+        m_placeCode = request.placeCode;
+        m_dirName = request.dirName;
     }
     RGPlaceType->setEnabled(request.placeTypeEnabled);
     CBOneTime->setEnabled(request.oneTimeEnabled);
@@ -126,15 +135,15 @@ void TFAddAdvert::setRequest(const catalog::AdvertPlacementRequest &request)
 catalog::AdvertPlacementResult TFAddAdvert::placement() const
 {
     catalog::AdvertPlacementResult result;
-    result.advertId = AdvertId;
+    result.advertId = m_advertId;
     result.advertName = LAdvertName->text();
     result.newName = ENewName->text();
     result.placeType = placeType();
     result.colNum = SEColNum->value();
     result.compare = CBIsCompare->isChecked();
     result.oneTime = CBOneTime->isChecked();
-    result.placeCode = PlaceCode;
-    result.dirName = DirName;
+    result.placeCode = m_placeCode;
+    result.dirName = m_dirName;
     return result;
 }
 
@@ -168,25 +177,25 @@ void TFAddAdvert::showEvent(QShowEvent *event)
     LBPlaceCode->clear();
     for (const catalog::CodedEntry &entry : std::as_const(m_places))
         LBPlaceCode->addItem(entry.caption);
-    LBPlaceCode->setCurrentRow(catalog::openingIndex(m_places, PlaceCode));
+    LBPlaceCode->setCurrentRow(catalog::openingIndex(m_places, m_placeCode));
     if (LBPlaceCode->currentRow() < 0)
         LBPlaceCode->clearSelection();
     CBDirName->clear();
     for (const catalog::CodedEntry &entry : std::as_const(m_designs))
         CBDirName->addItem(entry.caption);
-    CBDirName->setCurrentIndex(catalog::openingIndex(m_designs, DirName));
+    CBDirName->setCurrentIndex(catalog::openingIndex(m_designs, m_dirName));
     CBIsCompareClick();
     ENewName->setFocus();
 }
 
 void TFAddAdvert::BAdvertSelectClick()
 {
-    if (!PickGroup)
+    if (!m_pickGroup)
         return;
-    const auto [id, name] = PickGroup(AdvertId);
+    const auto [id, name] = m_pickGroup(m_advertId);
     if (id == 0)
         return;
-    AdvertId = id;
+    m_advertId = id;
     LAdvertName->setText(name);
     ENewName->setText(catalog::titleAfterPick(ENewName->text(), LAdvertName->text()));
 }
@@ -196,13 +205,13 @@ void TFAddAdvert::BOkClick()
     const int place = LBPlaceCode->currentItem() && LBPlaceCode->currentItem()->isSelected()
                           ? LBPlaceCode->currentRow()
                           : -1;
-    DirName = catalog::keyAtOk(m_designs, CBDirName->currentIndex(), DirName);
-    PlaceCode = catalog::keyAtOk(m_places, place, PlaceCode);
+    m_dirName = catalog::keyAtOk(m_designs, CBDirName->currentIndex(), m_dirName);
+    m_placeCode = catalog::keyAtOk(m_places, place, m_placeCode);
     if (CBDirName->currentIndex() < 0 && CBDirName->count() > 0)
         CBDirName->setCurrentIndex(0);
     if (place < 0 && LBPlaceCode->count() > 0)
         LBPlaceCode->setCurrentRow(0);
-    if (AdvertId == 0) {
+    if (m_advertId == 0) {
         platform::Messages::warning(this, catalog::chooseGroupWarning(), windowTitle());
         return;
     }

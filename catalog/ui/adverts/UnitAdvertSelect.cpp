@@ -5,6 +5,7 @@
 #include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,9 +51,15 @@ TFAdvertSelect::TFAdvertSelect(QWidget *parent) : QDialog(parent)
     resize(360, 460);
 }
 
-void TFAdvertSelect::setShop(const core::OpenShop &shop)
+std::optional<TFAdvertSelect::Choice> TFAdvertSelect::choose(const core::OpenShop &shop, qint64 preselectId,
+                                                             ManagerOpener openManager)
 {
     m_shop = shop;
+    m_preselectId = preselectId;
+    m_openManager = std::move(openManager);
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_choice;
 }
 
 void TFAdvertSelect::showEvent(QShowEvent *event)
@@ -66,7 +73,7 @@ void TFAdvertSelect::FormActivate()
 {
     QTreeWidgetItem *wanted = nullptr;
     platform::guarded(
-        this, [&] { wanted = core::fillNodeTree(TVTopic, m_shop.database, u"advert"_s, PreselectId); });
+        this, [&] { wanted = core::fillNodeTree(TVTopic, m_shop.database, u"advert"_s, m_preselectId); });
     if (!wanted && TVTopic->topLevelItemCount() > 0)
         wanted = TVTopic->topLevelItem(0);
     if (wanted) {
@@ -87,17 +94,17 @@ void TFAdvertSelect::BOkClick()
     const QTreeWidgetItem *item = TVTopic->currentItem();
     if (item && !isGroup(item))
         return; // Enter on a folder chooses nothing
-    SelectedId = item ? item->data(0, kIdRole).toLongLong() : 0;
-    SelectedName = item ? item->text(0) : QString();
+    m_choice.id = item ? item->data(0, kIdRole).toLongLong() : 0;
+    m_choice.name = item ? item->text(0) : QString();
     accept();
 }
 
 void TFAdvertSelect::BManagerClick()
 {
-    if (!OpenManager)
+    if (!m_openManager)
         return;
     if (const QTreeWidgetItem *item = TVTopic->currentItem())
-        PreselectId = item->data(0, kIdRole).toLongLong();
-    PreselectId = OpenManager(PreselectId);
+        m_preselectId = item->data(0, kIdRole).toLongLong();
+    m_preselectId = m_openManager(m_preselectId);
     FormActivate();
 }

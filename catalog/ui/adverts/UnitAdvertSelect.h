@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QTreeWidget;
@@ -18,15 +19,19 @@ class TFAdvertSelect : public QDialog
     Q_OBJECT
 public:
     explicit TFAdvertSelect(QWidget *parent = nullptr);
-    void setShop(const core::OpenShop &shop);
 
-    // In: the group to select when shown (0: the first node).
-    qint64 PreselectId = 0;
-    // Out on OK: the group and its caption; 0 and empty for none.
-    qint64 SelectedId = 0;
-    QString SelectedName;
     // Opens the manager on a group; returns the group selected there at closing.
-    std::function<qint64(qint64 preselectId)> OpenManager;
+    using ManagerOpener = std::function<qint64(qint64 preselectId)>;
+    // A group taken with OK and its caption.
+    struct Choice
+    {
+        qint64 id = 0;
+        QString name;
+    };
+    // Runs the picker modally over the shop's groups, opened on `preselectId`
+    // (0: the first node); "Менеджер" runs `openManager`. The group taken, or
+    // nothing when the picker was cancelled.
+    std::optional<Choice> choose(const core::OpenShop &shop, qint64 preselectId, ManagerOpener openManager);
 
 public Q_SLOTS:
     void FormActivate();
@@ -45,4 +50,7 @@ private:
     void updateOk();
 
     core::OpenShop m_shop;
+    qint64 m_preselectId = 0;
+    Choice m_choice;
+    ManagerOpener m_openManager;
 };

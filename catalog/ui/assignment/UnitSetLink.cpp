@@ -84,7 +84,7 @@ void TFSetLink::showEvent(QShowEvent *event)
     for (QAbstractButton *option : RGScope->buttons())
         option->setChecked(false);
     RGScope->setExclusive(true);
-    if (MultiSelect)
+    if (m_goods.multiSelect)
         RGScope->button(0)->setChecked(true);
     if (!platform::guarded(this, [&] {
             core::fillNodeTree(TVTopic, m_shop.database, catalog::assignmentDef(m_table).treeTable);
@@ -116,8 +116,8 @@ bool TFSetLink::scopeChosen(catalog::BulkGoods &goods)
         return false;
     }
     goods.scope = catalog::GoodsScope(scope);
-    goods.selectedIds = SelectedGoodsIds;
-    goods.sectionId = SectionId;
+    goods.selectedIds = m_goods.selectedIds;
+    goods.sectionId = m_goods.sectionId;
     return true;
 }
 

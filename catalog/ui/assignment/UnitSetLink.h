@@ -6,6 +6,7 @@
 // (catalog/assignment/GroupAssignment.h).
 
 #include "catalog/assignment/GroupAssignment.h"
+#include "catalog/goods/GoodsGroup.h"
 #include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
@@ -21,12 +22,9 @@ class TFSetLink : public QDialog
 public:
     TFSetLink(catalog::AssignmentTable table, QWidget *parent = nullptr);
     void setShop(const core::OpenShop &shop);
-
-    // In, from the main window: more than one goods row selected, the selected
-    // goods in grid order and the selected section.
-    bool MultiSelect = false;
-    QList<qint64> SelectedGoodsIds;
-    qint64 SectionId = 0;
+    // The goods page's group when the dialog is run: "Выделенным" is preset
+    // when more than one row is selected.
+    void setGoods(const catalog::GoodsGroup &goods) { m_goods = goods; }
 
 public Q_SLOTS:
     void BAssignClick();
@@ -50,6 +48,7 @@ private:
 
     catalog::AssignmentTable m_table;
     core::OpenShop m_shop;
+    catalog::GoodsGroup m_goods;
 };
 
 class TFSetParam : public TFSetLink

@@ -46,9 +46,7 @@ bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &g
         return made;
     });
     window->setShop(shop);
-    window->MultiSelect = group.multiSelect;
-    window->SelectedGoodsIds = group.selectedIds;
-    window->SectionId = group.sectionId;
+    window->setGoods(group);
     link->shopDir = shop.folder;
     // The layout folders and the editor's last settings are the open shop's.
     link->panel->reset(shop.folder);

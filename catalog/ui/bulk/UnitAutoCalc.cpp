@@ -396,7 +396,7 @@ void TFAutoCalc::FormShow()
     for (QAbstractButton *option : RGArea->buttons())
         option->setChecked(false);
     RGArea->setExclusive(true);
-    if (MultiSelect)
+    if (m_goods.multiSelect)
         RGArea->button(0)->setChecked(true);
     resetValues();
 }

@@ -6,6 +6,7 @@
 // window hands it.
 
 #include "catalog/bulk/BulkOptions.h"
+#include "catalog/goods/GoodsGroup.h"
 #include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
@@ -46,10 +47,10 @@ public:
     // the run calls for each goods. The panel resets itself when shown.
     void setDescriptionOptions(QWidget *panel, catalog::BulkDescriptionHook *hook);
 
-    // In: set by the main window before the dialog is run.
-    bool MultiSelect = false;
-    QList<qint64> SelectedGoodsIds; // in grid order
-    qint64 SectionId = 0;           // the section tree's selected section, 0 for none
+    // The goods page's group when the dialog is run (the selected goods in
+    // grid order, the section shown, 0 for none): "Выделенным" is preset when
+    // more than one row is selected.
+    void setGoods(const catalog::GoodsGroup &goods) { m_goods = goods; }
 
     // The controls as the run reads them.
     catalog::BulkTexts texts() const;
@@ -119,6 +120,7 @@ private:
     void updateSeoLengths();
 
     QSqlDatabase m_db;
+    catalog::GoodsGroup m_goods;
     catalog::BulkDescriptionHook *m_descriptions = nullptr;
     QWidget *m_descriptionPanel = nullptr;
     QLabel *m_seoLength[5] = {};

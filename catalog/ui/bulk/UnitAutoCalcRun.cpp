@@ -102,7 +102,7 @@ void TFAutoCalc::BOkClick()
     const int area = RGArea->checkedId();
     // A section branch needs a section: without one there is nothing to
     // apply the changes to, as without a choice.
-    if (area < 0 || (area == int(catalog::GoodsScope::SectionAndSubsections) && SectionId <= 0)) {
+    if (area < 0 || (area == int(catalog::GoodsScope::SectionAndSubsections) && m_goods.sectionId <= 0)) {
         platform::Messages::warning(this, catalog::bulkModificationScopeMissing(), windowTitle());
         return;
     }
@@ -112,7 +112,7 @@ void TFAutoCalc::BOkClick()
         return;
     }
     const catalog::BulkOptions &options = std::get<catalog::BulkOptions>(read);
-    const catalog::BulkGoods scope{catalog::GoodsScope(area), SelectedGoodsIds, SectionId};
+    const catalog::BulkGoods scope{catalog::GoodsScope(area), m_goods.selectedIds, m_goods.sectionId};
 
     bool done = false;
     {

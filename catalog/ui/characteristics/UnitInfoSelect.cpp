@@ -96,9 +96,14 @@ bool TFInfoSelect::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFInfoSelect::setShop(const core::OpenShop &shop)
+catalog::InfoChoice TFInfoSelect::choose(const core::OpenShop &shop)
 {
     m_shop = shop;
+    catalog::InfoChoice choice;
+    choice.accepted = platform::Messages::runModal(this) == QDialog::Accepted;
+    choice.selectedId = m_selectedId;
+    choice.selectedName = m_selectedName;
+    return choice;
 }
 
 void TFInfoSelect::showEvent(QShowEvent *event)
@@ -111,7 +116,7 @@ void TFInfoSelect::showEvent(QShowEvent *event)
 void TFInfoSelect::FormActivate()
 {
     platform::guarded(this, [&] { fillInfoTree(TVInfo, m_shop.database); });
-    SelectedId = 0;
+    m_selectedId = 0;
     if (TVInfo->topLevelItemCount() > 0)
         TVInfo->setCurrentItem(TVInfo->topLevelItem(0));
     updateOk();
@@ -133,9 +138,9 @@ void TFInfoSelect::BOkClick()
         node.name = item->text(0);
         node.folder = item->data(0, kFolderRole).toBool();
     }
-    const catalog::InfoPick pick = catalog::pickCharacteristic(item ? &node : nullptr, SelectedName);
-    SelectedId = pick.selectedId;
-    SelectedName = pick.selectedName;
+    const catalog::InfoPick pick = catalog::pickCharacteristic(item ? &node : nullptr, m_selectedName);
+    m_selectedId = pick.selectedId;
+    m_selectedName = pick.selectedName;
     accept();
 }
 
@@ -233,7 +238,7 @@ void TFSetInfo::showEvent(QShowEvent *event)
     for (QAbstractButton *option : RGScope->buttons())
         option->setChecked(false);
     RGScope->setExclusive(true);
-    if (MultiSelect)
+    if (m_goods.multiSelect)
         RGScope->button(0)->setChecked(true);
     platform::guarded(this, [&] { fillInfoTree(TVInfo, m_shop.database); });
     if (TVInfo->topLevelItemCount() > 0)
@@ -244,13 +249,13 @@ void TFSetInfo::showEvent(QShowEvent *event)
 void TFSetInfo::ShowNode()
 {
     const QTreeWidgetItem *item = TVInfo->currentItem();
-    ChosenInfoId = item ? item->data(0, kIdRole).toLongLong() : 0;
+    m_infoId = item ? item->data(0, kIdRole).toLongLong() : 0;
     const bool characteristic = isItem(item);
     PValues->setVisible(characteristic);
     if (!characteristic) {
         m_values->clear();
     } else if (!platform::guarded(this, [&] {
-                   m_values->setQuery(m_shop.database, catalog::infoValueListSql(), {ChosenInfoId}, u"id"_s);
+                   m_values->setQuery(m_shop.database, catalog::infoValueListSql(), {m_infoId}, u"id"_s);
                })) {
         m_values->clear();
     }
@@ -262,8 +267,8 @@ void TFSetInfo::ShowNode()
 void TFSetInfo::chooseCurrentValue()
 {
     const int row = DBValues->currentRow();
-    ChosenValueId = m_values->isActive() && row >= 0 && row < m_values->rowCount() ? m_values->key(row) : 0;
-    BAssign->setEnabled(ChosenValueId > 0);
+    m_valueId = m_values->isActive() && row >= 0 && row < m_values->rowCount() ? m_values->key(row) : 0;
+    BAssign->setEnabled(m_valueId > 0);
 }
 
 bool TFSetInfo::scopeChosen(catalog::BulkGoods &goods)
@@ -274,20 +279,20 @@ bool TFSetInfo::scopeChosen(catalog::BulkGoods &goods)
         return false;
     }
     goods.scope = catalog::GoodsScope(scope);
-    goods.selectedIds = SelectedGoodsIds;
-    goods.sectionId = SectionId;
+    goods.selectedIds = m_goods.selectedIds;
+    goods.sectionId = m_goods.sectionId;
     return true;
 }
 
 void TFSetInfo::BAssignClick()
 {
-    if (ChosenValueId <= 0)
+    if (m_valueId <= 0)
         return;
     catalog::BulkGoods goods;
     if (!scopeChosen(goods))
         return;
     const bool done = runBulk([&](const platform::Progress &progress) {
-        catalog::assignCharacteristic(m_shop.database, goods, ChosenInfoId, ChosenValueId, progress);
+        catalog::assignCharacteristic(m_shop.database, goods, m_infoId, m_valueId, progress);
     });
     if (done)
         platform::Messages::information(this, catalog::bulkAssignDoneMessage(), windowTitle());
@@ -301,7 +306,7 @@ void TFSetInfo::BResetClick()
     if (!scopeChosen(goods))
         return;
     const bool done = runBulk([&](const platform::Progress &progress) {
-        catalog::resetCharacteristic(m_shop.database, goods, ChosenInfoId, progress);
+        catalog::resetCharacteristic(m_shop.database, goods, m_infoId, progress);
     });
     if (done)
         platform::Messages::information(this, catalog::bulkResetDoneMessage(), windowTitle());

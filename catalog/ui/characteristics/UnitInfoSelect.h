@@ -8,6 +8,7 @@
 // catalog/ui/CatalogWindows.h.
 
 #include "catalog/characteristics/BulkAssignment.h"
+#include "catalog/goods/GoodsGroup.h"
 #include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
@@ -19,6 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTreeWidget;
+
+namespace catalog {
+struct InfoChoice;
+}
 
 namespace core {
 class DataGrid;
@@ -36,10 +41,11 @@ class TFInfoSelect : public QDialog
     Q_OBJECT
 public:
     explicit TFInfoSelect(QWidget *parent = nullptr);
-    void setShop(const core::OpenShop &shop);
 
-    qint64 SelectedId = 0; // out: the chosen characteristic, 0 for none
-    QString SelectedName;  // out: its caption
+    // Runs the picker modally over the shop's characteristics: whether it
+    // closed with OK, the characteristic taken (0 for a folder or none) and
+    // its caption (a folder keeps the caption taken before).
+    catalog::InfoChoice choose(const core::OpenShop &shop);
 
 public Q_SLOTS:
     void FormActivate();
@@ -59,6 +65,8 @@ private:
     void updateOk();
 
     core::OpenShop m_shop;
+    qint64 m_selectedId = 0;
+    QString m_selectedName;
 };
 
 class TFSetInfo : public QDialog
@@ -67,15 +75,9 @@ class TFSetInfo : public QDialog
 public:
     explicit TFSetInfo(QWidget *parent = nullptr);
     void setShop(const core::OpenShop &shop);
-
-    // In, from the main window: more than one goods row selected, the selected
-    // goods in grid order and the selected section.
-    bool MultiSelect = false;
-    QList<qint64> SelectedGoodsIds;
-    qint64 SectionId = 0;
-
-    qint64 ChosenInfoId = 0;
-    qint64 ChosenValueId = 0;
+    // The goods page's group when the dialog is run: "Выделенным" is preset
+    // when more than one row is selected.
+    void setGoods(const catalog::GoodsGroup &goods) { m_goods = goods; }
 
 public Q_SLOTS:
     void ShowNode();
@@ -104,6 +106,9 @@ private:
     bool runBulk(const std::function<void(const platform::Progress &progress)> &change);
 
     core::OpenShop m_shop;
+    catalog::GoodsGroup m_goods;
+    qint64 m_infoId = 0;  // the characteristic selected, 0 for a folder
+    qint64 m_valueId = 0; // its value under the cursor, 0 for none
     core::db::SqlGridModel *m_values = nullptr;
     QSplitter *m_splitter = nullptr;
 };

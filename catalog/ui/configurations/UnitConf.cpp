@@ -297,7 +297,7 @@ void TFConf::AddValueExecute()
     if (!platform::guarded(this, [&] { id = catalog::beginNewSlot(shop().database, CurrentConfId); }))
         return;
     CurrentUnitId = id;
-    UnitEditor->CurrentUnitId = id;
+    UnitEditor->setUnitId(id);
     UnitEditor->setSlotText({});
     bool keep = platform::Messages::runModal(UnitEditor) == QDialog::Accepted;
     if (keep) {
@@ -323,7 +323,7 @@ void TFConf::EditValueExecute()
     const qint64 id = CurrentUnitId;
     catalog::SlotText slot;
     platform::guarded(this, [&] { slot = catalog::readSlot(shop().database, id); });
-    UnitEditor->CurrentUnitId = id;
+    UnitEditor->setUnitId(id);
     UnitEditor->setSlotText(slot);
     if (platform::Messages::runModal(UnitEditor) != QDialog::Accepted)
         return;
@@ -419,11 +419,10 @@ void TFConf::AConfTopicAddExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(shop().database);
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+    const auto section = TFTopicSelect::instance(this)->choose(shop().database);
+    if (!section)
         return;
-    const qint64 topic = picker->SelectedId;
+    const qint64 topic = section->id;
     platform::guarded(this, [&] { catalog::addSlotSections(shop().database, CurrentUnitId, {topic}); });
     AQueryConfTopicExecute();
     core::selectKeyOrLastRow(DBConfTopic, 0, true);

@@ -6,6 +6,7 @@
 #include "core/widgets/NodeTree.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,9 +52,10 @@ TFConfSelect::TFConfSelect(QWidget *parent) : QDialog(parent)
     resize(360, 460);
 }
 
-void TFConfSelect::setShop(const core::OpenShop &shop)
+qint64 TFConfSelect::choose(const core::OpenShop &shop)
 {
     m_shop = shop;
+    return platform::Messages::runModal(this) == QDialog::Accepted ? m_selectedId : 0;
 }
 
 void TFConfSelect::showEvent(QShowEvent *event)
@@ -85,6 +87,6 @@ void TFConfSelect::BOkClick()
     if (item && item->data(0, kFolderRole).toBool())
         return;
     const core::TreeNode node = item ? nodeOf(item) : core::TreeNode{};
-    SelectedId = catalog::pickConfiguration(item ? &node : nullptr);
+    m_selectedId = catalog::pickConfiguration(item ? &node : nullptr);
     accept();
 }

@@ -15,9 +15,10 @@ class TFConfSelect : public QDialog
     Q_OBJECT
 public:
     explicit TFConfSelect(QWidget *parent = nullptr);
-    void setShop(const core::OpenShop &shop);
 
-    qint64 SelectedId = 0; // out on OK: 0 when no node is selected
+    // Runs the picker modally over the shop's configurations: the one taken
+    // with OK, 0 when cancelled or the tree is empty.
+    qint64 choose(const core::OpenShop &shop);
 
 public Q_SLOTS:
     void FormActivate();
@@ -34,4 +35,5 @@ private:
     void updateOk();
 
     core::OpenShop m_shop;
+    qint64 m_selectedId = 0;
 };

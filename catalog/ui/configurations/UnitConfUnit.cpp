@@ -103,8 +103,8 @@ void TFConfUnit::showEvent(QShowEvent *event)
 void TFConfUnit::LoadIconPreviewExecute()
 {
     QPixmap picture;
-    const QString file = catalog::slotIconFile(m_shop.folder, CurrentUnitId);
-    if (CurrentUnitId > 0 && QFile::exists(file))
+    const QString file = catalog::slotIconFile(m_shop.folder, m_unitId);
+    if (m_unitId > 0 && QFile::exists(file))
         picture.load(file);
     if (picture.isNull()) {
         IIcon->clear();
@@ -122,19 +122,19 @@ void TFConfUnit::LoadIconPreviewExecute()
 
 void TFConfUnit::IconEditExecute()
 {
-    if (CurrentUnitId <= 0)
+    if (m_unitId <= 0)
         return;
-    if (catalog::shopPictureEditor(m_shop)(this, u"conf_unit"_s, int(CurrentUnitId),
-                                           catalog::slotIconCode(CurrentUnitId)))
+    if (catalog::shopPictureEditor(m_shop)(this, u"conf_unit"_s, int(m_unitId),
+                                           catalog::slotIconCode(m_unitId)))
         LoadIconPreviewExecute();
 }
 
 void TFConfUnit::IconDelExecute()
 {
-    if (CurrentUnitId <= 0 ||
+    if (m_unitId <= 0 ||
         !platform::Messages::askYesNo(this, u"Действительно удалить иконку к комплектующему?"_s, windowTitle()))
         return;
-    platform::guarded(this, [&] { catalog::removeSlotIcon(m_shop.database, m_shop.folder, CurrentUnitId); });
+    platform::guarded(this, [&] { catalog::removeSlotIcon(m_shop.database, m_shop.folder, m_unitId); });
     LoadIconPreviewExecute();
 }
 

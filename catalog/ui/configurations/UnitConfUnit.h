@@ -22,7 +22,9 @@ public:
     explicit TFConfUnit(QWidget *parent = nullptr);
     void setShop(const core::OpenShop &shop);
 
-    qint64 CurrentUnitId = 0; // the slot whose picture is shown and made
+    // The slot whose picture is shown and made (set before each showing).
+    void setUnitId(qint64 id) { m_unitId = id; }
+    qint64 unitId() const { return m_unitId; }
     // The slot's name and description as the editor holds them.
     catalog::SlotText slotText() const;
     void setSlotText(const catalog::SlotText &text);
@@ -47,4 +49,5 @@ private:
     QPushButton *BClose = nullptr;
 
     core::OpenShop m_shop;
+    qint64 m_unitId = 0;
 };

@@ -26,11 +26,7 @@ namespace catalog {
 bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
 {
     static platform::KeptWindow<TFDescrAuto> kept;
-    TFDescrAuto *window = kept.get([&] { return new TFDescrAuto(owner); });
-    window->setShop(shop);
-    window->GoodsId = goodsId;
-    platform::Messages::runModal(window);
-    return window->saved();
+    return kept.get([&] { return new TFDescrAuto(owner); })->edit(shop, goodsId);
 }
 
 // ADescrViewExecute: the saved page in the preview frame.

@@ -5,10 +5,10 @@
 // block and the page layout; previews the rendered page and saves it. Drives
 // catalog/descriptions (DescrDocument, DescrStore, DescrRenderer, DescrPage).
 //
-// Caller protocol: setShop, GoodsId, then platform::Messages::runModal; the
-// dialog loads the description when shown and ends with Accepted after a save
-// (also when there was nothing to save). A failed save keeps it open with the
-// user's edits. Deleted pictures' files go only with a successful save.
+// Run through edit(): the dialog loads the description when shown and closes
+// after a save (also when there was nothing to save). A failed save keeps it
+// open with the user's edits. Deleted pictures' files go only with a
+// successful save.
 
 #include "catalog/descriptions/DescrDocument.h"
 #include "core/shopdb/OpenShop.h"
@@ -43,9 +43,9 @@ public:
     explicit TFDescrAuto(QWidget *parent = nullptr);
     ~TFDescrAuto() override;
 
-    void setShop(const core::OpenShop &shop);
-    qint64 GoodsId = 0;
-    bool saved() const { return m_saved; }
+    // Runs the editor modally on one goods of the shop; true when a
+    // description was saved.
+    bool edit(const core::OpenShop &shop, qint64 goodsId);
 
     // Forms a picture: kind (icons.name_table), owner, the offered code; true
     // with the code used when the user saved one. The picture maker by default.
@@ -107,6 +107,7 @@ private:
     QPushButton *BSave = nullptr;
     QPushButton *BClose = nullptr;
 
+    void setShop(const core::OpenShop &shop);
     QWidget *buildPicturesPage();
     QWidget *buildLayoutPage();
     void addPicture(int type);
@@ -116,6 +117,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_shopDir;
+    qint64 m_goodsId = 0;
     int m_model = 1;
     bool m_saved = false;
     bool m_loading = false;

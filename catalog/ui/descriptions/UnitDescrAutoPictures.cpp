@@ -117,8 +117,8 @@ void TFDescrAuto::addPicture(int type)
     platform::guarded(this, [&] {
         const QString kind = descr::pictureKind(type);
         // The number is taken before the maker opens: a cancelled picture still uses one.
-        QString code = descr::pictureCode(kind, GoodsId, core::db::nextCounter(m_db, kind + u"_num"_s));
-        if (!m_pictureMaker(kind, GoodsId, code))
+        QString code = descr::pictureCode(kind, m_goodsId, core::db::nextCounter(m_db, kind + u"_num"_s));
+        if (!m_pictureMaker(kind, m_goodsId, code))
             return;
         QTreeWidgetItem *node = newNode(type, code, u"Фото товара"_s);
         QTreeWidgetItem *current = TVImg->currentItem();
@@ -156,7 +156,7 @@ void TFDescrAuto::EditImgExecute()
         QString code = codeOf(item);
         if (!descr::isSafePictureCode(code))
             return;
-        if (m_pictureMaker(descr::pictureKind(typeOf(item)), GoodsId, code)) {
+        if (m_pictureMaker(descr::pictureKind(typeOf(item)), m_goodsId, code)) {
             item->setData(0, CodeRole, code);
             LoadImgPreviewExecute();
         }

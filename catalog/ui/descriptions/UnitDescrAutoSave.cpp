@@ -42,21 +42,22 @@ void selectText(QComboBox *box, const QString &text)
 }
 
 bool formPicture(QWidget *owner, const QSqlDatabase &db, const QString &shopDir, const QString &kind, qint64 elemId,
-                 QString &code)
+                 const QString &code)
 {
-    TFIconAuto *maker = TFIconAuto::instance(owner);
-    maker->setShop(core::OpenShop{.folder = shopDir, .database = db});
-    maker->NameTable = kind;
-    maker->ElemId = elemId;
-    maker->IconCode = code;
-    (void)owner;
-    if (platform::Messages::runModal(maker) != QDialog::Accepted)
-        return false;
-    code = maker->IconCode;
-    return true;
+    return TFIconAuto::instance(owner)
+        ->form(core::OpenShop{.folder = shopDir, .database = db}, {kind, elemId, code})
+        .has_value();
 }
 
 } // namespace
+
+bool TFDescrAuto::edit(const core::OpenShop &shop, qint64 goodsId)
+{
+    setShop(shop);
+    m_goodsId = goodsId;
+    platform::Messages::runModal(this);
+    return m_saved;
+}
 
 void TFDescrAuto::setShop(const core::OpenShop &shop)
 {
@@ -86,7 +87,7 @@ void TFDescrAuto::FormActivate()
         const int index = CBTemplate->findText(previous);
         CBTemplate->setCurrentIndex(index >= 0 ? index : 0);
 
-        const descr::GoodsDescrRow row = descr::loadGoodsRow(m_db, GoodsId);
+        const descr::GoodsDescrRow row = descr::loadGoodsRow(m_db, m_goodsId);
         RGApendixType[row.display.apendixType == 1 ? 1 : 0]->setChecked(true);
         EXpos->setText(QString::number(row.display.xpos));
         EYPos->setText(QString::number(row.display.ypos));
@@ -101,9 +102,9 @@ void TFDescrAuto::FormActivate()
 
 void TFDescrAuto::LoadDataXMLExecute()
 {
-    const QString stored = descr::storedDocument(m_db, GoodsId).value_or(QString());
+    const QString stored = descr::storedDocument(m_db, m_goodsId).value_or(QString());
     descr::DescrDocument defaults = descr::readApendixDefaults(m_shopDir);
-    defaults.title = descr::loadGoodsRow(m_db, GoodsId).name;
+    defaults.title = descr::loadGoodsRow(m_db, m_goodsId).name;
     defaults.templateName = CBTemplate->currentText();
     const descr::DescrDocument d = descr::readForEditor(stored, defaults);
 
@@ -202,7 +203,7 @@ void TFDescrAuto::BSaveClick()
 {
     const bool ok = platform::guarded(this, [&] {
         descr::EditorSave save;
-        save.goodsId = GoodsId;
+        save.goodsId = m_goodsId;
         save.document = AMakeXMLApendixExecute();
         save.apendixType = RGApendixType[1]->isChecked() ? 1 : 0;
         save.displayTexts = {EXpos->text(), EYPos->text(), EW->text(), EH->text()};

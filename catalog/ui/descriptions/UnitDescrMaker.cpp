@@ -375,12 +375,11 @@ void TFDescrMaker::FormShow()
 
 void TFDescrMaker::BSectionSelectClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(m_db);
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+    const auto section = TFTopicSelect::instance(this)->choose(m_db);
+    if (!section)
         return;
-    s_sectionId = picker->SelectedId;
-    s_sectionName = core::findSectionName(m_db, picker->SelectedId).value_or(QString());
+    s_sectionId = section->id;
+    s_sectionName = core::findSectionName(m_db, section->id).value_or(QString());
     CBOnlyTopic->setChecked(true);
     ESectionName->setText(s_sectionName);
 }
@@ -423,16 +422,14 @@ void TFDescrMaker::BUseAutoClick()
         platform::Messages::error(this, u"Нет иконок заданной категории!"_s, windowTitle());
         return;
     }
-    TFIconAuto *former = TFIconAuto::instance(this);
-    former->setShop(core::OpenShop{.folder = m_shopDir, .database = m_db});
-    former->IconCode = m_example->code;
-    former->ElemId = m_example->elemId;
     // The example keeps its owner kind: an empty one would orphan its record
     // for the file optimisation and the batch picture maker.
-    former->NameTable = descr::pictureKind(descr::BigPicture);
-    if (platform::Messages::runModal(former) != QDialog::Accepted)
+    const std::optional<pictures::IconSettings> formed =
+        TFIconAuto::instance(this)->form(core::OpenShop{.folder = m_shopDir, .database = m_db},
+                                         {descr::pictureKind(descr::BigPicture), m_example->elemId, m_example->code});
+    if (!formed)
         return;
-    const pictures::IconSettings s = former->settings();
+    const pictures::IconSettings &s = *formed;
     SEWidth->setValue(s.width);
     SEHeight->setValue(s.height);
     SEIconX->setValue(s.x);

@@ -1,7 +1,6 @@
 #include "catalog/ui/goods/GoodsCardPage.h"
 
 #include "core/widgets/UnitCalc.h"
-#include "platform/ui/MessageService.h"
 
 #include <QLineEdit>
 
@@ -27,9 +26,8 @@ void GoodsCardPage::activate()
 
 void GoodsCardPage::runCalculator(QLineEdit *box)
 {
-    TFCalc *calc = TFCalc::instance(box);
-    if (platform::Messages::runModal(calc) == QDialog::Accepted)
-        box->setText(calc->ResultText);
+    if (const std::optional<QString> text = TFCalc::instance(box)->pick())
+        box->setText(*text);
 }
 
 } // namespace catalog

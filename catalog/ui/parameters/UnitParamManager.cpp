@@ -118,9 +118,8 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
         button->setText(u"="_s);
         button->setToolTip(u"Калькулятор"_s);
         connect(button, &QToolButton::clicked, this, [edit] {
-            TFCalc *calc = TFCalc::instance(edit);
-            if (platform::Messages::runModal(calc) == QDialog::Accepted)
-                edit->setText(calc->ResultText);
+            if (const std::optional<QString> text = TFCalc::instance(edit)->pick())
+                edit->setText(*text);
         });
         return button;
     };

@@ -1,6 +1,7 @@
 #include "catalog/ui/parameters/UnitSetParamValue.h"
 
 #include "catalog/parameters/ParamValueChoice.h"
+#include "catalog/ui/CatalogWindows.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -104,9 +106,19 @@ TFSetParamValue::TFSetParamValue(QWidget *parent) : QDialog(parent)
     });
 }
 
-void TFSetParamValue::setShop(const core::OpenShop &shop)
+catalog::ParamValuePick TFSetParamValue::choose(const core::OpenShop &shop, qint64 goodsId, int personalHow)
 {
     m_shop = shop;
+    m_goodsId = goodsId;
+    m_personalHow = personalHow;
+    m_hasPersonalValue = false;
+    const bool accepted = platform::Messages::runModal(this) == QDialog::Accepted;
+    return {.accepted = accepted,
+            .paramId = m_paramId,
+            .paramValueId = m_paramValueId,
+            .hasPersonalValue = m_hasPersonalValue,
+            .isBaseParam = m_isBaseParam,
+            .personalHow = m_personalHow};
 }
 
 void TFSetParamValue::showEvent(QShowEvent *event)
@@ -126,15 +138,15 @@ void TFSetParamValue::showEvent(QShowEvent *event)
 
 void TFSetParamValue::FormShow()
 {
-    ParamId = 0;
-    ParamValueId = 0;
+    m_paramId = 0;
+    m_paramValueId = 0;
     {
         const QSignalBlocker block(TVParam);
         TVParam->setUpdatesEnabled(false);
         const auto repaint = qScopeGuard([this] { TVParam->setUpdatesEnabled(true); });
         TVParam->clear();
         QList<catalog::ParamChoiceRow> rows;
-        platform::guarded(this, [&] { rows = catalog::loadParamChoiceRows(m_shop.database, GoodsId); });
+        platform::guarded(this, [&] { rows = catalog::loadParamChoiceRows(m_shop.database, m_goodsId); });
         QList<int> levels;
         levels.reserve(rows.size());
         for (const catalog::ParamChoiceRow &row : rows)
@@ -188,18 +200,18 @@ void TFSetParamValue::TVParamChange()
     bool assigned = false;
     if (item) {
         assigned = item->data(0, kPictureRole).toInt() == 3;
-        ParamId = item->data(0, kFolderRole).toBool() ? 0 : item->data(0, kIdRole).toLongLong();
-        IsBaseParam = item->data(0, kTypeRole).toInt() < 1;
-        setBaseColumns(IsBaseParam);
+        m_paramId = item->data(0, kFolderRole).toBool() ? 0 : item->data(0, kIdRole).toLongLong();
+        m_isBaseParam = item->data(0, kTypeRole).toInt() < 1;
+        setBaseColumns(m_isBaseParam);
     } else {
-        ParamId = 0;
+        m_paramId = 0;
     }
-    if (ParamId < 1) {
+    if (m_paramId < 1) {
         m_values->clear();
     } else {
         const platform::BusyCursor busy;
         if (!platform::guarded(this, [&] {
-                m_values->setQuery(m_shop.database, catalog::paramValuesSql(), {GoodsId, ParamId}, u"id"_s);
+                m_values->setQuery(m_shop.database, catalog::paramValuesSql(), {m_goodsId, m_paramId}, u"id"_s);
             }))
             m_values->clear();
         if (m_values->rowCount() > 0) {
@@ -219,12 +231,12 @@ void TFSetParamValue::BOkClick()
     const int row = DBParamValues->currentRow();
     if (row < 0)
         return;
-    ParamValueId = m_values->key(row);
+    m_paramValueId = m_values->key(row);
     if (m_values->value(row, u"store_id"_s).toLongLong() > 0) {
-        PersonalHow = m_values->value(row, u"how"_s).toInt();
-        HasPersonalValue = 1;
+        m_personalHow = m_values->value(row, u"how"_s).toInt();
+        m_hasPersonalValue = true;
     } else {
-        HasPersonalValue = 0;
+        m_hasPersonalValue = false;
     }
     accept();
 }

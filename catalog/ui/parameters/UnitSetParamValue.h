@@ -10,6 +10,10 @@
 
 #include <QDialog>
 
+namespace catalog {
+struct ParamValuePick;
+}
+
 class QPushButton;
 class QSplitter;
 class QTreeWidget;
@@ -27,14 +31,11 @@ class TFSetParamValue : public QDialog
 public:
     explicit TFSetParamValue(QWidget *parent = nullptr);
 
-    void setShop(const core::OpenShop &shop);
-
-    qint64 GoodsId = 0;       // in
-    int PersonalHow = 0;      // in and out: the personal row's `how` of the chosen value
-    qint64 ParamId = 0;       // out: 0 for a folder or nothing
-    qint64 ParamValueId = 0;  // out: 0 until "Выбрать" takes a value
-    int HasPersonalValue = 0; // out: 1 when the chosen value has a personal row
-    bool IsBaseParam = false; // out: `phis_type` below 1
+    // Runs the chooser modally for one goods of the shop. The parameter
+    // selected at closing (0 for a folder or nothing) and whether it is a base
+    // parameter, the value taken with "Выбрать" (0 when none), and with a
+    // personal row of that value its `how`, else `personalHow` unchanged.
+    catalog::ParamValuePick choose(const core::OpenShop &shop, qint64 goodsId, int personalHow);
 
     // Tree pictures: 0 a folder, 2 a parameter, 3 a parameter of the goods.
     static constexpr int kPictureRole = Qt::UserRole + 1;
@@ -59,6 +60,12 @@ private:
     void setBaseColumns(bool base);
 
     core::OpenShop m_shop;
+    qint64 m_goodsId = 0;
+    int m_personalHow = 0;
+    qint64 m_paramId = 0;
+    qint64 m_paramValueId = 0;
+    bool m_hasPersonalValue = false;
+    bool m_isBaseParam = false; // `phis_type` below 1
     core::db::SqlGridModel *m_values = nullptr;
     QSplitter *m_splitter = nullptr;
     bool m_baseColumns = true;

@@ -637,10 +637,8 @@ void TSConf::AGetGoodsLinkExecute()
 
 void TSConf::AGetTopicLinkExecute()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(m_area.database());
-    if (platform::Messages::runModal(picker) == QDialog::Accepted && picker->SelectedId != 0)
-        ELink->setText(u"./dir.php?id="_s + QString::number(picker->SelectedId));
+    if (const auto section = TFTopicSelect::instance(this)->choose(m_area.database()))
+        ELink->setText(u"./dir.php?id="_s + QString::number(section->id));
 }
 
 // --- the picture ----------------------------------------------------------------------

@@ -31,9 +31,7 @@ void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWi
     area.runGroupOperation([&](const GoodsGroup &goods) {
         W *window = kept.get([&] { return new W(binder.ownerWindow()); });
         window->setShop(binder.openShop());
-        window->MultiSelect = goods.multiSelect;
-        window->SelectedGoodsIds = goods.selectedIds;
-        window->SectionId = goods.sectionId;
+        window->setGoods(goods);
         platform::Messages::runModal(window);
     });
 }

@@ -82,9 +82,8 @@ bool TFPartnerAccountAdd::eventFilter(QObject *watched, QEvent *event)
 
 void TFPartnerAccountAdd::BCalcClick()
 {
-    TFCalc *calc = TFCalc::instance(this);
-    if (platform::Messages::runModal(calc) == QDialog::Accepted)
-        ESuma->setText(calc->ResultText);
+    if (const std::optional<QString> text = TFCalc::instance(this)->pick())
+        ESuma->setText(*text);
 }
 
 void TFPartnerAccountAdd::BOkClick()

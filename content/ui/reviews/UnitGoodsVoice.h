@@ -67,9 +67,6 @@ public:
     void ABlockListAddExecute();
     void ABlockListRemoveExecute();
 
-    // The address the next block dialog starts with (then emptied).
-    QString IpToBlock;
-
     QAction *action(const QString &name) const { return m_actions.value(name); }
 
     void done(int result) override;
@@ -83,6 +80,8 @@ private:
     QAction *addAction(const QString &name, const QString &caption, void (TFGoodsVoice::*run)());
     void buildReviewsPage(QWidget *page);
     void buildBlockPage(QWidget *page);
+    // "Добавить" of the block list, the dialog starting with `address`.
+    void addToBlockList(const QString &address);
 
     // The exchange step: sends with the tabs disabled; false after a failed
     // request (the channel told the user).

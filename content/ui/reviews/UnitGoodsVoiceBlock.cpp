@@ -105,10 +105,14 @@ void TFGoodsVoice::ABlockListRefreshExecute()
 
 void TFGoodsVoice::ABlockListAddExecute()
 {
+    addToBlockList({});
+}
+
+void TFGoodsVoice::addToBlockList(const QString &address)
+{
     if (!m_blockAdd)
         m_blockAdd = new TFBlockListAdd(this);
-    m_blockAdd->start(IpToBlock);
-    IpToBlock.clear();
+    m_blockAdd->start(address);
     if (platform::Messages::runModal(m_blockAdd) != QDialog::Accepted)
         return;
     core::channel::Reply reply;

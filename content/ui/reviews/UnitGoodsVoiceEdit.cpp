@@ -61,11 +61,21 @@ TFGoodsVoiceEdit::TFGoodsVoiceEdit(QWidget *parent) : QDialog(parent)
     connect(BOk, &QPushButton::clicked, this, &TFGoodsVoiceEdit::BOkClick);
 }
 
+std::optional<TFGoodsVoiceEdit::Edited> TFGoodsVoiceEdit::edit(const core::OpenShop &shop, const cr::ReviewText &review,
+                                                               qint64 goodsId, const QString &goodsName, bool editing)
+{
+    m_shop = shop;
+    start(review, goodsId, goodsName, editing);
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return Edited{this->review(), m_goodsId};
+}
+
 void TFGoodsVoiceEdit::start(const cr::ReviewText &review, qint64 goodsId, const QString &goodsName, bool editing)
 {
     m_editing = editing;
     CBType->setCurrentIndex(std::clamp(review.setVoice, 0, CBType->count() - 1));
-    PickedGoodsId = goodsId;
+    m_goodsId = goodsId;
     EGoods->setText(goodsName);
     EGoods->setEnabled(!editing);
     BSelect->setEnabled(!editing);
@@ -85,13 +95,13 @@ void TFGoodsVoiceEdit::BSelectClick()
     const catalog::GoodsPick pick = catalog::selectGoods(this, m_shop);
     if (!pick.accepted || pick.focusedGoodsId == 0)
         return;
-    PickedGoodsId = pick.focusedGoodsId;
+    m_goodsId = pick.focusedGoodsId;
     EGoods->setText(pick.focusedGoodsName);
 }
 
 void TFGoodsVoiceEdit::BOkClick()
 {
-    if (PickedGoodsId == 0) {
+    if (m_goodsId == 0) {
         platform::Messages::warning(this, u"Не был выбран товар!"_s, windowTitle());
         return;
     }

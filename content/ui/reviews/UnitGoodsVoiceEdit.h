@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,22 +23,29 @@ class TFGoodsVoiceEdit : public QDialog
 public:
     explicit TFGoodsVoiceEdit(QWidget *parent = nullptr);
 
-    void setShop(const core::OpenShop &shop) { m_shop = shop; }
-
-    // Fills the dialog. With `editing` the goods cannot be changed, and
-    // "Готово" refuses the separators the storefront's change records cannot
-    // carry (a new comment goes out form-encoded, where they are harmless).
-    void start(const content::reviews::ReviewText &review, qint64 goodsId, const QString &goodsName, bool editing);
-    content::reviews::ReviewText review() const;
-
-    qint64 PickedGoodsId = 0;
+    // The review as "Готово" took it, and its goods.
+    struct Edited
+    {
+        content::reviews::ReviewText review;
+        qint64 goodsId = 0;
+    };
+    // Runs the dialog modally over a review of the shop. With `editing` the
+    // goods cannot be changed, and "Готово" refuses the separators the
+    // storefront's change records cannot carry (a new comment goes out
+    // form-encoded, where they are harmless). Nothing when cancelled.
+    std::optional<Edited> edit(const core::OpenShop &shop, const content::reviews::ReviewText &review,
+                               qint64 goodsId, const QString &goodsName, bool editing);
 
     void BSelectClick();
     void BOkClick();
 
 private:
+    void start(const content::reviews::ReviewText &review, qint64 goodsId, const QString &goodsName, bool editing);
+    content::reviews::ReviewText review() const;
+
     core::OpenShop m_shop;
     bool m_editing = false;
+    qint64 m_goodsId = 0;
     QComboBox *CBType = nullptr;
     QLineEdit *EGoods = nullptr;
     QPushButton *BSelect = nullptr;

@@ -54,6 +54,14 @@ TFGoodsVoiceGet::TFGoodsVoiceGet(QWidget *parent) : QDialog(parent)
     connect(BOk, &QPushButton::clicked, this, &TFGoodsVoiceGet::BOkClick);
 }
 
+std::optional<TFGoodsVoiceGet::Query> TFGoodsVoiceGet::choose(const core::OpenShop &shop)
+{
+    m_shop = shop;
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_query;
+}
+
 void TFGoodsVoiceGet::choiceChanged()
 {
     const bool all = RBAll->isChecked();
@@ -74,8 +82,7 @@ void TFGoodsVoiceGet::BSelectClick()
 void TFGoodsVoiceGet::BOkClick()
 {
     if (RBAll->isChecked()) {
-        PickedGoodsId = 0;
-        LastDays = CBPeriod->currentData().toInt();
+        m_query = {0, CBPeriod->currentData().toInt()};
         accept();
         return;
     }
@@ -83,7 +90,6 @@ void TFGoodsVoiceGet::BOkClick()
         platform::Messages::warning(this, u"Не был выбран товар!"_s, windowTitle());
         return;
     }
-    PickedGoodsId = m_goodsId;
-    LastDays = 0;
+    m_query = {m_goodsId, 0};
     accept();
 }

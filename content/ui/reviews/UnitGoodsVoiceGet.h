@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -20,12 +22,16 @@ class TFGoodsVoiceGet : public QDialog
 public:
     explicit TFGoodsVoiceGet(QWidget *parent = nullptr);
 
-    void setShop(const core::OpenShop &shop) { m_shop = shop; }
-
-    // After "Запросить": 0 and the period's days for all reviews, the goods
-    // and 0 for one goods.
-    qint64 PickedGoodsId = 0;
-    int LastDays = 0;
+    // What a fetch asks for: 0 and the period's days for all reviews, the
+    // goods and 0 for one goods.
+    struct Query
+    {
+        qint64 goodsId = 0;
+        int lastDays = 0;
+    };
+    // Runs the dialog modally ("Выбрать" picks from the shop's goods): the
+    // query taken with "Запросить", nothing when cancelled.
+    std::optional<Query> choose(const core::OpenShop &shop);
 
     void BSelectClick();
     void BOkClick();
@@ -34,6 +40,7 @@ private:
     void choiceChanged();
 
     core::OpenShop m_shop;
+    Query m_query;
     qint64 m_goodsId = 0; // the goods picked, kept while the period is chosen
     QRadioButton *RBAll = nullptr;
     QRadioButton *RBGoods = nullptr;

@@ -228,14 +228,14 @@ void TFGoodsVoice::AGoodsVoiceGetExecute()
         return;
     if (!m_get)
         m_get = new TFGoodsVoiceGet(this);
-    m_get->setShop(m_shop);
-    if (platform::Messages::runModal(m_get) != QDialog::Accepted)
+    const std::optional<TFGoodsVoiceGet::Query> query = m_get->choose(m_shop);
+    if (!query)
         return;
     const qint64 current = DBReviews->currentKey();
     QReviews->clear();
     core::channel::Reply reply;
     content::listing::ListingCounts counts;
-    const bool loaded = exchange(cr::fetchReviewsRequest(m_get->PickedGoodsId, m_get->LastDays), reply) &&
+    const bool loaded = exchange(cr::fetchReviewsRequest(query->goodsId, query->lastDays), reply) &&
                         loadListing(reply, cr::kReviewsSection, u"store_comment", counts);
     // The list shows what the table holds, whether the request went through or not.
     openReviews(loaded ? 0 : current);
@@ -258,15 +258,15 @@ void TFGoodsVoice::AGoodsVoiceEditExecute()
         return;
     if (!m_edit)
         m_edit = new TFGoodsVoiceEdit(this);
-    m_edit->setShop(m_shop);
     const qint64 id = QReviews->key(row);
-    m_edit->start({QReviews->value(row, u"set_voice"_s).toInt(), QReviews->value(row, u"name"_s).toString(),
-                   QReviews->value(row, u"email"_s).toString(), QReviews->value(row, u"mess_text"_s).toString()},
-                  QReviews->value(row, u"store_id"_s).toLongLong(), QReviews->value(row, u"store_name"_s).toString(),
-                  true);
-    if (platform::Messages::runModal(m_edit) != QDialog::Accepted)
+    const std::optional<TFGoodsVoiceEdit::Edited> edited = m_edit->edit(
+        m_shop,
+        {QReviews->value(row, u"set_voice"_s).toInt(), QReviews->value(row, u"name"_s).toString(),
+         QReviews->value(row, u"email"_s).toString(), QReviews->value(row, u"mess_text"_s).toString()},
+        QReviews->value(row, u"store_id"_s).toLongLong(), QReviews->value(row, u"store_name"_s).toString(), true);
+    if (!edited)
         return;
-    cr::editReview(m_shop.database, id, m_edit->review());
+    cr::editReview(m_shop.database, id, edited->review);
     DBReviews->selection()->clearSelection();
     openReviews(id, true);
 }
@@ -275,15 +275,15 @@ void TFGoodsVoice::AGoodsVoiceAddExecute()
 {
     if (!m_edit)
         m_edit = new TFGoodsVoiceEdit(this);
-    m_edit->setShop(m_shop);
     const int row = QReviews->isActive() ? DBReviews->currentRow() : -1;
     const qint64 goodsId = row >= 0 ? QReviews->value(row, u"store_id"_s).toLongLong() : 0;
     const QString goodsName = row >= 0 ? QReviews->value(row, u"store_name"_s).toString() : QString();
-    m_edit->start({0, u"Администратор"_s, cr::adminEmail(m_shop.database), QString()}, goodsId, goodsName, false);
-    if (platform::Messages::runModal(m_edit) != QDialog::Accepted)
+    const std::optional<TFGoodsVoiceEdit::Edited> comment = m_edit->edit(
+        m_shop, {0, u"Администратор"_s, cr::adminEmail(m_shop.database), QString()}, goodsId, goodsName, false);
+    if (!comment)
         return;
     core::channel::Reply reply;
-    if (!exchange(cr::addCommentRequest(m_edit->review(), m_edit->PickedGoodsId), reply))
+    if (!exchange(cr::addCommentRequest(comment->review, comment->goodsId), reply))
         return;
     platform::Messages::warning(this, u"Ваш комментарий был успешно добавлен!"_s, windowTitle());
 }
@@ -339,6 +339,5 @@ void TFGoodsVoice::AMailToExecute()
 void TFGoodsVoice::ACommGoBlockIPExecute()
 {
     const int row = DBReviews->currentRow();
-    IpToBlock = row >= 0 ? QReviews->value(row, u"ip"_s).toString() : QString();
-    ABlockListAddExecute();
+    addToBlockList(row >= 0 ? QReviews->value(row, u"ip"_s).toString() : QString());
 }

@@ -24,12 +24,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
 bool editPicture(QWidget *owner, const core::OpenShop &shop, const QString &nameTable, qint64 elemId,
                  const QString &iconCode)
 {
-    TFIconAuto *maker = TFIconAuto::instance(owner);
-    maker->setShop(shop);
-    maker->NameTable = nameTable;
-    maker->ElemId = elemId;
-    maker->IconCode = iconCode;
-    return platform::Messages::runModal(maker) == QDialog::Accepted;
+    return TFIconAuto::instance(owner)->form(shop, {nameTable, elemId, iconCode}).has_value();
 }
 
 } // namespace core::pictures

@@ -108,6 +108,15 @@ TFIconAuto *TFIconAuto::instance(QWidget *owner)
     return kept.get([owner] { return new TFIconAuto(core::keptWindowOwner(owner)); });
 }
 
+std::optional<core::pictures::IconSettings> TFIconAuto::form(const core::OpenShop &shop, const Target &target)
+{
+    m_shop = shop;
+    m_target = target;
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return settings();
+}
+
 QSqlDatabase TFIconAuto::database() const
 {
     if (!m_shop.database.isValid())
@@ -383,11 +392,11 @@ void TFIconAuto::FormActivate()
     }
 
     const QString dir = shopDir();
-    const IconSettings defaults = readKindDefaults(dir, NameTable);
+    const IconSettings defaults = readKindDefaults(dir, m_target.nameTable);
     m_format->apply(defaults);
 
     // The picture's own row wins over the kind's defaults (but not for the quality).
-    if (const auto row = loadIconRow(database(), IconCode)) {
+    if (const auto row = loadIconRow(database(), m_target.iconCode)) {
         EBase->setText(row->baseUrl);
         SEX->setValue(row->baseX);
         SEY->setValue(row->baseY);
@@ -600,7 +609,7 @@ void TFIconAuto::SaveIcon()
             throw platform::Failure(u"Файл окантовки не является точечным рисунком: "_s + m_format->frame()->text());
         throw platform::Failure(notFoundText(source));
     }
-    const QString code = IconCode;
+    const QString code = m_target.iconCode;
     if (code.isEmpty() || code.contains(u'/') || code.contains(u'\\') || code == u"."_s || code == u".."_s)
         throw platform::Failure(u"Недопустимое имя файла изображения: "_s + code);
     const QString dir = shopDir();
@@ -611,12 +620,12 @@ void TFIconAuto::SaveIcon()
         throw platform::Failure(u"Ошибка при записи файла "_s + QDir::toNativeSeparators(dest) + u": "_s + error);
 
     m_remembered.remember(source, rectangle());
-    writeKindDefaults(dir, NameTable, settings());
+    writeKindDefaults(dir, m_target.nameTable, settings());
 
     IconRow row;
     row.code = code;
-    row.kind = NameTable;
-    row.elemId = ElemId;
+    row.kind = m_target.nameTable;
+    row.elemId = m_target.elemId;
     row.baseUrl = source;
     row.baseX = SEX->value();
     row.baseY = SEY->value();

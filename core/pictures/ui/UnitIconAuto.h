@@ -4,11 +4,10 @@
 // a photo with a live preview at 1:1, drives core/pictures (formIcon,
 // writeIconFile, the kind's Shop.ini defaults, the `icons` row).
 //
-// Caller protocol: set the shop (setShop), NameTable, IconCode and ElemId, run
-// it with platform::Messages::runModal; on
-// QDialog::Accepted the picture "Files/" + IconCode + ".jpg" and its `icons`
-// row are written, and settings() holds what it was formed with (the batch
-// makers take them over). One instance, TFIconAuto::instance(owner), kept.
+// Callers run it through form(): when the user saved, the picture "Files/" +
+// code + ".jpg" and its `icons` row are written, and it gives back the
+// settings the picture was formed with (the batch makers take them over). One
+// instance, TFIconAuto::instance(owner), kept.
 //
 // The photo is decoded once per choice; every redraw works from that decoded
 // picture.
@@ -21,6 +20,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QSqlDatabase>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -49,13 +50,23 @@ public:
     // outermost window above the owner: core::keptWindowOwner) and kept.
     static TFIconAuto *instance(QWidget *owner);
 
-    // Set by the caller before each showing.
-    QString NameTable; // kind of picture: icons.name_table, and "IconAuto_" + kind in Shop.ini
-    QString IconCode;  // icons.code, also the file name without ".jpg"
-    qint64 ElemId = 0; // icons.elem_id: the owner of the picture
+    // The picture a showing forms.
+    struct Target
+    {
+        QString nameTable; // kind of picture: icons.name_table, and "IconAuto_" + kind in Shop.ini
+        qint64 elemId = 0; // icons.elem_id: the owner of the picture
+        QString iconCode;  // icons.code, also the file name without ".jpg"
+    };
 
-    // The shop to work on, set before each showing.
+    // Runs the maker modally on one picture of the shop: the settings it was
+    // saved with, nothing when the user closed it without saving.
+    std::optional<core::pictures::IconSettings> form(const core::OpenShop &shop, const Target &target);
+
+    // The shop and the picture the next showing works on (form() sets both);
+    // an empty shop lets go of the last one.
     void setShop(const core::OpenShop &shop) { m_shop = shop; }
+    void setTarget(const Target &target) { m_target = target; }
+    const Target &target() const { return m_target; }
 
     // The settings of the last showing, as one value (box, position, centring,
     // frame, colours, margin, quality, automatic redraw).
@@ -130,6 +141,7 @@ private:
     QRect rectangle() const;
 
     core::OpenShop m_shop;
+    Target m_target;
 
     QImage m_source;       // the photo as decoded for the view (any readable format)
     bool m_sourceIsJpeg = false; // it was read as JPEG, so a picture can be formed from it

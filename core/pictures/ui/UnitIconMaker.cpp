@@ -347,26 +347,21 @@ void TFIconMaker::BUseAutoClick()
         platform::Messages::error(this, k_noPictures);
         return;
     }
-    TFIconAuto *maker = TFIconAuto::instance(this);
-    maker->setShop(m_shop);
-    maker->NameTable = kindAt(CBType->currentIndex());
-    maker->ElemId = m_firstElem;
-    maker->IconCode = m_firstCode;
     // The settings tuned on one real picture are then applied to all.
-    if (platform::Messages::runModal(maker) == QDialog::Accepted)
-        m_format->apply(maker->settings());
+    if (const auto tuned =
+            TFIconAuto::instance(this)->form(m_shop, {kindAt(CBType->currentIndex()), m_firstElem, m_firstCode}))
+        m_format->apply(*tuned);
 }
 
 void TFIconMaker::BSectionSelectClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(database());
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId <= 0)
+    const auto section = TFTopicSelect::instance(this)->choose(database());
+    if (!section || section->id < 0)
         return;
     // Kept by id: a position in the tree goes stale when sections are added or moved.
-    m_sectionId = picker->SelectedId;
+    m_sectionId = section->id;
     CBOnlyTopic->setChecked(true);
-    ESectionName->setText(picker->currentCaption());
+    ESectionName->setText(section->caption);
 }
 
 IconBatchOptions TFIconMaker::runOptions() const

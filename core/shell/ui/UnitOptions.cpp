@@ -433,22 +433,18 @@ void TFOptions::BSaveClick()
 
 void TFOptions::BFindPageClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(database());
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+    const auto section = TFTopicSelect::instance(this)->choose(database());
+    if (!section)
         return;
-    m_findPageId = picker->SelectedId;
-    qobject_cast<QSpinBox *>(m_controls.value(u"dir_find_page_id"_s))->setValue(picker->SelectedId);
+    m_findPageId = section->id;
+    qobject_cast<QSpinBox *>(m_controls.value(u"dir_find_page_id"_s))->setValue(section->id);
     EFindPageName->setText(core::findSectionName(database(), m_findPageId).value_or(u"Раздел не выбран!"_s));
 }
 
 void TFOptions::BIndexCatRootClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(database());
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
-        return;
-    SEIndexCatRoot->setValue(picker->SelectedId);
+    if (const auto section = TFTopicSelect::instance(this)->choose(database()))
+        SEIndexCatRoot->setValue(section->id);
 }
 
 void TFOptions::EditPicture(int which)

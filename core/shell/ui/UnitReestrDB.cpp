@@ -165,15 +165,10 @@ QString TFReestrDB::proposedShopFolder()
 
 void TFReestrDB::ACreateExecute()
 {
-    TFReestrEdit *edit = editor();
-    edit->EName->setText(u"Новый интернет-магазин"_s);
-    edit->EPath->setText(proposedShopFolder());
-    edit->CBPassSave->setChecked(true);
-    edit->CheckExistingDatabase = true;
     int select = selectedId();
     platform::guarded(this, [&] {
-        if (platform::Messages::runModal(edit) == QDialog::Accepted)
-            select = registry().add({0, edit->EName->text(), edit->EPath->text(), edit->CBPassSave->isChecked()});
+        if (const auto entry = editor()->edit({0, u"Новый интернет-магазин"_s, proposedShopFolder(), true}, true))
+            select = registry().add(*entry);
         reloadList(select);
     });
     AGetListShops();
@@ -192,13 +187,8 @@ void TFReestrDB::AChangeExecute()
             gone = true;
             return;
         }
-        TFReestrEdit *edit = editor();
-        edit->EName->setText(entry->name);
-        edit->EPath->setText(entry->path);
-        edit->CBPassSave->setChecked(entry->passSave);
-        edit->CheckExistingDatabase = false;
-        if (platform::Messages::runModal(edit) == QDialog::Accepted)
-            registry().update({id, edit->EName->text(), edit->EPath->text(), edit->CBPassSave->isChecked()});
+        if (const auto edited = editor()->edit(*entry, false))
+            registry().update(*edited);
         reloadList(id);
     });
     if (!gone)

@@ -45,9 +45,20 @@ TFReestrEdit::TFReestrEdit(QWidget *parent)
     setMinimumWidth(460);
     setFixedHeight(sizeHint().height());
 
-    connect(EPath, &QLineEdit::textEdited, this, [this] { CheckExistingDatabase = true; });
+    connect(EPath, &QLineEdit::textEdited, this, [this] { m_checkExistingDatabase = true; });
     connect(BBrowse, &QPushButton::clicked, this, &TFReestrEdit::BBrowseClick);
     connect(BOk, &QPushButton::clicked, this, &TFReestrEdit::BOkClick);
+}
+
+std::optional<core::ShopEntry> TFReestrEdit::edit(const core::ShopEntry &entry, bool checkExistingDatabase)
+{
+    EName->setText(entry.name);
+    EPath->setText(entry.path);
+    CBPassSave->setChecked(entry.passSave);
+    m_checkExistingDatabase = checkExistingDatabase;
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return core::ShopEntry{entry.id, EName->text(), EPath->text(), CBPassSave->isChecked()};
 }
 
 void TFReestrEdit::BBrowseClick()
@@ -57,14 +68,14 @@ void TFReestrEdit::BBrowseClick()
     const QString chosen = platform::Messages::existingFolder(this, u"Выбор директории"_s, start);
     if (!chosen.isEmpty()) {
         EPath->setText(QDir::toNativeSeparators(chosen));
-        CheckExistingDatabase = true;
+        m_checkExistingDatabase = true;
     }
 }
 
 void TFReestrEdit::BOkClick()
 {
     const QString typed = EPath->text();
-    if (CheckExistingDatabase && !typed.isEmpty() && QFileInfo(QDir(typed).filePath(u"Tables"_s)).isDir()) {
+    if (m_checkExistingDatabase && !typed.isEmpty() && QFileInfo(QDir(typed).filePath(u"Tables"_s)).isDir()) {
         if (!platform::Messages::askOkCancel(
                 this, u"Внимание! Данный каталог уже содержит базу данных какого-то магазина! Продолжить?"_s))
             return;

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/shopdb/ShopRegistry.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
 // The entry editor of the shop registry ("Параметры магазина"): the shop's name,
-// its folder and whether its passwords are kept. The caller fills the edits,
-// sets CheckExistingDatabase and runs it; after OK, EPath holds the folder
-// without trailing separators, and the folder exists.
+// its folder and whether its passwords are kept. Run through edit(); after OK
+// the folder exists and is given without trailing separators.
 class TFReestrEdit : public QDialog
 {
     Q_OBJECT
@@ -23,10 +26,15 @@ public:
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
 
-    // Ask before taking a folder that already holds a shop database ("Tables").
-    // Set by the caller and by every edit of the folder.
-    bool CheckExistingDatabase = true;
+    // Runs the editor modally over `entry`. With `checkExistingDatabase` it
+    // asks before taking a folder that already holds a shop database
+    // ("Tables"); every change of the folder asks too. The entry as edited (its
+    // id unchanged), nothing when cancelled.
+    std::optional<core::ShopEntry> edit(const core::ShopEntry &entry, bool checkExistingDatabase);
 
     void BBrowseClick();
     void BOkClick();
+
+private:
+    bool m_checkExistingDatabase = true;
 };

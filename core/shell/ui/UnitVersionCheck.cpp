@@ -39,7 +39,7 @@ QString entryHtml(const core::update::UpdateEntry &entry, const char *colour)
 } // namespace
 
 TFVersionCheck::TFVersionCheck(QWidget *parent)
-    : QDialog(parent), VersionText(QString::fromLatin1(vb::kVersionText)), BuildNumber(vb::kBuildNumber),
+    : QDialog(parent), m_versionText(QString::fromLatin1(vb::kVersionText)), m_buildNumber(vb::kBuildNumber),
       m_http(new core::channel::HttpTransport(this))
 {
     setObjectName(u"FVersionCheck"_s);
@@ -78,6 +78,12 @@ TFVersionCheck::TFVersionCheck(QWidget *parent)
 
 TFVersionCheck::~TFVersionCheck() = default;
 
+void TFVersionCheck::setRunningProgram(const QString &versionText, int buildNumber)
+{
+    m_versionText = versionText;
+    m_buildNumber = buildNumber;
+}
+
 void TFVersionCheck::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -92,7 +98,7 @@ void TFVersionCheck::done(int result)
 
 void TFVersionCheck::BOkClick()
 {
-    CheckFailed = false;
+    m_found = {};
     QByteArray document;
     {
         const platform::BusyCursor busy;
@@ -105,24 +111,22 @@ void TFVersionCheck::BOkClick()
         // No update site is configured by default: then nothing is sent.
         const QUrl url(core::update::updateDocumentUrl());
         if (!url.isValid() || url.isEmpty() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s)) {
-            CheckFailed = true;
+            m_found.checkFailed = true;
         } else {
             m_http->setProxy(m_proxy ? m_proxy() : core::channel::ProxySettings{});
             const auto reply = m_http->get(url);
-            CheckFailed = !reply.ok;
+            m_found.checkFailed = !reply.ok;
             document = reply.body;
         }
     }
     REInfoVersion->clear();
     REInfoEdition->clear();
-    HasNewVersion = false;
-    HasNewBuild = false;
     core::update::UpdateReport report;
-    if (!CheckFailed) {
-        report = core::update::readUpdateDocument(document, VersionText, BuildNumber);
-        CheckFailed = report.checkFailed;
+    if (!m_found.checkFailed) {
+        report = core::update::readUpdateDocument(document, m_versionText, m_buildNumber);
+        m_found.checkFailed = report.checkFailed;
     }
-    if (CheckFailed) {
+    if (m_found.checkFailed) {
         REInfoVersion->setPlainText(core::update::connectFailedText());
         REInfoEdition->setPlainText(core::update::connectFailedText());
         return;
@@ -134,8 +138,8 @@ void TFVersionCheck::BOkClick()
     QString builds;
     for (const auto &entry : report.builds)
         builds += entryHtml(entry, "#800000");
-    HasNewVersion = report.hasNewVersion();
-    HasNewBuild = report.hasNewBuild();
+    m_found.newVersion = report.hasNewVersion();
+    m_found.newBuild = report.hasNewBuild();
     if (builds.isEmpty())
         REInfoEdition->setPlainText(core::update::latestBuildText());
     else
@@ -152,13 +156,13 @@ void runStartupVersionCheck(TFVersionCheck *window, QWidget *owner)
     if (!due.due || core::update::updateDocumentUrl().isEmpty())
         return;
     window->BOkClick();
-    if (window->CheckFailed)
+    if (window->found().checkFailed)
         return;
-    if (window->HasNewBuild && platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
+    if (window->found().newBuild && platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
                                                         core::update::newBuildQuestion())
                                    == platform::Answer::Yes)
         platform::Messages::runModal(window);
-    if (window->HasNewVersion && platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
+    if (window->found().newVersion && platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
                                                           core::update::newVersionQuestion())
                                      == platform::Answer::Yes)
         platform::Messages::runModal(window);

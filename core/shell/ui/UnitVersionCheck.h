@@ -28,19 +28,23 @@ public:
     ~TFVersionCheck() override;
 
     // The running program (the build's constants by default).
-    QString VersionText;
-    int BuildNumber = 0;
+    void setRunningProgram(const QString &versionText, int buildNumber);
 
     // The proxy of the connection settings, read at each fetch.
     void setProxySource(std::function<core::channel::ProxySettings()> source) { m_proxy = std::move(source); }
     // "Открыть сайт".
     void setSiteOpener(std::function<void()> opener) { m_openSite = std::move(opener); }
 
-    // The fetch ("Обновить"): fills both panes and the results below.
+    // The fetch ("Обновить"): fills both panes and what it found.
     void BOkClick();
-    bool CheckFailed = false;
-    bool HasNewVersion = false;
-    bool HasNewBuild = false;
+    struct Found
+    {
+        bool checkFailed = false;
+        bool newVersion = false;
+        bool newBuild = false;
+    };
+    // What the last fetch found.
+    const Found &found() const { return m_found; }
 
     QComboBox *CBPeriod = nullptr;
     QTextBrowser *REInfoVersion = nullptr;
@@ -54,6 +58,9 @@ protected:
     void done(int result) override;
 
 private:
+    QString m_versionText;
+    int m_buildNumber = 0;
+    Found m_found;
     core::channel::HttpTransport *m_http;
     std::function<core::channel::ProxySettings()> m_proxy;
     std::function<void()> m_openSite;

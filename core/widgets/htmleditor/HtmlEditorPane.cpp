@@ -544,11 +544,10 @@ void HtmlEditorPane::SetLinkTopicExecute()
 {
     if (!linkAllowed())
         return;
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(database());
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+    const auto section = TFTopicSelect::instance(this)->choose(database());
+    if (!section)
         return;
-    if (const auto row = htmltext::readSectionLinkRow(database(), picker->SelectedId))
+    if (const auto row = htmltext::readSectionLinkRow(database(), section->id))
         DHTMLSD->createLink(htmltext::sectionLink(*row, linkPrefix()));
 }
 

@@ -5,6 +5,7 @@
 #include "core/widgets/ListWindow.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,9 +44,11 @@ TFKX5Import::TFKX5Import(QWidget *parent) : QDialog(parent)
 
 TFKX5Import::~TFKX5Import() = default;
 
-void TFKX5Import::setShop(const core::OpenShop &shop)
+void TFKX5Import::run(const core::OpenShop &shop, const QString &sourceFile)
 {
     m_shop = shop;
+    m_sourceFile = sourceFile;
+    platform::Messages::runModal(this);
 }
 
 KX5LinkPanel *TFKX5Import::panel(int kind) const

@@ -36,10 +36,8 @@ public:
     explicit TFKX5Import(QWidget *parent = nullptr);
     ~TFKX5Import() override;
 
-    // The shop of this run; set before each showing.
-    void setShop(const core::OpenShop &shop);
-    // The chosen KX5 file, set before the window is shown.
-    QString SourceFile;
+    // Runs the window modally over a KX5 file chosen for the shop.
+    void run(const core::OpenShop &shop, const QString &sourceFile);
 
     // The check (run by the start timer and by "Обновить"): reads the file,
     // lists its faults, and loads the pages when there are none.
@@ -68,6 +66,7 @@ private:
     KX5LinkPanel *panel(int kind) const;
 
     core::OpenShop m_shop;
+    QString m_sourceFile;
     std::optional<exchange::kx5::Kx5File> m_file;
     exchange::ProfileStore m_profiles;
     QTimer *m_timer = nullptr;

@@ -46,7 +46,7 @@ void TFKX5Import::ValidateData()
 
     kx5::Kx5File file;
     try {
-        file = kx5::readKx5File(SourceFile);
+        file = kx5::readKx5File(m_sourceFile);
     } catch (const kx5::Kx5Refused &refused) {
         if (refused.reason() == kx5::Refusal::WrongVersion)
             MValidate->appendPlainText(refused.message());
@@ -110,7 +110,7 @@ void TFKX5Import::loadData()
         p->onDrop = [this](KX5LinkPanel &page, int rightIndex, int leftTarget) {
             if (!m_file)
                 return;
-            const kx5::PictureSources pictures{m_shop.folder, pictureFolderOf(SourceFile),
+            const kx5::PictureSources pictures{m_shop.folder, pictureFolderOf(m_sourceFile),
                                                CBLoadBaseFile->isChecked(), EBaseFolder->text()};
             if (page.page().kind() == LinkPageKind::Info || page.page().kind() == LinkPageKind::Topic)
                 kx5::copyDraggedBranch(page.page(), rightIndex, leftTarget, *m_file, m_shop.database, pictures);

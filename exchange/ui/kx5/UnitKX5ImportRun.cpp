@@ -55,7 +55,7 @@ void TFKX5Import::BDoClick()
     }
 
     const kx5::Kx5ImportRequest request{m_shop.database, &*m_file, links,
-                                        {m_shop.folder, pictureFolderOf(SourceFile), CBLoadBaseFile->isChecked(),
+                                        {m_shop.folder, pictureFolderOf(m_sourceFile), CBLoadBaseFile->isChecked(),
                                          EBaseFolder->text()}};
     kx5::Kx5ImportResult result;
     {
@@ -93,11 +93,9 @@ void AGoodsImportExecute(core::MainWindowBinder &binder)
             return;
         static platform::KeptWindow<TFKX5Import> kept;
         TFKX5Import *window = kept.get([owner] { return new TFKX5Import(owner); });
-        window->setShop(binder.openShop());
-        window->SourceFile = file;
         // Sections may have been copied in by dragging, whatever the outcome.
         const auto reload = qScopeGuard([&binder] { binder.reloadSectionTree(); });
-        platform::Messages::runModal(window);
+        window->run(binder.openShop(), file);
     });
 }
 

@@ -466,14 +466,13 @@ void TFExportCSV::BInfoSaveClick()
 
 void TFExportCSV::BTopicSelectClick()
 {
-    TFTopicSelect *picker = TFTopicSelect::instance(this);
-    picker->setDatabase(m_shop.database);
-    if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+    const auto section = TFTopicSelect::instance(this)->choose(m_shop.database);
+    if (!section)
         return;
-    m_selTopicId = picker->SelectedId;
-    m_topicAbsIndex = picker->SelectedIndex;
+    m_selTopicId = section->id;
+    m_topicAbsIndex = section->index;
     CBOnlyTopic->setChecked(true);
-    ETopicName->setText(picker->currentCaption());
+    ETopicName->setText(section->caption);
 }
 
 void TFExportCSV::BInfoLimitClick(int limit)

@@ -164,11 +164,10 @@ void TFImport::AUpdateExecute()
     qint64 newGoodsTopic = 0;
     if (!hasSections && settings.addNewGoods) {
         platform::Messages::information(this, u"Выбирете раздел в который будут импортированы новые товары"_s);
-        TFTopicSelect *picker = TFTopicSelect::instance(this);
-        picker->setDatabase(m_shop.database);
-        if (platform::Messages::runModal(picker) != QDialog::Accepted || picker->SelectedId == 0)
+        const auto section = TFTopicSelect::instance(this)->choose(m_shop.database);
+        if (!section)
             return;
-        newGoodsTopic = picker->SelectedId;
+        newGoodsTopic = section->id;
     }
     {
         platform::BusyCursor busy;

@@ -375,13 +375,13 @@ void TFClient::AClientSearchExecute()
         m_search = new TFClientSearch(this);
         m_search->setDatabase(m_shop.database);
     }
-    if (platform::Messages::runModal(m_search) != QDialog::Accepted)
+    const std::optional<TFClientSearch::Query> query = m_search->ask();
+    if (!query)
         return;
     closeLists();
     const core::channel::Request request =
-        m_search->SearchByCriteria
-            ? customers::searchCustomersRequest(m_policy, customers::criteriaString(m_search->criteria()))
-            : customers::allCustomersRequest(m_policy);
+        query->criteria ? customers::searchCustomersRequest(m_policy, customers::criteriaString(*query->criteria))
+                        : customers::allCustomersRequest(m_policy);
     setBusy(true);
     core::channel::Reply reply = m_storefront.channel().send(request);
     if (!reply.ok()) {
@@ -445,21 +445,22 @@ void TFClient::AClientParamSetExecute()
         return;
     if (!m_param)
         m_param = new TFClientParam(this);
-    m_param->setCategories(customers::discountCategories(m_shop.database));
+    const QList<customers::Choice> categories = customers::discountCategories(m_shop.database);
     const int row = DBClient->currentRow();
     QVariantMap current;
     for (const QString &field : {u"category_id"_s, u"proc"_s, u"suma"_s, u"orders_suma"_s, u"rules_allow"_s,
                                  u"last_date"_s, u"reg_date"_s})
         current.insert(field, QClient->value(row, field));
-    m_param->prefill(current);
     // The selected customers, or the focused one alone when none is selected.
     const QList<qint64> ids = DBClient->selectedOrCurrentKeys();
     const qint64 key = DBClient->currentKey();
     if (DBClient->selectedCount() == 0)
         DBClient->selection()->selectRow(row);
-    if (platform::Messages::runModal(m_param) != QDialog::Accepted)
+    const std::optional<customers::BulkParameters> parameters =
+        m_param->ask(categories, current);
+    if (!parameters)
         return;
-    customers::applyBulkParameters(m_shop.database, ids, m_param->parameters());
+    customers::applyBulkParameters(m_shop.database, ids, *parameters);
     reopenAt(key);
 }
 

@@ -2,6 +2,7 @@
 
 #include "orders/arithmetic/TypedFigures.h"
 #include "platform/ui/DialogSkeleton.h"
+#include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,21 +134,28 @@ void TFClientParam::prefill(const QVariantMap &customer)
         box->setChecked(false);
 }
 
+std::optional<customers::BulkParameters> TFClientParam::ask(const QList<customers::Choice> &categories,
+                                                             const QVariantMap &customer)
+{
+    setCategories(categories);
+    prefill(customer);
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_parameters;
+}
+
 void TFClientParam::BOkClick()
 {
-    if (CBCategory->isChecked()) {
-        const bool chosen = DBCBDiscCat->currentIndex() >= 0;
-        CategoryId = chosen ? DBCBDiscCat->currentData().toLongLong() : 0;
-        CategoryName = chosen ? DBCBDiscCat->currentText() : QString();
-    }
     bool any = false;
     for (QCheckBox *box : {CBProc, CBSuma, CBCategory, CBOrdersSuma, CBRulesAllowCheck, CBLastDate, CBRegDate})
         any = any || box->isChecked();
     // Nothing ticked: nothing to write, as if cancelled.
-    if (any)
-        accept();
-    else
+    if (!any) {
         reject();
+        return;
+    }
+    m_parameters = parameters();
+    accept();
 }
 
 customers::BulkParameters TFClientParam::parameters() const
@@ -161,9 +169,10 @@ customers::BulkParameters TFClientParam::parameters() const
     if (CBOrdersSuma->isChecked())
         p.ordersSuma = orders::typedFigure(EOrdersSuma->text(), 2);
     if (CBCategory->isChecked()) {
+        const bool chosen = DBCBDiscCat->currentIndex() >= 0;
         p.setCategory = true;
-        p.categoryId = CategoryId;
-        p.categoryName = CategoryName;
+        p.categoryId = chosen ? DBCBDiscCat->currentData().toLongLong() : 0;
+        p.categoryName = chosen ? DBCBDiscCat->currentText() : QString();
     }
     if (CBRulesAllowCheck->isChecked())
         p.rulesAllow = CBRulesAllow->currentIndex() == 1 ? 1 : 0;

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QVariant>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -22,23 +24,23 @@ class TFClientParam : public QDialog
 public:
     explicit TFClientParam(QWidget *parent);
 
-    // The discount categories the category box lists.
-    void setCategories(const QList<orders::customers::Choice> &categories);
-
-    // The current customer's values as stored (`client` columns by name):
-    // the boxes show them, and every row is unticked.
-    void prefill(const QVariantMap &customer);
-
-    // Set by "Назначить" when the category row is ticked.
-    qint64 CategoryId = 0;
-    QString CategoryName;
-
-    // What the ticked rows write.
-    orders::customers::BulkParameters parameters() const;
+    // Runs the dialog modally over the current customer's values as stored
+    // (`client` columns by name), the category box listing `categories`: the
+    // boxes show the values, and every row is unticked. What the ticked rows
+    // write; nothing when cancelled or when no row was ticked.
+    std::optional<orders::customers::BulkParameters> ask(const QList<orders::customers::Choice> &categories,
+                                                         const QVariantMap &customer);
 
     void BOkClick();
 
 private:
+    void setCategories(const QList<orders::customers::Choice> &categories);
+    void prefill(const QVariantMap &customer);
+    // What the ticked rows write.
+    orders::customers::BulkParameters parameters() const;
+
+    orders::customers::BulkParameters m_parameters;
+
     QCheckBox *CBProc;
     QLineEdit *EProc;
     QCheckBox *CBSuma;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -214,17 +215,22 @@ void TFClientSearch::BResetClick()
     DTLastDate->setDateTime(QDateTime::currentDateTime());
 }
 
+std::optional<TFClientSearch::Query> TFClientSearch::ask()
+{
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_query;
+}
+
 void TFClientSearch::BSearchClick()
 {
-    SearchByCriteria = true;
-    FieldId = m_fieldKey.value_or(0);
-    CategoryId = m_categoryKey.value_or(0);
+    m_query.criteria = criteria();
     accept();
 }
 
 void TFClientSearch::BAllClick()
 {
-    SearchByCriteria = false;
+    m_query.criteria.reset();
     accept();
 }
 
@@ -245,7 +251,7 @@ customers::CustomerCriteria TFClientSearch::criteria() const
     c.sumaOper = CBSuma->currentText();
     c.procValue = EProc->text();
     c.sumaValue = ESuma->text();
-    c.categoryId = CategoryId;
+    c.categoryId = m_categoryKey.value_or(0);
     c.ordersSumaOper = CBOrdersSuma->currentText();
     c.ordersSumaValue = EOrdersSuma->text();
     c.regDateOper = CBRegDate->currentText();
@@ -253,7 +259,7 @@ customers::CustomerCriteria TFClientSearch::criteria() const
     c.lastDateOper = CBLastDate->currentText();
     c.lastDate = DTLastDate->date();
     c.rulesAllow = CBRulesAllow->currentIndex();
-    c.fieldId = FieldId;
+    c.fieldId = m_fieldKey.value_or(0);
     c.fieldValue = EFieldValue->text();
     return c;
 }

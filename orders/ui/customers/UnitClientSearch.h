@@ -29,15 +29,14 @@ public:
     // (read again each time the dialog is shown).
     void setDatabase(const QSqlDatabase &db) { m_db = db; }
 
-    // Set by "Поиск", cleared by "Запрос всех".
-    bool SearchByCriteria = false;
-    // The field and category boxes' keys when "Поиск" was pressed: the chosen
-    // id, -1 after a reset, 0 when the box was emptied or never set.
-    qint64 FieldId = 0;
-    qint64 CategoryId = 0;
-
-    // The criteria as "Поиск" left them.
-    orders::customers::CustomerCriteria criteria() const;
+    // What the user asked for: the criteria with "Поиск", none (every
+    // customer) with "Запрос всех".
+    struct Query
+    {
+        std::optional<orders::customers::CustomerCriteria> criteria;
+    };
+    // Runs the dialog modally; nothing when it was cancelled.
+    std::optional<Query> ask();
 
     void BSearchClick();
     void BAllClick();
@@ -50,6 +49,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The criteria as the controls hold them; the field and category boxes
+    // give the chosen id, -1 after a reset, 0 when emptied or never set.
+    orders::customers::CustomerCriteria criteria() const;
     void fillBox(QComboBox *box, const QList<orders::customers::Choice> &choices, std::optional<qint64> key);
     void chooseKey(QComboBox *box, std::optional<qint64> &key);
 
@@ -58,6 +60,7 @@ private:
     std::optional<qint64> m_categoryKey;
     std::optional<qint64> m_fieldKey;
     bool m_filling = false;
+    Query m_query;
 
     QLineEdit *EID;
     QLineEdit *ELogin;

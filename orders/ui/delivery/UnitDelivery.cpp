@@ -342,20 +342,17 @@ void TFDelivery::addOrEditCost(qint64 rowId)
     const qint64 variant = CurrentId;
     if (variant <= 0 || !m_isItem)
         return;
-    orders::DeliveryCost cost;
+    std::optional<orders::DeliveryCost> stored;
     if (rowId > 0) {
-        std::optional<orders::DeliveryCost> stored;
         if (!platform::guarded(this, [&] { stored = orders::readDeliveryCost(m_shop.database, rowId); }) || !stored)
             return;
-        cost = *stored;
-        m_costDialog->CostCurrId = cost.costCurrId;
     }
     // A new row keeps the currency of the dialog's previous use.
-    m_costDialog->setAmounts(cost.sumFrom, cost.cost);
-    if (platform::Messages::runModal(m_costDialog) != QDialog::Accepted)
+    const std::optional<orders::DeliveryCost> typed = m_costDialog->edit(stored);
+    if (!typed)
         return;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = orders::storeDeliveryCost(m_shop.database, variant, rowId, m_costDialog->cost()); }))
+    if (!platform::guarded(this, [&] { id = orders::storeDeliveryCost(m_shop.database, variant, rowId, *typed); }))
         return;
     reloadGrid(DeliveryTable::Costs, id);
     updateRowButtons();

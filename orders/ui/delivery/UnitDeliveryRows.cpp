@@ -5,6 +5,7 @@
 #include "orders/ui/CheckoutPanels.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -78,15 +79,21 @@ TFDeliveryCost::TFDeliveryCost(QWidget *parent) : QDialog(parent)
     addOkCancel(this, skeleton);
 }
 
-void TFDeliveryCost::setAmounts(core::Money sumFrom, core::Money cost)
+std::optional<orders::DeliveryCost> TFDeliveryCost::edit(const std::optional<orders::DeliveryCost> &stored)
 {
-    ESumFrom->setText(sumFrom.toLocaleText(2));
-    ECost->setText(cost.toLocaleText(2));
+    const orders::DeliveryCost shown = stored.value_or(orders::DeliveryCost{});
+    if (stored)
+        m_costCurrId = stored->costCurrId;
+    ESumFrom->setText(shown.sumFrom.toLocaleText(2));
+    ECost->setText(shown.cost.toLocaleText(2));
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return cost();
 }
 
 orders::DeliveryCost TFDeliveryCost::cost() const
 {
-    return {orders::typedFigure(ESumFrom->text(), 2), orders::typedFigure(ECost->text(), 2), CostCurrId};
+    return {orders::typedFigure(ESumFrom->text(), 2), orders::typedFigure(ECost->text(), 2), m_costCurrId};
 }
 
 void TFDeliveryCost::showEvent(QShowEvent *event)
@@ -97,13 +104,13 @@ void TFDeliveryCost::showEvent(QShowEvent *event)
     platform::guarded(this, [this] {
         orders::fillCurrencyLookup(CBCostCurrID, orders::currencyChoices(m_shop.database));
     });
-    orders::setCurrencyLookupKey(CBCostCurrID, CostCurrId);
+    orders::setCurrencyLookupKey(CBCostCurrID, m_costCurrId);
     ESumFrom->setFocus();
     ESumFrom->selectAll();
 }
 
 void TFDeliveryCost::done(int result)
 {
-    CostCurrId = orders::currencyLookupKey(CBCostCurrID);
+    m_costCurrId = orders::currencyLookupKey(CBCostCurrID);
     QDialog::done(result);
 }

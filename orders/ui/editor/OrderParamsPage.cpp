@@ -93,8 +93,7 @@ qint64 runPicker(QWidget *owner, Picker *&picker, const core::OpenShop &shop)
 {
     if (!picker)
         picker = new Picker(owner);
-    picker->setShop(shop);
-    return platform::Messages::runModal(picker) == QDialog::Accepted ? picker->SelectedId : 0;
+    return picker->choose(shop);
 }
 
 } // namespace

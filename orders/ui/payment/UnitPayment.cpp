@@ -177,7 +177,5 @@ void TFPayment::BPaymentDeliveryClick()
 {
     if (!m_exclusions)
         m_exclusions = new TFPaymentDelivery(this);
-    m_exclusions->setShop(shop());
-    m_exclusions->PaymentId = CurrentId;
-    platform::Messages::runModal(m_exclusions);
+    m_exclusions->run(shop(), CurrentId);
 }

@@ -71,6 +71,13 @@ TFPaymentDelivery::TFPaymentDelivery(QWidget *parent) : QDialog(parent)
     resize(780, 520);
 }
 
+void TFPaymentDelivery::run(const core::OpenShop &shop, qint64 paymentId)
+{
+    m_shop = shop;
+    m_paymentId = paymentId;
+    platform::Messages::runModal(this);
+}
+
 void TFPaymentDelivery::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -92,7 +99,7 @@ void TFPaymentDelivery::buildTree()
     const QSignalBlocker block(TVDelivery);
     TVDelivery->clear();
     QList<orders::ExclusionNode> nodes;
-    platform::guarded(this, [&] { nodes = orders::exclusionTree(m_shop.database, PaymentId); });
+    platform::guarded(this, [&] { nodes = orders::exclusionTree(m_shop.database, m_paymentId); });
     QList<int> levels;
     for (const orders::ExclusionNode &node : std::as_const(nodes))
         levels.append(node.level);
@@ -144,7 +151,7 @@ void TFPaymentDelivery::mark(bool incompatible)
     if (pictureOf(item) == from) {
         QList<qint64> changed;
         if (!platform::guarded(this, [&] {
-                changed = orders::setExclusions(m_shop.database, PaymentId, {idOf(item)}, incompatible);
+                changed = orders::setExclusions(m_shop.database, m_paymentId, {idOf(item)}, incompatible);
             }))
             return;
         // The pair was there already (or gone already): the action ends here.
@@ -170,7 +177,7 @@ void TFPaymentDelivery::mark(bool incompatible)
         for (const QTreeWidgetItem *node : std::as_const(below))
             ids.append(idOf(node));
         const platform::BusyCursor busy;
-        if (platform::guarded(this, [&] { orders::setExclusions(m_shop.database, PaymentId, ids, incompatible); }))
+        if (platform::guarded(this, [&] { orders::setExclusions(m_shop.database, m_paymentId, ids, incompatible); }))
             for (QTreeWidgetItem *node : std::as_const(below))
                 setPicture(node, to);
     }

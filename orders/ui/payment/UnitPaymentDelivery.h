@@ -19,9 +19,8 @@ class TFPaymentDelivery : public QDialog
 public:
     explicit TFPaymentDelivery(QWidget *parent = nullptr);
 
-    void setShop(const core::OpenShop &shop) { m_shop = shop; }
-    // The payment method, set before each showing.
-    qint64 PaymentId = 0;
+    // Runs the window modally over one payment method of the shop.
+    void run(const core::OpenShop &shop, qint64 paymentId);
 
     // The node pictures: a folder, a compatible and an incompatible variant.
     enum Picture { Folder = 0, Compatible = 2, Incompatible = 3 };
@@ -40,6 +39,7 @@ private:
     void updateButtons();
 
     core::OpenShop m_shop;
+    qint64 m_paymentId = 0;
     QTreeWidget *TVDelivery = nullptr;
     QAction *ADeliverySet = nullptr;
     QAction *ADeliveryUnset = nullptr;

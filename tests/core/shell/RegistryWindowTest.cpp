@@ -78,15 +78,15 @@ private:
     QByteArray m_oldDataHome;
 };
 
-// Fills the entry editor and presses "&ОК".
+// Fills the entry editor, the folder pasted as a user would, and presses "&ОК".
 auto typeEntry(const QString &name, const QString &path)
 {
     return [name, path](QDialog *d) {
         auto *edit = qobject_cast<TFReestrEdit *>(d);
         ASSERT_NE(edit, nullptr);
         edit->EName->setText(name);
-        edit->EPath->setText(path);
-        edit->CheckExistingDatabase = true;
+        edit->EPath->selectAll();
+        edit->EPath->insert(path);
         edit->BOk->click();
     };
 }
@@ -197,14 +197,24 @@ TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges
     EXPECT_FALSE(responder().messageTexts().contains(question));
     EXPECT_EQ(data->registry()->find(id)->name, u"Новое имя"_s);
 
+    // The folder edited, even to the one it was: asked; Cancel keeps the editor open.
+    const auto typedAndCancelled = [&](const QString &name) {
+        return [&, name](QDialog *d) {
+            typeEntry(name, taken)(d);
+            EXPECT_TRUE(d->isVisible());
+        };
+    };
+    responder().expectAnswer(Answer::Cancel);
+    responder().onModal(typedAndCancelled(u"Другое имя"_s));
+    dialog->BChange->click();
+    EXPECT_EQ(responder().messageTexts().count(question), 1);
+    EXPECT_EQ(data->registry()->find(id)->name, u"Новое имя"_s);
+
     // A new shop in that folder: asked (OK/Cancel); Cancel keeps the editor open and adds nothing.
     responder().expectAnswer(Answer::Cancel);
-    responder().onModal([&](QDialog *d) {
-        typeEntry(u"Двойник"_s, taken)(d);
-        EXPECT_TRUE(d->isVisible());
-    });
+    responder().onModal(typedAndCancelled(u"Двойник"_s));
     dialog->BCreate->click();
-    EXPECT_EQ(responder().messageTexts().count(question), 1);
+    EXPECT_EQ(responder().messageTexts().count(question), 2);
     EXPECT_EQ(responder().messages().last().kind, platform::MessageKind::OkCancel);
     EXPECT_EQ(data->registry()->entries().size(), 1);
 }

@@ -60,8 +60,7 @@ protected:
         core::WriteProgramIni(u"VersionCheck"_s, u"1"_s, u"Period"_s);
         core::WriteProgramIni(u"VersionCheck"_s, QString(), u"LastDateTime"_s);
         window = std::make_unique<TFVersionCheck>();
-        window->VersionText = u"5.4.0"_s;
-        window->BuildNumber = 22;
+        window->setRunningProgram(u"5.4.0"_s, 22);
     }
 
     static QString last() { return core::ReadProgramIni(u"VersionCheck"_s, u"LastDateTime"_s); }
@@ -135,7 +134,7 @@ TEST_F(UpdateCheckTest, ANewerBuildAndVersionAreListedAndAskedBuildFirst)
     responder().expectAnswer(Answer::No);
     runStartupVersionCheck(window.get(), nullptr);
 
-    EXPECT_FALSE(window->CheckFailed);
+    EXPECT_FALSE(window->found().checkFailed);
     const QString builds = window->REInfoEdition->toPlainText();
     EXPECT_TRUE(builds.contains(u"Korvex Shop v5.4.0.23 release"_s)) << builds.toStdString();
     EXPECT_FALSE(builds.contains(u"5.4.0.22"_s) || builds.contains(u"5.4.0.21"_s));
@@ -177,7 +176,7 @@ TEST_F(UpdateCheckTest, AFailedFetchShowsNothingAtStartAndKeepsTheDate)
         standIn->serveDocument(u"/update/info.xml"_s, c.body, c.status, "text/html");
         core::WriteProgramIni(u"VersionCheck"_s, u"01.01.2027 10:00:00"_s, u"LastDateTime"_s);
         runStartupVersionCheck(window.get(), nullptr);
-        EXPECT_TRUE(window->CheckFailed);
+        EXPECT_TRUE(window->found().checkFailed);
         EXPECT_EQ(window->REInfoVersion->toPlainText(), connectFailedText());
         EXPECT_EQ(window->REInfoEdition->toPlainText(), connectFailedText());
         EXPECT_TRUE(responder().messages().isEmpty());
@@ -191,7 +190,7 @@ TEST_F(UpdateCheckTest, CodesThatAreNoNumbersAreSkippedAndTextsStayPlain)
                            document(version("5.x", "beta") + version("5.4.0", "release", build(23).replace("23\"", "2x\""))
                                     + "<V code=\"5.6.0\" pub_date=\"d\" type=\"t\"><DESCR>&lt;b&gt;жирный&lt;/b&gt;</DESCR></V>"));
     window->BOkClick();
-    EXPECT_FALSE(window->CheckFailed);
+    EXPECT_FALSE(window->found().checkFailed);
     const QString versions = window->REInfoVersion->toPlainText();
     EXPECT_FALSE(versions.contains(u"5.x"_s));
     EXPECT_TRUE(versions.contains(u"<b>жирный</b>"_s)) << versions.toStdString();
@@ -211,8 +210,8 @@ TEST_F(UpdateCheckTest, TheFetchGoesThroughTheProxyWithItsCredentials)
         return core::channel::proxyOf(settings);
     });
     window->BOkClick();
-    EXPECT_FALSE(window->CheckFailed);
-    EXPECT_TRUE(window->HasNewVersion);
+    EXPECT_FALSE(window->found().checkFailed);
+    EXPECT_TRUE(window->found().newVersion);
     const auto requests = standIn->documentRequests();
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_TRUE(requests.last().viaProxy);
@@ -236,7 +235,7 @@ TEST_F(UpdateCheckTest, NoRequestWhenNotDueByHandOnlyOrWithoutAnAddress)
     core::WriteProgramIni(u"VersionCheck"_s, QString(), u"LastDateTime"_s);
     runStartupVersionCheck(window.get(), nullptr);
     QTest::mouseClick(window->BOk, Qt::LeftButton);
-    EXPECT_TRUE(window->CheckFailed);
+    EXPECT_TRUE(window->found().checkFailed);
     EXPECT_EQ(window->REInfoVersion->toPlainText(), connectFailedText());
     EXPECT_TRUE(standIn->documentRequests().isEmpty());
 }

@@ -3,7 +3,6 @@
 #include "core/base/Calculator.h"
 #include "core/widgets/UnitCalc.h"
 #include "platform/Failure.h"
-#include "platform/ui/MessageService.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -233,13 +232,15 @@ TEST(CalcWindowModal, DoubleClickHandsTheTextBack)
         QTest::keyClick(&window, Qt::Key_8);
         QTest::mouseDClick(child<QLineEdit>(&window, "ER1"), Qt::LeftButton);
     });
-    EXPECT_EQ(platform::Messages::runModal(&window), QDialog::Accepted);
-    EXPECT_EQ(window.ResultText, u"0"_s) << "cell 1 x cell 2 with cell 2 empty";
+    EXPECT_EQ(window.pick(), u"0"_s) << "cell 1 x cell 2 with cell 2 empty";
 
     testsupport::responder().onModal(
         [&](QDialog *) { QTest::mouseDClick(child<QLabel>(&window, "PTablo"), Qt::LeftButton); });
-    EXPECT_EQ(platform::Messages::runModal(&window), QDialog::Accepted);
-    EXPECT_EQ(window.ResultText, u"8"_s) << "the display kept its value between showings";
+    EXPECT_EQ(window.pick(), u"8"_s) << "the display kept its value between showings";
+
+    // Closed without a double click: no value.
+    testsupport::responder().onModal([&](QDialog *) { window.reject(); });
+    EXPECT_EQ(window.pick(), std::nullopt);
 }
 
 } // namespace

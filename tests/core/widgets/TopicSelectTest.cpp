@@ -1,6 +1,5 @@
 // The section picker on a real shop database.
 #include "core/widgets/UnitTopicSelect.h"
-#include "platform/ui/MessageService.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -92,21 +91,26 @@ TEST_F(TopicSelectTest, OkReturnsTheSectionAndItsPositionInDisplayOrder)
         tree()->setCurrentItem(tree()->topLevelItem(1)->child(0));
         QTest::keyClick(tree(), Qt::Key_Return);
     });
-    EXPECT_EQ(platform::Messages::runModal(dialog.get()), QDialog::Accepted);
-    EXPECT_EQ(dialog->SelectedId, 15);
-    EXPECT_EQ(dialog->SelectedIndex, 4);
+    const std::optional<TFTopicSelect::Choice> chosen = dialog->choose(db);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->id, 15);
+    EXPECT_EQ(chosen->index, 4);
+    EXPECT_EQ(chosen->caption, u"B1"_s);
 }
 
-TEST_F(TopicSelectTest, AnEmptyTableGivesNothing)
+TEST_F(TopicSelectTest, AnEmptyTableGivesNothingAfterAChoice)
 {
-    dialog->SelectedId = 7;
-    dialog->SelectedIndex = 3;
-    dialog->BuildTree();
+    sampleTree();
+    const auto okAfterActivation = [this](QDialog *) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        testsupport::child<QPushButton>(dialog.get(), "BOk")->click();
+    };
+    testsupport::responder().onModal(okAfterActivation);
+    ASSERT_TRUE(dialog->choose(db));
+    ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM topic"_s));
+    testsupport::responder().onModal(okAfterActivation);
+    EXPECT_FALSE(dialog->choose(db));
     EXPECT_EQ(tree()->topLevelItemCount(), 0);
-    dialog->BOkClick();
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->SelectedId, 0);
-    EXPECT_EQ(dialog->SelectedIndex, 0);
 }
 
 TEST_F(TopicSelectTest, ComingBackToTheDialogReadsTheTreeAgain)
@@ -133,7 +137,8 @@ TEST_F(TopicSelectTest, EscapeCancels)
 {
     sampleTree();
     testsupport::responder().onModal([this](QDialog *) { QTest::keyClick(tree(), Qt::Key_Escape); });
-    EXPECT_EQ(platform::Messages::runModal(dialog.get()), QDialog::Rejected);
+    EXPECT_FALSE(dialog->choose(db));
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the tree, and what Enter, a double click and the buttons give back.
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/ScriptedResponder.h"
 
 #include "core/widgets/NodeTree.h"
 #include "core/widgets/TreePickerDialog.h"
@@ -30,6 +31,7 @@ class TreePickerDialogTest : public ShopDbTest
 protected:
     void SetUp() override
     {
+        testsupport::responder().reset();
         db = openNewShop();
         ASSERT_TRUE(exec(db, u"DELETE FROM delivery"_s));
         shop.database = db;
@@ -37,6 +39,7 @@ protected:
     }
     void TearDown() override
     {
+        picker.reset();
         shop = {};
         db = QSqlDatabase();
         ShopDbTest::TearDown();
@@ -55,20 +58,29 @@ protected:
         }
     }
 
-    std::unique_ptr<core::TreePickerDialog> makePicker()
+    // Runs the picker over the shop's deliveries; `user` acts in it, and it is
+    // cancelled after when still open. What the picker gave.
+    qint64 run(const std::function<void(QTreeWidget *tree)> &user)
     {
-        auto picker = std::make_unique<core::TreePickerDialog>(
-            core::TreePickerSetup{.objectName = u"TFSetDelivery"_s,
-                                  .caption = u"Выбор варианта доставки"_s,
-                                  .heading = u"Варианты доставки"_s,
-                                  .treeName = u"TVDeliv"_s,
-                                  .table = u"delivery"_s});
-        picker->setShop(shop);
-        return picker;
+        if (!picker) {
+            picker = std::make_unique<core::TreePickerDialog>(
+                core::TreePickerSetup{.objectName = u"TFSetDelivery"_s,
+                                      .caption = u"Выбор варианта доставки"_s,
+                                      .heading = u"Варианты доставки"_s,
+                                      .treeName = u"TVDeliv"_s,
+                                      .table = u"delivery"_s});
+        }
+        testsupport::responder().onModal([&](QDialog *shown) {
+            user(testsupport::child<QTreeWidget>(shown, "TVDeliv"));
+            if (shown->isVisible())
+                shown->reject();
+        });
+        return picker->choose(shop);
     }
 
     QSqlDatabase db;
     core::OpenShop shop;
+    std::unique_ptr<core::TreePickerDialog> picker;
 };
 
 QString shape(const QTreeWidgetItem *item)
@@ -127,9 +139,7 @@ TEST_P(TreePickerLevels, FlatRowsNestByTheirLevels)
     for (int i = 0; i < GetParam().levels.size(); ++i)
         rows.append({i + 1, GetParam().levels.at(i), true});
     putRows(rows);
-    auto picker = makePicker();
-    picker->show();
-    EXPECT_EQ(shape(testsupport::child<QTreeWidget>(picker.get(), "TVDeliv")), GetParam().tree);
+    run([](QTreeWidget *tree) { EXPECT_EQ(shape(tree), GetParam().tree); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,85 +161,78 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TreePickerDialogTest, ShowsItsCaptionsAndSelectsTheFirstNode)
 {
     putRows({{4, 0, false}, {6, 0, true}, {7, 1, false}});
-    auto picker = makePicker();
-    picker->SelectedId = 99;
-    picker->show();
+    const qint64 chosen = run([&](QTreeWidget *tree) {
+        EXPECT_EQ(picker->windowTitle(), u"Выбор варианта доставки"_s);
+        EXPECT_EQ(testsupport::child<QLabel>(picker.get(), "LHeading")->text(), u"Варианты доставки"_s);
+        auto *ok = testsupport::child<QPushButton>(picker.get(), "BOk");
+        EXPECT_EQ(ok->text(), u"Выбрать"_s);
+        EXPECT_EQ(testsupport::child<QPushButton>(picker.get(), "BCancel")->text(), u"Закрыть"_s);
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(tree->currentItem()->text(0), u"n4"_s);
+        EXPECT_TRUE(ok->isEnabled()) << "the change handler ran once on the first node";
 
-    EXPECT_EQ(picker->windowTitle(), u"Выбор варианта доставки"_s);
-    EXPECT_EQ(testsupport::child<QLabel>(picker.get(), "LHeading")->text(), u"Варианты доставки"_s);
-    auto *ok = testsupport::child<QPushButton>(picker.get(), "BOk");
-    EXPECT_EQ(ok->text(), u"Выбрать"_s);
-    EXPECT_EQ(testsupport::child<QPushButton>(picker.get(), "BCancel")->text(), u"Закрыть"_s);
-    auto *tree = testsupport::child<QTreeWidget>(picker.get(), "TVDeliv");
-    ASSERT_NE(tree->currentItem(), nullptr);
-    EXPECT_EQ(tree->currentItem()->text(0), u"n4"_s);
-    EXPECT_EQ(picker->SelectedId, 4) << "the change handler ran once on the first node";
-    EXPECT_TRUE(ok->isEnabled());
-
-    tree->setCurrentItem(itemById(tree, 6));
-    EXPECT_FALSE(ok->isEnabled()) << "a folder cannot be taken";
-    tree->setCurrentItem(itemById(tree, 7));
-    EXPECT_TRUE(ok->isEnabled());
+        tree->setCurrentItem(itemById(tree, 6));
+        EXPECT_FALSE(ok->isEnabled()) << "a folder cannot be taken";
+        tree->setCurrentItem(itemById(tree, 7));
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    EXPECT_EQ(chosen, 7);
 }
 
-TEST_F(TreePickerDialogTest, EnterAndDoubleClickTakeAnItem)
+TEST_F(TreePickerDialogTest, EnterAndDoubleClickTakeAnItemAndEscapeNone)
 {
     putRows({{4, 0, true}, {7, 1, false}, {8, 1, false}});
-    auto picker = makePicker();
-    picker->show();
-    auto *tree = testsupport::child<QTreeWidget>(picker.get(), "TVDeliv");
-    tree->expandAll();
-
-    tree->setCurrentItem(itemById(tree, 7));
-    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(run([](QTreeWidget *tree) {
+                  tree->expandAll();
+                  tree->setCurrentItem(itemById(tree, 7));
+                  QTest::keyClick(tree, Qt::Key_Return);
+              }),
+              7);
     EXPECT_EQ(picker->result(), QDialog::Accepted);
-    EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(picker->SelectedId, 7);
 
-    picker->show();
-    EXPECT_EQ(tree->currentItem(), itemById(tree, 4)) << "each showing starts again from the first node";
-    tree->expandAll();
-    doubleClick(tree, itemById(tree, 8));
-    EXPECT_EQ(picker->result(), QDialog::Accepted);
-    EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(picker->SelectedId, 8);
+    EXPECT_EQ(run([](QTreeWidget *tree) {
+                  EXPECT_EQ(tree->currentItem(), itemById(tree, 4)) << "each showing starts again from the first node";
+                  tree->expandAll();
+                  doubleClick(tree, itemById(tree, 8));
+                  EXPECT_FALSE(tree->window()->isVisible());
+              }),
+              8);
 
-    picker->show();
-    tree->setCurrentItem(itemById(tree, 8));
-    QTest::keyClick(tree, Qt::Key_Escape);
+    EXPECT_EQ(run([](QTreeWidget *tree) {
+                  tree->setCurrentItem(itemById(tree, 8));
+                  QTest::keyClick(tree, Qt::Key_Escape);
+                  EXPECT_FALSE(tree->window()->isVisible());
+              }),
+              0);
     EXPECT_EQ(picker->result(), QDialog::Rejected);
-    EXPECT_FALSE(picker->isVisible());
 }
 
 TEST_F(TreePickerDialogTest, AFolderGivesZero)
 {
     putRows({{4, 0, true}, {7, 1, false}});
-    auto picker = makePicker();
-    picker->show();
-    auto *tree = testsupport::child<QTreeWidget>(picker.get(), "TVDeliv");
+    const qint64 chosen = run([](QTreeWidget *tree) {
+        // A double click on a folder opens it and leaves the picker open.
+        doubleClick(tree, itemById(tree, 4));
+        EXPECT_TRUE(tree->window()->isVisible());
+        EXPECT_TRUE(itemById(tree, 4)->isExpanded());
 
-    // A double click on a folder opens it and leaves the picker open.
-    doubleClick(tree, itemById(tree, 4));
-    EXPECT_TRUE(picker->isVisible());
-    EXPECT_TRUE(itemById(tree, 4)->isExpanded());
-
-    // Enter on the folder closes the picker with nothing chosen.
-    tree->setCurrentItem(itemById(tree, 4));
-    EXPECT_EQ(picker->SelectedId, 4) << "while shown, the selection is the node's id";
-    QTest::keyClick(tree, Qt::Key_Return);
-    EXPECT_FALSE(picker->isVisible());
+        // Enter on the folder closes the picker with nothing chosen.
+        tree->setCurrentItem(itemById(tree, 4));
+        QTest::keyClick(tree, Qt::Key_Return);
+        EXPECT_FALSE(tree->window()->isVisible());
+    });
     EXPECT_EQ(picker->result(), QDialog::Accepted);
-    EXPECT_EQ(picker->SelectedId, 0);
+    EXPECT_EQ(chosen, 0);
 }
 
 TEST_F(TreePickerDialogTest, AnEmptyTableShowsAnEmptyTreeAndGivesZero)
 {
-    auto picker = makePicker();
-    picker->show();
-    auto *tree = testsupport::child<QTreeWidget>(picker.get(), "TVDeliv");
-    EXPECT_EQ(tree->topLevelItemCount(), 0);
-    EXPECT_FALSE(testsupport::child<QPushButton>(picker.get(), "BOk")->isEnabled());
-    QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier);
+    const qint64 chosen = run([&](QTreeWidget *tree) {
+        EXPECT_EQ(tree->topLevelItemCount(), 0);
+        EXPECT_FALSE(testsupport::child<QPushButton>(picker.get(), "BOk")->isEnabled());
+        QTest::keyClick(tree, Qt::Key_Enter, Qt::KeypadModifier);
+    });
     EXPECT_EQ(picker->result(), QDialog::Accepted);
-    EXPECT_EQ(picker->SelectedId, 0);
+    EXPECT_EQ(chosen, 0);
 }

@@ -75,16 +75,17 @@ TFClientRulesAdd::TFClientRulesAdd(QWidget *parent) : QDialog(parent)
     resize(380, 260);
 }
 
-void TFClientRulesAdd::setTexts(const QString &ordersSum, const QString &setProc, const QString &setSuma)
+std::optional<TFClientRulesAdd::Rule> TFClientRulesAdd::edit(const core::OpenShop &shop, const Rule &rule)
 {
-    EOrdersSum->setText(ordersSum);
-    ESetProc->setText(setProc);
-    ESetSuma->setText(setSuma);
+    m_shop = shop;
+    EOrdersSum->setText(rule.ordersSum);
+    ESetProc->setText(rule.setProc);
+    ESetSuma->setText(rule.setSuma);
+    m_categoryId = rule.categoryId;
+    if (platform::Messages::runModal(this) != QDialog::Accepted)
+        return std::nullopt;
+    return Rule{EOrdersSum->text(), ESetProc->text(), ESetSuma->text(), m_categoryId};
 }
-
-QString TFClientRulesAdd::ordersSumText() const { return EOrdersSum->text(); }
-QString TFClientRulesAdd::setProcText() const { return ESetProc->text(); }
-QString TFClientRulesAdd::setSumaText() const { return ESetSuma->text(); }
 
 void TFClientRulesAdd::showEvent(QShowEvent *event)
 {
@@ -96,14 +97,14 @@ void TFClientRulesAdd::showEvent(QShowEvent *event)
     DBCBDiscCat->clear();
     for (const orders::CategoryChoice &category : std::as_const(categories))
         DBCBDiscCat->addItem(category.name, category.id);
-    DBCBDiscCat->setCurrentIndex(CategoryId > 0 ? DBCBDiscCat->findData(CategoryId) : -1);
+    DBCBDiscCat->setCurrentIndex(m_categoryId > 0 ? DBCBDiscCat->findData(m_categoryId) : -1);
     EOrdersSum->setFocus();
     EOrdersSum->selectAll();
 }
 
 void TFClientRulesAdd::done(int result)
 {
-    CategoryId = DBCBDiscCat->currentIndex() >= 0 ? DBCBDiscCat->currentData().toLongLong() : 0;
+    m_categoryId = DBCBDiscCat->currentIndex() >= 0 ? DBCBDiscCat->currentData().toLongLong() : 0;
     DBCBDiscCat->clear();
     QDialog::done(result);
 }
@@ -131,18 +132,13 @@ TFClientRules::TFClientRules(QWidget *parent)
     resize(700, 420);
 }
 
-void TFClientRules::beforeOpen()
+bool TFClientRules::runDialog(const TFClientRulesAdd::Rule &shown, qint64 &id)
 {
-    ClientRulesAdd->setShop(shop());
-}
-
-bool TFClientRules::runDialog(qint64 &id)
-{
-    if (platform::Messages::runModal(ClientRulesAdd) != QDialog::Accepted)
+    const std::optional<TFClientRulesAdd::Rule> typed = ClientRulesAdd->edit(shop(), shown);
+    if (!typed)
         return false;
     const orders::DiscountRule rule =
-        orders::typedDiscountRule(ClientRulesAdd->ordersSumText(), ClientRulesAdd->setProcText(),
-                                  ClientRulesAdd->setSumaText(), ClientRulesAdd->CategoryId);
+        orders::typedDiscountRule(typed->ordersSum, typed->setProc, typed->setSuma, typed->categoryId);
     // A duplicate threshold is refused with its message; nothing is stored.
     return platform::guarded(this, [&] { id = orders::storeDiscountRule(shop().database, id, rule); });
 }
@@ -150,10 +146,8 @@ bool TFClientRules::runDialog(qint64 &id)
 void TFClientRules::ARulesAddExecute()
 {
     const QString zero = core::Money().toLocaleText(2);
-    ClientRulesAdd->setTexts(zero, zero, zero);
-    ClientRulesAdd->CategoryId = 0;
     qint64 id = 0;
-    if (runDialog(id))
+    if (runDialog({zero, zero, zero, 0}, id))
         reopen(0, true);
 }
 
@@ -163,12 +157,12 @@ void TFClientRules::ARulesEditExecute()
     qint64 id = row >= 0 ? model()->key(row) : 0;
     if (id == 0)
         return;
-    ClientRulesAdd->setTexts(orders::amountText(model()->value(row, u"orders_sum"_s), 2),
-                             orders::amountText(model()->value(row, u"set_proc"_s), 2),
-                             orders::amountText(model()->value(row, u"set_suma"_s), 2));
-    ClientRulesAdd->CategoryId = model()->value(row, u"category_id"_s).toLongLong();
+    const TFClientRulesAdd::Rule shown{orders::amountText(model()->value(row, u"orders_sum"_s), 2),
+                                       orders::amountText(model()->value(row, u"set_proc"_s), 2),
+                                       orders::amountText(model()->value(row, u"set_suma"_s), 2),
+                                       model()->value(row, u"category_id"_s).toLongLong()};
     const qint64 edited = id;
-    if (runDialog(id))
+    if (runDialog(shown, id))
         reopen(id);
     else
         reopen(edited);

@@ -6,6 +6,8 @@
 
 #include "core/widgets/OrderedListWindow.h"
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 
@@ -15,16 +17,18 @@ class TFClientRulesAdd : public QDialog
 public:
     explicit TFClientRulesAdd(QWidget *parent = nullptr);
 
-    void setShop(const core::OpenShop &shop) { m_shop = shop; }
-    void setTexts(const QString &ordersSum, const QString &setProc, const QString &setSuma);
-    QString ordersSumText() const;
-    QString setProcText() const;
-    QString setSumaText() const;
+    // A rule as the dialog shows it: the typed figures and the category, 0 for none.
+    struct Rule
+    {
+        QString ordersSum;
+        QString setProc;
+        QString setSuma;
+        qint64 categoryId = 0;
+    };
+    // Runs the dialog modally over a rule, the category box listing the shop's
+    // categories: the rule as typed, nothing when cancelled.
+    std::optional<Rule> edit(const core::OpenShop &shop, const Rule &rule);
 
-    // In: the category to select; out (whatever the result): the chosen one, 0 for none.
-    qint64 CategoryId = 0;
-
-public:
     void done(int result) override;
 
 protected:
@@ -32,6 +36,7 @@ protected:
 
 private:
     core::OpenShop m_shop;
+    qint64 m_categoryId = 0; // the category to select, then the one chosen at closing
     QLineEdit *EOrdersSum = nullptr;
     QLineEdit *ESetProc = nullptr;
     QLineEdit *ESetSuma = nullptr;
@@ -53,11 +58,10 @@ protected:
     void addRow() override { ARulesAddExecute(); }
     void editRow(qint64) override { ARulesEditExecute(); }
     void deleteRows() override { ARulesDelExecute(); }
-    void beforeOpen() override;
 
 private:
-    // Shows the dialog; true with the rule stored (its id in `id`).
-    bool runDialog(qint64 &id);
+    // Shows the dialog over `shown`; true with the rule stored (its id in `id`).
+    bool runDialog(const TFClientRulesAdd::Rule &shown, qint64 &id);
 
     TFClientRulesAdd *ClientRulesAdd = nullptr;
 };

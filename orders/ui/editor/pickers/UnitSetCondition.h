@@ -1,9 +1,8 @@
 #pragma once
 
 // "Выбор дополнительных услуг": the order editor's picker of an additional
-// service from the `condition` tree (core::TreePickerDialog). After OK,
-// SelectedId is the chosen item, 0 for a folder or none, which the caller
-// ignores.
+// service from the `condition` tree (core::TreePickerDialog): choose() gives
+// the chosen item, 0 for a folder or none, which the caller ignores.
 
 #include "core/widgets/TreePickerDialog.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // "Выбор варианта доставки": the order editor's picker of a delivery variant
-// from the `delivery` tree (core::TreePickerDialog). After OK, SelectedId is
-// the chosen item, 0 for a folder or none, which the caller ignores.
+// from the `delivery` tree (core::TreePickerDialog): choose() gives the
+// chosen item, 0 for a folder or none, which the caller ignores.
 
 #include "core/widgets/TreePickerDialog.h"
 

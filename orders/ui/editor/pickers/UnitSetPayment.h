@@ -1,8 +1,8 @@
 #pragma once
 
 // "Выбор способа оплаты": the order editor's picker of a payment method from
-// the `payment` tree (core::TreePickerDialog). After OK, SelectedId is the
-// chosen item, 0 for a folder or none, which the caller ignores.
+// the `payment` tree (core::TreePickerDialog): choose() gives the chosen
+// item, 0 for a folder or none, which the caller ignores.
 
 #include "core/widgets/TreePickerDialog.h"
 

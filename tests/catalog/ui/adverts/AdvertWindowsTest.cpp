@@ -81,6 +81,17 @@ protected:
             if ((*it)->data(0, Qt::UserRole).toLongLong() == id)
                 tree->setCurrentItem(*it);
     }
+    // Presses the placement dialog's "Выбрать" and takes the group `id` in the picker.
+    static void pickGroup(QDialog *add, qint64 id)
+    {
+        testsupport::responder().onModal([id](QDialog *inner) {
+            auto *picker = qobject_cast<TFAdvertSelect *>(inner);
+            ASSERT_NE(picker, nullptr);
+            select(child<QTreeWidget>(picker, "TVTopic"), id);
+            child<QPushButton>(picker, "BOk")->click();
+        });
+        child<QPushButton>(add, "BAdvertSelect")->click();
+    }
     QList<qint64> groupGoods(qint64 advId)
     {
         return integers(u"SELECT store_id FROM adv_store WHERE adv_id = ? ORDER BY pos"_s, {advId});
@@ -182,21 +193,10 @@ TEST_F(AdvertWindowsTest, ThePlacementDialogWarnsWithoutAGroupAndFillsAnEmptyTit
         EXPECT_FALSE(child<QSpinBox>(add, "SEColNum")->isEnabled());
         child<QPushButton>(add, "BOk")->click();
         EXPECT_TRUE(add->isVisible()); // the warning kept it open
-        testsupport::responder().onModal([](QDialog *inner) {
-            auto *picker = qobject_cast<TFAdvertSelect *>(inner);
-            ASSERT_NE(picker, nullptr);
-            select(child<QTreeWidget>(picker, "TVTopic"), 2);
-            child<QPushButton>(picker, "BOk")->click();
-        });
-        child<QPushButton>(add, "BAdvertSelect")->click();
+        pickGroup(add, 2);
         EXPECT_EQ(child<QLineEdit>(add, "ENewName")->text(), u"Хиты"_s);
         child<QLineEdit>(add, "ENewName")->setText(u"Своё"_s);
-        testsupport::responder().onModal([](QDialog *inner) {
-            auto *picker = qobject_cast<TFAdvertSelect *>(inner);
-            select(child<QTreeWidget>(picker, "TVTopic"), 3);
-            child<QPushButton>(picker, "BOk")->click();
-        });
-        child<QPushButton>(add, "BAdvertSelect")->click();
+        pickGroup(add, 3);
         EXPECT_EQ(child<QLineEdit>(add, "ENewName")->text(), u"Своё"_s); // a typed title stays
         child<QPushButton>(add, "BOk")->click();
     });
@@ -234,7 +234,7 @@ TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
         ASSERT_NE(add, nullptr);
         EXPECT_FALSE(child<QGroupBox>(add, "RGPlaceType")->isEnabled());
         EXPECT_EQ(child<QButtonGroup>(add, "PlaceTypes")->checkedId(), -1);
-        add->AdvertId = 2;
+        pickGroup(add, 2);
         child<QLineEdit>(add, "ENewName")->setText(u"Смотрите также"_s);
         child<QSpinBox>(add, "SEColNum")->setValue(3);
         child<QPushButton>(add, "BOk")->click();

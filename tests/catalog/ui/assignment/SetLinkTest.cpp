@@ -48,8 +48,7 @@ TEST_F(SetLinkTest, OneGoodsSelectedPresetsNoScopeAndAssignOnlyWarns)
 {
     TFSetParam dialog;
     dialog.setShop(core::OpenShop{.folder = shop, .database = db});
-    dialog.MultiSelect = false;
-    dialog.SelectedGoodsIds = {100};
+    dialog.setGoods({.selectedIds = {100}});
     dialog.show();
     EXPECT_EQ(child<QButtonGroup>(&dialog, "RGScope")->checkedId(), -1);
     ASSERT_TRUE(child<QPushButton>(&dialog, "BAssign")->isEnabled());
@@ -60,7 +59,7 @@ TEST_F(SetLinkTest, OneGoodsSelectedPresetsNoScopeAndAssignOnlyWarns)
     EXPECT_EQ(rowCount(db, u"store_param"_s), 0);
 
     // "Выделенным" with no goods links nothing and still reports success.
-    dialog.SelectedGoodsIds.clear();
+    dialog.setGoods({});
     child<QButtonGroup>(&dialog, "RGScope")->button(0)->setChecked(true);
     child<QPushButton>(&dialog, "BAssign")->click();
     EXPECT_EQ(testsupport::responder().messages().last().text, u"Назначение параметра выполнено!"_s);

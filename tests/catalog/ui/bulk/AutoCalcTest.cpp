@@ -54,9 +54,7 @@ protected:
     }
     void showWith(bool multiSelect, QList<qint64> ids = {}, qint64 section = 0)
     {
-        window->MultiSelect = multiSelect;
-        window->SelectedGoodsIds = ids;
-        window->SectionId = section;
+        window->setGoods({.multiSelect = multiSelect, .selectedIds = ids, .sectionId = section});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -95,7 +93,7 @@ TEST_F(AutoCalcTest, ShowingResetsTheControlsAndOnlyTheUsersChangesTickBoxes)
     EXPECT_THAT(tickedBoxes(), ElementsAre(u"CBHow"_s, u"CBInXMLValue"_s, u"CBPrice"_s, u"CBXML"_s));
     EXPECT_EQ(child<QButtonGroup>(window.get(), "RGPrice")->checkedId(), 1);
 
-    // Shown again: everything is back, and without MultiSelect no scope is chosen.
+    // Shown again: everything is back, and with one goods selected no scope is chosen.
     window->hide();
     showWith(false);
     EXPECT_TRUE(tickedBoxes().isEmpty());

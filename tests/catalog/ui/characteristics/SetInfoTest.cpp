@@ -3,6 +3,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
@@ -68,25 +69,33 @@ protected:
 TEST_F(SetInfoTest, PickerGivesTheCharacteristicAndZeroForAFolder)
 {
     picker = std::make_unique<TFInfoSelect>();
-    picker->setShop(core::OpenShop{.folder = shop, .database = db});
-    picker->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.get()));
-    EXPECT_TRUE(child<QPushButton>(picker.get(), "BOk")->isEnabled());
-    QTest::keyClick(child<QTreeWidget>(picker.get(), "TVInfo"), Qt::Key_Return);
-    EXPECT_EQ(picker->result(), QDialog::Accepted);
-    EXPECT_EQ(picker->SelectedId, 1);
-    EXPECT_EQ(picker->SelectedName, u"Цвет"_s);
+    const core::OpenShop open{.folder = shop, .database = db};
+    testsupport::responder().onModal([](QDialog *dialog) {
+        EXPECT_TRUE(child<QPushButton>(dialog, "BOk")->isEnabled());
+        QTest::keyClick(child<QTreeWidget>(dialog, "TVInfo"), Qt::Key_Return);
+    });
+    catalog::InfoChoice choice = picker->choose(open);
+    EXPECT_TRUE(choice.accepted);
+    EXPECT_EQ(choice.selectedId, 1);
+    EXPECT_EQ(choice.selectedName, u"Цвет"_s);
 
-    picker->setResult(QDialog::Rejected);
-    picker->show();
-    child<QTreeWidget>(picker.get(), "TVInfo")
-        ->setCurrentItem(child<QTreeWidget>(picker.get(), "TVInfo")->topLevelItem(1));
-    EXPECT_FALSE(child<QPushButton>(picker.get(), "BOk")->isEnabled());
-    QTest::keyClick(child<QTreeWidget>(picker.get(), "TVInfo"), Qt::Key_Return);
-    EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(picker->result(), QDialog::Accepted);
-    EXPECT_EQ(picker->SelectedId, 0);
-    EXPECT_EQ(picker->SelectedName, u"Цвет"_s); // a folder keeps the previous caption
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *tree = child<QTreeWidget>(dialog, "TVInfo");
+        tree->setCurrentItem(tree->topLevelItem(1));
+        EXPECT_FALSE(child<QPushButton>(dialog, "BOk")->isEnabled());
+        QTest::keyClick(tree, Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    choice = picker->choose(open);
+    EXPECT_TRUE(choice.accepted);
+    EXPECT_EQ(choice.selectedId, 0);
+    EXPECT_EQ(choice.selectedName, u"Цвет"_s); // a folder keeps the previous caption
+
+    // Cancelled: no characteristic.
+    testsupport::responder().onModal([](QDialog *dialog) { child<QPushButton>(dialog, "BCancel")->click(); });
+    choice = picker->choose(open);
+    EXPECT_FALSE(choice.accepted);
+    EXPECT_EQ(choice.selectedId, 0);
 }
 
 TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWholeShop)
@@ -101,7 +110,7 @@ TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWhol
     child<core::DataGrid>(bulk.get(), "DBValues")->setFocus();
     QTest::keyClick(child<core::DataGrid>(bulk.get(), "DBValues"),
                     Qt::Key_Down); // the chosen value follows the keyboard
-    EXPECT_EQ(bulk->ChosenValueId, 11);
+    EXPECT_EQ(child<core::DataGrid>(bulk.get(), "DBValues")->currentKey(), 11);
     bulk->BAssignClick();
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Необходимо указать к каким товарам надо установить характеристику!"_s));

@@ -130,9 +130,9 @@ TEST_P(ValueIconsTest, EditOpensThePictureMakerOnTheValueAndShowsWhatItMade)
     testsupport::responder().onModal([this](QDialog *dialog) {
         auto *maker = qobject_cast<TFIconAuto *>(dialog);
         ASSERT_NE(maker, nullptr);
-        EXPECT_EQ(maker->NameTable, GetParam().table);
-        EXPECT_EQ(maker->ElemId, 12);
-        EXPECT_EQ(maker->IconCode, code(12));
+        EXPECT_EQ(maker->target().nameTable, GetParam().table);
+        EXPECT_EQ(maker->target().elemId, 12);
+        EXPECT_EQ(maker->target().iconCode, code(12));
         writePicture(12);
         dialog->accept();
     });

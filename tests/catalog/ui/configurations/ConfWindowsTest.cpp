@@ -136,7 +136,7 @@ TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *editor = qobject_cast<TFConfUnit *>(dialog);
         ASSERT_NE(editor, nullptr);
-        EXPECT_GT(editor->CurrentUnitId, 11);
+        EXPECT_GT(editor->unitId(), 11);
         child<QLineEdit>(editor, "EName")->setText(u"Диск"_s);
         child<QPushButton>(editor, "BClose")->click();
     });
@@ -161,7 +161,7 @@ TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
     testsupport::responder().onModal([&](QDialog *dialog) {
         auto *editor = qobject_cast<TFConfUnit *>(dialog);
         ASSERT_NE(editor, nullptr);
-        id = editor->CurrentUnitId;
+        id = editor->unitId();
         // The picture the user made in the editor: its record and its file.
         picture = catalog::slotIconFile(shopDir, id);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()));

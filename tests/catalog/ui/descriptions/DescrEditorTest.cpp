@@ -64,8 +64,9 @@ protected:
         dbtest::ShopDbTest::TearDown();
     }
 
-    // Opens the editor on goods 21 and runs `work` while it is shown.
-    void runEditor(const std::function<void(TFDescrAuto &)> &work)
+    // Opens the editor on goods 21 and runs `work` while it is shown; true
+    // when a description was saved.
+    bool runEditor(const std::function<void(TFDescrAuto &)> &work)
     {
         if (!editor) {
             editor = std::make_unique<TFDescrAuto>();
@@ -78,10 +79,8 @@ protected:
                 return true;
             });
         }
-        editor->setShop({.folder = shop, .database = db});
-        editor->GoodsId = 21;
         responder().onModal([&](QDialog *) { work(*editor); });
-        platform::Messages::runModal(editor.get());
+        return editor->edit({.folder = shop, .database = db}, 21);
     }
 
     QString shop;
@@ -169,7 +168,7 @@ TEST_F(DescrWindows, EditorDeletesPictureFilesOnlyWithASuccessfulSave)
     EXPECT_TRUE(exists(u"store_apendix_large21_1"_s));
 
     // A bad field: the message, the dialog stays open with the edits, nothing written.
-    runEditor([&](TFDescrAuto &e) {
+    const bool wasSaved = runEditor([&](TFDescrAuto &e) {
         child<QAction>(&e, "DelImg")->trigger();
         child<QLineEdit>(&e, "ETitle")->setText(u"Новое"_s);
         child<core::htmleditor::HtmlEditorPane>(&e, "DHTMLSDPane")->loadText(u"<p>Текст</p>"_s);
@@ -186,7 +185,7 @@ TEST_F(DescrWindows, EditorDeletesPictureFilesOnlyWithASuccessfulSave)
         child<QPushButton>(&e, "BSave")->click();
         EXPECT_FALSE(e.isVisible());
     });
-    EXPECT_TRUE(editor->saved());
+    EXPECT_TRUE(wasSaved);
     const DescrDocument saved = readForEditor(storedDocument(db, 21).value(), {});
     EXPECT_EQ(saved.title, u"Новое"_s);
     EXPECT_TRUE(saved.images.isEmpty());
@@ -204,11 +203,11 @@ TEST_F(DescrWindows, EditorEmptySaveKeepsTheOldDescription)
     old.images = {{0, u"store_apendix_big21_1"_s, u"Фото"_s}};
     storeDocument(db, 21, writeDocument(old));
     QImage(20, 20, QImage::Format_RGB32).save(shop + u"/Files/store_apendix_big21_1.jpg"_s, "JPEG");
-    runEditor([&](TFDescrAuto &e) {
+    const bool wasSaved = runEditor([&](TFDescrAuto &e) {
         child<QAction>(&e, "DelImg")->trigger();
         child<QPushButton>(&e, "BSave")->click();
     });
-    EXPECT_FALSE(editor->saved());
+    EXPECT_FALSE(wasSaved);
     EXPECT_EQ(readForEditor(storedDocument(db, 21).value(), {}), old);
     EXPECT_TRUE(QFile::exists(shop + u"/Files/store_apendix_big21_1.jpg"_s));
 }

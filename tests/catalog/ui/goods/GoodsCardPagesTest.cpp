@@ -6,6 +6,7 @@
 
 #include "catalog/ui/adverts/UnitAddAdvert.h"
 #include "catalog/ui/adverts/UnitAdvert.h"
+#include "catalog/ui/adverts/UnitAdvertSelect.h"
 #include "catalog/ui/configurations/UnitConfSelect.h"
 #include "catalog/ui/discounts/UnitDiscManager.h"
 #include "catalog/ui/goods/GoodsAdvertPage.h"
@@ -400,9 +401,17 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
                 auto *add = qobject_cast<TFAddAdvert *>(dialog);
                 ASSERT_NE(add, nullptr);
                 EXPECT_TRUE(testsupport::child<QPushButton>(add, "BAdvertSelect")->isEnabled());
-                EXPECT_EQ(add->AdvertId, 0);
-                add->AdvertId = 3;
-                testsupport::child<QLineEdit>(add, "LAdvertName")->setText(u"Новинки"_s);
+                EXPECT_TRUE(testsupport::child<QLineEdit>(add, "LAdvertName")->text().isEmpty());
+                testsupport::responder().onModal([](QDialog *inner) {
+                    auto *picker = qobject_cast<TFAdvertSelect *>(inner);
+                    ASSERT_NE(picker, nullptr);
+                    auto *groups = testsupport::child<QTreeWidget>(picker, "TVTopic");
+                    groups->setCurrentItem(groups->findItems(u"Новинки"_s, Qt::MatchExactly | Qt::MatchRecursive)
+                                               .value(0));
+                    testsupport::child<QPushButton>(picker, "BOk")->click();
+                });
+                testsupport::child<QPushButton>(add, "BAdvertSelect")->click();
+                EXPECT_EQ(testsupport::child<QLineEdit>(add, "LAdvertName")->text(), u"Новинки"_s);
                 testsupport::child<QLineEdit>(add, "ENewName")->setText(u"Другое"_s);
                 testsupport::child<QPushButton>(add, "BOk")->click();
             });

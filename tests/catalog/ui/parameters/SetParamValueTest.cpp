@@ -69,14 +69,18 @@ protected:
         ShopDbTest::TearDown();
     }
 
-    void show(qint64 goods)
+    // Runs the chooser for `goods` with the caller's figure 99; `user` acts in
+    // it, and the chooser is cancelled after when it is still open.
+    catalog::ParamValuePick run(qint64 goods, const std::function<void()> &user)
     {
         dialog = std::make_unique<TFSetParamValue>();
-        dialog->setShop(core::OpenShop{.folder = shop, .database = db});
-        dialog->GoodsId = goods;
-        dialog->PersonalHow = 99;
-        dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        testsupport::responder().onModal([&](QDialog *shown) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+            user();
+            if (shown->isVisible())
+                shown->reject();
+        });
+        return dialog->choose(core::OpenShop{.folder = shop, .database = db}, goods, 99);
     }
 
     QTreeWidgetItem *node(const QString &name) const
@@ -108,54 +112,65 @@ protected:
 
 TEST_F(SetParamValueTest, AGoodsWithoutParametersMarksNoneAndNothingCanBeChosen)
 {
-    show(300);
-    for (const auto &[name, expected] :
-         {std::pair{u"Одежда"_s, 0}, {u"Размер обуви"_s, 2}, {u"Упаковка"_s, 2}}) {
-        EXPECT_EQ(picture(name), expected) << name.toStdString();
-        child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(name));
-        EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled()) << name.toStdString();
-    }
-    // Enter over a disabled "Выбрать" takes nothing and does not close.
-    QTest::keyClick(child<core::DataGrid>(dialog.get(), "DBParamValues"), Qt::Key_Return);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->ParamValueId, 0);
+    const catalog::ParamValuePick pick = run(300, [&] {
+        for (const auto &[name, expected] :
+             {std::pair{u"Одежда"_s, 0}, {u"Размер обуви"_s, 2}, {u"Упаковка"_s, 2}}) {
+            EXPECT_EQ(picture(name), expected) << name.toStdString();
+            child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(name));
+            EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled()) << name.toStdString();
+        }
+        // Enter over a disabled "Выбрать" takes nothing and does not close.
+        QTest::keyClick(child<core::DataGrid>(dialog.get(), "DBParamValues"), Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+    });
+    EXPECT_FALSE(pick.accepted);
+    EXPECT_EQ(pick.paramValueId, 0);
+    EXPECT_EQ(pick.personalHow, 99);
 }
 
 TEST_F(SetParamValueTest, AssignedParametersAreMarkedAndTheirPathsOpened)
 {
-    show(100);
-    EXPECT_EQ(picture(u"Размер обуви"_s), 3);
-    EXPECT_EQ(picture(u"Гравировка"_s), 2);
-    EXPECT_TRUE(node(u"Одежда"_s)->isExpanded());
-    EXPECT_TRUE(node(u"Размер"_s)->isExpanded());
-    EXPECT_EQ(child<QTreeWidget>(dialog.get(), "TVParam")->currentItem(), node(u"Одежда"_s))
-        << "the first node";
-    EXPECT_EQ(dialog->ParamId, 0) << "a folder";
-    EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled());
+    // Closed on the first node, a folder: no parameter.
+    catalog::ParamValuePick pick = run(100, [&] {
+        EXPECT_EQ(picture(u"Размер обуви"_s), 3);
+        EXPECT_EQ(picture(u"Гравировка"_s), 2);
+        EXPECT_TRUE(node(u"Одежда"_s)->isExpanded());
+        EXPECT_TRUE(node(u"Размер"_s)->isExpanded());
+        EXPECT_EQ(child<QTreeWidget>(dialog.get(), "TVParam")->currentItem(), node(u"Одежда"_s))
+            << "the first node";
+        EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled());
+    });
+    EXPECT_EQ(pick.paramId, 0) << "a folder";
     // An assigned parameter without values cannot be taken either.
-    child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Пустой"_s));
-    EXPECT_EQ(dialog->ParamId, 6);
-    EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled());
+    pick = run(100, [&] {
+        child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Пустой"_s));
+        EXPECT_FALSE(child<QPushButton>(dialog.get(), "BOk")->isEnabled());
+    });
+    EXPECT_EQ(pick.paramId, 6);
+    EXPECT_EQ(pick.paramValueId, 0);
 }
 
 TEST_F(SetParamValueTest, AModifierHidesTheCodeAndRetitlesThePrice)
 {
-    show(100);
     const auto priceTitle = [&] {
         const auto *model = child<core::DataGrid>(dialog.get(), "DBParamValues")->gridModel();
         return model->columns().at(model->columnOf(u"price"_s)).title;
     };
-    child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Упаковка"_s));
-    EXPECT_FALSE(dialog->IsBaseParam);
-    EXPECT_EQ(priceTitle(), u"Персональные значения|+сумма"_s);
-    EXPECT_FALSE(columnShown(u"code"_s));
-    child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Размер обуви"_s));
-    EXPECT_TRUE(dialog->IsBaseParam);
-    EXPECT_EQ(priceTitle(), u"Персональные значения|Цена"_s);
-    EXPECT_TRUE(columnShown(u"code"_s));
-    EXPECT_EQ(child<core::DataGrid>(dialog.get(), "DBParamValues")->gridModel()->rowCount(), 3);
-    EXPECT_EQ(child<core::DataGrid>(dialog.get(), "DBParamValues")->selectedKeys(), (QList<qint64>{31}))
-        << "the first value marked";
+    // A modifier, then a base parameter in one showing.
+    catalog::ParamValuePick pick = run(100, [&] {
+        child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Упаковка"_s));
+        EXPECT_EQ(priceTitle(), u"Персональные значения|+сумма"_s);
+        EXPECT_FALSE(columnShown(u"code"_s));
+        child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Размер обуви"_s));
+        EXPECT_EQ(priceTitle(), u"Персональные значения|Цена"_s);
+        EXPECT_TRUE(columnShown(u"code"_s));
+        EXPECT_EQ(child<core::DataGrid>(dialog.get(), "DBParamValues")->gridModel()->rowCount(), 3);
+        EXPECT_EQ(child<core::DataGrid>(dialog.get(), "DBParamValues")->selectedKeys(), (QList<qint64>{31}))
+            << "the first value marked";
+    });
+    EXPECT_TRUE(pick.isBaseParam);
+    pick = run(100, [&] { child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Упаковка"_s)); });
+    EXPECT_FALSE(pick.isBaseParam);
 }
 
 TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)

@@ -50,9 +50,7 @@ protected:
     void open(const QString &code, qint64 owner)
     {
         dialog->hide();
-        dialog->NameTable = u"store"_s;
-        dialog->IconCode = code;
-        dialog->ElemId = owner;
+        dialog->setTarget({.nameTable = u"store"_s, .elemId = owner, .iconCode = code});
         dialog->show();
     }
 

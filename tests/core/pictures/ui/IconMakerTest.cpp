@@ -278,7 +278,7 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     TFIconAuto *maker = TFIconAuto::instance(nullptr);
     responder().onModal([](QDialog *shown) {
         auto *auto_ = static_cast<TFIconAuto *>(shown);
-        EXPECT_EQ(auto_->IconCode, u"store5"_s);
+        EXPECT_EQ(auto_->target().iconCode, u"store5"_s);
         child<QSpinBox>(auto_, "SEWidth")->setValue(200);
         child<QSpinBox>(auto_, "SEBorderWidth")->setValue(3);
         child<QPushButton>(auto_, "BSave")->click();

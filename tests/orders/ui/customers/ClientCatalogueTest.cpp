@@ -41,6 +41,7 @@ using channeltest::StoreRows;
 using orderstest::insertRow;
 using platform::Answer;
 using testsupport::ScriptedReply;
+using testsupport::responder;
 
 namespace {
 
@@ -414,30 +415,49 @@ TEST_F(ClientCatalogue, EveryToolBarActionIsInSightAtTheFirstOpening)
 
 TEST(ClientParamDialog, UntickingAValueLeavesItAndNothingTickedIsACancel)
 {
+    responder().reset();
     TFClientParam dialog(nullptr);
-    dialog.setCategories({{4, u"Опт"_s}});
-    dialog.prefill({{u"proc"_s, 2.5}, {u"category_id"_s, 4}, {u"rules_allow"_s, 1}});
-    EXPECT_EQ(testsupport::child<QLineEdit>(&dialog, "EProc")->text(), u"2,5"_s);
-    EXPECT_EQ(testsupport::child<QComboBox>(&dialog, "DBCBDiscCat")->currentText(), u"Опт"_s);
-    dialog.show();
-    QTest::mouseClick(testsupport::child<QPushButton>(&dialog, "BOk"), Qt::LeftButton);
+    const QList<orders::customers::Choice> categories{{4, u"Опт"_s}};
+    const QVariantMap customer{{u"proc"_s, 2.5}, {u"category_id"_s, 4}, {u"rules_allow"_s, 1}};
+    const auto ok = [&] { QTest::mouseClick(testsupport::child<QPushButton>(&dialog, "BOk"), Qt::LeftButton); };
+
+    // Shown with the customer's values and nothing ticked: OK is a cancel.
+    responder().onModal([&](QDialog *) {
+        EXPECT_EQ(testsupport::child<QLineEdit>(&dialog, "EProc")->text(), u"2,5"_s);
+        EXPECT_EQ(testsupport::child<QComboBox>(&dialog, "DBCBDiscCat")->currentText(), u"Опт"_s);
+        ok();
+    });
+    EXPECT_FALSE(dialog.ask(categories, customer));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 
-    auto *proc = testsupport::child<QLineEdit>(&dialog, "EProc");
-    proc->clear();
-    QTest::keyClicks(proc, u"abc"_s);
-    EXPECT_TRUE(testsupport::child<QCheckBox>(&dialog, "CBProc")->isChecked());
-    EXPECT_EQ(dialog.parameters().proc, core::Money::fromUnits(0)) << "no number counts as 0";
-    testsupport::child<QCheckBox>(&dialog, "CBProc")->setChecked(false);
-    QTest::mouseClick(testsupport::child<QToolButton>(&dialog, "BDiscCatClear"), Qt::LeftButton);
-    dialog.show();
-    QTest::mouseClick(testsupport::child<QPushButton>(&dialog, "BOk"), Qt::LeftButton);
+    // Typing ticks the row; no number counts as 0.
+    responder().onModal([&](QDialog *) {
+        auto *proc = testsupport::child<QLineEdit>(&dialog, "EProc");
+        proc->clear();
+        QTest::keyClicks(proc, u"abc"_s);
+        EXPECT_TRUE(testsupport::child<QCheckBox>(&dialog, "CBProc")->isChecked());
+        ok();
+    });
+    std::optional<orders::customers::BulkParameters> p = dialog.ask(categories, customer);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->proc, core::Money::fromUnits(0)) << "no number counts as 0";
+    EXPECT_FALSE(p->setCategory);
+
+    // An unticked row writes nothing; a cleared category ticks its row and writes none.
+    responder().onModal([&](QDialog *) {
+        auto *proc = testsupport::child<QLineEdit>(&dialog, "EProc");
+        QTest::keyClicks(proc, u"1"_s);
+        testsupport::child<QCheckBox>(&dialog, "CBProc")->setChecked(false);
+        QTest::mouseClick(testsupport::child<QToolButton>(&dialog, "BDiscCatClear"), Qt::LeftButton);
+        ok();
+    });
+    p = dialog.ask(categories, customer);
+    ASSERT_TRUE(p);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const orders::customers::BulkParameters p = dialog.parameters();
-    EXPECT_FALSE(p.proc.has_value());
-    EXPECT_TRUE(p.setCategory);
-    EXPECT_EQ(p.categoryId, 0);
-    EXPECT_EQ(p.categoryName, QString());
+    EXPECT_FALSE(p->proc.has_value());
+    EXPECT_TRUE(p->setCategory);
+    EXPECT_EQ(p->categoryId, 0);
+    EXPECT_EQ(p->categoryName, QString());
 }
 
 } // namespace

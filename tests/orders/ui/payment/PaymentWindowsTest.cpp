@@ -105,12 +105,15 @@ protected:
                              u"(7, 'Вечером', 1, 6, 0)"_s));
         ASSERT_TRUE(exec(db, u"INSERT INTO payment_delivery (payment_id, delivery_id) VALUES (9, 2)"_s));
     }
-    void show(qint64 paymentId)
+    // Runs the window over one payment method; `user` acts in it, then it closes.
+    void run(qint64 paymentId, const std::function<void()> &user)
     {
-        window.setShop(core::OpenShop{.database = db});
-        window.PaymentId = paymentId;
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        testsupport::responder().onModal([&](QDialog *) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            user();
+            window.reject();
+        });
+        window.run(core::OpenShop{.database = db}, paymentId);
     }
     QTreeWidgetItem *item(qint64 id)
     {
@@ -143,22 +146,23 @@ TEST_P(PaymentDeliveryMarkTest, MarksAndUnmarksVariantsAndTheirSubNodesOnYes)
 {
     const MarkCase &c = GetParam();
     ASSERT_TRUE(exec(db, u"INSERT INTO payment_delivery (payment_id, delivery_id) VALUES (8, 6)"_s));
-    show(8);
-    child<QTreeWidget>(&window, "TVDelivery")->setCurrentItem(item(c.node));
-    if (c.answer)
-        testsupport::responder().expectAnswer(*c.answer ? platform::Answer::Yes : platform::Answer::No);
-    child<QAction>(&window, c.incompatible ? "ADeliverySet" : "ADeliveryUnset")->trigger();
-    EXPECT_EQ(testsupport::responder().messages().size(), c.answer ? 1 : 0);
-    QVariantList expected;
-    for (int id : c.pairsAfter)
-        expected.append(id);
-    EXPECT_EQ(pairs(8), expected);
-    EXPECT_EQ(pairs(9), QVariantList{2}); // another method's pair stays
-    // The pictures follow the pairs.
-    for (const int id : {2, 4, 6, 7})
-        EXPECT_EQ(item(id)->data(0, Qt::UserRole + 1).toInt(),
-                  expected.contains(id) ? TFPaymentDelivery::Incompatible : TFPaymentDelivery::Compatible)
-            << id;
+    run(8, [&] {
+        child<QTreeWidget>(&window, "TVDelivery")->setCurrentItem(item(c.node));
+        if (c.answer)
+            testsupport::responder().expectAnswer(*c.answer ? platform::Answer::Yes : platform::Answer::No);
+        child<QAction>(&window, c.incompatible ? "ADeliverySet" : "ADeliveryUnset")->trigger();
+        EXPECT_EQ(testsupport::responder().messages().size(), c.answer ? 1 : 0);
+        QVariantList expected;
+        for (int id : c.pairsAfter)
+            expected.append(id);
+        EXPECT_EQ(pairs(8), expected);
+        EXPECT_EQ(pairs(9), QVariantList{2}); // another method's pair stays
+        // The pictures follow the pairs.
+        for (const int id : {2, 4, 6, 7})
+            EXPECT_EQ(item(id)->data(0, Qt::UserRole + 1).toInt(),
+                      expected.contains(id) ? TFPaymentDelivery::Incompatible : TFPaymentDelivery::Compatible)
+                << id;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,25 +177,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaymentDeliveryTest, AChildlessFolderCannotBeMarkedAndAPairAlreadyThereEndsTheAction)
 {
-    show(8);
-    auto *tree = child<QTreeWidget>(&window, "TVDelivery");
-    tree->setCurrentItem(item(5));
-    EXPECT_FALSE(child<QAction>(&window, "ADeliverySet")->isEnabled());
-    EXPECT_FALSE(child<QAction>(&window, "ADeliveryUnset")->isEnabled());
+    run(8, [&] {
+        auto *tree = child<QTreeWidget>(&window, "TVDelivery");
+        tree->setCurrentItem(item(5));
+        EXPECT_FALSE(child<QAction>(&window, "ADeliverySet")->isEnabled());
+        EXPECT_FALSE(child<QAction>(&window, "ADeliveryUnset")->isEnabled());
 
-    // Variant 6 shows compatible, but its pair came meanwhile: no question about its sub-node.
-    tree->setCurrentItem(item(6));
-    ASSERT_TRUE(exec(db, u"INSERT INTO payment_delivery (payment_id, delivery_id) VALUES (8, 6)"_s));
-    child<QAction>(&window, "ADeliverySet")->trigger();
-    EXPECT_TRUE(testsupport::responder().messages().isEmpty());
-    EXPECT_EQ(pairs(8), QVariantList{6});
+        // Variant 6 shows compatible, but its pair came meanwhile: no question about its sub-node.
+        tree->setCurrentItem(item(6));
+        ASSERT_TRUE(exec(db, u"INSERT INTO payment_delivery (payment_id, delivery_id) VALUES (8, 6)"_s));
+        child<QAction>(&window, "ADeliverySet")->trigger();
+        EXPECT_TRUE(testsupport::responder().messages().isEmpty());
+        EXPECT_EQ(pairs(8), QVariantList{6});
+    });
 
     // Reopened for another method: only that method's pairs show.
-    window.reject();
-    show(9);
-    EXPECT_EQ(item(2)->data(0, Qt::UserRole + 1).toInt(), TFPaymentDelivery::Incompatible);
-    EXPECT_EQ(item(6)->data(0, Qt::UserRole + 1).toInt(), TFPaymentDelivery::Compatible);
-    EXPECT_TRUE(item(1)->isExpanded()); // the branch of a pair is open
+    run(9, [&] {
+        EXPECT_EQ(item(2)->data(0, Qt::UserRole + 1).toInt(), TFPaymentDelivery::Incompatible);
+        EXPECT_EQ(item(6)->data(0, Qt::UserRole + 1).toInt(), TFPaymentDelivery::Compatible);
+        EXPECT_TRUE(item(1)->isExpanded()); // the branch of a pair is open
+    });
 }
 
 } // namespace

@@ -48,7 +48,6 @@ TEST_P(CheckoutPickersTest, EachShowsItsOwnTreeAndGivesTheChosenItem)
                              u" (id, name, tlevel, tindex, absindex, isfolder) VALUES "
                              u"(3, 'Папка', 0, 0, 0, 1), (5, 'Пункт', 1, 3, 1, 0)"_s));
     std::unique_ptr<core::TreePickerDialog> picker(c.make());
-    picker->setShop(core::OpenShop{.database = db});
 
     testsupport::responder().onModal([&](QDialog *shown) {
         EXPECT_EQ(shown->windowTitle(), c.caption);
@@ -59,8 +58,8 @@ TEST_P(CheckoutPickersTest, EachShowsItsOwnTreeAndGivesTheChosenItem)
         tree->setCurrentItem(tree->topLevelItem(0)->child(0));
         QTest::keyClick(tree, Qt::Key_Return);
     });
-    EXPECT_EQ(platform::Messages::runModal(picker.get()), QDialog::Accepted);
-    EXPECT_EQ(picker->SelectedId, 5);
+    EXPECT_EQ(picker->choose(core::OpenShop{.database = db}), 5);
+    EXPECT_EQ(picker->result(), QDialog::Accepted);
     EXPECT_EQ(picker->objectName(), QString::fromLatin1(c.name));
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
     EXPECT_TRUE(testsupport::responder().modals().first().handled);
