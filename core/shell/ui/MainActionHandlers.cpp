@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScopeGuard>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -70,18 +69,7 @@ MaintenanceContext maintenanceContext(TFMain &main)
     context.db = main.Shop.database;
     context.shopDir = main.Shop.folder;
     context.log = main.findChild<TFLogWindow *>();
-    QProgressBar *bar = main.ProgressBar;
-    context.progress = [bar](int value, int maximum) {
-        if (!bar)
-            return;
-        if (maximum < 0) {
-            bar->hide();
-            return;
-        }
-        bar->setRange(0, maximum);
-        bar->setValue(value);
-        bar->show();
-    };
+    context.progress = [&main](int value, int maximum) { main.showProgress(value, maximum); };
     return context;
 }
 

@@ -7,6 +7,7 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shell/TimeZone.h"
 #include "core/shell/ui/MainActionHandlers.h"
+#include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
@@ -88,9 +89,9 @@ protected:
         // and saves its open page when a shop is left.
         area = &catalog::bindSectionArea(*main);
         enter = main->enterWindow();
-        enter->TimerEnter->setInterval(0);
+        child<QTimer>(enter, "TimerEnter")->setInterval(0);
         connectParam = new TFConnectParam(main.get());
-        main->ConnectParam = connectParam;
+        main->setConnectionWindows(connectParam, nullptr);
         data = std::make_unique<TDMMain>();
     }
 
@@ -415,9 +416,9 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
 
     startUp();
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
-    EXPECT_EQ(connectParam->EURL->text(), u"http://a.example.com"_s);
-    EXPECT_EQ(connectParam->EPassword->text(), u"secret-a"_s);
-    EXPECT_EQ(connectParam->EPPass->text(), u"proxy-a"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EURL")->text(), u"http://a.example.com"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EPassword")->text(), u"secret-a"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EPPass")->text(), u"proxy-a"_s);
 
     // Switch to shop B, which keeps no passwords, through the registry; the
     // open section page of shop A is saved first.
@@ -429,22 +430,23 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     responder().onModal([](QDialog *dialog) {
         auto *registry = qobject_cast<TFReestrDB *>(dialog);
         ASSERT_NE(registry, nullptr);
-        const auto items = registry->DBLookupListBox->findItems(u"Б"_s, Qt::MatchExactly);
+        const auto items =
+            child<QListWidget>(registry, "DBLookupListBox")->findItems(u"Б"_s, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        registry->DBLookupListBox->setCurrentItem(items[0]);
+        child<QListWidget>(registry, "DBLookupListBox")->setCurrentItem(items[0]);
         registry->AGetListShops();
-        registry->BSelect->click();
+        child<QPushButton>(registry, "BSelect")->click();
     });
-    main->ReestrShops->trigger();
+    core::MainActionHub::of(main.get())->action(u"ReestrShops")->trigger();
     EXPECT_EQ(*pagesSaved, 1);
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
     EXPECT_EQ(main->Shop.folder, shopB);
     EXPECT_EQ(shopIni(shopA, u"System"_s, u"Status"_s), u"Logout"_s);
     EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), shopB);
-    EXPECT_NE(connectParam->EURL->text(), u"http://a.example.com"_s);
-    EXPECT_TRUE(connectParam->EPassword->text().isEmpty());
-    EXPECT_TRUE(connectParam->EPLogin->text().isEmpty());
-    EXPECT_TRUE(connectParam->EPPass->text().isEmpty());
+    EXPECT_NE(child<QLineEdit>(connectParam, "EURL")->text(), u"http://a.example.com"_s);
+    EXPECT_TRUE(child<QLineEdit>(connectParam, "EPassword")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(connectParam, "EPLogin")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(connectParam, "EPPass")->text().isEmpty());
     EXPECT_EQ(main->windowTitle(), u"Korvex Shop v5.4.0.%1 [Б]"_s.arg(vb::kBuildNumber));
 }
 
