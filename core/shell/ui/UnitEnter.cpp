@@ -76,7 +76,9 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
     title->setStyleSheet(u"color: #1d6b5c;"_s);
     LToDo = new QLabel(u"Идет загрузка приложения..."_s, this);
     LVersion = new QLabel(this);
+    LVersion->setObjectName(u"LVersion"_s);
     LEdition = new QLabel(this);
+    LEdition->setObjectName(u"LEdition"_s);
     MNotice = new QPlainTextEdit(this);
     MNotice->setReadOnly(true);
     MNotice->setFrameShape(QFrame::NoFrame);

@@ -18,12 +18,9 @@ class DataGrid;
 } // namespace core
 
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTimer;
 class QWidget;
-class QAction;
 class TFConnectParam;
 class TFEnter;
 class TFLogView;

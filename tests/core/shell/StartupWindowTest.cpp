@@ -30,6 +30,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -189,6 +191,8 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(main->Shop.folder, sample);
     EXPECT_EQ(main->windowTitle(),
               u"Korvex Shop v5.4.0.%1 [Образец интернет-магазина]"_s.arg(vb::kBuildNumber));
+    EXPECT_EQ(child<QLabel>(enter, "LVersion")->text(), u"5.4.0"_s);
+    EXPECT_EQ(child<QLabel>(enter, "LEdition")->text(), QString::number(vb::kBuildNumber));
     // A message without an owner window is captioned the same, and no other
     // window's title gets the main window's caption appended by Qt.
     EXPECT_TRUE(QApplication::applicationDisplayName().isEmpty()
@@ -237,6 +241,21 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(startuptest::queryShop(sample, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
                   .toString(),
               u"5.4.0"_s);
+}
+
+TEST_F(StartupTest, TheShopOptionsOpenOnThePageAsked)
+{
+    startUp();
+    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    for (const int page : {2, 0, 3, 1}) {
+        int shown = -1;
+        responder().onModal([&shown](QDialog *dialog) {
+            shown = child<QTabWidget>(dialog, "PCOptions")->currentIndex();
+            dialog->reject();
+        });
+        main->showShopOptions(page);
+        EXPECT_EQ(shown, page);
+    }
 }
 
 TEST_F(StartupTest, ClosingWritesLogoutAndTheTreeWidth)
@@ -419,6 +438,8 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     EXPECT_EQ(child<QLineEdit>(connectParam, "EURL")->text(), u"http://a.example.com"_s);
     EXPECT_EQ(child<QLineEdit>(connectParam, "EPassword")->text(), u"secret-a"_s);
     EXPECT_EQ(child<QLineEdit>(connectParam, "EPPass")->text(), u"proxy-a"_s);
+    EXPECT_EQ(main->connectionProxy().user, u"proxy-user"_s) << "the update check's proxy is the shop's";
+    EXPECT_EQ(main->connectionProxy().password, u"proxy-a"_s);
 
     // Switch to shop B, which keeps no passwords, through the registry; the
     // open section page of shop A is saved first.
@@ -447,6 +468,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     EXPECT_TRUE(child<QLineEdit>(connectParam, "EPassword")->text().isEmpty());
     EXPECT_TRUE(child<QLineEdit>(connectParam, "EPLogin")->text().isEmpty());
     EXPECT_TRUE(child<QLineEdit>(connectParam, "EPPass")->text().isEmpty());
+    EXPECT_EQ(main->connectionProxy(), core::channel::ProxySettings{});
     EXPECT_EQ(main->windowTitle(), u"Korvex Shop v5.4.0.%1 [Б]"_s.arg(vb::kBuildNumber));
 }
 
