@@ -15,6 +15,7 @@
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/ShortcutClashes.h"
@@ -42,6 +43,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -111,7 +113,7 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         frame = std::make_unique<core::ShellFrame>();
         vendbase::bindMainWindow(main());
-        main().enterWindow()->TimerEnter->setInterval(0);
+        child<QTimer>(main().enterWindow(), "TimerEnter")->setInterval(0);
     }
 
     void TearDown() override
@@ -155,10 +157,11 @@ protected:
             ASSERT_NE(registry, nullptr);
             if (look)
                 look(registry);
-            const auto items = registry->DBLookupListBox->findItems(name, Qt::MatchExactly);
+            const auto items =
+                child<QListWidget>(registry, "DBLookupListBox")->findItems(name, Qt::MatchExactly);
             ASSERT_EQ(items.size(), 1);
-            registry->DBLookupListBox->setCurrentItem(items[0]);
-            registry->BSelect->click();
+            child<QListWidget>(registry, "DBLookupListBox")->setCurrentItem(items[0]);
+            child<QPushButton>(registry, "BSelect")->click();
         });
         action(u"ReestrShops")->trigger();
         ASSERT_TRUE(main().ShopOpen) << responder().describe().toStdString();

@@ -72,6 +72,15 @@ public:
     void BSaveClick();
     void BCloseClick();
 
+signals:
+    // "Сохранить" gives the channel its proxy settings at once.
+    void proxySettingsChanged(const core::channel::ConnectionSettings &settings);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     QLineEdit *EURL;
     QLineEdit *ELogin = nullptr; // only with the login row
     QLineEdit *EPassword;
@@ -82,15 +91,6 @@ public:
     QPushButton *BSave;
     QPushButton *BClose;
 
-signals:
-    // "Сохранить" gives the channel its proxy settings at once.
-    void proxySettingsChanged(const core::channel::ConnectionSettings &settings);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     QList<QLineEdit *> edits() const;
 
     std::shared_ptr<const core::channel::ConnectionStore> m_store;

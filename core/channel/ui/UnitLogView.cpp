@@ -85,9 +85,12 @@ TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
     resize(560, 320);
 
     PCLog = new QTabWidget(this);
+    PCLog->setObjectName(u"PCLog"_s);
     MLog = new QPlainTextEdit(PCLog);
+    MLog->setObjectName(u"MLog"_s);
     MLog->setReadOnly(true);
     MMonitor = new QPlainTextEdit(PCLog);
+    MMonitor->setObjectName(u"MMonitor"_s);
     MMonitor->setReadOnly(true);
     MMonitor->setPlainText(monitorNotice());
     PCLog->addTab(MLog, u"Диалог с сервером"_s);
@@ -95,14 +98,17 @@ TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
 
     auto *bar = new QToolBar(this);
     TBRD = new QToolButton(bar);
+    TBRD->setObjectName(u"TBRD"_s);
     TBRD->setText(u"RD"_s);
     TBRD->setIcon(indicatorIcon(0));
     TBRD->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     TBTD = new QToolButton(bar);
+    TBTD->setObjectName(u"TBTD"_s);
     TBTD->setText(u"TD"_s);
     TBTD->setIcon(indicatorIcon(2));
     TBTD->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     GServer = new QProgressBar(bar);
+    GServer->setObjectName(u"GServer"_s);
     GServer->setRange(0, 100);
     GServer->setValue(0);
     GServer->setTextVisible(false);

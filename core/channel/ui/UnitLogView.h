@@ -71,7 +71,11 @@ public:
     // also carries the number as its property "indicator".
     static QIcon indicatorIcon(int index);
 
-    // Components.
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     QTabWidget *PCLog;
     QPlainTextEdit *MLog;     // "Диалог с сервером"
     QPlainTextEdit *MMonitor; // "Мониторинг": raw traffic, recorded only while shown
@@ -79,11 +83,6 @@ public:
     QToolButton *TBTD;
     QProgressBar *GServer;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     bool recording() const;
     void record(bool sent, const QByteArray &bytes);
     void setGauge(qint64 done, qint64 total);

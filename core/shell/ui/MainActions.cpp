@@ -211,10 +211,6 @@ void MainActionHub::createActions()
         m_main->addAction(a);
         a->setEnabled(false);
     }
-    m_main->ALogView = action(u"ALogView");
-    m_main->AConnectParam = action(u"AConnectParam");
-    m_main->ReestrShops = action(u"ReestrShops");
-    m_main->CloseShop = action(u"CloseShop");
 }
 
 MainActionHub *installMainActions(TFMain *main)
@@ -251,11 +247,11 @@ MainActionHub *installMainActions(TFMain *main)
     // window's actions but bring none of their keys into those windows, where
     // the same key may mean something else (Ctrl+F2 sets an order's status
     // in the order file).
-    main->PMServer = new QMenu(main);
-    main->PMServer->setObjectName(u"PMServer"_s);
+    hub->PMServer = new QMenu(main);
+    hub->PMServer->setObjectName(u"PMServer"_s);
     for (const PlaceItem &item : mainPlace(MainPlace::ServerMenu)) {
         if (QAction *action = hub->action(item.text))
-            main->PMServer->addAction(keylessItem(action, main->PMServer));
+            hub->PMServer->addAction(keylessItem(action, hub->PMServer));
     }
     return hub;
 }

@@ -11,7 +11,7 @@
 // mainPlace() lays the actions out: the menu bar, the main tool bar with its
 // three drop-downs, the goods page's and the section tree's tool bars, the
 // server menu PMServer and the context menus of the section tree (PMTopic) and
-// the goods grid (PMGoods).
+// the goods grid (PMGoods). Each bar and menu carries its name as objectName.
 //
 // installMainActions(main) builds all of it on the main window (once; a second
 // call returns the hub built before). Every QAction is a child of the main
@@ -88,15 +88,13 @@ public:
     // The names of the actions still waiting for their windows, in table order.
     QStringList waitingActions() const;
 
-    // Built menus and tool bars (for the catalogue to extend and for tests).
-    QToolBar *TBMain = nullptr;
-    QToolBar *TBGoods = nullptr; // nullptr when the window has no goods page
-    QToolBar *TBTopic = nullptr; // nullptr when the window has no section tree
-    QMenu *PMTopic = nullptr;
-    QMenu *PMGoods = nullptr;
+    // The server menu lent to the windows that carry a server button: item 0
+    // the request log, item 1 the connection parameters.
+    QMenu *serverMenu() const { return PMServer; }
 
 private:
     friend MainActionHub *installMainActions(TFMain *main);
+    friend void placeSectionAreaBars(TFMain *main);
     // Only through the main window's binder (TFMain::bind): gives a waiting
     // action its handler and enables it; a failure of the handler is shown to
     // the user (platform::guarded). Throws core::BindError for a name that is
@@ -108,6 +106,12 @@ private:
     void createActions();
 
     TFMain *m_main;
+    QToolBar *TBMain = nullptr;
+    QToolBar *TBGoods = nullptr; // nullptr when the window has no goods page
+    QToolBar *TBTopic = nullptr; // nullptr when the window has no section tree
+    QMenu *PMTopic = nullptr;
+    QMenu *PMGoods = nullptr;
+    QMenu *PMServer = nullptr;
 };
 
 MainActionHub *installMainActions(TFMain *main);

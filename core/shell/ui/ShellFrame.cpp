@@ -15,11 +15,10 @@ ShellFrame::ShellFrame()
     m_main = std::make_unique<TFMain>();
     m_main->enterWindow();
     m_connectParam = std::make_unique<TFConnectParam>(m_main.get());
-    m_main->ConnectParam = m_connectParam.get();
     m_channel = std::make_unique<channel::RequestChannel>(channel::ChannelPolicy::vendbase());
     m_connectParam->serveChannel(*m_channel);
     m_logView = std::make_unique<TFLogView>(*m_channel);
-    m_main->LogView = m_logView.get();
+    m_main->setConnectionWindows(m_connectParam.get(), m_logView.get());
     m_data = std::make_unique<TDMMain>();
     m_main->keepAcrossShops(TFCalc::instance(m_main.get()));
     m_logWindow = std::make_unique<TFLogWindow>(m_main.get());

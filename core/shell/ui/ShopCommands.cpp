@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QProgressBar>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -81,9 +80,7 @@ TFVersionCheck *versionWindow(TFMain &main)
     static platform::KeptWindow<TFVersionCheck> kept;
     return kept.get([&main] {
         auto *window = new TFVersionCheck(&main);
-        window->setProxySource([&main] {
-            return main.ConnectParam ? channel::proxyOf(main.ConnectParam->settings()) : channel::ProxySettings{};
-        });
+        window->setProxySource([&main] { return main.connectionProxy(); });
         window->setSiteOpener([&main] {
             if (QAction *site = MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"AHomeSite") : nullptr)
                 site->trigger();
@@ -105,7 +102,7 @@ void ADBRestoreExecute(TFMain &main)
     QString failure;
     {
         // No input meanwhile: nothing may start on the shop being swapped.
-        platform::LongJob job({.bar = main.ProgressBar, .userInput = false});
+        platform::LongJob job = main.statusBarJob({.userInput = false});
         job.progress(0, 100);
         maintenance::RestoreCheck check;
         check.versionText = main.VersionText;
@@ -160,7 +157,7 @@ int AOptionsExecute(TFMain &main, int page)
     static platform::KeptWindow<TFOptions> kept;
     TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, main.OptionsPictureEditor); });
     dialog->setShop(main.Shop);
-    dialog->PCOptions->setCurrentIndex(page);
+    dialog->showPage(page);
     const int result = platform::Messages::runModal(dialog);
     // The base currency saved is the open shop's from now on.
     if (result == QDialog::Accepted)

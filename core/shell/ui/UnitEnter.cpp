@@ -76,7 +76,9 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
     title->setStyleSheet(u"color: #1d6b5c;"_s);
     LToDo = new QLabel(u"Идет загрузка приложения..."_s, this);
     LVersion = new QLabel(this);
+    LVersion->setObjectName(u"LVersion"_s);
     LEdition = new QLabel(this);
+    LEdition->setObjectName(u"LEdition"_s);
     MNotice = new QPlainTextEdit(this);
     MNotice->setReadOnly(true);
     MNotice->setFrameShape(QFrame::NoFrame);
@@ -100,9 +102,16 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
     setFixedSize(460, 250);
 
     TimerEnter = new QTimer(this);
+    TimerEnter->setObjectName(u"TimerEnter"_s);
     TimerEnter->setSingleShot(true);
     TimerEnter->setInterval(1000);
     connect(TimerEnter, &QTimer::timeout, this, &TFEnter::StartEnterExecute);
+}
+
+void TFEnter::showVersion(const QString &version, const QString &build)
+{
+    LVersion->setText(version);
+    LEdition->setText(build);
 }
 
 void TFEnter::showEvent(QShowEvent *event)
@@ -162,10 +171,7 @@ void TFEnter::shopChosen(const core::OpenShop &shop)
     platform::Messages::setProgramCaption(caption);
     // Every field is set from the shop being opened: the shop left before must
     // not lend its password to this shop's server when this one keeps none.
-    if (!m_main->ConnectParam)
-        return;
-    m_main->ConnectParam->setShop(shop);
-    m_main->ConnectParam->LoadShopSettings();
+    m_main->loadShopConnection(shop);
 }
 
 void TFEnter::progress(const QString &text)

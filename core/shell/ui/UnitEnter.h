@@ -33,14 +33,10 @@ class TFEnter : public QDialog, private core::ShopOpeningUser
 public:
     explicit TFEnter(TFMain *main, QWidget *parent = nullptr);
 
-    QLabel *ILogo = nullptr;
-    QLabel *LToDo = nullptr;
-    QLabel *LVersion = nullptr;
-    QLabel *LEdition = nullptr;
-    QPlainTextEdit *MNotice = nullptr;
-    QTimer *TimerEnter = nullptr; // one shot, 1000 ms; 1 ms on a shop switch
-
     bool Terminated = false;
+
+    // The program version and build number the window shows.
+    void showVersion(const QString &version, const QString &build);
 
     void FormShow();
     void StartEnterExecute();
@@ -49,6 +45,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QLabel *ILogo = nullptr;
+    QLabel *LToDo = nullptr;
+    QLabel *LVersion = nullptr;
+    QLabel *LEdition = nullptr;
+    QPlainTextEdit *MNotice = nullptr;
+    QTimer *TimerEnter = nullptr; // one shot, 1000 ms; 1 ms on a shop switch
+
     bool chooseShop(core::OpenShop &shop) override;
     void shopChosen(const core::OpenShop &shop) override;
     void progress(const QString &text) override;

@@ -44,10 +44,11 @@ TFMain::TFMain(QWidget *parent)
     // The menus, tool bars, context menus and shortcuts (core/MainActions.h).
     core::installMainActions(this);
 
-    Timer = new QTimer(this);
-    Timer->setInterval(3000);
-    connect(Timer, &QTimer::timeout, this, &TFMain::TimerTimer);
-    Timer->start();
+    // Clears the message panel every 3 seconds.
+    auto *timer = new QTimer(this);
+    timer->setInterval(3000);
+    connect(timer, &QTimer::timeout, this, &TFMain::TimerTimer);
+    timer->start();
 }
 
 TFMain::~TFMain() = default;
@@ -89,6 +90,7 @@ void TFMain::buildStatusBar()
         m_panels.append(panel);
     }
     ProgressBar = new QProgressBar(m_panels.at(1));
+    ProgressBar->setObjectName(u"ProgressBar"_s);
     ProgressBar->setTextVisible(false);
     ProgressBar->hide();
 }
@@ -96,6 +98,12 @@ void TFMain::buildStatusBar()
 QLabel *TFMain::statusPanel(int index) const
 {
     return m_panels.value(index);
+}
+
+platform::LongJob TFMain::statusBarJob(platform::LongJobOptions options)
+{
+    options.bar = ProgressBar;
+    return platform::LongJob(std::move(options));
 }
 
 void TFMain::placeProgressBar()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/channel/ConnectionSettings.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
+#include "platform/ui/LongJob.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,12 +18,9 @@ class DataGrid;
 } // namespace core
 
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QSplitter;
-class QTimer;
 class QWidget;
-class QAction;
 class TFConnectParam;
 class TFEnter;
 class TFLogView;
@@ -72,24 +71,22 @@ public:
     // The catalogue's section area (empty until given): its tree panel is the
     // splitter's left pane, its page control the right one.
     core::SectionAreaWidgets SectionArea;
-    QProgressBar *ProgressBar = nullptr;
-    QTimer *Timer = nullptr;             // clears status panel 5 every 3 seconds
-    // Made by the action hub (core/MainActions.h), which owns every action and
-    // menu of the window; kept here for the windows that borrow them.
-    QMenu *PMServer = nullptr;           // item 0 the request log, item 1 the connection parameters
-    QAction *ALogView = nullptr;
-    QAction *AConnectParam = nullptr;
-    QAction *ReestrShops = nullptr;
-    QAction *CloseShop = nullptr;
 
     // Status bar panels 0 to 5 (widths 200, 150, 150, 150, 200, 50); 5 is the message panel.
     QLabel *statusPanel(int index) const;
+    // A long job of the main window's own, its progress on the status bar's
+    // gauge (ProgressBar, over panel 1); `options.bar` is set here.
+    platform::LongJob statusBarJob(platform::LongJobOptions options = {});
 
     // The connection parameters and the request log, created at program start
-    // right after the start-up window (not owned). The start-up fills the
-    // connection edits for every shop it opens and places the request log.
-    TFConnectParam *ConnectParam = nullptr;
-    TFLogView *LogView = nullptr;
+    // right after the start-up window (not owned; either may be null). The
+    // start-up fills the connection edits for every shop it opens and places
+    // the request log.
+    void setConnectionWindows(TFConnectParam *connectParam, TFLogView *logView);
+    // The connection parameters load the settings of the shop being opened.
+    void loadShopConnection(const core::OpenShop &shop);
+    // The proxy of the connection parameters' edits (none without the window).
+    core::channel::ProxySettings connectionProxy() const;
     // The picture maker the options window edits its default pictures with.
     core::PictureEditor OptionsPictureEditor;
 
@@ -164,6 +161,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QProgressBar *ProgressBar = nullptr;
+    TFConnectParam *ConnectParam = nullptr;
+    TFLogView *LogView = nullptr;
+
     void buildWindow();
     void buildStatusBar();
     void placeProgressBar();

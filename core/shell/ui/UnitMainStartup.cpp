@@ -5,6 +5,7 @@
 #include "core/shell/TimeZone.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/channel/ui/UnitConnectParam.h"
+#include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/pictures/ui/UnitIconAuto.h"
@@ -49,8 +50,7 @@ void TFMain::FormShow()
     // 1. The version.
     VersionText = QString::fromLatin1(vb::kVersionText);
     VersionTitle = u"Korvex Shop v"_s + VersionText + u'.' + QString::number(vb::kBuildNumber);
-    enter->LVersion->setText(VersionText);
-    enter->LEdition->setText(QString::number(vb::kBuildNumber));
+    enter->showVersion(VersionText, QString::number(vb::kBuildNumber));
 
     // 2. The start-up window opens a shop. The section pages and the windows
     // let go of the old shop's database first: opening a shop closes the one
@@ -175,9 +175,29 @@ void TFMain::ADBMakeBackupExecute()
     runHook(core::MainHook::DBMakeBackup);
 }
 
+void TFMain::setConnectionWindows(TFConnectParam *connectParam, TFLogView *logView)
+{
+    ConnectParam = connectParam;
+    LogView = logView;
+}
+
+void TFMain::loadShopConnection(const core::OpenShop &shop)
+{
+    if (!ConnectParam)
+        return;
+    ConnectParam->setShop(shop);
+    ConnectParam->LoadShopSettings();
+}
+
+core::channel::ProxySettings TFMain::connectionProxy() const
+{
+    return ConnectParam ? core::channel::proxyOf(ConnectParam->settings()) : core::channel::ProxySettings{};
+}
+
 core::StorefrontServices TFMain::storefront()
 {
-    return LogView ? LogView->services(PMServer) : core::StorefrontServices();
+    return LogView ? LogView->services(core::MainActionHub::of(this)->serverMenu())
+                   : core::StorefrontServices();
 }
 
 void TFMain::ALogViewExecute()

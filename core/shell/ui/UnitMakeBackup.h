@@ -30,12 +30,12 @@ public:
 
     void BSaveClick();
 
+private:
     QRadioButton *RGType[2] = {};
     QPushButton *BSave = nullptr;
     QPushButton *BClose = nullptr;
     QProgressBar *PBDo = nullptr;
 
-private:
     core::OpenShop m_shop;
     std::function<QDate()> m_today;
 };

@@ -306,6 +306,11 @@ void TFOptions::build()
     connect(BSave, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BSaveClick(); }); });
 }
 
+void TFOptions::showPage(int page)
+{
+    PCOptions->setCurrentIndex(page);
+}
+
 void TFOptions::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -4,7 +4,7 @@
 // on four pages, and the three default pictures. The dialog loads the keys
 // when it is shown, and "&Сохранить" checks every value first and writes them
 // all in one transaction, so a bad value writes nothing and keeps the dialog
-// open. The caller chooses the page (PCOptions) before running it.
+// open. The caller chooses the page (showPage) before running it.
 
 #include "core/widgets/MainServices.h"
 #include "core/shopdb/OpenShop.h"
@@ -37,6 +37,8 @@ public:
     // That shop, with the base currency name saved last (the caller hands it
     // on to the open shop's handle).
     const core::OpenShop &shop() const { return m_shop; }
+    // The page (0 to 3) the dialog opens on.
+    void showPage(int page);
 
     // Fills the controls from the settings table and the pictures from the shop folder.
     void LoadOptions();
@@ -50,6 +52,10 @@ public:
     QWidget *control(const QString &key) const { return m_controls.value(key); }
     core::ShopOptionValues values() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     QTabWidget *PCOptions = nullptr;
     QLineEdit *EBaseCurr = nullptr;
     QCheckBox *CBPrecision = nullptr;
@@ -63,10 +69,6 @@ public:
     QPushButton *BSave = nullptr;
     QPushButton *BCancel = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     void build();
     void LoadPicture(int which);
     QSqlDatabase database() const;

@@ -41,6 +41,7 @@ TFReestrDB::TFReestrDB(QWidget *parent) : QDialog(parent)
     setWindowTitle(u"Реестр интернет-магазинов"_s);
 
     DBLookupListBox = new QListWidget(this);
+    DBLookupListBox->setObjectName(u"DBLookupListBox"_s);
     auto *skeleton = new platform::DialogSkeleton(this);
     skeleton->body()->addWidget(new QLabel(u"Перечень доступных интернет-магазинов"_s, this));
     skeleton->body()->addWidget(DBLookupListBox, 1);

@@ -31,12 +31,6 @@ public:
     // The entry opened with "&Открыть" in the last run (id 0 when none was).
     const core::ShopEntry &chosen() const { return m_chosen; }
 
-    QListWidget *DBLookupListBox = nullptr;
-    QPushButton *BCreate = nullptr;
-    QPushButton *BChange = nullptr;
-    QPushButton *BRemove = nullptr;
-    QPushButton *BSelect = nullptr;
-
     void FormShow();
     void AGetListShops();
     void ACreateExecute();
@@ -57,6 +51,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QListWidget *DBLookupListBox = nullptr;
+    QPushButton *BCreate = nullptr;
+    QPushButton *BChange = nullptr;
+    QPushButton *BRemove = nullptr;
+    QPushButton *BSelect = nullptr;
+
     void reloadList(int selectId);
     // The entry's folder exists; shows the error and disables "&Открыть" otherwise.
     bool checkFolder(int id);

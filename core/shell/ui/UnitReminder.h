@@ -24,6 +24,15 @@ public:
     // The shop whose "Shop.ini" takes the choice, set before each run.
     void setShopFolder(const QString &folder) { m_shopFolder = folder; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    friend void runReminder(TFReminder *reminder, const QString &shopFolder, int remindIndex,
+                            const std::function<void()> &localBackup,
+                            const std::function<void()> &serverBackup);
+
     QTextEdit *MNote = nullptr;
     QComboBox *CBRemind = nullptr;
     QCheckBox *CBLocalDB = nullptr;
@@ -31,11 +40,6 @@ public:
     QPushButton *BOk = nullptr;
     QPushButton *BClose = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void done(int result) override;
-
-private:
     QString m_shopFolder;
 };
 

@@ -7,6 +7,7 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/Failure.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 
 namespace {
 
@@ -71,10 +73,10 @@ TEST_F(ProgramFrameTest, TheWindowsAreLentTheChannelItsLogAndTheConnection)
     EXPECT_EQ(&storefront.channel(), &frame->channel());
     EXPECT_EQ(storefront.serverMenu(), frame->serverMenu());
     frame->channel().note(u"строка прошлого окна"_s);
-    EXPECT_EQ(frame->logView()->MLog->toPlainText(), u"строка прошлого окна"_s);
+    EXPECT_EQ(child<QPlainTextEdit>(frame->logView(), "MLog")->toPlainText(), u"строка прошлого окна"_s);
     QToolButton button;
     storefront.takeChannel(&button);
-    EXPECT_EQ(frame->logView()->MLog->toPlainText(), QString());
+    EXPECT_EQ(child<QPlainTextEdit>(frame->logView(), "MLog")->toPlainText(), QString());
     EXPECT_EQ(frame->logView()->StatusButton, &button);
 }
 

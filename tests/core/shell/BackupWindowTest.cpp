@@ -1,22 +1,23 @@
 // The local backup dialog and the restore command, run in the main window on
 // the sample shop, with the user's answers scripted.
+#include "catalog/ui/sections/SectionArea.h"
 #include "core/base/ProgramIni.h"
+#include "core/channel/ui/UnitConnectParam.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/shell/ShopOpening.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/ShopCommands.h"
 #include "core/shell/ui/UnitEnter.h"
-#include "catalog/ui/sections/SectionArea.h"
 #include "core/shell/ui/UnitMain.h"
-#include "core/sql/SqlGridModel.h"
-#include "core/widgets/DataGrid.h"
 #include "core/shell/ui/UnitMakeBackup.h"
-#include "core/channel/ui/UnitConnectParam.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "core/sql/Sql.h"
+#include "core/sql/SqlGridModel.h"
+#include "core/widgets/DataGrid.h"
 #include "platform/SecretStore.h"
 #include "platform/Zip.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -39,6 +40,7 @@
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -77,8 +79,8 @@ protected:
         main = std::make_unique<TFMain>();
         core::bindShellActions(*main);
         area = &catalog::bindSectionArea(*main);
-        main->enterWindow()->TimerEnter->setInterval(0);
-        main->ConnectParam = new TFConnectParam(main.get());
+        child<QTimer>(main->enterWindow(), "TimerEnter")->setInterval(0);
+        main->setConnectionWindows(new TFConnectParam(main.get()), nullptr);
         data = std::make_unique<TDMMain>();
         responder().onModal(waitUntilClosed);
         main->FormShow();
@@ -105,9 +107,8 @@ protected:
     void backUp(const QString &file)
     {
         responder().queueFileName(file);
-        responder().onModal([](QDialog *dialog) {
-            QTest::mouseClick(qobject_cast<TFMakeBackup *>(dialog)->BSave, Qt::LeftButton);
-        });
+        responder().onModal(
+            [](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BSave"), Qt::LeftButton); });
         trigger(u"ADBMakeBackup");
     }
 
@@ -152,7 +153,7 @@ TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
     EXPECT_EQ(query(u"SELECT count(*) FROM store"_s), goods);
     EXPECT_EQ(shopDigest(shop), files);
     EXPECT_NE(area->SelectedTopicId(), 0) << "the restored shop's tree is built";
-    EXPECT_FALSE(main->ProgressBar->isVisible());
+    EXPECT_FALSE(child<QProgressBar>(main.get(), "ProgressBar")->isVisible());
     // The old shop's files go in steps while the restored shop is in use.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !QFileInfo::exists(core::maintenance::restoreOldFolder(shop)); }, 10000));
@@ -168,11 +169,11 @@ TEST_F(BackupWindowTest, TheDialogProposesTheDatedNameAndCancelOrNoWritesNothing
     responder().onModal([&](QDialog *dialog) {
         auto *backup = qobject_cast<TFMakeBackup *>(dialog);
         backup->setClock([] { return QDate(2010, 3, 5); });
-        QTest::mouseClick(backup->BSave, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(backup, "BSave"), Qt::LeftButton);
         EXPECT_TRUE(backup->isVisible());
-        QTest::mouseClick(backup->BSave, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(backup, "BSave"), Qt::LeftButton);
         EXPECT_TRUE(backup->isVisible());
-        QTest::mouseClick(backup->BClose, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(backup, "BClose"), Qt::LeftButton);
     });
     trigger(u"ADBMakeBackup");
     ASSERT_EQ(responder().fileDialogs().size(), 2);
@@ -188,12 +189,12 @@ TEST_F(BackupWindowTest, AFailedBackupIsShownAndTheDialogStaysOpenAndUsable)
     responder().queueFileName(unwritable);
     responder().onModal([](QDialog *dialog) {
         auto *backup = qobject_cast<TFMakeBackup *>(dialog);
-        QTest::mouseClick(backup->BSave, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(backup, "BSave"), Qt::LeftButton);
         EXPECT_TRUE(backup->isVisible());
-        EXPECT_TRUE(backup->PBDo->isHidden());
-        EXPECT_TRUE(backup->BSave->isEnabled());
+        EXPECT_TRUE(child<QProgressBar>(backup, "PBDo")->isHidden());
+        EXPECT_TRUE(child<QPushButton>(backup, "BSave")->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        QTest::mouseClick(backup->BClose, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(backup, "BClose"), Qt::LeftButton);
     });
     trigger(u"ADBMakeBackup");
     ASSERT_EQ(responder().messages().size(), 1);

@@ -290,17 +290,19 @@ TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
 {
     FakeSectionArea area;
     main->setSectionArea(area.widgets());
-    ASSERT_NE(hub->TBMain, nullptr);
-    EXPECT_EQ(render(hub->TBMain),
-              u"ReestrShops, FlushBuf, DataTransfer, AConnectParam[AConnectParam, AServerSetup, -, ALogView], -, "
-              u"ANewGoods[ANewGoods, AHitsGoods, AAdvert, -, AGiftGoods], -, InfoManager, ParamManager, "
-              u"DiscountManager, -, AOptions, -, AArchiveOrders[AArchiveOrders, -, AClient, AClientRules]"_s);
-    ASSERT_NE(hub->TBGoods, nullptr);
-    EXPECT_EQ(render(hub->TBGoods), u"AAutoCalc, AConf, AGoodsVoice, AImport, AExport, "
-                                    u"APriceList[APriceList, AEditPriceTempl], ACurrency, -, ASortAZ, ASortZA, -, "
-                                    u"AFormDesignGoods"_s);
+    const auto toolBar = [this](const char *name) { return child<QToolBar>(main.get(), name); };
+    const auto menu = [this](const char *name) { return child<QMenu>(main.get(), name); };
+    EXPECT_EQ(
+        render(toolBar("TBMain")),
+        u"ReestrShops, FlushBuf, DataTransfer, AConnectParam[AConnectParam, AServerSetup, -, ALogView], -, "
+        u"ANewGoods[ANewGoods, AHitsGoods, AAdvert, -, AGiftGoods], -, InfoManager, ParamManager, "
+        u"DiscountManager, -, AOptions, -, AArchiveOrders[AArchiveOrders, -, AClient, AClientRules]"_s);
+    EXPECT_EQ(render(toolBar("TBGoods")),
+              u"AAutoCalc, AConf, AGoodsVoice, AImport, AExport, "
+              u"APriceList[APriceList, AEditPriceTempl], ACurrency, -, ASortAZ, ASortZA, -, "
+              u"AFormDesignGoods"_s);
     // The bars show pictures only: an action without one would be a blank button.
-    for (const QToolBar *bar : {hub->TBMain, hub->TBGoods, hub->TBTopic}) {
+    for (const QToolBar *bar : {toolBar("TBMain"), toolBar("TBGoods"), toolBar("TBTopic")}) {
         for (QAction *action : bar->actions()) {
             // A drop-down button shows its default action.
             if (const auto *button = qobject_cast<const QToolButton *>(bar->widgetForAction(action));
@@ -309,28 +311,33 @@ TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
             EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->objectName().toStdString();
         }
     }
-    ASSERT_NE(hub->TBTopic, nullptr);
-    EXPECT_EQ(render(hub->TBTopic), u"AddTopic, AddSubTopic, EditTopic, DelTopic, -, UpTopic, DownTopic, -, "
-                                    u"AGoodsImport, AGoodsExport"_s);
-    ASSERT_NE(main->PMServer, nullptr);
-    EXPECT_EQ(render(main->PMServer), u"Журнал; Параметры подключения"_s);
+    EXPECT_EQ(render(toolBar("TBTopic")),
+              u"AddTopic, AddSubTopic, EditTopic, DelTopic, -, UpTopic, DownTopic, -, "
+              u"AGoodsImport, AGoodsExport"_s);
+    QMenu *server = hub->serverMenu();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server, menu("PMServer"));
+    EXPECT_EQ(render(server), u"Журнал; Параметры подключения"_s);
     // Its items run the main window's actions without their keys: the windows
     // the menu is lent to give those keys other meanings.
-    for (QAction *item : main->PMServer->actions())
+    for (QAction *item : server->actions())
         EXPECT_TRUE(item->shortcuts().isEmpty()) << item->text().toStdString();
     int logRuns = 0;
-    QObject::connect(main->ALogView, &QAction::triggered, main.get(), [&logRuns] { ++logRuns; });
-    main->ALogView->setEnabled(true);
-    ASSERT_TRUE(main->PMServer->actions().at(0)->isEnabled()) << "the item follows its action's state";
-    main->PMServer->actions().at(0)->trigger();
+    QAction *logView = hub->action(u"ALogView");
+    QObject::connect(logView, &QAction::triggered, main.get(), [&logRuns] { ++logRuns; });
+    logView->setEnabled(true);
+    ASSERT_TRUE(server->actions().at(0)->isEnabled()) << "the item follows its action's state";
+    server->actions().at(0)->trigger();
     EXPECT_EQ(logRuns, 1);
-    EXPECT_EQ(render(hub->PMTopic), u"Добавить раздел; Добавить подраздел; Редактировать раздел; Удалить; -; "
-                                    u"Переместить вверх; Переместить вниз"_s);
-    EXPECT_EQ(render(hub->PMGoods),
-              u"Добавить; Редактировать; Удалить; -; Копировать; Вырезать; Вставить; Дублировать; -; Назначить "
-              u"характеристику группе товаров; Назначить параметр группе товаров; Назначить скидку группе товаров; "
-              u"Назначить рекламную группу для группы товаров; -; Автовычисления; -; Переместить вниз; Переместить "
-              u"вверх; -; Отсортировать по возрастанию; Отсортировать по убыванию; -; Видимость столбцов"_s);
+    EXPECT_EQ(render(menu("PMTopic")),
+              u"Добавить раздел; Добавить подраздел; Редактировать раздел; Удалить; -; "
+              u"Переместить вверх; Переместить вниз"_s);
+    EXPECT_EQ(
+        render(menu("PMGoods")),
+        u"Добавить; Редактировать; Удалить; -; Копировать; Вырезать; Вставить; Дублировать; -; Назначить "
+        u"характеристику группе товаров; Назначить параметр группе товаров; Назначить скидку группе товаров; "
+        u"Назначить рекламную группу для группы товаров; -; Автовычисления; -; Переместить вниз; Переместить "
+        u"вверх; -; Отсортировать по возрастанию; Отсортировать по убыванию; -; Видимость столбцов"_s);
 }
 
 TEST_F(MainWindowHub, WaitingActionsStandDisabledUntilBound)
@@ -346,8 +353,6 @@ TEST_F(MainWindowHub, WaitingActionsStandDisabledUntilBound)
         EXPECT_EQ(action->toolTip(), (def.hint.isEmpty() ? def.caption : def.hint).toString());
     }
     EXPECT_EQ(hub->action(u"ARepeatTables")->toolTip(), u"Проверка целостности данных"_s);
-    EXPECT_EQ(main->ALogView, hub->action(u"ALogView"));
-    EXPECT_EQ(main->ReestrShops, hub->action(u"ReestrShops"));
 
     ASSERT_TRUE(waiting.contains(u"AServerDBRestore"_s));
     int calls = 0;
@@ -429,12 +434,12 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
 
     core::channel::RequestChannel channel;
     TFLogView log(channel);
-    main->LogView = &log;
-    main->ALogView->trigger();
+    main->setConnectionWindows(nullptr, &log);
+    hub->action(u"ALogView")->trigger();
     EXPECT_TRUE(log.isVisible());
-    main->ALogView->trigger();
+    hub->action(u"ALogView")->trigger();
     EXPECT_FALSE(log.isVisible());
-    main->LogView = nullptr;
+    main->setConnectionWindows(nullptr, nullptr);
 }
 
 TEST_F(MainWindowHub, LinksOpenTheirAddressesAndTheShippedDocuments)

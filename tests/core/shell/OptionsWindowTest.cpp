@@ -2,6 +2,7 @@
 #include "core/shell/ui/UnitOptions.h"
 #include "core/shopdb/ShopOptions.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -72,10 +74,10 @@ TEST_F(OptionsTest, AFreshShopShowsItsDefaultsAndAnUnchangedSaveOnlyNormalisesTh
     EXPECT_EQ(control<QLineEdit>(*dialog, u"order_code_templ"_s)->text(), u"KORVEX-{NUM}/SHOP"_s);
     EXPECT_EQ(control<QSpinBox>(*dialog, u"cron_archiv_order"_s)->value(), 365);
     EXPECT_EQ(control<QSpinBox>(*dialog, u"goods_comp_name_lim"_s)->value(), 50);
-    EXPECT_EQ(dialog->EMinSum->text(), u"0,00"_s);
-    EXPECT_TRUE(dialog->CBPrecision->isChecked());
+    EXPECT_EQ(child<QLineEdit>(dialog.get(), "EMinSum")->text(), u"0,00"_s);
+    EXPECT_TRUE(child<QCheckBox>(dialog.get(), "CBPrecision")->isChecked());
 
-    QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "BSave"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     QStringList expected = before;
     expected.replaceInStrings(u"order_min_sum|0,00"_s, u"order_min_sum|0"_s);
@@ -101,7 +103,7 @@ TEST_F(OptionsTest, StoredTextsAreShownAndSavedInTheirOwnForms)
         SCOPED_TRACE(qPrintable(key + u" = "_s + QString::fromUtf16(c.stored)));
         store(key, QString::fromUtf16(c.stored));
         auto dialog = show();
-        QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog.get(), "BSave"), Qt::LeftButton);
         EXPECT_EQ(stored(key), QString::fromUtf16(c.saved));
     }
 }
@@ -119,9 +121,9 @@ TEST_F(OptionsTest, ATypedSumIsReadInRussianOrWithAPointAndABadOneWritesNothing)
         store(u"order_min_sum"_s, u"7"_s);
         store(u"main_base_curr"_s, u"грн"_s);
         auto dialog = show();
-        dialog->EBaseCurr->setText(u"руб"_s);
-        dialog->EMinSum->setText(QString::fromUtf16(c.typed));
-        QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+        child<QLineEdit>(dialog.get(), "EBaseCurr")->setText(u"руб"_s);
+        child<QLineEdit>(dialog.get(), "EMinSum")->setText(QString::fromUtf16(c.typed));
+        QTest::mouseClick(child<QPushButton>(dialog.get(), "BSave"), Qt::LeftButton);
         const QString saved = QString::fromUtf16(c.saved);
         if (saved.isEmpty()) {
             EXPECT_TRUE(dialog->isVisible());
@@ -140,17 +142,17 @@ TEST_F(OptionsTest, ATypedSumIsReadInRussianOrWithAPointAndABadOneWritesNothing)
 
 TEST_F(OptionsTest, ASearchSectionThatDoesNotExistIsShownAsNoneAndKept)
 {
-    for (const QString id : {u"999"_s, u"12345"_s}) {
+    for (const QString &id : {u"999"_s, u"12345"_s}) {
         store(u"dir_find_page_id"_s, id);
         auto dialog = show();
-        EXPECT_EQ(dialog->EFindPageName->text(), u"Раздел не выбран!"_s);
-        QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+        EXPECT_EQ(child<QLineEdit>(dialog.get(), "EFindPageName")->text(), u"Раздел не выбран!"_s);
+        QTest::mouseClick(child<QPushButton>(dialog.get(), "BSave"), Qt::LeftButton);
         EXPECT_EQ(stored(u"dir_find_page_id"_s), id);
     }
     // An existing section is shown by name.
     const QString name = shop.scalar(u"SELECT name FROM topic ORDER BY id LIMIT 1"_s).toString();
     store(u"dir_find_page_id"_s, shop.scalar(u"SELECT id FROM topic ORDER BY id LIMIT 1"_s).toString());
-    EXPECT_EQ(show()->EFindPageName->text(), name);
+    EXPECT_EQ(child<QLineEdit>(show().get(), "EFindPageName")->text(), name);
 }
 
 TEST_F(OptionsTest, AKeyWithoutARowShowsItsDefaultAndIsAddedOnSave)
@@ -159,7 +161,7 @@ TEST_F(OptionsTest, AKeyWithoutARowShowsItsDefaultAndIsAddedOnSave)
     auto dialog = show();
     EXPECT_EQ(control<QSpinBox>(*dialog, u"goods_sec_col"_s)->value(), 2);
     control<QSpinBox>(*dialog, u"goods_sec_col"_s)->setValue(4);
-    QTest::mouseClick(dialog->BSave, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "BSave"), Qt::LeftButton);
     EXPECT_EQ(stored(u"goods_sec_col"_s), u"4"_s);
 }
 
@@ -173,13 +175,13 @@ TEST_F(OptionsTest, CancelKeepsAnEditedDefaultPictureButNoEditedKey)
         return picture.save(shop.shopDir() + u"/Files/"_s + code + u".jpg"_s);
     });
     auto dialog = show();
-    EXPECT_TRUE(dialog->Pictures[0]->isHidden());
-    dialog->EBaseCurr->setText(u"руб"_s);
-    QTest::mouseClick(dialog->BPictures[0], Qt::LeftButton);
+    EXPECT_TRUE(child<QLabel>(dialog.get(), "IPicture0")->isHidden());
+    child<QLineEdit>(dialog.get(), "EBaseCurr")->setText(u"руб"_s);
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "BPicture0"), Qt::LeftButton);
     EXPECT_EQ(calls, QStringList{u"store 0 store_default"_s});
-    EXPECT_FALSE(dialog->Pictures[0]->isHidden());
-    EXPECT_EQ(dialog->Pictures[0]->size(), QSize(129, 129));
-    QTest::mouseClick(dialog->BCancel, Qt::LeftButton);
+    EXPECT_FALSE(child<QLabel>(dialog.get(), "IPicture0")->isHidden());
+    EXPECT_EQ(child<QLabel>(dialog.get(), "IPicture0")->size(), QSize(129, 129));
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "BCancel"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(shop.fileExists(u"Files/store_default.jpg"_s));
     EXPECT_EQ(stored(u"main_base_curr"_s), u"грн"_s);
@@ -194,6 +196,6 @@ TEST_F(OptionsTest, TheWindowFitsASmallScreen)
     EXPECT_LE(smallest.width(), 1300);
     dialog->resize(smallest);
     QCoreApplication::processEvents();
-    EXPECT_LE(dialog->BSave->geometry().bottom(), dialog->height());
-    EXPECT_TRUE(dialog->BSave->isVisible());
+    EXPECT_LE(child<QPushButton>(dialog.get(), "BSave")->geometry().bottom(), dialog->height());
+    EXPECT_TRUE(child<QPushButton>(dialog.get(), "BSave")->isVisible());
 }

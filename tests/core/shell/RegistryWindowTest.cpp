@@ -1,12 +1,13 @@
 // The shop registry dialog and its entry editor, driven offscreen.
-#include "core/shopdb/ShopRegistry.h"
-#include "core/shopdb/UnitDMMain.h"
-#include "core/shopdb/OpenShop.h"
+#include "core/channel/ConnectionSettings.h"
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shell/ui/UnitReestrEdit.h"
-#include "core/channel/ConnectionSettings.h"
+#include "core/shopdb/OpenShop.h"
+#include "core/shopdb/ShopRegistry.h"
+#include "core/shopdb/UnitDMMain.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -25,6 +26,7 @@
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::MessageKind;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -61,12 +63,15 @@ protected:
         return data->registry()->add({0, name, path, passSave});
     }
 
+    QPushButton *button(const char *name) const { return child<QPushButton>(dialog, name); }
+    QListWidget *shopList() const { return child<QListWidget>(dialog, "DBLookupListBox"); }
+
     void select(const QString &name)
     {
-        const auto items = dialog->DBLookupListBox->findItems(name, Qt::MatchExactly);
+        const auto items = shopList()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
         // Moving the current entry runs the check by itself.
-        dialog->DBLookupListBox->setCurrentItem(items[0]);
+        shopList()->setCurrentItem(items[0]);
     }
 
     core::OpenShop shop;
@@ -100,13 +105,13 @@ TEST_F(RegistryTest, AnEmptyRegistryWithoutTheSampleTellsHowToStartAndCannotBeCl
     EXPECT_EQ(responder().messages()[0].kind, MessageKind::Information);
     EXPECT_EQ(responder().messages()[0].text, u"На данный момент реестр магазинов пуст. Чтобы создать первый "
                                               u"магазин, нажмите на кнопку \"Добавить\"."_s);
-    EXPECT_FALSE(dialog->BSelect->isEnabled());
+    EXPECT_FALSE(button("BSelect")->isEnabled());
     dialog->reject();
     EXPECT_TRUE(dialog->isVisible());
 
     const QString folder = testsupport::freshDir(u"shops"_s) + u"/Новый/База"_s;
     responder().onModal(typeEntry(u"Цветы"_s, folder + u"/\\/"_s));
-    dialog->BCreate->click();
+    button("BCreate")->click();
     ASSERT_TRUE(responder().scriptUsed());
     // The folder was made, stored without its trailing separators, and selected.
     EXPECT_TRUE(QFileInfo(folder).isDir());
@@ -114,7 +119,7 @@ TEST_F(RegistryTest, AnEmptyRegistryWithoutTheSampleTellsHowToStartAndCannotBeCl
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].path, folder);
     EXPECT_EQ(dialog->selectedId(), entries[0].id);
-    EXPECT_TRUE(dialog->BSelect->isEnabled());
+    EXPECT_TRUE(button("BSelect")->isEnabled());
     dialog->reject();
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -127,7 +132,7 @@ TEST_F(RegistryTest, OpeningHandsTheChosenEntryBack)
     dialog->setShop(shop);
     dialog->show();
     select(u"Второй"_s);
-    dialog->BSelect->click();
+    button("BSelect")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->chosen().id, id);
     EXPECT_EQ(dialog->chosen().path, folder);
@@ -150,10 +155,10 @@ TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpenedHoweverItBe
         shop.id = move == Move::FirstShow ? goneId : 0;
         dialog->setShop(shop);
         dialog->show();
-        QListWidget *list = dialog->DBLookupListBox;
+        QListWidget *list = shopList();
         if (move == Move::ArrowKey) {
             select(u"Живой"_s);
-            EXPECT_TRUE(dialog->BSelect->isEnabled());
+            EXPECT_TRUE(button("BSelect")->isEnabled());
             QTest::keyClick(list, Qt::Key_Down);
         } else if (move == Move::MouseClick) {
             const auto items = list->findItems(u"Пропавший"_s, Qt::MatchExactly);
@@ -162,19 +167,19 @@ TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpenedHoweverItBe
         }
         ASSERT_EQ(dialog->selectedId(), goneId);
         EXPECT_EQ(responder().messageTexts(), QStringList{kWrongPath});
-        EXPECT_FALSE(dialog->BSelect->isEnabled());
-        EXPECT_TRUE(dialog->BChange->isEnabled());
-        EXPECT_TRUE(dialog->BRemove->isEnabled());
+        EXPECT_FALSE(button("BSelect")->isEnabled());
+        EXPECT_TRUE(button("BChange")->isEnabled());
+        EXPECT_TRUE(button("BRemove")->isEnabled());
 
         // Enter does not open it, and neither does the action itself.
         QTest::keyClick(list, Qt::Key_Return);
-        dialog->BSelect->setEnabled(true);
+        button("BSelect")->setEnabled(true);
         dialog->ASelectExecute();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_NE(dialog->result(), QDialog::Accepted);
         EXPECT_EQ(dialog->chosen().id, 0) << "nothing was chosen";
         EXPECT_EQ(responder().messageTexts().count(kWrongPath), 2);
-        EXPECT_FALSE(dialog->BSelect->isEnabled());
+        EXPECT_FALSE(button("BSelect")->isEnabled());
     }
 }
 
@@ -193,7 +198,7 @@ TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges
         edit->EName->setText(u"Новое имя"_s);
         edit->BOk->click();
     });
-    dialog->BChange->click();
+    button("BChange")->click();
     EXPECT_FALSE(responder().messageTexts().contains(question));
     EXPECT_EQ(data->registry()->find(id)->name, u"Новое имя"_s);
 
@@ -206,14 +211,14 @@ TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges
     };
     responder().expectAnswer(Answer::Cancel);
     responder().onModal(typedAndCancelled(u"Другое имя"_s));
-    dialog->BChange->click();
+    button("BChange")->click();
     EXPECT_EQ(responder().messageTexts().count(question), 1);
     EXPECT_EQ(data->registry()->find(id)->name, u"Новое имя"_s);
 
     // A new shop in that folder: asked (OK/Cancel); Cancel keeps the editor open and adds nothing.
     responder().expectAnswer(Answer::Cancel);
     responder().onModal(typedAndCancelled(u"Двойник"_s));
-    dialog->BCreate->click();
+    button("BCreate")->click();
     EXPECT_EQ(responder().messageTexts().count(question), 2);
     EXPECT_EQ(responder().messages().last().kind, platform::MessageKind::OkCancel);
     EXPECT_EQ(data->registry()->entries().size(), 1);
@@ -234,15 +239,15 @@ TEST_F(RegistryTest, RemovingAShopForgetsItsPasswordsAndKeepsItsFolder)
     dialog->show();
     select(u"Уходящий"_s);
     responder().expectAnswer(Answer::No);
-    dialog->BRemove->click();
+    button("BRemove")->click();
     EXPECT_TRUE(data->registry()->find(id).has_value());
 
     select(u"Уходящий"_s);
     responder().expectAnswer(Answer::Yes);
-    dialog->BRemove->click();
+    button("BRemove")->click();
     EXPECT_EQ(responder().messageTexts().count(u"Удалить интернет-магазин из реестра?"_s), 2);
     EXPECT_FALSE(data->registry()->find(id).has_value());
-    EXPECT_FALSE(dialog->BSelect->isEnabled());
+    EXPECT_FALSE(button("BSelect")->isEnabled());
     EXPECT_TRUE(QFileInfo(folder + u"/Tables"_s).isDir());
     platform::SecretStore &store = platform::secretStore();
     for (const QString &name : {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s})

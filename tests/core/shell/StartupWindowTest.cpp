@@ -7,6 +7,7 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shell/TimeZone.h"
 #include "core/shell/ui/MainActionHandlers.h"
+#include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
@@ -29,6 +30,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -88,9 +91,9 @@ protected:
         // and saves its open page when a shop is left.
         area = &catalog::bindSectionArea(*main);
         enter = main->enterWindow();
-        enter->TimerEnter->setInterval(0);
+        child<QTimer>(enter, "TimerEnter")->setInterval(0);
         connectParam = new TFConnectParam(main.get());
-        main->ConnectParam = connectParam;
+        main->setConnectionWindows(connectParam, nullptr);
         data = std::make_unique<TDMMain>();
     }
 
@@ -188,6 +191,8 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(main->Shop.folder, sample);
     EXPECT_EQ(main->windowTitle(),
               u"Korvex Shop v5.4.0.%1 [Образец интернет-магазина]"_s.arg(vb::kBuildNumber));
+    EXPECT_EQ(child<QLabel>(enter, "LVersion")->text(), u"5.4.0"_s);
+    EXPECT_EQ(child<QLabel>(enter, "LEdition")->text(), QString::number(vb::kBuildNumber));
     // A message without an owner window is captioned the same, and no other
     // window's title gets the main window's caption appended by Qt.
     EXPECT_TRUE(QApplication::applicationDisplayName().isEmpty()
@@ -236,6 +241,21 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(startuptest::queryShop(sample, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
                   .toString(),
               u"5.4.0"_s);
+}
+
+TEST_F(StartupTest, TheShopOptionsOpenOnThePageAsked)
+{
+    startUp();
+    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    for (const int page : {2, 0, 3, 1}) {
+        int shown = -1;
+        responder().onModal([&shown](QDialog *dialog) {
+            shown = child<QTabWidget>(dialog, "PCOptions")->currentIndex();
+            dialog->reject();
+        });
+        main->showShopOptions(page);
+        EXPECT_EQ(shown, page);
+    }
 }
 
 TEST_F(StartupTest, ClosingWritesLogoutAndTheTreeWidth)
@@ -415,9 +435,11 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
 
     startUp();
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
-    EXPECT_EQ(connectParam->EURL->text(), u"http://a.example.com"_s);
-    EXPECT_EQ(connectParam->EPassword->text(), u"secret-a"_s);
-    EXPECT_EQ(connectParam->EPPass->text(), u"proxy-a"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EURL")->text(), u"http://a.example.com"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EPassword")->text(), u"secret-a"_s);
+    EXPECT_EQ(child<QLineEdit>(connectParam, "EPPass")->text(), u"proxy-a"_s);
+    EXPECT_EQ(main->connectionProxy().user, u"proxy-user"_s) << "the update check's proxy is the shop's";
+    EXPECT_EQ(main->connectionProxy().password, u"proxy-a"_s);
 
     // Switch to shop B, which keeps no passwords, through the registry; the
     // open section page of shop A is saved first.
@@ -429,22 +451,24 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     responder().onModal([](QDialog *dialog) {
         auto *registry = qobject_cast<TFReestrDB *>(dialog);
         ASSERT_NE(registry, nullptr);
-        const auto items = registry->DBLookupListBox->findItems(u"Б"_s, Qt::MatchExactly);
+        const auto items =
+            child<QListWidget>(registry, "DBLookupListBox")->findItems(u"Б"_s, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        registry->DBLookupListBox->setCurrentItem(items[0]);
+        child<QListWidget>(registry, "DBLookupListBox")->setCurrentItem(items[0]);
         registry->AGetListShops();
-        registry->BSelect->click();
+        child<QPushButton>(registry, "BSelect")->click();
     });
-    main->ReestrShops->trigger();
+    core::MainActionHub::of(main.get())->action(u"ReestrShops")->trigger();
     EXPECT_EQ(*pagesSaved, 1);
     ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
     EXPECT_EQ(main->Shop.folder, shopB);
     EXPECT_EQ(shopIni(shopA, u"System"_s, u"Status"_s), u"Logout"_s);
     EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), shopB);
-    EXPECT_NE(connectParam->EURL->text(), u"http://a.example.com"_s);
-    EXPECT_TRUE(connectParam->EPassword->text().isEmpty());
-    EXPECT_TRUE(connectParam->EPLogin->text().isEmpty());
-    EXPECT_TRUE(connectParam->EPPass->text().isEmpty());
+    EXPECT_NE(child<QLineEdit>(connectParam, "EURL")->text(), u"http://a.example.com"_s);
+    EXPECT_TRUE(child<QLineEdit>(connectParam, "EPassword")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(connectParam, "EPLogin")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(connectParam, "EPPass")->text().isEmpty());
+    EXPECT_EQ(main->connectionProxy(), core::channel::ProxySettings{});
     EXPECT_EQ(main->windowTitle(), u"Korvex Shop v5.4.0.%1 [Б]"_s.arg(vb::kBuildNumber));
 }
 

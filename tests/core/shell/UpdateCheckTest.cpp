@@ -1,10 +1,11 @@
 // The update check against the stand-in's scripted documents, the due dates of
 // both prompts, and the backup reminder.
-#include "core/base/ProgramIni.h"
 #include "core/shell/UpdateCheck.h"
+#include "core/base/ProgramIni.h"
 #include "core/shell/ui/UnitReminder.h"
 #include "core/shell/ui/UnitVersionCheck.h"
 #include "tests/storefront/client/StandIn.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -21,6 +22,7 @@
 using namespace Qt::StringLiterals;
 using namespace core::update;
 using platform::Answer;
+using testsupport::child;
 using testsupport::responder;
 
 namespace {
@@ -250,8 +252,8 @@ TEST(Reminder, ClosingStoresTheChoiceAndTheTimeAndRunRunsTheTickedBackupsInOrder
 
     responder().onModal([](QDialog *dialog) {
         auto *window = qobject_cast<TFReminder *>(dialog);
-        window->CBRemind->setCurrentIndex(2);
-        QTest::mouseClick(window->BClose, Qt::LeftButton);
+        child<QComboBox>(window, "CBRemind")->setCurrentIndex(2);
+        QTest::mouseClick(child<QPushButton>(window, "BClose"), Qt::LeftButton);
     });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     runReminder(&reminder, shop, 1, local, server);
@@ -263,17 +265,18 @@ TEST(Reminder, ClosingStoresTheChoiceAndTheTimeAndRunRunsTheTickedBackupsInOrder
 
     responder().onModal([](QDialog *dialog) {
         auto *window = qobject_cast<TFReminder *>(dialog);
-        EXPECT_EQ(window->CBRemind->currentIndex(), 0);
-        EXPECT_TRUE(window->CBLocalDB->isChecked() && window->CBServerDB->isChecked());
-        QTest::mouseClick(window->BOk, Qt::LeftButton);
+        EXPECT_EQ(child<QComboBox>(window, "CBRemind")->currentIndex(), 0);
+        EXPECT_TRUE(child<QCheckBox>(window, "CBLocalDB")->isChecked() &&
+                    child<QCheckBox>(window, "CBServerDB")->isChecked());
+        QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
     });
     runReminder(&reminder, shop, 0, local, server);
     EXPECT_EQ(calls, (QStringList{u"local"_s, u"server"_s}));
 
     responder().onModal([](QDialog *dialog) {
         auto *window = qobject_cast<TFReminder *>(dialog);
-        window->CBLocalDB->setChecked(false);
-        QTest::mouseClick(window->BOk, Qt::LeftButton);
+        child<QCheckBox>(window, "CBLocalDB")->setChecked(false);
+        QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
     });
     calls.clear();
     runReminder(&reminder, shop, 0, local, server);

@@ -5,12 +5,14 @@
 #include "WatchFixture.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
+#include "tests/support/FindChild.h"
 #include "tests/watch/ui/WatchStandInFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
+using testsupport::child;
 
 namespace {
 
@@ -66,8 +68,8 @@ TEST_F(WatchPassword, ARefusedPasswordHoldsThePollsUntilOneIsSaved)
     responder().onModal([](QDialog *dialog) {
         auto *param = qobject_cast<TFConnectParam *>(dialog);
         ASSERT_NE(param, nullptr);
-        param->EPassword->setText(u"secret"_s);
-        param->BSave->click();
+        child<QLineEdit>(param, "EPassword")->setText(u"secret"_s);
+        child<QPushButton>(param, "BSave")->click();
     });
     main->AConnectParamExecute();
     EXPECT_TRUE(polling());

@@ -50,9 +50,9 @@ TEST_P(ReplyTable, EndsWithTheRowsErrorCodeAnswerLogLineAndMessage)
     EXPECT_EQ(reply.errorCode, row.errorCode);
     EXPECT_EQ(reply.answer, row.answer);
     const QStringList lines = channeltest::logLines(*view);
-    ASSERT_GE(lines.size(), 2) << view->MLog->toPlainText().toStdString();
+    ASSERT_GE(lines.size(), 2) << logPage()->toPlainText().toStdString();
     EXPECT_EQ(lines.first(), u"[t] Request => Command: [TEST]"_s);
-    EXPECT_EQ(view->MLog->toPlainText().section(u"Answer => "_s, 1), row.logAnswer);
+    EXPECT_EQ(logPage()->toPlainText().section(u"Answer => "_s, 1), row.logAnswer);
 
     const auto &messages = responder().messages();
     if (row.message.isEmpty()) {
@@ -200,7 +200,7 @@ TEST_F(Exchange, HiddenValuesAreSentButNotLogged)
     send(hidden);
     ASSERT_EQ(standIn().requests().size(), 1);
     EXPECT_EQ(standIn().requests()[0].part("values")->content, QByteArray("smtp_pass=hunter2"));
-    EXPECT_FALSE(view->MLog->toPlainText().contains(u"hunter2"_s));
+    EXPECT_FALSE(logPage()->toPlainText().contains(u"hunter2"_s));
     EXPECT_EQ(channeltest::logLines(*view).first(), u"[t] Request => Command: [SET_SETTINGS]"_s);
 }
 

@@ -6,6 +6,7 @@
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/SecretStore.h"
 #include "tests/storefront/client/StandIn.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QPlainTextEdit>
@@ -24,7 +25,7 @@ inline QStringList logLines(const TFLogView &view)
 {
     static const QRegularExpression time(QStringLiteral("^\\[\\d{1,2}:\\d{2}:\\d{2}\\] "),
                                          QRegularExpression::MultilineOption);
-    QString text = view.MLog->toPlainText();
+    QString text = testsupport::child<QPlainTextEdit>(&view, "MLog")->toPlainText();
     text.replace(time, QStringLiteral("[t] "));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -90,6 +91,15 @@ protected:
 
     // What the windows are lent: the channel, `serverMenu` and the log's hook.
     core::StorefrontServices services(QMenu *serverMenu = nullptr) const { return view->services(serverMenu); }
+
+    // The request log's pages and gauge, found by name as the user finds them.
+    QPlainTextEdit *logPage() const { return testsupport::child<QPlainTextEdit>(view.get(), "MLog"); }
+    QPlainTextEdit *monitorPage() const { return testsupport::child<QPlainTextEdit>(view.get(), "MMonitor"); }
+    // Shows the monitor page, which records the raw traffic only while shown.
+    void showMonitor() const
+    {
+        testsupport::child<QTabWidget>(view.get(), "PCLog")->setCurrentWidget(monitorPage());
+    }
 
     // Sends through the program's channel, as the windows do.
     core::channel::Reply send(const core::channel::Request &r) { return requestChannel->send(r); }

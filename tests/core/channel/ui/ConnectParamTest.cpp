@@ -24,6 +24,16 @@ using core::channel::ConnectionSettings;
 
 namespace {
 
+// The dialog's edits and buttons, found by name as the user finds them by caption.
+QLineEdit *edit(const TFConnectParam &dialog, const char *name)
+{
+    return testsupport::child<QLineEdit>(&dialog, name);
+}
+QPushButton *button(const TFConnectParam &dialog, const char *name)
+{
+    return testsupport::child<QPushButton>(&dialog, name);
+}
+
 class ConnectParam : public ::testing::Test
 {
 protected:
@@ -57,10 +67,10 @@ TEST_F(ConnectParam, SaveWritesShopIniAndTheSecretStore)
 {
     QSignalSpy proxySpy(&dialog, &TFConnectParam::proxySettingsChanged);
     type({u"shop.example.ru"_s, u"Пароль"_s, u"proxy.lan"_s, u"3128"_s, u"plogin"_s, u"ppass"_s, {}});
-    dialog.BSave->click();
+    button(dialog, "BSave")->click();
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.EURL->text(), u"http://shop.example.ru"_s);
+    EXPECT_EQ(edit(dialog, "EURL")->text(), u"http://shop.example.ru"_s);
     EXPECT_EQ(ini(u"ShopUrl"_s), u"http://shop.example.ru"_s);
     EXPECT_EQ(ini(u"EProxy"_s), u"proxy.lan"_s);
     EXPECT_EQ(ini(u"EPort"_s), u"3128"_s);
@@ -73,21 +83,21 @@ TEST_F(ConnectParam, SaveWritesShopIniAndTheSecretStore)
     TFConnectParam reopened;
     reopened.setShop({.id = 3, .folder = shopDir, .savePassword = true});
     reopened.LoadShopSettings();
-    EXPECT_EQ(reopened.EURL->text(), u"http://shop.example.ru"_s);
-    EXPECT_EQ(reopened.EPassword->text(), u"Пароль"_s);
-    EXPECT_EQ(reopened.EPPass->text(), u"ppass"_s);
-    EXPECT_EQ(reopened.EPort->text(), u"3128"_s);
+    EXPECT_EQ(edit(reopened, "EURL")->text(), u"http://shop.example.ru"_s);
+    EXPECT_EQ(edit(reopened, "EPassword")->text(), u"Пароль"_s);
+    EXPECT_EQ(edit(reopened, "EPPass")->text(), u"ppass"_s);
+    EXPECT_EQ(edit(reopened, "EPort")->text(), u"3128"_s);
 }
 
 TEST_F(ConnectParam, HttpsAndEmptyValuesAreStoredAsTyped)
 {
     store->write(secretKey(u"Password"_s), u"old"_s);
     type({u"https://shop.example.ru"_s, QString(), QString(), QString(), QString(), QString(), {}});
-    dialog.BSave->click();
+    button(dialog, "BSave")->click();
     EXPECT_EQ(ini(u"ShopUrl"_s), u"https://shop.example.ru"_s);
     EXPECT_EQ(ini(u"EPort"_s), QString());
     EXPECT_EQ(store->read(secretKey(u"Password"_s)), QString()) << "an empty password is stored empty";
-    EXPECT_EQ(core::channel::proxyPortOf(dialog.EPort->text()), 80);
+    EXPECT_EQ(core::channel::proxyPortOf(edit(dialog, "EPort")->text()), 80);
 }
 
 TEST_F(ConnectParam, AShopThatKeepsNoPasswordsLeavesTheSecretStoreAlone)
@@ -95,14 +105,15 @@ TEST_F(ConnectParam, AShopThatKeepsNoPasswordsLeavesTheSecretStoreAlone)
     dialog.setShop({.id = 3, .folder = shopDir, .savePassword = false});
     store->write(secretKey(u"Password"_s), u"earlier"_s);
     type({u"http://a.ru"_s, u"new"_s, QString(), QString(), u"l"_s, u"p"_s, {}});
-    dialog.BSave->click();
+    button(dialog, "BSave")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ini(u"ShopUrl"_s), u"http://a.ru"_s);
     EXPECT_EQ(store->read(secretKey(u"Password"_s)), u"earlier"_s);
     EXPECT_FALSE(store->read(secretKey(u"ProxyLogin"_s)));
-    EXPECT_EQ(dialog.EPassword->text(), u"new"_s) << "the password lives in the edit for this session";
+    EXPECT_EQ(edit(dialog, "EPassword")->text(), u"new"_s)
+        << "the password lives in the edit for this session";
     dialog.LoadShopSettings();
-    EXPECT_TRUE(dialog.EPassword->text().isEmpty());
+    EXPECT_TRUE(edit(dialog, "EPassword")->text().isEmpty());
 }
 
 // A user name and password typed into the address are kept like the other
@@ -115,18 +126,19 @@ TEST_F(ConnectParam, CredentialsInTheAddressGoToTheSecretStoreNotToShopIni)
         dialog.setShop({.id = 3, .folder = shopDir, .savePassword = keepsPasswords});
         store->remove(secretKey(u"UrlUserInfo"_s));
         type({typed, u"p"_s, QString(), QString(), QString(), QString(), {}});
-        dialog.BSave->click();
+        button(dialog, "BSave")->click();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(ini(u"ShopUrl"_s), u"http://shop.example.ru:8080/shop"_s);
         QFile shopIni(shopDir + u"/Shop.ini"_s);
         ASSERT_TRUE(shopIni.open(QIODevice::ReadOnly));
         EXPECT_FALSE(shopIni.readAll().contains("Url-Secret-9"));
-        EXPECT_EQ(dialog.EURL->text(), typed) << "the session goes on with the address as typed";
+        EXPECT_EQ(edit(dialog, "EURL")->text(), typed) << "the session goes on with the address as typed";
 
         TFConnectParam reopened;
         reopened.setShop({.id = 3, .folder = shopDir, .savePassword = keepsPasswords});
         reopened.LoadShopSettings();
-        EXPECT_EQ(reopened.EURL->text(), keepsPasswords ? typed : u"http://shop.example.ru:8080/shop"_s);
+        EXPECT_EQ(edit(reopened, "EURL")->text(),
+                  keepsPasswords ? typed : u"http://shop.example.ru:8080/shop"_s);
     }
     const std::pair<QString, core::channel::AddressCredentials> splits[] = {
         {u"http://shop.ru/a@b"_s, {u"http://shop.ru/a@b"_s, QString()}},
@@ -146,12 +158,12 @@ TEST_F(ConnectParam, CancelAndEscPutBackTheTextsAsShown)
     dialog.setSettings({u"http://a.ru"_s, u"p1"_s, u"h"_s, u"1"_s, u"l"_s, u"pp"_s, {}});
     for (const bool byKey : {false, true}) {
         dialog.show();
-        for (QLineEdit *edit : {dialog.EURL, dialog.EPassword, dialog.EProxy, dialog.EPort, dialog.EPLogin, dialog.EPPass})
-            edit->setText(u"changed"_s);
+        for (const char *name : {"EURL", "EPassword", "EProxy", "EPort", "EPLogin", "EPPass"})
+            edit(dialog, name)->setText(u"changed"_s);
         if (byKey)
             QTest::keyClick(&dialog, Qt::Key_Escape);
         else
-            dialog.BClose->click();
+            button(dialog, "BClose")->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         const ConnectionSettings s = dialog.settings();
         EXPECT_EQ(s.url, u"http://a.ru"_s);
@@ -169,19 +181,19 @@ TEST_F(ConnectParam, RestoringAMinimisedDialogKeepsTheTextsToGoBackTo)
     dialog.setSettings({u"http://a.ru"_s, u"p1"_s, QString(), QString(), QString(), QString(), {}});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.EURL->setText(u"half-typed"_s);
+    edit(dialog, "EURL")->setText(u"half-typed"_s);
     dialog.setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     dialog.setWindowState(Qt::WindowNoState);
     QCoreApplication::processEvents();
-    dialog.BClose->click();
-    EXPECT_EQ(dialog.EURL->text(), u"http://a.ru"_s);
+    button(dialog, "BClose")->click();
+    EXPECT_EQ(edit(dialog, "EURL")->text(), u"http://a.ru"_s);
 }
 
 TEST_F(ConnectParam, EnterSaves)
 {
     type({u"b.ru"_s, QString(), QString(), QString(), QString(), QString(), {}});
-    QTest::keyClick(dialog.EURL, Qt::Key_Return);
+    QTest::keyClick(edit(dialog, "EURL"), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ini(u"ShopUrl"_s), u"http://b.ru"_s);
 }
@@ -190,7 +202,7 @@ TEST_F(ConnectParam, AnUnavailableKeyringIsReportedAndNothingGoesToAFile)
 {
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(false));
     type({u"http://c.ru"_s, u"NoKeyring-Pass"_s, QString(), QString(), QString(), QString(), {}});
-    dialog.BSave->click();
+    button(dialog, "BSave")->click();
     EXPECT_EQ(ini(u"ShopUrl"_s), u"http://c.ru"_s);
     ASSERT_EQ(testsupport::responder().messages().size(), 1);
     EXPECT_EQ(testsupport::responder().messages()[0].kind, platform::MessageKind::Error);
@@ -230,12 +242,12 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
     dialog.serveChannel(*requestChannel);
     dialog.show();
     dialog.setSettings({standIn().baseUrl(), password, QString(), QString(), u"proxy-login"_s, u"Прокси-Тайна"_s, {}});
-    dialog.BSave->click();
+    button(dialog, "BSave")->click();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
 
     view->AInitiateExecute();
     view->showBeside();
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     core::channel::Request echo = request(u"ECHO"_s);
     echo.fields.values = u"v=1"_s;
     const core::channel::Reply reply = send(echo);
@@ -245,8 +257,8 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
         << "the password was sent";
     EXPECT_EQ(reply.errorCode, u"WrongPassword"_s) << "the stand-in wants its own password";
     for (const QString &secret : {password, u"Прокси-Тайна"_s}) {
-        EXPECT_FALSE(view->MLog->toPlainText().contains(secret));
-        EXPECT_FALSE(view->MMonitor->toPlainText().contains(secret));
+        EXPECT_FALSE(logPage()->toPlainText().contains(secret));
+        EXPECT_FALSE(monitorPage()->toPlainText().contains(secret));
         EXPECT_FALSE(anyFileHolds(platform::Paths::userDir(), secret));
         EXPECT_FALSE(anyFileHolds(shopDir, secret));
         EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), secret));
@@ -280,7 +292,7 @@ TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     dialog.show();
     dialog.setSettings({u"http://storefront.invalid"_s, u"secret"_s, u"127.0.0.1"_s, QString::number(proxy.port()),
                         user, password, {}});
-    dialog.BSave->click();
+    button(dialog, "BSave")->click();
 
     core::channel::Request echo = channeltest::testRequest(u"ECHO"_s);
     echo.silent = true;
@@ -347,7 +359,7 @@ TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
     TFConnectParam reopened;
     reopened.setShop({.id = 4, .folder = shopDir, .savePassword = true});
     reopened.LoadShopSettings();
-    EXPECT_EQ(reopened.EPassword->text(), u"secret"_s);
+    EXPECT_EQ(edit(reopened, "EPassword")->text(), u"secret"_s);
     EXPECT_FALSE(reopened.settings().passwordUnread);
 }
 

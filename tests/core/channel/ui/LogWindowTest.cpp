@@ -21,24 +21,33 @@ using testsupport::ScriptedReply;
 namespace {
 
 class LogWindow : public channeltest::StandInFixture<>
-{};
+{
+protected:
+    QTabWidget *pages() const { return testsupport::child<QTabWidget>(view.get(), "PCLog"); }
+    QProgressBar *gauge() const { return testsupport::child<QProgressBar>(view.get(), "GServer"); }
+    // "RD" (receiving) or "TD" (sending).
+    QToolButton *indicator(const char *name) const
+    {
+        return testsupport::child<QToolButton>(view.get(), name);
+    }
+};
 
 TEST_F(LogWindow, RawTrafficIsRecordedOnlyWhileTheMonitorPageIsShown)
 {
     const QString notice = u"Мониторинг передаваемых данных ведется, только если данная закладка активна!"_s;
-    EXPECT_EQ(view->MMonitor->toPlainText(), notice);
+    EXPECT_EQ(monitorPage()->toPlainText(), notice);
 
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
     send(u"HIDDEN"_s);
-    EXPECT_EQ(view->MMonitor->toPlainText(), notice) << "nothing recorded while hidden";
+    EXPECT_EQ(monitorPage()->toPlainText(), notice) << "nothing recorded while hidden";
 
     view->showBeside();
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     connection.password = u"TopSecret-42"_s; // the stand-in wants "secret" and says so
     core::channel::Request shown = request(u"SHOWN"_s);
     shown.fields.values = u"visible=1"_s;
     send(shown);
-    const QString monitor = view->MMonitor->toPlainText();
+    const QString monitor = monitorPage()->toPlainText();
     EXPECT_TRUE(monitor.contains(u"+++++++++++++++++++++Send+++++++++++++++++++++"_s));
     EXPECT_TRUE(monitor.contains(u"+++++++++++++++++++++Receive+++++++++++++++++++++"_s));
     EXPECT_TRUE(monitor.contains(u"SHOWN"_s));
@@ -47,31 +56,31 @@ TEST_F(LogWindow, RawTrafficIsRecordedOnlyWhileTheMonitorPageIsShown)
     EXPECT_FALSE(monitor.contains(u"TopSecret-42"_s)) << "the password part is masked";
     EXPECT_FALSE(monitor.contains(u"HIDDEN"_s));
 
-    view->PCLog->setCurrentWidget(view->MLog);
-    const QString before = view->MMonitor->toPlainText();
+    pages()->setCurrentWidget(logPage());
+    const QString before = monitorPage()->toPlainText();
     connection.password = u"secret"_s;
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
     send(u"AWAY"_s);
-    EXPECT_EQ(view->MMonitor->toPlainText(), before) << "switching away stops the recording";
+    EXPECT_EQ(monitorPage()->toPlainText(), before) << "switching away stops the recording";
 }
 
 TEST_F(LogWindow, ValuesKeptOutOfTheLogAreMaskedInTheMonitorToo)
 {
     view->showBeside();
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
     core::channel::Request hidden = request(u"SET"_s);
     hidden.fields.showValues = false;
     hidden.fields.values = u"admin_pass=hunter2"_s;
     send(hidden);
-    EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"hunter2"_s));
+    EXPECT_FALSE(monitorPage()->toPlainText().contains(u"hunter2"_s));
     EXPECT_EQ(standIn().requests().value(0).part("values")->content, QByteArray("admin_pass=hunter2"));
 }
 
 TEST_F(LogWindow, ASecretReplyShowsOnlyAMarkerInTheLogAndTheMonitor)
 {
     view->showBeside();
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     standIn().queue({ScriptedReply::raw("RETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>"),
                      ScriptedReply::raw("RETURN_VALUE\n<R><DB_USER_PASS>db-Secret-7</DB_USER_PASS></R>")});
     core::channel::Request secret = request(u"GET"_s);
@@ -79,13 +88,13 @@ TEST_F(LogWindow, ASecretReplyShowsOnlyAMarkerInTheLogAndTheMonitor)
     const core::channel::Reply reply = send(secret);
     ASSERT_EQ(reply.errorCode, QString());
     EXPECT_TRUE(reply.answer.contains(u"db-Secret-7"_s)) << "the caller still gets the reply";
-    EXPECT_FALSE(view->MLog->toPlainText().contains(u"db-Secret-7"_s));
-    EXPECT_FALSE(view->MMonitor->toPlainText().contains(u"db-Secret-7"_s));
-    EXPECT_TRUE(view->MLog->toPlainText().contains(core::channel::kSecretAnswerMarker));
-    EXPECT_TRUE(view->MMonitor->toPlainText().contains(core::channel::kSecretAnswerMarker));
+    EXPECT_FALSE(logPage()->toPlainText().contains(u"db-Secret-7"_s));
+    EXPECT_FALSE(monitorPage()->toPlainText().contains(u"db-Secret-7"_s));
+    EXPECT_TRUE(logPage()->toPlainText().contains(core::channel::kSecretAnswerMarker));
+    EXPECT_TRUE(monitorPage()->toPlainText().contains(core::channel::kSecretAnswerMarker));
 
     send(u"GET"_s);
-    EXPECT_TRUE(view->MLog->toPlainText().contains(u"db-Secret-7"_s)) << "the next reply is logged again";
+    EXPECT_TRUE(logPage()->toPlainText().contains(u"db-Secret-7"_s)) << "the next reply is logged again";
 }
 
 // The log keeps secrets out by the request, not by the reply: a reply the
@@ -99,14 +108,15 @@ TEST_F(LogWindow, ASecretRequestsReplyStaysHiddenWhenItIsNotUnderstood)
     };
     for (const QByteArray &body : secretReplies) {
         SCOPED_TRACE(body.toStdString());
-        view->MLog->clear();
+        logPage()->clear();
         standIn().queue(ScriptedReply::raw(body));
         core::channel::Request secret = request(u"GET"_s);
         secret.secretAnswer = true;
         const core::channel::Reply reply = send(secret);
         EXPECT_NE(reply.errorCode, QString());
-        EXPECT_FALSE(view->MLog->toPlainText().contains(u"db-Secret-7"_s)) << view->MLog->toPlainText().toStdString();
-        EXPECT_TRUE(view->MLog->toPlainText().contains(u"ответ не показан"_s));
+        EXPECT_FALSE(logPage()->toPlainText().contains(u"db-Secret-7"_s))
+            << logPage()->toPlainText().toStdString();
+        EXPECT_TRUE(logPage()->toPlainText().contains(u"ответ не показан"_s));
     }
 }
 
@@ -124,11 +134,11 @@ TEST_F(LogWindow, StringBytesGoZippedExactlyAsGiven)
 TEST_F(LogWindow, CredentialsTypedIntoTheAddressStayOutOfTheMonitor)
 {
     view->showBeside();
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     connection.url = u"http://admin:Addr-Secret-5@127.0.0.1:"_s + QString::number(standIn().port());
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
     ASSERT_EQ(send(u"PING"_s).errorCode, QString());
-    const QString monitor = view->MMonitor->toPlainText();
+    const QString monitor = monitorPage()->toPlainText();
     EXPECT_TRUE(monitor.contains(u"Host: 127.0.0.1:"_s)) << monitor.toStdString();
     EXPECT_FALSE(monitor.contains(u"Addr-Secret-5"_s));
 }
@@ -138,21 +148,21 @@ TEST_F(LogWindow, TakingTheChannelResetsTheLogAndThePage)
     view->showBeside();
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
     send(u"PING"_s);
-    view->PCLog->setCurrentWidget(view->MMonitor);
-    ASSERT_FALSE(view->MLog->toPlainText().isEmpty());
+    showMonitor();
+    ASSERT_FALSE(logPage()->toPlainText().isEmpty());
 
     view->AInitiateExecute();
-    EXPECT_TRUE(view->MLog->toPlainText().isEmpty());
-    EXPECT_EQ(view->PCLog->currentWidget(), view->MLog);
-    EXPECT_EQ(view->GServer->value(), 0);
+    EXPECT_TRUE(logPage()->toPlainText().isEmpty());
+    EXPECT_EQ(pages()->currentWidget(), logPage());
+    EXPECT_EQ(gauge()->value(), 0);
 }
 
 TEST_F(LogWindow, EscHidesItAndTheIndicatorsExplainThemselves)
 {
     view->showBeside();
     ASSERT_TRUE(view->isVisible());
-    view->TBRD->click();
-    view->TBTD->click();
+    indicator("TBRD")->click();
+    indicator("TBTD")->click();
     EXPECT_EQ(responder().messageTexts(),
               (QStringList{u"Индикатор приема данных сервером"_s, u"Индикатор передачи данных серверу"_s}));
     EXPECT_EQ(responder().messages()[0].caption, u"Журнал Интернет-соединений"_s);
@@ -175,10 +185,11 @@ TEST_F(LogWindow, TheIndicatorsFollowTheTransferAndFallBackToIdle)
     ASSERT_EQ(send(large).errorCode, QString());
     // The reply has just been read: no event has run the 200 ms reset yet. (The
     // sending indicator may already be back: its reset runs during the wait.)
-    EXPECT_TRUE(shows(view->TBRD, 1));
-    EXPECT_EQ(view->GServer->maximum(), 13) << "the gauge counts the reply's bytes";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(view->TBRD, 0) && shows(view->TBTD, 2); }, 5000));
-    EXPECT_EQ(view->GServer->value(), 0);
+    EXPECT_TRUE(shows(indicator("TBRD"), 1));
+    EXPECT_EQ(gauge()->maximum(), 13) << "the gauge counts the reply's bytes";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shows(indicator("TBRD"), 0) && shows(indicator("TBTD"), 2); }, 5000));
+    EXPECT_EQ(gauge()->value(), 0);
 }
 
 // Clicks go through the window system, where Qt drops input to windows that a
@@ -213,15 +224,15 @@ TEST_F(LogWindow, StaysUsableBesideAModalWindow)
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(clickReaches(&other, otherButton)) << "an ordinary window is blocked: the check below means something";
-    EXPECT_TRUE(clickReaches(view.get(), view->TBRD)) << "the request log is not";
+    EXPECT_TRUE(clickReaches(view.get(), indicator("TBRD"))) << "the request log is not";
 
     // Shown for the first time from inside the modal window.
     view->hide();
     view->showBeside();
-    EXPECT_TRUE(clickReaches(view.get(), view->TBTD));
+    EXPECT_TRUE(clickReaches(view.get(), indicator("TBTD")));
     modal.hide();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(clickReaches(view.get(), view->TBRD)) << "still usable after the modal window closed";
+    EXPECT_TRUE(clickReaches(view.get(), indicator("TBRD"))) << "still usable after the modal window closed";
 }
 
 TEST_F(LogWindow, ABoxOfItsOwnDoesNotBecomeItsTransientParent)

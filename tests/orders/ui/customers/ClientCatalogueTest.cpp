@@ -312,7 +312,7 @@ TEST_F(ClientCatalogue, PasswordsStayInMemoryOnlyAndTheLogShowsTheRepliesKind)
     seedStoreCustomers(2);
     view->showBeside();
     openWindow(); // takes the channel, which shows the dialogue page
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     queryAll();
     grid()->setCurrentKey(1);
     trigger("ACopyPass");
@@ -327,11 +327,11 @@ TEST_F(ClientCatalogue, PasswordsStayInMemoryOnlyAndTheLogShowsTheRepliesKind)
     trigger("AClientParamSet");
     trigger("AUpdateChanges");
     queryAll();
-    const QString log = view->MLog->toPlainText();
+    const QString log = logPage()->toPlainText();
     EXPECT_TRUE(log.contains(u"ZIP_RESULT [ответ не показан: в нем пароли]"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"QUERY_EXECUTE [ответ не показан: в нем пароли]"_s)) << log.toStdString();
-    EXPECT_TRUE(view->MMonitor->toPlainText().contains(u"ZIP_RESULT [ответ не показан"_s));
-    for (const QString &pane : {log, view->MMonitor->toPlainText()}) {
+    EXPECT_TRUE(monitorPage()->toPlainText().contains(u"ZIP_RESULT [ответ не показан"_s));
+    for (const QString &pane : {log, monitorPage()->toPlainText()}) {
         EXPECT_FALSE(pane.contains(kSecret));
         EXPECT_FALSE(pane.contains(u"pw2"_s));
     }

@@ -90,11 +90,11 @@ TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
     window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
     TFServerSetup &w = *window;
     w.show(); // takes the channel, which shows the dialogue page
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.loaded(); }, 10000));
-    EXPECT_TRUE(view->MMonitor->toPlainText().contains(core::channel::kSecretAnswerMarker))
-        << view->MMonitor->toPlainText().toStdString();
-    EXPECT_TRUE(view->MLog->toPlainText().contains(core::channel::kSecretAnswerMarker));
+    EXPECT_TRUE(monitorPage()->toPlainText().contains(core::channel::kSecretAnswerMarker))
+        << monitorPage()->toPlainText().toStdString();
+    EXPECT_TRUE(logPage()->toPlainText().contains(core::channel::kSecretAnswerMarker));
     EXPECT_EQ(child<QLineEdit>(&w, "EUserPass")->text(), u"db-pass"_s);
     EXPECT_EQ(child<QLineEdit>(&w, "EAgentPass")->text(), u"agent-pass"_s);
     for (const char *box : {"EUserPass", "EAgentPass", "ESpiderPass", "EPassword", "EPassword2"})
@@ -103,7 +103,7 @@ TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
     child<QLineEdit>(&w, "EUserPass")->setText(u"db-Changed-1"_s);
     child<QLineEdit>(&w, "EPassword")->setText(u"adm-New-9"_s);
     child<QLineEdit>(&w, "EPassword2")->setText(u"adm-New-9"_s);
-    view->PCLog->setCurrentWidget(view->MMonitor);
+    showMonitor();
     QTest::mouseClick(child<QPushButton>(&w, "BSave"), Qt::LeftButton);
 
     EXPECT_FALSE(w.isVisible()) << "a successful save closes the window";
@@ -114,11 +114,11 @@ TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
     EXPECT_TRUE(child<QLineEdit>(&w, "EPassword")->text().isEmpty());
     EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s).endsWith("<SEC_PASSWORD>adm-New-9</SEC_PASSWORD></KORVEXSHOP>"));
 
-    const QString shown = view->MLog->toPlainText() + view->MMonitor->toPlainText();
+    const QString shown = logPage()->toPlainText() + monitorPage()->toPlainText();
     for (const QString &secret :
          {u"db-pass"_s, u"db-Changed-1"_s, u"adm-New-9"_s, u"agent-pass"_s, u"spider-pass"_s})
         EXPECT_FALSE(shown.contains(secret)) << secret.toStdString();
-    EXPECT_TRUE(view->MLog->toPlainText().contains(u"Command: [SAVE_SERVER_PARAMS]"_s));
+    EXPECT_TRUE(logPage()->toPlainText().contains(u"Command: [SAVE_SERVER_PARAMS]"_s));
 
     // The storefront now takes the new password, and only it.
     core::channel::Request load = request(u"GET_SERVER_PARAMS"_s);
@@ -315,7 +315,7 @@ TEST_F(ServerSetup, TableCommandsSendTheirDocumentsOutOfTheLog)
     EXPECT_EQ(commands(), (QStringList{u"GET_SERVER_PARAMS"_s, u"TEST_SERVER_PARAMS"_s, u"INSTALL_TABLES"_s,
                                        u"REPAIR_TABLES"_s, u"TEST_SERVER_PARAMS"_s}));
     EXPECT_TRUE(valuesOf(u"REPAIR_TABLES"_s).startsWith("<KORVEXSHOP><DB_HOST_NAME>localhost</DB_HOST_NAME>"));
-    EXPECT_FALSE(view->MLog->toPlainText().contains(u"db-pass"_s));
+    EXPECT_FALSE(logPage()->toPlainText().contains(u"db-pass"_s));
     for (const char *b : {"BSave", "BTest", "BInstall", "BRepair", "BDownload", "BUpload"})
         EXPECT_TRUE(child<QPushButton>(&w, b)->isEnabled()) << b << " enabled again after the requests";
 }
@@ -335,7 +335,7 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
     EXPECT_EQ(platform::Zip::readEntry(archive.readAll(), u"catalog/goods.htm"_s),
               QByteArray("<div class=\"goods\">{GOODS_NAME} {GOODS_PRICE}</div>"));
-    EXPECT_TRUE(view->MLog->toPlainText().contains(u"Values: [templates]"_s)) << "the folder name is logged";
+    EXPECT_TRUE(logPage()->toPlainText().contains(u"Values: [templates]"_s)) << "the folder name is logged";
 
     // Upload: a new file lands in the template folder.
     const QString upload = folder.path() + u"/mine.zip"_s;
