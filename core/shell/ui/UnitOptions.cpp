@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -300,6 +301,13 @@ void TFOptions::build()
     pages[Catalogue].column->addWidget(icons);
     for (PageLayout &page : pages)
         page.column->addStretch(1);
+    // The pages scroll only downwards: each is as wide as its widest row.
+    for (int i = 0; i < PCOptions->count(); ++i) {
+        auto *scroll = static_cast<QScrollArea *>(PCOptions->widget(i));
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setMinimumWidth(scroll->widget()->sizeHint().width() +
+                                scroll->verticalScrollBar()->sizeHint().width());
+    }
 
     BSave = skeleton.addButton(u"&Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);
     BCancel = skeleton.addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
