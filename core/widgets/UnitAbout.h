@@ -23,12 +23,13 @@ class TFAbout : public QDialog
 public:
     explicit TFAbout(const AboutText &text, QWidget *parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QLabel *IPicture = nullptr;
     QLabel *LVersion = nullptr;
     QLabel *LEdition = nullptr;
     QPlainTextEdit *MNotice = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -23,12 +23,16 @@ TFReestrEdit::TFReestrEdit(QWidget *parent)
     setWindowTitle(u"Параметры магазина"_s);
 
     EName = new QLineEdit(this);
+    EName->setObjectName(u"EName"_s);
     EName->setMaxLength(50);
     EPath = new QLineEdit(this);
+    EPath->setObjectName(u"EPath"_s);
     EPath->setMaxLength(255);
     BBrowse = new QPushButton(u"&Обзор..."_s, this);
+    BBrowse->setObjectName(u"BBrowse"_s);
     BBrowse->setAutoDefault(false);
     CBPassSave = new QCheckBox(u"Хранить логины и пароли в системном реестре Windows"_s, this);
+    CBPassSave->setObjectName(u"CBPassSave"_s);
 
     auto *skeleton = new platform::DialogSkeleton(this);
     QVBoxLayout *layout = skeleton->body();

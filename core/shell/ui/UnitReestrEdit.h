@@ -19,13 +19,6 @@ class TFReestrEdit : public QDialog
 public:
     explicit TFReestrEdit(QWidget *parent = nullptr);
 
-    QLineEdit *EName = nullptr;
-    QLineEdit *EPath = nullptr;
-    QPushButton *BBrowse = nullptr;
-    QCheckBox *CBPassSave = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-
     // Runs the editor modally over `entry`. With `checkExistingDatabase` it
     // asks before taking a folder that already holds a shop database
     // ("Tables"); every change of the folder asks too. The entry as edited (its
@@ -36,5 +29,12 @@ public:
     void BOkClick();
 
 private:
+    QLineEdit *EName = nullptr;
+    QLineEdit *EPath = nullptr;
+    QPushButton *BBrowse = nullptr;
+    QCheckBox *CBPassSave = nullptr;
+    QPushButton *BOk = nullptr;
+    QPushButton *BCancel = nullptr;
+
     bool m_checkExistingDatabase = true;
 };

@@ -46,6 +46,11 @@ public:
     // What the last fetch found.
     const Found &found() const { return m_found; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
     QComboBox *CBPeriod = nullptr;
     QTextBrowser *REInfoVersion = nullptr;
     QTextBrowser *REInfoEdition = nullptr;
@@ -53,11 +58,6 @@ public:
     QPushButton *BSite = nullptr;
     QPushButton *BClose = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void done(int result) override;
-
-private:
     QString m_versionText;
     int m_buildNumber = 0;
     Found m_found;

@@ -14,6 +14,7 @@
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DesktopOpener.h"
+#include "tests/support/FindChild.h"
 
 #include <QAction>
 #include <QDir>
@@ -314,9 +315,9 @@ TEST_F(DeskMainWindow, TheAboutBoxSaysWhatTheDeskIs)
     auto *about = main->findChild<TFAbout *>();
     ASSERT_TRUE(about);
     EXPECT_EQ(about->windowTitle(), u"О программе"_s);
-    EXPECT_EQ(about->LVersion->text(), u"5.4.0"_s);
-    EXPECT_EQ(about->LEdition->text(), QString::number(vb::kBuildNumber));
-    EXPECT_TRUE(about->MNotice->toPlainText().startsWith(u"Korvex Shop Trader"_s)) << about->MNotice->toPlainText().toStdString();
+    EXPECT_EQ(testsupport::child<QLabel>(about, "LVersion")->text(), u"5.4.0"_s);
+    EXPECT_EQ(testsupport::child<QLabel>(about, "LEdition")->text(), QString::number(vb::kBuildNumber));
+    EXPECT_TRUE(testsupport::child<QPlainTextEdit>(about, "MNotice")->toPlainText().startsWith(u"Korvex Shop Trader"_s)) << testsupport::child<QPlainTextEdit>(about, "MNotice")->toPlainText().toStdString();
 }
 
 // A key two actions answer in one window runs neither: the desk's window and

@@ -89,10 +89,10 @@ auto typeEntry(const QString &name, const QString &path)
     return [name, path](QDialog *d) {
         auto *edit = qobject_cast<TFReestrEdit *>(d);
         ASSERT_NE(edit, nullptr);
-        edit->EName->setText(name);
-        edit->EPath->selectAll();
-        edit->EPath->insert(path);
-        edit->BOk->click();
+        testsupport::child<QLineEdit>(edit, "EName")->setText(name);
+        testsupport::child<QLineEdit>(edit, "EPath")->selectAll();
+        testsupport::child<QLineEdit>(edit, "EPath")->insert(path);
+        testsupport::child<QPushButton>(edit, "BOk")->click();
     };
 }
 
@@ -195,8 +195,8 @@ TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges
     // Renaming only: no question.
     responder().onModal([](QDialog *d) {
         auto *edit = qobject_cast<TFReestrEdit *>(d);
-        edit->EName->setText(u"Новое имя"_s);
-        edit->BOk->click();
+        testsupport::child<QLineEdit>(edit, "EName")->setText(u"Новое имя"_s);
+        testsupport::child<QPushButton>(edit, "BOk")->click();
     });
     button("BChange")->click();
     EXPECT_FALSE(responder().messageTexts().contains(question));

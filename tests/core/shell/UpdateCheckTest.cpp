@@ -137,10 +137,10 @@ TEST_F(UpdateCheckTest, ANewerBuildAndVersionAreListedAndAskedBuildFirst)
     runStartupVersionCheck(window.get(), nullptr);
 
     EXPECT_FALSE(window->found().checkFailed);
-    const QString builds = window->REInfoEdition->toPlainText();
+    const QString builds = child<QTextBrowser>(window.get(), "REInfoEdition")->toPlainText();
     EXPECT_TRUE(builds.contains(u"Korvex Shop v5.4.0.23 release"_s)) << builds.toStdString();
     EXPECT_FALSE(builds.contains(u"5.4.0.22"_s) || builds.contains(u"5.4.0.21"_s));
-    EXPECT_TRUE(window->REInfoVersion->toPlainText().contains(u"01.02.2027: Korvex Shop v5.5.0 beta"_s));
+    EXPECT_TRUE(child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText().contains(u"01.02.2027: Korvex Shop v5.5.0 beta"_s));
     EXPECT_EQ(responder().messageTexts(), (QStringList{newBuildQuestion(), newVersionQuestion()}));
     EXPECT_TRUE(parseStoredDateTime(last()).has_value());
     EXPECT_LE(daysBetween(*parseStoredDateTime(last()), QDateTime::currentDateTime()), 0);
@@ -150,8 +150,8 @@ TEST_F(UpdateCheckTest, NothingNewerShowsBothSentencesAndAsksNothing)
 {
     standIn->serveDocument(u"/update/info.xml"_s, document(version("5.3.9", "release") + version("5.4.0", "release")));
     runStartupVersionCheck(window.get(), nullptr);
-    EXPECT_EQ(window->REInfoEdition->toPlainText(), latestBuildText());
-    EXPECT_EQ(window->REInfoVersion->toPlainText(), latestVersionText());
+    EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoEdition")->toPlainText(), latestBuildText());
+    EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText(), latestVersionText());
     EXPECT_TRUE(responder().messages().isEmpty());
 }
 
@@ -179,8 +179,8 @@ TEST_F(UpdateCheckTest, AFailedFetchShowsNothingAtStartAndKeepsTheDate)
         core::WriteProgramIni(u"VersionCheck"_s, u"01.01.2027 10:00:00"_s, u"LastDateTime"_s);
         runStartupVersionCheck(window.get(), nullptr);
         EXPECT_TRUE(window->found().checkFailed);
-        EXPECT_EQ(window->REInfoVersion->toPlainText(), connectFailedText());
-        EXPECT_EQ(window->REInfoEdition->toPlainText(), connectFailedText());
+        EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText(), connectFailedText());
+        EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoEdition")->toPlainText(), connectFailedText());
         EXPECT_TRUE(responder().messages().isEmpty());
         EXPECT_EQ(last(), u"01.01.2027 10:00:00"_s);
     }
@@ -193,10 +193,10 @@ TEST_F(UpdateCheckTest, CodesThatAreNoNumbersAreSkippedAndTextsStayPlain)
                                     + "<V code=\"5.6.0\" pub_date=\"d\" type=\"t\"><DESCR>&lt;b&gt;жирный&lt;/b&gt;</DESCR></V>"));
     window->BOkClick();
     EXPECT_FALSE(window->found().checkFailed);
-    const QString versions = window->REInfoVersion->toPlainText();
+    const QString versions = child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText();
     EXPECT_FALSE(versions.contains(u"5.x"_s));
     EXPECT_TRUE(versions.contains(u"<b>жирный</b>"_s)) << versions.toStdString();
-    EXPECT_EQ(window->REInfoEdition->toPlainText(), latestBuildText());
+    EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoEdition")->toPlainText(), latestBuildText());
 }
 
 TEST_F(UpdateCheckTest, TheFetchGoesThroughTheProxyWithItsCredentials)
@@ -236,9 +236,9 @@ TEST_F(UpdateCheckTest, NoRequestWhenNotDueByHandOnlyOrWithoutAnAddress)
     core::WriteProgramIni(u"VersionCheck"_s, QString(), u"URL"_s);
     core::WriteProgramIni(u"VersionCheck"_s, QString(), u"LastDateTime"_s);
     runStartupVersionCheck(window.get(), nullptr);
-    QTest::mouseClick(window->BOk, Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window.get(), "BOk"), Qt::LeftButton);
     EXPECT_TRUE(window->found().checkFailed);
-    EXPECT_EQ(window->REInfoVersion->toPlainText(), connectFailedText());
+    EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText(), connectFailedText());
     EXPECT_TRUE(standIn->documentRequests().isEmpty());
 }
 

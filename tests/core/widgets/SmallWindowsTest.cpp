@@ -142,11 +142,11 @@ TEST(AboutTest, ShowsTheProgramsTextsAndTheBuildAndClosesOnEnterOrPictureClick)
 {
     TFAbout about({u"О программе"_s, u"9.8.7"_s, u"Программа для проверки."_s});
     EXPECT_EQ(about.windowTitle(), u"О программе"_s);
-    EXPECT_EQ(about.LVersion->text(), u"9.8.7"_s);
-    EXPECT_EQ(about.LEdition->text(), QString::number(vb::kBuildNumber));
+    EXPECT_EQ(child<QLabel>(&about, "LVersion")->text(), u"9.8.7"_s);
+    EXPECT_EQ(child<QLabel>(&about, "LEdition")->text(), QString::number(vb::kBuildNumber));
     TFAbout agentAbout({u"О программе"_s, u"5.4.0"_s, u"Агент."_s, u"77"_s});
-    EXPECT_EQ(agentAbout.LEdition->text(), u"77"_s) << "a program may name its own build";
-    EXPECT_EQ(about.MNotice->toPlainText(),
+    EXPECT_EQ(child<QLabel>(&agentAbout, "LEdition")->text(), u"77"_s) << "a program may name its own build";
+    EXPECT_EQ(child<QPlainTextEdit>(&about, "MNotice")->toPlainText(),
               u"Программа для проверки.\nВсе права на программу защищены законом."_s);
     about.show();
     QTest::keyClick(&about, Qt::Key_Return);
@@ -155,7 +155,7 @@ TEST(AboutTest, ShowsTheProgramsTextsAndTheBuildAndClosesOnEnterOrPictureClick)
 
     about.setResult(0);
     about.show();
-    QTest::mouseClick(about.IPicture, Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(&about, "IPicture"), Qt::LeftButton);
     EXPECT_EQ(about.result(), int(QDialog::Accepted));
     EXPECT_FALSE(about.isVisible());
 }
