@@ -35,11 +35,10 @@ public:
     void setViewGeometry(const QRect &rect);
     QRect viewGeometry() const;
 
-    platform::HtmlEditArea *WebBrowser;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    platform::HtmlEditArea *WebBrowser = nullptr;
     bool m_placed = false;
 };

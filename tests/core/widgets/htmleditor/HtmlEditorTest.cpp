@@ -710,7 +710,7 @@ TEST_F(HtmlEditorTest, PreviewWindowGeometryIsSetAndReadBack)
     platform::Messages::runModal(view);
     EXPECT_EQ(shown, QRect(10, 20, 500, 400));
     EXPECT_EQ(view->viewGeometry(), QRect(30, 40, 520, 410));
-    EXPECT_EQ(view->WebBrowser->bodyHtml(), u"<p>preview</p>"_s);
+    EXPECT_EQ(testsupport::child<platform::HtmlEditArea>(view, "WebBrowser")->bodyHtml(), u"<p>preview</p>"_s);
 }
 
 } // namespace
