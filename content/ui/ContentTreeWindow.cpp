@@ -23,10 +23,8 @@ ContentTreeWindow::ContentTreeWindow(Setup setup, const core::OpenShop &shop, QW
     if (valueGrid())
         keepGridLayout(valueGrid());
     // The add of these windows completes the new row; see addNode.
-    disconnect(AAdd, &QAction::triggered, this, &core::TreeListEditor::AddNode);
-    disconnect(AAddSub, &QAction::triggered, this, &core::TreeListEditor::AddSubNode);
-    connect(AAdd, &QAction::triggered, this, [this] { addNode(false); });
-    connect(AAddSub, &QAction::triggered, this, [this] { addNode(true); });
+    replaceStep(TreeAction::Add, [this] { addNode(false); });
+    replaceStep(TreeAction::AddSub, [this] { addNode(true); });
 }
 
 void ContentTreeWindow::addNode(bool child)
@@ -39,9 +37,9 @@ void ContentTreeWindow::addNode(bool child)
     const bool done = platform::guarded(this, [&] {
         core::db::Transaction transaction(shop().database);
         table().writeFields(added, newNodeValues());
-        loadPanel(added, TBType->isChecked());
+        loadPanel(added, typeSaysItem());
         QVariantMap values = panelValues();
-        values.insert(u"isfolder"_s, !TBType->isChecked());
+        values.insert(u"isfolder"_s, !typeSaysItem());
         table().writeFields(added, values);
         transaction.commit();
     });
@@ -50,7 +48,7 @@ void ContentTreeWindow::addNode(bool child)
         FormShow();
         return;
     }
-    loadPanel(added, TBType->isChecked());
+    loadPanel(added, typeSaysItem());
 }
 
 } // namespace content

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDrag>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -162,7 +163,7 @@ TreeListEditor::TreeListEditor(TreeEditorSetup setup, const QSqlDatabase &db, QW
 
     platform::DialogSkeleton skeleton(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    auto *left = new QWidget(m_splitter);
+    auto *left = m_treeArea = new QWidget(m_splitter);
     auto *leftBox = new QVBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
     leftBox->setSpacing(2);
@@ -197,6 +198,7 @@ TreeListEditor::TreeListEditor(TreeEditorSetup setup, const QSqlDatabase &db, QW
     m_splitter->setSizes({300, 440});
     skeleton.body()->addWidget(m_splitter, 1);
     BClose = skeleton.addButton(u"&Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    m_buttonRow = skeleton.buttonRow();
 
     const auto action = [this](const QString &caption, QStyle::StandardPixmap picture, const QString &name) {
         auto *a = new QAction(style()->standardIcon(picture), caption, this);
@@ -225,13 +227,13 @@ TreeListEditor::TreeListEditor(TreeEditorSetup setup, const QSqlDatabase &db, QW
     connect(TVTree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PMTree->popup(TVTree->viewport()->mapToGlobal(at)); });
 
-    connect(AAdd, &QAction::triggered, this, &TreeListEditor::AddNode);
-    connect(AAddSub, &QAction::triggered, this, &TreeListEditor::AddSubNode);
-    connect(AEdit, &QAction::triggered, this, &TreeListEditor::EditNode);
-    connect(ADel, &QAction::triggered, this, &TreeListEditor::DelNode);
-    connect(AUp, &QAction::triggered, this, &TreeListEditor::UpNode);
-    connect(ADown, &QAction::triggered, this, &TreeListEditor::DownNode);
-    connect(TBType, &QAction::triggered, this, &TreeListEditor::ChangeType);
+    using Step = void (TreeListEditor::*)();
+    const std::array<Step, 7> steps = {&TreeListEditor::AddNode,   &TreeListEditor::AddSubNode,
+                                       &TreeListEditor::EditNode,  &TreeListEditor::DelNode,
+                                       &TreeListEditor::UpNode,    &TreeListEditor::DownNode,
+                                       &TreeListEditor::ChangeType};
+    for (size_t i = 0; i < steps.size(); ++i)
+        m_steps[i] = connect(actions()[i], &QAction::triggered, this, steps[i]);
     connect(TVTree, &QTreeWidget::currentItemChanged, this, [this] {
         if (!m_building)
             PanelCycle();
@@ -252,6 +254,47 @@ TreeListEditor::TreeListEditor(TreeEditorSetup setup, const QSqlDatabase &db, QW
 }
 
 TreeListEditor::~TreeListEditor() = default;
+
+QAction *TreeListEditor::action(TreeAction which) const
+{
+    return actions()[size_t(which)];
+}
+
+void TreeListEditor::nameActions(const QStringList &names)
+{
+    const std::array<QAction *, 7> all = actions();
+    for (size_t i = 0; i < all.size() && qsizetype(i) < names.size(); ++i)
+        all[i]->setObjectName(names.at(qsizetype(i)));
+}
+
+void TreeListEditor::replaceStep(TreeAction which, const std::function<void()> &step)
+{
+    QMetaObject::Connection &connection = m_steps[size_t(which)];
+    disconnect(connection);
+    connection = connect(action(which), &QAction::triggered, this, step);
+}
+
+void TreeListEditor::addTreeTools(const QList<QAction *> &actions)
+{
+    TBTree->addSeparator();
+    TBTree->addActions(actions);
+}
+
+void TreeListEditor::addToButtonRow(QWidget *widget)
+{
+    m_buttonRow->insertWidget(0, widget);
+}
+
+bool TreeListEditor::typeSaysItem() const
+{
+    return TBType->isChecked();
+}
+
+void TreeListEditor::selectNode(qint64 id)
+{
+    if (QTreeWidgetItem *item = itemOf(id))
+        TVTree->setCurrentItem(item);
+}
 
 void TreeListEditor::showEvent(QShowEvent *event)
 {

@@ -20,10 +20,12 @@
 #include <QTreeWidget>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QHBoxLayout;
 class QPushButton;
 class QSplitter;
 class QToolBar;
@@ -110,19 +112,6 @@ public:
     QWidget *valuesArea() const { return m_values; }
 
     TreeTable &table() { return *m_table; }
-    TreeEditorView *tree() const { return TVTree; }
-
-    TreeEditorView *TVTree = nullptr;
-    QToolBar *TBTree = nullptr;
-    QMenu *PMTree = nullptr;
-    QAction *AAdd = nullptr;
-    QAction *AAddSub = nullptr;
-    QAction *AEdit = nullptr;
-    QAction *ADel = nullptr;
-    QAction *AUp = nullptr;
-    QAction *ADown = nullptr;
-    QAction *TBType = nullptr; // checked: an item
-    QPushButton *BClose = nullptr;
 
 public Q_SLOTS:
     // Reads the tree anew and selects the preset node (or the first).
@@ -141,7 +130,29 @@ public:
     void done(int result) override;
 
 protected:
+    // The actions of the tree's tool bar and pop-up menu.
+    enum class TreeAction { Add, AddSub, Edit, Delete, Up, Down, Type };
+
     void showEvent(QShowEvent *event) override;
+
+    TreeEditorView *tree() const { return TVTree; }
+    // The tree's side: the tool bar over the tree in a vertical layout, where
+    // a window puts a caption or a box of its own.
+    QWidget *treeArea() const { return m_treeArea; }
+    QAction *action(TreeAction which) const;
+    // Gives the actions Add, AddSub, Edit, Delete, Up, Down and Type, in
+    // this order, the object names of the window's design.
+    void nameActions(const QStringList &names);
+    // The action runs `step` instead of the editor's own.
+    void replaceStep(TreeAction which, const std::function<void()> &step);
+    // Puts the window's own actions on the tree's tool bar, after a separator.
+    void addTreeTools(const QList<QAction *> &actions);
+    // Puts a control of the window at the start of the row of "&Закрыть".
+    void addToButtonRow(QWidget *widget);
+    // The type button is down: the current node is (or becomes) an item.
+    bool typeSaysItem() const;
+    // Makes the node `id` current (which stores the node shown before).
+    void selectNode(qint64 id);
 
 private:
     void writeBack();
@@ -153,12 +164,29 @@ private:
     void onRenamed(QTreeWidgetItem *item);
     QTreeWidgetItem *itemOf(qint64 id) const;
     void setItemPicture(QTreeWidgetItem *item, bool folder) const;
+    // The tree's actions in the order of TreeAction.
+    std::array<QAction *, 7> actions() const { return {AAdd, AAddSub, AEdit, ADel, AUp, ADown, TBType}; }
+
+    TreeEditorView *TVTree = nullptr;
+    QToolBar *TBTree = nullptr;
+    QMenu *PMTree = nullptr;
+    QAction *AAdd = nullptr;
+    QAction *AAddSub = nullptr;
+    QAction *AEdit = nullptr;
+    QAction *ADel = nullptr;
+    QAction *AUp = nullptr;
+    QAction *ADown = nullptr;
+    QAction *TBType = nullptr; // checked: an item
+    QPushButton *BClose = nullptr;
 
     TreeEditorSetup m_setup;
     std::unique_ptr<TreeTable> m_table;
+    QWidget *m_treeArea = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
     QWidget *m_panel = nullptr;
     QWidget *m_values = nullptr;
     QSplitter *m_splitter = nullptr;
+    std::array<QMetaObject::Connection, 7> m_steps; // what each action runs
     bool m_building = false;
 };
 

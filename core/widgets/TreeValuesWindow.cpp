@@ -58,16 +58,12 @@ TreeValuesWindow::TreeValuesWindow(Setup setup, const OpenShop &shop, QWidget *p
     if (m_setup.size.isValid())
         resize(m_setup.size);
     if (!m_setup.treeLabel.isEmpty()) {
-        auto *left = static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout());
-        left->insertWidget(m_setup.treeLabelOverTools ? 0 : 1, new QLabel(m_setup.treeLabel, TVTree->parentWidget()));
+        auto *left = static_cast<QVBoxLayout *>(treeArea()->layout());
+        left->insertWidget(m_setup.treeLabelOverTools ? 0 : 1, new QLabel(m_setup.treeLabel, treeArea()));
     }
     if (m_setup.designNames) {
-        TVTree->setObjectName(u"TVTable"_s);
-        const QList<std::pair<QAction *, QString>> names = {{AAdd, u"AAddSec"_s}, {AAddSub, u"AAddSubSec"_s},
-                                                            {AEdit, u"AEditSec"_s}, {ADel, u"ADelSec"_s},
-                                                            {AUp, u"AUpSec"_s},   {ADown, u"ADownSec"_s}};
-        for (const auto &[action, name] : names)
-            action->setObjectName(name);
+        tree()->setObjectName(u"TVTable"_s);
+        nameActions({u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s, u"ADownSec"_s});
     }
     if (!m_setup.values.listSql.isEmpty())
         buildValueList();
@@ -227,20 +223,10 @@ void TreeValuesWindow::moveValues(bool up)
     updateValueButtons();
 }
 
-void TreeValuesWindow::selectNode(qint64 id)
-{
-    for (QTreeWidgetItemIterator it(TVTree); *it; ++it) {
-        if (TreeEditorView::idOf(*it) == id) {
-            TVTree->setCurrentItem(*it);
-            return;
-        }
-    }
-}
-
 bool TreeValuesWindow::isItemNode(qint64 id)
 {
     if (id == CurrentId)
-        return TBType->isChecked();
+        return typeSaysItem();
     const QVariantMap row = table().readFields(id, {u"id"_s, u"isfolder"_s});
     return !row.value(u"id"_s).isNull() && !row.value(u"isfolder"_s).toBool();
 }

@@ -131,8 +131,6 @@ protected:
     void keepGridLayout(DataGrid *grid) { m_keptGrids.append(grid); }
     void keepSplitter(QSplitter *splitter) { m_keptSplitters.append(splitter); }
 
-    // Makes the node `id` current (which stores the node shown before).
-    void selectNode(qint64 id);
     // Whether the node `id` is an item: the current node as its type button
     // says, another as stored.
     bool isItemNode(qint64 id);

@@ -1,10 +1,8 @@
 #include "orders/ui/CheckoutPanels.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/widgets/TreeListEditor.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,14 +39,6 @@ QLineEdit *makeAmountEdit(QWidget *parent, const QString &objectName)
     edit->setAlignment(Qt::AlignRight);
     edit->setMaximumWidth(140);
     return edit;
-}
-
-void nameTreeActions(core::TreeListEditor &editor, const QStringList &names)
-{
-    const QList<QAction *> actions{editor.AAdd, editor.AAddSub, editor.AEdit, editor.ADel,
-                                   editor.AUp,  editor.ADown,   editor.TBType};
-    for (qsizetype i = 0; i < actions.size() && i < names.size(); ++i)
-        actions.at(i)->setObjectName(names.at(i));
 }
 
 QPlainTextEdit *addDescriptionMemo(QWidget *panel, const core::OpenShop &shop, int stretch)

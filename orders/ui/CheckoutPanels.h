@@ -7,7 +7,6 @@
 #include "orders/conditions/CheckoutAmounts.h"
 
 #include <QString>
-#include <QStringList>
 
 class QComboBox;
 class QPlainTextEdit;
@@ -15,7 +14,6 @@ class QLineEdit;
 class QWidget;
 
 namespace core {
-class TreeListEditor;
 struct OpenShop;
 }
 
@@ -34,9 +32,5 @@ QLineEdit *makeAmountEdit(QWidget *parent, const QString &objectName);
 // to the panel's vertical layout, the row taking `stretch`; the button edits
 // in the shop the reference names when it is clicked.
 QPlainTextEdit *addDescriptionMemo(QWidget *panel, const core::OpenShop &shop, int stretch = 0);
-
-// Gives the editor's seven actions the names of the window's design, in the
-// order add, add sub-node, rename, delete, up, down, type.
-void nameTreeActions(core::TreeListEditor &editor, const QStringList &names);
 
 } // namespace orders

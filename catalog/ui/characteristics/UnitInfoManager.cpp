@@ -141,7 +141,7 @@ TFInfoManager::TFInfoManager(const core::OpenShop &shop, QWidget *parent)
 void TFInfoManager::buildPanel()
 {
     // Under the tree: the current characteristic's id and its number of values.
-    auto *info = new QGroupBox(u"Дополнительная информация"_s, TVTree->parentWidget());
+    auto *info = new QGroupBox(u"Дополнительная информация"_s, treeArea());
     auto *infoForm = new QFormLayout(info);
     EId = new QLineEdit(info);
     EId->setObjectName(u"EId"_s);
@@ -151,7 +151,7 @@ void TFInfoManager::buildPanel()
     ECount->setReadOnly(true);
     infoForm->addRow(u"ID "_s, EId);
     infoForm->addRow(u"Кол-во значений "_s, ECount);
-    TVTree->parentWidget()->layout()->addWidget(info);
+    treeArea()->layout()->addWidget(info);
     // Clicking the id selects it for copying.
     connect(EId, &QLineEdit::cursorPositionChanged, this, [this] {
         if (!EId->hasSelectedText())

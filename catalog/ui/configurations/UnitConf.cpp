@@ -352,7 +352,7 @@ void TFConf::CopyValuesExecute()
 void TFConf::PasteValuesExecute()
 {
     // Also into the configuration the slots come from: a second copy each.
-    if (CopyCount == 0 || CurrentConfId <= 0 || !TBType->isChecked())
+    if (CopyCount == 0 || CurrentConfId <= 0 || !typeSaysItem())
         return;
     {
         const platform::BusyCursor busy;

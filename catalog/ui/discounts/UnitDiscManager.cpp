@@ -72,8 +72,7 @@ TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
 {
     setObjectName(u"TFDiscManager"_s);
     setWindowTitle(u"Менеджер скидок"_s);
-    static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout())
-        ->insertWidget(0, new QLabel(u"Скидки"_s, TVTree->parentWidget()));
+    static_cast<QVBoxLayout *>(treeArea()->layout())->insertWidget(0, new QLabel(u"Скидки"_s, treeArea()));
     buildPanel();
     resize(820, 520);
 }

@@ -68,8 +68,7 @@ TFNews::TFNews(const core::OpenShop &shop, QWidget *parent)
 {
     // Everything of a block stands in its one panel.
     panel()->setObjectName(u"PAll"_s);
-    disconnect(ADel, &QAction::triggered, this, &core::TreeListEditor::DelNode);
-    connect(ADel, &QAction::triggered, this, &TFNews::ADelSecExecute);
+    replaceStep(TreeAction::Delete, [this] { ADelSecExecute(); });
     buildPanel();
     m_dialog = new TFNewsContent(this);
 }

@@ -30,7 +30,7 @@ TFCondition::TFCondition(const core::OpenShop &shop, QWidget *parent)
                               .designNames = true},
                              shop, parent)
 {
-    TBType->setObjectName(u"ATypeSec"_s);
+    action(TreeAction::Type)->setObjectName(u"ATypeSec"_s);
     // The panel of item fields takes the name "PValues" of the window's design.
     valuesArea()->setObjectName(u"PValuesArea"_s);
     buildPanel();

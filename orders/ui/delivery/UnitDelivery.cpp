@@ -33,7 +33,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -98,9 +97,9 @@ TFDelivery::TFDelivery(const core::OpenShop &shop, QWidget *parent)
 {
     setObjectName(kWindow);
     setWindowTitle(u"Варианты доставки"_s);
-    orders::nameTreeActions(*this, {u"AddBase"_s, u"AddSubBase"_s, u"EditBase"_s, u"DelBase"_s, u"UpBase"_s,
-                                    u"DownBase"_s, u"ChangeType"_s});
-    TVTree->setObjectName(u"TVBase"_s);
+    nameActions({u"AddBase"_s, u"AddSubBase"_s, u"EditBase"_s, u"DelBase"_s, u"UpBase"_s, u"DownBase"_s,
+                 u"ChangeType"_s});
+    tree()->setObjectName(u"TVBase"_s);
     LoadFromXML = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
                               u"Загрузка набора доставок из файла"_s, this);
     LoadFromXML->setObjectName(u"LoadFromXML"_s);
@@ -108,16 +107,14 @@ TFDelivery::TFDelivery(const core::OpenShop &shop, QWidget *parent)
                             u"Сохранить текущую ветку доставок в файл"_s, this);
     SaveToXML->setObjectName(u"SaveToXML"_s);
     SaveToXML->setToolTip(u"Сохранить набор доставок в файл"_s);
-    TBTree->addSeparator();
-    TBTree->addAction(LoadFromXML);
-    TBTree->addAction(SaveToXML);
+    addTreeTools({LoadFromXML, SaveToXML});
     connect(LoadFromXML, &QAction::triggered, this, &TFDelivery::LoadFromXMLExecute);
     connect(SaveToXML, &QAction::triggered, this, &TFDelivery::SaveToXMLExecute);
     // Runs after the editor's own reaction to the selection.
-    connect(TVTree, &QTreeWidget::currentItemChanged, this,
+    connect(tree(), &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { SaveToXML->setEnabled(current != nullptr); });
     // A drag of rows is refused at once over a folder or its own variant.
-    TVTree->viewport()->installEventFilter(this);
+    tree()->viewport()->installEventFilter(this);
     // The panel of item fields takes the name "PValues" of the window's design.
     valuesArea()->setObjectName(u"PValuesArea"_s);
     buildPanel();
@@ -236,7 +233,7 @@ void TFDelivery::showEvent(QShowEvent *event)
         orders::fillCurrencyLookup(CBSumaCurrID, orders::currencyChoices(m_shop.database));
     });
     core::TreeListEditor::showEvent(event);
-    SaveToXML->setEnabled(TVTree->currentItem() != nullptr);
+    SaveToXML->setEnabled(tree()->currentItem() != nullptr);
 }
 
 void TFDelivery::done(int result)
@@ -419,10 +416,10 @@ bool TFDelivery::eventFilter(QObject *watched, QEvent *event)
             m_dragRows = watched == DBValues->viewport() ? DeliveryTable::Rates : DeliveryTable::Costs;
             m_dragFrom = CurrentId;
         }
-    } else if (watched == TVTree->viewport() && event->type() == QEvent::DragMove) {
+    } else if (watched == tree()->viewport() && event->type() == QEvent::DragMove) {
         auto *move = static_cast<QDragMoveEvent *>(event);
         if (move->mimeData()->hasFormat(core::DataGrid::kRowsMimeType)) {
-            const QTreeWidgetItem *target = TVTree->itemAt(move->position().toPoint());
+            const QTreeWidgetItem *target = tree()->itemAt(move->position().toPoint());
             if (!target || !acceptsRowsOn(core::TreeEditorView::idOf(target))) {
                 move->ignore();
                 return true;
@@ -438,9 +435,7 @@ void TFDelivery::rowsDropped(qint64 nodeId, const QList<qint64> &keys, Qt::Keybo
     if (!(modifiers & Qt::ControlModifier) || keys.isEmpty() || !acceptsRowsOn(nodeId))
         return;
     // The target is shown first (the variant shown before is written back).
-    for (QTreeWidgetItemIterator it(TVTree); *it; ++it)
-        if (core::TreeEditorView::idOf(*it) == nodeId)
-            TVTree->setCurrentItem(*it);
+    selectNode(nodeId);
     if (CurrentId != nodeId)
         return;
     {
@@ -454,8 +449,8 @@ void TFDelivery::rowsDropped(qint64 nodeId, const QList<qint64> &keys, Qt::Keybo
 
 void TFDelivery::SaveToXMLExecute()
 {
-    TVTree->finishEdit();
-    if (!TVTree->currentItem() || CurrentId <= 0)
+    tree()->finishEdit();
+    if (!tree()->currentItem() || CurrentId <= 0)
         return;
     const QString path = platform::Messages::saveFileName(this, u"Сохранить набор доставок в файл"_s, QString(),
                                                           kBranchFilter, u"kxd"_s);
@@ -472,7 +467,7 @@ void TFDelivery::SaveToXMLExecute()
 
 void TFDelivery::LoadFromXMLExecute()
 {
-    TVTree->finishEdit();
+    tree()->finishEdit();
     const QString path = platform::Messages::openFileName(this, u"Загрузка набора доставок из файла"_s, QString(),
                                                           kBranchFilter);
     if (path.isEmpty())
@@ -492,7 +487,7 @@ void TFDelivery::LoadFromXMLExecute()
     }
     // The tree as the table holds it now, the selection where it was.
     FormShow();
-    SaveToXML->setEnabled(TVTree->currentItem() != nullptr);
+    SaveToXML->setEnabled(tree()->currentItem() != nullptr);
     if (!failure.isEmpty())
         platform::Messages::error(this, u"Набор доставок не загружен из файла \"%1\": %2"_s.arg(path, failure));
 }

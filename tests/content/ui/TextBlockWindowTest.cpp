@@ -74,6 +74,7 @@ TEST_F(TextBlockWindowTest, AnEmptyTableAddsAFolderWhoseRowIsCompleteAtOnce)
         EXPECT_FALSE(action(name)->isEnabled()) << name;
 
     action("AAddSec")->trigger();
+    EXPECT_EQ(tree()->topLevelItemCount(), 1) << "one press adds one node";
     const qint64 id = value(u"SELECT MAX(id) FROM text_block"_s).toLongLong();
     ASSERT_GT(id, 0);
     const QVariantMap stored = row(id);

@@ -1,5 +1,6 @@
 // The tree-list editor driven offscreen over the parameters table.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "core/shopdb/ShopTables.h"
@@ -96,10 +97,15 @@ protected:
         return lines;
     }
 
+    core::TreeEditorView *tree() const
+    {
+        return testsupport::child<core::TreeEditorView>(editor.get(), "TVTree");
+    }
+    QAction *action(const char *name) const { return testsupport::child<QAction>(editor.get(), name); }
+
     QTreeWidgetItem *item(const QString &name) const
     {
-        const QList<QTreeWidgetItem *> found =
-            editor->TVTree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem *> found = tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         return found.value(0);
     }
 
@@ -115,15 +121,15 @@ protected:
     {
         QTreeWidgetItem *on = item(target);
         ASSERT_NE(on, nullptr);
-        const QRect rect = editor->TVTree->visualItemRect(on);
+        const QRect rect = tree()->visualItemRect(on);
         const QPoint at(x < 0 ? rect.left() + 3 : x, rect.center().y()); // -1: on the caption
         // A drop comes after the drag entered and moved over the tree.
         QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor->TVTree->viewport(), &enter);
+        QApplication::sendEvent(tree()->viewport(), &enter);
         QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor->TVTree->viewport(), &move);
+        QApplication::sendEvent(tree()->viewport(), &move);
         QDropEvent event(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor->TVTree->viewport(), &event);
+        QApplication::sendEvent(tree()->viewport(), &event);
     }
 
     QSqlDatabase db;
@@ -136,26 +142,26 @@ protected:
 TEST_F(TreeListEditorTest, AnEmptyTableHidesThePanelAndAddMakesATopLevelFolderNamedWithItsId)
 {
     open();
-    EXPECT_EQ(editor->TVTree->topLevelItemCount(), 0);
+    EXPECT_EQ(tree()->topLevelItemCount(), 0);
     EXPECT_FALSE(editor->panel()->isVisible());
-    for (QAction *action : {editor->ADel, editor->AUp, editor->ADown, editor->TBType})
-        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    for (const char *name : {"ADel", "AUp", "ADown", "TBType"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
     EXPECT_EQ(editor->CurrentId, 0);
 
-    editor->AAddSub->trigger();
+    action("AAddSub")->trigger();
     const qint64 first = editor->CurrentId;
     ASSERT_GT(first, 0);
     EXPECT_EQ(scalar(db, u"SELECT name FROM param WHERE id=?"_s, {first}).toString(),
               u"Новый параметр %1"_s.arg(first));
     EXPECT_TRUE(editor->panel()->isVisible());
-    EXPECT_TRUE(editor->ADel->isEnabled());
-    editor->AAdd->trigger();
+    EXPECT_TRUE(action("ADel")->isEnabled());
+    action("AAdd")->trigger();
     const qint64 second = editor->CurrentId;
     EXPECT_THAT(stored(), testing::ElementsAre(u"Новый параметр %1:0:"_s.arg(first),
                                                u"Новый параметр %1:0:"_s.arg(second)));
     EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM param WHERE isfolder=1 AND phis_type=0"_s).toInt(), 2);
-    EXPECT_FALSE(editor->ADown->isEnabled()) << "the last sibling cannot go down";
-    EXPECT_TRUE(editor->AUp->isEnabled());
+    EXPECT_FALSE(action("ADown")->isEnabled()) << "the last sibling cannot go down";
+    EXPECT_TRUE(action("AUp")->isEnabled());
 }
 
 TEST_F(TreeListEditorTest, TheItemSwitchAndThePanelAreWrittenOnSelectionChangeAndOnClose)
@@ -164,16 +170,16 @@ TEST_F(TreeListEditorTest, TheItemSwitchAndThePanelAreWrittenOnSelectionChangeAn
     editor = nullptr;
     open();
     ASSERT_EQ(editor->CurrentId, 1);
-    editor->TBType->trigger();
+    action("TBType")->trigger();
     dirName->setText(u"size"_s);
-    editor->TVTree->setCurrentItem(item(u"B"_s));
+    tree()->setCurrentItem(item(u"B"_s));
     EXPECT_EQ(scalar(db, u"SELECT isfolder FROM param WHERE id=1"_s).toInt(), 0);
     EXPECT_EQ(scalar(db, u"SELECT dir_name FROM param WHERE id=1"_s).toString(), u"size"_s);
     EXPECT_EQ(editor->CurrentId, 2);
 
-    editor->TBType->trigger();
+    action("TBType")->trigger();
     EXPECT_EQ(scalar(db, u"SELECT isfolder FROM param WHERE id=2"_s).toInt(), 1) << "written later";
-    QTest::keyClick(editor->TVTree, Qt::Key_Escape);
+    QTest::keyClick(tree(), Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(scalar(db, u"SELECT isfolder FROM param WHERE id=2"_s).toInt(), 0);
     EXPECT_EQ(editor->CurrentId, 2) << "the caller reads the node after closing";
@@ -183,19 +189,19 @@ TEST_F(TreeListEditorTest, DropsLandByTheHitTestAndEveryDropRewritesThePositions
 {
     rows({{1, u"A"_s, 0}, {2, u"A1"_s, 1}, {3, u"B"_s, 0}, {4, u"C"_s, 0}});
     open();
-    editor->TVTree->expandAll();
+    tree()->expandAll();
 
     drop(u"A"_s, u"A1"_s, -1); // onto its own sub-node: refused
     EXPECT_THAT(stored(), testing::ElementsAre(u"A:0:"_s, u"A1:1:A"_s, u"B:0:"_s, u"C:0:"_s));
     drop(u"C"_s, u"A"_s, -1); // caption: last child
     EXPECT_THAT(stored(), testing::ElementsAre(u"A:0:"_s, u"A1:1:A"_s, u"C:1:A"_s, u"B:0:"_s));
-    editor->TVTree->expandAll();
+    tree()->expandAll();
     drop(u"A1"_s, u"B"_s, 2); // indentation of a top-level node: in front of it
     EXPECT_THAT(stored(), testing::ElementsAre(u"A:0:"_s, u"C:1:A"_s, u"A1:0:"_s, u"B:0:"_s));
     EXPECT_EQ(editor->CurrentId, 2) << "the dropped node is selected";
     // The displayed tree is the stored one.
-    ASSERT_EQ(editor->TVTree->topLevelItemCount(), 3);
-    EXPECT_EQ(editor->TVTree->topLevelItem(0)->child(0)->text(0), u"C"_s);
+    ASSERT_EQ(tree()->topLevelItemCount(), 3);
+    EXPECT_EQ(tree()->topLevelItem(0)->child(0)->text(0), u"C"_s);
 }
 
 TEST_F(TreeListEditorTest, AFailedChangeIsShownRolledBackAndTheTreeReadAgain)
@@ -204,16 +210,16 @@ TEST_F(TreeListEditorTest, AFailedChangeIsShownRolledBackAndTheTreeReadAgain)
     ASSERT_TRUE(exec(db, u"CREATE TRIGGER refuse BEFORE UPDATE OF absindex ON param WHEN NEW.id = 1 "
                          u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
     open();
-    editor->TVTree->setCurrentItem(item(u"C"_s));
-    editor->AUp->trigger(); // C before B: A keeps its place, nothing refused
+    tree()->setCurrentItem(item(u"C"_s));
+    action("AUp")->trigger(); // C before B: A keeps its place, nothing refused
     ASSERT_TRUE(testsupport::responder().messages().isEmpty());
-    editor->AUp->trigger(); // C before A: A's position must be written, and that fails
+    action("AUp")->trigger(); // C before A: A's position must be written, and that fails
     ASSERT_EQ(testsupport::responder().messages().size(), 1);
     EXPECT_THAT(testsupport::responder().messages().at(0).text.toStdString(), testing::HasSubstr("refused"));
     EXPECT_THAT(stored(), testing::ElementsAre(u"A:0:"_s, u"C:0:"_s, u"B:0:"_s));
-    ASSERT_EQ(editor->TVTree->topLevelItemCount(), 3);
-    EXPECT_EQ(editor->TVTree->topLevelItem(0)->text(0), u"A"_s);
-    EXPECT_EQ(editor->TVTree->topLevelItem(1)->text(0), u"C"_s);
+    ASSERT_EQ(tree()->topLevelItemCount(), 3);
+    EXPECT_EQ(tree()->topLevelItem(0)->text(0), u"A"_s);
+    EXPECT_EQ(tree()->topLevelItem(1)->text(0), u"C"_s);
     EXPECT_EQ(editor->CurrentId, 3);
 }
 
@@ -222,10 +228,10 @@ TEST_F(TreeListEditorTest, DeleteAsksAndRemovesTheNodeWithItsSubNodes)
     rows({{1, u"A"_s, 0}, {2, u"A1"_s, 1}, {3, u"A11"_s, 2}, {4, u"B"_s, 0}});
     open();
     testsupport::responder().expectAnswer(platform::Answer::No);
-    editor->ADel->trigger();
+    action("ADel")->trigger();
     EXPECT_EQ(rowCount(db, u"param"_s), 4);
     testsupport::responder().expectAnswer(platform::Answer::Yes);
-    editor->ADel->trigger();
+    action("ADel")->trigger();
     EXPECT_THAT(stored(), testing::ElementsAre(u"B:0:"_s));
     const testsupport::RecordedMessage &question = testsupport::responder().messages().at(1);
     EXPECT_EQ(question.text, u"Удалить параметр с его значениями?"_s);

@@ -98,11 +98,12 @@ protected:
         window->show();
         return *window;
     }
+    core::TreeEditorView *tree() { return child<core::TreeEditorView>(window.get(), "TVTable"); }
     void select(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(window->TVTree); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                window->TVTree->setCurrentItem(*it);
+                tree()->setCurrentItem(*it);
     }
     core::DataGrid *grid() { return child<core::DataGrid>(window.get(), "DBValues"); }
     QAction *action(const char *name) { return child<QAction>(window.get(), name); }
@@ -195,12 +196,12 @@ TEST_F(TreeValuesWindowTest, DeleteHandsTheCurrentRowOverOnlyAfterAYes)
 TEST_F(TreeValuesWindowTest, DroppedRowsReachTheWindowWithTheTargetsKind)
 {
     show(2);
-    ASSERT_TRUE(window->TVTree->acceptsRows);
-    emit window->TVTree->rowsDropped(1, {10}, Qt::ControlModifier);
-    emit window->TVTree->rowsDropped(3, {10, 11}, Qt::ControlModifier);
+    ASSERT_TRUE(tree()->acceptsRows);
+    emit tree()->rowsDropped(1, {10}, Qt::ControlModifier);
+    emit tree()->rowsDropped(3, {10, 11}, Qt::ControlModifier);
     // The current node's kind is its type button's, before it is stored.
-    window->TBType->setChecked(false);
-    emit window->TVTree->rowsDropped(2, {12}, Qt::ControlModifier);
+    action("TBType")->setChecked(false);
+    emit tree()->rowsDropped(2, {12}, Qt::ControlModifier);
     ASSERT_EQ(window->drops.size(), 3);
     EXPECT_EQ(window->drops.at(0).nodeId, 1);
     EXPECT_FALSE(window->drops.at(0).onItem);
@@ -212,7 +213,7 @@ TEST_F(TreeValuesWindowTest, DroppedRowsReachTheWindowWithTheTargetsKind)
 TEST_F(TreeValuesWindowTest, AWindowThatTakesNoDropsRefusesRowsOnItsTree)
 {
     show(2, false);
-    EXPECT_FALSE(window->TVTree->acceptsRows);
+    EXPECT_FALSE(tree()->acceptsRows);
     EXPECT_FALSE(grid()->dragEnabled());
 }
 
@@ -221,14 +222,16 @@ TEST_F(TreeValuesWindowTest, TheDesignNamesTheTreeAndItsActionsUnderTheLabel)
     show(2);
     EXPECT_EQ(window->objectName(), u"TFSlots"_s);
     EXPECT_EQ(window->windowTitle(), u"Конфигурации"_s);
-    EXPECT_EQ(window->TVTree->objectName(), u"TVTable"_s);
-    const QList<std::pair<QAction *, QString>> names = {
-        {window->AAdd, u"AAddSec"_s}, {window->AAddSub, u"AAddSubSec"_s}, {window->AEdit, u"AEditSec"_s},
-        {window->ADel, u"ADelSec"_s}, {window->AUp, u"AUpSec"_s},         {window->ADown, u"ADownSec"_s}};
-    for (const auto &[treeAction, name] : names)
-        EXPECT_EQ(treeAction->objectName(), name);
+    EXPECT_EQ(window->findChild<QTreeWidget *>(u"TVTree"_s), nullptr) << "the design's name replaces the editor's";
+    // Each name is the action's own: found by it, the caption is its step's.
+    const QList<std::pair<const char *, QString>> names = {
+        {"AAddSec", u"Добавить раздел"_s},       {"AAddSubSec", u"Добавить подраздел"_s},
+        {"AEditSec", u"Редактировать раздел"_s}, {"ADelSec", u"Удалить раздел"_s},
+        {"AUpSec", u"Переместить вверх"_s},      {"ADownSec", u"Переместить вниз"_s}};
+    for (const auto &[name, caption] : names)
+        EXPECT_EQ(action(name)->text(), caption) << name;
     // The label stands between the tree's tool bar and the tree.
-    auto *left = static_cast<QVBoxLayout *>(window->TVTree->parentWidget()->layout());
+    auto *left = static_cast<QVBoxLayout *>(tree()->parentWidget()->layout());
     auto *label = qobject_cast<QLabel *>(left->itemAt(1)->widget());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), u"Список конфигураций"_s);

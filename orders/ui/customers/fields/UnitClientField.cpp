@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -96,9 +95,9 @@ TFClientField::TFClientField(const core::OpenShop &shop, QWidget *parent)
 {
     setObjectName(u"TFClientField"_s);
     setWindowTitle(kClientFieldCaption);
-    orders::nameTreeActions(*this, {u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s,
-                                    u"ADownSec"_s, u"ATypeSec"_s});
-    TVTree->setObjectName(u"TVBase"_s);
+    nameActions({u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s, u"ADownSec"_s,
+                 u"ATypeSec"_s});
+    tree()->setObjectName(u"TVBase"_s);
     buildPanel();
     ClientFieldSet = new TFClientFieldSet(this);
     resize(900, 600);
@@ -107,9 +106,9 @@ TFClientField::TFClientField(const core::OpenShop &shop, QWidget *parent)
 void TFClientField::buildPanel()
 {
     // Over the tree its caption, under it the template key of the selected node.
-    auto *left = static_cast<QVBoxLayout *>(TVTree->parentWidget()->layout());
-    left->insertWidget(1, new QLabel(u"Поля регистрации"_s, TVTree->parentWidget()));
-    auto *info = new QGroupBox(u"Дополнительная информация"_s, TVTree->parentWidget());
+    auto *left = static_cast<QVBoxLayout *>(treeArea()->layout());
+    left->insertWidget(1, new QLabel(u"Поля регистрации"_s, treeArea()));
+    auto *info = new QGroupBox(u"Дополнительная информация"_s, treeArea());
     auto *infoForm = new QFormLayout(info);
     infoForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
     EKey = new QLineEdit(info);
@@ -175,12 +174,7 @@ void TFClientField::buildPanel()
     // The shop's setting sits beside "&Закрыть".
     CBEmailReq = new QCheckBox(u"При регистрации покупателя поле е-mail обязательное"_s, this);
     CBEmailReq->setObjectName(u"CBEmailReq"_s);
-    for (QHBoxLayout *row : findChildren<QHBoxLayout *>()) {
-        if (row->indexOf(BClose) >= 0) {
-            row->insertWidget(0, CBEmailReq);
-            break;
-        }
-    }
+    addToButtonRow(CBEmailReq);
 }
 
 void TFClientField::showEvent(QShowEvent *event)

@@ -97,22 +97,24 @@ protected:
         return integers(u"SELECT store_id FROM adv_store WHERE adv_id = ? ORDER BY pos"_s, {advId});
     }
 
+    core::TreeEditorView *tree() const { return child<core::TreeEditorView>(manager.get(), "TVTree"); }
+
     std::unique_ptr<TFAdvert> manager;
 };
 
 TEST_F(AdvertWindowsTest, APreselectedGroupShowsItsGoodsAndAFolderShowsNothing)
 {
     show(2);
-    EXPECT_EQ(manager->TVTree->currentItem()->text(0), u"Хиты"_s);
-    EXPECT_TRUE(manager->TVTree->currentItem()->parent()->isExpanded());
+    EXPECT_EQ(tree()->currentItem()->text(0), u"Хиты"_s);
+    EXPECT_TRUE(tree()->currentItem()->parent()->isExpanded());
     EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->gridModel()->rowCount(), 2);
     EXPECT_TRUE(manager->panel()->isVisible());
-    select(manager->TVTree, 1);
+    select(tree(), 1);
     EXPECT_FALSE(manager->panel()->isVisible());
     EXPECT_FALSE(manager->valuesArea()->isVisible());
 
     // "Удалить товар" with no selected row asks nothing.
-    select(manager->TVTree, 2);
+    select(tree(), 2);
     child<core::DataGrid>(manager.get(), "DBValues")->selection()->clearSelection();
     manager->DelValueExecute();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
@@ -141,7 +143,7 @@ TEST_F(AdvertWindowsTest, CtrlDraggedGoodsAreCopiedOnlyToAnotherGroup)
 {
     show(2);
     const auto drop = [&](qint64 target, Qt::KeyboardModifiers modifiers) {
-        emit manager->TVTree->rowsDropped(target, {1, 2}, modifiers);
+        emit tree()->rowsDropped(target, {1, 2}, modifiers);
     };
     drop(2, Qt::ControlModifier); // the source
     drop(1, Qt::ControlModifier); // a folder
@@ -165,8 +167,8 @@ TEST_F(AdvertWindowsTest, ThePickerNeverReturnsAFolderAndComesBackFromTheManager
         testsupport::responder().onModal([](QDialog *inner) {
             auto *groups = qobject_cast<TFAdvert *>(inner);
             ASSERT_NE(groups, nullptr);
-            select(groups->TVTree, 3);
-            groups->BClose->click();
+            select(child<core::TreeEditorView>(groups, "TVTree"), 3);
+            child<QPushButton>(groups, "BClose")->click();
         });
         child<QPushButton>(picker, "BManager")->click();
         EXPECT_EQ(child<QTreeWidget>(picker, "TVTopic")->currentItem()->text(0), u"Новинки"_s);
@@ -264,8 +266,9 @@ TEST_F(AdvertWindowsTest, TheManagerActionPreselectsFromThePageItRunsOverAndRelo
         testsupport::responder().onModal([&preselected](QDialog *dialog) {
             auto *groups = qobject_cast<TFAdvert *>(dialog);
             ASSERT_NE(groups, nullptr);
-            preselected = groups->TVTree->currentItem()->text(0) == u"Новинки"_s;
-            groups->BClose->click();
+            preselected =
+                child<core::TreeEditorView>(groups, "TVTree")->currentItem()->text(0) == u"Новинки"_s;
+            child<QPushButton>(groups, "BClose")->click();
         });
         catalog::runAdvertManagerAction(nullptr, shop(), page);
         EXPECT_EQ(preselected, c.preselected);

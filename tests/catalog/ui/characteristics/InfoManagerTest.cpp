@@ -70,11 +70,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
     }
 
+    core::TreeEditorView *tree() const { return child<core::TreeEditorView>(manager.get(), "TVTree"); }
     void select(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                manager->TVTree->setCurrentItem(*it);
+                tree()->setCurrentItem(*it);
     }
 
     QStringList shown() const
@@ -123,11 +124,11 @@ TEST_F(InfoManagerTest, ShowsThePresetCharacteristicWithItsValuesAndHidesThemFor
 TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
 {
     show(4);
-    manager->AAdd->trigger();
+    child<QAction>(manager.get(), "AAdd")->trigger();
     const qint64 id = manager->CurrentInfoId;
     ASSERT_GT(id, 4);
     EXPECT_FALSE(child<QAction>(manager.get(), "AddValue")->isEnabled()) << "a new node is a folder";
-    manager->TBType->trigger();
+    child<QAction>(manager.get(), "TBType")->trigger();
     ASSERT_TRUE(manager->valuesArea()->isVisible());
     EXPECT_TRUE(child<QAction>(manager.get(), "AddValue")->isEnabled());
     typeValue(u"Шёлк"_s, true);
@@ -137,7 +138,7 @@ TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
     EXPECT_TRUE(child<QAction>(manager.get(), "EditValue")->isEnabled());
 
     // Back to a folder: no value action is left.
-    manager->TBType->trigger();
+    child<QAction>(manager.get(), "TBType")->trigger();
     EXPECT_FALSE(child<QAction>(manager.get(), "AddValue")->isEnabled());
     EXPECT_FALSE(child<QAction>(manager.get(), "EditValue")->isEnabled());
 }
@@ -236,12 +237,12 @@ TEST_F(InfoManagerTest, ValuesDraggedWithCtrlAltMoveToTheCharacteristicDroppedOn
     const auto dropOn = [this](qint64 target, Qt::KeyboardModifiers modifiers) {
         std::unique_ptr<QMimeData> mime(core::DataGrid::rowsMimeData({11}, modifiers));
         QTreeWidgetItem *on = nullptr;
-        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == target)
                 on = *it;
         ASSERT_NE(on, nullptr);
-        const QPoint at = manager->TVTree->visualItemRect(on).center();
-        QWidget *viewport = manager->TVTree->viewport();
+        const QPoint at = tree()->visualItemRect(on).center();
+        QWidget *viewport = tree()->viewport();
         QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
         QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);

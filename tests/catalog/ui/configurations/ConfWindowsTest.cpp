@@ -66,11 +66,12 @@ protected:
         conf->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(conf.get()));
     }
+    core::TreeEditorView *tree() const { return child<core::TreeEditorView>(conf.get(), "TVTree"); }
     void select(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(conf->TVTree); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                conf->TVTree->setCurrentItem(*it);
+                tree()->setCurrentItem(*it);
     }
     QStringList slotNames(qint64 confId)
     {
@@ -104,14 +105,14 @@ TEST_F(ConfWindowsTest, AConfigurationShowsItsSlotsAndTheSectionPaths)
 TEST_F(ConfWindowsTest, ANewNodeIsAFolderAndItsTypeIsStoredOnClosing)
 {
     show(3);
-    conf->AAdd->trigger();
+    child<QAction>(conf.get(), "AAdd")->trigger();
     const qint64 id = conf->CurrentConfId;
-    EXPECT_EQ(conf->TVTree->currentItem()->text(0), u"Новая конфигурация "_s + QString::number(id));
+    EXPECT_EQ(tree()->currentItem()->text(0), u"Новая конфигурация "_s + QString::number(id));
     EXPECT_FALSE(conf->valuesArea()->isVisible());
-    conf->TBType->trigger();
+    child<QAction>(conf.get(), "TBType")->trigger();
     EXPECT_TRUE(conf->valuesArea()->isVisible());
     EXPECT_TRUE(child<QAction>(conf.get(), "AddValue")->isEnabled());
-    conf->BClose->click();
+    child<QPushButton>(conf.get(), "BClose")->click();
     EXPECT_EQ(dbtest::scalar(db, u"SELECT isfolder FROM conf WHERE id = ?"_s, {id}).toInt(), 0);
 }
 
@@ -124,7 +125,7 @@ TEST_F(ConfWindowsTest, ThePanelSizesAreKeptWithTheShopsWindowLayouts)
     slotPanel->setSizes({150, 450});
     sectionPanel->setSizes({60, 240});
     const QList<int> slotSizes = slotPanel->sizes(), sectionSizes = sectionPanel->sizes();
-    conf->BClose->click();
+    child<QPushButton>(conf.get(), "BClose")->click();
     show(2);
     EXPECT_EQ(testsupport::child<QSplitter>(conf.get(), "SPSlots")->sizes(), slotSizes);
     EXPECT_EQ(testsupport::child<QSplitter>(conf.get(), "SPSources")->sizes(), sectionSizes);
@@ -186,15 +187,15 @@ TEST_F(ConfWindowsTest, DroppingSlotsOnTheirSourceIsRefusedButCtrlVDuplicates)
     child<core::DataGrid>(conf.get(), "DBValues")->selection()->selectRow(1);
     conf->CopyValuesExecute();
     EXPECT_EQ(conf->CopyCount, 2);
-    emit conf->TVTree->rowsDropped(2, {10, 11}, Qt::ControlModifier); // the source
-    emit conf->TVTree->rowsDropped(1, {10, 11}, Qt::ControlModifier); // a folder
+    emit tree()->rowsDropped(2, {10, 11}, Qt::ControlModifier); // the source
+    emit tree()->rowsDropped(1, {10, 11}, Qt::ControlModifier); // a folder
     EXPECT_THAT(slotNames(2), ElementsAre(u"Процессор"_s, u"Память"_s));
     EXPECT_TRUE(slotNames(3).isEmpty());
 
     child<QAction>(conf.get(), "PasteValues")->trigger();
     EXPECT_THAT(slotNames(2), ElementsAre(u"Процессор"_s, u"Память"_s, u"Процессор"_s, u"Память"_s));
 
-    emit conf->TVTree->rowsDropped(3, {10}, Qt::ControlModifier);
+    emit tree()->rowsDropped(3, {10}, Qt::ControlModifier);
     EXPECT_EQ(conf->CurrentConfId, 3);
     EXPECT_THAT(slotNames(3), ElementsAre(u"Процессор"_s));
 }

@@ -54,11 +54,12 @@ protected:
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
     }
+    core::TreeEditorView *tree() const { return child<core::TreeEditorView>(manager.get(), "TVTree"); }
     void select(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                manager->TVTree->setCurrentItem(*it);
+                tree()->setCurrentItem(*it);
     }
     QVariant stored(const char *column, qint64 id)
     {
@@ -111,7 +112,7 @@ TEST_F(DiscManagerTest, RemovingTheCategoryThenClosingStoresNone)
     ASSERT_TRUE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
     child<QPushButton>(manager.get(), "BCategoryRemove")->click();
     EXPECT_FALSE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
-    manager->BClose->click();
+    child<QPushButton>(manager.get(), "BClose")->click();
     EXPECT_EQ(stored("category_id", 2).toInt(), 0);
     EXPECT_EQ(manager->CurrentDiscountId, 2); // kept for the next opening
 }
@@ -119,14 +120,14 @@ TEST_F(DiscManagerTest, RemovingTheCategoryThenClosingStoresNone)
 TEST_F(DiscManagerTest, ANewDiscountIsAFolderUntilTheTypeIsPressed)
 {
     show(1);
-    manager->AAdd->trigger();
+    child<QAction>(manager.get(), "AAdd")->trigger();
     const qint64 id = manager->CurrentDiscountId;
-    EXPECT_EQ(manager->TVTree->currentItem()->text(0), u"Новая скидка "_s + QString::number(id));
+    EXPECT_EQ(tree()->currentItem()->text(0), u"Новая скидка "_s + QString::number(id));
     EXPECT_FALSE(child<QWidget>(manager->panel(), "PValues")->isVisible());
     EXPECT_EQ(child<QLineEdit>(manager.get(), "EFromHow")->text(), u"1"_s);
-    manager->TBType->trigger();
+    child<QAction>(manager.get(), "TBType")->trigger();
     EXPECT_TRUE(child<QWidget>(manager->panel(), "PValues")->isVisible());
-    manager->BClose->click();
+    child<QPushButton>(manager.get(), "BClose")->click();
     EXPECT_EQ(stored("isfolder", id).toInt(), 0);
 }
 

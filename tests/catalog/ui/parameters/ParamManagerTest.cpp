@@ -67,11 +67,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
     }
 
+    core::TreeEditorView *tree() const { return child<core::TreeEditorView>(manager.get(), "TVTree"); }
     void select(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(manager->TVTree); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                manager->TVTree->setCurrentItem(*it);
+                tree()->setCurrentItem(*it);
     }
 
     QStringList shown() const

@@ -36,11 +36,15 @@ protected:
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
+    static core::TreeEditorView *tree(TFCondition &window)
+    {
+        return child<core::TreeEditorView>(&window, "TVTable");
+    }
     void select(TFCondition &window, qint64 id)
     {
-        for (QTreeWidgetItemIterator it(window.tree()); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree(window)); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                window.tree()->setCurrentItem(*it);
+                tree(window)->setCurrentItem(*it);
     }
     QSqlDatabase db;
 };
@@ -86,7 +90,7 @@ TEST_F(ConditionWindowTest, ANewNodeIsAFolderAndDeletingAsks)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     child<QAction>(&window, "AAddSec")->trigger();
     const qint64 id = window.CurrentId;
-    EXPECT_EQ(window.tree()->currentItem()->text(0), u"Новый раздел %1"_s.arg(id));
+    EXPECT_EQ(tree(window)->currentItem()->text(0), u"Новый раздел %1"_s.arg(id));
     EXPECT_FALSE(child<QWidget>(&window, "PValues")->isVisible());
     testsupport::responder().expectAnswer(platform::Answer::No);
     child<QAction>(&window, "ADelSec")->trigger();

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidgetItemIterator>
 
 #include <gmock/gmock.h>
@@ -54,11 +55,12 @@ protected:
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
+    core::TreeEditorView *tree() const { return child<core::TreeEditorView>(window.get(), "TVBase"); }
     void select(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(window->tree()); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                window->tree()->setCurrentItem(*it);
+                tree()->setCurrentItem(*it);
     }
     core::DataGrid *rates() { return child<core::DataGrid>(window.get(), "DBValues"); }
     core::DataGrid *costs() { return child<core::DataGrid>(window.get(), "DBDeliveryCost"); }
@@ -85,10 +87,12 @@ TEST_F(DeliveryWindowTest, AVariantShowsItsTermsAndGridsAndANewNodeIsAFolderUnti
     EXPECT_EQ(rates()->model()->index(1, 1).data().toString(), u"1,2500"_s);
     EXPECT_EQ(costs()->model()->index(0, 2).data().toString(), u"USD"_s);
     EXPECT_EQ(rates()->selectedKeys(), QList<qint64>{11}); // the first row, marked selected
+    for (const char *name : {"LoadFromXML", "SaveToXML"})
+        EXPECT_TRUE(child<QToolBar>(window.get(), "TBTree")->actions().contains(action(name))) << name;
 
     action("AddBase")->trigger();
     const qint64 added = window->CurrentId;
-    EXPECT_EQ(window->tree()->currentItem()->text(0), u"Новый вариант доставки %1"_s.arg(added));
+    EXPECT_EQ(tree()->currentItem()->text(0), u"Новый вариант доставки %1"_s.arg(added));
     EXPECT_FALSE(child<QWidget>(window.get(), "PValues")->isVisible());
     EXPECT_TRUE(action("SaveToXML")->isEnabled());
     action("ChangeType")->trigger();
@@ -161,15 +165,15 @@ TEST_F(DeliveryWindowTest, ACtrlDragCopiesRowsOntoAnotherVariantOnly)
     const QList<qint64> dragged = rates()->selectedOrCurrentKeys();
     ASSERT_FALSE(dragged.isEmpty());
     // Onto the folder and onto the variant itself: nothing.
-    emit window->tree()->rowsDropped(2, dragged, Qt::ControlModifier);
-    emit window->tree()->rowsDropped(1, dragged, Qt::ControlModifier);
+    emit tree()->rowsDropped(2, dragged, Qt::ControlModifier);
+    emit tree()->rowsDropped(1, dragged, Qt::ControlModifier);
     EXPECT_EQ(window->CurrentId, 1);
     EXPECT_EQ(rowCount(db, u"delivery_multiplex"_s), 2);
     // Without Ctrl: nothing either.
-    emit window->tree()->rowsDropped(3, dragged, Qt::NoModifier);
+    emit tree()->rowsDropped(3, dragged, Qt::NoModifier);
     EXPECT_EQ(rowCount(db, u"delivery_multiplex"_s), 2);
 
-    emit window->tree()->rowsDropped(3, dragged, Qt::ControlModifier);
+    emit tree()->rowsDropped(3, dragged, Qt::ControlModifier);
     EXPECT_EQ(window->CurrentId, 3); // the target is shown
     EXPECT_EQ(rowCount(db, u"delivery_multiplex"_s), 2 + dragged.size());
     EXPECT_EQ(rates()->model()->rowCount(), dragged.size());
@@ -177,7 +181,7 @@ TEST_F(DeliveryWindowTest, ACtrlDragCopiesRowsOntoAnotherVariantOnly)
     // Cost rows come from their own grid.
     select(1);
     pressRow(costs(), 0);
-    emit window->tree()->rowsDropped(3, costs()->selectedOrCurrentKeys(), Qt::ControlModifier);
+    emit tree()->rowsDropped(3, costs()->selectedOrCurrentKeys(), Qt::ControlModifier);
     EXPECT_EQ(column(db, u"SELECT cost FROM delivery_cost WHERE delivery_id = 3"_s), QVariantList{100.0});
 }
 
@@ -196,8 +200,8 @@ TEST_F(DeliveryWindowTest, ABranchSavedToAFileLoadsBackAndABrokenFileAddsNothing
     EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << testsupport::responder().describe().toStdString();
     EXPECT_EQ(rowCount(db, u"delivery"_s), 4);
     EXPECT_EQ(window->CurrentId, 1); // the selection stays
-    EXPECT_EQ(window->tree()->topLevelItemCount(), 3);
-    EXPECT_EQ(window->tree()->topLevelItem(2)->text(0), u"Курьер"_s);
+    EXPECT_EQ(tree()->topLevelItemCount(), 3);
+    EXPECT_EQ(tree()->topLevelItem(2)->text(0), u"Курьер"_s);
 
     const QString broken = dir.filePath(u"broken.kxd"_s);
     QFile file(broken);

@@ -50,7 +50,8 @@ TEST_F(PaymentWindowTest, ANewMethodStartsAsAFolderWithRateOneAndTheInformativeC
     EXPECT_FALSE(window.panel()->isVisible()); // an empty tree
     child<QAction>(&window, "AAddSec")->trigger();
     const qint64 id = window.CurrentId;
-    EXPECT_EQ(window.tree()->currentItem()->text(0), u"Новый раздел %1"_s.arg(id));
+    EXPECT_EQ(child<core::TreeEditorView>(&window, "TVTable")->currentItem()->text(0),
+              u"Новый раздел %1"_s.arg(id));
     EXPECT_EQ(scalar(db, u"SELECT isfolder || '/' || multiplex || '/' || curr_prec FROM payment WHERE id = ?"_s, {id}),
               u"1/1.0/2"_s);
     EXPECT_FALSE(child<QWidget>(&window, "PValues")->isVisible());

@@ -56,11 +56,12 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+    core::TreeEditorView *tree() const { return child<core::TreeEditorView>(window.get(), "TVBase"); }
     void select(qint64 id)
     {
-        for (QTreeWidgetItemIterator it(window->tree()); *it; ++it)
+        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
             if (core::TreeEditorView::idOf(*it) == id)
-                window->tree()->setCurrentItem(*it);
+                tree()->setCurrentItem(*it);
     }
     QStringList values()
     {
