@@ -21,7 +21,9 @@
 #   or crawl/ui whose base is a Qt widget class or a "TF" window) is declared
 #   outside a namespace: the programs' windows share names ("TFMain",
 #   "TFOptions"), and two of them in the global namespace clash silently in
-#   anything that links both.
+#   anything that links both;
+# - a window header (a ui folder, core/widgets, core/frame) shows a pointer
+#   member in a public section of a class: a window's controls are its own.
 cmake_minimum_required(VERSION 3.25)
 include(${FACTS})
 
@@ -280,6 +282,74 @@ foreach(source IN LISTS sources)
         break()
       endif()
       list(POP_BACK namespaceDepths)
+      math(EXPR open "${open} - 1")
+    endwhile()
+  endforeach()
+endforeach()
+
+# --- windows keep their widgets private --------------------------------------------
+
+# A window header (a ui folder, core/widgets, core/frame) declares no pointer
+# member in a public section of a class: controls are the window's own, tests
+# find them by object name and callers ask the window to act. Structs (values
+# that hand widgets around) and pointers behind accessors are not members.
+set(kWindowHeaderFolders "(^|/)ui/|^core/widgets/|^core/frame/")
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "${kWindowHeaderFolders}" OR NOT source MATCHES "\\.(h|hpp)$" OR
+     source MATCHES "^(tests|bench)/")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines)
+  # The brace depth, and for each class still open the depth of its body and
+  # whether its current section is public.
+  set(depth 0)
+  set(classDepths "")
+  set(classPublic "")
+  set(pendingClass FALSE)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "//.*" "" line "${line}")
+    list(LENGTH classDepths open)
+    if(open GREATER 0)
+      list(GET classDepths -1 body)
+      math(EXPR inside "${body} + 1")
+      if(depth EQUAL inside)
+        if(line MATCHES "^[ \t]*public[ \t]*:")
+          list(POP_BACK classPublic)
+          list(APPEND classPublic 1)
+        elseif(line MATCHES "^[ \t]*(private|protected|signals|Q_SIGNALS)([ \t]+(slots|Q_SLOTS))?[ \t]*:")
+          list(POP_BACK classPublic)
+          list(APPEND classPublic 0)
+        else()
+          list(GET classPublic -1 public)
+          if(public AND line MATCHES
+             "^[ \t]+(const[ \t]+)?([A-Za-z_][A-Za-z0-9_:]*)[ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*(=[ \t]*nullptr[ \t]*)?;")
+            list(APPEND faults "${source} shows its member ${CMAKE_MATCH_3} publicly (a window's controls are its own)")
+          endif()
+        endif()
+      endif()
+    endif()
+    # A class (not a forward declaration) opens on this line or the next ones.
+    if(line MATCHES "^[ \t]*class[ \t]+[A-Za-z_][A-Za-z0-9_]*[^;]*$")
+      set(pendingClass TRUE)
+    endif()
+    string(REGEX MATCHALL "{" opens "${line}")
+    string(REGEX MATCHALL "}" closes "${line}")
+    list(LENGTH opens opened)
+    list(LENGTH closes closed)
+    if(pendingClass AND opened GREATER 0)
+      list(APPEND classDepths ${depth})
+      list(APPEND classPublic 0)
+      set(pendingClass FALSE)
+    endif()
+    math(EXPR depth "${depth} + ${opened} - ${closed}")
+    list(LENGTH classDepths open)
+    while(open GREATER 0)
+      list(GET classDepths -1 last)
+      if(depth GREATER last)
+        break()
+      endif()
+      list(POP_BACK classDepths)
+      list(POP_BACK classPublic)
       math(EXPR open "${open} - 1")
     endwhile()
   endforeach()
