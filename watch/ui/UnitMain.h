@@ -147,6 +147,8 @@ private:
     void loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested);
     void showLogReply(const core::channel::Reply &reply, const QDateTime &end);
     void showVisitRow(const watch::RowEffect &effect);
+    // Puts the visitors met since the last call at the top of their dates.
+    void placeNewVisitors();
     // A reply that arrived but could not be read ends the poll like a failed
     // request, and is reported like one.
     void reportUnreadableReply(const QString &reason);
@@ -180,6 +182,9 @@ private:
     // lines go under its own node even when its address has changed since.
     QHash<QString, QTreeWidgetItem *> m_dateNodes;
     QHash<QString, QTreeWidgetItem *> m_visitorNodes;
+    // New visitors not yet in the tree, by date node, oldest first: they go in
+    // together, where one at a time would shift a busy day's whole list each.
+    QHash<QTreeWidgetItem *, QList<QTreeWidgetItem *>> m_newVisitors;
     // "Прервать" (or "Закрыть") stops the rows of a reply being shown.
     bool m_logBreak = false;
 };

@@ -37,6 +37,9 @@ namespace {
 // Between rows of a long reply the window answers (and "Прервать" is seen)
 // this often, not after every row.
 constexpr int kLogEventsEveryMs = 50;
+// New visitors go into the tree in groups of this many rows, each group before
+// the job may pause to show it.
+constexpr size_t kVisitorsPlacedTogether = 100;
 
 QTextCharFormat logLineFormat(const watch::LogLine &line)
 {
@@ -118,12 +121,25 @@ void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &en
     platform::LongJob job(
         {.bar = progress, .busyCursor = false, .hideBarAtEnd = false, .intervalMs = kLogEventsEveryMs});
     const qint64 rows = qint64(log.rows.size());
+    const auto placeTheRest = qScopeGuard([this] { placeNewVisitors(); });
     for (size_t i = 0; i < log.rows.size(); ++i) {
+        if (i % kVisitorsPlacedTogether == 0)
+            placeNewVisitors(); // what the next pause of the job shows
         job.progress(qint64(i), rows);
         if (m_logBreak)
             break;
         showVisitRow(m_visitors.show(log.rows[i], flags));
     }
+}
+
+void TFMain::placeNewVisitors()
+{
+    for (auto it = m_newVisitors.begin(); it != m_newVisitors.end(); ++it) {
+        // The newest at the top, as each would stand inserted there in turn.
+        QList<QTreeWidgetItem *> newestFirst(it.value().crbegin(), it.value().crend());
+        it.key()->insertChildren(0, newestFirst);
+    }
+    m_newVisitors.clear();
 }
 
 void TFMain::showVisitRow(const watch::RowEffect &effect)
@@ -156,7 +172,7 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
     QTreeWidgetItem *node = m_visitorNodes.value(effect.key);
     if (!node) {
         node = new QTreeWidgetItem(QStringList{effect.header});
-        dateNode->insertChild(0, node);
+        m_newVisitors[dateNode].append(node);
         m_visitorNodes.insert(effect.key, node);
     }
     QList<QTreeWidgetItem *> children;
@@ -174,6 +190,10 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
 
 void TFMain::resetVisitorLog()
 {
+    // Visitors still waiting for their place belong to no tree yet.
+    for (const QList<QTreeWidgetItem *> &waiting : std::as_const(m_newVisitors))
+        qDeleteAll(waiting);
+    m_newVisitors.clear();
     m_visitors.reset();
     m_dateNodes.clear();
     m_visitorNodes.clear();

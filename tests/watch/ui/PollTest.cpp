@@ -373,6 +373,10 @@ TEST_F(WatchPoll, BreakKeepsTheRowsShownAndTheNextPollStartsAtTheEnd)
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 10000);
     EXPECT_EQ(tree()->topLevelItem(0)->childCount(), shown);
+    // The newest on top, across the groups in which the rows go into the tree.
+    const QTreeWidgetItem *day = tree()->topLevelItem(0);
+    EXPECT_TRUE(day->child(0)->text(0).startsWith(u"Посетитель №%1 "_s.arg(shown))) << day->child(0)->text(0).toStdString();
+    EXPECT_TRUE(day->child(shown - 1)->text(0).startsWith(u"Посетитель №1 "_s));
     EXPECT_EQ(main->agent().logFrom(), end);
     clock = clock.addSecs(30);
     s_standIn->queue(ScriptedReply::zipResult(kName32, "<R><VISITS DiffSeconds=\"-6\"/></R>"));
