@@ -23,7 +23,9 @@
 #   "TFOptions"), and two of them in the global namespace clash silently in
 #   anything that links both;
 # - a window header (a ui folder, core/widgets, core/frame) shows a pointer
-#   member in a public section of a class: a window's controls are its own.
+#   member in a public section of a class: a window's controls are its own;
+# - a program's main (vendbase, clerk, watch, crawl) does not start through
+#   core::runProgram, which brings the safety net.
 cmake_minimum_required(VERSION 3.25)
 include(${FACTS})
 
@@ -353,6 +355,21 @@ foreach(source IN LISTS sources)
       math(EXPR open "${open} - 1")
     endwhile()
   endforeach()
+endforeach()
+
+# --- every program starts through the one frame ------------------------------------
+
+# A program's main starts through core::runProgram, which brings the safety net
+# (a failure escaping a slot becomes a message, not the end of the program).
+set(kProgramMains "^(vendbase|clerk|watch|crawl)/main\\.cpp$")
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "${kProgramMains}")
+    continue()
+  endif()
+  file(READ ${SOURCE_DIR}/${source} text)
+  if(NOT text MATCHES "core::runProgram\\(")
+    list(APPEND faults "${source} does not start through core::runProgram (the safety net and the shared start)")
+  endif()
 endforeach()
 
 if(faults)

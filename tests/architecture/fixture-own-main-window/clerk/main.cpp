@@ -1,1 +1,7 @@
 #include "clerk/ui/UnitMain.h"
+#include "core/frame/ProgramStart.h"
+
+int main(int argc, char **argv)
+{
+    return core::runProgram(argc, argv, {}, [](QApplication &) { return 0; });
+}
