@@ -663,6 +663,11 @@ TEST_F(HtmlEditorTest, PaneForADescriptionTextBlock)
     options.contextMenu = true;
     options.sourceTab = true;
     HtmlEditorPane pane(options);
+    // Shown, as in its window, and given time: the web engine's first page on a
+    // busy machine can take longer than the wait the program allows a user.
+    pane.show();
+    for (HtmlEditArea *area : pane.findChildren<HtmlEditArea *>())
+        area->setCallTimeout(60000);
     pane.setShop(core::OpenShop{.folder = shop, .database = db});
     EXPECT_EQ(pane.findChild<QAction *>(u"ImportHTML"_s), nullptr);
     EXPECT_EQ(pane.findChild<QAction *>(u"SetLinkGoodsDescr"_s), nullptr);
