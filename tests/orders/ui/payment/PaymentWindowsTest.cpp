@@ -1,6 +1,7 @@
 // The payment methods window and the delivery variants a method excludes,
 // driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/payment/PaymentRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -32,7 +33,7 @@ protected:
     {
         testsupport::responder().reset();
         db = openNewShop();
-        ASSERT_TRUE(exec(db, u"DELETE FROM payment"_s));
+        ASSERT_TRUE(paymentrows::clearMethods(db));
     }
     void TearDown() override
     {
@@ -52,8 +53,7 @@ TEST_F(PaymentWindowTest, ANewMethodStartsAsAFolderWithRateOneAndTheInformativeC
     const qint64 id = window.CurrentId;
     EXPECT_EQ(child<core::TreeEditorView>(&window, "TVTable")->currentItem()->text(0),
               u"Новый раздел %1"_s.arg(id));
-    EXPECT_EQ(scalar(db, u"SELECT isfolder || '/' || multiplex || '/' || curr_prec FROM payment WHERE id = ?"_s, {id}),
-              u"1/1.0/2"_s);
+    EXPECT_EQ(paymentrows::newMethodFields(db, id), u"1/1.0/2"_s);
     EXPECT_FALSE(child<QWidget>(&window, "PValues")->isVisible());
     child<QAction>(&window, "ATypeSec")->trigger();
     ASSERT_TRUE(child<QWidget>(&window, "PValues")->isVisible());
@@ -69,16 +69,12 @@ TEST_F(PaymentWindowTest, ANewMethodStartsAsAFolderWithRateOneAndTheInformativeC
     child<QCheckBox>(&window, "CBPrecision")->click();
     window.reject();
     // The hidden values stay stored.
-    EXPECT_EQ(scalar(db, u"SELECT isfolder || '/' || info_type || '/' || vat_value || '/' || pay_template || '/' || "
-                         u"curr_prec FROM payment WHERE id = ?"_s,
-                     {id}),
-              u"0/1/18.0/<form></form>/0"_s);
+    EXPECT_EQ(paymentrows::methodSettings(db, id), u"0/1/18.0/<form></form>/0"_s);
 }
 
 TEST_F(PaymentWindowTest, ThePaymentCodeGoesToTheHtmlEditorOnlyAfterTheWarning)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO payment (id, name, tlevel, absindex, isfolder, multiplex, curr_prec, "
-                         u"pay_template) VALUES (1, 'Карта', 0, 0, 0, 1, 2, '<b>код</b>')"_s));
+    ASSERT_TRUE(paymentrows::addCardMethod(db));
     TFPayment window(core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -92,19 +88,15 @@ TEST_F(PaymentWindowTest, ThePaymentCodeGoesToTheHtmlEditorOnlyAfterTheWarning)
     window.reject();
 }
 
-// A tree of delivery variants: folder 1 with variant 2 and folder 3, which
-// holds variant 4; an empty folder 5; a variant 6 with a sub-variant 7.
+// The delivery variants of paymentrows::addDeliveryTree; method 9 excludes 2.
 class PaymentDeliveryTest : public PaymentWindowTest
 {
 protected:
     void SetUp() override
     {
         PaymentWindowTest::SetUp();
-        ASSERT_TRUE(exec(db, u"INSERT INTO delivery (id, name, tlevel, absindex, isfolder) VALUES "
-                             u"(1, 'Почта', 0, 0, 1), (2, 'Посылка', 1, 1, 0), (3, 'Срочно', 1, 2, 1), "
-                             u"(4, 'EMS', 2, 3, 0), (5, 'Пусто', 0, 4, 1), (6, 'Курьер', 0, 5, 0), "
-                             u"(7, 'Вечером', 1, 6, 0)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO payment_delivery (payment_id, delivery_id) VALUES (9, 2)"_s));
+        ASSERT_TRUE(paymentrows::addDeliveryTree(db));
+        ASSERT_TRUE(paymentrows::exclude(db, 9, 2));
     }
     // Runs the window over one payment method; `user` acts in it, then it closes.
     void run(qint64 paymentId, const std::function<void()> &user)
@@ -125,7 +117,7 @@ protected:
     }
     QVariantList pairs(qint64 payment)
     {
-        return column(db, u"SELECT delivery_id FROM payment_delivery WHERE payment_id = ? ORDER BY 1"_s, {payment});
+        return paymentrows::excluded(db, payment);
     }
     TFPaymentDelivery window;
 };
@@ -146,7 +138,7 @@ class PaymentDeliveryMarkTest : public PaymentDeliveryTest, public testing::With
 TEST_P(PaymentDeliveryMarkTest, MarksAndUnmarksVariantsAndTheirSubNodesOnYes)
 {
     const MarkCase &c = GetParam();
-    ASSERT_TRUE(exec(db, u"INSERT INTO payment_delivery (payment_id, delivery_id) VALUES (8, 6)"_s));
+    ASSERT_TRUE(paymentrows::exclude(db, 8, 6));
     run(8, [&] {
         child<QTreeWidget>(&window, "TVDelivery")->setCurrentItem(item(c.node));
         if (c.answer)
@@ -186,7 +178,7 @@ TEST_F(PaymentDeliveryTest, AChildlessFolderCannotBeMarkedAndAPairAlreadyThereEn
 
         // Variant 6 shows compatible, but its pair came meanwhile: no question about its sub-node.
         tree->setCurrentItem(item(6));
-        ASSERT_TRUE(exec(db, u"INSERT INTO payment_delivery (payment_id, delivery_id) VALUES (8, 6)"_s));
+        ASSERT_TRUE(paymentrows::exclude(db, 8, 6));
         child<QAction>(&window, "ADeliverySet")->trigger();
         EXPECT_TRUE(testsupport::responder().messages().isEmpty());
         EXPECT_EQ(pairs(8), QVariantList{6});
