@@ -9,6 +9,8 @@
 //     1,000 rows at most 1.5x the first 1,000 (a flat cost per row). A poll of
 //     the day before goes first, untimed, so the first 1,000 do not carry
 //     what only the first poll costs (the connection, the first tree rows).
+//     The first and the last 1,000 are each the median of three polls of
+//     1,000 rows: one poll of 40 ms swings by half with the machine's load.
 //
 //   bench_watch
 #include "bench/BareInsert.h"
@@ -23,6 +25,7 @@
 #include "tests/storefront/client/StandIn.h"
 #include "watch/StatCache.h"
 #include "watch/stats/StatKinds.h"
+#include "watch/log/VisitorLog.h"
 #include "watch/ui/UnitMain.h"
 
 #include <QApplication>
@@ -31,11 +34,15 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 
@@ -153,6 +160,59 @@ QByteArray visitRows(int from, int count, const QByteArray &date = "05.03.2024",
     return rows;
 }
 
+// The floor under the log's flatness: the same rows' lines written into a bare
+// text edit with the log's settings (read-only, no undo, lines wrapped, one
+// edit per 100 rows, each line a block of its visitor's colour), with the
+// first and the last 1,000 of the day timed as the window's are. Each line
+// costs a few look-ups in the document's block and fragment trees, which grow
+// with the day and leave the processor's caches.
+std::pair<double, double> documentAloneFirstAndLast()
+{
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit.setUndoRedoEnabled(false);
+    watch::VisitorBook book;
+    const watch::LogFlags flags{false, true, true, true};
+    const auto write = [&](int from, int count) {
+        const watch::LogReply reply =
+            watch::parseLogReply("<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count) + "</VISITS></R>");
+        QElapsedTimer clock;
+        clock.start();
+        QTextCursor cursor;
+        for (size_t i = 0; i < reply.rows.size(); ++i) {
+            if (i % 100 == 0) {
+                if (!cursor.isNull())
+                    cursor.endEditBlock();
+                cursor = QTextCursor(edit.document());
+                cursor.beginEditBlock();
+                cursor.movePosition(QTextCursor::End);
+            }
+            const watch::RowEffect effect = book.show(reply.rows[i], flags);
+            for (const watch::LogLine &line : effect.lines) {
+                const watch::LogColour colour = watch::visitorColour(line.number);
+                QTextCharFormat format;
+                format.setForeground(QColor(colour.red, colour.green, colour.blue));
+                cursor.insertText(edit.document()->isEmpty() ? line.text : QChar(QChar::ParagraphSeparator) + line.text,
+                                  format);
+            }
+        }
+        cursor.endEditBlock();
+        return watchSeconds(clock);
+    };
+    const auto threeWrites = [&](int from) {
+        std::array<double, 3> times{};
+        for (int i = 0; i < 3; ++i)
+            times[size_t(i)] = write(from + i * 1000, 1000);
+        std::sort(times.begin(), times.end());
+        return times[1];
+    };
+    write(0, 1000); // as the day before
+    const double first = threeWrites(0);
+    write(3000, 14000);
+    return {first, threeWrites(17000)};
+}
+
 bool benchVisitorLog(const QString &folder)
 {
     testsupport::StandInOptions options;
@@ -191,15 +251,28 @@ bool benchVisitorLog(const QString &folder)
         return watchSeconds(clock);
     };
     poll(visitRows(0, 1000, "04.03.2024", "4")); // the day before: the first poll's own costs
-    const double first = poll(visitRows(0, 1000));
-    const double middle = poll(visitRows(1000, 18000));
-    const double last = poll(visitRows(19000, 1000));
+    // Three polls of 1,000 rows from `from` on, the median time and the sum.
+    const auto threePolls = [&](int from) {
+        std::array<double, 3> times{};
+        for (int i = 0; i < 3; ++i)
+            times[size_t(i)] = poll(visitRows(from + i * 1000, 1000));
+        const double sum = times[0] + times[1] + times[2];
+        std::sort(times.begin(), times.end());
+        return std::pair{times[1], sum};
+    };
+    const auto [first, firstSum] = threePolls(0);
+    const double middle = poll(visitRows(3000, 14000));
+    const auto [last, lastSum] = threePolls(17000);
     const int shown = main.findChild<QTreeWidget *>(u"TVLog"_s)->topLevelItem(0)->childCount();
-    std::printf("visitor log: %d visitors shown; first 1,000 %.3f s, next 18,000 %.3f s, last 1,000 %.3f s\n", shown,
-                first, middle, last);
-    const double total = first + middle + last;
+    std::printf("visitor log: %d visitors shown; first 3,000 %.3f s, next 14,000 %.3f s, last 3,000 %.3f s\n", shown,
+                firstSum, middle, lastSum);
+    const double total = firstSum + middle + lastSum;
     std::printf("%-46s %8.3f s  target 5.0 s  %s\n", "a day of 20,000 visits shown", total, total <= 5.0 ? "ok" : "OVER");
-    const bool flat = report("last 1,000 visits against the first 1,000", last, first, 1.5);
+    const bool flat = report("last 1,000 visits against the first 1,000 (medians)", last, first, 1.5);
+    const auto [documentFirst, documentLast] = documentAloneFirstAndLast();
+    std::printf("%-46s %8.3f s  first %8.3f s  ratio %5.2f  (the floor: a bare text edit)\n",
+                "  the same lines alone, last 1,000 / first", documentLast, documentFirst,
+                documentLast / std::max(documentFirst, 1e-6));
     return total <= 5.0 && flat && shown == 20000;
 }
 

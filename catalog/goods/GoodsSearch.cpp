@@ -12,6 +12,12 @@
 using namespace Qt::StringLiterals;
 
 namespace catalog {
+namespace {
+
+// The widest span of goods ids the search flags one by one (32 MB of flags at most).
+constexpr qint64 kFlaggedIdSpan = qint64(1) << 28;
+
+} // namespace
 
 QString normalizedSearchText(const QString &typed)
 {
@@ -79,10 +85,25 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
         core::db::scanIntegerRows(db, goodsPlacementsSql(), {QString::fromLatin1(ids)}, 3, keep);
     } else {
         // Many: one pass over every placement costs less than a probe per goods.
-        const QSet<qint64> found(goods.cbegin(), goods.cend());
+        // Goods ids are row ids, dense from 1, so a flag per id in their span
+        // answers each placement without hashing; ids spread far apart fall
+        // back to a set.
+        const auto [smallest, largest] = std::minmax_element(goods.cbegin(), goods.cend());
+        const qint64 first = *smallest;
+        const quint64 span = quint64(*largest) - quint64(first);
+        std::vector<bool> flags;
+        QSet<qint64> spread;
+        if (span < quint64(kFlaggedIdSpan)) {
+            flags.resize(size_t(span) + 1);
+            for (const qint64 id : std::as_const(goods))
+                flags[size_t(quint64(id) - quint64(first))] = true;
+        } else {
+            spread = QSet<qint64>(goods.cbegin(), goods.cend());
+        }
         core::db::scanIntegerRows(db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3,
                                   [&](const qint64 *row) {
-                                      if (found.contains(row[1]))
+                                      const quint64 at = quint64(row[1]) - quint64(first);
+                                      if (flags.empty() ? spread.contains(row[1]) : at <= span && flags[size_t(at)])
                                           keep(row);
                                   });
     }

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTextCursor>
 
 #include <functional>
 #include <memory>
@@ -147,8 +148,11 @@ private:
     void loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested);
     void showLogReply(const core::channel::Reply &reply, const QDateTime &end);
     void showVisitRow(const watch::RowEffect &effect);
-    // Puts the visitors met since the last call at the top of their dates.
-    void placeNewVisitors();
+    // Shows the rows written since the last call: ends the log's edit and puts
+    // the visitors met at the top of their dates.
+    void showWaitingRows();
+    // Ends the edit that holds the group of rows being written into the log.
+    void endLogEdit();
     // A reply that arrived but could not be read ends the poll like a failed
     // request, and is reported like one.
     void reportUnreadableReply(const QString &reason);
@@ -185,6 +189,8 @@ private:
     // New visitors not yet in the tree, by date node, oldest first: they go in
     // together, where one at a time would shift a busy day's whole list each.
     QHash<QTreeWidgetItem *, QList<QTreeWidgetItem *>> m_newVisitors;
+    // The log's end while a group of rows is written into it; null between groups.
+    QTextCursor m_logEnd;
     // "Прервать" (or "Закрыть") stops the rows of a reply being shown.
     bool m_logBreak = false;
 };

@@ -37,9 +37,10 @@ namespace {
 // Between rows of a long reply the window answers (and "Прервать" is seen)
 // this often, not after every row.
 constexpr int kLogEventsEveryMs = 50;
-// New visitors go into the tree in groups of this many rows, each group before
-// the job may pause to show it.
-constexpr size_t kVisitorsPlacedTogether = 100;
+// Rows go into the tree and the log in groups of this many, each group before
+// the job may pause to show it: the log lays out and the tree places its new
+// visitors once a group, not once a row.
+constexpr size_t kRowsShownTogether = 100;
 
 QTextCharFormat logLineFormat(const watch::LogLine &line)
 {
@@ -121,10 +122,10 @@ void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &en
     platform::LongJob job(
         {.bar = progress, .busyCursor = false, .hideBarAtEnd = false, .intervalMs = kLogEventsEveryMs});
     const qint64 rows = qint64(log.rows.size());
-    const auto placeTheRest = qScopeGuard([this] { placeNewVisitors(); });
+    const auto showTheRest = qScopeGuard([this] { showWaitingRows(); });
     for (size_t i = 0; i < log.rows.size(); ++i) {
-        if (i % kVisitorsPlacedTogether == 0)
-            placeNewVisitors(); // what the next pause of the job shows
+        if (i % kRowsShownTogether == 0)
+            showWaitingRows(); // what the next pause of the job shows
         job.progress(qint64(i), rows);
         if (m_logBreak)
             break;
@@ -132,8 +133,17 @@ void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &en
     }
 }
 
-void TFMain::placeNewVisitors()
+void TFMain::endLogEdit()
 {
+    if (!m_logEnd.isNull()) {
+        m_logEnd.endEditBlock();
+        m_logEnd = QTextCursor();
+    }
+}
+
+void TFMain::showWaitingRows()
+{
+    endLogEdit();
     for (auto it = m_newVisitors.begin(); it != m_newVisitors.end(); ++it) {
         // The newest at the top, as each would stand inserted there in turn.
         QList<QTreeWidgetItem *> newestFirst(it.value().crbegin(), it.value().crend());
@@ -154,20 +164,21 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
     if (!effect.shown)
         return;
 
-    // Visitors' texts go in as plain text through the cursor, never as markup.
-    // One edit per row, each line a block of its own added at the end.
-    // The edit block opens before the move to the end: inside it the cursor
-    // does not lay out the last line to find its place on screen.
+    // Visitors' texts go in as plain text through the cursor, never as markup,
+    // each line a block of its own added at the end. One edit holds a group of
+    // rows (showWaitingRows ends it). It opens before the move to the end:
+    // inside it the cursor does not lay out the last line to find its place.
     QTextDocument *document = m_logPage->log()->document();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    cursor.movePosition(QTextCursor::End);
+    if (m_logEnd.isNull()) {
+        m_logEnd = QTextCursor(document);
+        m_logEnd.beginEditBlock();
+        m_logEnd.movePosition(QTextCursor::End);
+    }
     bool first = document->isEmpty();
     for (const watch::LogLine &line : effect.lines) {
-        cursor.insertText(first ? line.text : QChar(QChar::ParagraphSeparator) + line.text, logLineFormat(line));
+        m_logEnd.insertText(first ? line.text : QChar(QChar::ParagraphSeparator) + line.text, logLineFormat(line));
         first = false;
     }
-    cursor.endEditBlock();
 
     QTreeWidgetItem *node = m_visitorNodes.value(effect.key);
     if (!node) {
@@ -190,6 +201,7 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
 
 void TFMain::resetVisitorLog()
 {
+    endLogEdit(); // before the log empties
     // Visitors still waiting for their place belong to no tree yet.
     for (const QList<QTreeWidgetItem *> &waiting : std::as_const(m_newVisitors))
         qDeleteAll(waiting);

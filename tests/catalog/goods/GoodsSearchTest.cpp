@@ -167,6 +167,16 @@ TEST_F(GoodsTest, ManyGoodsFoundComeInTheSameOrderAsAFew)
     for (qint64 id = 1; id <= many; ++id)
         expected.append({20, id});
     EXPECT_EQ(catalog::findGoods(db, u"чайник"_s), expected);
+
+    // Ids far apart (goods brought in with ids of their own) are found as well,
+    // and a goods not found between them stays out.
+    const qint64 far = qint64(1) << 40;
+    goods(far, u"F"_s, u"Чайник дальний"_s);
+    place(30, far, 0);
+    goods(far - 1, u"G"_s, u"Кофейник дальний"_s);
+    place(30, far - 1, 1);
+    expected.prepend({30, far});
+    EXPECT_EQ(catalog::findGoods(db, u"чайник"_s), expected);
 }
 
 TEST_F(GoodsTest, SectionGoodsComeInPlacementOrderWithTheirColumns)

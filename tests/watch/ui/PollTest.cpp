@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -214,6 +215,9 @@ TEST_F(WatchPoll, VisitRowsBecomeTreeLogAndAnnouncements)
     const QTextCharFormat visitorFormat = doc->begin().next().begin().fragment().charFormat();
     EXPECT_EQ(visitorFormat.foreground().color(), QColor(128, 0, 0));
     EXPECT_FALSE(visitorFormat.fontUnderline());
+    // The rows are shown: the edit that held them ended, so the log's scroll
+    // range knows of their lines.
+    EXPECT_GT(log()->verticalScrollBar()->maximum(), 0);
 
     // Announcements in order: two new visitors, the basket, the order; the tray blinks for the order.
     QStringList balloons;
@@ -377,6 +381,10 @@ TEST_F(WatchPoll, BreakKeepsTheRowsShownAndTheNextPollStartsAtTheEnd)
     const QTreeWidgetItem *day = tree()->topLevelItem(0);
     EXPECT_TRUE(day->child(0)->text(0).startsWith(u"Посетитель №%1 "_s.arg(shown))) << day->child(0)->text(0).toStdString();
     EXPECT_TRUE(day->child(shown - 1)->text(0).startsWith(u"Посетитель №1 "_s));
+    // The log holds the same rows.
+    const QString logText = log()->toPlainText();
+    EXPECT_TRUE(logText.contains(u"Посетитель №%1 "_s.arg(shown)));
+    EXPECT_FALSE(logText.contains(u"Посетитель №%1 "_s.arg(shown + 1)));
     EXPECT_EQ(main->agent().logFrom(), end);
     clock = clock.addSecs(30);
     s_standIn->queue(ScriptedReply::zipResult(kName32, "<R><VISITS DiffSeconds=\"-6\"/></R>"));
