@@ -33,7 +33,7 @@ int main(int argc, char **argv)
             return 1;
         }
         frame.mainWindow().show();
-        platform::probeStartup([&frame] { return frame.mainWindow().ShopOpen; });
+        platform::probeStartup([&frame] { return frame.mainWindow().shopOpen(); });
         return app.exec();
     });
 }

@@ -77,10 +77,10 @@ void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &c
 {
     static platform::KeptWindow<TFInfoManager> kept;
     TFInfoManager *window = kept.getFor(shop.folder, [&] { return new TFInfoManager(shop, owner); });
-    window->CurrentInfoId = choice.nodeId;
+    window->setCurrentId(choice.nodeId);
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
-    choice.nodeId = window->CurrentInfoId;
+    choice.nodeId = window->currentId();
     choice.valueId = window->CurrentValueId;
 }
 
@@ -88,10 +88,10 @@ void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &
 {
     static platform::KeptWindow<TFParamManager> kept;
     TFParamManager *window = kept.getFor(shop.folder, [&] { return new TFParamManager(shop, owner); });
-    window->CurrentParamId = choice.nodeId;
+    window->setCurrentId(choice.nodeId);
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
-    choice.nodeId = window->CurrentParamId;
+    choice.nodeId = window->currentId();
     choice.valueId = window->CurrentValueId;
 }
 

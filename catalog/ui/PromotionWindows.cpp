@@ -26,15 +26,15 @@ qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optio
 {
     TFDiscManager *window = discManager.getFor(shop.folder, [&] { return new TFDiscManager(shop, owner); });
     if (discountId)
-        window->CurrentDiscountId = *discountId;
+        window->setCurrentId(*discountId);
     platform::Messages::runModal(window);
-    return window->CurrentDiscountId;
+    return window->currentId();
 }
 
 qint64 lastDiscountManagerId()
 {
     const TFDiscManager *window = discManager.existing();
-    return window ? window->CurrentDiscountId : 0;
+    return window ? window->currentId() : 0;
 }
 
 void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
@@ -47,9 +47,9 @@ qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 prese
 {
     static platform::KeptWindow<TFAdvert> kept;
     TFAdvert *window = kept.getFor(shop.folder, [&] { return new TFAdvert(shop, owner); });
-    window->CurrentAdvertId = preselectId;
+    window->setCurrentId(preselectId);
     platform::Messages::runModal(window);
-    return window->CurrentAdvertId;
+    return window->currentId();
 }
 
 AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)

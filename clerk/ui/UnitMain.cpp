@@ -219,20 +219,18 @@ orders::sync::OrdersPolicy TFMain::deskPolicy()
 
 void TFMain::FormShow()
 {
-    VersionText = QString::fromLatin1(vb::kVersionText);
-    BuildText = QString::number(vb::kBuildNumber);
-    VersionTitle = m_frame->versionTitle();
+    m_versionTitle = m_frame->versionTitle();
     QApplication::setApplicationDisplayName(QString());
-    m_frame->setCaption(VersionTitle);
+    m_frame->setCaption(m_versionTitle);
 
     // The about box stands as a splash while the start-up runs on a timer.
     TFAbout *about = m_frame->about();
     about->setModal(false);
     about->show();
     QTimer::singleShot(m_splashDelay, this, [this, about] {
-        platform::guarded(this, [this] { AInitExecute(); }, VersionTitle);
+        platform::guarded(this, [this] { AInitExecute(); }, m_versionTitle);
         setTitleWithAddress();
-        platform::guarded(this, [this] { ACurrUpdateExecute(); }, VersionTitle);
+        platform::guarded(this, [this] { ACurrUpdateExecute(); }, m_versionTitle);
         about->hide();
         if (QWidget *grid = m_orders->widget()->findChild<QWidget *>(u"DBOrders"_s))
             grid->setFocus();
@@ -242,7 +240,7 @@ void TFMain::FormShow()
 
 void TFMain::setTitleWithAddress()
 {
-    const QString title = VersionTitle + u" ["_s + connectParam()->settings().url + u']';
+    const QString title = m_versionTitle + u" ["_s + connectParam()->settings().url + u']';
     setWindowTitle(title);
 }
 
@@ -355,7 +353,7 @@ void TFMain::ADBUtilExecute()
     releaseTables();
     const auto again = qScopeGuard([this] {
         // Connected again and started again whatever the check came to.
-        platform::guarded(this, [this] { AInitExecute(); }, VersionTitle);
+        platform::guarded(this, [this] { AInitExecute(); }, m_versionTitle);
     });
     platform::guarded(
         this,
@@ -363,7 +361,7 @@ void TFMain::ADBUtilExecute()
             platform::LongJob job({.bar = ProgressBar, .userInput = false});
             core::maintenance::checkShopTables(m_shop.database, *m_checkLog, job.reporter());
         },
-        VersionTitle);
+        m_versionTitle);
     m_checkLog->show();
 }
 
@@ -412,8 +410,8 @@ void TFMain::AGetTablesExecute()
 
 void TFMain::ACurrUpdateExecute()
 {
-    BaseCurrencyName = m_shop.database.isValid() ? clerk::baseCurrencyName(m_shop.database) : QString();
-    m_orders->captionMoneyColumns(BaseCurrencyName);
+    m_baseCurrencyName = m_shop.database.isValid() ? clerk::baseCurrencyName(m_shop.database) : QString();
+    m_orders->captionMoneyColumns(m_baseCurrencyName);
 }
 
 void TFMain::AGoodsSelectExecute()

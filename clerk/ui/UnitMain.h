@@ -47,10 +47,11 @@ public:
     explicit TFMain(const clerk::DeskFiles &files, QWidget *parent = nullptr);
     ~TFMain() override;
 
-    QString VersionText;
-    QString BuildText;
-    QString VersionTitle;
-    QString BaseCurrencyName;
+    // The caption's program and version, set by the first showing.
+    const QString &versionTitle() const { return m_versionTitle; }
+    // The shop's base currency the money columns are captioned with (empty
+    // without a database).
+    const QString &baseCurrencyName() const { return m_baseCurrencyName; }
 
     // The long-lived pieces.
     TFLogView *logView() const;
@@ -105,6 +106,8 @@ private:
     clerk::DeskFiles m_files;
     core::OpenShop m_shop;
     QString m_connectionName;
+    QString m_versionTitle;
+    QString m_baseCurrencyName;
     core::ProgramFrame *m_frame = nullptr;
     TFLogWindow *m_checkLog = nullptr;
     std::unique_ptr<orders::OrdersPanel> m_orders;

@@ -29,11 +29,11 @@ ContentTreeWindow::ContentTreeWindow(Setup setup, const core::OpenShop &shop, QW
 
 void ContentTreeWindow::addNode(bool child)
 {
-    const qint64 before = CurrentId;
+    const qint64 before = currentId();
     child ? AddSubNode() : AddNode();
-    if (CurrentId <= 0 || CurrentId == before)
+    if (currentId() <= 0 || currentId() == before)
         return; // nothing was added (the failure has been shown)
-    const qint64 added = CurrentId;
+    const qint64 added = currentId();
     const bool done = platform::guarded(this, [&] {
         core::db::Transaction transaction(shop().database);
         table().writeFields(added, newNodeValues());

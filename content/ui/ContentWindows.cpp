@@ -25,7 +25,7 @@ W *treeWindowFor(platform::KeptWindow<W> &kept, QWidget *owner, const core::Open
 {
     W *window = kept.getFor(shop.folder, [&] { return new W(shop, core::keptWindowOwner(owner)); });
     // Every opening starts on the first node, whatever was selected at the last close.
-    window->CurrentId = 0;
+    window->setCurrentId(0);
     return window;
 }
 

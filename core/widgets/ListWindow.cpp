@@ -45,12 +45,12 @@ bool TagConvention::eventFilter(QObject *watched, QEvent *event)
         // The show event comes before the window system activates the new
         // window, so the active window is still the one it was opened from.
         QWidget *active = QApplication::activeWindow();
-        Tag = (m_host.mainWindow && active == m_host.mainWindow) ? 1 : 0;
+        m_tag = (m_host.mainWindow && active == m_host.mainWindow) ? 1 : 0;
         if (m_host.openTables && !m_tables.isEmpty())
             platform::guarded(m_window, [this] { m_host.openTables(m_tables); });
     } else if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible()) {
-        if (Tag == 1) {
-            Tag = 0;
+        if (m_tag == 1) {
+            m_tag = 0;
             if (m_host.closeSharedTables)
                 platform::guarded(m_window, m_host.closeSharedTables);
         }

@@ -9,11 +9,11 @@
 // tables back when they close, but only when they were opened from the main
 // window: a list window opened from another window (a picker inside the goods
 // card) leaves the tables open for that window. TagConvention does this for a
-// window: when the window is shown it notes in Tag whether the screen's active
+// window: when the window is shown it notes in its tag whether the screen's active
 // window was the main window (1) or not (0) and has the tables named opened,
-// either way; when it is hidden with Tag 1 it has the shared tables closed (the
+// either way; when it is hidden with tag 1 it has the shared tables closed (the
 // main window's ACloseTablesExecute: every table but the eleven of the
-// start-up) and sets Tag back to 0.
+// start-up) and sets the tag back to 0.
 //
 // Who the main window is and how tables are opened and closed is the
 // program's list-window host (core::ListWindowHost, MainServices.h), which
@@ -54,7 +54,8 @@ public:
 
     static TagConvention *of(const QWidget *window);
 
-    int Tag = 0;
+    // 1 while the window shows having been opened from the main window, else 0.
+    int tag() const { return m_tag; }
     const QStringList &tables() const { return m_tables; }
 
 protected:
@@ -63,6 +64,7 @@ protected:
 private:
     QWidget *m_window;
     QStringList m_tables;
+    int m_tag = 0;
     // The host the window was shown with, which gives the tables back.
     ListWindowHost m_host;
 };

@@ -305,8 +305,8 @@ void TreeListEditor::showEvent(QShowEvent *event)
 
 void TreeListEditor::FormShow()
 {
-    const qint64 preset = CurrentId;
-    CurrentId = 0;
+    const qint64 preset = m_currentId;
+    m_currentId = 0;
     if (!platform::guarded(this, [this] { m_table->load(); })) {
         // The table cannot be read: an empty tree, nothing to write back.
         const QSignalBlocker block(TVTree);
@@ -377,12 +377,12 @@ void TreeListEditor::rebuild(qint64 selectId)
 
 void TreeListEditor::writeBack()
 {
-    if (CurrentId <= 0 || !m_table->node(CurrentId))
+    if (m_currentId <= 0 || !m_table->node(m_currentId))
         return;
-    QVariantMap values = m_setup.panelValues ? m_setup.panelValues(CurrentId) : QVariantMap();
+    QVariantMap values = m_setup.panelValues ? m_setup.panelValues(m_currentId) : QVariantMap();
     if (m_setup.table->column(u"isfolder"))
         values.insert(u"isfolder"_s, !TBType->isChecked());
-    m_table->writeFields(CurrentId, values);
+    m_table->writeFields(m_currentId, values);
 }
 
 void TreeListEditor::showSelected()
@@ -394,25 +394,25 @@ void TreeListEditor::showSelected()
         for (QAction *a : {ADel, AUp, ADown, TBType})
             a->setEnabled(false);
         TBType->setChecked(false);
-        CurrentId = 0;
+        m_currentId = 0;
     } else {
         m_panel->show();
         ADel->setEnabled(true);
         TBType->setEnabled(true);
         AUp->setEnabled(m_table->hasPreviousSibling(node->id));
         ADown->setEnabled(m_table->hasNextSibling(node->id));
-        CurrentId = node->id;
+        m_currentId = node->id;
         const bool isItem = !node->folder;
         TBType->setChecked(isItem);
         platform::guarded(this, [&] {
             if (m_setup.loadPanel)
-                m_setup.loadPanel(CurrentId, isItem);
+                m_setup.loadPanel(m_currentId, isItem);
         });
         if (m_setup.showItemParts)
             m_setup.showItemParts(isItem);
     }
     if (m_setup.reloadValues)
-        platform::guarded(this, [&] { m_setup.reloadValues(CurrentId); });
+        platform::guarded(this, [&] { m_setup.reloadValues(m_currentId); });
 }
 
 void TreeListEditor::PanelCycle()
@@ -424,7 +424,7 @@ void TreeListEditor::PanelCycle()
 void TreeListEditor::reloadAfterFailure(qint64 selectId)
 {
     // The change was rolled back; what the table holds now is shown again.
-    CurrentId = 0;
+    m_currentId = 0;
     platform::guarded(this, [this] { m_table->load(); });
     rebuild(selectId);
     showSelected();
@@ -434,7 +434,7 @@ void TreeListEditor::runChange(const std::function<void()> &change,
                                const std::function<qint64()> &selectAfter)
 {
     TVTree->finishEdit();
-    const qint64 before = CurrentId;
+    const qint64 before = m_currentId;
     if (!platform::guarded(this, [&] {
             writeBack();
             change();
@@ -496,7 +496,7 @@ void TreeListEditor::DelNode()
         runChange(
             [&] {
                 m_table->removeBranch(id);
-                CurrentId = 0;
+                m_currentId = 0;
             },
             [&] {
                 // The node that takes the deleted one's place, else the one before.
@@ -508,7 +508,7 @@ void TreeListEditor::DelNode()
         return;
     }
     if (m_setup.reloadValues)
-        platform::guarded(this, [&] { m_setup.reloadValues(CurrentId); });
+        platform::guarded(this, [&] { m_setup.reloadValues(m_currentId); });
 }
 
 void TreeListEditor::UpNode()
@@ -533,17 +533,17 @@ void TreeListEditor::onDropped(qint64 draggedId, qint64 targetId, TreeDropKind k
 void TreeListEditor::ChangeType()
 {
     TVTree->finishEdit();
-    if (CurrentId <= 0)
+    if (m_currentId <= 0)
         return;
     const bool isItem = TBType->isChecked();
-    if (QTreeWidgetItem *item = itemOf(CurrentId))
+    if (QTreeWidgetItem *item = itemOf(m_currentId))
         setItemPicture(item, !isItem);
     if (m_setup.showItemParts)
         m_setup.showItemParts(isItem);
     // The value list and its actions follow the new type at once, as they do
     // when a node is selected: a folder made an item takes values right away.
     if (m_setup.reloadValues)
-        platform::guarded(this, [&] { m_setup.reloadValues(CurrentId); });
+        platform::guarded(this, [&] { m_setup.reloadValues(m_currentId); });
 }
 
 void TreeListEditor::done(int result)

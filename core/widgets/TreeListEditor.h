@@ -104,7 +104,8 @@ public:
 
     // The current node: a caller may set it before showing to preselect a node
     // and read it after closing; 0 when no node is selected.
-    qint64 CurrentId = 0;
+    qint64 currentId() const { return m_currentId; }
+    void setCurrentId(qint64 id) { m_currentId = id; }
 
     // Where the window puts its panel (a vertical layout is there), and its
     // values list (hidden until something is added).
@@ -188,6 +189,7 @@ private:
     QSplitter *m_splitter = nullptr;
     std::array<QMetaObject::Connection, 7> m_steps; // what each action runs
     bool m_building = false;
+    qint64 m_currentId = 0;
 };
 
 } // namespace core

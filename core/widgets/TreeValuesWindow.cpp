@@ -150,12 +150,12 @@ void TreeValuesWindow::valuesDropped(qint64, const QList<qint64> &, Qt::Keyboard
 
 void TreeValuesWindow::reloadValues()
 {
-    if (CurrentId <= 0 || !m_isItem) {
+    if (currentId() <= 0 || !m_isItem) {
         m_model->clear();
     } else {
         const platform::BusyCursor busy;
         if (!platform::guarded(this, [&] {
-                m_model->setQuery(m_shop.database, m_setup.values.listSql, {CurrentId}, u"id"_s);
+                m_model->setQuery(m_shop.database, m_setup.values.listSql, {currentId()}, u"id"_s);
             }))
             m_model->clear();
         if (m_model->rowCount() > 0) {
@@ -177,7 +177,7 @@ void TreeValuesWindow::reloadValuesAndSelect(qint64 key, bool lastRow)
 
 void TreeValuesWindow::updateValueButtons()
 {
-    const bool node = CurrentId > 0 && m_isItem;
+    const bool node = currentId() > 0 && m_isItem;
     const int rows = node && m_model->isActive() ? m_model->rowCount() : 0;
     const int row = m_grid->currentRow();
     const bool current = rows > 0 && row >= 0;
@@ -210,7 +210,7 @@ void TreeValuesWindow::moveValues(bool up)
     platform::guarded(this, [&] {
         const ListOwner owner = m_setup.values.ownerColumn.isEmpty()
                                     ? ListOwner{}
-                                    : ListOwner{m_setup.values.ownerColumn, CurrentId};
+                                    : ListOwner{m_setup.values.ownerColumn, currentId()};
         const OrderedGrid list{m_grid->selection(),
                                m_shop.database,
                                db::findShopTable(m_setup.values.orderedTable),
@@ -225,7 +225,7 @@ void TreeValuesWindow::moveValues(bool up)
 
 bool TreeValuesWindow::isItemNode(qint64 id)
 {
-    if (id == CurrentId)
+    if (id == currentId())
         return typeSaysItem();
     const QVariantMap row = table().readFields(id, {u"id"_s, u"isfolder"_s});
     return !row.value(u"id"_s).isNull() && !row.value(u"isfolder"_s).toBool();

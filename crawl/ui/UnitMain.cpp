@@ -319,15 +319,15 @@ void TFMain::changeEvent(QEvent *event)
 
 void TFMain::AInitExecute()
 {
-    VersionText = QString::fromLatin1(vb::kVersionText);
+    m_versionText = QString::fromLatin1(vb::kVersionText);
     updateCaption();
-    m_versionLabel->setText(u"Версия программы: "_s + VersionText);
+    m_versionLabel->setText(u"Версия программы: "_s + m_versionText);
     m_buildLabel->setText(u"Сборка №: "_s + QString::number(vb::kBuildNumber));
     platform::centreOnOwner(this);
     m_pages->setCurrentIndex(0);
-    Sending = false;
-    AbortRequested = false;
-    CloseRequested = false;
+    m_sending = false;
+    m_abortRequested = false;
+    m_closeRequested = false;
     m_log->clear();
 
     // The request log at the left edge of the screen, on the bottom of the work area.
@@ -377,8 +377,8 @@ void TFMain::fillProfileList(int select)
 
 void TFMain::updateCaption()
 {
-    QString caption = kProgramTitle + u" v"_s + VersionText;
-    if (m_book.count() > 0 && !VersionText.isEmpty())
+    QString caption = kProgramTitle + u" v"_s + m_versionText;
+    if (m_book.count() > 0 && !m_versionText.isEmpty())
         caption += u" ["_s + platform::Xml::attributeText(m_book.current(), "name") + u']';
     setWindowTitle(caption);
     m_tray->setHint(caption);
@@ -491,13 +491,14 @@ void TFMain::enterState(State state)
 
 void TFMain::showCountdown()
 {
-    m_timeGo->setText(QString::number(SecondsToNextRun / 60) + u':' + QString::number(SecondsToNextRun % 60));
+    m_timeGo->setText(QString::number(m_secondsToNextRun / 60) + u':' +
+                      QString::number(m_secondsToNextRun % 60));
 }
 
 void TFMain::TimerLogTimer()
 {
-    --SecondsToNextRun;
-    if (SecondsToNextRun > 0) {
+    --m_secondsToNextRun;
+    if (m_secondsToNextRun > 0) {
         showCountdown();
         return;
     }
@@ -507,7 +508,7 @@ void TFMain::TimerLogTimer()
         addLog(u"Запуск по расписанию пропущен: пароль профайла \"%1\" не прочитан (хранилище паролей "
                u"недоступно). Введите его кнопкой \"Редактировать\" или запустите обновление вручную."_s
                    .arg(platform::Xml::attributeText(m_book.current(), "name")));
-        SecondsToNextRun = crawl::secondsToNextRun(crawl::runProfile(m_book.current()), m_lastError);
+        m_secondsToNextRun = crawl::secondsToNextRun(crawl::runProfile(m_book.current()), m_lastError);
         enterState(State::Waiting);
         showCountdown();
         m_countdown->start();
@@ -549,25 +550,25 @@ void TFMain::AStartUpdateExecute()
     m_running = true;
     m_countdown->stop();
     enterState(State::Running);
-    AbortRequested = false;
+    m_abortRequested = false;
 
     const crawl::PriceProfile profile = crawl::runProfile(m_book.current());
     crawl::RunResult result;
     {
         platform::LongJob job({.bar = m_progress, .hideBarAtEnd = false});
         crawl::RunHooks hooks;
-        hooks.aborted = [this] { return AbortRequested; };
+        hooks.aborted = [this] { return m_abortRequested; };
         hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
-        hooks.sending = [this](bool on) { Sending = on; };
+        hooks.sending = [this](bool on) { m_sending = on; };
         hooks.log = [this](const QString &line) { addLog(line); };
         // "Прервать!" and "Закрыть" stop the reading of the files at once.
         hooks.progress = [this, &job](qint64 done, qint64 total) {
-            return job.progress(done, total) && !AbortRequested;
+            return job.progress(done, total) && !m_abortRequested;
         };
         try {
-            result = crawl::runPriceUpdate(profile, m_tables, hooks, VersionText);
+            result = crawl::runPriceUpdate(profile, m_tables, hooks, m_versionText);
         } catch (...) {
-            Sending = false;
+            m_sending = false;
             m_running = false;
             enterState(State::Idle);
             throw;
@@ -602,28 +603,28 @@ void TFMain::AStartUpdateExecute()
     }
 
     m_running = false;
-    if (AbortRequested) {
+    if (m_abortRequested) {
         enterState(State::Idle);
     } else {
         m_progress->reset();
-        SecondsToNextRun = crawl::secondsToNextRun(profile, m_lastError);
+        m_secondsToNextRun = crawl::secondsToNextRun(profile, m_lastError);
         enterState(State::Waiting);
         showCountdown();
         m_countdown->start();
     }
-    if (CloseRequested)
+    if (m_closeRequested)
         finishClose();
 }
 
 void TFMain::BAbortClick()
 {
-    AbortRequested = true;
+    m_abortRequested = true;
     if (m_running) {
         // The run stops at its next check; a request under way completes.
-        if (Sending)
+        if (m_sending)
             platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
     }
-    if (!Sending) {
+    if (!m_sending) {
         m_countdown->stop();
         enterState(State::Idle);
     }
@@ -634,9 +635,9 @@ void TFMain::ACloseExecute()
     if (m_running) {
         // The run ends the program when it has stopped: the reading of the
         // files stops at once, a request under way is let complete.
-        CloseRequested = true;
-        AbortRequested = true;
-        if (Sending)
+        m_closeRequested = true;
+        m_abortRequested = true;
+        if (m_sending)
             platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
         return;
     }

@@ -59,12 +59,9 @@ public:
     enum class State { Idle, Running, Waiting };
     State state() const { return m_state; }
 
-    // The run's flags.
-    bool Sending = false;
-    bool AbortRequested = false;
-    bool CloseRequested = false;
-    int SecondsToNextRun = 0;
-    QString VersionText;
+    // Sets the seconds left on the countdown to the next run: its next tick
+    // counts down from here (the countdown's end starts the run).
+    void setSecondsToNextRun(int seconds) { m_secondsToNextRun = seconds; }
 
     crawl::ProfileBook &book() { return m_book; }
     const crawl::PriceTables &tables() const { return m_tables; }
@@ -124,9 +121,17 @@ private:
     QString m_loadNote;  // what loading the store had to say (a damaged store kept aside)
     QString m_lastError; // the result word of the last request the program made
 
+    QString m_versionText; // set by AInitExecute; the caption names a profile only after it
+
     State m_state = State::Idle;
     bool m_running = false;
     bool m_ending = false;
+    // The run's flags: a request of the run is under way; "Прервать!" and
+    // "Закрыть" given while it runs, looked at when it reaches its next check.
+    bool m_sending = false;
+    bool m_abortRequested = false;
+    bool m_closeRequested = false;
+    int m_secondsToNextRun = 0;
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_storePath = nullptr;

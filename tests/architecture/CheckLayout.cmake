@@ -24,6 +24,9 @@
 #   anything that links both;
 # - a window header (a ui folder, core/widgets, core/frame) shows a pointer
 #   member in a public section of a class: a window's controls are its own;
+# - a program's main window header (core/shell, clerk, watch or crawl
+#   ui/UnitMain.h) shows any data member in a public section: the program's
+#   state is reached through accessors;
 # - a program's main (vendbase, clerk, watch, crawl) does not start through
 #   core::runProgram, which brings the safety net.
 cmake_minimum_required(VERSION 3.25)
@@ -295,12 +298,23 @@ endforeach()
 # member in a public section of a class: controls are the window's own, tests
 # find them by object name and callers ask the window to act. Structs (values
 # that hand widgets around) and pointers behind accessors are not members.
+# A program's main window header shows no data member publicly at all: its
+# state stays private behind accessors. A data member is a declaration ending
+# in ";" with no parenthesis before its "=" or "{" (template arguments set
+# aside), that does not go on from the line before (a parameter list that
+# wraps) and is not a type, alias, friend or constant.
 set(kWindowHeaderFolders "(^|/)ui/|^core/widgets/|^core/frame/")
+set(kProgramMainWindows "^(core/shell|clerk|watch|crawl)/ui/UnitMain\\.h$")
 foreach(source IN LISTS sources)
   if(NOT source MATCHES "${kWindowHeaderFolders}" OR NOT source MATCHES "\\.(h|hpp)$" OR
      source MATCHES "^(tests|bench)/")
     continue()
   endif()
+  set(mainWindow FALSE)
+  if(source MATCHES "${kProgramMainWindows}")
+    set(mainWindow TRUE)
+  endif()
+  set(continued FALSE)
   file(STRINGS ${SOURCE_DIR}/${source} lines)
   # The brace depth, and for each class still open the depth of its body and
   # whether its current section is public.
@@ -326,6 +340,15 @@ foreach(source IN LISTS sources)
           if(public AND line MATCHES
              "^[ \t]+(const[ \t]+)?([A-Za-z_][A-Za-z0-9_:]*)[ \t]*\\*[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*(=[ \t]*nullptr[ \t]*)?;")
             list(APPEND faults "${source} shows its member ${CMAKE_MATCH_3} publicly (a window's controls are its own)")
+          elseif(public AND mainWindow AND NOT continued)
+            string(REGEX REPLACE "<[^;]*>" "<>" bare "${line}")
+            if(bare MATCHES "^[ \t]+[A-Za-z_][^();=]*[ \t*&]([A-Za-z_][A-Za-z0-9_]*)[ \t]*(=[^;]*|{[^;]*})?;[ \t]*$")
+              set(member "${CMAKE_MATCH_1}")
+              if(NOT bare MATCHES "^[ \t]*(using|friend|typedef|enum|class|struct|static[ \t]+constexpr)[ \t]")
+                list(APPEND faults
+                     "${source} shows its data member ${member} publicly (a program's main window keeps its state private)")
+              endif()
+            endif()
           endif()
         endif()
       endif()
@@ -333,6 +356,12 @@ foreach(source IN LISTS sources)
     # A class (not a forward declaration) opens on this line or the next ones.
     if(line MATCHES "^[ \t]*class[ \t]+[A-Za-z_][A-Za-z0-9_]*[^;]*$")
       set(pendingClass TRUE)
+    endif()
+    # Whether the next line goes on with this line's declaration.
+    if(line MATCHES "[;{}:][ \t]*$" OR line MATCHES "^[ \t]*(#|Q_[A-Z_]+[ \t]*$)")
+      set(continued FALSE)
+    elseif(NOT line MATCHES "^[ \t]*$")
+      set(continued TRUE)
     endif()
     string(REGEX MATCHALL "{" opens "${line}")
     string(REGEX MATCHALL "}" closes "${line}")

@@ -118,7 +118,7 @@ protected:
 
     void TearDown() override
     {
-        if (frame && !main().Terminated)
+        if (frame && !main().terminated())
             main().close();
         frame.reset();
         platform::setSecretStore(nullptr);
@@ -144,7 +144,7 @@ protected:
     {
         responder().onModal(waitUntilClosed);
         main().show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return main().ShopOpen; }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main().shopOpen(); }, 20000))
             << responder().describe().toStdString();
     }
 
@@ -164,7 +164,7 @@ protected:
             child<QPushButton>(registry, "BSelect")->click();
         });
         action(u"ReestrShops")->trigger();
-        ASSERT_TRUE(main().ShopOpen) << responder().describe().toStdString();
+        ASSERT_TRUE(main().shopOpen()) << responder().describe().toStdString();
     }
 
     QAction *action(QStringView name) { return core::MainActionHub::of(&main())->action(name); }
@@ -423,7 +423,7 @@ TEST_F(BoundProgram, AShopSwitchOrARestoreClosesTheOldShopAfterEveryWindowLetGoO
     responder().queueFileName(archive);
     responder().onModal(waitUntilClosed);
     action(u"ADBRestore")->trigger();
-    ASSERT_TRUE(main().ShopOpen) << responder().describe().toStdString();
+    ASSERT_TRUE(main().shopOpen()) << responder().describe().toStdString();
     EXPECT_EQ(warnings.containing(u"still in use"_s), QStringList{}) << "the restore";
     const QString restored = openEvery(openers);
     EXPECT_TRUE(restored.isEmpty()) << "the windows work on the restored shop: " << restored.toStdString();

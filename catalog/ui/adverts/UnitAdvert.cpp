@@ -36,8 +36,7 @@ TFAdvert::TFAdvert(const core::OpenShop &shop, QWidget *parent)
                                          .orderedTable = u"adv_store"_s,
                                          .ownerColumn = u"adv_id"_s,
                                          .actionCaptions = {u"Добавить товар"_s, QString(), u"Удалить товар"_s}}},
-                             shop, parent),
-      CurrentAdvertId(CurrentId)
+                             shop, parent)
 {
     keepGridLayout(valueGrid());
     buildPanel();
@@ -97,10 +96,10 @@ void TFAdvert::buildPanel()
 
 void TFAdvert::AddValueExecute()
 {
-    if (CurrentAdvertId <= 0)
+    if (currentId() <= 0)
         return;
     const auto add = [this](const QList<qint64> &ids) {
-        catalog::addGoodsToAdvert(shop().database, CurrentAdvertId, ids);
+        catalog::addGoodsToAdvert(shop().database, currentId(), ids);
     };
     if (!catalog::addPickedGoods(this, shop(), add))
         return;
@@ -109,10 +108,10 @@ void TFAdvert::AddValueExecute()
 
 void TFAdvert::DelValueExecute()
 {
-    if (CurrentAdvertId <= 0)
+    if (currentId() <= 0)
         return;
     const auto remove = [this](const QList<qint64> &ids) {
-        catalog::removeGoodsFromAdvert(shop().database, CurrentAdvertId, ids);
+        catalog::removeGoodsFromAdvert(shop().database, currentId(), ids);
     };
     if (catalog::removeAfterQuestion(this, valueGrid()->selectedKeys(), catalog::deleteAdvertGoodsQuestion(),
                                      remove))
@@ -121,13 +120,13 @@ void TFAdvert::DelValueExecute()
 
 void TFAdvert::PasteValues(qint64 targetId, const QList<qint64> &goodsIds)
 {
-    const catalog::AdvertGoodsDrag drag{CurrentAdvertId, goodsIds};
+    const catalog::AdvertGoodsDrag drag{currentId(), goodsIds};
     bool folder = true;
     platform::guarded(this, [&] { folder = !isItemNode(targetId); });
     if (!catalog::acceptsGoodsDrop(drag, targetId, folder))
         return;
     selectNode(targetId); // saves the source group, shows the target
-    if (CurrentAdvertId != targetId)
+    if (currentId() != targetId)
         return;
     {
         const platform::BusyCursor busy;

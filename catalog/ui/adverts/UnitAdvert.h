@@ -16,11 +16,9 @@ class TFAdvert : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
+    // currentId(): before showing the group to preselect (0: the first node);
+    // while open and after closing the selected node (0 when none).
     TFAdvert(const core::OpenShop &shop, QWidget *parent = nullptr);
-
-    // Before showing: the group to preselect (0: the first node); while open
-    // and after closing: the selected node (0 when none).
-    qint64 &CurrentAdvertId;
 
 public Q_SLOTS:
     void AddValueExecute();

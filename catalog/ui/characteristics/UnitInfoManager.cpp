@@ -131,7 +131,7 @@ bool TFInfoValue::eventFilter(QObject *watched, QEvent *event)
 // --- the manager ----------------------------------------------------------------
 
 TFInfoManager::TFInfoManager(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow(infoSetup(), shop, parent), CurrentInfoId(CurrentId)
+    : core::TreeValuesWindow(infoSetup(), shop, parent)
 {
     buildPanel();
     ValueEditor = new TFInfoValue(this);
@@ -293,14 +293,14 @@ void TFInfoManager::showEvent(QShowEvent *event)
 
 void TFInfoManager::valueButtonsUpdated()
 {
-    const bool hasInfo = CurrentInfoId > 0 && isItem();
+    const bool hasInfo = currentId() > 0 && isItem();
     const int rows = valueModel()->isActive() ? valueModel()->rowCount() : 0;
     const int row = valueGrid()->currentRow();
     ECount->setText(hasInfo ? QString::number(rows) : QString());
     CurrentValueId = hasInfo && rows > 0 && row >= 0 ? valueModel()->key(row) : 0;
     const bool any = deleteValueAction()->isEnabled();
     ACutValues->setEnabled(any);
-    APasteValues->setEnabled(hasInfo && Buffer.canPasteInto(CurrentInfoId));
+    APasteValues->setEnabled(hasInfo && Buffer.canPasteInto(currentId()));
     ASortAZ->setEnabled(any);
     ASortZA->setEnabled(any);
     AShowUnused->setEnabled(true);
@@ -309,9 +309,9 @@ void TFInfoManager::valueButtonsUpdated()
 
 void TFInfoManager::AddValueExecute()
 {
-    if (CurrentInfoId <= 0)
+    if (currentId() <= 0)
         return;
-    const qint64 infoId = CurrentInfoId;
+    const qint64 infoId = currentId();
     qint64 id = 0;
     if (!platform::guarded(this,
                            [&] { id = catalog::beginNewValue(shop().database, catalog::ValueTable::Info); }))
@@ -364,20 +364,20 @@ void TFInfoManager::DelValueExecute()
 void TFInfoManager::ACutValuesExecute()
 {
     const QList<qint64> ids = valueGrid()->selectedOrCurrentKeys();
-    if (ids.isEmpty() || CurrentInfoId <= 0)
+    if (ids.isEmpty() || currentId() <= 0)
         return;
     Buffer.ids = ids;
-    Buffer.sourceInfoId = CurrentInfoId;
+    Buffer.sourceInfoId = currentId();
     updateValueButtons();
 }
 
 void TFInfoManager::APasteValuesExecute()
 {
-    if (!Buffer.canPasteInto(CurrentInfoId) || !isItem())
+    if (!Buffer.canPasteInto(currentId()) || !isItem())
         return;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::pasteInfoValues(shop().database, Buffer, CurrentInfoId); });
+        platform::guarded(this, [&] { catalog::pasteInfoValues(shop().database, Buffer, currentId()); });
     }
     reloadValuesAndSelect(CurrentValueId, false);
 }
@@ -386,7 +386,7 @@ void TFInfoManager::valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::
 {
     const Qt::KeyboardModifiers cut = Qt::ControlModifier | Qt::AltModifier;
     // Only a characteristic other than the one the values come from takes them.
-    const qint64 source = CurrentInfoId;
+    const qint64 source = currentId();
     if ((modifiers & cut) != cut || nodeId <= 0 || nodeId == source || keys.isEmpty() || !isItemNode(nodeId))
         return;
     Buffer.ids = keys;
@@ -397,12 +397,12 @@ void TFInfoManager::valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::
 
 void TFInfoManager::sortValues(bool descending)
 {
-    if (CurrentInfoId <= 0)
+    if (currentId() <= 0)
         return;
     const qint64 current = CurrentValueId;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::sortInfoValues(shop().database, CurrentInfoId, descending); });
+        platform::guarded(this, [&] { catalog::sortInfoValues(shop().database, currentId(), descending); });
     }
     reloadValuesAndSelect(current, false);
 }
@@ -419,10 +419,10 @@ void TFInfoManager::ASortZAExecute()
 
 void TFInfoManager::AShowUnusedExecute()
 {
-    if (CurrentInfoId <= 0 || !valueModel()->isActive())
+    if (currentId() <= 0 || !valueModel()->isActive())
         return;
     QList<qint64> unused;
-    if (!platform::guarded(this, [&] { unused = catalog::unusedInfoValues(shop().database, CurrentInfoId); }))
+    if (!platform::guarded(this, [&] { unused = catalog::unusedInfoValues(shop().database, currentId()); }))
         return;
     valueGrid()->selection()->clearSelection();
     valueGrid()->selectKeys(unused);
@@ -430,14 +430,14 @@ void TFInfoManager::AShowUnusedExecute()
 
 void TFInfoManager::ACollapseDuplicateExecute()
 {
-    if (CurrentInfoId <= 0 || !isItem())
+    if (currentId() <= 0 || !isItem())
         return;
     int removed = 0;
     bool done = false;
     {
         const platform::BusyCursor busy;
         done = platform::guarded(
-            this, [&] { removed = catalog::mergeDuplicateInfoValues(shop().database, CurrentInfoId); });
+            this, [&] { removed = catalog::mergeDuplicateInfoValues(shop().database, currentId()); });
     }
     reloadValuesAndSelect(CurrentValueId, false);
     if (done)

@@ -57,8 +57,8 @@ class TFInfoManager : public core::TreeValuesWindow
 public:
     TFInfoManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
-    // Public: a caller presets them before showing and reads them after.
-    qint64 &CurrentInfoId;
+    // Public: a caller presets it (and the characteristic, currentId())
+    // before showing and reads them after.
     qint64 CurrentValueId = 0;
     // The values cut for moving; emptied each time the window is shown.
     catalog::ValueCutBuffer Buffer;

@@ -97,8 +97,7 @@ TFConf::TFConf(const core::OpenShop &shop, QWidget *parent)
                       .ownerColumn = u"conf_id"_s,
                       .actionCaptions = {u"Добавить значение"_s, u"Редактировать значение"_s,
                                          u"Удалить значение"_s}}},
-          shop, parent),
-      CurrentConfId(CurrentId)
+          shop, parent)
 {
     buildPanel();
     // The slot panel's width and the section panel's height are the user's.
@@ -135,7 +134,7 @@ void TFConf::valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::Keyboar
     if (CopyCount == 0) {
         CopyBuffer = keys;
         CopyCount = int(keys.size());
-        CopySourceConfId = CurrentConfId;
+        CopySourceConfId = currentId();
     }
     bool conf = false;
     platform::guarded(this, [&] { conf = isItemNode(nodeId); });
@@ -143,7 +142,7 @@ void TFConf::valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt::Keyboar
     if (!conf || nodeId == CopySourceConfId)
         return;
     selectNode(nodeId);
-    if (CurrentConfId == nodeId)
+    if (currentId() == nodeId)
         PasteValuesExecute();
 }
 
@@ -280,7 +279,7 @@ void TFConf::showEvent(QShowEvent *event)
 
 void TFConf::valueButtonsUpdated()
 {
-    const bool conf = CurrentConfId > 0 && isItem();
+    const bool conf = currentId() > 0 && isItem();
     const bool any = deleteValueAction()->isEnabled();
     PasteValues->setEnabled(conf && CopyCount > 0);
     CopyValues->setEnabled(any);
@@ -291,10 +290,10 @@ void TFConf::valueButtonsUpdated()
 
 void TFConf::AddValueExecute()
 {
-    if (CurrentConfId <= 0)
+    if (currentId() <= 0)
         return;
     qint64 id = 0;
-    if (!platform::guarded(this, [&] { id = catalog::beginNewSlot(shop().database, CurrentConfId); }))
+    if (!platform::guarded(this, [&] { id = catalog::beginNewSlot(shop().database, currentId()); }))
         return;
     CurrentUnitId = id;
     UnitEditor->setUnitId(id);
@@ -344,7 +343,7 @@ void TFConf::CopyValuesExecute()
     if (grid->currentRow() >= 0)
         grid->selection()->selectRow(grid->currentRow());
     CopyBuffer = grid->selectedKeys();
-    CopySourceConfId = CurrentConfId;
+    CopySourceConfId = currentId();
     CopyCount = int(CopyBuffer.size());
     updateValueButtons();
 }
@@ -352,12 +351,12 @@ void TFConf::CopyValuesExecute()
 void TFConf::PasteValuesExecute()
 {
     // Also into the configuration the slots come from: a second copy each.
-    if (CopyCount == 0 || CurrentConfId <= 0 || !typeSaysItem())
+    if (CopyCount == 0 || currentId() <= 0 || !typeSaysItem())
         return;
     {
         const platform::BusyCursor busy;
         platform::guarded(this, [&] {
-            catalog::pasteSlots(shop().database, shop().folder, CopyBuffer, CurrentConfId);
+            catalog::pasteSlots(shop().database, shop().folder, CopyBuffer, currentId());
         });
     }
     reloadValues();

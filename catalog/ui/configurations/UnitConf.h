@@ -29,7 +29,6 @@ class TFConf : public core::TreeValuesWindow
 public:
     TFConf(const core::OpenShop &shop, QWidget *parent = nullptr);
 
-    qint64 &CurrentConfId;
     qint64 CurrentUnitId = 0;
     // The copied slots; emptied each time the window is shown.
     QList<qint64> CopyBuffer;

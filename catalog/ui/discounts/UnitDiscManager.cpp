@@ -68,7 +68,7 @@ TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
               return setup;
           }(),
           shop.database, parent),
-      CurrentDiscountId(CurrentId), m_shop(shop)
+      m_shop(shop)
 {
     setObjectName(u"TFDiscManager"_s);
     setWindowTitle(u"Менеджер скидок"_s);

@@ -19,11 +19,9 @@ class TFDiscManager : public core::TreeListEditor
 {
     Q_OBJECT
 public:
+    // currentId(): on opening the discount to select; while open and after
+    // closing the selected one (0 when none). Kept between openings.
     TFDiscManager(const core::OpenShop &shop, QWidget *parent = nullptr);
-
-    // On opening the discount to select; while open and after closing the
-    // selected one (0 when none). Kept between openings.
-    qint64 &CurrentDiscountId;
 
 public Q_SLOTS:
     void ACategoryRemoveExecute();

@@ -214,7 +214,7 @@ bool TFParamValue::eventFilter(QObject *watched, QEvent *event)
 // --- the manager ----------------------------------------------------------------
 
 TFParamManager::TFParamManager(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow(paramSetup(shop), shop, parent), CurrentParamId(CurrentId)
+    : core::TreeValuesWindow(paramSetup(shop), shop, parent)
 {
     keepGridLayout(valueGrid());
     buildPanel();
@@ -400,7 +400,7 @@ void TFParamManager::showEvent(QShowEvent *event)
 
 void TFParamManager::valueButtonsUpdated()
 {
-    const bool hasParam = CurrentParamId > 0 && isItem();
+    const bool hasParam = currentId() > 0 && isItem();
     const int row = valueGrid()->currentRow();
     const bool any = deleteValueAction()->isEnabled();
     CurrentValueId = any ? valueModel()->key(row) : 0;
@@ -411,9 +411,9 @@ void TFParamManager::valueButtonsUpdated()
 
 void TFParamManager::AddValueExecute()
 {
-    if (CurrentParamId <= 0)
+    if (currentId() <= 0)
         return;
-    const qint64 paramId = CurrentParamId;
+    const qint64 paramId = currentId();
     qint64 id = 0;
     if (!platform::guarded(this,
                            [&] { id = catalog::beginNewValue(shop().database, catalog::ValueTable::Param); }))
@@ -466,12 +466,12 @@ void TFParamManager::CopyValuesExecute()
 
 void TFParamManager::PasteValuesExecute()
 {
-    if (Buffer.isEmpty() || CurrentParamId <= 0 || !isItem())
+    if (Buffer.isEmpty() || currentId() <= 0 || !isItem())
         return;
     {
         platform::BusyCursor busy;
         platform::guarded(
-            this, [&] { catalog::pasteParamValues(shop().database, shop().folder, Buffer, CurrentParamId); });
+            this, [&] { catalog::pasteParamValues(shop().database, shop().folder, Buffer, currentId()); });
     }
     reloadValuesAndSelect(CurrentValueId, false);
 }
@@ -487,12 +487,12 @@ void TFParamManager::valuesDropped(qint64 nodeId, const QList<qint64> &keys, Qt:
 
 void TFParamManager::sortValues(catalog::ParamSort sort)
 {
-    if (CurrentParamId <= 0)
+    if (currentId() <= 0)
         return;
     const qint64 current = CurrentValueId;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::sortParamValues(shop().database, CurrentParamId, sort); });
+        platform::guarded(this, [&] { catalog::sortParamValues(shop().database, currentId(), sort); });
     }
     reloadValuesAndSelect(current, false);
 }

@@ -68,8 +68,8 @@ class TFParamManager : public core::TreeValuesWindow
 public:
     TFParamManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
-    // Public: a caller presets them before showing and reads them after.
-    qint64 &CurrentParamId;
+    // Public: a caller presets it (and the parameter, currentId()) before
+    // showing and reads them after.
     qint64 CurrentValueId = 0;
     // The copied values; emptied each time the window is shown, kept by a paste.
     catalog::ValueCopyBuffer Buffer;

@@ -227,7 +227,7 @@ void TFNews::hiddenChanged()
 
 void TFNews::AAddValueExecute()
 {
-    const qint64 nodeId = CurrentId;
+    const qint64 nodeId = currentId();
     if (nodeId <= 0)
         return;
     qint64 id = 0;
@@ -250,7 +250,7 @@ void TFNews::AAddValueExecute()
 void TFNews::AEditValueExecute()
 {
     const qint64 id = valueGrid()->currentKey();
-    if (CurrentId <= 0 || id <= 0)
+    if (currentId() <= 0 || id <= 0)
         return;
     std::optional<content::NewsItem> stored;
     if (!platform::guarded(this, [&] { stored = content::readNewsItem(shop().database, id); }) || !stored)
@@ -273,7 +273,7 @@ void TFNews::ADelValueExecute()
 
 void TFNews::ADelSecExecute()
 {
-    const qint64 id = CurrentId;
+    const qint64 id = currentId();
     const QList<qint64> branch = id > 0 ? table().branchIds(id) : QList<qint64>();
     DelNode();
     if (id <= 0 || table().node(id))

@@ -211,7 +211,7 @@ void TFVoting::valueButtonsUpdated()
 
 void TFVoting::AAddValueExecute()
 {
-    const qint64 nodeId = CurrentId;
+    const qint64 nodeId = currentId();
     if (nodeId <= 0)
         return;
     m_dialog->prepareNew(shop());
@@ -228,7 +228,7 @@ void TFVoting::AAddValueExecute()
 void TFVoting::AEditValueExecute()
 {
     const qint64 id = valueGrid()->currentKey();
-    if (CurrentId <= 0 || id <= 0)
+    if (currentId() <= 0 || id <= 0)
         return;
     std::optional<content::VoteAnswer> stored;
     if (!platform::guarded(this, [&] { stored = content::readAnswer(shop().database, id); }) || !stored)
@@ -248,7 +248,7 @@ void TFVoting::ADelValueExecute()
 
 void TFVoting::sort(bool descending)
 {
-    const qint64 nodeId = CurrentId;
+    const qint64 nodeId = currentId();
     if (nodeId <= 0)
         return;
     const qint64 current = valueGrid()->currentKey();

@@ -62,12 +62,12 @@ void setStatus(TFMain &main, const QString &text)
 // What the maintenance commands need of the main window.
 MaintenanceContext maintenanceContext(TFMain &main)
 {
-    if (!main.Shop.database.isOpen())
+    if (!main.openShop().database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
     MaintenanceContext context;
     context.owner = &main;
-    context.db = main.Shop.database;
-    context.shopDir = main.Shop.folder;
+    context.db = main.openShop().database;
+    context.shopDir = main.openShop().folder;
     context.log = main.findChild<TFLogWindow *>();
     context.progress = [&main](qint64 done, qint64 total) { main.showProgress(done, total); };
     return context;
@@ -128,7 +128,7 @@ void ACalcExecute(TFMain &main)
 
 void AEditPriceTemplExecute(TFMain &main)
 {
-    open(QUrl::fromLocalFile(QDir(main.Shop.folder).filePath(u"XLReport"_s)));
+    open(QUrl::fromLocalFile(QDir(main.openShop().folder).filePath(u"XLReport"_s)));
 }
 
 void AHomeSiteExecute(TFMain &)

@@ -259,7 +259,7 @@ MainActionHub *installMainActions(TFMain *main)
 void placeSectionAreaBars(TFMain *main)
 {
     MainActionHub *hub = installMainActions(main);
-    const SectionAreaWidgets &area = main->SectionArea;
+    const SectionAreaWidgets &area = main->sectionArea();
     // The goods page's bar goes above its grid, the section tree's above the tree.
     int index = -1;
     if (QWidget *goods = area.goodsGrid; goods && !hub->PMGoods) {

@@ -38,7 +38,7 @@ namespace {
 
 void requireShop(const TFMain &main)
 {
-    if (!main.Shop.database.isOpen())
+    if (!main.openShop().database.isOpen())
         throw platform::Failure(u"Магазин не открыт."_s);
 }
 
@@ -47,7 +47,7 @@ void ADBMakeBackupExecute(TFMain &main)
     requireShop(main);
     static platform::KeptWindow<TFMakeBackup> kept;
     TFMakeBackup *dialog = kept.get([&main] { return new TFMakeBackup(&main); });
-    dialog->setShop(main.Shop);
+    dialog->setShop(main.openShop());
     platform::Messages::runModal(dialog);
 }
 
@@ -59,18 +59,19 @@ TFReminder *reminder(TFMain &main)
 
 void runReminderFor(TFMain &main, int index)
 {
-    runReminder(reminder(main), main.Shop.folder, index, [&main] { main.ADBMakeBackupExecute(); },
+    runReminder(reminder(main), main.openShop().folder, index, [&main] { main.ADBMakeBackupExecute(); },
                 [&main] { main.AServerDBMakeBackupExecute(); });
 }
 
 void AReminderExecute(TFMain &main)
 {
-    runReminderFor(main, update::intervalIndex(ReadShopIni(main.Shop.folder, u"Reminder"_s, u"Remind"_s, u"1"_s)));
+    const QString remind = ReadShopIni(main.openShop().folder, u"Reminder"_s, u"Remind"_s, u"1"_s);
+    runReminderFor(main, update::intervalIndex(remind));
 }
 
 void ReminderCheck(TFMain &main)
 {
-    const update::Due due = update::reminderDue(main.Shop.folder, QDateTime::currentDateTime());
+    const update::Due due = update::reminderDue(main.openShop().folder, QDateTime::currentDateTime());
     if (due.due)
         runReminderFor(main, due.index);
 }
@@ -98,17 +99,17 @@ void ADBRestoreExecute(TFMain &main)
                                                              u"*.zip|*.zip"_s, u"zip"_s);
     if (archive.isEmpty())
         return;
-    const QString shopDir = main.Shop.folder;
+    const QString shopDir = main.openShop().folder;
     QString failure;
     {
         // No input meanwhile: nothing may start on the shop being swapped.
         platform::LongJob job = main.statusBarJob({.userInput = false});
         job.progress(0, 100);
         maintenance::RestoreCheck check;
-        check.versionText = main.VersionText;
+        check.versionText = main.versionText();
         check.acceptedVersions = {QString(kUpgradableVersion)};
         check.versionMessage = [&main](const QString &version) {
-            return ShopOpening::versionMismatchMessage(version, main.VersionText);
+            return ShopOpening::versionMismatchMessage(version, main.versionText());
         };
         // Everything that can fail on a bad archive happens here, beside the shop,
         // while the shop stays open and untouched.
@@ -130,7 +131,7 @@ void ADBRestoreExecute(TFMain &main)
         }
     }
     // Either way the shop opens again: restored, or as it was.
-    main.ShowRegistry = false;
+    main.setShowRegistry(false);
     main.FormShow();
     // The old shop's files go in steps while the restored shop is already in use.
     auto *removal = new QTimer(&main);
@@ -155,13 +156,16 @@ int AOptionsExecute(TFMain &main, int page)
 {
     requireShop(main);
     static platform::KeptWindow<TFOptions> kept;
-    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, main.OptionsPictureEditor); });
-    dialog->setShop(main.Shop);
+    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, main.optionsPictureEditor()); });
+    dialog->setShop(main.openShop());
     dialog->showPage(page);
     const int result = platform::Messages::runModal(dialog);
     // The base currency saved is the open shop's from now on.
-    if (result == QDialog::Accepted)
-        main.Shop.baseCurrencyName = dialog->shop().baseCurrencyName;
+    if (result == QDialog::Accepted) {
+        core::OpenShop shop = main.openShop();
+        shop.baseCurrencyName = dialog->shop().baseCurrencyName;
+        main.setOpenShop(shop);
+    }
     return result;
 }
 
@@ -169,7 +173,7 @@ void bindShopCommands(TFMain &main)
 {
     // The options' default pictures are edited with the picture maker that
     // the picture subsystem lends.
-    main.OptionsPictureEditor = main.pictureEditor();
+    main.setOptionsPictureEditor(main.pictureEditor());
     main.bind(u"AOptions", [&main] { AOptionsExecute(main, 0); });
     main.bind(u"ADBMakeBackup", [&main] { ADBMakeBackupExecute(main); });
     main.bind(u"ADBRestore", [&main] { ADBRestoreExecute(main); });

@@ -125,7 +125,7 @@ void TFEnter::FormShow()
 {
     if (windowOpacity() < 1.0)
         setWindowOpacity(1.0);
-    if (m_main->ShowRegistry) {
+    if (m_main->showRegistry()) {
         setWindowOpacity(0.0);
         TimerEnter->setInterval(1);
     }
@@ -135,14 +135,17 @@ void TFEnter::FormShow()
 void TFEnter::StartEnterExecute()
 {
     TimerEnter->stop();
-    Terminated = false;
+    m_terminated = false;
     core::ShopOpening opening(*DMMain, *this,
-                              {m_main->VersionText, platform::Paths::dataDir(), platform::Paths::userDir(),
-                               m_main->ShowRegistry});
-    const core::ShopOpeningOutcome outcome = opening.run(m_main->Shop);
+                              {m_main->versionText(), platform::Paths::dataDir(), platform::Paths::userDir(),
+                               m_main->showRegistry()});
+    // The main window holds the registry entry chosen, whatever the outcome.
+    core::OpenShop shop = m_main->openShop();
+    const core::ShopOpeningOutcome outcome = opening.run(shop);
+    m_main->setOpenShop(shop);
     busy(false);
     if (outcome != core::ShopOpeningOutcome::Opened) {
-        Terminated = true;
+        m_terminated = true;
         reject();
         return;
     }
@@ -165,7 +168,7 @@ bool TFEnter::chooseShop(core::OpenShop &shop)
 
 void TFEnter::shopChosen(const core::OpenShop &shop)
 {
-    const QString caption = m_main->VersionTitle + u" ["_s + shop.name + u']';
+    const QString caption = m_main->versionTitle() + u" ["_s + shop.name + u']';
     m_main->setWindowTitle(caption);
     // Message boxes without an owner take the main window's caption.
     platform::Messages::setProgramCaption(caption);

@@ -21,19 +21,20 @@ class TFReestrDB;
 // core::ShopOpening's; this window is its face: it shows the step in progress,
 // asks the opening's questions in message boxes, shows the shop registry when a
 // shop must be picked, and loads the connection settings of the shop chosen.
-// It then closes with OK, the main window's Shop holding the shop's registry
-// entry.
+// It then closes with OK, the main window's open shop holding the shop's
+// registry entry.
 //
 // When the shop cannot be opened (another program holds it, a table cannot be
 // read, a database of another version, a failed upgrade) the reason has been
-// shown; it sets Terminated and closes with Cancel: the program ends.
+// shown; it closes with Cancel, terminated(): the program ends.
 class TFEnter : public QDialog, private core::ShopOpeningUser
 {
     Q_OBJECT
 public:
     explicit TFEnter(TFMain *main, QWidget *parent = nullptr);
 
-    bool Terminated = false;
+    // The last opening ended the program (the reason was shown).
+    bool terminated() const { return m_terminated; }
 
     // The program version and build number the window shows.
     void showVersion(const QString &version, const QString &build);
@@ -62,7 +63,7 @@ private:
     TFMain *m_main;
     platform::KeptWindow<TFReestrDB> m_registry;
     std::optional<platform::BusyCursor> m_cursor; // while the opening works
-
+    bool m_terminated = false;
 };
 
 class QPixmap;

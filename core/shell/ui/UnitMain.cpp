@@ -143,19 +143,19 @@ void TFMain::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    if (Terminated || !ShopOpen)
+    if (m_terminated || !m_shopOpen)
         return;
     // Each step on its own: one that fails is shown and the others still run.
     const auto step = [this](const std::function<void()> &work) { platform::guarded(this, work); };
     step([this] { SaveOpenSectionPage(); });
-    step([this] { core::WriteShopIni(Shop.folder, u"System"_s, u"Logout"_s, u"Status"_s); });
+    step([this] { core::WriteShopIni(m_shop.folder, u"System"_s, u"Logout"_s, u"Status"_s); });
     step([this] { saveLayouts(); });
-    ShopOpen = false;
+    m_shopOpen = false;
     // The pages read the shop's database: they let go before the shop closes.
     // The connection's name goes with the data module, after the windows.
     step([this] {
         ReleaseSectionPages();
-        Shop.database = QSqlDatabase();
+        m_shop.database = QSqlDatabase();
         if (DMMain)
             DMMain->closeShopAtExit();
     });
@@ -172,9 +172,9 @@ void TFMain::setSectionArea(const core::SectionAreaWidgets &area)
 {
     if (!area.treePanel || !area.pageArea)
         throw core::BindError("the section area is given without its panes");
-    if (SectionArea.treePanel)
+    if (m_sectionArea.treePanel)
         throw core::BindError("the section area is given twice");
-    SectionArea = area;
+    m_sectionArea = area;
     // The area's panels take the places of the empty panes; the tree width
     // the splitter had is kept.
     delete m_splitter->replaceWidget(0, area.treePanel);
@@ -257,9 +257,9 @@ void TFMain::registerGridLayout(const QString &name, core::DataGrid *grid)
 
 void TFMain::loadLayouts()
 {
-    if (Shop.folder.isEmpty())
+    if (m_shop.folder.isEmpty())
         return;
-    const core::WindowLayout layout(Shop.folder, kLayoutSection);
+    const core::WindowLayout layout(m_shop.folder, kLayoutSection);
     const int treeWidth = layout.readWidth(u"PTree.Width"_s);
     if (treeWidth > 0) {
         const int total = qMax(m_splitter->width(), treeWidth + 200);
@@ -271,9 +271,9 @@ void TFMain::loadLayouts()
 
 void TFMain::saveLayouts()
 {
-    if (Shop.folder.isEmpty())
+    if (m_shop.folder.isEmpty())
         return;
-    const core::WindowLayout layout(Shop.folder, kLayoutSection);
+    const core::WindowLayout layout(m_shop.folder, kLayoutSection);
     layout.writeWidth(u"PTree.Width"_s, m_splitter->sizes().value(0));
     for (const auto &[name, grid] : std::as_const(m_gridLayouts))
         layout.saveGrid(name, *grid);

@@ -26,7 +26,7 @@ class TFEnter;
 class TFLogView;
 
 // The main window of Vendbase: the frame every subsystem hangs on, and the
-// holder of the open shop (Shop), which it hands to the windows it opens.
+// holder of the open shop, which it hands to the windows it opens.
 //
 // Life cycle: FormShow() is the start-up sequence. It runs when the window is
 // first shown (queued, so the program's event loop is already running), again
@@ -53,24 +53,31 @@ public:
     ~TFMain() override;
 
     // --- the open shop: handed to the windows and operations that need it ------
-    core::OpenShop Shop;
-    QString VersionText;         // "5.4.0": the program and database version
-    QString VersionTitle;        // "Korvex Shop v5.4.0.<build>"
+    // The shop is read through the binder (openShop()). It is replaced whole:
+    // by the start-up window with the registry entry its opening chose, by the
+    // options with the base currency saved, by tests of the frame alone with
+    // a shop they opened themselves.
+    void setOpenShop(const core::OpenShop &shop) { m_shop = shop; }
+    // "5.4.0": the program and database version (set by the start-up pass).
+    const QString &versionText() const { return m_versionText; }
+    // "Korvex Shop v5.4.0.<build>" (set by the start-up pass).
+    const QString &versionTitle() const { return m_versionTitle; }
 
     // --- run flags ------------------------------------------------------------
-    bool ShowRegistry = false;   // the next start-up pass shows the shop registry
-
+    // The next start-up pass shows the shop registry.
+    bool showRegistry() const { return m_showRegistry; }
+    void setShowRegistry(bool show) { m_showRegistry = show; }
     // True once the start-up window ended the program (a database of another
     // version, a table that cannot be opened): nothing more runs, and closing
     // writes nothing into the shop.
-    bool Terminated = false;
+    bool terminated() const { return m_terminated; }
     // True from the end of a start-up pass that opened a shop until the window closes.
-    bool ShopOpen = false;
+    bool shopOpen() const { return m_shopOpen; }
 
     // --- components other windows use ----------------------------------------
     // The catalogue's section area (empty until given): its tree panel is the
     // splitter's left pane, its page control the right one.
-    core::SectionAreaWidgets SectionArea;
+    const core::SectionAreaWidgets &sectionArea() const { return m_sectionArea; }
 
     // Status bar panels 0 to 5 (widths 200, 150, 150, 150, 200, 50); 5 is the message panel.
     QLabel *statusPanel(int index) const;
@@ -88,14 +95,15 @@ public:
     // The proxy of the connection parameters' edits (none without the window).
     core::channel::ProxySettings connectionProxy() const;
     // The picture maker the options window edits its default pictures with.
-    core::PictureEditor OptionsPictureEditor;
+    const core::PictureEditor &optionsPictureEditor() const { return m_optionsPictureEditor; }
+    void setOptionsPictureEditor(core::PictureEditor editor) { m_optionsPictureEditor = std::move(editor); }
 
     // --- the binder: how the subsystems plug in ----------------------------------
     void bind(QStringView actionName, std::function<void()> handler) override;
     void setSectionArea(const core::SectionAreaWidgets &area) override;
     void setHook(core::MainHook hook, std::function<void()> handler) override;
     QWidget *ownerWindow() override { return this; }
-    const core::OpenShop &openShop() const override { return Shop; }
+    const core::OpenShop &openShop() const override { return m_shop; }
     // The request log's channel, the server menu and the log's button hook.
     core::StorefrontServices storefront() override;
     void saveOpenSectionPage() override { SaveOpenSectionPage(); }
@@ -172,6 +180,15 @@ private:
     void checkTimeZone();
     void purgeArchive();
     void startReminderAndUpdateChecks();
+
+    core::OpenShop m_shop;
+    QString m_versionText;
+    QString m_versionTitle;
+    bool m_showRegistry = false;
+    bool m_terminated = false;
+    bool m_shopOpen = false;
+    core::SectionAreaWidgets m_sectionArea;
+    core::PictureEditor m_optionsPictureEditor;
 
     QSplitter *m_splitter = nullptr;
     QList<QLabel *> m_panels;

@@ -42,51 +42,52 @@ void TFMain::FormShow()
     // Without the start-up window (a window built on its own, as in tests of
     // other parts) there is no shop to open.
     TFEnter *enter = m_enter.existing();
-    if (m_inStartup || Terminated || !enter)
+    if (m_inStartup || m_terminated || !enter)
         return;
     m_inStartup = true;
     const auto done = qScopeGuard([this] { m_inStartup = false; });
 
     // 1. The version.
-    VersionText = QString::fromLatin1(vb::kVersionText);
-    VersionTitle = u"Korvex Shop v"_s + VersionText + u'.' + QString::number(vb::kBuildNumber);
-    enter->showVersion(VersionText, QString::number(vb::kBuildNumber));
+    m_versionText = QString::fromLatin1(vb::kVersionText);
+    m_versionTitle = u"Korvex Shop v"_s + m_versionText + u'.' + QString::number(vb::kBuildNumber);
+    enter->showVersion(m_versionText, QString::number(vb::kBuildNumber));
 
     // 2. The start-up window opens a shop. The section pages and the windows
     // let go of the old shop's database first: opening a shop closes the one
     // before.
-    ShopOpen = false;
+    m_shopOpen = false;
     releaseShop();
     // The section text is emptied here, before the start-up window shows: its
     // timer may fire while the text's editing area waits for an answer of its
     // page (a refresh of its buttons), and the area takes no second operation
     // then. A text that cannot be emptied ends the start as before.
-    enter->Terminated = !platform::guarded(enter, [this] { runHook(core::MainHook::ClearSectionText); });
-    if (!enter->Terminated)
+    const bool cleared = platform::guarded(enter, [this] { runHook(core::MainHook::ClearSectionText); });
+    if (cleared)
         platform::Messages::runModal(enter);
-    if (enter->Terminated) {
-        Terminated = true;
+    if (!cleared || enter->terminated()) {
+        m_terminated = true;
         if (DMMain)
             DMMain->closeShop();
         hide();
         QCoreApplication::exit(1);
         return;
     }
-    ShopOpen = true;
+    m_shopOpen = true;
     m_closed = false;
     // The handle every window receives carries the connection of the shop
     // just opened.
-    Shop.database = DMMain ? DMMain->Database() : QSqlDatabase();
+    m_shop.database = DMMain ? DMMain->Database() : QSqlDatabase();
 
     // 3. The grid layouts of this shop.
     runStartupStep([this] { loadLayouts(); });
     // 4. The transient state: the picture former's crop hint shows again.
     TFIconAuto::CropHintShown = false;
     // 5. The section option lists.
-    Shop.clearLoaded();
+    m_shop.clearLoaded();
     runStartupStep([this] { ALoadSectionOptionExecute(); });
     // 6. The base currency.
-    runStartupStep([this] { Shop.baseCurrencyName = core::readShopValue(DMMain->Database(), u"main_base_curr"_s); });
+    runStartupStep(
+        [this] { m_shop.baseCurrencyName = core::readShopValue(DMMain->Database(), u"main_base_curr"_s); });
     // 7. The status bar.
     statusPanel(1)->setFrameShadow(QFrame::Sunken);
     statusPanel(1)->setFrameShape(QFrame::Panel);
@@ -112,10 +113,11 @@ void TFMain::FormShow()
 void TFMain::checkTimeZone()
 {
     const int current = core::currentZoneHours();
-    const QString stored = core::ReadShopIni(Shop.folder, u"System"_s, u"ZoneGMT"_s, QString::number(current));
+    const QString stored =
+        core::ReadShopIni(m_shop.folder, u"System"_s, u"ZoneGMT"_s, QString::number(current));
     const std::optional<int> previous = core::parseZone(stored);
     const auto writeCurrent = [&] {
-        core::WriteShopIni(Shop.folder, u"System"_s, QString::number(current), u"ZoneGMT"_s);
+        core::WriteShopIni(m_shop.folder, u"System"_s, QString::number(current), u"ZoneGMT"_s);
     };
     if (!previous) {
         // What cannot be read is replaced, so the message comes once.
@@ -151,10 +153,10 @@ void TFMain::ReestrShopsExecute()
     // The section page being left is saved before the shop it belongs to closes.
     platform::guarded(this, [this] { SaveOpenSectionPage(); });
     platform::guarded(this, [this] {
-        core::WriteShopIni(Shop.folder, u"System"_s, u"Logout"_s, u"Status"_s);
+        core::WriteShopIni(m_shop.folder, u"System"_s, u"Logout"_s, u"Status"_s);
         saveLayouts();
     });
-    ShowRegistry = true;
+    m_showRegistry = true;
     FormShow();
 }
 

@@ -41,7 +41,7 @@ void TFMain::releaseShop()
     for (const QPointer<QWidget> &window : std::as_const(m_frameWindows))
         kept.append(window.data());
     platform::deleteOwnedWindows(this, kept);
-    Shop.database = QSqlDatabase();
+    m_shop.database = QSqlDatabase();
 }
 
 void TFMain::keepAcrossShops(QWidget *window)

@@ -271,14 +271,14 @@ void TFDelivery::reloadGrid(DeliveryTable rows, qint64 selectKey)
 {
     core::db::SqlGridModel *model = rows == DeliveryTable::Rates ? m_rates : m_costs;
     core::DataGrid *grid = gridOf(rows);
-    if (CurrentId <= 0 || !m_isItem) {
+    if (currentId() <= 0 || !m_isItem) {
         model->clear();
         return;
     }
     platform::guarded(this, [&] {
         model->setQuery(m_shop.database,
                         rows == DeliveryTable::Rates ? orders::deliveryRateListSql() : orders::deliveryCostListSql(),
-                        {CurrentId}, u"id"_s);
+                        {currentId()}, u"id"_s);
     });
     if (model->rowCount() == 0)
         return;
@@ -300,7 +300,7 @@ void TFDelivery::reloadGrids()
 
 void TFDelivery::updateRowButtons()
 {
-    const bool variant = CurrentId > 0 && m_isItem;
+    const bool variant = currentId() > 0 && m_isItem;
     AddValue->setEnabled(variant);
     AAddDeliCost->setEnabled(variant);
     const bool rate = variant && DBValues->currentRow() >= 0;
@@ -313,7 +313,7 @@ void TFDelivery::updateRowButtons()
 
 void TFDelivery::addOrEditRate(qint64 rowId)
 {
-    const qint64 variant = CurrentId;
+    const qint64 variant = currentId();
     if (variant <= 0 || !m_isItem)
         return;
     orders::DeliveryRate rate;
@@ -336,7 +336,7 @@ void TFDelivery::addOrEditRate(qint64 rowId)
 
 void TFDelivery::addOrEditCost(qint64 rowId)
 {
-    const qint64 variant = CurrentId;
+    const qint64 variant = currentId();
     if (variant <= 0 || !m_isItem)
         return;
     std::optional<orders::DeliveryCost> stored;
@@ -414,7 +414,7 @@ bool TFDelivery::eventFilter(QObject *watched, QEvent *event)
         // A press in a grid may begin a drag: note where its rows come from.
         if (watched == DBValues->viewport() || watched == DBDeliveryCost->viewport()) {
             m_dragRows = watched == DBValues->viewport() ? DeliveryTable::Rates : DeliveryTable::Costs;
-            m_dragFrom = CurrentId;
+            m_dragFrom = currentId();
         }
     } else if (watched == tree()->viewport() && event->type() == QEvent::DragMove) {
         auto *move = static_cast<QDragMoveEvent *>(event);
@@ -436,7 +436,7 @@ void TFDelivery::rowsDropped(qint64 nodeId, const QList<qint64> &keys, Qt::Keybo
         return;
     // The target is shown first (the variant shown before is written back).
     selectNode(nodeId);
-    if (CurrentId != nodeId)
+    if (currentId() != nodeId)
         return;
     {
         const platform::BusyCursor busy;
@@ -450,7 +450,7 @@ void TFDelivery::rowsDropped(qint64 nodeId, const QList<qint64> &keys, Qt::Keybo
 void TFDelivery::SaveToXMLExecute()
 {
     tree()->finishEdit();
-    if (!tree()->currentItem() || CurrentId <= 0)
+    if (!tree()->currentItem() || currentId() <= 0)
         return;
     const QString path = platform::Messages::saveFileName(this, u"Сохранить набор доставок в файл"_s, QString(),
                                                           kBranchFilter, u"kxd"_s);
@@ -460,8 +460,8 @@ void TFDelivery::SaveToXMLExecute()
     PanelCycle();
     const platform::BusyCursor busy;
     platform::guarded(this, [&] {
-        orders::writeDeliveryBranchFile(
-            path, orders::deliveryBranchXml(orders::readDeliveryBranch(m_shop.database, table(), CurrentId)));
+        orders::writeDeliveryBranchFile(path, orders::deliveryBranchXml(orders::readDeliveryBranch(
+                                                  m_shop.database, table(), currentId())));
     });
 }
 

@@ -177,5 +177,5 @@ void TFPayment::BPaymentDeliveryClick()
 {
     if (!m_exclusions)
         m_exclusions = new TFPaymentDelivery(this);
-    m_exclusions->run(shop(), CurrentId);
+    m_exclusions->run(shop(), currentId());
 }

@@ -58,7 +58,7 @@ TEST_F(DeskMainWindow, AFirstStartShowsEmptyListsTheDefaultAddressAndBareMoneyTi
     start();
     const QString version = u"Korvex Shop Trader v5.4.0."_s + QString::number(vb::kBuildNumber);
     EXPECT_EQ(main->windowTitle(), version + u" [http://www.example.com]"_s);
-    EXPECT_EQ(main->VersionTitle, version);
+    EXPECT_EQ(main->versionTitle(), version);
     EXPECT_EQ(columnTitle("DBOrders", u"itogo_sum"_s), u"Итого, "_s);
     EXPECT_EQ(columnTitle("DBGoods", u"new_price"_s), u"Цена|Отпускная, "_s);
     EXPECT_EQ(testsupport::child<core::DataGrid>(main.get(), "DBOrders")->gridModel()->rowCount(), 0);
@@ -93,7 +93,7 @@ TEST_F(DeskMainWindow, TheRefreshMirrorsTheCatalogueFirstThenComparesTheOrdersAl
     EXPECT_EQ(desktablerows::goodsIds(db()), (QStringList{u"4711"_s, u"4712"_s}));
     EXPECT_EQ(ini().read(u"Main"_s, u"ManagerID"_s), u"3"_s);
     EXPECT_EQ(columnTitle("DBOrders", u"itogo_sum"_s), u"Итого, руб."_s);
-    EXPECT_EQ(main->BaseCurrencyName, u"руб."_s);
+    EXPECT_EQ(main->baseCurrencyName(), u"руб."_s);
     EXPECT_TRUE(responder().messageTexts().contains(u"Обновление заказов с сервера успешно завершено."_s))
         << responder().describe().toStdString();
 

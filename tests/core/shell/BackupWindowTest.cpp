@@ -84,14 +84,14 @@ protected:
         data = std::make_unique<TDMMain>();
         responder().onModal(waitUntilClosed);
         main->FormShow();
-        ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+        ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
         responder().reset();
         archives = testsupport::freshDir(u"archives"_s);
     }
     void TearDown() override
     {
         core::maintenance::setAtomicExchangeDisabled(false);
-        if (main && !main->Terminated)
+        if (main && !main->terminated())
             main->close();
         // As the program ends: the windows, which hold the shop, before the
         // data module, which removes its connection.
@@ -131,7 +131,7 @@ private:
 
 TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
 {
-    const QString shop = main->Shop.folder;
+    const QString shop = main->openShop().folder;
     const QString archive = archives + u"/Local.zip"_s;
     backUp(archive);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Резервное копирование завершено"_s});
@@ -147,7 +147,7 @@ TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
     responder().onModal(waitUntilClosed); // the start-up opens the restored shop
     trigger(u"ADBRestore");
 
-    ASSERT_TRUE(main->ShopOpen);
+    ASSERT_TRUE(main->shopOpen());
     // The restored shop was closed properly: no repair question, no message at all.
     EXPECT_EQ(responder().messageTexts(), QStringList{core::restoreQuestion()}) << responder().describe().toStdString();
     EXPECT_EQ(query(u"SELECT count(*) FROM store"_s), goods);
@@ -180,7 +180,7 @@ TEST_F(BackupWindowTest, TheDialogProposesTheDatedNameAndCancelOrNoWritesNothing
     EXPECT_EQ(QFileInfo(responder().fileDialogs()[0].request.directory).fileName(), u"Local_2010_03_05.zip"_s);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Файл с таким именем уже существует перезаписать?"_s});
     EXPECT_EQ(testsupport::readFile(existing), "old");
-    EXPECT_EQ(core::ReadShopIni(main->Shop.folder, u"System"_s, u"Status"_s), u"Login"_s);
+    EXPECT_EQ(core::ReadShopIni(main->openShop().folder, u"System"_s, u"Status"_s), u"Login"_s);
 }
 
 TEST_F(BackupWindowTest, AFailedBackupIsShownAndTheDialogStaysOpenAndUsable)
@@ -204,7 +204,7 @@ TEST_F(BackupWindowTest, AFailedBackupIsShownAndTheDialogStaysOpenAndUsable)
 
 TEST_F(BackupWindowTest, ARefusedArchiveOrAFailedSwapLeavesTheShopOpenAndAsItWas)
 {
-    const QString shop = main->Shop.folder;
+    const QString shop = main->openShop().folder;
     const QString archive = archives + u"/Local.zip"_s;
     backUp(archive);
     const QString files = shopDigest(shop);
@@ -229,7 +229,7 @@ TEST_F(BackupWindowTest, ARefusedArchiveOrAFailedSwapLeavesTheShopOpenAndAsItWas
     responder().queueFileName(archive);
     responder().onModal(waitUntilClosed); // the shop opens again
     trigger(u"ADBRestore");
-    ASSERT_TRUE(main->ShopOpen);
+    ASSERT_TRUE(main->shopOpen());
     EXPECT_TRUE(DMMain->isShopOpen());
     EXPECT_EQ(shopDigest(shop), files);
     EXPECT_FALSE(QFileInfo::exists(core::maintenance::restoreStagingFolder(shop)));

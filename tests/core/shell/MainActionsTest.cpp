@@ -520,8 +520,7 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
     module.openStartupTables();
     {
         TFMain main;
-        main.Shop.folder = shop;
-        main.Shop.database = module.Database();
+        main.setOpenShop({.folder = shop, .database = module.Database()});
         core::MainActionHub *hub = core::installMainActions(&main);
         core::bindShellActions(main);
         catalog::SectionArea &area = catalog::bindSectionArea(main);

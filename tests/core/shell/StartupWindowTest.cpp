@@ -99,9 +99,9 @@ protected:
 
     void TearDown() override
     {
-        if (main && !main->Terminated)
+        if (main && !main->terminated())
             main->close();
-        if (main && main->Terminated) {
+        if (main && main->terminated()) {
             // The ended start-up asked the application to quit, which makes
             // every later event loop of this process return at once (the
             // blocking requests of the next tests among them). One pass of the
@@ -176,7 +176,7 @@ QStringList topLevelNames(const QTreeWidget *tree)
 TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
 {
     startUp();
-    ASSERT_FALSE(main->Terminated) << responder().describe().toStdString();
+    ASSERT_FALSE(main->terminated()) << responder().describe().toStdString();
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 
     const QString sample = platform::Paths::userDir() + u"/DBSample"_s;
@@ -187,8 +187,8 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(entries[0].path, sample);
     EXPECT_TRUE(entries[0].passSave);
 
-    EXPECT_EQ(main->Shop.id, entries[0].id);
-    EXPECT_EQ(main->Shop.folder, sample);
+    EXPECT_EQ(main->openShop().id, entries[0].id);
+    EXPECT_EQ(main->openShop().folder, sample);
     EXPECT_EQ(main->windowTitle(),
               u"Korvex Shop v5.4.0.%1 [Образец интернет-магазина]"_s.arg(vb::kBuildNumber));
     EXPECT_EQ(child<QLabel>(enter, "LVersion")->text(), u"5.4.0"_s);
@@ -203,7 +203,7 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     responder().reset();
     EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), sample);
     EXPECT_EQ(shopIni(sample, u"System"_s, u"Status"_s), u"Login"_s);
-    EXPECT_EQ(main->Shop.baseCurrencyName, u"руб."_s);
+    EXPECT_EQ(main->openShop().baseCurrencyName, u"руб."_s);
 
     // The sample's catalogue is in the tree, its first section selected on the goods page.
     const QStringList top =
@@ -246,7 +246,7 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
 TEST_F(StartupTest, TheShopOptionsOpenOnThePageAsked)
 {
     startUp();
-    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
     for (const int page : {2, 0, 3, 1}) {
         int shown = -1;
         responder().onModal([&shown](QDialog *dialog) {
@@ -263,7 +263,7 @@ TEST_F(StartupTest, ClosingWritesLogoutAndTheTreeWidth)
     const QString shop = startuptest::makeShop(u"shop"_s);
     rememberShop(shop, u"Чайная"_s);
     startUp();
-    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
     EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
     main->close();
     EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Logout"_s);
@@ -279,8 +279,8 @@ TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)
     rememberShop(shop, u"Старый"_s);
 
     startUp();
-    EXPECT_TRUE(main->Terminated);
-    EXPECT_FALSE(main->ShopOpen);
+    EXPECT_TRUE(main->terminated());
+    EXPECT_FALSE(main->shopOpen());
     const auto errors = messagesOf(MessageKind::Error);
     ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
     ASSERT_EQ(errors.size(), 1);
@@ -309,7 +309,7 @@ TEST_F(StartupTest, AnOldDatabaseIsUpgradedOnlyWhenTheUserSaysYes)
 
         responder().expectAnswer(answer);
         startUp();
-        ASSERT_FALSE(main->Terminated) << responder().describe().toStdString();
+        ASSERT_FALSE(main->terminated()) << responder().describe().toStdString();
         const auto messages = responder().messages();
         ASSERT_EQ(messages.size(), 2) << responder().describe().toStdString();
         EXPECT_EQ(messages[0].text, u"Предупреждение! База данных магазина (v5.3.2) не соответствует версии "
@@ -362,7 +362,7 @@ TEST_F(StartupTest, LoginLeftByAKilledRunOffersTheTableCheck)
             responder().expectAnswer(c.answer);
 
         startUp();
-        ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+        ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
         EXPECT_EQ(responder().messageTexts().contains(question), c.asked) << responder().describe().toStdString();
         EXPECT_EQ(responder().messages().size(), c.asked ? 1 : 0);
         EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
@@ -410,7 +410,7 @@ TEST_F(StartupTest, AFailingStepIsReportedAndTheWindowIsStillPrepared)
     rememberShop(shop, u"Магазин"_s);
 
     startUp();
-    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
     const auto errors = messagesOf(MessageKind::Error);
     ASSERT_EQ(errors.size(), 2) << responder().describe().toStdString();
     EXPECT_TRUE(errors[0].text.contains(u"PlacesAdvert.txt"_s)) << errors[0].text.toStdString();
@@ -434,7 +434,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     ASSERT_TRUE(storeA.save({u"http://a.example.com"_s, u"secret-a"_s, {}, {}, u"proxy-user"_s, u"proxy-a"_s, {}}));
 
     startUp();
-    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
     EXPECT_EQ(child<QLineEdit>(connectParam, "EURL")->text(), u"http://a.example.com"_s);
     EXPECT_EQ(child<QLineEdit>(connectParam, "EPassword")->text(), u"secret-a"_s);
     EXPECT_EQ(child<QLineEdit>(connectParam, "EPPass")->text(), u"proxy-a"_s);
@@ -460,8 +460,8 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     });
     core::MainActionHub::of(main.get())->action(u"ReestrShops")->trigger();
     EXPECT_EQ(*pagesSaved, 1);
-    ASSERT_TRUE(main->ShopOpen) << responder().describe().toStdString();
-    EXPECT_EQ(main->Shop.folder, shopB);
+    ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
+    EXPECT_EQ(main->openShop().folder, shopB);
     EXPECT_EQ(shopIni(shopA, u"System"_s, u"Status"_s), u"Logout"_s);
     EXPECT_EQ(core::ReadProgramIni(u"Database"_s, u"DBShopPath"_s), shopB);
     EXPECT_NE(child<QLineEdit>(connectParam, "EURL")->text(), u"http://a.example.com"_s);
@@ -483,8 +483,8 @@ TEST_F(StartupTest, TheRegistryClosedWithoutAPickWhileTheLastShopIsGoneEndsThePr
         EXPECT_NE(qobject_cast<TFReestrDB *>(dialog), nullptr);
         dialog->reject();
     });
-    EXPECT_TRUE(main->Terminated);
-    EXPECT_FALSE(main->ShopOpen);
+    EXPECT_TRUE(main->terminated());
+    EXPECT_FALSE(main->shopOpen());
     EXPECT_FALSE(QFileInfo::exists(gone));
     // The entry's folder is gone: the registry said so when it showed the entry.
     EXPECT_TRUE(responder().messageTexts().contains(u"Неверно задан путь к базе данных магазина!"_s));

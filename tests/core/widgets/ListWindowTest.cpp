@@ -54,7 +54,7 @@ protected:
     void runList(QDialog *window)
     {
         testsupport::responder().onModal([this](QDialog *dialog) {
-            tagWhileShown = convention->Tag;
+            tagWhileShown = convention->tag();
             openedWhileShown = host.opened;
             closesWhileShown = host.closes;
             dialog->reject();
@@ -78,7 +78,7 @@ TEST_F(ListWindowTest, OpenedFromTheMainWindowItGivesTheSharedTablesBack)
     EXPECT_EQ(openedWhileShown, (QStringList{u"info"_s, u"info_value"_s}));
     EXPECT_EQ(closesWhileShown, 0);
     EXPECT_EQ(host.closes, 1) << "closing gives the shared tables back";
-    EXPECT_EQ(convention->Tag, 0);
+    EXPECT_EQ(convention->tag(), 0);
 }
 
 TEST_F(ListWindowTest, OpenedFromAnotherWindowItLeavesTheTablesOpen)

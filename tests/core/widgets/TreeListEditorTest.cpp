@@ -146,17 +146,17 @@ TEST_F(TreeListEditorTest, AnEmptyTableHidesThePanelAndAddMakesATopLevelFolderNa
     EXPECT_FALSE(editor->panel()->isVisible());
     for (const char *name : {"ADel", "AUp", "ADown", "TBType"})
         EXPECT_FALSE(action(name)->isEnabled()) << name;
-    EXPECT_EQ(editor->CurrentId, 0);
+    EXPECT_EQ(editor->currentId(), 0);
 
     action("AAddSub")->trigger();
-    const qint64 first = editor->CurrentId;
+    const qint64 first = editor->currentId();
     ASSERT_GT(first, 0);
     EXPECT_EQ(scalar(db, u"SELECT name FROM param WHERE id=?"_s, {first}).toString(),
               u"Новый параметр %1"_s.arg(first));
     EXPECT_TRUE(editor->panel()->isVisible());
     EXPECT_TRUE(action("ADel")->isEnabled());
     action("AAdd")->trigger();
-    const qint64 second = editor->CurrentId;
+    const qint64 second = editor->currentId();
     EXPECT_THAT(stored(), testing::ElementsAre(u"Новый параметр %1:0:"_s.arg(first),
                                                u"Новый параметр %1:0:"_s.arg(second)));
     EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM param WHERE isfolder=1 AND phis_type=0"_s).toInt(), 2);
@@ -169,20 +169,20 @@ TEST_F(TreeListEditorTest, TheItemSwitchAndThePanelAreWrittenOnSelectionChangeAn
     rows({{1, u"A"_s, 0}, {2, u"B"_s, 0}});
     editor = nullptr;
     open();
-    ASSERT_EQ(editor->CurrentId, 1);
+    ASSERT_EQ(editor->currentId(), 1);
     action("TBType")->trigger();
     dirName->setText(u"size"_s);
     tree()->setCurrentItem(item(u"B"_s));
     EXPECT_EQ(scalar(db, u"SELECT isfolder FROM param WHERE id=1"_s).toInt(), 0);
     EXPECT_EQ(scalar(db, u"SELECT dir_name FROM param WHERE id=1"_s).toString(), u"size"_s);
-    EXPECT_EQ(editor->CurrentId, 2);
+    EXPECT_EQ(editor->currentId(), 2);
 
     action("TBType")->trigger();
     EXPECT_EQ(scalar(db, u"SELECT isfolder FROM param WHERE id=2"_s).toInt(), 1) << "written later";
     QTest::keyClick(tree(), Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(scalar(db, u"SELECT isfolder FROM param WHERE id=2"_s).toInt(), 0);
-    EXPECT_EQ(editor->CurrentId, 2) << "the caller reads the node after closing";
+    EXPECT_EQ(editor->currentId(), 2) << "the caller reads the node after closing";
 }
 
 TEST_F(TreeListEditorTest, DropsLandByTheHitTestAndEveryDropRewritesThePositions)
@@ -198,7 +198,7 @@ TEST_F(TreeListEditorTest, DropsLandByTheHitTestAndEveryDropRewritesThePositions
     tree()->expandAll();
     drop(u"A1"_s, u"B"_s, 2); // indentation of a top-level node: in front of it
     EXPECT_THAT(stored(), testing::ElementsAre(u"A:0:"_s, u"C:1:A"_s, u"A1:0:"_s, u"B:0:"_s));
-    EXPECT_EQ(editor->CurrentId, 2) << "the dropped node is selected";
+    EXPECT_EQ(editor->currentId(), 2) << "the dropped node is selected";
     // The displayed tree is the stored one.
     ASSERT_EQ(tree()->topLevelItemCount(), 3);
     EXPECT_EQ(tree()->topLevelItem(0)->child(0)->text(0), u"C"_s);
@@ -220,7 +220,7 @@ TEST_F(TreeListEditorTest, AFailedChangeIsShownRolledBackAndTheTreeReadAgain)
     ASSERT_EQ(tree()->topLevelItemCount(), 3);
     EXPECT_EQ(tree()->topLevelItem(0)->text(0), u"A"_s);
     EXPECT_EQ(tree()->topLevelItem(1)->text(0), u"C"_s);
-    EXPECT_EQ(editor->CurrentId, 3);
+    EXPECT_EQ(editor->currentId(), 3);
 }
 
 TEST_F(TreeListEditorTest, DeleteAsksAndRemovesTheNodeWithItsSubNodes)
@@ -236,7 +236,7 @@ TEST_F(TreeListEditorTest, DeleteAsksAndRemovesTheNodeWithItsSubNodes)
     const testsupport::RecordedMessage &question = testsupport::responder().messages().at(1);
     EXPECT_EQ(question.text, u"Удалить параметр с его значениями?"_s);
     EXPECT_EQ(question.caption, u"Параметры"_s);
-    EXPECT_EQ(editor->CurrentId, 4);
+    EXPECT_EQ(editor->currentId(), 4);
 }
 
 TEST_F(TreeListEditorTest, RowsOfTheValuesListDroppedOnANodeGoToTheWindowWithThePressModifiers)

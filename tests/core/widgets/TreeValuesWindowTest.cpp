@@ -94,7 +94,7 @@ protected:
     SlotWindow &show(qint64 nodeId, bool takesDrops = true)
     {
         window = std::make_unique<SlotWindow>(core::OpenShop{.folder = folder, .database = db}, takesDrops);
-        window->CurrentId = nodeId;
+        window->setCurrentId(nodeId);
         window->show();
         return *window;
     }

@@ -78,13 +78,13 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     main->TimerLogTimer();
     EXPECT_EQ(timeGo(), u"59:59"_s);
     for (const auto &[seconds, label] : {std::pair{600, u"9:59"_s}, std::pair{66, u"1:5"_s}}) {
-        main->SecondsToNextRun = seconds;
+        main->setSecondsToNextRun(seconds);
         main->TimerLogTimer();
         EXPECT_EQ(timeGo(), label);
     }
 
     // The countdown's end starts the next run by itself.
-    main->SecondsToNextRun = 1;
+    main->setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_EQ(standIn->requests().size(), 2);
     EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, TheCloseBoxDuringTheCountdownHidesAndTheRunStillStartsRep
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
 
-    main->SecondsToNextRun = 1;
+    main->setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_EQ(standIn->requests().size(), 2);
     EXPECT_TRUE(responder().messages().isEmpty());

@@ -50,7 +50,7 @@ TEST_F(PasswordPromptTest, TheStartSaysSoAndATimedRunIsSkippedWithALogLine)
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_TRUE(responder().messages()[0].text.contains(note));
 
-    main->SecondsToNextRun = 1;
+    main->setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_TRUE(standIn->requests().isEmpty());
     EXPECT_TRUE(responder().modals().isEmpty()) << "a timed run asks nothing";
@@ -83,7 +83,7 @@ TEST_F(PasswordPromptTest, AStartByTheUserAsksOnceAndCancelSendsNothing)
     EXPECT_EQ(sentPasswords().last(), u"secret"_s);
 
     // Typed once: the timer's next run finds it.
-    main->SecondsToNextRun = 1;
+    main->setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_GT(standIn->requests().size(), sent);
     EXPECT_EQ(responder().modals().size(), 2);

@@ -181,7 +181,7 @@ void TFClientField::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         // Every opening starts on the first node.
-        CurrentId = 0;
+        setCurrentId(0);
         m_fieldId = 0;
         m_isField = false;
         bool required = false;

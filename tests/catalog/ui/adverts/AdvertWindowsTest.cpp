@@ -71,7 +71,7 @@ protected:
     void show(qint64 preselect)
     {
         manager = std::make_unique<TFAdvert>(shop());
-        manager->CurrentAdvertId = preselect;
+        manager->setCurrentId(preselect);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
     }
@@ -152,7 +152,7 @@ TEST_F(AdvertWindowsTest, CtrlDraggedGoodsAreCopiedOnlyToAnotherGroup)
     drop(3, Qt::ControlModifier);
     EXPECT_THAT(groupGoods(3), ElementsAre(1, 2));
     EXPECT_THAT(groupGoods(2), ElementsAre(1, 2));
-    EXPECT_EQ(manager->CurrentAdvertId, 3);
+    EXPECT_EQ(manager->currentId(), 3);
     EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->gridModel()->rowCount(), 2);
 }
 

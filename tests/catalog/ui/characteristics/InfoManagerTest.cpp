@@ -64,7 +64,7 @@ protected:
     void show(qint64 infoId, qint64 valueId = 0)
     {
         manager = std::make_unique<TFInfoManager>(core::OpenShop{.folder = shop, .database = db});
-        manager->CurrentInfoId = infoId;
+        manager->setCurrentId(infoId);
         manager->CurrentValueId = valueId;
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
@@ -125,7 +125,7 @@ TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
 {
     show(4);
     child<QAction>(manager.get(), "AAdd")->trigger();
-    const qint64 id = manager->CurrentInfoId;
+    const qint64 id = manager->currentId();
     ASSERT_GT(id, 4);
     EXPECT_FALSE(child<QAction>(manager.get(), "AddValue")->isEnabled()) << "a new node is a folder";
     child<QAction>(manager.get(), "TBType")->trigger();
@@ -256,7 +256,7 @@ TEST_F(InfoManagerTest, ValuesDraggedWithCtrlAltMoveToTheCharacteristicDroppedOn
 
     dropOn(3, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE id=11"_s).toInt(), 3);
-    EXPECT_EQ(manager->CurrentInfoId, 3);
+    EXPECT_EQ(manager->currentId(), 3);
     EXPECT_THAT(shown(), ElementsAre(u"Синий"_s, u"L"_s));
     EXPECT_EQ(scalar(db, u"SELECT info_id FROM store_info WHERE store_id=101"_s).toInt(), 3);
 }
@@ -268,6 +268,6 @@ TEST_F(InfoManagerTest, TheChosenValueIsReadAfterClosing)
     ASSERT_TRUE(child<core::DataGrid>(manager.get(), "DBValues")->setCurrentKey(12));
     child<QPushButton>(manager.get(), "BClose")->click();
     EXPECT_FALSE(manager->isVisible());
-    EXPECT_EQ(manager->CurrentInfoId, 2);
+    EXPECT_EQ(manager->currentId(), 2);
     EXPECT_EQ(manager->CurrentValueId, 12);
 }

@@ -62,7 +62,7 @@ protected:
     void show(qint64 preselect)
     {
         conf = std::make_unique<TFConf>(core::OpenShop{.folder = shopDir, .database = db});
-        conf->CurrentConfId = preselect;
+        conf->setCurrentId(preselect);
         conf->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(conf.get()));
     }
@@ -106,7 +106,7 @@ TEST_F(ConfWindowsTest, ANewNodeIsAFolderAndItsTypeIsStoredOnClosing)
 {
     show(3);
     child<QAction>(conf.get(), "AAdd")->trigger();
-    const qint64 id = conf->CurrentConfId;
+    const qint64 id = conf->currentId();
     EXPECT_EQ(tree()->currentItem()->text(0), u"Новая конфигурация "_s + QString::number(id));
     EXPECT_FALSE(conf->valuesArea()->isVisible());
     child<QAction>(conf.get(), "TBType")->trigger();
@@ -196,7 +196,7 @@ TEST_F(ConfWindowsTest, DroppingSlotsOnTheirSourceIsRefusedButCtrlVDuplicates)
     EXPECT_THAT(slotNames(2), ElementsAre(u"Процессор"_s, u"Память"_s, u"Процессор"_s, u"Память"_s));
 
     emit tree()->rowsDropped(3, {10}, Qt::ControlModifier);
-    EXPECT_EQ(conf->CurrentConfId, 3);
+    EXPECT_EQ(conf->currentId(), 3);
     EXPECT_THAT(slotNames(3), ElementsAre(u"Процессор"_s));
 }
 

@@ -50,7 +50,7 @@ protected:
     void show(qint64 discountId)
     {
         manager = std::make_unique<TFDiscManager>(core::OpenShop{.database = db});
-        manager->CurrentDiscountId = discountId;
+        manager->setCurrentId(discountId);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
     }
@@ -73,7 +73,7 @@ protected:
 TEST_F(DiscManagerTest, OpensOnTheWantedDiscountAndStoresTypedTextsAsTheirDefaults)
 {
     show(3);
-    EXPECT_EQ(manager->CurrentDiscountId, 3);
+    EXPECT_EQ(manager->currentId(), 3);
     EXPECT_TRUE(child<QWidget>(manager->panel(), "PValues")->isVisible());
     EXPECT_EQ(child<QLineEdit>(manager.get(), "EProc")->text(), u"7,50"_s);
     EXPECT_EQ(child<QLineEdit>(manager.get(), "ESuma")->text(), u"100,00"_s);
@@ -114,14 +114,14 @@ TEST_F(DiscManagerTest, RemovingTheCategoryThenClosingStoresNone)
     EXPECT_FALSE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
     child<QPushButton>(manager.get(), "BClose")->click();
     EXPECT_EQ(stored("category_id", 2).toInt(), 0);
-    EXPECT_EQ(manager->CurrentDiscountId, 2); // kept for the next opening
+    EXPECT_EQ(manager->currentId(), 2); // kept for the next opening
 }
 
 TEST_F(DiscManagerTest, ANewDiscountIsAFolderUntilTheTypeIsPressed)
 {
     show(1);
     child<QAction>(manager.get(), "AAdd")->trigger();
-    const qint64 id = manager->CurrentDiscountId;
+    const qint64 id = manager->currentId();
     EXPECT_EQ(tree()->currentItem()->text(0), u"Новая скидка "_s + QString::number(id));
     EXPECT_FALSE(child<QWidget>(manager->panel(), "PValues")->isVisible());
     EXPECT_EQ(child<QLineEdit>(manager.get(), "EFromHow")->text(), u"1"_s);

@@ -174,9 +174,9 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
         testsupport::responder().onModal([&](QDialog *dialog) {
             auto *manager = qobject_cast<TFDiscManager *>(dialog);
             ASSERT_NE(manager, nullptr);
-            EXPECT_EQ(manager->CurrentDiscountId, 3);
+            EXPECT_EQ(manager->currentId(), 3);
             EXPECT_TRUE(exec(db, u"DELETE FROM discount WHERE id = 3"_s));
-            manager->CurrentDiscountId = 2;
+            manager->setCurrentId(2);
             manager->reject();
         });
         control<QPushButton>("DiscManager")->click();
@@ -447,7 +447,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
             testsupport::responder().onModal([&](QDialog *dialog) {
                 auto *manager = qobject_cast<TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);
-                EXPECT_EQ(manager->CurrentAdvertId, 3);
+                EXPECT_EQ(manager->currentId(), 3);
                 // A goods added to Новинки meanwhile shows in the count after.
                 EXPECT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (3, 6, 9)"_s));
                 manager->reject();
@@ -461,7 +461,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
             testsupport::responder().onModal([&](QDialog *dialog) {
                 auto *manager = qobject_cast<TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);
-                EXPECT_EQ(manager->CurrentAdvertId, 1); // the first node, not the card's row
+                EXPECT_EQ(manager->currentId(), 1); // the first node, not the card's row
                 manager->reject();
             });
             catalog::runAdvertManagerAction(nullptr, shop, page->advertList());

@@ -61,7 +61,7 @@ protected:
     void show(qint64 paramId, qint64 valueId = 0)
     {
         manager = std::make_unique<TFParamManager>(core::OpenShop{.folder = shop, .database = db});
-        manager->CurrentParamId = paramId;
+        manager->setCurrentId(paramId);
         manager->CurrentValueId = valueId;
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
@@ -170,6 +170,6 @@ TEST_F(ParamManagerTest, TheChosenValueIsReadAfterClosing)
     ASSERT_TRUE(child<core::DataGrid>(manager.get(), "DBValues")->setCurrentKey(11));
     child<QPushButton>(manager.get(), "BClose")->click();
     EXPECT_FALSE(manager->isVisible());
-    EXPECT_EQ(manager->CurrentParamId, 2);
+    EXPECT_EQ(manager->currentId(), 2);
     EXPECT_EQ(manager->CurrentValueId, 11);
 }

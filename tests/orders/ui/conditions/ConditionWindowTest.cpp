@@ -68,7 +68,7 @@ TEST_P(ConditionCurrencyTest, AMissingCurrencyShowsNoneAndAnEmptyCurrencyTableIs
     TFCondition window(core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.CurrentId, 1);
+    EXPECT_EQ(window.currentId(), 1);
     EXPECT_EQ(child<QComboBox>(&window, "CBSumaCurrID")->currentIndex(), -1);
     EXPECT_EQ(child<QLineEdit>(&window, "EMultiplexHowTax")->text(), u"3,00"_s);
     child<QLineEdit>(&window, "EMultiplexHow")->setText(u"x"_s);
@@ -89,7 +89,7 @@ TEST_F(ConditionWindowTest, ANewNodeIsAFolderAndDeletingAsks)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     child<QAction>(&window, "AAddSec")->trigger();
-    const qint64 id = window.CurrentId;
+    const qint64 id = window.currentId();
     EXPECT_EQ(tree(window)->currentItem()->text(0), u"Новый раздел %1"_s.arg(id));
     EXPECT_FALSE(child<QWidget>(&window, "PValues")->isVisible());
     testsupport::responder().expectAnswer(platform::Answer::No);

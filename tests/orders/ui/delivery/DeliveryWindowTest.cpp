@@ -80,7 +80,7 @@ protected:
 
 TEST_F(DeliveryWindowTest, AVariantShowsItsTermsAndGridsAndANewNodeIsAFolderUntilItsTypeIsPressed)
 {
-    EXPECT_EQ(window->CurrentId, 1);
+    EXPECT_EQ(window->currentId(), 1);
     EXPECT_TRUE(child<QWidget>(window.get(), "PValues")->isVisible());
     EXPECT_EQ(child<QLineEdit>(window.get(), "EFreeFrom")->text(), u"5000,00"_s);
     EXPECT_EQ(child<QComboBox>(window.get(), "CBSumaCurrID")->currentText(), u"руб"_s);
@@ -91,7 +91,7 @@ TEST_F(DeliveryWindowTest, AVariantShowsItsTermsAndGridsAndANewNodeIsAFolderUnti
         EXPECT_TRUE(child<QToolBar>(window.get(), "TBTree")->actions().contains(action(name))) << name;
 
     action("AddBase")->trigger();
-    const qint64 added = window->CurrentId;
+    const qint64 added = window->currentId();
     EXPECT_EQ(tree()->currentItem()->text(0), u"Новый вариант доставки %1"_s.arg(added));
     EXPECT_FALSE(child<QWidget>(window.get(), "PValues")->isVisible());
     EXPECT_TRUE(action("SaveToXML")->isEnabled());
@@ -167,14 +167,14 @@ TEST_F(DeliveryWindowTest, ACtrlDragCopiesRowsOntoAnotherVariantOnly)
     // Onto the folder and onto the variant itself: nothing.
     emit tree()->rowsDropped(2, dragged, Qt::ControlModifier);
     emit tree()->rowsDropped(1, dragged, Qt::ControlModifier);
-    EXPECT_EQ(window->CurrentId, 1);
+    EXPECT_EQ(window->currentId(), 1);
     EXPECT_EQ(rowCount(db, u"delivery_multiplex"_s), 2);
     // Without Ctrl: nothing either.
     emit tree()->rowsDropped(3, dragged, Qt::NoModifier);
     EXPECT_EQ(rowCount(db, u"delivery_multiplex"_s), 2);
 
     emit tree()->rowsDropped(3, dragged, Qt::ControlModifier);
-    EXPECT_EQ(window->CurrentId, 3); // the target is shown
+    EXPECT_EQ(window->currentId(), 3); // the target is shown
     EXPECT_EQ(rowCount(db, u"delivery_multiplex"_s), 2 + dragged.size());
     EXPECT_EQ(rates()->model()->rowCount(), dragged.size());
 
@@ -199,7 +199,7 @@ TEST_F(DeliveryWindowTest, ABranchSavedToAFileLoadsBackAndABrokenFileAddsNothing
     action("LoadFromXML")->trigger();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << testsupport::responder().describe().toStdString();
     EXPECT_EQ(rowCount(db, u"delivery"_s), 4);
-    EXPECT_EQ(window->CurrentId, 1); // the selection stays
+    EXPECT_EQ(window->currentId(), 1); // the selection stays
     EXPECT_EQ(tree()->topLevelItemCount(), 3);
     EXPECT_EQ(tree()->topLevelItem(2)->text(0), u"Курьер"_s);
 

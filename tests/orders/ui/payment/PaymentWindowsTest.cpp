@@ -50,7 +50,7 @@ TEST_F(PaymentWindowTest, ANewMethodStartsAsAFolderWithRateOneAndTheInformativeC
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(window.panel()->isVisible()); // an empty tree
     child<QAction>(&window, "AAddSec")->trigger();
-    const qint64 id = window.CurrentId;
+    const qint64 id = window.currentId();
     EXPECT_EQ(child<core::TreeEditorView>(&window, "TVTable")->currentItem()->text(0),
               u"Новый раздел %1"_s.arg(id));
     EXPECT_EQ(paymentrows::newMethodFields(db, id), u"1/1.0/2"_s);

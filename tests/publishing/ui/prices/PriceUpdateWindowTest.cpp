@@ -126,7 +126,7 @@ protected:
     static std::pair<QStringList, int> tagOf(const QWidget *window)
     {
         const core::TagConvention *tag = core::TagConvention::of(window);
-        return tag ? std::pair{tag->tables(), tag->Tag} : std::pair{QStringList(), -1};
+        return tag ? std::pair{tag->tables(), tag->tag()} : std::pair{QStringList(), -1};
     }
 
     static inline testsupport::StandIn *s_standIn = nullptr;

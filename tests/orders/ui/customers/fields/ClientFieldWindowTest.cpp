@@ -80,12 +80,12 @@ protected:
 
 TEST_F(ClientFieldWindowTest, ANewNodeIsAHeadingUntilTheToggleIsWrittenBack)
 {
-    EXPECT_EQ(window->CurrentId, 1);
+    EXPECT_EQ(window->currentId(), 1);
     EXPECT_EQ(child<QLineEdit>(window.get(), "EKey")->text(), u"{CLIENT1}"_s);
     EXPECT_FALSE(child<QWidget>(window.get(), "PField")->isVisibleTo(window.get()));
 
     action("AAddSec")->trigger();
-    const qint64 added = window->CurrentId;
+    const qint64 added = window->currentId();
     EXPECT_EQ(clientfieldrows::fieldNameAndFolder(db, added),
               u"Новое поле %1/1"_s.arg(added));
     EXPECT_EQ(child<QLineEdit>(window.get(), "EKey")->text(), u"{CLIENT%1}"_s.arg(added));
