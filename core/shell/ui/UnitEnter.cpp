@@ -123,6 +123,7 @@ void TFEnter::showEvent(QShowEvent *event)
 
 void TFEnter::FormShow()
 {
+    m_openingEnded = false;
     if (windowOpacity() < 1.0)
         setWindowOpacity(1.0);
     if (m_main->showRegistry()) {
@@ -144,12 +145,19 @@ void TFEnter::StartEnterExecute()
     const core::ShopOpeningOutcome outcome = opening.run(shop);
     m_main->setOpenShop(shop);
     busy(false);
+    m_openingEnded = true;
     if (outcome != core::ShopOpeningOutcome::Opened) {
         m_terminated = true;
         reject();
         return;
     }
     accept();
+}
+
+void TFEnter::reject()
+{
+    if (m_openingEnded)
+        QDialog::reject();
 }
 
 bool TFEnter::chooseShop(core::OpenShop &shop)

@@ -41,6 +41,10 @@ public:
 
     void FormShow();
     void StartEnterExecute();
+    // Only the opening's end closes the window: Escape or the close button
+    // while it waits to start, or while it works, would let the main window go
+    // on before a shop is open (and the opening would still run after).
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +68,7 @@ private:
     platform::KeptWindow<TFReestrDB> m_registry;
     std::optional<platform::BusyCursor> m_cursor; // while the opening works
     bool m_terminated = false;
+    bool m_openingEnded = false; // the opening's end closes the window now
 };
 
 class QPixmap;

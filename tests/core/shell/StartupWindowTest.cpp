@@ -243,6 +243,23 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
               u"5.4.0"_s);
 }
 
+TEST_F(StartupTest, EscapeOrTheCloseButtonBeforeTheOpeningEndsLeaveTheWindowToOpenTheShop)
+{
+    // Fault: the window closed with Cancel before the opening began; the main
+    // window went on without a shop and the opening still ran afterwards.
+    responder().onModal([](QDialog *dialog) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        dialog->close();
+        EXPECT_TRUE(dialog->isVisible());
+        waitUntilClosed(dialog);
+    });
+    main->FormShow();
+    ASSERT_FALSE(main->terminated()) << responder().describe().toStdString();
+    EXPECT_TRUE(main->shopOpen());
+    EXPECT_EQ(main->openShop().folder, platform::Paths::userDir() + u"/DBSample"_s);
+    EXPECT_TRUE(main->openShop().database.isOpen());
+}
+
 TEST_F(StartupTest, TheShopOptionsOpenOnThePageAsked)
 {
     startUp();
