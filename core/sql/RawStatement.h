@@ -26,6 +26,14 @@ namespace core::db {
 // SQLite connection.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
+// A text column of a statement's current row, decoded from UTF-8; NULL reads
+// as a null string.
+inline QString columnText(sqlite3_stmt *row, int column)
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+    return QString::fromUtf8(utf8, sqlite3_column_bytes(row, column));
+}
+
 // A prepared statement, finalized when it goes. Movable, so a cache can keep it.
 class RawStatement
 {
@@ -98,11 +106,7 @@ public:
     bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
-    QString text(int column) const
-    {
-        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt, column));
-    }
+    QString text(int column) const { return columnText(m_stmt, column); }
 
     // Ready to run again, with the bindings kept (reset) or cleared as well.
     void reset() { sqlite3_reset(m_stmt); }

@@ -1,7 +1,10 @@
 #include "core/widgets/GridActions.h"
 
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +54,17 @@ void selectKeyOrLastRow(DataGrid *grid, qint64 key, bool lastRow)
     } else if (key > 0 && grid->setCurrentKey(key)) {
         grid->selectKeys({key});
     }
+}
+
+bool removeRowsAfterQuestion(QWidget *owner, DataGrid *grid, const QString &question,
+                             const std::function<void(const QList<qint64> &)> &remove)
+{
+    const QList<qint64> keys = grid->selectedOrCurrentKeys();
+    if (keys.isEmpty() || !platform::Messages::askYesNo(owner, question, owner->windowTitle()))
+        return false;
+    const platform::BusyCursor busy;
+    platform::guarded(owner, [&] { remove(keys); });
+    return true;
 }
 
 void routeGridKeys(DataGrid *grid, QObject *context, QAction *insert, QAction *remove, QAction *up,

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStyle>
 
+#include <functional>
+
 class QAction;
 class QObject;
 class QToolBar;
@@ -28,6 +30,13 @@ void placeGridActions(QToolBar *bar, DataGrid *grid, const QList<QList<QAction *
 // After a reload: the last row (`lastRow`, for a row just added at the end) or
 // the row of `key` becomes current and the only one selected.
 void selectKeyOrLastRow(DataGrid *grid, qint64 key, bool lastRow);
+
+// The delete of a list editor: the selected rows (or the current one) after a
+// yes to `question`, under the busy cursor, a failure shown over `owner`.
+// False when there was nothing to delete or the answer was no; true when
+// `remove` ran, also when it failed (the list is to be read again either way).
+bool removeRowsAfterQuestion(QWidget *owner, DataGrid *grid, const QString &question,
+                             const std::function<void(const QList<qint64> &)> &remove);
 
 // The grid's list-editor keys run the actions: Insert, Delete, Ctrl+Up and
 // Ctrl+Down (and Enter and a double click, when there is an `edit` action).

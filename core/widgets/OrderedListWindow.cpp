@@ -6,10 +6,8 @@
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/GridMoves.h"
 #include "core/widgets/ListWindow.h"
-#include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
-#include "platform/ui/MessageService.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -131,14 +129,8 @@ void OrderedListWindow::reopen(qint64 key, bool lastRow)
 void OrderedListWindow::removeRows(const QString &question,
                                    const std::function<void(const QList<qint64> &)> &remove)
 {
-    const QList<qint64> keys = m_grid->selectedOrCurrentKeys();
-    if (keys.isEmpty() || !platform::Messages::askYesNo(this, question, windowTitle()))
-        return;
-    {
-        const platform::BusyCursor busy;
-        platform::guarded(this, [&] { remove(keys); });
-    }
-    reopen();
+    if (removeRowsAfterQuestion(this, m_grid, question, remove))
+        reopen();
 }
 
 void OrderedListWindow::UpdateButtons()

@@ -9,7 +9,6 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
-#include "platform/ui/MessageService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,14 +194,8 @@ void TreeValuesWindow::updateValueButtons()
 void TreeValuesWindow::removeValues(const QString &question,
                                     const std::function<void(const QList<qint64> &)> &remove)
 {
-    const QList<qint64> ids = m_grid->selectedOrCurrentKeys();
-    if (ids.isEmpty() || !platform::Messages::askYesNo(this, question, windowTitle()))
-        return;
-    {
-        const platform::BusyCursor busy;
-        platform::guarded(this, [&] { remove(ids); });
-    }
-    reloadValues();
+    if (removeRowsAfterQuestion(this, m_grid, question, remove))
+        reloadValues();
 }
 
 void TreeValuesWindow::moveValues(bool up)

@@ -25,14 +25,6 @@ QString booleanColumn(sqlite3_stmt *row, int column)
     return sqlite3_column_int64(row, column) != 0 ? u"True"_s : u"False"_s;
 }
 
-QString textColumn(sqlite3_stmt *row, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
-    if (!text)
-        return {};
-    return QString::fromUtf8(text, sqlite3_column_bytes(row, column));
-}
-
 qint64 idColumn(sqlite3_stmt *row, int column)
 {
     return sqlite3_column_int64(row, column);
@@ -48,11 +40,11 @@ QHash<QString, PictureRecord> loadPictureRecords(const QSqlDatabase &db)
         u"FROM icons"_s);
     while (query.next()) {
         sqlite3_stmt *row = query.get();
-        PictureRecord record{textColumn(row, 1), textColumn(row, 2), {}};
+        PictureRecord record{core::db::columnText(row, 1), core::db::columnText(row, 2), {}};
         record.settings.reserve(12);
         for (int column = 3; column <= 14; ++column)
             record.settings.append(column == 11 ? booleanColumn(row, column) : integerColumn(row, column));
-        records.insert(textColumn(row, 0), std::move(record));
+        records.insert(core::db::columnText(row, 0), std::move(record));
     }
     return records;
 }

@@ -19,12 +19,11 @@ namespace exchange {
 
 // A column of the current row in the files' forms: integers as digits, money
 // as "." decimals without trailing zeros (rounded to the column's scale),
-// Booleans "True"/"False", texts as stored. A NULL integer, money or text is
-// the empty text; a NULL Boolean is "False".
+// Booleans "True"/"False" (texts as stored: core::db::columnText). A NULL
+// integer or money is the empty text; a NULL Boolean is "False".
 QString integerColumn(sqlite3_stmt *row, int column);
 QString moneyColumn(sqlite3_stmt *row, int column, int scale);
 QString booleanColumn(sqlite3_stmt *row, int column);
-QString textColumn(sqlite3_stmt *row, int column);
 qint64 idColumn(sqlite3_stmt *row, int column);
 
 // One picture record (`icons` row).

@@ -17,6 +17,7 @@
 #include <cstring>
 
 using namespace Qt::StringLiterals;
+using core::db::columnText;
 
 namespace exchange::kx5 {
 namespace {
@@ -32,7 +33,7 @@ QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const
                                      u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
     while (valueRows.next())
         values[idColumn(valueRows.get(), 0)].append(
-            {idColumn(valueRows.get(), 1), textColumn(valueRows.get(), 2)});
+            {idColumn(valueRows.get(), 1), columnText(valueRows.get(), 2)});
 
     core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM info"_s);
     const qint64 total = count.next() ? idColumn(count.get(), 0) : 0;
@@ -45,13 +46,13 @@ QList<Info> readCharacteristics(sqlite3 *handle, ExportPictures &pictures, const
         Info info;
         info.attributes.append("id", integerColumn(row, 0));
         info.attributes.append("parent_id", integerColumn(row, 1));
-        info.attributes.append("name", textColumn(row, 2));
-        info.attributes.append("descr", textColumn(row, 3));
+        info.attributes.append("name", columnText(row, 2));
+        info.attributes.append("descr", columnText(row, 3));
         info.attributes.append("in_main", booleanColumn(row, 4));
         info.attributes.append("in_preview", booleanColumn(row, 5));
         info.attributes.append("in_family", booleanColumn(row, 6));
         info.attributes.append("is_folder", booleanColumn(row, 7));
-        info.attributes.append("key_name", textColumn(row, 8));
+        info.attributes.append("key_name", columnText(row, 8));
         for (const auto &[id, name] : values.value(idColumn(row, 0))) {
             Value value{{{"id", QString::number(id)}, {"name", name}}, {}};
             value.icon = pictures.AddExportIconNode(u"info_value"_s + QString::number(id));
@@ -81,24 +82,24 @@ QList<Topic> readBranch(sqlite3 *handle, const QList<qint64> &ids, const QByteAr
         a.reserve(28);
         a.append("id", integerColumn(row, 0));
         a.append("parent_id", integerColumn(row, 1));
-        a.append("name", textColumn(row, 2));
-        a.append("full_descr", textColumn(row, 3));
+        a.append("name", columnText(row, 2));
+        a.append("full_descr", columnText(row, 3));
         a.append("active", booleanColumn(row, 4));
         a.append("is_type", integerColumn(row, 5));
-        a.append("link", textColumn(row, 6));
-        a.append("seo_title", textColumn(row, 7));
-        a.append("seo_descr", textColumn(row, 8));
-        a.append("seo_keywords", textColumn(row, 9));
-        a.append("seo_link", textColumn(row, 10));
-        a.append("seo_psu", textColumn(row, 11));
+        a.append("link", columnText(row, 6));
+        a.append("seo_title", columnText(row, 7));
+        a.append("seo_descr", columnText(row, 8));
+        a.append("seo_keywords", columnText(row, 9));
+        a.append("seo_link", columnText(row, 10));
+        a.append("seo_psu", columnText(row, 11));
         a.append("in_xml", booleanColumn(row, 12));
         a.append("div_before", booleanColumn(row, 13));
         a.append("in_cat_left", booleanColumn(row, 14));
         a.append("in_cat_center", booleanColumn(row, 15));
         a.append("in_cat_menu", booleanColumn(row, 16));
         a.append("in_cat_down", booleanColumn(row, 17));
-        a.append("template_name", textColumn(row, 18));
-        a.append("templates_goods", textColumn(row, 19));
+        a.append("template_name", columnText(row, 18));
+        a.append("templates_goods", columnText(row, 19));
         a.append("main_goods_col", integerColumn(row, 20));
         a.append("step_goods", integerColumn(row, 21));
         a.append("new_goods_col", integerColumn(row, 22));
@@ -179,9 +180,9 @@ Attributes goodsAttributes(sqlite3_stmt *row)
     Attributes a;
     a.reserve(27);
     a.append("id", integerColumn(row, 0));
-    a.append("name", textColumn(row, 1));
-    a.append("code", textColumn(row, 2));
-    a.append("descr", textColumn(row, 3));
+    a.append("name", columnText(row, 1));
+    a.append("code", columnText(row, 2));
+    a.append("descr", columnText(row, 3));
     a.append("price", moneyColumn(row, 4, 2));
     a.append("curr_id", integerColumn(row, 5));
     a.append("disc_price", moneyColumn(row, 6, 2));
@@ -189,7 +190,7 @@ Attributes goodsAttributes(sqlite3_stmt *row)
     a.append("prov_price", moneyColumn(row, 8, 2));
     a.append("prov_price_curr_id", integerColumn(row, 9));
     a.append("provider_id", integerColumn(row, 10));
-    a.append("meas", textColumn(row, 11));
+    a.append("meas", columnText(row, 11));
     a.append("status", integerColumn(row, 12));
     a.append("active", booleanColumn(row, 13));
     a.append("part_proc", moneyColumn(row, 14, 2));
@@ -198,12 +199,12 @@ Attributes goodsAttributes(sqlite3_stmt *row)
     a.append("tax", moneyColumn(row, 17, 2));
     a.append("how", integerColumn(row, 18));
     a.append("kind", integerColumn(row, 19));
-    a.append("seo_title", textColumn(row, 20));
-    a.append("seo_descr", textColumn(row, 21));
-    a.append("seo_keywords", textColumn(row, 22));
-    a.append("seo_link", textColumn(row, 23));
-    a.append("seo_alt", textColumn(row, 24));
-    a.append("seo_psu", textColumn(row, 25));
+    a.append("seo_title", columnText(row, 20));
+    a.append("seo_descr", columnText(row, 21));
+    a.append("seo_keywords", columnText(row, 22));
+    a.append("seo_link", columnText(row, 23));
+    a.append("seo_alt", columnText(row, 24));
+    a.append("seo_psu", columnText(row, 25));
     a.append("in_xml", booleanColumn(row, 26));
     return a;
 }
@@ -276,7 +277,7 @@ QList<Attributes> readCurrencies(sqlite3 *handle)
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
         list.append({{"id", integerColumn(row, 0)},
-                     {"name", textColumn(row, 1)},
+                     {"name", columnText(row, 1)},
                      {"multiplex", moneyColumn(row, 2, 4)},
                      {"division", booleanColumn(row, 3)}});
     }
@@ -291,10 +292,10 @@ QList<Attributes> readProviders(sqlite3 *handle)
     while (rows.next()) {
         sqlite3_stmt *row = rows.get();
         list.append({{"id", integerColumn(row, 0)},
-                     {"name", textColumn(row, 1)},
-                     {"manager", textColumn(row, 2)},
-                     {"email", textColumn(row, 3)},
-                     {"phone", textColumn(row, 4)}});
+                     {"name", columnText(row, 1)},
+                     {"manager", columnText(row, 2)},
+                     {"email", columnText(row, 3)},
+                     {"phone", columnText(row, 4)}});
     }
     return list;
 }

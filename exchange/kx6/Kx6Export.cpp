@@ -16,6 +16,7 @@
 #include <cstring>
 
 using namespace Qt::StringLiterals;
+using core::db::columnText;
 
 namespace exchange::kx6 {
 namespace {
@@ -41,7 +42,7 @@ QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const platf
                                      u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
     while (valueRows.next())
         values[idColumn(valueRows.get(), 0)].append(
-            {idColumn(valueRows.get(), 1), textColumn(valueRows.get(), 2)});
+            {idColumn(valueRows.get(), 1), columnText(valueRows.get(), 2)});
 
     core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM info"_s);
     const qint64 total = count.next() ? idColumn(count.get(), 0) : 0;
@@ -53,7 +54,7 @@ QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const platf
         sqlite3_stmt *row = rows.get();
         Info info;
         info.attributes = {{"id", integerColumn(row, 0)},       {"parent_id", integerColumn(row, 1)},
-                           {"name", textColumn(row, 2)},        {"descr", textColumn(row, 3)},
+                           {"name", columnText(row, 2)},        {"descr", columnText(row, 3)},
                            {"in_topic", booleanColumn(row, 4)}, {"in_goods", booleanColumn(row, 5)},
                            {"folder", booleanColumn(row, 6)}};
         for (const auto &[id, name] : values.value(idColumn(row, 0))) {
@@ -78,14 +79,14 @@ QList<Topic> readSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &p
         sqlite3_stmt *row = query.get();
         rows.insert(idColumn(row, 0), {{"id", integerColumn(row, 0)},
                                        {"parent_id", integerColumn(row, 1)},
-                                       {"name", textColumn(row, 2)},
-                                       {"descr", textColumn(row, 3)},
-                                       {"link", textColumn(row, 4)},
-                                       {"seo_title", textColumn(row, 5)},
-                                       {"seo_descr", textColumn(row, 6)},
-                                       {"seo_keywords", textColumn(row, 7)},
-                                       {"seo_link", textColumn(row, 8)},
-                                       {"seo_psu", textColumn(row, 9)},
+                                       {"name", columnText(row, 2)},
+                                       {"descr", columnText(row, 3)},
+                                       {"link", columnText(row, 4)},
+                                       {"seo_title", columnText(row, 5)},
+                                       {"seo_descr", columnText(row, 6)},
+                                       {"seo_keywords", columnText(row, 7)},
+                                       {"seo_link", columnText(row, 8)},
+                                       {"seo_psu", columnText(row, 9)},
                                        {"in_xml", booleanColumn(row, 10)}});
     }
     QList<Topic> topics;
@@ -161,17 +162,17 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
         const qint64 id = idColumn(row, 0);
         Goods goods;
         goods.attributes = {
-            {"id", integerColumn(row, 0)},           {"name", textColumn(row, 1)},
-            {"code_shop", textColumn(row, 2)},       {"intro", textColumn(row, 3)},
+            {"id", integerColumn(row, 0)},           {"name", columnText(row, 1)},
+            {"code_shop", columnText(row, 2)},       {"intro", columnText(row, 3)},
             {"price", moneyColumn(row, 4, 2)},       {"price_curr_id", integerColumn(row, 5)},
             {"price2", moneyColumn(row, 6, 2)},      {"price2_curr_id", integerColumn(row, 7)},
             {"pprice", moneyColumn(row, 8, 2)},      {"pprice_curr_id", integerColumn(row, 9)},
-            {"provider_id", integerColumn(row, 10)}, {"meas", textColumn(row, 11)},
+            {"provider_id", integerColumn(row, 10)}, {"meas", columnText(row, 11)},
             {"step_order", integerColumn(row, 12)},  {"min_order", integerColumn(row, 13)},
-            {"how", integerColumn(row, 14)},         {"seo_title", textColumn(row, 15)},
-            {"seo_descr", textColumn(row, 16)},      {"seo_keywords", textColumn(row, 17)},
-            {"seo_link", textColumn(row, 18)},       {"seo_alt", textColumn(row, 19)},
-            {"seo_psu", textColumn(row, 20)},        {"in_xml", booleanColumn(row, 21)}};
+            {"how", integerColumn(row, 14)},         {"seo_title", columnText(row, 15)},
+            {"seo_descr", columnText(row, 16)},      {"seo_keywords", columnText(row, 17)},
+            {"seo_link", columnText(row, 18)},       {"seo_alt", columnText(row, 19)},
+            {"seo_psu", columnText(row, 20)},        {"in_xml", booleanColumn(row, 21)}};
         const QString goodsCode = u"store"_s + QString::number(id);
         pictures.add(goods.files, goodsCode);
         descriptions.rows(id, [&](sqlite3_stmt *description) {
@@ -240,14 +241,14 @@ BuiltExport buildCatalogueExport(const CatalogueExport &request, const platform:
     while (currencies.next()) {
         sqlite3_stmt *row = currencies.get();
         file.currencies.append({{"id", integerColumn(row, 0)},
-                                {"name", textColumn(row, 1)},
+                                {"name", columnText(row, 1)},
                                 {"multiplex", moneyColumn(row, 2, 4)},
                                 {"division", booleanColumn(row, 3)}});
     }
     core::db::RawStatement providers(handle, u"SELECT id, name FROM provider ORDER BY pos"_s);
     while (providers.next())
         file.providers.append(
-            {{"id", integerColumn(providers.get(), 0)}, {"name", textColumn(providers.get(), 1)}});
+            {{"id", integerColumn(providers.get(), 0)}, {"name", columnText(providers.get(), 1)}});
     return built;
 }
 

@@ -15,13 +15,8 @@ using namespace Qt::StringLiterals;
 namespace exchange::tsv {
 namespace {
 
+using core::db::columnText;
 using core::db::RawStatement;
-
-QString exportColumnText(sqlite3_stmt *statement, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
 
 core::Money exportMoney(sqlite3_stmt *statement, int column, int scale)
 {
@@ -43,7 +38,7 @@ ExportCurrency exportCurrency(sqlite3_stmt *statement, int first, bool withName)
         c.rate = exportMoney(statement, first + 1, 4);
         c.division = exportFlag(statement, first + 2);
         if (withName)
-            c.name = exportColumnText(statement, first + 3);
+            c.name = columnText(statement, first + 3);
     }
     return c;
 }
@@ -51,7 +46,7 @@ ExportCurrency exportCurrency(sqlite3_stmt *statement, int first, bool withName)
 // A text only when its column is written: the texts are most of a row's cost.
 QString exportTextIf(bool wanted, sqlite3_stmt *statement, int column)
 {
-    return wanted ? exportColumnText(statement, column) : QString();
+    return wanted ? columnText(statement, column) : QString();
 }
 
 // ControlCharsToSpaces, without a copy for the usual text that has none.
@@ -245,7 +240,7 @@ ExportData readExportData(const QSqlDatabase &db, const ExportSettings &s)
                 seen.insert(goods);
                 QStringList &cells = data.infoValues[goods];
                 cells.resize(s.infos.size());
-                cells[column] = exportColumnText(values.get(), 1);
+                cells[column] = columnText(values.get(), 1);
             }
         }
     }
@@ -380,7 +375,7 @@ QList<ExportInfoColumn> allCharacteristics(const QSqlDatabase &db)
     RawStatement rows(core::db::sqliteHandle(db),
                       u"SELECT id, name FROM info WHERE COALESCE(isfolder, 0) = 0 ORDER BY id"_s);
     while (rows.next())
-        list.append({sqlite3_column_int64(rows.get(), 0), exportColumnText(rows.get(), 1)});
+        list.append({sqlite3_column_int64(rows.get(), 0), columnText(rows.get(), 1)});
     return list;
 }
 
@@ -389,7 +384,7 @@ QList<SupplierEntry> suppliersByPosition(const QSqlDatabase &db)
     QList<SupplierEntry> list;
     RawStatement rows(core::db::sqliteHandle(db), u"SELECT id, name FROM provider ORDER BY pos, id"_s);
     while (rows.next())
-        list.append({sqlite3_column_int64(rows.get(), 0), exportColumnText(rows.get(), 1)});
+        list.append({sqlite3_column_int64(rows.get(), 0), columnText(rows.get(), 1)});
     return list;
 }
 

@@ -22,13 +22,8 @@ using namespace Qt::StringLiterals;
 namespace exchange::tsv {
 namespace {
 
+using core::db::columnText;
 using core::db::RawStatement;
-
-QString tsvColumnText(sqlite3_stmt *statement, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
 
 // A position column as stored; -1 for NULL, so that the save walk writes it.
 qint64 tsvStoredInteger(sqlite3_stmt *statement, int column)
@@ -155,13 +150,13 @@ private:
             QList<CurrencyNames::Row> rows;
             RawStatement q(m_handle, u"SELECT id, name FROM currency ORDER BY id"_s);
             while (q.next())
-                rows.append({tsvColumnText(q.get(), 1), sqlite3_column_int64(q.get(), 0)});
+                rows.append({columnText(q.get(), 1), sqlite3_column_int64(q.get(), 0)});
             m_currencies = CurrencyNames(rows);
         }
         {
             RawStatement q(m_handle, u"SELECT id, name FROM provider ORDER BY id"_s);
             while (q.next()) {
-                const QString key = core::StripBlanks(tsvColumnText(q.get(), 1)).toCaseFolded();
+                const QString key = core::StripBlanks(columnText(q.get(), 1)).toCaseFolded();
                 if (!m_providers.contains(key))
                     m_providers.insert(key, sqlite3_column_int64(q.get(), 0));
             }
@@ -169,14 +164,14 @@ private:
         if (m_plan.hasCode) {
             RawStatement goods(m_handle, u"SELECT id, code FROM store WHERE code <> '' ORDER BY id"_s);
             while (goods.next()) {
-                const QString key = tsvColumnText(goods.get(), 1).toCaseFolded();
+                const QString key = columnText(goods.get(), 1).toCaseFolded();
                 if (!m_goods.contains(key))
                     m_goods.insert(key, sqlite3_column_int64(goods.get(), 0));
             }
             RawStatement personal(m_handle, u"SELECT store_id, param_value_id, code FROM store_add "
                                             u"WHERE code <> '' ORDER BY store_id, param_value_id"_s);
             while (personal.next()) {
-                const QString key = tsvColumnText(personal.get(), 2).toCaseFolded();
+                const QString key = columnText(personal.get(), 2).toCaseFolded();
                 if (!m_personal.contains(key))
                     m_personal.insert(key, {sqlite3_column_int64(personal.get(), 0),
                                             sqlite3_column_int64(personal.get(), 1)});
@@ -190,7 +185,7 @@ private:
             RawStatement values(m_handle, u"SELECT id, name FROM info_value WHERE info_id = ? ORDER BY id"_s);
             values.bindInteger(1, info);
             while (values.next()) {
-                const QString key = tsvColumnText(values.get(), 1).toCaseFolded();
+                const QString key = columnText(values.get(), 1).toCaseFolded();
                 if (!names.contains(key))
                     names.insert(key, sqlite3_column_int64(values.get(), 0));
             }
@@ -208,7 +203,7 @@ private:
             // keeps the read on the index).
             RawStatement icons(m_handle, u"SELECT code, base_url FROM icons WHERE code >= 'store' AND code < 'storf'"_s);
             while (icons.next())
-                m_icons.insert(tsvColumnText(icons.get(), 0), nativePicturePath(tsvColumnText(icons.get(), 1)));
+                m_icons.insert(columnText(icons.get(), 0), nativePicturePath(columnText(icons.get(), 1)));
         }
     }
 
@@ -224,7 +219,7 @@ private:
             node.storedParent = tsvStoredInteger(rows.get(), 3);
             node.storedAbsIndex = tsvStoredInteger(rows.get(), 4);
             m_sections.append(node);
-            names.append(tsvColumnText(rows.get(), 1));
+            names.append(columnText(rows.get(), 1));
             levels.append(std::max(node.storedLevel, 0));
         }
         // The tree as the main window builds it from the same rows.
@@ -233,7 +228,7 @@ private:
             attachSection(i, parents[i], names[i]);
         RawStatement codes(m_handle, u"SELECT topic_id, code FROM topic_code ORDER BY rowid"_s);
         while (codes.next()) {
-            const QString key = tsvColumnText(codes.get(), 1).toCaseFolded();
+            const QString key = columnText(codes.get(), 1).toCaseFolded();
             if (!m_topicCodes.contains(key))
                 m_topicCodes.insert(key, sqlite3_column_int64(codes.get(), 0));
         }
@@ -790,7 +785,7 @@ QHash<qint64, QString> characteristicNames(const QSqlDatabase &db)
     QHash<qint64, QString> names;
     RawStatement rows(core::db::sqliteHandle(db), u"SELECT id, name FROM info"_s);
     while (rows.next())
-        names.insert(sqlite3_column_int64(rows.get(), 0), tsvColumnText(rows.get(), 1));
+        names.insert(sqlite3_column_int64(rows.get(), 0), columnText(rows.get(), 1));
     return names;
 }
 

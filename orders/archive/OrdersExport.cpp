@@ -70,12 +70,6 @@ constexpr Attribute kGoodsAttributes[] = {
     {"partner_sum", "part_value", Form::Money},
 };
 
-QString columnText(sqlite3_stmt *stmt, int column)
-{
-    const void *text = sqlite3_column_text16(stmt, column);
-    return text ? QString(static_cast<const QChar *>(text), sqlite3_column_bytes16(stmt, column) / 2) : QString();
-}
-
 QString formText(sqlite3_stmt *stmt, int column, Form form)
 {
     if (column < 0)
@@ -89,10 +83,10 @@ QString formText(sqlite3_stmt *stmt, int column, Form form)
     case Form::Integer:
         if (type == SQLITE_INTEGER)
             return QString::number(sqlite3_column_int64(stmt, column));
-        return columnText(stmt, column);
+        return core::db::columnText(stmt, column);
     case Form::DateTime: {
         // Stored as "yyyy-MM-dd hh:mm:ss"; midnight goes as the date alone.
-        QString text = columnText(stmt, column);
+        QString text = core::db::columnText(stmt, column);
         if (text.endsWith(u" 00:00:00"_s))
             text.chop(9);
         return text;
@@ -100,7 +94,7 @@ QString formText(sqlite3_stmt *stmt, int column, Form form)
     case Form::Text:
         break;
     }
-    return columnText(stmt, column);
+    return core::db::columnText(stmt, column);
 }
 
 // Column indexes of a statement by name, for the attributes' columns.
@@ -201,14 +195,14 @@ QByteArray exportOrdersKx5(const QSqlDatabase &db, const ListedOrders &listed, c
             if (owner == children.cend())
                 continue;
             const qint64 field = sqlite3_column_int64(fields.get(), 1);
-            const QString value = columnText(fields.get(), 3);
+            const QString value = core::db::columnText(fields.get(), 3);
             if (field == -3 || field == -2 || field == -1) {
                 setAttribute(pugi::xml_node(owner->client), field == -3 ? "login" : field == -2 ? "email" : "category", value);
                 continue;
             }
             pugi::xml_node node = pugi::xml_node(owner->client).append_child("Field");
             setAttribute(node, "id", QString::number(field));
-            setAttribute(node, "name", columnText(fields.get(), 2));
+            setAttribute(node, "name", core::db::columnText(fields.get(), 2));
             setAttribute(node, "value", value);
         }
     }

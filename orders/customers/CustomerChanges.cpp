@@ -25,11 +25,6 @@ QList<Choice> readChoices(const QSqlDatabase &db, const QString &sql)
     return out;
 }
 
-QString columnText(sqlite3_stmt *row, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(row, column)));
-}
-
 // An integer column as the records carry it; empty for NULL.
 QString integerText(sqlite3_stmt *row, int column)
 {
@@ -43,7 +38,7 @@ QString amountText(sqlite3_stmt *row, int column)
     if (sqlite3_column_type(row, column) == SQLITE_NULL)
         return {};
     if (sqlite3_column_type(row, column) == SQLITE_TEXT) // written by other means: read as stored
-        return storedAmountText(columnText(row, column));
+        return storedAmountText(core::db::columnText(row, column));
     return core::Money::fromStorage(sqlite3_column_double(row, column), 2).toShortLocaleText();
 }
 
@@ -53,7 +48,7 @@ QString dateText(sqlite3_stmt *row, int column)
 {
     if (sqlite3_column_type(row, column) == SQLITE_NULL)
         return {};
-    const QString stored = columnText(row, column);
+    const QString stored = core::db::columnText(row, column);
     const QDate date = QDate::fromString(stored.left(10), u"yyyy-MM-dd"_s);
     return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : stored;
 }

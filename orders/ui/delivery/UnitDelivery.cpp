@@ -161,7 +161,7 @@ void TFDelivery::buildGrids(QWidget *area)
     using Kind = core::db::GridColumn::Kind;
     using SP = QStyle::StandardPixmap;
     const auto group = [&](const QString &caption, const QString &gridName, core::db::SqlGridModel *model,
-                           QList<QAction *> actions, core::DataGrid *&grid) {
+                           core::DataGrid *&grid) {
         auto *box = new QGroupBox(caption, area);
         auto *boxLayout = new QVBoxLayout(box);
         auto *bar = new QToolBar(box);
@@ -182,7 +182,7 @@ void TFDelivery::buildGrids(QWidget *area)
     m_rates = new RateGridModel(this);
     m_rates->setColumns({gridColumn(u"tax_from"_s, u"Суммарная такса от"_s, 140, Kind::Money),
                          gridColumn(u"multiplex"_s, u"Тариф"_s, 140, Kind::Money)});
-    QToolBar *rateBar = group(u"Слагаемое №3: суммарная такса, умноженная на  тариф"_s, u"DBValues"_s, m_rates, {},
+    QToolBar *rateBar = group(u"Слагаемое №3: суммарная такса, умноженная на  тариф"_s, u"DBValues"_s, m_rates,
                               DBValues);
     AddValue = core::makeGridAction(DBValues, u"AddValue"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
     EditValue =
@@ -196,7 +196,7 @@ void TFDelivery::buildGrids(QWidget *area)
                          gridColumn(u"cost"_s, u"Сумма"_s, 120, Kind::Money),
                          gridColumn(u"curr_name"_s, u"Валюта"_s, 80, Kind::Text)});
     QToolBar *costBar = group(u"Слагаемое №4: фиксированная сумма при заказе на сумму"_s, u"DBDeliveryCost"_s,
-                              m_costs, {}, DBDeliveryCost);
+                              m_costs, DBDeliveryCost);
     AAddDeliCost =
         core::makeGridAction(DBDeliveryCost, u"AAddDeliCost"_s, u"Добавить значение"_s, SP::SP_FileDialogNewFolder);
     AEditDeliCost = core::makeGridAction(DBDeliveryCost, u"AEditDeliCost"_s, u"Редактировать значение"_s,

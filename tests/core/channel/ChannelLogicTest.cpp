@@ -131,7 +131,7 @@ TEST(ClassifyReply, ALongReplyIsCutInTheLogButWholeInTheAnswer)
 TEST(ClassifyReply, VendwatchTreatsTokensItDoesNotKnowAsUnknown)
 {
     const ChannelPolicy watch = ChannelPolicy::vendwatch();
-    for (const QByteArray body : {QByteArray("SHOP_IS_LOCK"), QByteArray("RETURN_VALUE\nx"), QByteArray("ZIP_FILEPK")}) {
+    for (const QByteArray &body : {QByteArray("SHOP_IS_LOCK"), QByteArray("RETURN_VALUE\nx"), QByteArray("ZIP_FILEPK")}) {
         const ClassifiedReply r = classifyReply(body, watch);
         EXPECT_EQ(r.errorCode, u"UnknowAnswer"_s) << body.constData();
         EXPECT_EQ(r.answer, kUnknown);

@@ -355,8 +355,9 @@ TEST_F(ShopOpeningTest, AShopOpenedBeforeWhoseDatabaseIsGoneOrEmptyAsksAndAForei
                 QSqlQuery q(db);
                 ASSERT_TRUE(q.exec(u"CREATE TABLE notes (line TEXT)"_s));
                 ASSERT_TRUE(q.exec(u"INSERT INTO notes VALUES ('x')"_s));
-                if (c.db == Db::NoTables)
+                if (c.db == Db::NoTables) {
                     ASSERT_TRUE(q.exec(u"DROP TABLE notes"_s));
+                }
             });
         }
         if (!c.status.isEmpty())
@@ -370,8 +371,9 @@ TEST_F(ShopOpeningTest, AShopOpenedBeforeWhoseDatabaseIsGoneOrEmptyAsksAndAForei
         if (c.db == Db::Foreign)
             expected.append(u"! "_s + ShopOpening::foreignDatabaseMessage(databaseFile(dir)));
         EXPECT_EQ(user.said, expected);
-        if (c.db == Db::Missing)
+        if (c.db == Db::Missing) {
             EXPECT_EQ(QFileInfo::exists(file), c.outcome == ShopOpeningOutcome::Opened);
+        }
         if (QFileInfo::exists(file) && QFileInfo(file).size() > 0) {
             const int shopTables =
                 startuptest::queryShop(dir,

@@ -86,8 +86,9 @@ TEST_F(PriceListCommands, BuildsShowPackOrOpenTheWorkbook)
             EXPECT_EQ(reader.entries()[0].name, c.entry);
         }
         EXPECT_EQ(testsupport::responder().messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(testsupport::responder().messages()[0].kind, platform::MessageKind::Warning);
+        }
         if (c.opened.isEmpty()) {
             EXPECT_TRUE(opened.isEmpty());
         } else {

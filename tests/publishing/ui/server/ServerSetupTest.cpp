@@ -234,8 +234,9 @@ TEST_F(ServerSetup, SavingAsksRefusesOrKeepsTheWindowOpen)
         EXPECT_EQ(responder().messageTexts(), c.messages);
         EXPECT_EQ(commands().contains(u"SAVE_SERVER_PARAMS"_s), c.saved);
         EXPECT_EQ(w.isVisible(), c.stillOpen);
-        if (c.saved && !c.failSave)
+        if (c.saved && !c.failSave) {
             EXPECT_FALSE(valuesOf(u"SAVE_SERVER_PARAMS"_s).contains("SEC_PASSWORD"));
+        }
         if (c.stillOpen) {
             EXPECT_EQ(child<QLineEdit>(&w, "EHostName")->text(), u"db.edited"_s) << "the edits stay";
             EXPECT_EQ(child<QLineEdit>(&w, "EPassword")->text(), c.password);
