@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -27,14 +30,39 @@ constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevic
                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                              QFileDevice::WriteOther | QFileDevice::ExeOther;
 
+// The folders this run has already made its own. The request channel asks for
+// them on every request, and making one private takes several look-ups on the
+// disk: once made, only its presence is looked at again.
+struct OwnFolders
+{
+    std::mutex lock;
+    QSet<QString> made;
+};
+
+OwnFolders &ownFolders()
+{
+    static OwnFolders folders;
+    return folders;
+}
+
 // A folder that is the programs' own from top to bottom: created private, and
 // closed again when found open (a folder made by an older run).
 QString ownFolder(const QString &path)
 {
+    OwnFolders &folders = ownFolders();
+    {
+        const std::lock_guard guard(folders.lock);
+        if (folders.made.contains(path) && QFileInfo(path).isDir())
+            return path;
+    }
     makePrivateDir(path);
     const QFileInfo info(path);
     if (info.isDir() && (info.permissions() & kOthers))
         QFile::setPermissions(path, kOwnerDir);
+    if (info.isDir()) {
+        const std::lock_guard guard(folders.lock);
+        folders.made.insert(path);
+    }
     return path;
 }
 

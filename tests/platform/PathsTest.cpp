@@ -53,6 +53,13 @@ TEST(Paths, UserFolderFollowsXdgDataHomeAndHome)
         EXPECT_TRUE(QFileInfo(user + u"/Temp"_s).isDir());
         EXPECT_EQ(Paths::programIniPath(u"Vendbase"_s), user + u"/Vendbase.ini"_s);
         EXPECT_EQ(QFileInfo(Paths::userSettingsPath()).absolutePath(), user);
+
+        // A folder removed after it was made is made again, private, when next asked for.
+        ASSERT_TRUE(QDir(user).removeRecursively());
+        EXPECT_EQ(Paths::userTempDir(), user + u"/Temp"_s);
+        EXPECT_TRUE(QFileInfo(user + u"/Temp"_s).isDir());
+        EXPECT_EQ(QFileInfo(user).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
     }
 
     const QString home = testsupport::freshDir(u"home"_s);
