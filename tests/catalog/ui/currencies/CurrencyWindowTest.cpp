@@ -1,4 +1,5 @@
 // The currencies window driven offscreen.
+#include "tests/catalog/ui/currencies/CurrencyRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -40,9 +41,8 @@ protected:
 
 TEST_F(CurrencyWindowTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
 {
-    ASSERT_TRUE(exec(db, u"DELETE FROM currency"_s));
-    ASSERT_TRUE(
-        exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 5)"_s));
+    ASSERT_TRUE(currencyrows::clear(db));
+    ASSERT_TRUE(currencyrows::addRouble(db));
     TFCurrency currency;
     currency.setShop(core::OpenShop{.folder = shop, .database = db});
     currency.show();
@@ -59,8 +59,8 @@ TEST_F(CurrencyWindowTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
         child<QPushButton>(name, "BOk")->click();
     });
     child<QAction>(&currency, "AAdd")->trigger();
-    EXPECT_EQ(column(db, u"SELECT name FROM currency ORDER BY pos"_s), (QVariantList{u"руб"_s, u"$"_s}));
-    EXPECT_EQ(scalar(db, u"SELECT multiplex FROM currency WHERE name = '$'"_s).toDouble(), 0.0);
+    EXPECT_EQ(currencyrows::names(db), (QStringList{u"руб"_s, u"$"_s}));
+    EXPECT_EQ(currencyrows::rate(db, u"$"_s), 0.0);
     EXPECT_EQ(child<core::DataGrid>(&currency, "DBCurrency")->currentRow(), 1);
 
     // Delete with nothing selected asks, and deletes nothing.
@@ -68,7 +68,7 @@ TEST_F(CurrencyWindowTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     child<QAction>(&currency, "ADelete")->trigger();
     EXPECT_EQ(testsupport::responder().messages().size(), 1);
-    EXPECT_EQ(rowCount(db, u"currency"_s), 2);
+    EXPECT_EQ(currencyrows::names(db).size(), 2);
     currency.reject();
 }
 
