@@ -8,8 +8,20 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace catalogrows {
+
+// The position counters named hand out positions after `value`, so that the
+// rows a test placed below it stay first.
+inline bool raiseCounters(const QSqlDatabase &db, const QStringList &counters, qint64 value)
+{
+    for (const QString &counter : counters)
+        if (!dbtest::exec(db, QStringLiteral("UPDATE \"values\" SET key_value = ? WHERE key_name = ?"),
+                          {value, counter}))
+            return false;
+    return true;
+}
 
 // A goods row with only its code and name.
 inline bool addGoods(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name)

@@ -80,6 +80,14 @@ QVariantList column(const QSqlDatabase &db, const QString &sql, const QVariantLi
     return result;
 }
 
+QStringList texts(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QStringList result;
+    for (const QVariant &value : column(db, sql, values))
+        result.append(value.toString());
+    return result;
+}
+
 std::string queryPlan(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     bool ok = false;

@@ -37,6 +37,8 @@ private:
 
 // Runs a statement, failing the test on error; returns the first column of every row.
 QVariantList column(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// column() as texts.
+QStringList texts(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // The single value of a one-row, one-column query (an invalid QVariant when there is no row).
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // The details of the statement's query plan, one step after another, joined by "; ".

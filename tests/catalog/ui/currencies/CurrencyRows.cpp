@@ -18,10 +18,7 @@ bool addRouble(const QSqlDatabase &db)
 
 QStringList names(const QSqlDatabase &db)
 {
-    QStringList result;
-    for (const QVariant &name : dbtest::column(db, u"SELECT name FROM currency ORDER BY pos"_s))
-        result.append(name.toString());
-    return result;
+    return dbtest::texts(db, u"SELECT name FROM currency ORDER BY pos"_s);
 }
 
 double rate(const QSqlDatabase &db, const QString &name)

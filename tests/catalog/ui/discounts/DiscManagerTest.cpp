@@ -1,4 +1,7 @@
 // The discount manager and the buyer categories driven offscreen.
+#include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/ui/currencies/CurrencyRows.h"
+#include "tests/catalog/ui/discounts/DiscountRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -32,14 +35,10 @@ protected:
     {
         testsupport::responder().reset();
         db = openNewShop();
-        for (const char *table : {"discount", "category", "currency"})
-            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + QLatin1String(table)));
-        ASSERT_TRUE(exec(db, u"INSERT INTO discount (id, name, tlevel, absindex, isfolder, from_how, category_id, "
-                             u"proc, suma, suma_curr_id) VALUES (1, 'Опт', 0, 0, 1, 1, 0, 0, 0, 0), "
-                             u"(2, 'От 10', 1, 1, 0, 10, 5, 5, 0, 7), (3, 'От 20', 1, 2, 0, 20, 0, 7.5, 100, 7)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO category (id, name, pos) VALUES (5, 'Дилеры', 1), (6, 'VIP', 2)"_s));
-        // Positions the fixture rows hold stay below the ones the counters hand out.
-        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN ('category_pos')"_s));
+        ASSERT_TRUE(discountrows::addWholesaleDiscounts(db));
+        ASSERT_TRUE(discountrows::addDealersAndVip(db));
+        ASSERT_TRUE(currencyrows::clear(db));
+        ASSERT_TRUE(catalogrows::raiseCounters(db, {u"category_pos"_s}, 100));
     }
     void TearDown() override
     {
@@ -61,10 +60,6 @@ protected:
             if (core::TreeEditorView::idOf(*it) == id)
                 tree()->setCurrentItem(*it);
     }
-    QVariant stored(const char *column, qint64 id)
-    {
-        return scalar(db, u"SELECT "_s + QLatin1String(column) + u" FROM discount WHERE id = ?"_s, {id});
-    }
 
     QSqlDatabase db;
     std::unique_ptr<TFDiscManager> manager;
@@ -82,10 +77,10 @@ TEST_F(DiscManagerTest, OpensOnTheWantedDiscountAndStoresTypedTextsAsTheirDefaul
     child<QLineEdit>(manager.get(), "EProc")->setText(u"abc"_s);
     child<QLineEdit>(manager.get(), "EFromHow")->setText(u"x"_s);
     select(2);
-    EXPECT_EQ(stored("proc", 3).toDouble(), 0.0);
-    EXPECT_EQ(stored("from_how", 3).toInt(), 1);
+    EXPECT_EQ(discountrows::percent(db, 3), 0.0);
+    EXPECT_EQ(discountrows::fromQuantity(db, 3), 1);
     // With no currencies the currency stays as it was.
-    EXPECT_EQ(stored("suma_curr_id", 3).toInt(), 7);
+    EXPECT_EQ(discountrows::sumCurrency(db, 3), 7);
     select(3);
     EXPECT_EQ(child<QLineEdit>(manager.get(), "EProc")->text(), u"0,00"_s);
     EXPECT_EQ(child<QLineEdit>(manager.get(), "EFromHow")->text(), u"1"_s);
@@ -95,10 +90,7 @@ TEST_F(DiscManagerTest, OpensOnTheWantedDiscountAndStoresTypedTextsAsTheirDefaul
 // cursor of the read does not outlive it.
 TEST_F(DiscManagerTest, AFailedReadOfADiscountLeavesNoBusyCursor)
 {
-    // The tree reads; a discount's description cannot be read (malformed JSON raises).
-    ASSERT_TRUE(exec(db, u"ALTER TABLE discount RENAME TO discount_rows"_s));
-    ASSERT_TRUE(exec(db, u"CREATE VIEW discount AS SELECT id, name, tindex, tlevel, absindex, isfolder, "
-                         u"json('{') AS descr, from_how, category_id, proc, suma, suma_curr_id FROM discount_rows"_s));
+    ASSERT_TRUE(discountrows::makeDescriptionsUnreadable(db));
     show(2);
     ASSERT_FALSE(testsupport::responder().messages().isEmpty());
     EXPECT_EQ(testsupport::responder().messages().first().kind, platform::MessageKind::Error);
@@ -113,7 +105,7 @@ TEST_F(DiscManagerTest, RemovingTheCategoryThenClosingStoresNone)
     child<QPushButton>(manager.get(), "BCategoryRemove")->click();
     EXPECT_FALSE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
     child<QPushButton>(manager.get(), "BClose")->click();
-    EXPECT_EQ(stored("category_id", 2).toInt(), 0);
+    EXPECT_EQ(discountrows::category(db, 2), 0);
     EXPECT_EQ(manager->currentId(), 2); // kept for the next opening
 }
 
@@ -128,7 +120,7 @@ TEST_F(DiscManagerTest, ANewDiscountIsAFolderUntilTheTypeIsPressed)
     child<QAction>(manager.get(), "TBType")->trigger();
     EXPECT_TRUE(child<QWidget>(manager->panel(), "PValues")->isVisible());
     child<QPushButton>(manager.get(), "BClose")->click();
-    EXPECT_EQ(stored("isfolder", id).toInt(), 0);
+    EXPECT_FALSE(discountrows::isFolder(db, id));
 }
 
 TEST_F(DiscManagerTest, TheCategoryManagerKeepsTheChosenCategory)
@@ -142,7 +134,7 @@ TEST_F(DiscManagerTest, TheCategoryManagerKeepsTheChosenCategory)
     });
     child<QPushButton>(manager.get(), "BCategoryManager")->click();
     EXPECT_EQ(child<QComboBox>(manager.get(), "CBCategoryID")->currentText(), u"Дилеры"_s);
-    EXPECT_EQ(stored("category_id", 2).toInt(), 5);
+    EXPECT_EQ(discountrows::category(db, 2), 5);
 }
 
 TEST_F(DiscManagerTest, CategoriesAreAddedLastAndDeletedOnlyWhenSelected)
@@ -157,20 +149,19 @@ TEST_F(DiscManagerTest, CategoriesAreAddedLastAndDeletedOnlyWhenSelected)
         child<QPushButton>(name, "BOk")->click();
     });
     child<QAction>(&list, "ACategoryAdd")->trigger();
-    EXPECT_THAT(column(db, u"SELECT name FROM category ORDER BY pos"_s),
-                ElementsAre(u"Дилеры"_s, u"VIP"_s, u"Оптовики"_s));
+    EXPECT_THAT(discountrows::categoryNames(db), ElementsAre(u"Дилеры"_s, u"VIP"_s, u"Оптовики"_s));
     EXPECT_EQ(child<core::DataGrid>(&list, "DBCategory")->currentRow(), 2);
 
     child<core::DataGrid>(&list, "DBCategory")->selection()->clearSelection();
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     child<QAction>(&list, "ACategoryDel")->trigger();
     EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Действительно удалить выбранные категории?"_s));
-    EXPECT_EQ(rowCount(db, u"category"_s), 3);
+    EXPECT_EQ(discountrows::categoryNames(db).size(), 3);
 
     child<core::DataGrid>(&list, "DBCategory")->selectKeys({5, 6});
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     child<QAction>(&list, "ACategoryDel")->trigger();
-    EXPECT_THAT(column(db, u"SELECT name FROM category"_s), ElementsAre(u"Оптовики"_s));
+    EXPECT_THAT(discountrows::categoryNames(db), ElementsAre(u"Оптовики"_s));
 }
 
 } // namespace
