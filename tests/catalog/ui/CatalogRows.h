@@ -67,33 +67,6 @@ inline qint64 characteristicOfValue(const QSqlDatabase &db, const QString &value
         .toLongLong();
 }
 
-// Every later change of a configuration's slots fails with the message given,
-// as a full disk would make it fail.
-inline bool refuseSlotChanges(const QSqlDatabase &db, const QString &message)
-{
-    return dbtest::exec(db, QStringLiteral("CREATE TRIGGER refuse_slot BEFORE UPDATE ON conf_unit "
-                                           "BEGIN SELECT RAISE(ABORT, '%1'); END")
-                                .arg(QString(message).replace(u'\'', QStringLiteral("''"))));
-}
-
-// The picture record of a configuration slot.
-inline bool addSlotPictureRecord(const QSqlDatabase &db, const QString &code, qint64 slotId)
-{
-    return dbtest::exec(db, QStringLiteral("INSERT INTO icons (code, name_table, elem_id) VALUES (?, 'conf_unit', ?)"),
-                        {code, slotId});
-}
-
-inline int slotCount(const QSqlDatabase &db, qint64 configurationId)
-{
-    return dbtest::scalar(db, QStringLiteral("SELECT count(*) FROM conf_unit WHERE conf_id = ?"), {configurationId})
-        .toInt();
-}
-
-inline int pictureRecordCount(const QSqlDatabase &db, const QString &code)
-{
-    return dbtest::scalar(db, QStringLiteral("SELECT count(*) FROM icons WHERE code = ?"), {code}).toInt();
-}
-
 // Goods 11 and 12 with characteristics, a parameter and a discount for the
 // quick information: "Мощность" (after "Цвет" in the tree) = "2000 Вт";
 // "Цвет" = "Белый", "Чёрный" (two values of goods 11); "Гарантия"; "Оптовая".

@@ -1,5 +1,6 @@
 // The goods configurator and the configuration picker driven offscreen.
 #include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/ui/configurations/ConfRows.h"
 #include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -40,19 +41,9 @@ protected:
     {
         testsupport::responder().reset();
         goodstest::GoodsDbTest::SetUp();
-        for (const char *table : {"conf", "conf_unit", "conf_topic", "conf_store"})
-            ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM "_s + QLatin1String(table)));
-        // Папка (folder) / ПК (configuration); Ноутбук (configuration) at the top.
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO conf (id, name, tlevel, tindex, absindex, isfolder, sort_type) "
-                                     u"VALUES (1, 'Папка', 0, 0, 0, 1, 0), (2, 'ПК', 1, 1, 1, 0, 1), "
-                                     u"(3, 'Ноутбук', 0, 0, 2, 0, 0)"_s));
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO conf_unit (conf_id, id, name, descr, pos) VALUES "
-                                     u"(2, 10, 'Процессор', '', 1), (2, 11, 'Память', '', 2)"_s));
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO topic (id, name, tlevel, absindex) VALUES (20, 'A', 0, 0), "
-                                     u"(21, 'B', 1, 1)"_s));
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO conf_topic (conf_unit_id, topic_id, pos) VALUES (10, 21, 1)"_s));
-        // Positions the fixture rows hold stay below the ones the counters hand out.
-        ASSERT_TRUE(dbtest::exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN ('conf_unit_pos', 'conf_topic_pos', 'conf_store_pos')"_s));
+        ASSERT_TRUE(confrows::addConfigurationTree(db));
+        ASSERT_TRUE(
+            catalogrows::raiseCounters(db, {u"conf_unit_pos"_s, u"conf_topic_pos"_s, u"conf_store_pos"_s}, 100));
     }
     void TearDown() override
     {
@@ -73,14 +64,7 @@ protected:
             if (core::TreeEditorView::idOf(*it) == id)
                 tree()->setCurrentItem(*it);
     }
-    QStringList slotNames(qint64 confId)
-    {
-        QStringList names;
-        for (const QVariant &v : dbtest::column(db, u"SELECT name FROM conf_unit WHERE conf_id = ? ORDER BY pos"_s,
-                                                {confId}))
-            names.append(v.toString());
-        return names;
-    }
+    QStringList slotNames(qint64 confId) const { return confrows::slotNames(db, confId); }
 
     std::unique_ptr<TFConf> conf;
 };
@@ -113,7 +97,7 @@ TEST_F(ConfWindowsTest, ANewNodeIsAFolderAndItsTypeIsStoredOnClosing)
     EXPECT_TRUE(conf->valuesArea()->isVisible());
     EXPECT_TRUE(child<QAction>(conf.get(), "AddValue")->isEnabled());
     child<QPushButton>(conf.get(), "BClose")->click();
-    EXPECT_EQ(dbtest::scalar(db, u"SELECT isfolder FROM conf WHERE id = ?"_s, {id}).toInt(), 0);
+    EXPECT_FALSE(confrows::isFolder(db, id));
 }
 
 TEST_F(ConfWindowsTest, ThePanelSizesAreKeptWithTheShopsWindowLayouts)
@@ -156,7 +140,7 @@ TEST_F(ConfWindowsTest, ACancelledSlotLeavesNoRow)
 TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
 {
     show(3);
-    ASSERT_TRUE(catalogrows::refuseSlotChanges(db, u"диск занят"_s));
+    ASSERT_TRUE(confrows::refuseSlotChanges(db, u"диск занят"_s));
     QString picture;
     qint64 id = 0;
     testsupport::responder().onModal([&](QDialog *dialog) {
@@ -168,15 +152,15 @@ TEST_F(ConfWindowsTest, ASlotWhoseCompletionFailsLeavesNoRowRecordOrPicture)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()));
         QFile file(picture);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(catalogrows::addSlotPictureRecord(db, catalog::slotIconCode(id), id));
+        ASSERT_TRUE(confrows::addSlotPictureRecord(db, catalog::slotIconCode(id), id));
         child<QLineEdit>(editor, "EName")->setText(u"Диск"_s);
         child<QPushButton>(editor, "BOk")->click();
     });
     conf->AddValueExecute();
     ASSERT_GT(id, 0);
     EXPECT_EQ(testsupport::responder().messages().size(), 1) << "the failure is shown";
-    EXPECT_EQ(catalogrows::slotCount(db, 3), 0);
-    EXPECT_EQ(catalogrows::pictureRecordCount(db, catalog::slotIconCode(id)), 0);
+    EXPECT_EQ(confrows::slotCount(db, 3), 0);
+    EXPECT_EQ(confrows::pictureRecordCount(db, catalog::slotIconCode(id)), 0);
     EXPECT_FALSE(QFile::exists(picture));
     EXPECT_EQ(child<core::DataGrid>(conf.get(), "DBValues")->gridModel()->rowCount(), 0);
 }
