@@ -2,6 +2,7 @@
 // window's two advert actions, driven offscreen.
 #include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/ui/adverts/AdvertRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -42,19 +43,12 @@ protected:
     {
         testsupport::responder().reset();
         goodstest::GoodsDbTest::SetUp();
-        for (const char *table : {"advert", "adv_store", "store_adv"})
-            ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM "_s + QLatin1String(table)));
-        // Папка (folder) / Хиты, Новинки (groups); Пустая at the top.
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO advert (id, name, tlevel, tindex, absindex, isfolder) VALUES "
-                                     u"(1, 'Папка', 0, 0, 0, 1), (2, 'Хиты', 1, 1, 1, 0), (3, 'Новинки', 1, 1, 2, 0), "
-                                     u"(4, 'Пустая', 0, 0, 3, 0)"_s));
         for (int id = 1; id <= 4; ++id)
             goods(id, u"A%1"_s.arg(id));
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (2, 1, 1), (2, 2, 2)"_s));
+        ASSERT_TRUE(advertrows::addGroupTree(db));
         writeList(u"PlacesAdvert.txt"_s, "left=Слева\nbottom=Внизу\n");
         writeList(u"DirAdvert.txt"_s, "d1=Плитка\nd2=Список\n");
-        // Positions the fixture rows hold stay below the ones the counters hand out.
-        ASSERT_TRUE(dbtest::exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN ('adv_store_pos', 'store_adv_pos')"_s));
+        ASSERT_TRUE(catalogrows::raiseCounters(db, {u"adv_store_pos"_s, u"store_adv_pos"_s}, 100));
     }
     void TearDown() override
     {
@@ -92,10 +86,7 @@ protected:
         });
         child<QPushButton>(add, "BAdvertSelect")->click();
     }
-    QList<qint64> groupGoods(qint64 advId)
-    {
-        return integers(u"SELECT store_id FROM adv_store WHERE adv_id = ? ORDER BY pos"_s, {advId});
-    }
+    QList<qint64> groupGoods(qint64 advId) const { return advertrows::groupGoods(db, advId); }
 
     core::TreeEditorView *tree() const { return child<core::TreeEditorView>(manager.get(), "TVTree"); }
 
@@ -229,8 +220,7 @@ TEST_F(AdvertWindowsTest, WithoutListsThePlacementKeepsTheCallersKeys)
 
 TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
 {
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO store_adv (store_id, adv_id, new_name, place_code, dir_name, col_num, "
-                                 u"iscompare, pos) VALUES (1, 2, 'Старое', 'bottom', 'd2', 4, 1, 1)"_s));
+    ASSERT_TRUE(advertrows::addOldPlacement(db));
     testsupport::responder().onModal([](QDialog *dialog) {
         auto *add = qobject_cast<TFAddAdvert *>(dialog);
         ASSERT_NE(add, nullptr);
@@ -242,8 +232,7 @@ TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
         child<QPushButton>(add, "BOk")->click();
     });
     catalog::setAdvertToGoods(nullptr, shop(), {1, 3});
-    EXPECT_THAT(dbtest::column(db, u"SELECT store_id || ':' || new_name || ':' || place_code || ':' || col_num "
-                                   u"FROM store_adv WHERE adv_id = 2 ORDER BY store_id"_s),
+    EXPECT_THAT(advertrows::placements(db, 2),
                 ElementsAre(u"1:Смотрите также:left:3"_s, u"3:Смотрите также:left:3"_s));
 }
 
