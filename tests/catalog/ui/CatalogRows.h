@@ -60,13 +60,6 @@ inline bool setGoodsCodeAndPrice(const QSqlDatabase &db, qint64 id, const QStrin
     return dbtest::exec(db, QStringLiteral("UPDATE store SET code = ?, price = ? WHERE id = ?"), {code, price, id});
 }
 
-// The characteristic a value of this name belongs to (0 when there is none).
-inline qint64 characteristicOfValue(const QSqlDatabase &db, const QString &valueName)
-{
-    return dbtest::scalar(db, QStringLiteral("SELECT info_id FROM info_value WHERE name = ?"), {valueName})
-        .toLongLong();
-}
-
 // Goods 11 and 12 with characteristics, a parameter and a discount for the
 // quick information: "Мощность" (after "Цвет" in the tree) = "2000 Вт";
 // "Цвет" = "Белый", "Чёрный" (two values of goods 11); "Гарантия"; "Оптовая".

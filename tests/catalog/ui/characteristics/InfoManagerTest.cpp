@@ -1,5 +1,6 @@
 // The characteristics manager driven offscreen over a small shop.
 #include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/ui/characteristics/InfoRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -40,19 +41,8 @@ protected:
         testsupport::responder().reset();
         shop = newShop();
         db = open(shop);
-        for (const QString &table : {u"info"_s, u"info_value"_s, u"store_info"_s})
-            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
-        // Цвета (folder) / Цвет, Размер; Материал at the top.
-        ASSERT_TRUE(
-            exec(db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder, in_main, in_preview, "
-                     u"in_family, key_name) VALUES (1,'Цвета',0,0,0,1,0,1,0,''), "
-                     u"(2,'Цвет',1,1,1,0,0,1,0,''), (3,'Размер',1,1,2,0,0,1,0,''), "
-                     u"(4,'Материал',0,0,3,0,0,1,0,'')"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (10,2,'Red',1), "
-                             u"(11,2,'Синий',2), (12,2,'red',3), (13,2,'RED',4), (20,3,'L',5)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (100,2,12), "
-                             u"(100,2,13), (101,2,11), (102,2,13)"_s));
-        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = '20' WHERE key_name = 'info_value_pos'"_s));
+        ASSERT_TRUE(inforows::addColourTree(db));
+        ASSERT_TRUE(catalogrows::raiseCounters(db, {u"info_value_pos"_s}, 20));
     }
     void TearDown() override
     {
@@ -134,7 +124,7 @@ TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
     typeValue(u"Шёлк"_s, true);
     child<QAction>(manager.get(), "AddValue")->trigger();
     EXPECT_THAT(shown(), ElementsAre(u"Шёлк"_s));
-    EXPECT_EQ(catalogrows::characteristicOfValue(db, u"Шёлк"_s), id);
+    EXPECT_EQ(inforows::characteristicOfValue(db, u"Шёлк"_s), id);
     EXPECT_TRUE(child<QAction>(manager.get(), "EditValue")->isEnabled());
 
     // Back to a folder: no value action is left.
@@ -146,7 +136,7 @@ TEST_F(InfoManagerTest, ANewNodeSwitchedToACharacteristicTakesValuesAtOnce)
 TEST_F(InfoManagerTest, AddingANamesakeAndAnsweringNoOrCancellingLeavesNoRow)
 {
     show(2);
-    const QVariant before = scalar(db, u"SELECT COUNT(*) FROM info_value"_s);
+    const int before = inforows::valueCount(db);
 
     typeValue(u"СИНИЙ"_s, true);
     testsupport::responder().expectAnswer(platform::Answer::No);
@@ -154,11 +144,11 @@ TEST_F(InfoManagerTest, AddingANamesakeAndAnsweringNoOrCancellingLeavesNoRow)
     EXPECT_THAT(
         testsupport::responder().messageTexts(),
         ElementsAre(u"У этой характеристике уже есть такое значение, действительно добавить его еще?"_s));
-    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM info_value"_s), before);
+    EXPECT_EQ(inforows::valueCount(db), before);
 
     typeValue(u"Зелёный"_s, false);
     manager->AddValueExecute();
-    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM info_value"_s), before);
+    EXPECT_EQ(inforows::valueCount(db), before);
     EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s, u"red"_s, u"RED"_s));
     EXPECT_TRUE(testsupport::responder().scriptUsed());
 }
@@ -181,10 +171,7 @@ TEST_F(InfoManagerTest, MergingReportsTheDuplicatesAndKeepsOneRowPerGoods)
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Операция выполнена. Устранено дубликатов: 2"_s));
     EXPECT_THAT(shown(), ElementsAre(u"Red"_s, u"Синий"_s));
-    EXPECT_EQ(scalar(db, u"SELECT group_concat(store_id || ':' || value_id, ' ') FROM "
-                         u"(SELECT * FROM store_info ORDER BY store_id, value_id)"_s)
-                  .toString(),
-              u"100:10 101:11 102:10"_s);
+    EXPECT_EQ(inforows::goodsValues(db), u"100:10 101:11 102:10"_s);
 }
 
 TEST_F(InfoManagerTest, CutValuesPasteIntoAnotherCharacteristicOnlyAndEmptyTheBuffer)
@@ -215,16 +202,11 @@ TEST_F(InfoManagerTest, EscClearsTheSelectedValuesFirstThenClosesTheWindow)
 
 TEST_F(InfoManagerTest, SortAndUnusedWorkOnTheShownCharacteristic)
 {
-    ASSERT_TRUE(exec(db,
-                     u"INSERT INTO info_value (id, info_id, name, pos) VALUES (30,4,'10',6), (31,4,'9',7), "
-                     u"(32,4,'b',8), (33,4,'A',9), (34,4,'2.5',10)"_s));
+    ASSERT_TRUE(inforows::addMaterialValues(db));
     show(4);
     manager->ASortAZExecute();
     EXPECT_THAT(shown(), ElementsAre(u"2.5"_s, u"9"_s, u"10"_s, u"A"_s, u"b"_s));
-    EXPECT_EQ(scalar(db, u"SELECT group_concat(pos) FROM (SELECT pos FROM info_value WHERE info_id=4 "
-                         u"ORDER BY pos)"_s)
-                  .toString(),
-              u"6,7,8,9,10"_s);
+    EXPECT_EQ(inforows::valuePositions(db, 4), u"6,7,8,9,10"_s);
 
     select(2);
     manager->AShowUnusedExecute();
@@ -252,13 +234,13 @@ TEST_F(InfoManagerTest, ValuesDraggedWithCtrlAltMoveToTheCharacteristicDroppedOn
     };
     dropOn(3, Qt::ControlModifier);                   // Ctrl alone does not move
     dropOn(1, Qt::ControlModifier | Qt::AltModifier); // a folder takes no values
-    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE id=11"_s).toInt(), 2);
+    EXPECT_EQ(inforows::characteristicOfValueId(db, 11), 2);
 
     dropOn(3, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(scalar(db, u"SELECT info_id FROM info_value WHERE id=11"_s).toInt(), 3);
+    EXPECT_EQ(inforows::characteristicOfValueId(db, 11), 3);
     EXPECT_EQ(manager->currentId(), 3);
     EXPECT_THAT(shown(), ElementsAre(u"Синий"_s, u"L"_s));
-    EXPECT_EQ(scalar(db, u"SELECT info_id FROM store_info WHERE store_id=101"_s).toInt(), 3);
+    EXPECT_EQ(inforows::characteristicOfGoods(db, 101), 3);
 }
 
 // The picker of a goods card reads the characteristic and value chosen after the window closed.

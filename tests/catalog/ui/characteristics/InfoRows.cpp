@@ -1,0 +1,61 @@
+#include "tests/catalog/ui/characteristics/InfoRows.h"
+
+#include "tests/core/shopdb/ShopDbFixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace inforows {
+
+bool addColourTree(const QSqlDatabase &db)
+{
+    for (const QString &table : {u"info"_s, u"info_value"_s, u"store_info"_s})
+        if (!dbtest::exec(db, u"DELETE FROM "_s + table))
+            return false;
+    return dbtest::exec(db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder, in_main, in_preview, "
+                            u"in_family, key_name) VALUES (1,'Цвета',0,0,0,1,0,1,0,''), "
+                            u"(2,'Цвет',1,1,1,0,0,1,0,''), (3,'Размер',1,1,2,0,0,1,0,''), "
+                            u"(4,'Материал',0,0,3,0,0,1,0,'')"_s) &&
+           dbtest::exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (10,2,'Red',1), "
+                            u"(11,2,'Синий',2), (12,2,'red',3), (13,2,'RED',4), (20,3,'L',5)"_s) &&
+           dbtest::exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (100,2,12), "
+                            u"(100,2,13), (101,2,11), (102,2,13)"_s);
+}
+
+bool addMaterialValues(const QSqlDatabase &db)
+{
+    return dbtest::exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (30,4,'10',6), (31,4,'9',7), "
+                            u"(32,4,'b',8), (33,4,'A',9), (34,4,'2.5',10)"_s);
+}
+
+int valueCount(const QSqlDatabase &db)
+{
+    return dbtest::scalar(db, u"SELECT count(*) FROM info_value"_s).toInt();
+}
+
+QString valuePositions(const QSqlDatabase &db, qint64 id)
+{
+    return dbtest::texts(db, u"SELECT pos FROM info_value WHERE info_id = ? ORDER BY pos"_s, {id}).join(u',');
+}
+
+qint64 characteristicOfValue(const QSqlDatabase &db, const QString &valueName)
+{
+    return dbtest::scalar(db, u"SELECT info_id FROM info_value WHERE name = ?"_s, {valueName}).toLongLong();
+}
+
+qint64 characteristicOfValueId(const QSqlDatabase &db, qint64 valueId)
+{
+    return dbtest::scalar(db, u"SELECT info_id FROM info_value WHERE id = ?"_s, {valueId}).toLongLong();
+}
+
+qint64 characteristicOfGoods(const QSqlDatabase &db, qint64 goodsId)
+{
+    return dbtest::scalar(db, u"SELECT info_id FROM store_info WHERE store_id = ?"_s, {goodsId}).toLongLong();
+}
+
+QString goodsValues(const QSqlDatabase &db)
+{
+    return dbtest::texts(db, u"SELECT store_id || ':' || value_id FROM store_info ORDER BY store_id, value_id"_s)
+        .join(u' ');
+}
+
+} // namespace inforows
