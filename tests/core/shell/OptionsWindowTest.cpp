@@ -2,6 +2,7 @@
 #include "core/shell/ui/UnitOptions.h"
 #include "core/shopdb/ShopOptions.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
+#include "tests/core/shell/OptionRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 #include "tests/support/TestEnvironment.h"
@@ -47,14 +48,8 @@ protected:
         return dialog;
     }
 
-    QString stored(const QString &key) const
-    {
-        return shop.scalar(u"SELECT key_value FROM shop_values WHERE key_name = ?"_s, {key}).toString();
-    }
-    void store(const QString &key, const QString &value) const
-    {
-        shop.exec(u"UPDATE shop_values SET key_value = ? WHERE key_name = ?"_s, {value, key});
-    }
+    QString stored(const QString &key) const { return optionrows::option(shop, key); }
+    void store(const QString &key, const QString &value) const { optionrows::setOption(shop, key, value); }
     template <class W>
     static W *control(TFOptions &dialog, const QString &key)
     {
@@ -69,7 +64,7 @@ protected:
 
 TEST_F(OptionsTest, AFreshShopShowsItsDefaultsAndAnUnchangedSaveOnlyNormalisesTheSum)
 {
-    const QStringList before = shop.rows(u"SELECT key_name, key_value FROM shop_values ORDER BY key_name"_s);
+    const QStringList before = optionrows::options(shop);
     auto dialog = show();
     EXPECT_EQ(control<QLineEdit>(*dialog, u"order_code_templ"_s)->text(), u"KORVEX-{NUM}/SHOP"_s);
     EXPECT_EQ(control<QSpinBox>(*dialog, u"cron_archiv_order"_s)->value(), 365);
@@ -81,7 +76,7 @@ TEST_F(OptionsTest, AFreshShopShowsItsDefaultsAndAnUnchangedSaveOnlyNormalisesTh
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     QStringList expected = before;
     expected.replaceInStrings(u"order_min_sum|0,00"_s, u"order_min_sum|0"_s);
-    EXPECT_EQ(shop.rows(u"SELECT key_name, key_value FROM shop_values ORDER BY key_name"_s), expected);
+    EXPECT_EQ(optionrows::options(shop), expected);
     EXPECT_TRUE(responder().messages().isEmpty()) << qPrintable(responder().describe());
 }
 
@@ -150,14 +145,15 @@ TEST_F(OptionsTest, ASearchSectionThatDoesNotExistIsShownAsNoneAndKept)
         EXPECT_EQ(stored(u"dir_find_page_id"_s), id);
     }
     // An existing section is shown by name.
-    const QString name = shop.scalar(u"SELECT name FROM topic ORDER BY id LIMIT 1"_s).toString();
-    store(u"dir_find_page_id"_s, shop.scalar(u"SELECT id FROM topic ORDER BY id LIMIT 1"_s).toString());
+    const qint64 section = optionrows::firstSectionId(shop);
+    const QString name = optionrows::sectionName(shop, section);
+    store(u"dir_find_page_id"_s, QString::number(section));
     EXPECT_EQ(child<QLineEdit>(show().get(), "EFindPageName")->text(), name);
 }
 
 TEST_F(OptionsTest, AKeyWithoutARowShowsItsDefaultAndIsAddedOnSave)
 {
-    shop.exec(u"DELETE FROM shop_values WHERE key_name = 'goods_sec_col'"_s);
+    ASSERT_TRUE(optionrows::removeOption(shop, u"goods_sec_col"_s));
     auto dialog = show();
     EXPECT_EQ(control<QSpinBox>(*dialog, u"goods_sec_col"_s)->value(), 2);
     control<QSpinBox>(*dialog, u"goods_sec_col"_s)->setValue(4);
