@@ -120,6 +120,14 @@ bool refuses(const QSqlDatabase &db, const QString &sql, const QVariantList &val
     return !ok;
 }
 
+bool clearTables(const QSqlDatabase &db, const QStringList &tables)
+{
+    for (const QString &table : tables)
+        if (!exec(db, u"DELETE FROM "_s + table))
+            return false;
+    return true;
+}
+
 int rowCount(const QSqlDatabase &db, const QString &table)
 {
     return scalar(db, u"SELECT count(*) FROM "_s + core::db::quoteIdentifier(table)).toInt();

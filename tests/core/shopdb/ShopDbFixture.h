@@ -47,6 +47,8 @@ std::string queryPlan(const QSqlDatabase &db, const QString &sql, const QVariant
 bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Executes a statement that is expected to fail; true when it failed.
 bool refuses(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Empties the tables named; false (and the test records why) when one cannot be emptied.
+bool clearTables(const QSqlDatabase &db, const QStringList &tables);
 int rowCount(const QSqlDatabase &db, const QString &table);
 
 } // namespace dbtest

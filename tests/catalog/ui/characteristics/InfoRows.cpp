@@ -8,13 +8,12 @@ namespace inforows {
 
 bool addColourTree(const QSqlDatabase &db)
 {
-    for (const QString &table : {u"info"_s, u"info_value"_s, u"store_info"_s})
-        if (!dbtest::exec(db, u"DELETE FROM "_s + table))
-            return false;
-    return dbtest::exec(db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder, in_main, in_preview, "
-                            u"in_family, key_name) VALUES (1,'Цвета',0,0,0,1,0,1,0,''), "
-                            u"(2,'Цвет',1,1,1,0,0,1,0,''), (3,'Размер',1,1,2,0,0,1,0,''), "
-                            u"(4,'Материал',0,0,3,0,0,1,0,'')"_s) &&
+    return dbtest::clearTables(db, {u"info"_s, u"info_value"_s, u"store_info"_s}) &&
+           dbtest::exec(
+               db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder, in_main, in_preview, "
+                   u"in_family, key_name) VALUES (1,'Цвета',0,0,0,1,0,1,0,''), "
+                   u"(2,'Цвет',1,1,1,0,0,1,0,''), (3,'Размер',1,1,2,0,0,1,0,''), "
+                   u"(4,'Материал',0,0,3,0,0,1,0,'')"_s) &&
            dbtest::exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (10,2,'Red',1), "
                             u"(11,2,'Синий',2), (12,2,'red',3), (13,2,'RED',4), (20,3,'L',5)"_s) &&
            dbtest::exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (100,2,12), "
@@ -23,8 +22,9 @@ bool addColourTree(const QSqlDatabase &db)
 
 bool addMaterialValues(const QSqlDatabase &db)
 {
-    return dbtest::exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (30,4,'10',6), (31,4,'9',7), "
-                            u"(32,4,'b',8), (33,4,'A',9), (34,4,'2.5',10)"_s);
+    return dbtest::exec(
+        db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (30,4,'10',6), (31,4,'9',7), "
+            u"(32,4,'b',8), (33,4,'A',9), (34,4,'2.5',10)"_s);
 }
 
 int valueCount(const QSqlDatabase &db)
@@ -54,7 +54,8 @@ qint64 characteristicOfGoods(const QSqlDatabase &db, qint64 goodsId)
 
 QString goodsValues(const QSqlDatabase &db)
 {
-    return dbtest::texts(db, u"SELECT store_id || ':' || value_id FROM store_info ORDER BY store_id, value_id"_s)
+    return dbtest::texts(db,
+                         u"SELECT store_id || ':' || value_id FROM store_info ORDER BY store_id, value_id"_s)
         .join(u' ');
 }
 

@@ -8,10 +8,8 @@ namespace confrows {
 
 bool addConfigurationTree(const QSqlDatabase &db)
 {
-    for (const QString &table : {u"conf"_s, u"conf_unit"_s, u"conf_topic"_s, u"conf_store"_s})
-        if (!dbtest::exec(db, u"DELETE FROM "_s + table))
-            return false;
-    return dbtest::exec(db, u"INSERT INTO conf (id, name, tlevel, tindex, absindex, isfolder, sort_type) "
+    return dbtest::clearTables(db, {u"conf"_s, u"conf_unit"_s, u"conf_topic"_s, u"conf_store"_s}) &&
+           dbtest::exec(db, u"INSERT INTO conf (id, name, tlevel, tindex, absindex, isfolder, sort_type) "
                             u"VALUES (1, 'Папка', 0, 0, 0, 1, 0), (2, 'ПК', 1, 1, 1, 0, 1), "
                             u"(3, 'Ноутбук', 0, 0, 2, 0, 0)"_s) &&
            dbtest::exec(db, u"INSERT INTO conf_unit (conf_id, id, name, descr, pos) VALUES "
@@ -28,18 +26,21 @@ bool isFolder(const QSqlDatabase &db, qint64 id)
 
 QStringList slotNames(const QSqlDatabase &db, qint64 configurationId)
 {
-    return dbtest::texts(db, u"SELECT name FROM conf_unit WHERE conf_id = ? ORDER BY pos"_s, {configurationId});
+    return dbtest::texts(db, u"SELECT name FROM conf_unit WHERE conf_id = ? ORDER BY pos"_s,
+                         {configurationId});
 }
 
 int slotCount(const QSqlDatabase &db, qint64 configurationId)
 {
-    return dbtest::scalar(db, u"SELECT count(*) FROM conf_unit WHERE conf_id = ?"_s, {configurationId}).toInt();
+    return dbtest::scalar(db, u"SELECT count(*) FROM conf_unit WHERE conf_id = ?"_s, {configurationId})
+        .toInt();
 }
 
 bool refuseSlotChanges(const QSqlDatabase &db, const QString &message)
 {
-    return dbtest::exec(db, u"CREATE TRIGGER refuse_slot BEFORE UPDATE ON conf_unit "
-                            u"BEGIN SELECT RAISE(ABORT, '%1'); END"_s.arg(QString(message).replace(u'\'', u"''"_s)));
+    return dbtest::exec(
+        db, u"CREATE TRIGGER refuse_slot BEFORE UPDATE ON conf_unit "
+            u"BEGIN SELECT RAISE(ABORT, '%1'); END"_s.arg(QString(message).replace(u'\'', u"''"_s)));
 }
 
 bool addSlotPictureRecord(const QSqlDatabase &db, const QString &code, qint64 slotId)

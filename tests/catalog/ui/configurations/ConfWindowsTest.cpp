@@ -42,8 +42,8 @@ protected:
         testsupport::responder().reset();
         goodstest::GoodsDbTest::SetUp();
         ASSERT_TRUE(confrows::addConfigurationTree(db));
-        ASSERT_TRUE(
-            catalogrows::raiseCounters(db, {u"conf_unit_pos"_s, u"conf_topic_pos"_s, u"conf_store_pos"_s}, 100));
+        ASSERT_TRUE(catalogrows::raiseCounters(
+            db, {u"conf_unit_pos"_s, u"conf_topic_pos"_s, u"conf_store_pos"_s}, 100));
     }
     void TearDown() override
     {

@@ -13,7 +13,8 @@ bool clear(const QSqlDatabase &db)
 
 bool addRouble(const QSqlDatabase &db)
 {
-    return dbtest::exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 5)"_s);
+    return dbtest::exec(
+        db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 5)"_s);
 }
 
 QStringList names(const QSqlDatabase &db)

@@ -18,9 +18,10 @@ QVariant stored(const QSqlDatabase &db, const QString &column, qint64 id)
 bool addWholesaleDiscounts(const QSqlDatabase &db)
 {
     return dbtest::exec(db, u"DELETE FROM discount"_s) &&
-           dbtest::exec(db, u"INSERT INTO discount (id, name, tlevel, absindex, isfolder, from_how, category_id, "
-                            u"proc, suma, suma_curr_id) VALUES (1, 'Опт', 0, 0, 1, 1, 0, 0, 0, 0), "
-                            u"(2, 'От 10', 1, 1, 0, 10, 5, 5, 0, 7), (3, 'От 20', 1, 2, 0, 20, 0, 7.5, 100, 7)"_s);
+           dbtest::exec(
+               db, u"INSERT INTO discount (id, name, tlevel, absindex, isfolder, from_how, category_id, "
+                   u"proc, suma, suma_curr_id) VALUES (1, 'Опт', 0, 0, 1, 1, 0, 0, 0, 0), "
+                   u"(2, 'От 10', 1, 1, 0, 10, 5, 5, 0, 7), (3, 'От 20', 1, 2, 0, 20, 0, 7.5, 100, 7)"_s);
 }
 
 bool addDealersAndVip(const QSqlDatabase &db)
@@ -32,8 +33,10 @@ bool addDealersAndVip(const QSqlDatabase &db)
 bool makeDescriptionsUnreadable(const QSqlDatabase &db)
 {
     return dbtest::exec(db, u"ALTER TABLE discount RENAME TO discount_rows"_s) &&
-           dbtest::exec(db, u"CREATE VIEW discount AS SELECT id, name, tindex, tlevel, absindex, isfolder, "
-                            u"json('{') AS descr, from_how, category_id, proc, suma, suma_curr_id FROM discount_rows"_s);
+           dbtest::exec(
+               db,
+               u"CREATE VIEW discount AS SELECT id, name, tindex, tlevel, absindex, isfolder, "
+               u"json('{') AS descr, from_how, category_id, proc, suma, suma_curr_id FROM discount_rows"_s);
 }
 
 double percent(const QSqlDatabase &db, qint64 id)
