@@ -65,12 +65,10 @@ inline bool setGoodsCodeAndPrice(const QSqlDatabase &db, qint64 id, const QStrin
 // "Цвет" = "Белый", "Чёрный" (two values of goods 11); "Гарантия"; "Оптовая".
 inline bool seedQuickInformation(const QSqlDatabase &db)
 {
-    for (const QString &table : {QStringLiteral("info"), QStringLiteral("info_value"), QStringLiteral("store_info"),
-                                 QStringLiteral("param"), QStringLiteral("store_param"), QStringLiteral("discount"),
-                                 QStringLiteral("store_disc")}) {
-        if (!dbtest::exec(db, QStringLiteral("DELETE FROM ") + table))
-            return false;
-    }
+    if (!dbtest::clearTables(db, {QStringLiteral("info"), QStringLiteral("info_value"), QStringLiteral("store_info"),
+                                  QStringLiteral("param"), QStringLiteral("store_param"), QStringLiteral("discount"),
+                                  QStringLiteral("store_disc")}))
+        return false;
     const QString statements[] = {
         QStringLiteral("INSERT INTO info (id, name, absindex, tindex, tlevel) VALUES (1, 'Мощность', 2, 0, 0), "
                        "(2, 'Цвет', 1, 0, 0)"),
@@ -95,9 +93,8 @@ inline bool seedQuickInformation(const QSqlDatabase &db)
 // not shown on the site) and section 2 "Пустой" without goods.
 inline bool twelveKettlesAndAnEmptySection(const QSqlDatabase &db)
 {
-    for (const QString &table : {QStringLiteral("topic"), QStringLiteral("topic_store"), QStringLiteral("store")})
-        if (!dbtest::exec(db, QStringLiteral("DELETE FROM ") + table))
-            return false;
+    if (!dbtest::clearTables(db, {QStringLiteral("topic"), QStringLiteral("topic_store"), QStringLiteral("store")}))
+        return false;
     if (!dbtest::exec(db, QStringLiteral("INSERT INTO topic (id, name, absindex, tlevel, tindex, active) "
                                          "VALUES (1, 'Чайники', 0, 0, 0, 1), (2, 'Пустой', 1, 0, 0, 1)")))
         return false;

@@ -123,7 +123,7 @@ bool refuses(const QSqlDatabase &db, const QString &sql, const QVariantList &val
 bool clearTables(const QSqlDatabase &db, const QStringList &tables)
 {
     for (const QString &table : tables)
-        if (!exec(db, u"DELETE FROM "_s + table))
+        if (!exec(db, u"DELETE FROM "_s + core::db::quoteIdentifier(table)))
             return false;
     return true;
 }
