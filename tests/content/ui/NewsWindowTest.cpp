@@ -1,6 +1,7 @@
 // The news window driven offscreen: a new block's settings, the controls that
 // follow the kind, and the items with their staged attachment.
 #include "tests/content/ContentFixture.h"
+#include "tests/content/ui/NewsRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -56,12 +57,6 @@ protected:
     {
         return child<W>(window.get(), name);
     }
-    void block(qint64 id, int absindex, int level = 0, qint64 parent = 0)
-    {
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO news (id, name, isfolder, tlevel, tindex, absindex, istype, "
-                                     u"place_code) VALUES (?, ?, 0, ?, ?, ?, 0, 'right')"_s,
-                                 {id, u"Блок %1"_s.arg(id), level, parent, absindex}));
-    }
     QString newFile(const QString &name)
     {
         const QString path = QDir(source).filePath(name);
@@ -78,12 +73,9 @@ TEST_F(NewsWindowTest, ANewBlockHasTheDefaultSettingsAndTheKindGovernsTheControl
 {
     open();
     control<QAction>("AAddSec")->trigger();
-    const qint64 id = value(u"SELECT MAX(id) FROM news"_s).toLongLong();
+    const qint64 id = newsrows::lastBlock(db);
     // "NEWS" is not in the list: the first line is taken.
-    EXPECT_EQ(texts(u"SELECT isfolder || place_code || top_how || subscribe || rss || ishidden || for_buyer || ishtml "
-                    u"|| istype || isperiod || quote(descr) FROM news WHERE id = ?"_s,
-                    {id}),
-              QStringList{u"1left11000100''"_s});
+    EXPECT_EQ(newsrows::newBlockSettings(db, id), u"1left11000100''"_s);
     EXPECT_FALSE(control<QWidget>("PAll")->isVisible());
     control<QAction>("TBType")->trigger();
     EXPECT_TRUE(control<QWidget>("PAll")->isVisible());
@@ -112,19 +104,18 @@ TEST_F(NewsWindowTest, ANewBlockHasTheDefaultSettingsAndTheKindGovernsTheControl
     QTest::mouseClick(hidden, Qt::LeftButton);
     control<QRadioButton>("RGType3")->click();
     QTest::mouseClick(control<QPushButton>("BClose"), Qt::LeftButton);
-    EXPECT_EQ(texts(u"SELECT isfolder || ishidden || istype FROM news WHERE id = ?"_s, {id}),
-              QStringList{u"003"_s});
+    EXPECT_EQ(newsrows::blockKind(db, id), u"003"_s);
 
     // With "NEWS" in the list (in any case) a new block takes it.
     writeList(u"PlacesNews.txt"_s, "left=Левая колонка\nnews=Новости\n");
     open();
     control<QAction>("AAddSec")->trigger();
-    EXPECT_EQ(value(u"SELECT place_code FROM news WHERE id = (SELECT MAX(id) FROM news)"_s).toString(), u"news"_s);
+    EXPECT_EQ(newsrows::place(db, newsrows::lastBlock(db)), u"news"_s);
 }
 
 TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)
 {
-    block(1, 0);
+    ASSERT_TRUE(newsrows::addBlock(db, 1, 0));
     open();
     auto *items = control<core::DataGrid>("DBValues");
     auto &script = testsupport::responder();
@@ -149,9 +140,8 @@ TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)
         QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     control<QAction>("AAddValue")->trigger();
-    const qint64 first = value(u"SELECT MAX(id) FROM news_content"_s).toLongLong();
-    EXPECT_EQ(texts(u"SELECT news_id || '|' || name || '|' || attach FROM news_content"_s),
-              QStringList{u"1|Прайс|отчет.final.pdf"_s});
+    const qint64 first = newsrows::lastItem(db);
+    EXPECT_EQ(newsrows::items(db), QStringList{u"1|Прайс|отчет.final.pdf"_s});
     EXPECT_THAT(attachCopies(), ElementsAre(u"news_attach%1.pdf"_s.arg(first)));
     EXPECT_EQ(items->currentKey(), first);
 
@@ -163,7 +153,7 @@ TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)
         QTest::mouseClick(child<QPushButton>(dialog, "BCancel"), Qt::LeftButton);
     });
     control<QAction>("AEditValue")->trigger();
-    EXPECT_EQ(texts(u"SELECT attach FROM news_content"_s), QStringList{u"отчет.final.pdf"_s});
+    EXPECT_EQ(newsrows::attachments(db), QStringList{u"отчет.final.pdf"_s});
     EXPECT_THAT(attachCopies(), ElementsAre(u"news_attach%1.pdf"_s.arg(first)));
 
     // A name without a dot gets a copy without an extension.
@@ -173,7 +163,7 @@ TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)
         QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     control<QAction>("AAddValue")->trigger();
-    const qint64 second = value(u"SELECT MAX(id) FROM news_content"_s).toLongLong();
+    const qint64 second = newsrows::lastItem(db);
     EXPECT_THAT(attachCopies(),
                 testing::UnorderedElementsAre(u"news_attach%1.pdf"_s.arg(first), u"news_attach%1"_s.arg(second)));
     EXPECT_TRUE(script.scriptUsed()) << script.describe().toStdString();
@@ -184,17 +174,16 @@ TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)
     script.expectAnswer(platform::Answer::Yes);
     control<QAction>("ADelValue")->trigger();
     EXPECT_EQ(script.messageTexts().constLast(), u"Дейстивтельно удалить выбранные новости?"_s);
-    EXPECT_THAT(integers(u"SELECT id FROM news_content"_s), ElementsAre(first));
+    EXPECT_THAT(newsrows::itemIds(db), ElementsAre(first));
     EXPECT_THAT(attachCopies(), ElementsAre(u"news_attach%1.pdf"_s.arg(first)));
 }
 
 TEST_F(NewsWindowTest, DeletingABlockRemovesTheCopiesOfItsBranchAndLeavesTheRows)
 {
-    block(1, 0);
-    block(2, 1, 1, 1);
-    block(3, 2);
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO news_content (id, news_id, name, attach) VALUES "
-                                 u"(1, 1, 'a', 'a.pdf'), (2, 2, 'b', 'b.doc'), (3, 3, 'c', 'c.txt')"_s));
+    ASSERT_TRUE(newsrows::addBlock(db, 1, 0));
+    ASSERT_TRUE(newsrows::addBlock(db, 2, 1, 1, 1));
+    ASSERT_TRUE(newsrows::addBlock(db, 3, 2));
+    ASSERT_TRUE(newsrows::addOneItemToEachOfBlocks1To3(db));
     for (const QString &name : {u"news_attach1.pdf"_s, u"news_attach2.doc"_s, u"news_attach3.txt"_s})
         testsupport::writeFile(filePath(name), "x");
     open();
@@ -205,7 +194,7 @@ TEST_F(NewsWindowTest, DeletingABlockRemovesTheCopiesOfItsBranchAndLeavesTheRows
     EXPECT_EQ(testsupport::responder().messageTexts(),
               QStringList{u"Внимание! Удаление раздела новостей влечет за собой и удаление его подписчиков!\n"
                           u"Удалить раздел?"_s});
-    EXPECT_THAT(integers(u"SELECT id FROM news"_s), ElementsAre(3));
+    EXPECT_THAT(newsrows::blockIds(db), ElementsAre(3));
     EXPECT_EQ(dbtest::rowCount(db, u"news_content"_s), 3);
     EXPECT_THAT(attachCopies(), ElementsAre(u"news_attach3.txt"_s));
 }

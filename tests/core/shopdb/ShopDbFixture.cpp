@@ -88,6 +88,14 @@ QStringList texts(const QSqlDatabase &db, const QString &sql, const QVariantList
     return result;
 }
 
+QList<qint64> integers(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QList<qint64> result;
+    for (const QVariant &value : column(db, sql, values))
+        result.append(value.toLongLong());
+    return result;
+}
+
 std::string queryPlan(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     bool ok = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,8 @@ private:
 QVariantList column(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // column() as texts.
 QStringList texts(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// column() as integers.
+QList<qint64> integers(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // The single value of a one-row, one-column query (an invalid QVariant when there is no row).
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // The details of the statement's query plan, one step after another, joined by "; ".

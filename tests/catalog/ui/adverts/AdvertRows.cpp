@@ -17,11 +17,7 @@ bool addGroupTree(const QSqlDatabase &db)
 
 QList<qint64> groupGoods(const QSqlDatabase &db, qint64 groupId)
 {
-    QList<qint64> ids;
-    for (const QVariant &id :
-         dbtest::column(db, u"SELECT store_id FROM adv_store WHERE adv_id = ? ORDER BY pos"_s, {groupId}))
-        ids.append(id.toLongLong());
-    return ids;
+    return dbtest::integers(db, u"SELECT store_id FROM adv_store WHERE adv_id = ? ORDER BY pos"_s, {groupId});
 }
 
 bool addOldPlacement(const QSqlDatabase &db)
