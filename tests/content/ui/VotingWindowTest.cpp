@@ -1,6 +1,7 @@
 // The polls window driven offscreen: a new poll's week, the date rule with its
 // warning, and the answers' dialog, delete and sort.
 #include "tests/content/ContentFixture.h"
+#include "tests/content/ui/VotingRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -53,12 +54,6 @@ protected:
     {
         return child<W>(window.get(), name);
     }
-    void poll(qint64 id, int absindex, const QString &start, const QString &end)
-    {
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO voting (id, name, isfolder, tlevel, tindex, absindex, start_date, "
-                                     u"end_date, place_code) VALUES (?, ?, 0, 0, 0, ?, ?, ?, 'left')"_s,
-                                 {id, u"Опрос %1"_s.arg(id), absindex, start, end}));
-    }
 
     std::unique_ptr<TFVoting> window;
 };
@@ -66,18 +61,15 @@ protected:
 TEST_F(VotingWindowTest, ANewPollRunsAWeekAndTheDatesKeepTheirOrder)
 {
     // A stored pair out of order loads without a warning: only the user's changes are checked.
-    poll(1, 0, u"2024-05-20"_s, u"2024-05-10"_s);
+    ASSERT_TRUE(votingrows::addPoll(db, 1, 0, u"2024-05-20"_s, u"2024-05-10"_s));
     open();
     EXPECT_TRUE(testsupport::responder().messages().isEmpty());
 
     control<QAction>("AAddSec")->trigger();
-    const qint64 id = value(u"SELECT MAX(id) FROM voting"_s).toLongLong();
+    const qint64 id = votingrows::lastPoll(db);
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(texts(u"SELECT start_date || '|' || end_date || '|' || place_code || '|' || quote(descr) FROM voting "
-                    u"WHERE id = ?"_s,
-                    {id}),
-              QStringList{today.toString(u"yyyy-MM-dd"_s) + u'|' + today.addDays(7).toString(u"yyyy-MM-dd"_s) +
-                          u"|left|''"_s});
+    EXPECT_EQ(votingrows::newPollFields(db, id),
+              today.toString(u"yyyy-MM-dd"_s) + u'|' + today.addDays(7).toString(u"yyyy-MM-dd"_s) + u"|left|''"_s);
     control<QAction>("TBType")->trigger();
     EXPECT_EQ(control<QSpinBox>("SEDays")->value(), 7);
 
@@ -100,16 +92,14 @@ TEST_F(VotingWindowTest, ANewPollRunsAWeekAndTheDatesKeepTheirOrder)
     EXPECT_EQ(end->date(), today.addDays(2));
     QTest::mouseClick(control<QPushButton>("BClose"), Qt::LeftButton);
     const QString day = today.addDays(2).toString(u"yyyy-MM-dd"_s);
-    EXPECT_EQ(texts(u"SELECT start_date || end_date || isfolder FROM voting WHERE id = ?"_s, {id}),
-              QStringList{day + day + u"0"_s});
+    EXPECT_EQ(votingrows::datesAndFolder(db, id), day + day + u"0"_s);
     EXPECT_EQ(testsupport::responder().messages().size(), 2);
 }
 
 TEST_F(VotingWindowTest, AnswersAreEditedDeletedAndSortedInTheGrid)
 {
-    poll(1, 0, u"2024-05-01"_s, u"2024-05-08"_s);
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO vote_list (id, vote_id, value_name, value_type, value_group, pos) VALUES "
-                                 u"(1, 1, 'Три', 0, 3, 10), (2, 1, 'Один', 2, 1, 11), (3, 1, 'Два', 0, 2, 12)"_s));
+    ASSERT_TRUE(votingrows::addPoll(db, 1, 0, u"2024-05-01"_s, u"2024-05-08"_s));
+    ASSERT_TRUE(votingrows::addThreeAnswers(db));
     open();
     auto *answers = control<core::DataGrid>("DBValues");
     ASSERT_EQ(answers->gridModel()->rowCount(), 3);
@@ -124,23 +114,23 @@ TEST_F(VotingWindowTest, AnswersAreEditedDeletedAndSortedInTheGrid)
         QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     control<QAction>("AEditValue")->trigger();
-    EXPECT_EQ(texts(u"SELECT value_name || value_type FROM vote_list WHERE id = 2"_s), QStringList{u"Один!2"_s});
+    EXPECT_EQ(votingrows::answerNameAndType(db, 2), u"Один!2"_s);
     testsupport::responder().onModal([](QDialog *dialog) {
         child<QRadioButton>(dialog, "RGType1")->click();
         EXPECT_FALSE(child<QSpinBox>(dialog, "SEGroup")->isEnabled());
         QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
     control<QAction>("AEditValue")->trigger();
-    EXPECT_EQ(texts(u"SELECT value_type || value_group FROM vote_list WHERE id = 2"_s), QStringList{u"11"_s});
+    EXPECT_EQ(votingrows::answerTypeAndGroup(db, 2), u"11"_s);
 
     // Sorted by group, the current answer stays current.
     answers->setCurrentKey(1);
     control<QAction>("ASortAZ")->trigger();
-    EXPECT_THAT(integers(u"SELECT id FROM vote_list ORDER BY pos"_s), ElementsAre(2, 3, 1));
-    EXPECT_THAT(integers(u"SELECT pos FROM vote_list ORDER BY pos"_s), ElementsAre(10, 11, 12));
+    EXPECT_THAT(votingrows::answersInOrder(db), ElementsAre(2, 3, 1));
+    EXPECT_THAT(votingrows::answerPositions(db), ElementsAre(10, 11, 12));
     EXPECT_EQ(answers->currentKey(), 1);
     control<QAction>("ASortZA")->trigger();
-    EXPECT_THAT(integers(u"SELECT id FROM vote_list ORDER BY pos"_s), ElementsAre(1, 3, 2));
+    EXPECT_THAT(votingrows::answersInOrder(db), ElementsAre(1, 3, 2));
 
     // Delete with none selected takes the current answer.
     answers->selection()->clearSelection();
@@ -149,7 +139,7 @@ TEST_F(VotingWindowTest, AnswersAreEditedDeletedAndSortedInTheGrid)
     control<QAction>("ADelValue")->trigger();
     EXPECT_EQ(testsupport::responder().messageTexts().constLast(),
               u"Дейстивтельно удалить выбранные варианты ответов?"_s);
-    EXPECT_THAT(integers(u"SELECT id FROM vote_list ORDER BY pos"_s), ElementsAre(1, 2));
+    EXPECT_THAT(votingrows::answersInOrder(db), ElementsAre(1, 2));
     EXPECT_EQ(dbtest::rowCount(db, u"voting"_s), 1);
 }
 
