@@ -1,6 +1,7 @@
 // The delivery variants window driven offscreen: the cost panel of a variant,
 // the row dialogs, the Ctrl-drag copy and the branch file.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/delivery/DeliveryRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -34,16 +35,8 @@ protected:
         testsupport::responder().reset();
         folder = newShop();
         db = open(folder);
-        ASSERT_TRUE(exec(db, u"DELETE FROM currency"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES "
-                             u"(1, 'руб', 1, 0, 1), (2, 'USD', 90, 0, 2)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO delivery (id, name, tindex, tlevel, absindex, isfolder, free_from, proc, "
-                             u"suma, suma_curr_id) VALUES (1, 'Курьер', 0, 0, 0, 0, 5000, 0, 300, 1), "
-                             u"(2, 'Почта', 0, 0, 1, 1, 0, 0, 0, 0), (3, 'Посылка', 2, 1, 2, 0, 0, 3, 0, 0)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO delivery_multiplex (id, delivery_id, tax_from, multiplex) VALUES "
-                             u"(11, 1, 0, 1.5), (12, 1, 10, 1.25)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO delivery_cost (id, delivery_id, sum_from, cost, cost_curr_id) VALUES "
-                             u"(21, 1, 1000, 100, 2)"_s));
+        ASSERT_TRUE(deliveryrows::roubleAndDollar(db));
+        ASSERT_TRUE(deliveryrows::addVariants(db));
         window = std::make_unique<TFDelivery>(core::OpenShop{.folder = folder, .baseCurrencyName = u"руб."_s,
                                                              .database = db});
         window->show();
@@ -102,8 +95,7 @@ TEST_F(DeliveryWindowTest, AVariantShowsItsTermsAndGridsAndANewNodeIsAFolderUnti
     child<QLineEdit>(window.get(), "EProc")->setText(u"abc"_s);
     child<QLineEdit>(window.get(), "ESuma")->setText(u"12,5"_s);
     select(1);
-    EXPECT_EQ(scalar(db, u"SELECT isfolder || '/' || proc || '/' || suma FROM delivery WHERE id = ?"_s, {added}),
-              u"0/0.0/12.5"_s);
+    EXPECT_EQ(deliveryrows::terms(db, added), u"0/0.0/12.5"_s);
 }
 
 TEST_F(DeliveryWindowTest, RowDialogsRefuseAThresholdTheVariantHasAndKeepTheLastCurrency)
@@ -131,7 +123,7 @@ TEST_F(DeliveryWindowTest, RowDialogsRefuseAThresholdTheVariantHasAndKeepTheLast
         dialog->accept();
     });
     action("EditValue")->trigger();
-    EXPECT_EQ(scalar(db, u"SELECT multiplex FROM delivery_multiplex WHERE id = 12"_s).toDouble(), 2.5);
+    EXPECT_EQ(deliveryrows::rateMultiplier(db, 12), 2.5);
 
     // The cost dialog shows the row's currency; a new row keeps the one chosen last.
     costs()->selection()->setCurrentRow(0);
@@ -147,9 +139,8 @@ TEST_F(DeliveryWindowTest, RowDialogsRefuseAThresholdTheVariantHasAndKeepTheLast
         dialog->accept();
     });
     action("AAddDeliCost")->trigger();
-    EXPECT_EQ(column(db, u"SELECT cost_curr_id FROM delivery_cost WHERE delivery_id = 1 ORDER BY sum_from"_s),
-              (QVariantList{2, 2}));
-    EXPECT_EQ(costs()->currentKey(), scalar(db, u"SELECT id FROM delivery_cost WHERE sum_from = 2000"_s).toLongLong());
+    EXPECT_EQ(deliveryrows::costCurrencies(db, 1), (QVariantList{2, 2}));
+    EXPECT_EQ(costs()->currentKey(), deliveryrows::costFrom(db, 2000));
 
     // Deleting asks; No keeps the rows.
     testsupport::responder().expectAnswer(platform::Answer::No);
@@ -182,7 +173,7 @@ TEST_F(DeliveryWindowTest, ACtrlDragCopiesRowsOntoAnotherVariantOnly)
     select(1);
     pressRow(costs(), 0);
     emit tree()->rowsDropped(3, costs()->selectedOrCurrentKeys(), Qt::ControlModifier);
-    EXPECT_EQ(column(db, u"SELECT cost FROM delivery_cost WHERE delivery_id = 3"_s), QVariantList{100.0});
+    EXPECT_EQ(deliveryrows::costs(db, 3), QVariantList{100.0});
 }
 
 TEST_F(DeliveryWindowTest, ABranchSavedToAFileLoadsBackAndABrokenFileAddsNothing)
@@ -193,7 +184,7 @@ TEST_F(DeliveryWindowTest, ABranchSavedToAFileLoadsBackAndABrokenFileAddsNothing
     testsupport::responder().queueFileName(path);
     action("SaveToXML")->trigger();
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(scalar(db, u"SELECT proc FROM delivery WHERE id = 1"_s).toDouble(), 7.5);
+    EXPECT_EQ(deliveryrows::percent(db, 1), 7.5);
 
     testsupport::responder().queueFileName(path);
     action("LoadFromXML")->trigger();
