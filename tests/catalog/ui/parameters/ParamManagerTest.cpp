@@ -1,4 +1,6 @@
 // The parameters manager driven offscreen over a small shop.
+#include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/ui/parameters/ParamRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -40,16 +42,8 @@ protected:
         testsupport::responder().reset();
         shop = newShop();
         db = open(shop);
-        for (const QString &table : {u"param"_s, u"param_value"_s})
-            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
-        ASSERT_TRUE(exec(db, u"INSERT INTO param (id, name, tlevel, tindex, absindex, isfolder, get_type, "
-                             u"phis_type, dir_name, col_num, xpos, ypos, w, h) VALUES "
-                             u"(1,'Одежда',0,0,0,1,0,0,'',1,10,10,400,300), "
-                             u"(2,'Размер',1,1,1,0,0,0,'',2,10,10,400,300), "
-                             u"(3,'Упаковка',0,0,2,0,1,3,'',1,10,10,400,300)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO param_value (id, param_id, name, proc, suma, tax, pos) VALUES "
-                             u"(10,2,'M',0,5,0,1), (11,2,'S',0,0,0,2), (12,3,'Коробка',1.5,10,0,3)"_s));
-        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = '20' WHERE key_name = 'param_value_pos'"_s));
+        ASSERT_TRUE(paramrows::addClothesTree(db));
+        ASSERT_TRUE(catalogrows::raiseCounters(db, {u"param_value_pos"_s}, 20));
     }
     void TearDown() override
     {
@@ -108,7 +102,7 @@ TEST_F(ParamManagerTest, ShowsTheParameterSettingsAndWritesThemBackOnLeaving)
     child<QLineEdit>(manager->panel(), "EW")->setText(u"640"_s);
     select(1);
     EXPECT_FALSE(manager->panel()->isVisible());
-    EXPECT_EQ(scalar(db, u"SELECT col_num || ' ' || w FROM param WHERE id=2"_s).toString(), u"0 640"_s);
+    EXPECT_EQ(paramrows::columnAndWidth(db, 2), u"0 640"_s);
 }
 
 TEST_F(ParamManagerTest, AddedValueKeepsItsAmountsAndACancelledOneLeavesNoRow)
@@ -126,13 +120,12 @@ TEST_F(ParamManagerTest, AddedValueKeepsItsAmountsAndACancelledOneLeavesNoRow)
     manager->AddValueExecute();
     EXPECT_THAT(shown(), ElementsAre(u"M"_s, u"S"_s, u"XL"_s));
     EXPECT_EQ(child<core::DataGrid>(manager.get(), "DBValues")->currentRow(), 2);
-    EXPECT_EQ(scalar(db, u"SELECT proc || ' ' || suma FROM param_value WHERE name='XL'"_s).toString(),
-              u"2.5 0.0"_s);
+    EXPECT_EQ(paramrows::amounts(db, u"XL"_s), u"2.5 0.0"_s);
 
-    const QVariant before = scalar(db, u"SELECT COUNT(*) FROM param_value"_s);
+    const int before = paramrows::valueCount(db);
     testsupport::responder().onModal([](QDialog *dialog) { dialog->reject(); });
     manager->AddValueExecute();
-    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM param_value"_s), before);
+    EXPECT_EQ(paramrows::valueCount(db), before);
 }
 
 TEST_F(ParamManagerTest, CopiedValuesPasteIntoAnyParameterAndTheBufferStays)
@@ -150,7 +143,7 @@ TEST_F(ParamManagerTest, CopiedValuesPasteIntoAnyParameterAndTheBufferStays)
 
 TEST_F(ParamManagerTest, SortsByAmountsAndEscClearsTheSelectionBeforeClosing)
 {
-    ASSERT_TRUE(exec(db, u"UPDATE param_value SET proc=3 WHERE id=10"_s));
+    ASSERT_TRUE(paramrows::setPercent(db, 10, 3));
     show(2);
     manager->sortValues(catalog::ParamSort::AmountsAscending);
     EXPECT_THAT(shown(), ElementsAre(u"S"_s, u"M"_s));
