@@ -27,6 +27,26 @@ bool addMaterialValues(const QSqlDatabase &db)
             u"(32,4,'b',8), (33,4,'A',9), (34,4,'2.5',10)"_s);
 }
 
+bool addColourAndThreeGoods(const QSqlDatabase &db)
+{
+    if (!dbtest::clearTables(db, {u"info"_s, u"info_value"_s, u"store_info"_s, u"store"_s}) ||
+        !dbtest::exec(db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder) VALUES "
+                          u"(1,'Цвет',0,0,0,0), (2,'Прочее',0,0,1,1)"_s) ||
+        !dbtest::exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (10,1,'Красный',1), "
+                          u"(11,1,'Синий',2)"_s))
+        return false;
+    for (const int goods : {100, 101, 102})
+        if (!dbtest::exec(db, u"INSERT INTO store (id, name) VALUES (?, 'g')"_s, {goods}))
+            return false;
+    return dbtest::exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (101,1,10)"_s);
+}
+
+bool refuseRemovingGoodsValues(const QSqlDatabase &db)
+{
+    return dbtest::exec(db, u"CREATE TRIGGER refuse BEFORE DELETE ON store_info BEGIN "
+                            u"SELECT RAISE(ABORT, 'refused'); END"_s);
+}
+
 int valueCount(const QSqlDatabase &db)
 {
     return dbtest::scalar(db, u"SELECT count(*) FROM info_value"_s).toInt();

@@ -18,6 +18,13 @@ bool addColourTree(const QSqlDatabase &db);
 // at positions 6 to 10.
 bool addMaterialValues(const QSqlDatabase &db);
 
+// The characteristics, their values, the goods and the goods' values emptied,
+// then 1 "Цвет" with the values 10 "Красный" and 11 "Синий", and folder 2
+// "Прочее"; goods 100, 101 and 102, of which 101 has "Красный".
+bool addColourAndThreeGoods(const QSqlDatabase &db);
+// Removing goods' values fails from now on.
+bool refuseRemovingGoodsValues(const QSqlDatabase &db);
+
 // The number of values of all characteristics.
 int valueCount(const QSqlDatabase &db);
 // The positions of the values of characteristic `id` in order, joined by ",".

@@ -1,4 +1,5 @@
 // The characteristic picker and the bulk assignment driven offscreen.
+#include "tests/catalog/ui/characteristics/InfoRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -38,17 +39,8 @@ protected:
         testsupport::responder().reset();
         shop = newShop();
         db = open(shop);
-        for (const QString &table : {u"info"_s, u"info_value"_s, u"store_info"_s})
-            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
-        ASSERT_TRUE(exec(db, u"INSERT INTO info (id, name, tlevel, tindex, absindex, isfolder) VALUES "
-                             u"(1,'Цвет',0,0,0,0), (2,'Прочее',0,0,1,1)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (10,1,'Красный',1), "
-                             u"(11,1,'Синий',2)"_s));
-        ASSERT_TRUE(exec(db, u"DELETE FROM store"_s));
-        for (const int goods : {100, 101, 102})
-            ASSERT_TRUE(exec(db, u"INSERT INTO store (id, name) VALUES (?, 'g')"_s, {goods}));
         // 101 holds the other value: it is replaced, not added to.
-        ASSERT_TRUE(exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (101,1,10)"_s));
+        ASSERT_TRUE(inforows::addColourAndThreeGoods(db));
     }
     void TearDown() override
     {
@@ -114,15 +106,12 @@ TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWhol
     bulk->BAssignClick();
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Необходимо указать к каким товарам надо установить характеристику!"_s));
-    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM store_info"_s).toLongLong(), 1);
+    EXPECT_EQ(rowCount(db, u"store_info"_s), 1);
 
     child<QButtonGroup>(bulk.get(), "RGScope")->button(2)->setChecked(true);
     bulk->BAssignClick();
     EXPECT_EQ(testsupport::responder().messageTexts().last(), u"Назначение характеристики выполнено!"_s);
-    EXPECT_EQ(scalar(db, u"SELECT group_concat(store_id || ':' || value_id, ' ') FROM "
-                         u"(SELECT * FROM store_info ORDER BY store_id)"_s)
-                  .toString(),
-              u"100:11 101:11 102:11"_s);
+    EXPECT_EQ(inforows::goodsValues(db), u"100:11 101:11 102:11"_s);
 
     EXPECT_FALSE(child<QProgressBar>(bulk.get(), "PBProgress")->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -135,8 +124,7 @@ TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWhol
 
 TEST_F(SetInfoTest, AFailedResetIsShownWithTheBarHiddenAndTheCursorRestored)
 {
-    ASSERT_TRUE(exec(db, u"CREATE TRIGGER refuse BEFORE DELETE ON store_info BEGIN "
-                         u"SELECT RAISE(ABORT, 'refused'); END"_s));
+    ASSERT_TRUE(inforows::refuseRemovingGoodsValues(db));
     bulk = std::make_unique<TFSetInfo>();
     bulk->setShop(core::OpenShop{.folder = shop, .database = db});
     bulk->show();
@@ -148,7 +136,7 @@ TEST_F(SetInfoTest, AFailedResetIsShownWithTheBarHiddenAndTheCursorRestored)
     EXPECT_EQ(testsupport::responder().messages().first().kind, platform::MessageKind::WarningYesNo)
         << "the reset is asked with the warning icon";
     EXPECT_EQ(testsupport::responder().messages().last().kind, platform::MessageKind::Error);
-    EXPECT_EQ(scalar(db, u"SELECT COUNT(*) FROM store_info"_s).toLongLong(), 1);
+    EXPECT_EQ(rowCount(db, u"store_info"_s), 1);
     EXPECT_FALSE(child<QProgressBar>(bulk.get(), "PBProgress")->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
