@@ -111,6 +111,12 @@ inline bool twelveKettlesAndAnEmptySection(const QSqlDatabase &db)
     return true;
 }
 
+// The goods' status.
+inline bool setGoodsStatus(const QSqlDatabase &db, qint64 goodsId, int status)
+{
+    return dbtest::exec(db, QStringLiteral("UPDATE store SET status = ? WHERE id = ?"), {status, goodsId});
+}
+
 inline bool addProvider(const QSqlDatabase &db, qint64 id, const QString &name)
 {
     return dbtest::exec(db, QStringLiteral("INSERT INTO provider (id, name) VALUES (?, ?)"), {id, name});

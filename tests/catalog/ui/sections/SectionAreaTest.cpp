@@ -13,6 +13,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
+#include "platform/ui/GridSelection.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,6 @@
 // The showcase lists driven offscreen; the best-sellers against the stand-in storefront.
+#include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/ui/showcase/ShowcaseRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/FindChild.h"
@@ -46,11 +48,7 @@ protected:
         testsupport::responder().reset();
         shop = newShop();
         db = open(shop);
-        for (const QString &table : {u"store"_s, u"store_new"_s, u"store_hits"_s, u"store_gift"_s})
-            ASSERT_TRUE(exec(db, u"DELETE FROM "_s + table));
-        for (const int goods : {3, 5, 7})
-            ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price) VALUES (?, ?, 'g', 10)"_s,
-                             {goods, u"A%1"_s.arg(goods)}));
+        ASSERT_TRUE(showcaserows::threeGoods(db));
         channel = std::make_unique<core::channel::RequestChannel>();
         log = std::make_unique<TFLogView>(*channel);
         channel->setConnectionSource([] {
@@ -77,7 +75,7 @@ protected:
         return window.get();
     }
 
-    QVariantList hits() { return column(db, u"SELECT store_id FROM store_hits ORDER BY pos"_s); }
+    QVariantList hits() { return showcaserows::hits(db); }
 
     // Runs "Сформировать автоматически": Yes to the warning, "Запросить" in the dialog.
     void requestHits()
@@ -109,7 +107,7 @@ protected:
 TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRepeats)
 {
     core::WriteShopIni(shop, u"HitGoods"_s, u"15.04.2024"_s, u"Date"_s);
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_hits (store_id, pos) VALUES (5, 1)"_s));
+    ASSERT_TRUE(showcaserows::addHits(db, {5}));
     s_standIn->control("POST", "hit_goods", "7,3,7");
     openList(catalog::ShowcaseList::HitsGoods);
     requestHits();
@@ -153,7 +151,7 @@ TEST_F(ShowcaseWindowsTest, TheRequestTakesTheSettingsOfTheShopOpenNow)
 
 TEST_F(ShowcaseWindowsTest, BadRepliesLeaveTheListAndItsActions)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_hits (store_id, pos) VALUES (5, 1), (3, 2)"_s));
+    ASSERT_TRUE(showcaserows::addHits(db, {5, 3}));
     openList(catalog::ShowcaseList::HitsGoods);
     const QByteArray replies[] = {
         "RETURN_VALUE\nnot a document",
@@ -209,9 +207,7 @@ TEST_F(ShowcaseWindowsTest, TheStandInRefusesValuesOutsideTheirForms)
 
 TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
 {
-    ASSERT_TRUE(exec(db,
-                     u"INSERT INTO store_gift (store_id, start_sum, end_sum) VALUES (3, 0, 0), (5, 0, 0), "
-                     u"(7, 500, 600)"_s));
+    ASSERT_TRUE(showcaserows::addThreeGifts(db));
     openList(catalog::ShowcaseList::GiftGoods);
     EXPECT_EQ(child<QLabel>(window.get(), "LBaseCurr")->text(), u"  руб  "_s);
     EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->gridModel()->columns().at(4).subTitle(),
@@ -221,8 +217,8 @@ TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
     child<QLineEdit>(window.get(), "EStartSum")->setText(u"1000,5"_s);
     child<QLineEdit>(window.get(), "EEndSum")->setText(u"abc"_s);
     QTest::keyClick(child<QLineEdit>(window.get(), "EStartSum"), Qt::Key_Return);
-    EXPECT_EQ(scalar(db, u"SELECT start_sum FROM store_gift WHERE store_id = 3"_s).toDouble(), 1000.5);
-    EXPECT_EQ(scalar(db, u"SELECT end_sum FROM store_gift WHERE store_id = 3"_s).toDouble(), 0.0);
+    EXPECT_EQ(showcaserows::giftStart(db, 3), 1000.5);
+    EXPECT_EQ(showcaserows::giftEnd(db, 3), 0.0);
     EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->gridModel()->keys(), (QList<qint64>{5, 7, 3}));
     EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->currentKey(), 3);
     EXPECT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->selectedKeys(), QList<qint64>{3});
@@ -232,11 +228,11 @@ TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
     child<core::DataGrid>(window.get(), "DBGoods")->selection()->clearSelection();
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     child<QAction>(window.get(), "AGoodsDel")->trigger();
-    EXPECT_EQ(column(db, u"SELECT store_id FROM store_gift ORDER BY store_id"_s), (QVariantList{5, 7}));
+    EXPECT_EQ(showcaserows::gifts(db), (QVariantList{5, 7}));
 
     // The shop's base currency changed: the label and both sum titles follow,
     // and a status outside the four known ones shows no text.
-    ASSERT_TRUE(exec(db, u"UPDATE store SET status = 9 WHERE id = 5"_s));
+    ASSERT_TRUE(catalogrows::setGoodsStatus(db, 5, 9));
     window->reject();
     window->setShop({.folder = shop, .baseCurrencyName = u"USD"_s, .database = db});
     window->show();
@@ -250,13 +246,13 @@ TEST_F(ShowcaseWindowsTest, GiftRangesAreSavedAndTheRowFollowed)
 
 TEST_F(ShowcaseWindowsTest, NewGoodsMoveAndDeleteOnlyTheSelection)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_new (store_id, pos) VALUES (3, 1), (5, 2), (7, 3)"_s));
+    ASSERT_TRUE(showcaserows::addNewGoods(db, {3, 5, 7}));
     openList(catalog::ShowcaseList::NewGoods);
     ASSERT_EQ(child<core::DataGrid>(window.get(), "DBGoods")->currentRow(), 0);
     EXPECT_FALSE(child<QAction>(window.get(), "AGoodsUp")->isEnabled());
     child<QAction>(window.get(), "AGoodsDown")->trigger();
     child<QAction>(window.get(), "AGoodsDown")->trigger();
-    EXPECT_EQ(column(db, u"SELECT store_id FROM store_new ORDER BY pos"_s), (QVariantList{5, 7, 3}));
+    EXPECT_EQ(showcaserows::newGoods(db), (QVariantList{5, 7, 3}));
     EXPECT_FALSE(child<QAction>(window.get(), "AGoodsDown")->isEnabled());
 
     child<core::DataGrid>(window.get(), "DBGoods")->selection()->clearSelection();
