@@ -1,7 +1,7 @@
 // The news window driven offscreen: a new block's settings, the controls that
 // follow the kind, and the items with their staged attachment.
 #include "tests/content/ContentFixture.h"
-#include "tests/content/ui/NewsRows.h"
+#include "tests/content/news/NewsRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 

@@ -1,7 +1,7 @@
 // The polls window driven offscreen: a new poll's week, the date rule with its
 // warning, and the answers' dialog, delete and sort.
 #include "tests/content/ContentFixture.h"
-#include "tests/content/ui/VotingRows.h"
+#include "tests/content/polls/VotingRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 

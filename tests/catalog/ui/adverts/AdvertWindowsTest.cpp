@@ -1,8 +1,8 @@
 // The advert group manager, its picker, the placement dialog and the main
 // window's two advert actions, driven offscreen.
 #include "tests/catalog/goods/GoodsFixture.h"
-#include "tests/catalog/ui/CatalogRows.h"
-#include "tests/catalog/ui/adverts/AdvertRows.h"
+#include "tests/catalog/CatalogRows.h"
+#include "tests/catalog/adverts/AdvertRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 

@@ -1,6 +1,6 @@
 // The characteristics manager driven offscreen over a small shop.
-#include "tests/catalog/ui/CatalogRows.h"
-#include "tests/catalog/ui/characteristics/InfoRows.h"
+#include "tests/catalog/CatalogRows.h"
+#include "tests/catalog/characteristics/InfoRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

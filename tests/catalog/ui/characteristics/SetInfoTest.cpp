@@ -1,5 +1,5 @@
 // The characteristic picker and the bulk assignment driven offscreen.
-#include "tests/catalog/ui/characteristics/InfoRows.h"
+#include "tests/catalog/characteristics/InfoRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

@@ -1,6 +1,6 @@
 // The goods configurator and the configuration picker driven offscreen.
-#include "tests/catalog/ui/CatalogRows.h"
-#include "tests/catalog/ui/configurations/ConfRows.h"
+#include "tests/catalog/CatalogRows.h"
+#include "tests/catalog/configurations/ConfRows.h"
 #include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

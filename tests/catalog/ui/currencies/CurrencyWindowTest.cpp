@@ -1,5 +1,5 @@
 // The currencies window driven offscreen.
-#include "tests/catalog/ui/currencies/CurrencyRows.h"
+#include "tests/catalog/currencies/CurrencyRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

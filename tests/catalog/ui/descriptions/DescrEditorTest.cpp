@@ -1,7 +1,7 @@
 // The description editor, the batch maker's window and the bulk options
 // panel, driven offscreen.
 
-#include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/CatalogRows.h"
 #include "tests/catalog/descriptions/LayoutFixture.h"
 
 #include "catalog/descriptions/DescrDocument.h"

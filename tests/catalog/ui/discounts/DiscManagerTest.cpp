@@ -1,7 +1,7 @@
 // The discount manager and the buyer categories driven offscreen.
-#include "tests/catalog/ui/CatalogRows.h"
-#include "tests/catalog/ui/currencies/CurrencyRows.h"
-#include "tests/catalog/ui/discounts/DiscountRows.h"
+#include "tests/catalog/CatalogRows.h"
+#include "tests/catalog/currencies/CurrencyRows.h"
+#include "tests/catalog/discounts/DiscountRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

@@ -1,7 +1,7 @@
 // The order desk's goods picker driven offscreen over a small shop standing
 // for the desk's mirror, its preview pointed at the storefront stand-in. The
 // preview's timer is one the test fires, so nothing waits for 500 ms.
-#include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/FindChild.h"

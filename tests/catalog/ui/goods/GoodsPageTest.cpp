@@ -1,6 +1,6 @@
 // The goods page driven offscreen over a small shop: action states, the quick
 // information, the keys, the search, the buffer, the card, sorting, duplicate.
-#include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

@@ -1,5 +1,5 @@
 // The goods picker driven offscreen over a small shop.
-#include "tests/catalog/ui/CatalogRows.h"
+#include "tests/catalog/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

@@ -1,6 +1,6 @@
 // The parameters manager driven offscreen over a small shop.
-#include "tests/catalog/ui/CatalogRows.h"
-#include "tests/catalog/ui/parameters/ParamRows.h"
+#include "tests/catalog/CatalogRows.h"
+#include "tests/catalog/parameters/ParamRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"

@@ -1,6 +1,6 @@
 // The showcase lists driven offscreen; the best-sellers against the stand-in storefront.
-#include "tests/catalog/ui/CatalogRows.h"
-#include "tests/catalog/ui/showcase/ShowcaseRows.h"
+#include "tests/catalog/CatalogRows.h"
+#include "tests/catalog/showcase/ShowcaseRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/FindChild.h"

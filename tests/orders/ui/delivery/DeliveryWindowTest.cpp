@@ -1,7 +1,7 @@
 // The delivery variants window driven offscreen: the cost panel of a variant,
 // the row dialogs, the Ctrl-drag copy and the branch file.
 #include "tests/core/shopdb/ShopDbFixture.h"
-#include "tests/orders/ui/delivery/DeliveryRows.h"
+#include "tests/orders/delivery/DeliveryRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 

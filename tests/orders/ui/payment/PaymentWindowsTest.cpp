@@ -1,7 +1,7 @@
 // The payment methods window and the delivery variants a method excludes,
 // driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
-#include "tests/orders/ui/payment/PaymentRows.h"
+#include "tests/orders/payment/PaymentRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 

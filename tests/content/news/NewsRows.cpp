@@ -1,4 +1,4 @@
-#include "tests/content/ui/NewsRows.h"
+#include "tests/content/news/NewsRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/catalog/ui/parameters/ParamRows.h"
+#include "tests/catalog/parameters/ParamRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

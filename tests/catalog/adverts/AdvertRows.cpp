@@ -1,4 +1,4 @@
-#include "tests/catalog/ui/adverts/AdvertRows.h"
+#include "tests/catalog/adverts/AdvertRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/catalog/ui/configurations/ConfRows.h"
+#include "tests/catalog/configurations/ConfRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/catalog/ui/currencies/CurrencyRows.h"
+#include "tests/catalog/currencies/CurrencyRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/orders/ui/delivery/DeliveryRows.h"
+#include "tests/orders/delivery/DeliveryRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/catalog/ui/characteristics/InfoRows.h"
+#include "tests/catalog/characteristics/InfoRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

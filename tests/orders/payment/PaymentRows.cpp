@@ -1,4 +1,4 @@
-#include "tests/orders/ui/payment/PaymentRows.h"
+#include "tests/orders/payment/PaymentRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/catalog/ui/discounts/DiscountRows.h"
+#include "tests/catalog/discounts/DiscountRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

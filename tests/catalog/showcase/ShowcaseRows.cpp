@@ -1,4 +1,4 @@
-#include "tests/catalog/ui/showcase/ShowcaseRows.h"
+#include "tests/catalog/showcase/ShowcaseRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/content/ui/VotingRows.h"
+#include "tests/content/polls/VotingRows.h"
 
 #include "tests/core/shopdb/ShopDbFixture.h"
 
