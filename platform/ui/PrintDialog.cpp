@@ -1,16 +1,147 @@
 #include "platform/ui/PrintDialog.h"
 
+#include "platform/Failure.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDir>
+#include <QLibrary>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace platform {
+
+namespace {
+
+// The print dialog keeps the options of the printer's properties page (name,
+// value, name, value, ...) in this property of the CUPS print engine.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// CUPS's own types, as its library declares them.
+struct CupsOption
+{
+    char *name;
+    char *value;
+};
+using CupsPrintFile = int (*)(const char *queue, const char *file, const char *title, int count,
+                              CupsOption *options);
+using CupsLastErrorString = const char *(*)();
+
+// A PDF goes to a CUPS queue as it is: the scheduler's filters take PDF
+// directly, which no QPrinter can be given (it only paints). The library is
+// the one Qt's own printer list runs on, so wherever the dialog offers a
+// printer it is there; it is loaded when first needed rather than linked, so
+// the build needs no CUPS headers and a machine without CUPS still starts.
+void spoolToCups(const PrinterJob &job)
+{
+    static QLibrary library(u"cups"_s, 2);
+    const auto printFile = reinterpret_cast<CupsPrintFile>(library.resolve("cupsPrintFile"));
+    const auto lastError = reinterpret_cast<CupsLastErrorString>(library.resolve("cupsLastErrorString"));
+    if (!printFile)
+        throw Failure(u"Не удается передать отчет на принтер \""_s + job.queue +
+                      u"\": служба печати CUPS недоступна."_s);
+    // The queue reads a file; it is sent whole before cupsPrintFile returns.
+    QTemporaryFile file(QDir::temp().filePath(u"vb-print-XXXXXX.pdf"_s));
+    if (!file.open() || file.write(job.pdf) != job.pdf.size() || !file.flush())
+        throw Failure(u"Не удается записать временный файл для печати: "_s + file.errorString());
+    std::vector<CupsOption> options;
+    options.reserve(size_t(job.options.size()));
+    for (const auto &[name, value] : job.options)
+        options.push_back({const_cast<char *>(name.constData()), const_cast<char *>(value.constData())});
+    const QByteArray queue = job.queue.toLocal8Bit();
+    const QByteArray path = QFile::encodeName(file.fileName());
+    const QByteArray title = job.title.toUtf8();
+    if (printFile(queue.constData(), path.constData(), title.constData(), int(options.size()),
+                  options.data()) == 0) {
+        const QString reason = lastError ? QString::fromLocal8Bit(lastError()) : QString();
+        throw Failure(u"Принтер \""_s + job.queue + u"\" не принял задание"_s +
+                      (reason.isEmpty() ? u"."_s : u": "_s + reason));
+    }
+}
+
+PrinterSpooler &spooler()
+{
+    static PrinterSpooler current;
+    return current;
+}
+
+QList<std::pair<QByteArray, QByteArray>> jobOptions(const QPrinter &printer)
+{
+    QList<std::pair<QByteArray, QByteArray>> options;
+    const auto add = [&options](const QByteArray &name, const QByteArray &value) {
+        options.append({name, value});
+    };
+    const QByteArray media = printer.pageLayout().pageSize().key().toUtf8();
+    if (!media.isEmpty())
+        add("media", media);
+    if (printer.copyCount() > 1) {
+        add("copies", QByteArray::number(printer.copyCount()));
+        add("Collate", printer.collateCopies() ? "True" : "False");
+    }
+    // The pages are already turned as the layout asks: no "landscape" option,
+    // which would turn them once more.
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        add("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        add("sides", printer.pageLayout().orientation() == QPageLayout::Landscape ? "two-sided-short-edge"
+                                                                                  : "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        add("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        add("sides", "two-sided-short-edge");
+        break;
+    }
+    const QStringList chosen =
+        printer.printEngine() ? printer.printEngine()->property(kCupsOptions).toStringList() : QStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        add(chosen.at(i).toUtf8(), chosen.at(i + 1).toUtf8());
+    return options;
+}
+
+} // namespace
 
 bool choosePrinter(QPrinter &printer, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
     return Messages::runModal(&dialog) == QDialog::Accepted;
+}
+
+void setPrinterSpooler(PrinterSpooler spooler)
+{
+    platform::spooler() = std::move(spooler);
+}
+
+void printPdf(const QPrinter &printer, const QByteArray &pdf, const QString &title)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString path = printer.outputFileName();
+        if (path.isEmpty())
+            throw Failure(u"Не указан файл для печати."_s);
+        // Written whole or not at all: an earlier file of that name survives a failure.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+            throw Failure(u"Не удается записать файл "_s + QDir::toNativeSeparators(path) + u": "_s +
+                          file.errorString());
+        return;
+    }
+    const PrinterJob job{
+        .queue = printer.printerName(), .title = title, .pdf = pdf, .options = jobOptions(printer)};
+    if (job.queue.isEmpty())
+        throw Failure(u"Не выбран принтер."_s);
+    if (spooler())
+        spooler()(job);
+    else
+        spoolToCups(job);
 }
 
 } // namespace platform

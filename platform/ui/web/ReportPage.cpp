@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPointer>
 #include <QRegularExpression>
@@ -43,7 +45,8 @@ public:
             return;
         if (url.isLocalFile()) {
             const QFileInfo file(url.toLocalFile());
-            const QString path = file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
+            const QString path =
+                file.exists() ? file.canonicalFilePath() : QDir::cleanPath(file.absoluteFilePath());
             for (const QString &folder : std::as_const(folders)) {
                 if (path.startsWith(folder + u'/'))
                     return;
@@ -96,7 +99,9 @@ QString shownObjectLink(const QUrl &link)
 // A text as a JavaScript string literal.
 QString jsonString(const QString &text)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).chopped(1).mid(1);
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+        .chopped(1)
+        .mid(1);
 }
 
 QString paginatorScript()
@@ -108,7 +113,7 @@ QString paginatorScript()
     return script;
 }
 
-// Waits for `done` within the time; events go on meanwhile.
+// Waits for `done` within the time (none: -1); events go on meanwhile.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QEventLoop loop;
@@ -117,7 +122,8 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         if (done())
             loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (timeoutMs >= 0)
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     tick.start(10);
     if (!done())
         loop.exec();
@@ -141,12 +147,14 @@ ReportPage::ReportPage(QObject *parent)
     look->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     look->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     setUrlRequestInterceptor(m_guard.get());
+    // A renderer that died hands back no PDF: nobody waits for it.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_rendererGone = true; });
     // Only a load of the page itself ends its loading: a refused link click is
     // told as a failed load too, and must not make the page shown count as
     // failed (no PDF or print after a click in the report).
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus
-            || info.url().adjusted(QUrl::RemoveFragment) != m_pageUrl)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus ||
+            info.url().adjusted(QUrl::RemoveFragment) != m_pageUrl)
             return;
         m_loading = false;
         m_loadOk = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
@@ -169,8 +177,8 @@ void ReportPage::showFilled(const QString &html, const QString &templateFolder)
     QString page = html;
     page.replace(u"href=\"report:"_s, u"href=\""_s + kObjectLinkShown, Qt::CaseInsensitive);
     page.replace(u"href='report:"_s, u"href='"_s + kObjectLinkShown, Qt::CaseInsensitive);
-    const QString base = u"<base href=\""_s + QUrl::fromLocalFile(folder + u'/').toString(QUrl::FullyEncoded) +
-                         u"\">"_s;
+    const QString base =
+        u"<base href=\""_s + QUrl::fromLocalFile(folder + u'/').toString(QUrl::FullyEncoded) + u"\">"_s;
     static const QRegularExpression head(u"<head(\\s[^>]*)?>"_s, QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = head.match(page);
     if (match.hasMatch())
@@ -187,6 +195,7 @@ void ReportPage::showFilled(const QString &html, const QString &templateFolder)
     m_pageUrl = QUrl::fromLocalFile(file.fileName());
     m_loading = true;
     m_loadOk = false;
+    m_rendererGone = false;
     // A query part makes each showing a new address, so the engine reads the
     // file again rather than keeping the earlier page.
     static int showing = 0;
@@ -208,7 +217,8 @@ bool ReportPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     if (isShownObjectLink(url)) {
         if (type == NavigationTypeLinkClicked) {
             const QUrl link = objectLinkOf(url);
-            QMetaObject::invokeMethod(this, [this, link] { emit objectLinkClicked(link); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, link] { emit objectLinkClicked(link); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -234,23 +244,81 @@ void ReportPage::restorePages()
     evaluate(paginatorScript() + u"\nvbReportPages.restore();"_s);
 }
 
+struct ReportPage::PdfResult
+{
+    bool done = false;
+    bool abandoned = false;
+    QByteArray bytes;
+};
+
+bool ReportPage::waitForAbandonedPdf(const std::function<bool(int pages)> &keepGoing)
+{
+    if (!m_pdf || m_pdf->done)
+        return true;
+    const std::shared_ptr<PdfResult> earlier = m_pdf;
+    bool going = true;
+    waitUntil([&] { return earlier->done || m_rendererGone || !(going = keepGoing(0)); }, -1);
+    return going && earlier->done;
+}
+
 QByteArray ReportPage::pdf(const QPageLayout &layout)
 {
-    paginate(layout);
-    const auto restore = qScopeGuard([this] { restorePages(); });
-    struct Result
-    {
-        bool done = false;
-        QByteArray bytes;
-    };
-    auto result = std::make_shared<Result>();
+    // Callers that cannot cancel wait as long as a very long report may take.
+    QElapsedTimer waited;
+    waited.start();
+    const std::optional<QByteArray> bytes =
+        pdf(layout, QPageRanges(), [&waited](int) { return waited.elapsed() < 600000; });
+    if (!bytes)
+        throw Failure(u"Не удалось сформировать PDF-файл отчета."_s);
+    return *bytes;
+}
+
+std::optional<QByteArray> ReportPage::pdf(const QPageLayout &layout, const QPageRanges &pages,
+                                          const std::function<bool(int pages)> &keepGoing)
+{
+    // A PDF given up earlier is still being made from the laid-out pages:
+    // they stay until the engine is done with them.
+    if (!waitForAbandonedPdf(keepGoing)) {
+        if (m_rendererGone)
+            throw Failure(u"Не удалось сформировать PDF-файл отчета."_s);
+        return std::nullopt;
+    }
+    const int count = paginate(layout);
+    auto restore = qScopeGuard([this] { restorePages(); });
+    if (!pages.isEmpty()) {
+        QJsonArray kept;
+        for (const QPageRanges::Range &range : pages.toRangeList())
+            kept.append(QJsonArray{range.from, range.to});
+        const QString script = paginatorScript() + u"\nvbReportPages.keep(%1);"_s.arg(QString::fromUtf8(
+                                                       QJsonDocument(kept).toJson(QJsonDocument::Compact)));
+        if (evaluate(script).toInt() < 1)
+            throw Failure(u"В отчете нет страниц с выбранными номерами (всего страниц: %1)."_s.arg(count));
+    }
+    if (!keepGoing(count))
+        return std::nullopt;
+    auto result = std::make_shared<PdfResult>();
+    m_pdf = result;
+    QPointer<ReportPage> self(this);
     printToPdf(
-        [result](const QByteArray &bytes) {
+        [result, self](const QByteArray &bytes) {
             result->bytes = bytes;
             result->done = true;
+            // Given up while the engine worked: the page is shown as before now.
+            if (result->abandoned && self)
+                self->runJavaScript(paginatorScript() + u"\nvbReportPages.restore();"_s,
+                                    QWebEngineScript::ApplicationWorld);
         },
         layout);
-    if (!waitUntil([result] { return result->done; }, 120000) || result->bytes.isEmpty())
+    bool going = true;
+    waitUntil([&] { return result->done || m_rendererGone || !(going = keepGoing(count)); }, -1);
+    if (!result->done) {
+        result->abandoned = true;
+        restore.dismiss();
+        if (m_rendererGone)
+            throw Failure(u"Не удалось сформировать PDF-файл отчета."_s);
+        return std::nullopt;
+    }
+    if (result->bytes.isEmpty())
         throw Failure(u"Не удалось сформировать PDF-файл отчета."_s);
     return result->bytes;
 }
@@ -276,8 +344,9 @@ void ReportPage::scrollToAnchor(const QString &anchor)
     // Our own script, in a world of its own: the page's scripts stay off.
     QString quoted = anchor;
     quoted.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
-    runJavaScript(u"(function(){var e=document.getElementById('%1');if(e)e.scrollIntoView();})()"_s.arg(quoted),
-                  QWebEngineScript::ApplicationWorld);
+    runJavaScript(
+        u"(function(){var e=document.getElementById('%1');if(e)e.scrollIntoView();})()"_s.arg(quoted),
+        QWebEngineScript::ApplicationWorld);
 }
 
 QVariant ReportPage::evaluate(const QString &script)
@@ -330,14 +399,16 @@ bool ReportPage::replaceImage(const QString &name, int ordinal, const QByteArray
     if (seen++ === ordinal) return images[j];
   }
   return null;
-})(%1, %2))"_s.arg(jsonString(name)).arg(ordinal);
+})(%1, %2))"_s.arg(jsonString(name))
+                             .arg(ordinal);
     const QString source = u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64());
     if (!evaluate(u"(function(){var image=%1;if(!image)return false;image.src=%2;return true;})()"_s.arg(
                       find, jsonString(source)))
              .toBool())
         return false;
     // The picture is decoded apart from the script: wait until it is shown.
-    const QString shown = u"(function(){var image=%1;return !!image&&image.complete&&image.naturalWidth>0;})()"_s.arg(find);
+    const QString shown =
+        u"(function(){var image=%1;return !!image&&image.complete&&image.naturalWidth>0;})()"_s.arg(find);
     return waitUntil([&] { return evaluate(shown).toBool(); }, 10000);
 }
 

@@ -12,8 +12,11 @@
 #include <QString>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QPageRanges;
 class QTemporaryDir;
 class QWebEngineUrlRequestInterceptor;
 
@@ -37,6 +40,16 @@ public:
     // The page as PDF with the layout, laid out in numbered pages (see
     // paginate); throws Failure when the engine failed.
     QByteArray pdf(const QPageLayout &layout);
+    // The same, for a user who may cancel: only the pages numbered in `pages`
+    // when it names any (the numbers stay those of the whole report);
+    // `keepGoing` is asked while the engine works, with the number of pages
+    // once they are laid out (0 before), and false gives up: nothing is
+    // returned, and the page is shown as before once the engine is done with
+    // it (it keeps the laid-out pages until then, so what it prints is never
+    // changed or destroyed under it). Throws Failure when the engine failed or
+    // no page is left in `pages`.
+    std::optional<QByteArray> pdf(const QPageLayout &layout, const QPageRanges &pages,
+                                  const std::function<bool(int pages)> &keepGoing);
     // Lays the page out in pages of the layout's printed area, each with its
     // number in the footer (the template's element of class "page-foot", whose
     // "page-number" and "page-count" elements are filled), for printing;
@@ -75,12 +88,18 @@ protected:
 private:
     // Runs our own script in a world apart from the page's and waits for its value.
     QVariant evaluate(const QString &script);
+    // Waits until the engine has handed back a PDF given up earlier (see pdf).
+    bool waitForAbandonedPdf(const std::function<bool(int pages)> &keepGoing);
+
+    struct PdfResult;
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_guard;
     QUrl m_pageUrl;
     bool m_loading = false;
     bool m_loadOk = false;
+    bool m_rendererGone = false;
+    std::shared_ptr<PdfResult> m_pdf; // the last PDF asked of the engine
 };
 
 } // namespace platform

@@ -3,19 +3,24 @@
 // out and numbers nothing itself.
 //
 // The body is laid out at the printed width; the greedy pass walks the
-// report's unbreakable pieces (table rows, headings, paragraphs, pictures,
-// anything marked "break-inside: avoid") and starts a page before the first
-// piece that would cross the page's foot. The document is then split there
-// (a table split in two repeats its header rows) and each page becomes a box
-// of the page's height with its footer at the bottom: the template's element
-// of class "page-foot", or "Страница N из M" when it has none. Inside the
-// footer the elements of class "page-number" and "page-count" receive the
-// page's number and the number of pages, and those of class "page-only"
-// (hidden in the shown report) are shown.
+// report's pieces (table rows, headings, paragraphs, pictures, anything marked
+// "break-inside: avoid") and starts a page before the first piece that would
+// cross the page's foot. A piece taller than a whole page (a long note) is cut
+// between two of its lines instead, as often as it takes; a heading is never
+// left last on a page: the page then starts with it. The document is then
+// split there (a table split in two repeats its header rows and keeps the
+// widths its columns had whole, so every page shows the same columns) and
+// each page becomes a box of the page's height with its footer at the bottom:
+// the template's element of class "page-foot", or "Страница N из M" when it
+// has none. Inside the footer the elements of class "page-number" and
+// "page-count" receive the page's number and the number of pages, and those of
+// class "page-only" (hidden in the shown report) are shown.
 //
 // vbReportPages.paginate(width, height) (the printed area in CSS pixels)
-// returns the number of pages; vbReportPages.restore() brings the page back as
-// it was shown. Evaluated again before each use, it keeps what it saved.
+// returns the number of pages; vbReportPages.keep([[from, to], ...]) then
+// leaves only the pages of those numbers (for printing a range) and returns
+// how many are left; vbReportPages.restore() brings the page back as it was
+// shown. Evaluated again before each use, it keeps what it saved.
 window.vbReportPages = window.vbReportPages || (function () {
     'use strict';
     var saved = null;
@@ -88,6 +93,7 @@ window.vbReportPages = window.vbReportPages || (function () {
             if (style.display === 'none' || style.position === 'absolute' || style.position === 'fixed')
                 continue;
             if (child.tagName === 'TABLE' && !avoidsBreak(child)) {
+                lockColumns(child);
                 if (child.caption)
                     out.push(child.caption);
                 var header = headerOf(child);
@@ -102,6 +108,224 @@ window.vbReportPages = window.vbReportPages || (function () {
             } else {
                 out.push(child);
             }
+        }
+    }
+
+    function isHeading(element) {
+        if (/^H[1-6]$/.test(element.tagName))
+            return true;
+        var style = getComputedStyle(element);
+        return style.breakAfter === 'avoid' || style.breakAfter === 'avoid-page';
+    }
+
+    // Gives a table the widths its columns have now, fixed, so that each part
+    // of it after a split (laid out apart, with other rows) keeps them.
+    function lockColumns(table) {
+        var widths = [];
+        var columns = 0;
+        for (var r = 0; r < table.rows.length; ++r) {
+            var cells = table.rows[r].cells;
+            var at = 0;
+            for (var c = 0; c < cells.length; ++c) {
+                var span = cells[c].colSpan || 1;
+                if (span === 1 && widths[at] === undefined)
+                    widths[at] = cells[c].getBoundingClientRect().width;
+                at += span;
+            }
+            columns = Math.max(columns, at);
+            var known = 0;
+            for (var k = 0; k < columns; ++k) {
+                if (widths[k] !== undefined)
+                    ++known;
+            }
+            if (columns > 0 && known === columns && r > 0)
+                break;
+        }
+        for (var w = 0; w < columns; ++w) {
+            if (widths[w] === undefined)
+                return; // a column only ever spanned: left to the engine
+        }
+        if (!columns)
+            return;
+        var own = table.querySelectorAll(':scope > colgroup, :scope > col');
+        for (var o = 0; o < own.length; ++o)
+            own[o].parentNode.removeChild(own[o]);
+        var group = document.createElement('colgroup');
+        for (var i = 0; i < columns; ++i) {
+            var col = document.createElement('col');
+            col.style.width = widths[i] + 'px';
+            group.appendChild(col);
+        }
+        table.insertBefore(group, table.firstChild);
+        table.style.width = table.getBoundingClientRect().width + 'px';
+        table.style.tableLayout = 'fixed';
+    }
+
+    function pixels(value) {
+        var number = parseFloat(value);
+        return isNaN(number) ? 0 : number;
+    }
+
+    // The room a piece's boxes take above it at the top of a page: its own
+    // top margin, and the top margin, border and padding of each element it
+    // begins there (those are copied around it when the page is split).
+    function leadOf(piece) {
+        var lead = pixels(getComputedStyle(piece).marginTop);
+        for (var node = piece.parentElement; node && node !== document.body; node = node.parentElement) {
+            var style = getComputedStyle(node);
+            if (node.tagName === 'TABLE' || node.tagName === 'TBODY' || node.tagName === 'THEAD' ||
+                node.tagName === 'TFOOT')
+                continue;
+            lead += pixels(style.marginTop) + pixels(style.borderTopWidth) + pixels(style.paddingTop);
+        }
+        return lead;
+    }
+
+    // The border and padding below an element's content.
+    function trailOf(element) {
+        var style = getComputedStyle(element);
+        return pixels(style.borderBottomWidth) + pixels(style.paddingBottom);
+    }
+
+    // The characters of an element's text, in order, as (node, offset) pairs
+    // of the visible characters (white space has no box of its own to measure).
+    function characters(element) {
+        var out = [];
+        var walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+        for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+            var text = node.data;
+            for (var i = 0; i < text.length; ++i) {
+                if (!/\s/.test(text[i]))
+                    out.push([node, i]);
+            }
+        }
+        return out;
+    }
+
+    function boxOf(character) {
+        var range = document.createRange();
+        range.setStart(character[0], character[1]);
+        range.setEnd(character[0], character[1] + 1);
+        var rects = range.getClientRects();
+        return rects.length ? rects[0] : null;
+    }
+
+    // Where an element's text may be cut so that every line before the cut
+    // ends above `limit` (a page position): the first character of the first
+    // line that does not; 'fits' when every line does; null when the first
+    // line already does not.
+    function lineCut(element, limit) {
+        var chars = characters(element);
+        if (!chars.length)
+            return 'fits';
+        var low = 0;
+        var high = chars.length; // the first character whose line crosses the limit
+        while (low < high) {
+            var middle = (low + high) >> 1;
+            var box = boxOf(chars[middle]);
+            if (box && box.bottom + window.scrollY > limit)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if (high >= chars.length)
+            return 'fits';
+        // Back to the start of that line: characters beside it on the same line.
+        var first = boxOf(chars[high]);
+        while (high > 0 && first) {
+            var before = boxOf(chars[high - 1]);
+            if (!before || before.bottom <= first.top + 1)
+                break;
+            --high;
+        }
+        if (high === 0)
+            return null;
+        // The cut goes after the white space that ends the line before, so
+        // that line keeps its own end (a line break of the text stays there).
+        var previous = chars[high - 1];
+        var node = previous[0];
+        var offset = previous[1] + 1;
+        while (offset < node.data.length && /\s/.test(node.data[offset]) && node.data[offset] !== '\n')
+            ++offset;
+        if (offset < node.data.length && node.data[offset] === '\n')
+            ++offset;
+        return [node, offset];
+    }
+
+    // Moves what follows the cut into a copy of `container` (without id)
+    // placed right after it; returns the copy.
+    function moveAfterCut(container, cut) {
+        var range = document.createRange();
+        range.setStart(cut[0], cut[1]);
+        range.setEnd(container, container.childNodes.length);
+        var rest = range.extractContents();
+        var copy = container.cloneNode(false);
+        copy.removeAttribute('id');
+        copy.appendChild(rest);
+        container.parentNode.insertBefore(copy, container.nextSibling);
+        return copy;
+    }
+
+    // Cuts a piece between two lines so that its first part ends above
+    // `limit`; returns the piece that continues it, or null when it cannot be
+    // cut there. A table row is cut cell by cell.
+    function cutPiece(piece, limit) {
+        if (piece.tagName === 'TR') {
+            var cells = piece.cells;
+            var cuts = [];
+            var any = false;
+            for (var c = 0; c < cells.length; ++c) {
+                if ((cells[c].rowSpan || 1) > 1)
+                    return null;
+                // A cell whose whole content fits above the cut stays in the
+                // first part, wherever its alignment shows it in the tall row.
+                var style = getComputedStyle(cells[c]);
+                var content = document.createRange();
+                content.selectNodeContents(cells[c]);
+                var contentTop = cells[c].getBoundingClientRect().top + window.scrollY +
+                                 pixels(style.borderTopWidth) + pixels(style.paddingTop);
+                var cut = contentTop + content.getBoundingClientRect().height <= limit - trailOf(cells[c])
+                              ? 'fits'
+                              : lineCut(cells[c], limit - trailOf(cells[c]));
+                if (!cut)
+                    return null; // a cell whose first line is below the cut keeps the row whole
+                if (cut === 'fits') {
+                    cut = null; // all above the cut: the cell goes on empty
+                } else {
+                    any = true;
+                }
+                cuts.push(cut);
+            }
+            if (!any)
+                return null;
+            var row = piece.cloneNode(false);
+            row.removeAttribute('id');
+            for (var k = 0; k < cells.length; ++k) {
+                var cell;
+                if (cuts[k]) {
+                    cell = moveAfterCut(cells[k], cuts[k]);
+                    cell.parentNode.removeChild(cell);
+                } else {
+                    cell = cells[k].cloneNode(false);
+                    cell.removeAttribute('id');
+                }
+                row.appendChild(cell);
+            }
+            piece.parentNode.insertBefore(row, piece.nextSibling);
+            return row;
+        }
+        if (piece.tagName === 'IMG' || piece.tagName === 'svg' || piece.tagName === 'CANVAS')
+            return null;
+        var at = lineCut(piece, limit - trailOf(piece));
+        return at && at !== 'fits' ? moveAfterCut(piece, at) : null;
+    }
+
+    // Keeps a piece that cannot be cut (a picture) within one page's height.
+    function fitPiece(piece, room) {
+        if (piece.tagName === 'IMG') {
+            piece.style.maxHeight = Math.floor(room - leadOf(piece)) + 'px';
+            piece.style.width = 'auto';
+            piece.style.height = 'auto';
         }
     }
 
@@ -127,6 +351,10 @@ window.vbReportPages = window.vbReportPages || (function () {
             var copy = parent.cloneNode(false);
             copy.removeAttribute('id');
             if (parent.tagName === 'TABLE') {
+                // The same columns, at the widths the whole table gave them.
+                var groups = parent.querySelectorAll(':scope > colgroup, :scope > col');
+                for (var g = 0; g < groups.length; ++g)
+                    copy.appendChild(groups[g].cloneNode(true));
                 var header = headerOf(parent);
                 if (header) {
                     var head = header.tagName === 'THEAD' ? header.cloneNode(true)
@@ -212,27 +440,64 @@ window.vbReportPages = window.vbReportPages || (function () {
         collect(body, pieces);
         var breaks = [];
         var pageTop = null;
+        var pageFirst = 0; // the index of the piece that begins the page
         var previous = null;
+        var topOf = function (element) { return element.getBoundingClientRect().top + window.scrollY; };
+        var startsPage = function (index) {
+            var piece = pieces[index];
+            breaks.push(piece);
+            pageFirst = index;
+            pageTop = topOf(piece) - leadOf(piece);
+            var table = tableOf(piece);
+            var header = table ? headerOf(table) : null;
+            if (header)
+                pageTop -= header.getBoundingClientRect().height;
+        };
+        // The piece a page begins with when it would begin with `index`: the
+        // headings right before it go with it, unless one begins this page.
+        var withHeadings = function (index) {
+            var first = index;
+            while (first - 1 > pageFirst && isHeading(pieces[first - 1]))
+                --first;
+            return first;
+        };
         for (var i = 0; i < pieces.length; ++i) {
-            var box = pieces[i].getBoundingClientRect();
+            var piece = pieces[i];
+            var box = piece.getBoundingClientRect();
             if (box.height === 0 && box.width === 0)
                 continue;
             var top = box.top + window.scrollY;
             var bottom = box.bottom + window.scrollY;
-            var forced = previous !== null && (forcedAfter(previous) || forcedBefore(pieces[i]));
-            previous = pieces[i];
+            var forced = previous !== null && (forcedAfter(previous) || forcedBefore(piece));
+            previous = piece;
             if (pageTop === null) {
-                pageTop = Math.min(0, top);
+                // A page without a doctype drops the first piece's top margin
+                // in the body, not in a page's box: the room for it is kept.
+                pageTop = Math.min(0, top - leadOf(piece));
+                pageFirst = i;
+            } else if (forced) {
+                startsPage(i);
+            }
+            if (bottom - pageTop <= room)
+                continue;
+            // The piece crosses the foot of the page.
+            if (bottom - top + leadOf(piece) <= room) {
+                // It fits on a page of its own: the next one begins with it.
+                if (i > pageFirst)
+                    startsPage(withHeadings(i));
                 continue;
             }
-            if (forced || (top > pageTop && bottom - pageTop > room)) {
-                breaks.push(pieces[i]);
-                pageTop = top;
-                var table = tableOf(pieces[i]);
-                var header = table ? headerOf(table) : null;
-                if (header)
-                    pageTop -= header.getBoundingClientRect().height;
+            // Taller than a page: cut between two of its lines at this page's
+            // foot, or at the next one's when not a line fits here.
+            var rest = cutPiece(piece, pageTop + room);
+            if (!rest && i > pageFirst) {
+                startsPage(withHeadings(i));
+                rest = cutPiece(piece, pageTop + room);
             }
+            if (rest)
+                pieces.splice(i + 1, 0, rest); // met next: it begins the next page
+            else
+                fitPiece(piece, room);
         }
 
         // Split from the end, so the pieces met earlier stay where they were.
@@ -263,6 +528,24 @@ window.vbReportPages = window.vbReportPages || (function () {
         return pages.length;
     }
 
+    // Leaves only the pages whose numbers lie in one of the ranges.
+    function keep(ranges) {
+        var pages = Array.prototype.slice.call(document.querySelectorAll('body > .vb-printed-page'));
+        var left = [];
+        for (var p = 0; p < pages.length; ++p) {
+            var number = p + 1;
+            var wanted = ranges.some(function (range) { return number >= range[0] && number <= range[1]; });
+            pages[p].classList.remove('vb-last-page');
+            if (wanted)
+                left.push(pages[p]);
+            else
+                pages[p].parentNode.removeChild(pages[p]);
+        }
+        if (left.length)
+            left[left.length - 1].classList.add('vb-last-page');
+        return left.length;
+    }
+
     function setStyle(element, style) {
         if (style === null)
             element.removeAttribute('style');
@@ -284,5 +567,5 @@ window.vbReportPages = window.vbReportPages || (function () {
         saved = null;
     }
 
-    return {paginate: paginate, restore: restore};
+    return {paginate: paginate, keep: keep, restore: restore};
 })();

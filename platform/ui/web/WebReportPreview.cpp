@@ -3,6 +3,7 @@
 #include "platform/ReportTemplate.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/web/ReportPage.h"
@@ -10,12 +11,12 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -24,7 +25,6 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -106,16 +106,30 @@ WebReportPreview::WebReportPreview(QWidget *parent) : ReportPreview(parent)
     PBLoad->setMaximumWidth(240);
     PBLoad->hide();
     bottom->addWidget(PBLoad);
+    LJob = new QLabel(this);
+    LJob->setObjectName(u"LJob"_s);
+    LJob->hide();
+    bottom->addWidget(LJob);
+    BCancelJob = previewButton(this, bottom, u"Отмена"_s, u"BCancelJob"_s);
+    BCancelJob->hide();
     bottom->addStretch();
     QPushButton *close = previewButton(this, bottom, u"Закрыть"_s, u"BClose"_s);
     layout->addLayout(bottom);
+    m_idleOnly = {print, pdf, setup, edit};
 
     connect(print, &QPushButton::clicked, this, [this] { guarded(this, [this] { BPrintClick(); }); });
     connect(pdf, &QPushButton::clicked, this, [this] { guarded(this, [this] { BSavePdfClick(); }); });
     connect(setup, &QPushButton::clicked, this, [this] { guarded(this, [this] { BPageSetupClick(); }); });
     connect(edit, &QPushButton::clicked, this, [this] { guarded(this, [this] { BEditTemplateClick(); }); });
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CBZoom, &QComboBox::currentIndexChanged, this, [this] { setZoom(CBZoom->currentData().toInt()); });
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (m_jobRunning)
+            reject(); // cancels first
+        else
+            accept();
+    });
+    connect(BCancelJob, &QPushButton::clicked, this, [this] { m_jobCancelled = true; });
+    connect(CBZoom, &QComboBox::currentIndexChanged, this,
+            [this] { setZoom(CBZoom->currentData().toInt()); });
     connect(ESearch, &QLineEdit::returnPressed, this, [this] { findNext(); });
     connect(next, &QPushButton::clicked, this, [this] { findNext(); });
     connect(previous, &QPushButton::clicked, this, [this] { findNext(true); });
@@ -204,33 +218,73 @@ void WebReportPreview::findNext(bool backward)
     m_page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
 }
 
+void WebReportPreview::reject()
+{
+    if (!m_jobRunning) {
+        ReportPreview::reject();
+        return;
+    }
+    m_jobCancelled = true;
+    m_closeAfterJob = true;
+}
+
+std::optional<QByteArray> WebReportPreview::makePdf(const QPageLayout &layout, const QPageRanges &pages)
+{
+    m_jobRunning = true;
+    m_jobCancelled = false;
+    for (QWidget *widget : std::as_const(m_idleOnly))
+        widget->setEnabled(false);
+    LJob->setText(u"Разбивка отчета на страницы..."_s);
+    LJob->show();
+    BCancelJob->show();
+    const auto done = qScopeGuard([this] {
+        m_jobRunning = false;
+        for (QWidget *widget : std::as_const(m_idleOnly))
+            widget->setEnabled(true);
+        LJob->hide();
+        BCancelJob->hide();
+        if (m_closeAfterJob) {
+            m_closeAfterJob = false;
+            QMetaObject::invokeMethod(
+                this, [this] { ReportPreview::reject(); }, Qt::QueuedConnection);
+        }
+    });
+    // The engine tells nothing of its way through the pages: the bar runs
+    // busy, and the step and the number of pages are told beside it.
+    LongJob job({.bar = PBLoad});
+    job.progress(0, 0);
+    int shownPages = 0;
+    return m_page->pdf(layout, pages, [&](int count) {
+        if (count != shownPages) {
+            shownPages = count;
+            LJob->setText(u"Формирование PDF-файла отчета (страниц: %1)..."_s.arg(count));
+        }
+        if (m_jobCancelled)
+            job.abort();
+        return job.pump();
+    });
+}
+
 void WebReportPreview::BPrintClick()
 {
     if (!waitLoaded())
         throw Failure(u"Отчет еще не сформирован."_s);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(m_layout);
+    printer.setDocName(m_title);
     if (!choosePrinter(printer, this))
         return;
-    // Printed in numbered pages of the chosen paper; shown as before afterwards.
-    m_page->paginate(printer.pageLayout());
-    const auto restore = qScopeGuard([this] { m_page->restorePages(); });
-    bool finished = false;
-    bool ok = false;
-    QEventLoop loop;
-    const QMetaObject::Connection done = connect(WBReport, &QWebEngineView::printFinished, &loop, [&](bool success) {
-        finished = true;
-        ok = success;
-        loop.quit();
-    });
-    WBReport->print(&printer);
-    if (!finished) {
-        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    disconnect(done);
-    if (!ok)
-        throw Failure(u"Не удалось напечатать отчет."_s);
+    // The engine's own PDF of the report, in numbered pages of the chosen
+    // paper, goes to the printer or file as it is: the engine never paints
+    // into the printer, so nothing it paints can be taken from under it, and
+    // a long report prints in the time its PDF takes.
+    const QPageRanges pages =
+        printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    const std::optional<QByteArray> bytes = makePdf(printer.pageLayout(), pages);
+    if (!bytes)
+        return; // cancelled: nothing printed
+    const BusyCursor busy;
+    printPdf(printer, *bytes, m_title.isEmpty() ? kPreviewCaption : m_title);
 }
 
 void WebReportPreview::BSavePdfClick()
@@ -242,17 +296,21 @@ void WebReportPreview::BSavePdfClick()
     if (name.isEmpty())
         name = QFileInfo(m_templatePath).completeBaseName();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString folder =
+        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     const QString proposed = QDir(folder).filePath(name + u".pdf"_s);
     const QString path = Messages::saveFileName(this, u"Сохранить отчет в PDF"_s, proposed,
                                                 u"Документы PDF (*.pdf)"_s, u"pdf"_s);
     if (path.isEmpty())
         return;
-    const QByteArray bytes = m_page->pdf(m_layout);
+    const std::optional<QByteArray> bytes = makePdf(m_layout, QPageRanges());
+    if (!bytes)
+        return; // cancelled: nothing written
     // Written whole or not at all: an earlier file of that name survives a failure.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(u"Не удается записать файл "_s + QDir::toNativeSeparators(path) + u": "_s + file.errorString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        throw Failure(u"Не удается записать файл "_s + QDir::toNativeSeparators(path) + u": "_s +
+                      file.errorString());
     openWithDesktop(QUrl::fromLocalFile(path));
 }
 

@@ -4,7 +4,14 @@
 
 #include "platform/ui/ReportPreview.h"
 
+#include <QList>
+
+#include <optional>
+
 class QComboBox;
+class QLabel;
+class QPageRanges;
+class QPushButton;
 class QLineEdit;
 class QProgressBar;
 class QTreeWidget;
@@ -36,8 +43,15 @@ public:
     // The page shown (tests read it).
     ReportPage *page() const { return m_page; }
 
+protected:
+    // Closing while a print or PDF is being made cancels it first.
+    void reject() override;
+
 private:
     void fillAndShow();
+    // The report's PDF in pages of `layout` (only `pages` when it names any),
+    // with progress and "Отмена" in the window's foot; nothing when cancelled.
+    std::optional<QByteArray> makePdf(const QPageLayout &layout, const QPageRanges &pages);
     void setZoom(int percent);
 
     QString m_templatePath;
@@ -52,6 +66,12 @@ private:
     QComboBox *CBZoom = nullptr;
     QLineEdit *ESearch = nullptr;
     QProgressBar *PBLoad = nullptr;
+    QLabel *LJob = nullptr;
+    QPushButton *BCancelJob = nullptr;
+    QList<QWidget *> m_idleOnly; // what may not start while a PDF is being made
+    bool m_jobRunning = false;
+    bool m_jobCancelled = false;
+    bool m_closeAfterJob = false;
 };
 
 } // namespace platform

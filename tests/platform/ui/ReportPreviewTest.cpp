@@ -18,8 +18,10 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +41,8 @@ ReportData sampleData()
 {
     ReportData data;
     data.variables = {{u"Curr"_s, u"руб."_s}, {u"Shop"_s, u"Чайная <лавка>"_s}};
-    platform::ReportDataSet orders{.names = {u"Orders"_s}, .fields = {u"code"_s}, .fieldAliases = {}, .rows = {}};
+    platform::ReportDataSet orders{
+        .names = {u"Orders"_s}, .fields = {u"code"_s}, .fieldAliases = {}, .rows = {}};
     for (const QString &code : {u"A-1"_s, u"A-2"_s, u"A-3"_s})
         orders.rows.push_back({.values = {code}, .details = {}});
     data.sets.push_back(orders);
@@ -58,7 +61,8 @@ platform::ReportPage *pageOf(QWidget *window, const char *viewName)
     return qobject_cast<platform::ReportPage *>(child<QWebEngineView>(window, viewName)->page());
 }
 
-// The page count a PDF's page tree gives (the root /Pages node's /Count).
+// The page count a PDF's page tree gives: its root /Pages node's /Count, the
+// largest of them (a long document's tree has /Pages nodes inside it).
 int pdfPageCount(const QByteArray &pdf)
 {
     static const QRegularExpression pages(u"/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"_s,
@@ -66,10 +70,13 @@ int pdfPageCount(const QByteArray &pdf)
     static const QRegularExpression countFirst(u"/Count\\s+(\\d+)[^>]*?/Type\\s*/Pages\\b"_s,
                                                QRegularExpression::DotMatchesEverythingOption);
     const QString text = QString::fromLatin1(pdf);
-    QRegularExpressionMatch match = pages.match(text);
-    if (!match.hasMatch())
-        match = countFirst.match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    int count = -1;
+    for (const QRegularExpression *form : {&pages, &countFirst}) {
+        QRegularExpressionMatchIterator it = form->globalMatch(text);
+        while (it.hasNext())
+            count = std::max(count, it.next().captured(1).toInt());
+    }
+    return count;
 }
 
 QVariant runScript(QWebEnginePage *page, const QString &script)
@@ -89,6 +96,56 @@ QVariant runScript(QWebEnginePage *page, const QString &script)
     loop.exec();
     return result->second;
 }
+
+// The text of a PDF as pdftotext (poppler-utils) reads it, pages apart at
+// form feeds; -layout keeps each table row on one line.
+QString pdfText(const QString &path, bool layout)
+{
+    QProcess process;
+    QStringList arguments{u"-enc"_s, u"UTF-8"_s};
+    if (layout)
+        arguments << u"-layout"_s;
+    process.start(u"pdftotext"_s, arguments << path << u"-"_s);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) could not read " << path.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList nonEmptyLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+// Checked on the laid-out pages: nothing drawn below the top of its page's
+// footer or out of its page, and no heading left last on a page.
+const QString kPagesSound = uR"((function() {
+  var pages = Array.from(document.querySelectorAll('body > .vb-printed-page'));
+  var faults = [];
+  pages.forEach(function(page, n) {
+    var foot = page.lastElementChild, footTop = foot.getBoundingClientRect().top;
+    var content = Array.from(page.querySelectorAll('*')).filter(function(e) {
+      return !foot.contains(e) && e.getBoundingClientRect().height > 0; });
+    content.forEach(function(e) {
+      if (e.getBoundingClientRect().bottom > footTop + 0.5) faults.push('page ' + (n + 1) + ': ' + e.tagName + ' over the footer' + ' by ' +
+                                                          (e.getBoundingClientRect().bottom - footTop) + 'px');
+    });
+    if (page.scrollHeight > page.clientHeight) faults.push('page ' + (n + 1) + ' overflows');
+    content.filter(function(e) { return /^H[1-6]$/.test(e.tagName); }).forEach(function(h) {
+      var after = content.some(function(e) {
+        return !h.contains(e) && (h.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING); });
+      if (!after) faults.push('page ' + (n + 1) + ' ends with the heading ' + h.textContent);
+    });
+  });
+  return faults;
+})())"_s;
 
 class ReportPreviewTest : public ::testing::Test
 {
@@ -139,7 +196,8 @@ TEST_F(ReportPreviewTest, SavedPdfHasTheTemplatesPagesAndSizeAndOpensInTheViewer
 {
     const QString path = writeTemplate(
         folder, u"pages.html"_s,
-        u"<html><head><meta name=\"page-size\" content=\"A5\"><meta name=\"page-margins\" content=\"5 5 5 5\">"
+        u"<html><head><meta name=\"page-size\" content=\"A5\"><meta name=\"page-margins\" content=\"5 5 5 "
+        u"5\">"
         "</head><body>{{#Orders}}<div style=\"page-break-after: always\">{{code}}</div>{{/Orders}}"
         "</body></html>"_s);
     platform::WebReportPreview preview;
@@ -186,14 +244,16 @@ TEST_F(ReportPreviewTest, PrintedPagesCarryTheirNumbersInTheFooter)
         QString firstFooter; // with %1 for the number of pages
     } cases[] = {
         {"template's footer",
-         u"<p class=\"page-foot\">Отчет<span class=\"page-only\" hidden>, стр. <span class=\"page-number\"></span>"
+         u"<p class=\"page-foot\">Отчет<span class=\"page-only\" hidden>, стр. <span "
+         u"class=\"page-number\"></span>"
          " из <span class=\"page-count\"></span></span></p>"_s,
          u"Отчет, стр. 1 из %1"_s},
         {"no footer in the template", QString(), u"Страница 1 из %1"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = writeTemplate(folder, u"register.html"_s, head + table + c.footer + u"</body></html>"_s);
+        const QString path =
+            writeTemplate(folder, u"register.html"_s, head + table + c.footer + u"</body></html>"_s);
         platform::WebReportPreview preview;
         preview.setReport(path, data, {});
         ASSERT_TRUE(preview.waitLoaded());
@@ -244,7 +304,8 @@ TEST_F(ReportPreviewTest, CaptionAndPdfNameAreTheReportsTitle)
     const QString proposed = testsupport::responder().fileDialogs().first().request.directory;
     EXPECT_EQ(QFileInfo(proposed).fileName(), u"Служебный отчет_ Чайная _лавка_.pdf"_s);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(QFileInfo(proposed).absolutePath(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(),
+              QFileInfo(documents).isDir() ? documents : QDir::homePath());
 }
 
 TEST_F(ReportPreviewTest, PrintingGoesThroughTheAnsweredPrintDialog)
@@ -275,6 +336,212 @@ TEST_F(ReportPreviewTest, PrintingGoesThroughTheAnsweredPrintDialog)
     QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(printed));
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+}
+
+// A register of several hundred orders printed to a file through the print
+// dialog: the file is the engine's own PDF (text, not pictures of pages), has
+// the pages the report was laid out in, every order once and whole on its
+// line, and ends with the totals row and the last page's number; every page
+// shows the columns at the same places, the last one (with the totals row)
+// too.
+TEST_F(ReportPreviewTest, LongRegisterPrintedToFileKeepsEveryOrderItsColumnsAndItsLastLine)
+{
+    const int orders = 600;
+    ReportData data;
+    platform::ReportDataSet rows{
+        .names = {u"Orders"_s}, .fields = {u"code"_s, u"client"_s, u"sum"_s}, .fieldAliases = {}, .rows = {}};
+    for (int i = 1; i <= orders; ++i) {
+        rows.rows.push_back(
+            {.values = {u"С-%1"_s.arg(i, 4, 10, QChar(u'0')),
+                        i % 7 == 0 ? u"Иванов Иван Иванович, ООО «Длинное название покупателя»"_s
+                                   : u"Петров"_s,
+                        u"%1,00"_s.arg(i)},
+             .details = {}});
+    }
+    data.sets.push_back(rows);
+    data.variables = {{u"Count"_s, QString::number(orders)}};
+    const QString path = writeTemplate(
+        folder, u"register.html"_s,
+        u"<html><head><meta name=\"page-size\" content=\"A4\"><meta name=\"page-orientation\" "
+        u"content=\"landscape\">"
+        "<meta name=\"page-margins\" content=\"10 10 10 10\"><title>Реестр заказов</title>"
+        "<style>table{border-collapse:collapse;width:100%} td,th{border:1px solid #999} "
+        "tr{page-break-inside:avoid}"
+        "</style></head><body><h1>Реестр заказов</h1><table><thead><tr><th>Код</th><th>Покупатель</th>"
+        "<th>Сумма</th></tr></thead>{{#Orders}}<tr><td>{{code}}</td><td>{{client}}</td><td>{{sum}}</td></tr>"
+        "{{/Orders}}<tr><th colspan=\"2\">Итого по {{Count}} заказам, последняя строка реестра</th><th>180 "
+        "300,00</th>"
+        "</tr></table></body></html>"_s);
+    platform::WebReportPreview preview;
+    preview.setReport(path, data, {});
+    ASSERT_TRUE(preview.waitLoaded());
+    platform::ReportPage *page = pageOf(&preview, "WBReport");
+
+    const int pages = page->paginate(preview.pageLayout());
+    EXPECT_GT(pages, 10);
+    EXPECT_EQ(runScript(page, kPagesSound).toStringList().join(u'\n').toStdString(), "");
+    const QStringList columns =
+        runScript(page, uR"(Array.from(document.querySelectorAll('table')).map(function(t) {
+        return Array.from(t.tHead.rows[0].cells).map(function(c) {
+          var r = c.getBoundingClientRect(); return Math.round(r.left) + '+' + Math.round(r.width); }).join(' ');
+      }))"_s)
+            .toStringList();
+    ASSERT_EQ(columns.size(), pages);
+    EXPECT_EQ(QSet<QString>(columns.begin(), columns.end()).size(), 1)
+        << columns.join(u" | "_s).toStdString();
+    page->restorePages();
+
+    const QString printed = QDir(folder).filePath(u"register.pdf"_s);
+    testsupport::responder().onModal([&](QDialog *dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(dialog);
+        ASSERT_NE(print, nullptr);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(printed);
+        dialog->done(QDialog::Accepted);
+    });
+    QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+    const QByteArray pdf = testsupport::readFile(printed);
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdfPageCount(pdf), pages);
+
+    const QString text = pdfText(printed, true);
+    const QStringList pageTexts = text.split(u'\f', Qt::SkipEmptyParts);
+    EXPECT_EQ(pageTexts.size(), pages);
+    for (int i = 1; i <= orders; ++i) {
+        const QString code = u"С-%1"_s.arg(i, 4, 10, QChar(u'0'));
+        const QRegularExpression row(u"^\\s*"_s + code + u"\\s.*\\s"_s + QString::number(i) + u",00\\s*$"_s,
+                                     QRegularExpression::MultilineOption);
+        ASSERT_EQ(text.count(code), 1) << code.toStdString();
+        ASSERT_TRUE(row.match(text).hasMatch()) << code.toStdString() << " is not whole on its line";
+    }
+    const QStringList last = nonEmptyLines(pageTexts.last());
+    ASSERT_GE(last.size(), 3);
+    EXPECT_TRUE(last.at(last.size() - 3).startsWith(u"С-0600"_s)) << last.join(u'\n').toStdString();
+    EXPECT_TRUE(last.at(last.size() - 2).startsWith(u"Итого по 600 заказам, последняя строка реестра"_s))
+        << last.join(u'\n').toStdString();
+    EXPECT_TRUE(last.at(last.size() - 2).endsWith(u"180 300,00"_s));
+    EXPECT_EQ(last.last(), u"Страница %1 из %1"_s.arg(pages));
+}
+
+// A note taller than a page (90 lines, with its own line breaks) is cut
+// between its lines across pages: every line printed once, in order, on a
+// line of its own; nothing under a page's footer; its heading never left
+// alone at the foot of a page, wherever the text before it ends.
+TEST_F(ReportPreviewTest, TallNoteIsSplitBetweenLinesWithEveryLineKept)
+{
+    QStringList lines;
+    for (int i = 1; i <= 90; ++i)
+        lines << u"Строка %1 служебной заметки"_s.arg(i, 2, 10, QChar(u'0'));
+    ReportData data;
+    data.variables = {{u"note"_s, lines.join(u"\r\n"_s)}};
+    const QString head =
+        u"<html><head><meta name=\"page-size\" content=\"A5\">"
+        "<meta name=\"page-margins\" content=\"10 10 10 10\"><style>"
+        "h2{margin:12pt 0 4pt 0} .note{white-space:pre-wrap;border:1px solid #bbb;padding:4pt}"
+        "</style></head><body><h1>Заказ С-1001</h1>"_s;
+    const struct
+    {
+        const char *name;
+        int filler; // the height taken before the heading, in CSS pixels
+        QString note;
+    } cases[] = {
+        {"note block right after the heading", 0,
+         u"<h2>Служебная заметка</h2><div class=\"note\">{{note}}</div>"_s},
+        {"heading near the foot of the first page", 560,
+         u"<h2>Служебная заметка</h2><div class=\"note\">{{note}}</div>"_s},
+        {"heading at the very foot of the first page", 610,
+         u"<h2>Служебная заметка</h2><div class=\"note\">{{note}}</div>"_s},
+        {"note in a table cell", 100,
+         u"<h2>Служебная заметка</h2><table "
+         u"style=\"border-collapse:collapse;width:100%\"><tr><td>Заметка</td>"
+         "<td class=\"note\">{{note}}</td></tr></table>"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeTemplate(folder, u"note.html"_s,
+                                           head + u"<div style=\"height:%1px\"></div>"_s.arg(c.filler) +
+                                               c.note + u"</body></html>"_s);
+        platform::WebReportPreview preview;
+        preview.setReport(path, data, {});
+        ASSERT_TRUE(preview.waitLoaded());
+        platform::ReportPage *page = pageOf(&preview, "WBReport");
+        const QString shown = page->plainText();
+
+        const int pages = page->paginate(preview.pageLayout());
+        EXPECT_GE(pages, 3);
+        EXPECT_EQ(runScript(page, kPagesSound).toStringList().join(u'\n').toStdString(), "");
+        page->restorePages();
+        EXPECT_EQ(page->plainText(), shown);
+
+        const QString pdfPath = QDir(folder).filePath(u"note.pdf"_s);
+        testsupport::writeFile(pdfPath, page->pdf(preview.pageLayout()));
+        const QStringList printed = nonEmptyLines(pdfText(pdfPath, false));
+        QStringList noteLines;
+        for (const QString &line : printed) {
+            if (line.contains(u"Строка"_s))
+                noteLines << line.mid(line.indexOf(u"Строка"_s));
+        }
+        EXPECT_EQ(noteLines.join(u'\n').toStdString(), lines.join(u'\n').toStdString());
+    }
+}
+
+// Cancelled while the engine makes the PDF: nothing is printed or said, the
+// page comes back as shown once the engine is done, and the next print works.
+TEST_F(ReportPreviewTest, CancelledPrintWritesNothingAndTheNextOneWorks)
+{
+    ReportData data;
+    platform::ReportDataSet rows{.names = {u"Rows"_s}, .fields = {u"code"_s}, .fieldAliases = {}, .rows = {}};
+    for (int i = 1; i <= 400; ++i)
+        rows.rows.push_back({.values = {u"R-%1"_s.arg(i)}, .details = {}});
+    data.sets.push_back(rows);
+    const QString path =
+        writeTemplate(folder, u"rows.html"_s,
+                      u"<table><thead><tr><th>Код</th></tr></thead>{{#Rows}}<tr><td>{{code}}</td></tr>"
+                      "{{/Rows}}</table>"_s);
+    platform::WebReportPreview preview;
+    preview.setReport(path, data, {});
+    ASSERT_TRUE(preview.waitLoaded());
+    platform::ReportPage *page = pageOf(&preview, "WBReport");
+    const QString shown = page->plainText();
+
+    const QString printed = QDir(folder).filePath(u"rows.pdf"_s);
+    const auto answer = [&](QDialog *dialog) {
+        auto *print = qobject_cast<QPrintDialog *>(dialog);
+        ASSERT_NE(print, nullptr);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(printed);
+        dialog->done(QDialog::Accepted);
+    };
+    // "Отмена" pressed as soon as the engine is at work on the laid-out pages.
+    auto *cancel = child<QPushButton>(&preview, "BCancelJob");
+    auto *state = child<QLabel>(&preview, "LJob");
+    bool cancelled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &preview, [&] {
+        if (!cancelled && !cancel->isHidden() && state->text().contains(u"страниц:"_s)) {
+            cancelled = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    watch.start(1);
+    testsupport::responder().onModal(answer);
+    QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(cancel->isHidden());
+    EXPECT_FALSE(QFile::exists(printed));
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+    // The engine finishes the given-up PDF apart; then the page is as shown.
+    for (int waited = 0; waited < 30000 && page->plainText() != shown; waited += 50)
+        QTest::qWait(50);
+    EXPECT_EQ(page->plainText(), shown);
+
+    testsupport::responder().onModal(answer);
+    QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
+    EXPECT_TRUE(pdfText(printed, false).contains(u"R-400"_s));
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+    EXPECT_EQ(page->plainText(), shown);
 }
 
 TEST_F(ReportPreviewTest, OnlyFilesBesideTheTemplateLoad)
@@ -359,7 +626,8 @@ TEST_F(ReportPreviewTest, ClosingTheEditorWithChangesAsksAndCancelKeepsItOpen)
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)), u"<p>1</p>"_s);
     EXPECT_EQ(testsupport::responder().messageTexts(),
-              (QStringList{u"Сохранить изменения в шаблоне отчета?"_s, u"Сохранить изменения в шаблоне отчета?"_s}));
+              (QStringList{u"Сохранить изменения в шаблоне отчета?"_s,
+                           u"Сохранить изменения в шаблоне отчета?"_s}));
 }
 
 } // namespace
