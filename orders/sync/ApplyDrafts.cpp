@@ -115,7 +115,7 @@ ApplyReply readApplyReply(const QByteArray &bytes)
     return reply;
 }
 
-std::optional<ApplyMessage> applyResultMessage(const ApplyResult &r)
+std::optional<ApplyMessage> applyResultMessage(const ApplyResult &r, const OrdersPolicy &policy)
 {
     const QString tail = u"\nКод заказа: \"%1\", от %2."_s.arg(r.orderCode, r.orderDateTime);
     if (r.result == u"AddOK"_s)
@@ -126,7 +126,7 @@ std::optional<ApplyMessage> applyResultMessage(const ApplyResult &r)
         return ApplyMessage{u"Ошибка формирования заказа! Заданного партнера не существует!"_s + tail, true};
     if (r.result == u"ErrorManager"_s)
         return ApplyMessage{u"Ошибка формирования заказа! Заданного менеджера не существует!"_s + tail, true};
-    if (r.result == u"ErrorManagerExists"_s)
+    if (r.result == u"ErrorManagerExists"_s && policy.applyTellsManagerExists)
         return ApplyMessage{u"Ошибка формирования заказа! Заказ уже принят другим менеджером!"_s + tail, true};
     if (r.result == u"ErrorClient"_s)
         return ApplyMessage{u"Ошибка формирования заказа! Заданного покупателя не существует!"_s + tail, true};
@@ -219,7 +219,7 @@ bool sendDrafts(QSqlDatabase db, const OrdersPolicy &policy, const QList<qint64>
         } catch (const platform::Failure &failure) {
             hooks.tell({.text = failure.message(), .error = true});
         }
-        if (const auto message = applyResultMessage(result))
+        if (const auto message = applyResultMessage(result, policy))
             hooks.tell(*message);
     }
     return true;

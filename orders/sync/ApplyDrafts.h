@@ -57,14 +57,15 @@ struct ApplyReply
 ApplyReply readApplyReply(const QByteArray &bytes);
 
 // The message a result shows (title: the archive's caption); nothing for a
-// result the archive does not know. "ErrorManagerExists" (an order that
-// another manager has accepted) comes only from the order desk's script.
+// result the program does not know. "ErrorManagerExists" (an order that
+// another manager has accepted) is known only where the policy says so (the
+// order desk, whose script alone answers it).
 struct ApplyMessage
 {
     QString text;
     bool error = false;
 };
-std::optional<ApplyMessage> applyResultMessage(const ApplyResult &result);
+std::optional<ApplyMessage> applyResultMessage(const ApplyResult &result, const OrdersPolicy &policy);
 
 // The drafts one request sends: each draft's id and the placed order it edits
 // (0 for a new order), read before sending.

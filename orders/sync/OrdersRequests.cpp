@@ -55,6 +55,7 @@ OrdersPolicy OrdersPolicy::vendclerk(const QString &iniFile, const QString &prog
     policy.archiveDeletesPlaced = false;
     policy.archiveResetsChannel = false;
     policy.aggregateReportCaption = u"Совокупный отчет заказов"_s;
+    policy.applyTellsManagerExists = true;
     return policy;
 }
 

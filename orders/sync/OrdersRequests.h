@@ -81,6 +81,12 @@ struct OrdersPolicy
     // brings its catalogue mirror up to date there). Unset: nothing.
     std::function<void()> beforeRefresh;
 
+    // --- Sending drafts.
+    // "ErrorManagerExists" (another manager accepted the order first) comes
+    // only from the order desk's script; Vendbase's script never answers it,
+    // so Vendbase tells nothing for it, as for any result it does not know.
+    bool applyTellsManagerExists = false;
+
     static OrdersPolicy vendbase(const QString &shopFolder);
     // The order desk: every request on its one script, its own INI file and
     // templates, no manager block (the storefront knows the signed-in

@@ -166,8 +166,15 @@ TEST_F(DeskOrders, EachUploadResultHasItsMessageAndItsEffect)
             EXPECT_THROW(applyResult(db, reply, reply.results.first(), sent), platform::Failure);
         else
             EXPECT_NO_THROW(applyResult(db, reply, reply.results.first(), sent));
-        const auto message = applyResultMessage(reply.results.first());
-        EXPECT_EQ(message ? (message->error ? u"E:"_s : u"I:"_s) + message->text : QString(), c.message);
+        const auto told = [&](const OrdersPolicy &policy) {
+            const auto message = applyResultMessage(reply.results.first(), policy);
+            return message ? (message->error ? u"E:"_s : u"I:"_s) + message->text : QString();
+        };
+        EXPECT_EQ(told(OrdersPolicy::vendclerk(writeIni("[Main]\nManagerID=7\n"), folder())), c.message);
+        // Vendbase's script never answers "ErrorManagerExists": Vendbase tells
+        // nothing for it, and the same as the desk for every other result.
+        EXPECT_EQ(told(OrdersPolicy::vendbase(folder())),
+                  QLatin1StringView(c.name) == "ErrorManagerExists"_L1 ? QString() : c.message);
         EXPECT_EQ(column(db, u"SELECT id FROM draft_order ORDER BY id"_s), c.drafts);
         EXPECT_EQ(column(db, u"SELECT DISTINCT order_id FROM draft_basket ORDER BY order_id"_s), c.drafts)
             << "a draft goes with its lines";

@@ -178,7 +178,7 @@ TEST_F(SyncDocuments, ApplyResultsReplaceTheirOrdersAndTakeTheDraftAway)
 
     QStringList messages;
     for (const ApplyResult &result : reply.results) {
-        if (const auto message = applyResultMessage(result))
+        if (const auto message = applyResultMessage(result, OrdersPolicy::vendbase(QString())))
             messages << (message->error ? u"E:"_s : u"I:"_s) + message->text;
     }
     EXPECT_EQ(messages, (QStringList{u"I:Заказ с кодом \"E-71\" был успешно изменен."_s,
