@@ -33,8 +33,8 @@ pugi::xml_node childNamed(const pugi::xml_node &root, const char *name, const QS
 {
     const pugi::xml_node found = root.child(name);
     if (!found)
-        throw platform::Failure(u"Ответ сервера на команду %1 не содержит раздела %2."_s.arg(
-            command, QString::fromLatin1(name)));
+        throw platform::Failure(
+            u"Ответ сервера на команду %1 не содержит раздела %2."_s.arg(command, QString::fromLatin1(name)));
     return found;
 }
 
@@ -66,37 +66,41 @@ TablesInfo readTablesInfo(const QByteArray &answer)
     const QString command = u"GET_TABLES_INFO"_s;
     const pugi::xml_document doc = readAnswer(answer, command);
     const pugi::xml_node tables = childNamed(doc.document_element(), "TABLES", command);
-    QHash<QString, qint64> rowsByName;
+    // By local name: the first listing of each mirrored table, as spelt.
+    QHash<QString, ListedTable> listedByName;
     for (pugi::xml_node table = tables.first_child(); table; table = table.next_sibling()) {
         if (table.type() != pugi::node_element)
             continue;
-        const QString name = platform::Xml::attributeText(table, "Name").toLower();
-        if (!mirroredTables().contains(name) || rowsByName.contains(name))
+        const QString served = platform::Xml::attributeText(table, "Name");
+        const QString name = served.toLower();
+        if (!mirroredTables().contains(name) || listedByName.contains(name))
             continue;
         bool ok = false;
         const qint64 rows = platform::Xml::attributeText(table, "Rows").trimmed().toLongLong(&ok);
         if (!ok || rows < 0)
-            throw platform::Failure(u"Ответ сервера на команду %1: неверное число строк таблицы %2."_s.arg(command, name));
-        rowsByName.insert(name, rows);
+            throw platform::Failure(
+                u"Ответ сервера на команду %1: неверное число строк таблицы %2."_s.arg(command, served));
+        listedByName.insert(name, {name, served, rows});
     }
     TablesInfo info;
     for (const QString &name : mirroredTables()) {
-        const auto found = rowsByName.constFind(name);
-        if (found == rowsByName.constEnd()) {
+        const auto found = listedByName.constFind(name);
+        if (found == listedByName.constEnd()) {
             info.unlisted.append(name);
             continue;
         }
-        info.listed.append({name, found.value()});
-        info.totalRows = found.value() > std::numeric_limits<qint64>::max() - info.totalRows
+        info.listed.append(found.value());
+        info.totalRows = found->rows > std::numeric_limits<qint64>::max() - info.totalRows
                              ? std::numeric_limits<qint64>::max()
-                             : info.totalRows + found.value();
+                             : info.totalRows + found->rows;
     }
     return info;
 }
 
 QString watermarkOf(const QSqlDatabase &db, const QDateTime &now)
 {
-    QSqlQuery query = core::db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = ?"_s, {kWatermarkKey});
+    QSqlQuery query =
+        core::db::runSql(db, u"SELECT key_value FROM shop_values WHERE key_name = ?"_s, {kWatermarkKey});
     if (query.next())
         return query.value(0).toString();
     return now.addYears(-10).toString(u"yyyy-MM-dd hh:mm:ss"_s);
@@ -143,7 +147,9 @@ Outcome runMirror(const QSqlDatabase &db, int partSize, const MirrorHooks &hooks
     const TablesInfo info = readTablesInfo(infoReply.answerBytes);
     if (hooks.log) {
         for (const QString &name : info.unlisted)
-            hooks.log(u"Таблица %1 не указана сервером в списке таблиц, ее строки сохранены без изменений."_s.arg(name));
+            hooks.log(
+                u"Таблица %1 не указана сервером в списке таблиц, ее строки сохранены без изменений."_s.arg(
+                    name));
     }
 
     qint64 done = 0;
@@ -161,7 +167,7 @@ Outcome runMirror(const QSqlDatabase &db, int partSize, const MirrorHooks &hooks
         qint64 left = table.rows;
         while (left > 0) {
             const qint64 count = std::min<qint64>(partSize, left);
-            const core::channel::Reply part = hooks.send(tableDataRequest(table.name, first, count));
+            const core::channel::Reply part = hooks.send(tableDataRequest(table.served, first, count));
             if (!part.ok())
                 return Outcome::Failed; // the transaction rolls back
             const QString command = u"GET_TABLE_DATA"_s;

@@ -20,11 +20,13 @@
 //
 // The whole reload is one transaction: a failed request, a reply that is not
 // the document expected, rows that cannot be saved (a duplicate key), or a
-// stop asked through progress leave every table and the watermark as they were. Names in the storefront's list
-// are matched without letter case against the fixed list, and only the local
-// names reach SQL; columns come from the desk's table definitions and values
-// are bound (core::LoadXmlRowsToTable). A mirrored table that the storefront
-// does not list keeps its rows, and a log line names it.
+// stop asked through progress leave every table and the watermark as they
+// were. Names in the storefront's list are matched without letter case
+// against the fixed list; each table is then asked for by the name as the
+// list spelt it (the storefront's database may tell letter case apart), while
+// only the local names reach SQL; columns come from the desk's table
+// definitions and values are bound (core::LoadXmlRowsToTable). A mirrored
+// table that the storefront does not list keeps its rows, and a log line names it.
 
 #include "core/channel/RequestChannel.h"
 #include "platform/Progress.h"
@@ -71,7 +73,8 @@ enum class Outcome {
 // One table of the storefront's list.
 struct ListedTable
 {
-    QString name; // the local name
+    QString name;   // the local name
+    QString served; // the name as the storefront's list spells it, which its requests carry
     qint64 rows = 0;
 };
 

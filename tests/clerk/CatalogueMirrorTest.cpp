@@ -63,7 +63,9 @@ struct FakeStorefront
                 return reply;
             }
             const QStringList f = request.fields.values.split(u';');
-            const QList<Row> rows = tables.value(f[0]);
+            // Its tables answer only to their names as its list spells them.
+            const QList<Row> rows =
+                tables.value(spelling.key(f[0], spelling.contains(f[0]) ? QString() : f[0]));
             QByteArray doc = "<KORVEXSHOP><PART>";
             const qint64 asked = partCap > 0 ? std::min<qint64>(partCap, f[3].toLongLong()) : f[3].toLongLong();
             for (qint64 i = f[2].toLongLong() - 1; i < std::min<qint64>(rows.size(), f[2].toLongLong() - 1 + asked); ++i) {
@@ -210,7 +212,6 @@ TEST_F(CatalogueMirror, ACurrentMirrorAsksNothingAndADeclinedOneOnlyTakesTheMana
 TEST_F(CatalogueMirror, ALongTableComesInPartsOfRecordPerSession)
 {
     server.tables[u"store"_s] = goods(2500);
-    server.spelling[u"store"_s] = u"STORE"_s; // names are matched without letter case
     ASSERT_EQ(run(1125), mirror::Outcome::Reloaded);
     QStringList storeParts;
     for (const QString &values : server.commands(u"GET_TABLE_DATA"_s)) {
@@ -219,6 +220,22 @@ TEST_F(CatalogueMirror, ALongTableComesInPartsOfRecordPerSession)
     }
     EXPECT_EQ(storeParts, (QStringList{u"store;*;1;1125"_s, u"store;*;1126;1125"_s, u"store;*;2251;250"_s}));
     EXPECT_EQ(column(u"SELECT count(*) FROM store"_s), QStringList{u"2500"_s});
+}
+
+// Fault: a table the storefront listed as "TOPIC_STORE" was asked for as
+// "topic_store". Its list is matched without letter case, and each table is
+// then asked for by the name as the list spelt it.
+TEST_F(CatalogueMirror, TablesAreAskedForAsTheStorefrontSpellsThem)
+{
+    server.tables[u"topic_store"_s] = {{{u"topic_id"_s, u"5"_s}, {u"store_id"_s, u"100"_s}}};
+    server.tables[u"store"_s] = goods(3, 100);
+    server.spelling[u"topic_store"_s] = u"TOPIC_STORE"_s;
+    server.spelling[u"store"_s] = u"Store"_s;
+    ASSERT_EQ(run(2), mirror::Outcome::Reloaded);
+    EXPECT_EQ(server.commands(u"GET_TABLE_DATA"_s), (QStringList{u"TOPIC_STORE;*;1;1"_s, u"Store;*;1;2"_s,
+                                                                 u"Store;*;3;1"_s, u"shop_values;*;1;2"_s}));
+    EXPECT_EQ(column(u"SELECT topic_id || ':' || store_id FROM topic_store"_s), QStringList{u"5:100"_s});
+    EXPECT_EQ(column(u"SELECT id FROM store ORDER BY id"_s), (QStringList{u"100"_s, u"101"_s, u"102"_s}));
 }
 
 TEST_F(CatalogueMirror, ATableListedWithNoRowsIsEmptiedAndAnUnlistedOneKeepsItsRows)
