@@ -1,7 +1,10 @@
 #include "orders/search/OrderSearch.h"
 
 #include "core/sql/Sql.h"
+#include "platform/Failure.h"
 
+#include <QDir>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -116,6 +119,51 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
         filter.where = u'(' + order.parts.join(u") AND ("_s) + u')';
     filter.values = order.values;
     return filter;
+}
+
+QString orderSearchStatement(const archive::PlacedFilter &filter)
+{
+    // Every "?" of the where-part is a placeholder: the filter's own text has
+    // no other, and the values typed by the user are among the bound values.
+    QString where;
+    where.reserve(filter.where.size() + 32);
+    qsizetype next = 0;
+    for (const QChar c : filter.where) {
+        if (c != u'?') {
+            where.append(c);
+            continue;
+        }
+        const QVariant value = filter.values.value(next++);
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            // The shortest form with "." (QVariant's text of a number is locale-free).
+            where.append(value.toString());
+            break;
+        default:
+            where.append(u'\'' + value.toString().replace(u'\'', u"''"_s) + u'\'');
+        }
+    }
+    QString statement = u"SELECT archive_order.id FROM archive_order WHERE archive_order.id > 0"_s;
+    if (!where.isEmpty())
+        statement += u" AND "_s + where;
+    statement += u" GROUP BY archive_order.id"_s;
+    // One line, whatever a typed text holds.
+    statement.replace(u"\r"_s, u"' || char(13) || '"_s).replace(u"\n"_s, u"' || char(10) || '"_s);
+    return statement;
+}
+
+void writeOrderSearchView(const QString &shopFolder, const archive::PlacedFilter &filter)
+{
+    const QString path = QDir(shopFolder).filePath(u"Tables/order_search.sql"_s);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(orderSearchStatement(filter).toUtf8()) < 0 ||
+        !file.commit())
+        throw platform::Failure(
+            u"Не удалось записать файл \"%1\": %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 core::Money sumTolerance(core::Money sum, int percent)

@@ -69,6 +69,19 @@ QString searchText(const QString &typed);
 // criteria give an empty filter: every placed order.
 archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria);
 
+// The search as one statement of one line over the shop's tables: the ids of
+// the placed orders that the filter keeps, its bound values written in as SQL
+// literals (texts in single quotes, a quote inside doubled), so that the
+// statement lists exactly the orders the order file shows.
+QString orderSearchStatement(const archive::PlacedFilter &filter);
+// The view file of the search: the statement as the only line of
+// "order_search.sql" in the shop's "Tables" folder, replacing the file whole
+// (a new file beside it renamed over it). The order file itself filters with
+// bound values and never reads the file back; it is written so that the last
+// search stays on record beside the tables, as it always was. Throws
+// platform::Failure when it cannot be written.
+void writeOrderSearchView(const QString &shopFolder, const archive::PlacedFilter &filter);
+
 // The plus/minus of a percentage of the sum ("5%" ... "30%"), to the cent.
 core::Money sumTolerance(core::Money sum, int percent);
 // The percentages the tolerance list offers.

@@ -151,7 +151,11 @@ orders::search::OrderSearchCriteria TFOrderSearch::criteria() const
 
 void TFOrderSearch::BSearchClick()
 {
-    emit searchRequested(orders::search::orderSearchFilter(criteria()));
+    const orders::archive::PlacedFilter filter = orders::search::orderSearchFilter(criteria());
+    emit searchRequested(filter);
+    // The list is filtered whatever becomes of the view file, which nothing reads back.
+    if (!m_shop.folder.isEmpty())
+        orders::search::writeOrderSearchView(m_shop.folder, filter);
 }
 
 void TFOrderSearch::BResetClick()

@@ -7,7 +7,10 @@
 #include "orders/archive/ArchiveLists.h"
 #include "orders/search/OrderSearch.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -87,7 +90,26 @@ protected:
         return ids;
     }
 
+    // The ids the search's view file lists when its one line is run on the
+    // shop; empty text when the file is missing or holds more than one line.
+    QList<qint64> foundByViewFile(const OrderSearchCriteria &criteria)
+    {
+        EXPECT_TRUE(QDir(viewFolder.path()).mkpath(u"Tables"_s));
+        orders::search::writeOrderSearchView(viewFolder.path(), orders::search::orderSearchFilter(criteria));
+        QFile file(viewFolder.filePath(u"Tables/order_search.sql"_s));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString statement = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(statement.contains(u'\n') || statement.contains(u'\r')) << "one line";
+        QList<qint64> ids;
+        QSqlQuery query = core::db::runSql(db, statement);
+        while (query.next())
+            ids.append(query.value(0).toLongLong());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
     QSqlDatabase db;
+    QTemporaryDir viewFolder;
 };
 
 struct SearchCase
@@ -165,6 +187,8 @@ TEST_F(OrderSearch, EachCriterionFindsItsOrders)
         OrderSearchCriteria criteria;
         test.set(criteria);
         EXPECT_EQ(found(criteria), test.ids) << test.name;
+        EXPECT_EQ(foundByViewFile(criteria), test.ids)
+            << test.name << ": the view file lists what the file shows";
     }
 }
 
@@ -186,6 +210,16 @@ TEST_F(OrderSearch, TypedTextsAreBoundNeverPartOfTheStatement)
     EXPECT_FALSE(filter.where.contains(u"DROP"_s));
     EXPECT_EQ(found(criteria), QList<qint64>{});
     EXPECT_EQ(rowCount(db, u"archive_order"_s), 4);
+
+    // The view file writes the same texts in as literals: run, it finds
+    // nothing and drops nothing; a typed line break keeps it one line.
+    criteria.goodsCode = u"a\r\nb'"_s;
+    EXPECT_EQ(foundByViewFile(criteria), QList<qint64>{});
+    EXPECT_EQ(rowCount(db, u"archive_order"_s), 4);
+    line(6, 4, u"a\r\nb'"_s, u"Полка"_s, 1);
+    OrderSearchCriteria broken;
+    broken.goodsCode = u"a\r\nb'"_s;
+    EXPECT_EQ(foundByViewFile(broken), QList<qint64>{4}) << "the literal holds the typed text whole";
 }
 
 TEST_F(OrderSearch, LookupsListTheirRowsInOrder)
