@@ -92,6 +92,7 @@ public:
     }
 
     void keep(const QString &key, const QString &secret) { m_typed.insert(key, secret); }
+    void forget(const QString &key) { m_typed.remove(key); }
     void clear() { m_typed.clear(); }
 
 private:
@@ -222,6 +223,11 @@ void setSecretStore(std::unique_ptr<SecretStore> store)
 void keepForThisRun(const QString &key, const QString &secret)
 {
     runMemoryStore().keep(key, secret);
+}
+
+void forgetForThisRun(const QString &key)
+{
+    runMemoryStore().forget(key);
 }
 
 std::optional<QString> secretOrAsk(const SecretQuestion &question, const SecretAsker &ask)

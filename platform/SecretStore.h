@@ -88,6 +88,9 @@ void setSecretStore(std::unique_ptr<SecretStore> store);
 // Keeps a secret in this run's memory only (a password typed in answer to a
 // question, which no store is asked to keep).
 void keepForThisRun(const QString &key, const QString &secret);
+// Forgets what this run's memory keeps under `key` (a password the storefront
+// refused), leaving the installed store as it is.
+void forgetForThisRun(const QString &key);
 
 // A password the program needs and asks the user for when it cannot read it.
 // `key` is its secret store key; `whose` names the shop, profile or manager;

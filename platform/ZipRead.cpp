@@ -5,15 +5,16 @@
 #include "platform/ZipDetail.h"
 
 #include <QDir>
-#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -92,7 +93,6 @@ void streamEntry(zip_t *archive, zip_uint64_t index, const QString &name,
     if (code != 0)
         fail(u"Архив повреждён, не удалось прочитать файл "_s + name, errorText(code));
 }
-
 
 // What an extraction changed, so that a failure half-way can put the folder
 // back as it was: the files it wrote, the files it replaced (moved aside until
@@ -274,17 +274,24 @@ QByteArray Reader::readIndex(qint64 index, qint64 limit) const
 {
     const EntryInfo &info = m_entries.at(qsizetype(index));
     const auto tooLarge = [&] {
-        throw TooLarge(u"Файл "_s + info.name + u" в архиве"_s + m_label + u" больше допустимых %1 байт"_s.arg(limit));
+        throw TooLarge(u"Файл "_s + info.name + u" в архиве"_s + m_label +
+                       u" больше допустимых %1 байт"_s.arg(limit));
     };
     if (limit >= 0 && info.size > limit)
         tooLarge();
     QByteArray bytes;
     // The stated size is only a hint: a damaged or hostile archive may claim
-    // anything, so the count below is what holds.
-    bytes.reserve(qsizetype(std::min<qint64>(info.size, 64 * 1024 * 1024)));
+    // anything, so the count below is what holds. Under a limit the stated
+    // size is within it already, and memory is only taken as it is written.
+    const qint64 ceiling = limit >= 0 ? limit : std::numeric_limits<qsizetype>::max();
+    bytes.reserve(qsizetype(std::min<qint64>(info.size, limit >= 0 ? limit : 64 * 1024 * 1024)));
     streamEntry(m_zip, zip_uint64_t(index), info.name, [&](const char *data, qint64 size) {
-        if (limit >= 0 && bytes.size() + size > limit)
+        const qint64 needed = bytes.size() + size;
+        if (needed > ceiling)
             tooLarge();
+        // Grown toward the limit by hand: doubling would reach past it.
+        if (needed > bytes.capacity())
+            bytes.reserve(qsizetype(std::min(std::max<qint64>(needed, bytes.capacity() * 2), ceiling)));
         bytes.append(data, qsizetype(size));
     });
     return bytes;
@@ -336,12 +343,14 @@ void Reader::extractTo(const QString &folder, const Progress &progress, Sync syn
     // "X") cannot be both; whichever came last would set the other aside.
     QSet<QString> folders;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        for (qsizetype slash = paths.at(i).indexOf(u'/'); slash >= 0; slash = paths.at(i).indexOf(u'/', slash + 1))
+        for (qsizetype slash = paths.at(i).indexOf(u'/'); slash >= 0;
+             slash = paths.at(i).indexOf(u'/', slash + 1))
             folders.insert(paths.at(i).left(slash));
     }
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (!m_entries.at(i).isFolder && folders.contains(paths.at(i)))
-            fail(u"Архив"_s + m_label + u" содержит файл и папку с одним именем: "_s + m_entries.at(i).name, QString());
+            fail(u"Архив"_s + m_label + u" содержит файл и папку с одним именем: "_s + m_entries.at(i).name,
+                 QString());
     }
 
     const QDir root(folder);

@@ -90,7 +90,7 @@ struct ChannelPolicy
     // A failure shown in the tray: true when it was (the main window is
     // hidden), false when it should go to showError instead (only when trayWhenHidden).
     std::function<bool(const QString &title, const QString &message)> showInTray;
-    // A failure's error box, captioned logCaption().
+    // A failure's error box, captioned as the window that made the request.
     std::function<void(const QString &message)> showError;
     // Where a "ZIP_FILE" archive goes; `proposed` is the request's SaveFileName.
     // An empty answer means the user cancelled (the request still succeeds).
@@ -107,7 +107,8 @@ struct ChannelPolicy
     QString failureMessage(const QString &errorCode, const QString &answer) const;
 };
 
-// Caption of the request log window, and of every message the channel shows.
+// Caption of the request log window (the channel's boxes carry the caption
+// of the window that made the request).
 QString logCaption();
 // Title of the tray balloon that announces a failed request.
 QString trayFailureTitle();

@@ -17,9 +17,24 @@ quint16 proxyPortOf(const QString &portText)
     return static_cast<quint16>(port);
 }
 
+ProxySettings credentialsApart(ProxySettings proxy)
+{
+    const AddressCredentials typed = splitAddressCredentials(proxy.host);
+    if (typed.userInfo.isEmpty())
+        return proxy;
+    proxy.host = typed.address;
+    const qsizetype colon = typed.userInfo.indexOf(u':');
+    if (proxy.user.isEmpty())
+        proxy.user = colon < 0 ? typed.userInfo : typed.userInfo.left(colon);
+    if (proxy.password.isEmpty() && colon >= 0)
+        proxy.password = typed.userInfo.mid(colon + 1);
+    return proxy;
+}
+
 ProxySettings proxyOf(const ConnectionSettings &settings)
 {
-    return ProxySettings{settings.proxy, proxyPortOf(settings.port), settings.proxyLogin, settings.proxyPassword};
+    return credentialsApart(ProxySettings{settings.proxy, proxyPortOf(settings.port), settings.proxyLogin,
+                                          settings.proxyPassword});
 }
 
 QString normalisedShopUrl(const QString &typed)
@@ -64,6 +79,19 @@ QString joinAddressCredentials(const QString &address, const QString &userInfo)
     return address.left(hostStart) + userInfo + u'@' + address.mid(hostStart);
 }
 
+void ConnectionStore::forgetPassword() const
+{
+    platform::secretStore().remove(passwordKey());
+}
+
+void ShopConnectionStore::forgetPassword() const
+{
+    if (m_savePassword)
+        platform::secretStore().remove(passwordKey());
+    else
+        platform::forgetForThisRun(passwordKey());
+}
+
 QString ShopConnectionStore::defaultShopUrl()
 {
     return u"http://www.example.com"_s;
@@ -89,6 +117,8 @@ ConnectionSettings ShopConnectionStore::load() const
         s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
         s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
         s.url = joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
+        s.proxy =
+            joinAddressCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
     }
     return s;
 }
@@ -98,7 +128,8 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
     const QString section = u"Connect"_s;
     const AddressCredentials address = splitAddressCredentials(settings.url);
     WriteShopIni(m_shopDir, section, address.address, u"ShopUrl"_s);
-    WriteShopIni(m_shopDir, section, settings.proxy, u"EProxy"_s);
+    const AddressCredentials proxy = splitAddressCredentials(settings.proxy);
+    WriteShopIni(m_shopDir, section, proxy.address, u"EProxy"_s);
     WriteShopIni(m_shopDir, section, settings.port, u"EPort"_s);
     if (!m_savePassword)
         return true;
@@ -107,12 +138,13 @@ bool ShopConnectionStore::save(const ConnectionSettings &settings) const
     ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
     ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
     ok = store.write(secretKey(u"UrlUserInfo"_s), address.userInfo) && ok;
+    ok = store.write(secretKey(u"ProxyUserInfo"_s), proxy.userInfo) && ok;
     return ok;
 }
 
 QStringList ShopConnectionStore::secretNames()
 {
-    return {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s, u"UrlUserInfo"_s};
+    return {u"Password"_s, u"ProxyLogin"_s, u"ProxyPass"_s, u"UrlUserInfo"_s, u"ProxyUserInfo"_s};
 }
 
 void ShopConnectionStore::forgetSecrets() const

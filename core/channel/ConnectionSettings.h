@@ -13,13 +13,13 @@ namespace core::channel {
 // The texts of the connection dialog's edits.
 struct ConnectionSettings
 {
-    QString url;           // the shop's address; requests go to url + script path
-    QString password;      // sent as the part "code"
-    QString proxy;         // proxy host; empty: direct connection
-    QString port;          // proxy port as typed
+    QString url;      // the shop's address; requests go to url + script path
+    QString password; // sent as the part "code"
+    QString proxy;    // proxy host; empty: direct connection
+    QString port;     // proxy port as typed
     QString proxyLogin;
     QString proxyPassword;
-    QString login;         // the manager's login (order desk only)
+    QString login; // the manager's login (order desk only)
     // The password is kept in the secret store but could not be read there
     // (no keyring runs, or it lacks it): it must be asked for before a request.
     bool passwordUnread = false;
@@ -37,6 +37,11 @@ struct ProxySettings
 
 // The port text as a decimal number, 80 when it is not one (or not a port).
 quint16 proxyPortOf(const QString &portText);
+// A user name and password typed into the proxy's address ("user:pass@host")
+// taken out of it: the host keeps the rest, and they serve as the proxy's
+// login and password where those are not given apart. Nothing that shows the
+// proxy (a failure's text) then shows them.
+ProxySettings credentialsApart(ProxySettings proxy);
 ProxySettings proxyOf(const ConnectionSettings &settings);
 
 // The saved form of a typed address: unless the address contains "HTTP"
@@ -76,14 +81,21 @@ public:
     // The secret store's key of the password: a password asked for is kept
     // for the run under it, so that load() finds it again.
     virtual QString passwordKey() const = 0;
+    // The storefront refused the password: it is forgotten wherever it is
+    // kept (the keyring and this run's memory), so that the next request asks
+    // for it instead of sending it again.
+    virtual void forgetPassword() const;
+    // Whether the password is kept in the secret store at all; a store that
+    // keeps none is not asked for it (the edit holds it for the run).
+    virtual bool keepsPassword() const { return true; }
 };
 
 // Reading and writing the connection of a shop: the address and the proxy in
 // the shop's "Shop.ini" [Connect] ("ShopUrl", "EProxy", "EPort"); the
 // password, the proxy login, the proxy password and a user name and password
-// typed into the address in the secret store, and only when the shop keeps its
-// passwords. No password is ever written to a file: "ShopUrl" holds the
-// address without them.
+// typed into the address or the proxy's address in the secret store, and only
+// when the shop keeps its passwords. No password is ever written to a file:
+// "ShopUrl" and "EProxy" hold the addresses without them.
 //
 // The store takes the three values of the shop handle (core::OpenShop) it
 // needs at the call site, ShopConnectionStore(shop.id, shop.folder,
@@ -110,6 +122,10 @@ public:
     // shop keeps its passwords but the secret store could not take them.
     bool save(const ConnectionSettings &settings) const override;
     QString passwordKey() const override { return secretKey(QStringLiteral("Password")); }
+    // A shop that keeps no passwords leaves what the keyring holds from
+    // earlier as it is: only this run's copy goes.
+    void forgetPassword() const override;
+    bool keepsPassword() const override { return m_savePassword; }
 
     // The secret store's key of one value of this shop, such as
     // "5.4.0/Shop3/Password". The version is part of it, so another version

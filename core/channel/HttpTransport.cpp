@@ -106,9 +106,10 @@ struct HttpTransport::Curl
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
     // One pair per socket libcurl asked to watch; kept, disabled, when it stops.
-    std::unordered_map<curl_socket_t, std::pair<std::unique_ptr<QSocketNotifier>, std::unique_ptr<QSocketNotifier>>>
+    std::unordered_map<curl_socket_t,
+                       std::pair<std::unique_ptr<QSocketNotifier>, std::unique_ptr<QSocketNotifier>>>
         watched;
-    QTimer timer; // libcurl's own next deadline
+    QTimer timer;                      // libcurl's own next deadline
     std::function<void()> afterAction; // the request under way looks at what happened
 
     Curl()
@@ -147,7 +148,8 @@ struct HttpTransport::Curl
         if (!read) {
             read = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
             write = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
-            QObject::connect(read.get(), &QSocketNotifier::activated, [c, socket] { c->act(socket, CURL_CSELECT_IN); });
+            QObject::connect(read.get(), &QSocketNotifier::activated,
+                             [c, socket] { c->act(socket, CURL_CSELECT_IN); });
             QObject::connect(write.get(), &QSocketNotifier::activated,
                              [c, socket] { c->act(socket, CURL_CSELECT_OUT); });
         }
@@ -173,7 +175,8 @@ struct HttpTransport::Curl
 class HttpTransport::Exchange
 {
 public:
-    Exchange(HttpTransport &http, Upload *upload) : m_http(http), m_upload(upload), m_decided(http.m_spillPrefix.isEmpty())
+    Exchange(HttpTransport &http, Upload *upload)
+        : m_http(http), m_upload(upload), m_decided(http.m_spillPrefix.isEmpty())
     {
     }
 
@@ -292,7 +295,8 @@ private:
         if (!success())
             stop(HttpTransport::Failure::Status, QStringLiteral("HTTP %1").arg(result.status));
         else
-            stop(HttpTransport::Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_http.m_memoryLimit));
+            stop(HttpTransport::Failure::TooLarge,
+                 QStringLiteral("больше %1 байт").arg(m_http.m_memoryLimit));
     }
 
     void writeSpill(const char *data, qint64 size)
@@ -300,8 +304,9 @@ private:
         if (size > m_budget) {
             m_budget = m_http.freeSpace(m_http.m_spillFolder) - HttpTransport::kDiskReserve;
             if (size > m_budget) {
-                stop(HttpTransport::Failure::LocalWrite, QStringLiteral("Недостаточно места на диске (папка %1)")
-                                                             .arg(QDir::toNativeSeparators(m_http.m_spillFolder)));
+                stop(HttpTransport::Failure::LocalWrite,
+                     QStringLiteral("Недостаточно места на диске (папка %1)")
+                         .arg(QDir::toNativeSeparators(m_http.m_spillFolder)));
                 return;
             }
         }
@@ -321,15 +326,16 @@ private:
         QDir().mkpath(folder);
         spill = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/reply-XXXXXX.part"));
         if (!spill->open()) {
-            stop(HttpTransport::Failure::LocalWrite, QStringLiteral("Не удалось создать файл в папке %1: %2")
-                                                         .arg(QDir::toNativeSeparators(folder), spill->errorString()));
+            stop(HttpTransport::Failure::LocalWrite,
+                 QStringLiteral("Не удалось создать файл в папке %1: %2")
+                     .arg(QDir::toNativeSeparators(folder), spill->errorString()));
             return;
         }
         // A stated length that cannot fit fails before a byte is written.
         m_budget = m_http.freeSpace(folder) - HttpTransport::kDiskReserve;
         if (contentLength - m_http.m_spillPrefix.size() > m_budget)
-            stop(HttpTransport::Failure::LocalWrite,
-                 QStringLiteral("Недостаточно места на диске (папка %1)").arg(QDir::toNativeSeparators(folder)));
+            stop(HttpTransport::Failure::LocalWrite, QStringLiteral("Недостаточно места на диске (папка %1)")
+                                                         .arg(QDir::toNativeSeparators(folder)));
     }
 
     // A block of the body as it arrives, so that no buffer grows past the
@@ -363,14 +369,22 @@ private:
             writeSpill(data, size);
             return;
         }
-        if (result.body.size() + size > m_http.m_memoryLimit) {
+        const qint64 needed = result.body.size() + size;
+        if (needed > m_http.m_memoryLimit) {
             result.body.clear();
             // An error page is no answer, however long; a 2xx body is a reply too large.
             if (!success())
                 stop(HttpTransport::Failure::Status, QStringLiteral("HTTP %1").arg(result.status));
             else
-                stop(HttpTransport::Failure::TooLarge, QStringLiteral("больше %1 байт").arg(m_http.m_memoryLimit));
+                stop(HttpTransport::Failure::TooLarge,
+                     QStringLiteral("больше %1 байт").arg(m_http.m_memoryLimit));
             return;
+        }
+        // Grown by hand, toward the limit: left to itself the buffer doubles,
+        // and a body near the limit would take twice the limit's memory.
+        if (needed > result.body.capacity()) {
+            const qint64 doubled = qMax<qint64>(result.body.capacity() * 2, 64 * 1024);
+            result.body.reserve(qsizetype(qMin(qMax(doubled, needed), m_http.m_memoryLimit)));
         }
         result.body.append(data, size);
     }
@@ -396,7 +410,15 @@ HttpTransport::~HttpTransport() = default;
 
 void HttpTransport::setProxy(const ProxySettings &proxy)
 {
-    m_proxy = proxy;
+    // A login typed into the address goes with the request as the proxy's
+    // credentials, never into a failure's text.
+    m_proxy = credentialsApart(proxy);
+}
+
+void HttpTransport::cancel()
+{
+    if (m_cancel)
+        m_cancel();
 }
 
 void HttpTransport::setExtraTrustedCertificates(const QByteArray &pem)
@@ -430,7 +452,8 @@ QList<QPair<QByteArray, QByteArray>> HttpTransport::fixedHeaders()
     return {{"Accept", "text/html, */*"}, {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
 }
 
-HttpTransport::Result HttpTransport::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
+HttpTransport::Result HttpTransport::post(const QUrl &url, const QByteArray &body,
+                                          const QByteArray &contentType)
 {
     Upload upload;
     upload.bytes = &body;
@@ -572,8 +595,14 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 
+    // Bytes that only trickle end the request too (see setReadTimeout); curl
+    // counts in whole seconds.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowestSpeed);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(qMax<qint64>(1, (m_timeout.count() + 999) / 1000)));
+
     // The wait: the loop ends when the transfer does, when no byte moved for
-    // the read time-out, or when the application quits (every loop ends).
+    // the read time-out, when the user cancels, or when the application quits
+    // (every loop ends).
     QEventLoop loop;
     QTimer silence;
     silence.setSingleShot(true);
@@ -585,6 +614,11 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         loop.quit();
     };
     connect(&silence, &QTimer::timeout, &loop, [&] { finish(CURLE_OPERATION_TIMEDOUT); });
+    bool canceled = false;
+    m_cancel = [&] {
+        canceled = !exchange.done;
+        finish(CURLE_ABORTED_BY_CALLBACK);
+    };
     m_curl->afterAction = [&] {
         while (CURLMsg *message = [&] {
             int left = 0;
@@ -600,6 +634,7 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         exchange.report();
     };
     const auto detach = qScopeGuard([&] {
+        m_cancel = nullptr;
         m_curl->afterAction = nullptr;
         curl_multi_remove_handle(m_curl->multi, easy);
     });
@@ -614,6 +649,11 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
         emit sendFinished();
     if (exchange.receiving)
         emit receiveFinished();
+    if (canceled) {
+        result.failure = Failure::Canceled;
+        result.error = QString::fromLatin1(kCanceled);
+        return result;
+    }
     if (exchange.stopped != Failure::None) {
         result.failure = exchange.stopped;
         result.error = exchange.stopReason;
@@ -621,7 +661,8 @@ HttpTransport::Result HttpTransport::send(const QUrl &url, const QByteArray &con
     }
     if (result.status != 0 && (result.status < 200 || result.status > 299)) {
         result.failure = Failure::Status;
-        result.error = QStringLiteral("HTTP %1 %2").arg(result.status).arg(QString::fromLatin1(result.reason)).trimmed();
+        result.error =
+            QStringLiteral("HTTP %1 %2").arg(result.status).arg(QString::fromLatin1(result.reason)).trimmed();
         return result;
     }
     if (!exchange.done || exchange.code != CURLE_OK) {

@@ -38,7 +38,8 @@ namespace core::channel {
 //
 // The body is taken from the connection as it arrives and held up to a limit
 // (kMaxReplyBytes unless set): a longer body, a stated length past it, or one
-// that never ends, fails the request there instead of exhausting memory. A body that begins with the
+// that never ends, fails the request there instead of exhausting memory; the
+// buffer grows toward the limit and never past it. A body that begins with the
 // spill prefix goes to a temporary file instead, from the byte after the
 // prefix on, as long as the disk has room for it.
 class HttpTransport : public QObject
@@ -52,17 +53,18 @@ public:
         Status,     // a status outside 2xx
         TooLarge,   // the body passed the memory limit
         LocalWrite, // the spilled body could not be written (disk full)
+        Canceled,   // the user ended the wait (cancel())
     };
 
     struct Result
     {
-        bool ok = false;       // a 2xx reply was read completely
+        bool ok = false; // a 2xx reply was read completely
         Failure failure = Failure::None;
-        QString error;         // why not, in words for the request log
-        int status = 0;        // the HTTP status, 0 when none came
+        QString error;  // why not, in words for the request log
+        int status = 0; // the HTTP status, 0 when none came
         QByteArray reason;
         QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;       // the whole body, or only the spill prefix when spilled
+        QByteArray body; // the whole body, or only the spill prefix when spilled
         // The rest of a spilled body, closed; removed when the last copy goes.
         std::shared_ptr<QTemporaryFile> spilled;
     };
@@ -73,11 +75,20 @@ public:
     void setProxy(const ProxySettings &proxy);
     const ProxySettings &proxy() const { return m_proxy; }
 
-    // A request fails when no byte moves for this long (five minutes by default).
+    // A request fails when no byte moves for this long (five minutes by
+    // default), and also when the bytes only trickle: slower than
+    // kLowestSpeed bytes a second for as long. A server that sends a byte now
+    // and then would otherwise hold the request, and the program, for as long
+    // as it liked.
     void setReadTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds readTimeout() const { return m_timeout; }
+    static constexpr long kLowestSpeed = 256;
 
     bool isBusy() const { return m_busy; }
+
+    // Ends the request under way at once (the user's cancel): it fails as
+    // Failure::Canceled. Nothing happens when none waits.
+    void cancel();
 
     // The most body bytes held in memory.
     void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
@@ -135,6 +146,7 @@ private:
     ProxySettings m_proxy;
     std::chrono::milliseconds m_timeout{std::chrono::minutes(5)};
     bool m_busy = false;
+    std::function<void()> m_cancel; // ends the wait under way
     qint64 m_memoryLimit;
     QByteArray m_spillPrefix;
     QString m_spillFolder;

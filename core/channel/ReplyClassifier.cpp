@@ -49,7 +49,8 @@ ClassifiedReply tooLargeReply(qint64 limit, const QString &logText)
     const QString size = limit >= 1024 * 1024 ? u"%1 МБ"_s.arg(limit / (1024 * 1024))
                          : limit >= 1024      ? u"%1 КБ"_s.arg(limit / 1024)
                                               : u"%1 байт"_s.arg(limit);
-    ClassifiedReply r = fileNotSavedReply(u"Ответ сервера больше допустимых %1, запрос прерван."_s.arg(size), logText);
+    ClassifiedReply r =
+        fileNotSavedReply(u"Ответ сервера больше допустимых %1, запрос прерван."_s.arg(size), logText);
     r.errorCode = kReplyTooLarge;
     return r;
 }
@@ -63,7 +64,7 @@ ClassifiedReply fileNotSavedReply(const QString &message, const QString &logText
     return r;
 }
 
-ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy, qint64 entryLimit)
+ClassifiedReply classifyReply(QByteArray body, const ChannelPolicy &policy, qint64 entryLimit)
 {
     ClassifiedReply r = withBody(body);
     auto understood = [&](ReplyKind kind) { return policy.understood.testFlag(kind); };
@@ -105,13 +106,17 @@ ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &polic
     }
     if (body.startsWith("RETURN_VALUE") && understood(ReplyKind::ReturnValue)) {
         r.errorCode.clear();
-        setAnswer(r, body.mid(13));
+        // The value is the body past its token, cut in place: a body the
+        // caller gave up holds no second copy.
+        body.remove(0, qMin<qsizetype>(13, body.size()));
+        setAnswer(r, body);
         return r;
     }
     if (body.startsWith("ZIP_FILE") && understood(ReplyKind::ZipFile)) {
         r.errorCode.clear();
         r.isZipFile = true;
-        r.zipFileData = body.mid(8);
+        body.remove(0, 8);
+        r.zipFileData = body;
         r.logText = u"ZIP_FILE"_s;
         return r;
     }
@@ -124,7 +129,11 @@ ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &polic
         try {
             // Read in place: a large archive is not copied once more.
             const QByteArray archive = QByteArray::fromRawData(body.constData() + 42, body.size() - 42);
-            setAnswer(r, platform::Zip::readEntry(archive, entry, entryLimit));
+            // A result is a document its reader parses from the bytes, in the
+            // encoding it declares: it is unpacked once and not turned into
+            // text as well, which would take twice its size again.
+            r.answerBytes = platform::Zip::readEntry(archive, entry, entryLimit);
+            r.answer.clear();
         } catch (const platform::Zip::TooLarge &) {
             return tooLargeReply(entryLimit, u"ZIP_RESULT"_s);
         } catch (const platform::Failure &) {

@@ -30,8 +30,12 @@ struct ClassifiedReply
 };
 
 // `entryLimit`: the most bytes a "ZIP_RESULT" entry may unpack to; past it the
-// reply is "ReplyTooLarge" (the unpacking stops there).
-ClassifiedReply classifyReply(const QByteArray &body, const ChannelPolicy &policy,
+// reply is "ReplyTooLarge" (the unpacking stops there). A "ZIP_RESULT" answer
+// is a document: its bytes are answerBytes, and `answer` stays empty (its
+// readers parse the bytes in the encoding the document declares). The body is
+// taken by value: a caller that moves it in lets the value be cut from it in
+// place.
+ClassifiedReply classifyReply(QByteArray body, const ChannelPolicy &policy,
                               qint64 entryLimit = kMaxReplyBytes);
 
 // The outcome when no reply came (no connection, time-out, HTTP error, a

@@ -8,8 +8,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
@@ -27,7 +27,7 @@ namespace core::channel {
 QString replyKindToken(const QByteArray &body)
 {
     // Longer tokens first where one begins another ("ZIP_RESULT", "ZIP_FILE").
-    static const char *const tokens[] = {"RETURN_VALUE", "ZIP_RESULT", "ZIP_FILE",     "QUERY_EXECUTE",
+    static const char *const tokens[] = {"RETURN_VALUE", "ZIP_RESULT", "ZIP_FILE",       "QUERY_EXECUTE",
                                          "SQL_ERROR",    "PHP_ERROR",  "WRONG_PASSWORD", "WRONG_CWD",
                                          "SHOP_IS_LOCK", "IP_BLOCKED"};
     for (const char *token : tokens) {
@@ -43,7 +43,8 @@ namespace {
 QByteArray secretTrafficText(const QByteArray &body)
 {
     const QString kind = replyKindToken(body);
-    return platform::Win1251::encode((kind.isEmpty() ? QString() : kind + u' ') + kSecretAnswerMarker.toString());
+    return platform::Win1251::encode((kind.isEmpty() ? QString() : kind + u' ') +
+                                     kSecretAnswerMarker.toString());
 }
 
 } // namespace
@@ -71,6 +72,11 @@ void RequestChannel::setPasswordPrompt(std::function<bool()> prompt)
     m_passwordPrompt = std::move(prompt);
 }
 
+void RequestChannel::setPasswordRefused(std::function<void()> forget)
+{
+    m_passwordRefused = std::move(forget);
+}
+
 ConnectionSettings RequestChannel::connection() const
 {
     return m_connection ? m_connection() : ConnectionSettings{};
@@ -94,6 +100,11 @@ void RequestChannel::setMemoryLimit(qint64 bytes)
 void RequestChannel::setFreeSpaceProbe(std::function<qint64(const QString &)> probe)
 {
     m_http->setFreeSpaceProbe(std::move(probe));
+}
+
+void RequestChannel::cancel()
+{
+    m_http->cancel();
 }
 
 void RequestChannel::setTrafficWanted(std::function<bool()> wanted)
@@ -192,7 +203,10 @@ Reply RequestChannel::send(const Request &request)
         Reply reply = attempt(request);
         if (reply.ok() && (locking || unlocking))
             recordLock(address, request.scriptPath, locking);
-        if (request.silent || reply.ok())
+        if (reply.errorCode == kWrongPassword && m_passwordRefused)
+            m_passwordRefused();
+        // The user ended the wait: no question, no box, the caller stops.
+        if (request.silent || reply.ok() || reply.canceled)
             return reply;
         const QString message = m_policy.failureMessage(reply.errorCode, reply.answer);
         emit failureReported(reply.errorCode, message);
@@ -225,6 +239,9 @@ Reply RequestChannel::attempt(const Request &request)
 
     ClassifiedReply reply;
     HttpTransport::Result result;
+    bool bodyCame = false;
+    bool canceled = false;
+    QString bodyKind;
     try {
         const MultipartBody body = buildRequestBody(request.fields, connection, m_policy);
         // A body with a file goes straight from the disk while it is sent: a
@@ -240,11 +257,12 @@ Reply RequestChannel::attempt(const Request &request)
         const std::optional<QUrl> url = requestUrl(connection.url, request.scriptPath);
         if (wantTraffic) {
             // A user name and password typed into the address are not shown either.
-            QByteArray head = "POST " + (url ? url->toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) : QByteArray())
-                              + " HTTP/1.1\r\nHost: "
-                              + (url ? url->adjusted(QUrl::RemoveUserInfo).authority().toUtf8() : QByteArray())
-                              + "\r\nContent-Type: " + body.contentType()
-                              + "\r\nContent-Length: " + QByteArray::number(length) + "\r\n";
+            QByteArray head =
+                "POST " + (url ? url->toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) : QByteArray()) +
+                " HTTP/1.1\r\nHost: " +
+                (url ? url->adjusted(QUrl::RemoveUserInfo).authority().toUtf8() : QByteArray()) +
+                "\r\nContent-Type: " + body.contentType() +
+                "\r\nContent-Length: " + QByteArray::number(length) + "\r\n";
             for (const auto &[name, value] : HttpTransport::fixedHeaders())
                 head += name + ": " + value + "\r\n";
             // The password never shows; neither do values the caller keeps out of the log.
@@ -256,19 +274,28 @@ Reply RequestChannel::attempt(const Request &request)
             emit traffic(true, head + "\r\n" + body.toMaskedBytes(masked));
         }
         if (!url)
-            throw platform::Failure(u"Неверный адрес интернет-магазина: "_s
-                                    + QUrl(connection.url).toDisplayString(QUrl::RemoveUserInfo));
+            throw platform::Failure(u"Неверный адрес интернет-магазина: "_s +
+                                    QUrl(connection.url).toDisplayString(QUrl::RemoveUserInfo));
         result = device ? m_http->post(*url, device.get(), body.contentType())
                         : m_http->post(*url, bytes, body.contentType());
         if (wantTraffic && result.status != 0) {
             QByteArray head = "HTTP/1.1 " + QByteArray::number(result.status) + ' ' + result.reason + "\r\n";
             for (const auto &[name, value] : result.headers)
                 head += name + ": " + value + "\r\n";
-            emit traffic(false, head + "\r\n" + (request.secretAnswer ? secretTrafficText(result.body) : result.body));
+            emit traffic(false, head + "\r\n" +
+                                    (request.secretAnswer ? secretTrafficText(result.body) : result.body));
         }
+        bodyCame = !result.body.isEmpty();
+        bodyKind = replyKindToken(result.body);
         switch (result.failure) {
         case HttpTransport::Failure::None:
-            reply = classifyReply(result.body, m_policy, m_http->memoryLimit());
+            // Handed over whole: the value is cut from it in place.
+            reply = classifyReply(std::move(result.body), m_policy, m_http->memoryLimit());
+            result.body = QByteArray();
+            break;
+        case HttpTransport::Failure::Canceled:
+            canceled = true;
+            reply = noAnswerReply(m_policy, result.error);
             break;
         case HttpTransport::Failure::TooLarge:
             reply = tooLargeReply(m_http->memoryLimit(), QString());
@@ -305,22 +332,22 @@ Reply RequestChannel::attempt(const Request &request)
     // a server notice or a byte-order mark before the reply makes it one the
     // channel does not understand, with the passwords still in its text. Only
     // a failure that brought no reply at all is logged as it is.
-    if (request.secretAnswer && (reply.errorCode.isEmpty() || !result.body.isEmpty())) {
-        reply.logText = (reply.errorCode.isEmpty() ? replyKindToken(result.body) : reply.errorCode) + u' '
-                        + kSecretAnswerMarker.toString();
+    if (request.secretAnswer && (reply.errorCode.isEmpty() || bodyCame)) {
+        reply.logText =
+            (reply.errorCode.isEmpty() ? bodyKind : reply.errorCode) + u' ' + kSecretAnswerMarker.toString();
     }
 
     finished = true;
     emit attemptFinished();
     emit logLine(answerLogLine(QTime::currentTime(), reply.logText));
-    return Reply{reply.errorCode, reply.answer, reply.answerBytes, reply.logText};
+    return Reply{reply.errorCode, reply.answer, reply.answerBytes, reply.logText, canceled};
 }
 
 // Puts the archive where the user chose, replacing a file there. The spilled
 // file is moved when it is on the same disk, copied otherwise (after making
 // sure the target disk has room). An error in words, or empty.
-QString RequestChannel::saveZipFile(const std::shared_ptr<QTemporaryFile> &spilled, const QByteArray &inMemory,
-                                    const QString &target)
+QString RequestChannel::saveZipFile(const std::shared_ptr<QTemporaryFile> &spilled,
+                                    const QByteArray &inMemory, const QString &target)
 {
     const QString shown = QDir::toNativeSeparators(target);
     if (spilled) {
@@ -332,7 +359,8 @@ QString RequestChannel::saveZipFile(const std::shared_ptr<QTemporaryFile> &spill
             return {};
         }
         if (error != std::errc::cross_device_link)
-            return u"Не удалось записать файл \"%1\": %2"_s.arg(shown, QString::fromLocal8Bit(error.message()));
+            return u"Не удалось записать файл \"%1\": %2"_s.arg(shown,
+                                                                QString::fromLocal8Bit(error.message()));
         if (m_http->freeSpace(QFileInfo(target).absolutePath()) < spilled->size())
             return u"Не удалось записать файл \"%1\": недостаточно места на диске"_s.arg(shown);
     }

@@ -45,10 +45,15 @@ QString replyKindToken(const QByteArray &body);
 // What a request came to.
 struct Reply
 {
-    QString errorCode;      // empty on success, else a result word (kNoAnswer, ...)
-    QString answer;         // the reply's value on success, the failure text on failure
+    QString errorCode; // empty on success, else a result word (kNoAnswer, ...)
+    // The reply's value on success (empty for a "ZIP_RESULT" document, whose
+    // reader parses answerBytes), the failure text on failure.
+    QString answer;
     QByteArray answerBytes; // the answer as the server sent it (Windows-1251)
     QString logText;        // what the answer line shows after "Answer => ", with a failure's reason
+    // "NoAnswer" because the user ended the wait (RequestChannel::cancel):
+    // nothing was shown and no repeat offered.
+    bool canceled = false;
     bool ok() const { return errorCode.isEmpty(); }
 };
 
@@ -82,6 +87,10 @@ public:
 
     Reply send(const Request &request);
     bool isBusy() const { return m_busy; }
+    // The user's cancel: a request waiting for its reply ends at once as
+    // "NoAnswer" with Reply::canceled set, shows nothing and is not offered
+    // again. Nothing happens when none waits.
+    void cancel();
     // A line of the program's own in the request log, beside the requests'
     // lines (the order desk's catalogue mirror says what it does).
     void note(const QString &line) { emit logLine(line); }
@@ -99,6 +108,10 @@ public:
     // prompt, or when it gives false, the request is refused with
     // kPasswordMissing and nothing is sent.
     void setPasswordPrompt(std::function<bool()> prompt);
+    // Called when the storefront refused the password ("WrongPassword"),
+    // before the failure is shown: the connection forgets it, so the next
+    // request asks for it (through the prompt) instead of failing the same way.
+    void setPasswordRefused(std::function<void()> forget);
     // Sets the HTTP client's proxy (basic authentication) from these settings.
     void applyProxy(const ConnectionSettings &settings);
     // The same from the connection source (done when a window takes the channel).
@@ -147,6 +160,7 @@ private:
     HttpTransport *m_http;
     std::function<ConnectionSettings()> m_connection;
     std::function<bool()> m_passwordPrompt;
+    std::function<void()> m_passwordRefused;
     std::function<bool()> m_trafficWanted;
     bool m_busy = false;
     QSet<QString> m_heldLocks; // lock records of the locks this channel holds

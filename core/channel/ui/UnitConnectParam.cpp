@@ -109,18 +109,31 @@ bool TFConnectParam::askPassword()
     const QString address = core::channel::splitAddressCredentials(EURL->text()).address;
     if (ELogin) {
         question.whose = u"Менеджер \"%1\", магазин %2"_s.arg(ELogin->text(), address);
-        question.purpose = u"Пароль менеджера для входа на сервер магазина (задается в окне \"Параметры подключения\")."_s;
+        question.purpose =
+            u"Пароль менеджера для входа на сервер магазина (задается в окне \"Параметры подключения\")."_s;
     } else {
         question.whose = u"Магазин \"%1\", %2"_s.arg(m_shopName, address);
-        question.purpose = u"Пароль для обмена данными с сервером магазина (задается в окне \"Параметры подключения\")."_s;
+        question.purpose =
+            u"Пароль для обмена данными с сервером магазина (задается в окне \"Параметры подключения\")."_s;
     }
     QWidget *owner = parentWidget() ? parentWidget() : this;
-    const std::optional<QString> typed = platform::secretOrAsk(question, platform::passwordAsker(owner));
+    // A shop that keeps no passwords reads none from the keyring: what it held
+    // once stays there untouched, and the answer lives in the edit.
+    const platform::SecretAsker ask = platform::passwordAsker(owner);
+    const std::optional<QString> typed =
+        m_store->keepsPassword() ? platform::secretOrAsk(question, ask) : ask(question);
     if (!typed)
         return false;
     EPassword->setText(*typed);
     m_passwordUnread = false;
     return true;
+}
+
+void TFConnectParam::forgetPassword()
+{
+    m_store->forgetPassword();
+    EPassword->clear();
+    m_passwordUnread = true;
 }
 
 ConnectionSettings TFConnectParam::settings() const
@@ -174,7 +187,8 @@ void TFConnectParam::BSaveClick()
     emit proxySettingsChanged(s);
     if (!secretsKept)
         platform::Messages::error(
-            this, u"Не удалось сохранить пароли: хранилище паролей недоступно. Пароли действуют до выхода из программы."_s);
+            this,
+            u"Не удалось сохранить пароли: хранилище паролей недоступно. Пароли действуют до выхода из программы."_s);
     accept();
 }
 
@@ -199,7 +213,13 @@ void TFConnectParam::keyPressEvent(QKeyEvent *event)
 void TFConnectParam::serveChannel(core::channel::RequestChannel &channel)
 {
     const QPointer<TFConnectParam> dialog(this);
-    channel.setConnectionSource([dialog] { return dialog ? dialog->settings() : core::channel::ConnectionSettings{}; });
+    channel.setConnectionSource(
+        [dialog] { return dialog ? dialog->settings() : core::channel::ConnectionSettings{}; });
     channel.setPasswordPrompt([dialog] { return dialog && dialog->askPassword(); });
-    connect(this, &TFConnectParam::proxySettingsChanged, &channel, &core::channel::RequestChannel::applyProxy);
+    channel.setPasswordRefused([dialog] {
+        if (dialog)
+            dialog->forgetPassword();
+    });
+    connect(this, &TFConnectParam::proxySettingsChanged, &channel,
+            &core::channel::RequestChannel::applyProxy);
 }

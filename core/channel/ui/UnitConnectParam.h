@@ -63,6 +63,11 @@ public:
     // fills the password edit and lasts for the program's run. True when the
     // password is at hand (also when nothing needed asking).
     bool askPassword();
+    // The storefront refused the password: the edit is emptied and the store
+    // forgets it, so the next request asks for it again (askPassword). The
+    // channel calls this itself (serveChannel); a sign-in of the program's own
+    // that the storefront refuses calls it too.
+    void forgetPassword();
 
     // Makes this dialog the channel's connection source (read at every
     // request), its password question the channel's, and its "Сохранить"
@@ -96,5 +101,5 @@ private:
     std::shared_ptr<const core::channel::ConnectionStore> m_store;
     QString m_shopName;            // named by the password question
     bool m_passwordUnread = false; // the store could not give the password
-    QStringList m_shownTexts; // the texts as they were when the dialog was shown
+    QStringList m_shownTexts;      // the texts as they were when the dialog was shown
 };

@@ -1,10 +1,10 @@
 #include "core/channel/ui/UnitLogView.h"
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
-#include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitConnectParam.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageService.h"
 
@@ -37,11 +37,16 @@ QString monitorNotice()
 QColor indicatorColor(int index)
 {
     switch (index) {
-    case 1: return QColor(0, 200, 0);     // receiving
-    case 3: return QColor(220, 0, 0);     // sending
-    case 9: return QColor(255, 160, 0);   // server busy
-    case 8: return QColor(70, 110, 200);  // server idle
-    default: return QColor(150, 150, 150); // idle indicators
+    case 1:
+        return QColor(0, 200, 0); // receiving
+    case 3:
+        return QColor(220, 0, 0); // sending
+    case 9:
+        return QColor(255, 160, 0); // server busy
+    case 8:
+        return QColor(70, 110, 200); // server idle
+    default:
+        return QColor(150, 150, 150); // idle indicators
     }
 }
 
@@ -75,10 +80,8 @@ QIcon TFLogView::indicatorIcon(int index)
 }
 
 TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_channel(channel)
-    , m_sendReset(new QTimer(this))
-    , m_receiveReset(new QTimer(this))
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_channel(channel), m_sendReset(new QTimer(this)),
+      m_receiveReset(new QTimer(this))
 {
     setObjectName(u"FLogView"_s);
     setWindowTitle(logCaption());
@@ -164,15 +167,16 @@ TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
     m_channel.setTrafficWanted([view] { return view && view->recording(); });
 
     // The channel's questions and failures as message boxes beside the window
-    // that made the request; a program may have set its own.
+    // that made the request, under that window's caption (the user reads
+    // whose request failed, not the log's name); a program may have set its own.
     ChannelPolicy &p = m_channel.policy();
     if (!p.askRepeat)
         p.askRepeat = [view](const QString &question) {
-            return platform::Messages::askYesNo(messageOwner(view), question, logCaption());
+            return platform::Messages::askYesNo(messageOwner(view), question, requesterCaption(view));
         };
     if (!p.showError)
         p.showError = [view](const QString &message) {
-            platform::Messages::error(messageOwner(view), message, logCaption());
+            platform::Messages::error(messageOwner(view), message, requesterCaption(view));
         };
     if (!p.chooseSaveFile)
         p.chooseSaveFile = [view](const QString &proposed) {
@@ -184,9 +188,9 @@ TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
                 folder = QDir::homePath();
             const QString file = platform::Messages::saveFileName(
                 owner, u"Имя файла архива"_s, QDir(folder).filePath(proposed), u"*.zip|*.zip"_s, u"zip"_s);
-            if (!file.isEmpty() && QFileInfo::exists(file)
-                && !platform::Messages::askYesNo(owner,
-                                                 u"Файл с таким именем уже существует перезаписать?"_s, logCaption()))
+            if (!file.isEmpty() && QFileInfo::exists(file) &&
+                !platform::Messages::askYesNo(owner, u"Файл с таким именем уже существует перезаписать?"_s,
+                                              requesterCaption(view)))
                 return QString();
             return file;
         };
@@ -196,6 +200,19 @@ TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
 }
 
 TFLogView::~TFLogView() = default;
+
+QString TFLogView::requesterCaption(const QPointer<TFLogView> &view)
+{
+    // The window whose server button shows the request, else the one the
+    // user is in (a refused second request comes from there); never the log.
+    QWidget *requester = view && view->m_busyButton ? view->m_busyButton->window() : nullptr;
+    if (!requester || requester == view)
+        requester = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                      : QApplication::activeWindow();
+    if (requester && requester != view && !requester->windowTitle().isEmpty())
+        return requester->windowTitle();
+    return platform::Messages::programCaption();
+}
 
 StorefrontServices TFLogView::services(QMenu *serverMenu)
 {

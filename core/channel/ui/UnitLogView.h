@@ -88,6 +88,8 @@ private:
     void setGauge(qint64 done, qint64 total);
     void showBusy(bool busy);
     void attachToModal();
+    // The caption of the channel's boxes: that of the window that made the request.
+    static QString requesterCaption(const QPointer<TFLogView> &view);
 
     core::channel::RequestChannel &m_channel;
     QTimer *m_sendReset;

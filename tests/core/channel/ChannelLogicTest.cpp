@@ -26,8 +26,8 @@ const QByteArray kName32 = "0123456789abcdef0123456789abcdef";
 
 QByteArray zipResult(const QByteArray &name, const QByteArray &entryName, const QByteArray &content)
 {
-    return "ZIP_RESULT" + name
-           + platform::Zip::zipToMemory({platform::Zip::Entry{QString::fromLatin1(entryName), content, {}}});
+    return "ZIP_RESULT" + name +
+           platform::Zip::zipToMemory({platform::Zip::Entry{QString::fromLatin1(entryName), content, {}}});
 }
 
 struct ClassifyCase
@@ -45,7 +45,8 @@ void PrintTo(const ClassifyCase &c, std::ostream *os)
 }
 
 class ClassifyVendbase : public ::testing::TestWithParam<ClassifyCase>
-{};
+{
+};
 
 TEST_P(ClassifyVendbase, GivesTheReplysErrorCodeAnswerAndLogText)
 {
@@ -81,13 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                      u"RETURN_VALUE\n<r a=\"1\"/>"_s},
         ClassifyCase{"return value alone", "RETURN_VALUE", QString(), QString(), u"RETURN_VALUE"_s},
         ClassifyCase{"return value and separator", "RETURN_VALUE;", QString(), QString(), u"RETURN_VALUE;"_s},
+        // A result is a document: its reader parses the bytes (see below).
         ClassifyCase{"zip result", zipResult(kName32, kName32 + ".xml", "<d>\xc4\xe0</d>"), QString(),
-                     u"<d>Да</d>"_s, u"ZIP_RESULT"_s},
+                     QString(), u"ZIP_RESULT"_s},
         ClassifyCase{"zip result without its entry", zipResult(kName32, "other.xml", "<d/>"), u"WrongZip"_s,
                      kUnknown, u"WRONG_ZIP_RESULT"_s},
-        ClassifyCase{"zip result damaged", "ZIP_RESULT" + kName32 + "PK\x03\x04garbage", u"WrongZip"_s, kUnknown,
+        ClassifyCase{"zip result damaged", "ZIP_RESULT" + kName32 + "PK\x03\x04garbage", u"WrongZip"_s,
+                     kUnknown, u"WRONG_ZIP_RESULT"_s},
+        ClassifyCase{"zip result too short", "ZIP_RESULT0123", u"WrongZip"_s, kUnknown,
                      u"WRONG_ZIP_RESULT"_s},
-        ClassifyCase{"zip result too short", "ZIP_RESULT0123", u"WrongZip"_s, kUnknown, u"WRONG_ZIP_RESULT"_s},
         ClassifyCase{"zip file", "ZIP_FILEPK\x03\x04", QString(), kUnknown, u"ZIP_FILE"_s}),
     [](const auto &info) {
         std::string name = info.param.label;
@@ -111,6 +114,13 @@ TEST(ClassifyReply, AnswerBytesKeepTheServersBytes)
     const QByteArray value = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>\xc0\x98</a>";
     const ClassifiedReply r = classifyReply("RETURN_VALUE\n" + value, ChannelPolicy::vendbase());
     EXPECT_EQ(r.answerBytes, value);
+    EXPECT_EQ(
+        classifyReply(zipResult(kName32, kName32 + ".xml", value), ChannelPolicy::vendbase()).answerBytes,
+        value);
+    // The caller's body stays whole when it keeps a copy of its own.
+    const QByteArray body = "RETURN_VALUE\n" + value;
+    EXPECT_EQ(classifyReply(body, ChannelPolicy::vendbase()).answerBytes, value);
+    EXPECT_TRUE(body.startsWith("RETURN_VALUE\n<?xml"));
 }
 
 // A reply of megabytes in one line would stall the log window for minutes.
@@ -131,7 +141,8 @@ TEST(ClassifyReply, ALongReplyIsCutInTheLogButWholeInTheAnswer)
 TEST(ClassifyReply, VendwatchTreatsTokensItDoesNotKnowAsUnknown)
 {
     const ChannelPolicy watch = ChannelPolicy::vendwatch();
-    for (const QByteArray &body : {QByteArray("SHOP_IS_LOCK"), QByteArray("RETURN_VALUE\nx"), QByteArray("ZIP_FILEPK")}) {
+    for (const QByteArray &body :
+         {QByteArray("SHOP_IS_LOCK"), QByteArray("RETURN_VALUE\nx"), QByteArray("ZIP_FILEPK")}) {
         const ClassifiedReply r = classifyReply(body, watch);
         EXPECT_EQ(r.errorCode, u"UnknowAnswer"_s) << body.constData();
         EXPECT_EQ(r.answer, kUnknown);
@@ -139,7 +150,8 @@ TEST(ClassifyReply, VendwatchTreatsTokensItDoesNotKnowAsUnknown)
     }
     EXPECT_EQ(classifyReply("QUERY_EXECUTE", watch).errorCode, QString());
     EXPECT_EQ(classifyReply("WRONG_CWD", watch).errorCode, u"WrongCWD"_s);
-    EXPECT_EQ(classifyReply(zipResult(kName32, kName32 + ".xml", "<x/>"), watch).answer, u"<x/>"_s);
+    EXPECT_EQ(classifyReply(zipResult(kName32, kName32 + ".xml", "<x/>"), watch).answerBytes,
+              QByteArray("<x/>"));
 }
 
 TEST(ChannelPolicy, ProgramsDifferOnlyWhereTheyShould)
@@ -153,7 +165,8 @@ TEST(ChannelPolicy, ProgramsDifferOnlyWhereTheyShould)
     const ChannelPolicy clerk = ChannelPolicy::vendclerk();
     EXPECT_TRUE(clerk.sendLogin);
     EXPECT_TRUE(clerk.askToRepeat);
-    EXPECT_EQ(clerk.failureMessage(u"WrongPassword"_s, {}), u"Ошибка идентификации! Проверьте логин и пароль."_s);
+    EXPECT_EQ(clerk.failureMessage(u"WrongPassword"_s, {}),
+              u"Ошибка идентификации! Проверьте логин и пароль."_s);
 
     for (const ChannelPolicy &tray : {ChannelPolicy::vendwatch(), ChannelPolicy::vendcrawl()}) {
         EXPECT_FALSE(tray.askToRepeat);
@@ -168,12 +181,16 @@ TEST(ChannelPolicy, FailureMessagesAreTheFixedTexts)
 {
     const ChannelPolicy p = ChannelPolicy::vendbase();
     EXPECT_EQ(p.failureMessage(u"WrongPassword"_s, {}), u"Ошибка идентификации! Проверьте пароль."_s);
-    EXPECT_EQ(p.failureMessage(u"WrongCWD"_s, {}),
-              u"Неверно указан путь к магазину на сервере!\nПроверьте параметры подключения магазина на сервере."_s);
-    EXPECT_EQ(p.failureMessage(u"WrongZip"_s, {}),
-              u"По HTTP:80 был получен \"битый\" zip-архив!\nОбратитесь к администратору сервера для выяснения причины!"_s);
-    EXPECT_EQ(p.failureMessage(u"ShopIsLock"_s, {}), u"Магазин временно заблокирован! Идет обновление данных..."_s);
-    EXPECT_EQ(p.failureMessage(u"IPBlocked"_s, {}), u"Управление магазином с вашего IP-адреса неразрешено!"_s);
+    EXPECT_EQ(
+        p.failureMessage(u"WrongCWD"_s, {}),
+        u"Неверно указан путь к магазину на сервере!\nПроверьте параметры подключения магазина на сервере."_s);
+    EXPECT_EQ(
+        p.failureMessage(u"WrongZip"_s, {}),
+        u"По HTTP:80 был получен \"битый\" zip-архив!\nОбратитесь к администратору сервера для выяснения причины!"_s);
+    EXPECT_EQ(p.failureMessage(u"ShopIsLock"_s, {}),
+              u"Магазин временно заблокирован! Идет обновление данных..."_s);
+    EXPECT_EQ(p.failureMessage(u"IPBlocked"_s, {}),
+              u"Управление магазином с вашего IP-адреса неразрешено!"_s);
     EXPECT_EQ(p.failureMessage(u"SqlError"_s, u"duplicate"_s), u"Ошибка в SQL-запросе: duplicate"_s);
     EXPECT_EQ(p.failureMessage(u"PHPError"_s, u"fatal"_s), u"Ошибка при выполнении скрипта: fatal"_s);
     EXPECT_EQ(p.failureMessage(u"UnknowAnswer"_s, {}), u"Неопознаный ответ сервера!"_s);
@@ -185,21 +202,22 @@ TEST(MultipartBody, IsByteExact)
     body.addField("code", "p\xe0ss");
     body.addField("values", "a=1&b=%20");
     body.addFile("data_file", "/tmp/x \"y\"\r\n.zip", "application/msword", QByteArray("\x00\x01\r\n", 4));
-    const QByteArray expected = "--BND\r\n"
-                                "Content-Disposition: form-data; name=\"code\"\r\n"
-                                "\r\n"
-                                "p\xe0ss\r\n"
-                                "--BND\r\n"
-                                "Content-Disposition: form-data; name=\"values\"\r\n"
-                                "\r\n"
-                                "a=1&b=%20\r\n"
-                                "--BND\r\n"
-                                "Content-Disposition: form-data; name=\"data_file\"; filename=\"/tmp/x %22y%22%0D%0A.zip\"\r\n"
-                                "Content-Type: application/msword\r\n"
-                                "\r\n"
-                                + QByteArray("\x00\x01\r\n", 4)
-                                + "\r\n"
-                                  "--BND--\r\n";
+    const QByteArray expected =
+        "--BND\r\n"
+        "Content-Disposition: form-data; name=\"code\"\r\n"
+        "\r\n"
+        "p\xe0ss\r\n"
+        "--BND\r\n"
+        "Content-Disposition: form-data; name=\"values\"\r\n"
+        "\r\n"
+        "a=1&b=%20\r\n"
+        "--BND\r\n"
+        "Content-Disposition: form-data; name=\"data_file\"; filename=\"/tmp/x %22y%22%0D%0A.zip\"\r\n"
+        "Content-Type: application/msword\r\n"
+        "\r\n" +
+        QByteArray("\x00\x01\r\n", 4) +
+        "\r\n"
+        "--BND--\r\n";
     EXPECT_EQ(body.toBytes(), expected);
     EXPECT_EQ(body.contentType(), QByteArray("multipart/form-data; boundary=BND"));
     const QByteArray masked = body.toMaskedBytes({"code"});
@@ -289,8 +307,9 @@ TEST(RequestLogLine, NamesWhatIsPresentInOrder)
     f.values = u"a=1"_s;
     f.dataFile = u"/home/u/Temp/packet1.zip"_s;
     f.stringData = u"<x/>"_s;
-    EXPECT_EQ(requestLogLine(t, f),
-              u"[9:05:07] Request => Command: [GET_X] + Values: [a=1] + File: [packet1.zip] + String data zipped to file"_s);
+    EXPECT_EQ(
+        requestLogLine(t, f),
+        u"[9:05:07] Request => Command: [GET_X] + Values: [a=1] + File: [packet1.zip] + String data zipped to file"_s);
     f.showValues = false;
     f.command.clear();
     EXPECT_EQ(requestLogLine(QTime(23, 59, 0), f),
@@ -323,7 +342,8 @@ TEST(ShopUrl, HttpIsPutInFrontOnlyWhenMissing)
 
 TEST(RequestUrl, JoinsWithoutNormalisingAndAcceptsOnlyHttp)
 {
-    EXPECT_EQ(requestUrl(u"http://shop.ru/"_s, u"/admin/a.php"_s)->toString(), u"http://shop.ru//admin/a.php"_s);
+    EXPECT_EQ(requestUrl(u"http://shop.ru/"_s, u"/admin/a.php"_s)->toString(),
+              u"http://shop.ru//admin/a.php"_s);
     EXPECT_EQ(requestUrl(u"https://shop.ru:8443"_s, u"/admin/a.php"_s)->toString(),
               u"https://shop.ru:8443/admin/a.php"_s);
     EXPECT_FALSE(requestUrl(u"file:///etc"_s, u"/admin/a.php"_s));

@@ -12,12 +12,15 @@
 #include "tests/storefront/client/StandIn.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -63,7 +66,8 @@ protected:
         connection.password = u"secret"_s;
         channel = std::make_unique<RequestChannel>(withDialogue(ChannelPolicy::vendbase()));
         channel->setConnectionSource([this] { return connection; });
-        QObject::connect(channel.get(), &RequestChannel::logLine, [this](const QString &line) { log << line; });
+        QObject::connect(channel.get(), &RequestChannel::logLine,
+                         [this](const QString &line) { log << line; });
     }
 
     ChannelPolicy withDialogue(ChannelPolicy policy)
@@ -178,7 +182,8 @@ TEST_F(Channel, AFailureKeepsItsReasonInTheLog)
     lookup.start();
     QHostInfo::fromName(u"storefront.invalid"_s);
     if (lookup.elapsed() < 1000)
-        cases.push_back({"host not found", [&] { connection.url = u"http://storefront.invalid"_s; }, u"not found"_s});
+        cases.push_back(
+            {"host not found", [&] { connection.url = u"http://storefront.invalid"_s; }, u"not found"_s});
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -281,7 +286,8 @@ TEST_F(Limits, AZipFileThatCannotBeStoredIsAnError)
     };
     const QString folder = testsupport::freshDir(u"zip-file-fails"_s);
     const Case cases[] = {
-        {"no room for the reply", HttpTransport::kDiskReserve + 1000, folder + u"/a.zip"_s, u"Недостаточно места"_s, false},
+        {"no room for the reply", HttpTransport::kDiskReserve + 1000, folder + u"/a.zip"_s,
+         u"Недостаточно места"_s, false},
         {"target not writable", -1, folder + u"/no/such/folder/b.zip"_s, u"b.zip"_s, true},
     };
     for (const Case &c : cases) {
@@ -308,13 +314,15 @@ TEST_F(Limits, AZipFileThatCannotBeStoredIsAnError)
 namespace {
 
 // A server in this process that reads each request whole and then does what
-// the test says: close the connection without a word, or state a length and
-// send nothing more.
+// the test says: close the connection without a word; state a length and send
+// nothing more; send a byte of it now and then; send chunks without end (each
+// when the last has gone out, so the server itself holds little); or send a
+// given body.
 class RawServer
 {
 public:
-    enum class Then { Hangup, PromiseAndStall };
-    explicit RawServer(Then then) : m_then(then)
+    enum class Then { Hangup, PromiseAndStall, Drip, EndlessChunks, Body };
+    explicit RawServer(Then then, QByteArray body = {}) : m_then(then), m_body(std::move(body))
     {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
@@ -332,11 +340,36 @@ public:
                         return;
                     ++requests;
                     buffer->clear();
-                    if (m_then == Then::Hangup) {
+                    switch (m_then) {
+                    case Then::Hangup:
                         socket->disconnectFromHost();
-                    } else {
+                        break;
+                    case Then::PromiseAndStall:
                         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                                       "Content-Length: 1073741824\r\n\r\nRETURN_VALUE\n");
+                        break;
+                    case Then::Drip: {
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nRETURN_VALUE\n");
+                        auto *drip = new QTimer(socket);
+                        QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("v"); });
+                        drip->start(300);
+                        break;
+                    }
+                    case Then::EndlessChunks: {
+                        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+                        const QByteArray chunk =
+                            QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, 'x') + "\r\n";
+                        socket->write("d\r\nRETURN_VALUE\n\r\n");
+                        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+                            if (socket->bytesToWrite() < 2 * chunk.size())
+                                socket->write(chunk);
+                        });
+                        break;
+                    }
+                    case Then::Body:
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                      QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                        break;
                     }
                 });
             }
@@ -348,6 +381,7 @@ public:
 private:
     QTcpServer m_server;
     Then m_then;
+    QByteArray m_body;
 };
 
 } // namespace
@@ -425,4 +459,156 @@ TEST_F(Channel, ALockLeftByAKilledRunIsReleasedBeforeTheNextRequest)
     Request unlock = lock;
     unlock.fields.command = u"UNLOCK_SHOP"_s;
     EXPECT_TRUE(next.send(unlock).ok());
+}
+
+namespace {
+
+// The most memory this process has held so far, and what it holds now, in bytes.
+qint64 statusKilobytes(const char *field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// What a probe run in a child process of this test measures: how far the
+// process's peak memory rose while one request ran.
+const char *const kProbeVariable = "VB_CHANNEL_MEMORY_PROBE";
+
+} // namespace
+
+// A reply that drips a byte now and then never lets the silence time-out
+// pass; the lowest speed ends it, in about the time-out.
+TEST_F(Channel, AReplyThatOnlyDripsEndsAtTheTimeOut)
+{
+    RawServer server(RawServer::Then::Drip);
+    connection.url = server.url();
+    channel->setReadTimeout(std::chrono::seconds(1));
+    QElapsedTimer clock;
+    clock.start();
+    const Reply reply = send(u"GET_X"_s);
+    EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
+    EXPECT_FALSE(reply.canceled);
+    EXPECT_LT(clock.elapsed(), 8000) << "the drip would go on for 30 seconds";
+    EXPECT_EQ(dialogue.questions.size(), 1) << "the user decides about a repeat";
+}
+
+// The user's cancel ends a request that waits for its reply, at once, and
+// neither asks to repeat it nor shows a failure.
+TEST_F(Channel, TheUsersCancelEndsARequestThatWaits)
+{
+    RawServer drip(RawServer::Then::Drip);
+    ScriptedReply late = ScriptedReply::raw("QUERY_EXECUTE");
+    late.delayMs = 4000;
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"no byte yet", [&] { s_standIn->queue(late); }},
+        {"a reply that drips", [&] { connection.url = drip.url(); }},
+    };
+    for (const auto &[label, arrange] : cases) {
+        SCOPED_TRACE(label);
+        connection.url = s_standIn->baseUrl();
+        arrange();
+        dialogue = {};
+        log.clear();
+        QTimer::singleShot(300, channel.get(), [this] { channel->cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        const Reply reply = send(u"GET_X"_s);
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(reply.errorCode, u"NoAnswer"_s);
+        EXPECT_TRUE(reply.canceled);
+        EXPECT_TRUE(dialogue.questions.isEmpty());
+        EXPECT_TRUE(dialogue.errors.isEmpty());
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().endsWith(u"Answer => <Operation canceled>"_s)) << log.last().toStdString();
+        EXPECT_FALSE(channel->isBusy());
+        // The channel serves the next request as usual.
+        s_standIn->queue(ScriptedReply::raw("QUERY_EXECUTE"));
+        connection.url = s_standIn->baseUrl();
+        EXPECT_TRUE(send(u"PING"_s).ok());
+    }
+    channel->cancel(); // nothing waits: nothing happens
+    EXPECT_FALSE(channel->isBusy());
+}
+
+// Run in a child process (the peak of a process only grows): one request of
+// the kind the variable names, the rise of the peak printed for the parent.
+TEST_F(Channel, MemoryProbe)
+{
+    const QByteArray kind = qgetenv(kProbeVariable);
+    if (kind.isEmpty())
+        GTEST_SKIP() << "run by MemoryStaysNearWhatTheReplyNeeds in a process of its own";
+    const qint64 limit = 48 * 1024 * 1024;
+    channel->setMemoryLimit(limit);
+    // The parent packed the document: here only the small archive is read.
+    const bool zip = kind.startsWith("zip:");
+    QByteArray archive;
+    if (zip) {
+        QFile packed(QString::fromLocal8Bit(kind.mid(4)));
+        ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+        archive = packed.readAll();
+    }
+    RawServer server(zip ? RawServer::Then::Body : RawServer::Then::EndlessChunks,
+                     zip ? "ZIP_RESULT" + kName32 + archive : QByteArray());
+    connection.url = server.url();
+    const qint64 before = statusKilobytes("VmHWM:");
+    const Reply reply = send(u"GET_X"_s);
+    const qint64 after = statusKilobytes("VmHWM:");
+    if (zip) {
+        EXPECT_TRUE(reply.ok());
+        EXPECT_EQ(reply.answerBytes.size(), 40 * 1024 * 1024);
+    } else {
+        EXPECT_EQ(reply.errorCode, u"ReplyTooLarge"_s);
+    }
+    std::printf("PEAK-RISE %lld\n", static_cast<long long>(after - before));
+}
+
+// The peak memory of a request stays near what its reply needs: an endless
+// reply is refused at the limit without its buffer doubling past it, and a
+// result archive is unpacked once, into the bytes its reader parses.
+TEST_F(Channel, MemoryStaysNearWhatTheReplyNeeds)
+{
+    if (statusKilobytes("VmHWM:") < 0)
+        GTEST_SKIP() << "no /proc/self/status here";
+    struct Case
+    {
+        const char *kind;
+        qint64 most; // bytes the peak may rise by
+    };
+    const qint64 mb = 1024 * 1024;
+    // A document of 40 MB that packs to a small fraction of it.
+    QByteArray document;
+    document.reserve(40 * mb);
+    while (document.size() < 40 * mb)
+        document += "<ROW ID=\"1\" NAME=\"\xc4\xe0\"/>\n";
+    document.truncate(40 * mb);
+    const QString archive = testsupport::freshDir(u"memory-probe"_s) + u"/result.zip"_s;
+    testsupport::writeFile(
+        archive, platform::Zip::zipToMemory({{QString::fromLatin1(kName32 + ".xml"), document, {}}}));
+    document = QByteArray();
+    const QByteArray zipKind = "zip:" + QFile::encodeName(archive);
+    // The limit is 48 MB, the document 40 MB; without the bounds the peak
+    // rose by about twice the limit, and by three times the document.
+    for (const Case &c : {Case{"endless", 48 * mb + 10 * mb}, Case{zipKind.constData(), 40 * mb + 16 * mb}}) {
+        SCOPED_TRACE(c.kind);
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kProbeVariable), QString::fromLocal8Bit(c.kind));
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=Channel.MemoryProbe"_s});
+        ASSERT_TRUE(probe.waitForFinished(120000));
+        const QByteArray out = probe.readAllStandardOutput();
+        EXPECT_EQ(probe.exitCode(), 0) << out.toStdString();
+        static const QRegularExpression rise(u"PEAK-RISE (\\d+)"_s);
+        const QRegularExpressionMatch match = rise.match(QString::fromLatin1(out));
+        ASSERT_TRUE(match.hasMatch()) << out.toStdString();
+        const qint64 risen = match.captured(1).toLongLong();
+        EXPECT_LE(risen, c.most) << "the peak rose by " << risen / mb << " MB";
+        std::printf("%.3s: the peak rose by %lld MB\n", c.kind, static_cast<long long>(risen / mb));
+    }
 }

@@ -7,21 +7,26 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
-using testsupport::ScriptedReply;
 using platform::MessageKind;
+using testsupport::ScriptedReply;
 
 namespace {
 
 const QByteArray kName32 = "d41d8cd98f00b204e9800998ecf8427e";
 
 class Exchange : public channeltest::StandInFixture<>
-{};
+{
+};
 
 struct ReplyRow
 {
@@ -29,8 +34,8 @@ struct ReplyRow
     ScriptedReply reply;
     QString errorCode;
     QString answer;
-    QString logAnswer;     // the answer line after "Answer => " (a failure's reason in <>)
-    QString message;       // the box the user sees; empty: none
+    QString logAnswer; // the answer line after "Answer => " (a failure's reason in <>)
+    QString message;   // the box the user sees; empty: none
     MessageKind kind = MessageKind::Error;
 };
 
@@ -40,11 +45,17 @@ void PrintTo(const ReplyRow &row, std::ostream *os)
 }
 
 class ReplyTable : public channeltest::StandInFixture<>, public ::testing::WithParamInterface<ReplyRow>
-{};
+{
+};
 
 TEST_P(ReplyTable, EndsWithTheRowsErrorCodeAnswerLogLineAndMessage)
 {
     const ReplyRow &row = GetParam();
+    // The window that makes the request, by its server button.
+    QWidget requester;
+    requester.setWindowTitle(u"Обновление данных на сервере"_s);
+    QToolButton serverButton(&requester);
+    services().takeChannel(&serverButton);
     const core::channel::Reply reply = exchange(row.reply);
 
     EXPECT_EQ(reply.errorCode, row.errorCode);
@@ -60,7 +71,7 @@ TEST_P(ReplyTable, EndsWithTheRowsErrorCodeAnswerLogLineAndMessage)
     } else {
         ASSERT_EQ(messages.size(), 1) << responder().describe().toStdString();
         EXPECT_EQ(messages[0].kind, row.kind);
-        EXPECT_EQ(messages[0].caption, u"Журнал Интернет-соединений"_s);
+        EXPECT_EQ(messages[0].caption, u"Обновление данных на сервере"_s) << "the window's, not the log's";
         EXPECT_EQ(messages[0].text, row.message);
     }
 }
@@ -87,12 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyRow{"wrong_password", ScriptedReply::raw("WRONG_PASSWORD"), u"WrongPassword"_s, kUnknown,
                  u"WRONG_PASSWORD"_s, u"Ошибка идентификации! Проверьте пароль."_s},
-        ReplyRow{"wrong_password_line_break", ScriptedReply::raw("WRONG_PASSWORD\n"), u"UnknowAnswer"_s, kUnknown,
-                 u"WRONG_PASSWORD\n"_s, kUnknown},
-        ReplyRow{"wrong_cwd", ScriptedReply::raw("WRONG_CWD"), u"WrongCWD"_s, kUnknown, u"WRONG_CWD"_s,
-                 u"Неверно указан путь к магазину на сервере!\nПроверьте параметры подключения магазина на сервере."_s},
-        ReplyRow{"shop_is_lock", ScriptedReply::raw("SHOP_IS_LOCK"), u"ShopIsLock"_s, kUnknown, u"SHOP_IS_LOCK"_s,
-                 u"Магазин временно заблокирован! Идет обновление данных..."_s},
+        ReplyRow{"wrong_password_line_break", ScriptedReply::raw("WRONG_PASSWORD\n"), u"UnknowAnswer"_s,
+                 kUnknown, u"WRONG_PASSWORD\n"_s, kUnknown},
+        ReplyRow{
+            "wrong_cwd", ScriptedReply::raw("WRONG_CWD"), u"WrongCWD"_s, kUnknown, u"WRONG_CWD"_s,
+            u"Неверно указан путь к магазину на сервере!\nПроверьте параметры подключения магазина на сервере."_s},
+        ReplyRow{"shop_is_lock", ScriptedReply::raw("SHOP_IS_LOCK"), u"ShopIsLock"_s, kUnknown,
+                 u"SHOP_IS_LOCK"_s, u"Магазин временно заблокирован! Идет обновление данных..."_s},
         ReplyRow{"ip_blocked", ScriptedReply::raw("IP_BLOCKED"), u"IPBlocked"_s, kUnknown, u"IP_BLOCKED"_s,
                  u"Управление магазином с вашего IP-адреса неразрешено!"_s},
         ReplyRow{"sql_error", ScriptedReply::raw("SQL_ERROR Duplicate entry '7' for key 1"), u"SqlError"_s,
@@ -103,24 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Ошибка при выполнении скрипта: Нет файла"_s},
         ReplyRow{"query_execute", ScriptedReply::raw("QUERY_EXECUTE"), QString(), u"QUERY_EXECUTE"_s,
                  u"QUERY_EXECUTE"_s, QString()},
-        ReplyRow{"return_value", ScriptedReply::raw("RETURN_VALUE <a n=\"\xc8\"/>"), QString(), u"<a n=\"И\"/>"_s,
-                 u"RETURN_VALUE <a n=\"И\"/>"_s, QString()},
-        ReplyRow{"return_value_alone", ScriptedReply::raw("RETURN_VALUE"), QString(), QString(), u"RETURN_VALUE"_s,
-                 QString()},
+        ReplyRow{"return_value", ScriptedReply::raw("RETURN_VALUE <a n=\"\xc8\"/>"), QString(),
+                 u"<a n=\"И\"/>"_s, u"RETURN_VALUE <a n=\"И\"/>"_s, QString()},
+        ReplyRow{"return_value_alone", ScriptedReply::raw("RETURN_VALUE"), QString(), QString(),
+                 u"RETURN_VALUE"_s, QString()},
+        // A document: its reader parses answerBytes, no text is made of it.
         ReplyRow{"zip_result", ScriptedReply::zipResult(kName32, "<rows><r id=\"1\"/></rows>"), QString(),
-                 u"<rows><r id=\"1\"/></rows>"_s, u"ZIP_RESULT"_s, QString()},
-        ReplyRow{"zip_result_broken", ScriptedReply::brokenZipResult(kName32), u"WrongZip"_s, kUnknown,
-                 u"WRONG_ZIP_RESULT"_s,
-                 u"По HTTP:80 был получен \"битый\" zip-архив!\nОбратитесь к администратору сервера для выяснения причины!"_s},
+                 QString(), u"ZIP_RESULT"_s, QString()},
+        ReplyRow{
+            "zip_result_broken", ScriptedReply::brokenZipResult(kName32), u"WrongZip"_s, kUnknown,
+            u"WRONG_ZIP_RESULT"_s,
+            u"По HTTP:80 был получен \"битый\" zip-архив!\nОбратитесь к администратору сервера для выяснения причины!"_s},
         ReplyRow{"unknown", ScriptedReply::raw("<html>Not a token</html>"), u"UnknowAnswer"_s, kUnknown,
                  u"<html>Not a token</html>"_s, kUnknown},
         ReplyRow{"empty_body", ScriptedReply::raw(""), u"UnknowAnswer"_s, kUnknown, QString(), kUnknown},
-        ReplyRow{"http_error_status", withStatus(500), u"NoAnswer"_s, kNoAnswer, u"<HTTP 500 Internal Server Error>"_s, kNoAnswer,
-                 MessageKind::YesNo},
-        ReplyRow{"redirect_is_not_followed", withStatus(302), u"NoAnswer"_s, kNoAnswer, u"<HTTP 302 Found>"_s, kNoAnswer,
-                 MessageKind::YesNo},
-        ReplyRow{"dropped_connection", dropped(), u"NoAnswer"_s, kNoAnswer, u"<Connection closed>"_s, kNoAnswer,
-                 MessageKind::YesNo}),
+        ReplyRow{"http_error_status", withStatus(500), u"NoAnswer"_s, kNoAnswer,
+                 u"<HTTP 500 Internal Server Error>"_s, kNoAnswer, MessageKind::YesNo},
+        ReplyRow{"redirect_is_not_followed", withStatus(302), u"NoAnswer"_s, kNoAnswer, u"<HTTP 302 Found>"_s,
+                 kNoAnswer, MessageKind::YesNo},
+        ReplyRow{"dropped_connection", dropped(), u"NoAnswer"_s, kNoAnswer, u"<Connection closed>"_s,
+                 kNoAnswer, MessageKind::YesNo}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Exchange, TheStorefrontReceivesThePartsInOrderByteForByte)
@@ -167,8 +181,8 @@ TEST_F(Exchange, TheStorefrontReceivesThePartsInOrderByteForByte)
 
     EXPECT_EQ(r.parts[3].content, dataBytes);
     EXPECT_EQ(r.parts[3].headerLines,
-              (QList<QByteArray>{"Content-Disposition: form-data; name=\"data_file\"; filename=\""
-                                     + platform::Win1251::encode(dataPath) + '"',
+              (QList<QByteArray>{"Content-Disposition: form-data; name=\"data_file\"; filename=\"" +
+                                     platform::Win1251::encode(dataPath) + '"',
                                  "Content-Type: application/msword"}));
     EXPECT_EQ(r.parts[4].contentType, QByteArray("application/msword"));
     EXPECT_TRUE(r.parts[4].fileName.value_or(QByteArray()).endsWith("/Temp/TempZipFile.zip"));
@@ -176,8 +190,9 @@ TEST_F(Exchange, TheStorefrontReceivesThePartsInOrderByteForByte)
     EXPECT_EQ(r.someData.value_or(QByteArray()),
               QByteArray("<KORVEXSHOP Version=\"5.4.0\"><a t=\"\xcf\xf0\xe8\xe2\xe5\xf2\"/></KORVEXSHOP>"));
 
-    EXPECT_EQ(channeltest::logLines(*view).first(),
-              u"[t] Request => Command: [DO_INSTRUCTIONS] + Values: [name=Ёлка;price=1 234,50;sign=€] + File: [пакет 1.zip] + String data zipped to file"_s);
+    EXPECT_EQ(
+        channeltest::logLines(*view).first(),
+        u"[t] Request => Command: [DO_INSTRUCTIONS] + Values: [name=Ёлка;price=1 234,50;sign=€] + File: [пакет 1.zip] + String data zipped to file"_s);
 }
 
 TEST_F(Exchange, ValuesWithoutCommandSendCodeAndValuesOnly)
@@ -262,7 +277,8 @@ TEST_F(Exchange, ARequestStartedWhileOneWaitsIsRefused)
     EXPECT_EQ(requests[0].part("command")->content, QByteArray("FIRST"));
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].text, u"Дождитесь завершения предыдущего запроса к серверу!"_s);
-    EXPECT_EQ(channeltest::logLines(*view).size(), 2) << "the refused request sent nothing and logged nothing";
+    EXPECT_EQ(channeltest::logLines(*view).size(), 2)
+        << "the refused request sent nothing and logged nothing";
 }
 
 TEST_F(Exchange, ASilentFailureShowsNothingAndAsksNothing)
@@ -405,6 +421,37 @@ TEST_F(Exchange, TheServerButtonShowsBusyWhileTheRequestWaits)
     EXPECT_EQ(button.property("indicator").toInt(), 8);
     EXPECT_FALSE(later.property("indicator").isValid());
     EXPECT_FALSE(QGuiApplication::overrideCursor());
+}
+
+// A box the channel shows carries the caption of the window that made the
+// request: the one whose server button shows it, else the one the user is in
+// (a second request refused while one waits), else the program's.
+TEST_F(Exchange, BoxesCarryTheCaptionOfTheWindowThatMadeTheRequest)
+{
+    const QString program = platform::Messages::programCaption();
+    platform::Messages::setProgramCaption(u"Korvex Shop"_s);
+    const auto restore = qScopeGuard([&] { platform::Messages::setProgramCaption(program); });
+
+    connection.password = u"guess"_s;
+    EXPECT_EQ(send(u"ECHO"_s).errorCode, u"WrongPassword"_s);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].caption, u"Korvex Shop"_s) << "no window: the program's";
+
+    responder().reset();
+    connection.password = u"secret"_s;
+    QWidget desk;
+    desk.setWindowTitle(u"Менеджер заказов"_s);
+    desk.show();
+    desk.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&desk));
+    ScriptedReply slow = ScriptedReply::raw("QUERY_EXECUTE");
+    slow.delayMs = 300;
+    standIn().queue(slow);
+    QTimer::singleShot(100, view.get(), [&] { send(u"SECOND"_s); });
+    EXPECT_TRUE(send(u"FIRST"_s).ok());
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].text, u"Дождитесь завершения предыдущего запроса к серверу!"_s);
+    EXPECT_EQ(responder().messages()[0].caption, u"Менеджер заказов"_s);
 }
 
 TEST_F(Exchange, TheWrongPasswordIsRejectedByTheStorefront)

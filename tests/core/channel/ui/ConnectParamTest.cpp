@@ -215,8 +215,9 @@ TEST_F(ConnectParam, AnUnavailableKeyringIsReportedAndNothingGoesToAFile)
 // Every encoding the password could take on its way into a file.
 bool anyFileHolds(const QString &folder, const QString &secret)
 {
-    const QList<QByteArray> forms{secret.toUtf8(), platform::Win1251::encode(secret),
-                                  QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)};
+    const QList<QByteArray> forms{
+        secret.toUtf8(), platform::Win1251::encode(secret),
+        QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)};
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
@@ -231,7 +232,8 @@ bool anyFileHolds(const QString &folder, const QString &secret)
 }
 
 class PasswordSecrecy : public channeltest::StandInFixture<>
-{};
+{
+};
 
 TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
 {
@@ -241,7 +243,8 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
     dialog.setShop({.id = 5, .folder = shopDir, .savePassword = true});
     dialog.serveChannel(*requestChannel);
     dialog.show();
-    dialog.setSettings({standIn().baseUrl(), password, QString(), QString(), u"proxy-login"_s, u"Прокси-Тайна"_s, {}});
+    dialog.setSettings(
+        {standIn().baseUrl(), password, QString(), QString(), u"proxy-login"_s, u"Прокси-Тайна"_s, {}});
     button(dialog, "BSave")->click();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
 
@@ -275,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Credentials, ConnectParamProxy,
 
 TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
 {
-    const QString user = QString::fromUtf16(GetParam().first), password = QString::fromUtf16(GetParam().second);
+    const QString user = QString::fromUtf16(GetParam().first),
+                  password = QString::fromUtf16(GetParam().second);
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
     testsupport::StandInOptions options;
     options.proxyUser = user;
@@ -290,8 +294,13 @@ TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     dialog.serveChannel(channel);
     view.AInitiateExecute(); // no proxy yet
     dialog.show();
-    dialog.setSettings({u"http://storefront.invalid"_s, u"secret"_s, u"127.0.0.1"_s, QString::number(proxy.port()),
-                        user, password, {}});
+    dialog.setSettings({u"http://storefront.invalid"_s,
+                        u"secret"_s,
+                        u"127.0.0.1"_s,
+                        QString::number(proxy.port()),
+                        user,
+                        password,
+                        {}});
     button(dialog, "BSave")->click();
 
     core::channel::Request echo = channeltest::testRequest(u"ECHO"_s);
@@ -348,7 +357,9 @@ TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
         testsupport::child<QPushButton>(prompt, "BOk")->click();
     });
     // The stand-in gives a queued reply only to a request with the right password.
-    const auto authorised = [this] { return exchange(testsupport::ScriptedReply::raw("QUERY_EXECUTE")).ok(); };
+    const auto authorised = [this] {
+        return exchange(testsupport::ScriptedReply::raw("QUERY_EXECUTE")).ok();
+    };
     EXPECT_TRUE(authorised());
     EXPECT_TRUE(whose.startsWith(u"Магазин \"Лавка\""_s)) << whose.toStdString();
     EXPECT_TRUE(authorised());
@@ -361,6 +372,152 @@ TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
     reopened.LoadShopSettings();
     EXPECT_EQ(edit(reopened, "EPassword")->text(), u"secret"_s);
     EXPECT_FALSE(reopened.settings().passwordUnread);
+}
+
+} // namespace
+
+namespace {
+
+// The storefront refused the password: it is forgotten wherever it was kept,
+// and the next request asks for it instead of failing the same way until the
+// program ends.
+class RefusedPassword : public channeltest::StandInFixture<>
+{
+protected:
+    // Answers the next password question with `typed`.
+    void answerPrompt(const QString &typed)
+    {
+        responder().onModal([typed](QDialog *prompt) {
+            testsupport::child<QLineEdit>(prompt, "EPassword")->setText(typed);
+            testsupport::child<QPushButton>(prompt, "BOk")->click();
+        });
+    }
+    // The stand-in gives a queued reply only to a request with its password.
+    bool authorised() { return exchange(testsupport::ScriptedReply::raw("QUERY_EXECUTE")).ok(); }
+};
+
+TEST_F(RefusedPassword, IsForgottenAndAskedAgainAtTheNextRequest)
+{
+    struct Case
+    {
+        const char *label;
+        bool keyring;
+        bool keepsPasswords;
+        QString stored;      // what the keyring holds for the shop beforehand
+        QString typedInEdit; // what the dialog's password edit holds
+        QString keptAfter;   // what the keyring holds for the shop afterwards
+    };
+    const Case cases[] = {
+        {"no keyring: the answer of the question", false, true, {}, {}, {}},
+        {"keyring: a stored password", true, true, u"stale"_s, {}, {}},
+        {"a shop that keeps none: the typed one", true, false, u"earlier"_s, u"typed-wrong"_s, u"earlier"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        auto owned = std::make_unique<platform::MemorySecretStore>(c.keyring);
+        platform::MemorySecretStore *store = owned.get();
+        platform::setSecretStore(std::move(owned));
+        const QString shopDir = testsupport::freshDir(u"refused"_s);
+        core::WriteShopIni(shopDir, u"Connect"_s, standIn().baseUrl(), u"ShopUrl"_s);
+        const QString key = QString::fromLatin1(vb::kVersionText) + u"/Shop6/Password"_s;
+        if (!c.stored.isEmpty())
+            store->write(key, c.stored);
+        TFConnectParam dialog;
+        dialog.setShop({.id = 6, .folder = shopDir, .name = u"Лавка"_s, .savePassword = c.keepsPasswords});
+        dialog.LoadShopSettings();
+        if (!c.typedInEdit.isEmpty())
+            edit(dialog, "EPassword")->setText(c.typedInEdit);
+        dialog.serveChannel(*requestChannel);
+        responder().reset();
+        standIn().reset();
+
+        if (!c.keyring)
+            answerPrompt(u"wrong"_s);
+        EXPECT_FALSE(authorised());
+        EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка идентификации! Проверьте пароль."_s});
+        EXPECT_TRUE(dialog.settings().passwordUnread);
+        EXPECT_TRUE(edit(dialog, "EPassword")->text().isEmpty());
+        EXPECT_EQ(store->read(key).value_or(QString()), c.keptAfter);
+
+        // The next request asks, and the answer serves the rest of the run.
+        answerPrompt(u"secret"_s);
+        EXPECT_TRUE(authorised());
+        EXPECT_TRUE(authorised());
+        EXPECT_EQ(responder().modals().size(), c.keyring ? 1 : 2) << responder().describe().toStdString();
+        EXPECT_EQ(standIn().requests().size(), 3);
+    }
+}
+
+// A user name and password typed into the proxy's address are the proxy's
+// credentials: they reach the proxy, and neither Shop.ini, nor any other file,
+// nor the request log, nor a failure's message shows them.
+TEST_F(RefusedPassword, ProxyCredentialsTypedIntoItsAddressStayOutOfFilesLogsAndMessages)
+{
+    const QString secret = u"Proxy-Тайна-42"_s;
+    testsupport::StandInOptions options;
+    options.proxyUser = u"pu"_s;
+    options.proxyPassword = secret;
+    testsupport::StandIn proxy(options);
+    ASSERT_TRUE(proxy.isRunning());
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        const QString shopDir = testsupport::freshDir(u"proxy-in-address"_s);
+        TFConnectParam dialog;
+        dialog.setShop({.id = 7, .folder = shopDir, .savePassword = true});
+        dialog.serveChannel(*requestChannel);
+        view->showBeside();
+        showMonitor();
+        responder().reset();
+        const QString typedProxy = u"pu:"_s + secret + u"@127.0.0.1"_s;
+        dialog.show();
+        dialog.setSettings(
+            {standIn().baseUrl(), u"secret"_s, typedProxy, QString::number(proxy.port()), {}, {}, {}});
+        button(dialog, "BSave")->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(core::ReadShopIni(shopDir, u"Connect"_s, u"EProxy"_s), u"127.0.0.1"_s);
+
+        core::channel::Request echo = request(u"ECHO"_s);
+        echo.fields.values = u"through"_s;
+        proxy.reset();
+        const core::channel::Reply through = send(echo);
+        EXPECT_TRUE(through.ok()) << through.logText.toStdString();
+        ASSERT_EQ(proxy.requests().size(), 1);
+        EXPECT_TRUE(proxy.requests()[0].viaProxy);
+
+        // A proxy that cannot be found: the failure names it without them.
+        dialog.setSettings({standIn().baseUrl(),
+                            u"secret"_s,
+                            u"pu:"_s + secret + u"@proxy.invalid"_s,
+                            u"3128"_s,
+                            {},
+                            {},
+                            {}});
+        requestChannel->applyProxy(dialog.settings());
+        const core::channel::Reply failed = send(echo);
+        EXPECT_EQ(failed.errorCode, u"NoAnswer"_s);
+        // Named where names are looked up at once (else it is a time-out).
+        if (!failed.logText.contains(u"Operation canceled"_s)) {
+            EXPECT_TRUE(failed.logText.contains(u"Host proxy.invalid not found"_s))
+                << failed.logText.toStdString();
+        }
+
+        EXPECT_FALSE(logPage()->toPlainText().contains(secret));
+        EXPECT_FALSE(monitorPage()->toPlainText().contains(secret));
+        EXPECT_FALSE(failed.logText.contains(secret)) << failed.logText.toStdString();
+        for (const testsupport::RecordedMessage &message : responder().messages())
+            EXPECT_FALSE(message.text.contains(secret)) << message.text.toStdString();
+        EXPECT_FALSE(anyFileHolds(shopDir, secret));
+        EXPECT_FALSE(anyFileHolds(platform::Paths::userDir(), secret));
+        EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), secret));
+
+        // The shop opened again in this run finds the proxy as typed.
+        TFConnectParam reopened;
+        reopened.setShop({.id = 7, .folder = shopDir, .savePassword = true});
+        reopened.LoadShopSettings();
+        EXPECT_EQ(edit(reopened, "EProxy")->text(), typedProxy);
+        view->hide();
+    }
 }
 
 } // namespace
