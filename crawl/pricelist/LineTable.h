@@ -24,7 +24,6 @@ namespace crawl {
 enum class RowProblem : std::uint8_t {
     None,
     CountOutOfRange, // the goods count does not fit 32 bits
-    NegativeCount,
     RateNotPositive, // a currency rate that reads as 0 (or has no cell)
 };
 

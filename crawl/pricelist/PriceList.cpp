@@ -100,8 +100,9 @@ struct Count
 };
 
 // A count cell: a whole signed decimal number (blanks in front allowed) is the
-// count; anything else is 0. A number outside 32 bits, or below 0, refuses
-// the row: read as 0 it would hide goods that are in stock.
+// count, below 0 too (the storefront keeps what the supplier wrote, and the
+// count rules treat it as "not 0"); anything else is 0. A number outside
+// 32 bits refuses the row: read as 0 it would hide goods that are in stock.
 Count countOf(QByteArrayView cell)
 {
     qsizetype i = 0;
@@ -127,8 +128,6 @@ Count countOf(QByteArrayView cell)
         value = -value;
     if (tooLarge || value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
         return {0, RowProblem::CountOutOfRange};
-    if (value < 0)
-        return {qint32(value), RowProblem::NegativeCount};
     return {qint32(value), RowProblem::None};
 }
 
@@ -335,7 +334,6 @@ QString problemText(RowProblem problem)
     switch (problem) {
     case RowProblem::None: return {};
     case RowProblem::CountOutOfRange: return u"количество вне допустимых пределов"_s;
-    case RowProblem::NegativeCount: return u"отрицательное количество"_s;
     case RowProblem::RateNotPositive: return u"курс валюты не больше нуля"_s;
     }
     return {};

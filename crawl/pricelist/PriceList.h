@@ -16,8 +16,9 @@
 // rate to four), halves to the even neighbour.
 //
 // A row is refused (shown, marked, never sent) when its goods count is a whole
-// number outside 32 bits or below 0, and a currency row when its rate reads as
-// 0 (a currency code in the rate's column, an empty cell, no cell).
+// number outside 32 bits, and a currency row when its rate reads as 0 (a
+// currency code in the rate's column, an empty cell, no cell). A count below 0
+// is a count like any other.
 
 #include "core/base/Money.h"
 #include "crawl/pricelist/LineTable.h"

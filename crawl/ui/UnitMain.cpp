@@ -348,14 +348,12 @@ void TFMain::AInitExecute()
     m_profiles->setCurrentIndex(index);
     CBProfileChange();
     enterState(State::Idle);
-    // Said at once: a run by the timer cannot ask, and would only be skipped.
+    // Said at once, because a run by the timer cannot ask and would only be
+    // skipped; but only in the log: a desktop without a keyring is an ordinary
+    // one, and the program works there (it asks when the user starts a run).
     const QStringList unread = m_book.profilesWithUnreadPassword();
-    if (!unread.isEmpty()) {
-        const QString note = unreadPasswordsText(unread);
-        addLog(note);
-        // Over the window, once it is on screen.
-        QTimer::singleShot(0, this, [this, note] { showRunMessage(note, true); });
-    }
+    if (!unread.isEmpty())
+        addLog(unreadPasswordsText(unread));
 }
 
 void TFMain::AProfileLoadExecute()
@@ -522,17 +520,17 @@ void TFMain::addLog(const QString &text)
     m_log->appendPlainText(u'[' + logMoment() + u"] : "_s + text);
 }
 
-void TFMain::showRunMessage(const QString &text, bool error)
+void TFMain::showRunMessage(const QString &text, platform::BalloonKind kind)
 {
     if (isShowing()) {
-        if (error)
-            platform::Messages::error(this, text, windowTitle());
-        else
-            platform::Messages::information(this, text, windowTitle());
+        switch (kind) {
+        case platform::BalloonKind::Error: platform::Messages::error(this, text, windowTitle()); break;
+        case platform::BalloonKind::Warning: platform::Messages::warning(this, text, windowTitle()); break;
+        case platform::BalloonKind::Information: platform::Messages::information(this, text, windowTitle()); break;
+        }
         return;
     }
-    m_tray->showBalloon(platform::Xml::attributeText(m_book.current(), "name"), text,
-                        error ? platform::BalloonKind::Error : platform::BalloonKind::Information, 10000);
+    m_tray->showBalloon(platform::Xml::attributeText(m_book.current(), "name"), text, kind, 10000);
 }
 
 void TFMain::AStartUpdateExecute()
@@ -583,17 +581,20 @@ void TFMain::AStartUpdateExecute()
         break;
     case crawl::RunEnd::ParseFailed:
         addLog(result.message);
-        showRunMessage(result.message, true);
+        showRunMessage(result.message, platform::BalloonKind::Error);
         break;
-    case crawl::RunEnd::Complete: {
+    case crawl::RunEnd::Complete:
+    case crawl::RunEnd::RowsLeftOut: {
         // In memory: the store file gets the stamps with its next write.
         pugi::xml_node current = m_book.current();
         if (result.fileStamp)
             platform::Xml::setAttribute(current, crawl::kFileUptime, QString::number(*result.fileStamp));
         if (result.currStamp)
             platform::Xml::setAttribute(current, crawl::kCurrUptime, QString::number(*result.currStamp));
-        addLog(crawl::completeMessage());
-        showRunMessage(crawl::completeMessage(), false);
+        const bool complete = result.end == crawl::RunEnd::Complete;
+        const QString text = complete ? crawl::completeMessage() : crawl::leftOutMessage(result.leftOut);
+        addLog(text);
+        showRunMessage(text, complete ? platform::BalloonKind::Information : platform::BalloonKind::Warning);
         break;
     }
     case crawl::RunEnd::Aborted:

@@ -41,6 +41,7 @@ class ProgramFrame;
 
 namespace platform {
 class TrayService;
+enum class BalloonKind;
 }
 
 namespace crawl {
@@ -109,7 +110,7 @@ private:
     void finishClose();
     // A message of the run: a box while the window shows, else a balloon titled
     // with the profile's name.
-    void showRunMessage(const QString &text, bool error);
+    void showRunMessage(const QString &text, platform::BalloonKind kind);
     void updateCaption();
     void showCountdown();
 

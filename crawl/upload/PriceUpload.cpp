@@ -107,8 +107,9 @@ QString countedMessage(int more)
     return u"Ещё строк не отправлено: %1."_s.arg(more);
 }
 
-// Names the refused rows of both tables, the first kMaxRefusedLines of them.
-void logRefusedRows(const PriceTables &tables, const std::function<void(const QString &)> &log)
+// Names the refused rows of both tables, the first kMaxRefusedLines of them;
+// returns how many there are.
+int logRefusedRows(const PriceTables &tables, const std::function<void(const QString &)> &log)
 {
     int named = 0;
     int more = 0;
@@ -125,6 +126,7 @@ void logRefusedRows(const PriceTables &tables, const std::function<void(const QS
     tables.prices.forEachProblem([&](qint32 id, RowProblem problem) { note(refusedPriceMessage(id, problem)); });
     if (more > 0)
         log(countedMessage(more));
+    return named + more;
 }
 
 } // namespace
@@ -162,6 +164,12 @@ QString partLoadedMessage()
 QString completeMessage()
 {
     return u"Прайс-лист был успешно полностью обновлен."_s;
+}
+
+QString leftOutMessage(int rows)
+{
+    return u"Прайс-лист обновлен не полностью: строк не отправлено: %1. Причины указаны в журнале операций."_s.arg(
+        rows);
 }
 
 PartDocument partDocument(const PriceProfile &p, std::span<const CurrencyRow> currencies,
@@ -273,7 +281,7 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
         result.message = parsed.error;
         return result;
     }
-    logRefusedRows(tables, hooks.log);
+    result.leftOut = logRefusedRows(tables, hooks.log);
 
     const std::size_t size = partSize(profile);
     const std::vector<CurrencyRow> currencies = tables.currencies.sendableRows();
@@ -332,7 +340,7 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
         result.end = RunEnd::Aborted;
         return result;
     }
-    result.end = RunEnd::Complete;
+    result.end = result.leftOut > 0 ? RunEnd::RowsLeftOut : RunEnd::Complete;
     if (profile.asFileTime) {
         result.fileStamp = fileStamp;
         result.currStamp = currStamp;

@@ -12,7 +12,8 @@
 //
 // One part's document is in memory at a time; accepted rows are dropped by
 // moving the table's start, not by moving the rows that remain. Rows the parse
-// refused (PriceList.h) are named in the log and never sent; characters that
+// refused (PriceList.h) are named in the log and never sent, and a run that
+// left any out ends as RowsLeftOut, never as a complete update; characters that
 // XML 1.0 does not allow (control characters other than TAB, CR and LF) are
 // left out of the documents, and the log names each line that lost some.
 
@@ -83,6 +84,7 @@ enum class RunEnd {
     ParseFailed, // a file could not be read: nothing sent
     Aborted,     // the user aborted: the rest waits for the next run
     PartFailed,  // a part failed twice
+    RowsLeftOut, // every row that could go was accepted; the parse refused others
     Complete,    // every row accepted
 };
 
@@ -92,10 +94,15 @@ struct RunResult
     QString message; // the postponement or the parse failure
     // The result word of the last request this run made, when it made one.
     std::optional<QString> lastError;
-    // With as_file_time on, the stamps a complete run stores in the profile.
+    // With as_file_time on, the stamps a run that sent everything it could
+    // stores in the profile. A run that left rows out stores them too: the same
+    // files would be refused the same way, so only a changed file is worth a
+    // new run.
     std::optional<qint32> fileStamp;
     std::optional<qint32> currStamp;
     int requests = 0;
+    // Rows of both files the parse refused (named in the log).
+    int leftOut = 0;
 };
 
 // The run for a profile over the program's tables (filled anew unless the run
@@ -118,5 +125,7 @@ inline constexpr int kMaxRefusedLines = 100;
 QString postponedMessage();
 QString partLoadedMessage();
 QString completeMessage();
+// The end of a run that sent what it could but left `rows` out.
+QString leftOutMessage(int rows);
 
 } // namespace crawl

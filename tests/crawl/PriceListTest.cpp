@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using core::Money;
 
@@ -55,14 +57,27 @@ TEST(PriceList, CellsAreReadByTheirColumnsAndRules)
          [](const crawl::PriceRow &r) { EXPECT_EQ(r.active, 1); }},
         {"an empty cell gives active 1", u"\tx"_s, [](auto &p) { p.active = 1; },
          [](const crawl::PriceRow &r) { EXPECT_EQ(r.active, 1); }},
-        {"a negative count is shown and refused", u"-3"_s,
+        // Below 0 is "not 0" and not "above 0": only the listing rule fires.
+        {"a negative count is kept and only in_xml follows it", u"-3"_s,
          [](auto &p) {
              p.how = 1;
+             p.activeHowNotNull = true;
+             p.noActiveHowNull = true;
              p.xmlAsHow = true;
+             p.status0HowNotNull = true;
+             p.status1HowNull = true;
          },
          [](const crawl::PriceRow &r) {
              EXPECT_EQ(r.how, -3);
-             EXPECT_EQ(r.problem, crawl::RowProblem::NegativeCount);
+             EXPECT_EQ(r.problem, crawl::RowProblem::None);
+             EXPECT_EQ(r.active, std::nullopt);
+             EXPECT_EQ(r.status, std::nullopt);
+             EXPECT_EQ(r.inXml, 1);
+         }},
+        {"the smallest 32-bit count is a count", u"-2147483648"_s, [](auto &p) { p.how = 1; },
+         [](const crawl::PriceRow &r) {
+             EXPECT_EQ(r.how, std::numeric_limits<qint32>::min());
+             EXPECT_EQ(r.problem, crawl::RowProblem::None);
          }},
         {"a count with a unit is 0", u"12 шт"_s, [](auto &p) { p.how = 1; },
          [](const crawl::PriceRow &r) { EXPECT_EQ(r.how, 0); }},

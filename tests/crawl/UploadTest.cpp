@@ -185,34 +185,46 @@ TEST(PartDocument, OnlyCharactersXmlAllowsAreWritten)
     }
 }
 
-TEST_F(UploadTest, RefusedRowsAreNamedInTheLogAndTheOthersSent)
+TEST_F(UploadTest, RefusedRowsAreNamedInTheLogTheOthersSentAndTheRunIsNotComplete)
 {
     profile.how = 3;
     profile.noActiveHowNull = true;
+    profile.xmlAsHow = true;
     testsupport::writeFile(profile.updateFile,
                            "A1\t5\t4294967296\r\nA2\t6\t-3\r\nA3\t7\t12\r\n\r\nA5\t8\t0\r\n");
     // The editor's default columns: the code is read as the rate.
     testsupport::writeFile(profile.updateCurrency, "USD\t28,5\r\nEUR\t\r\nCNY\t12,6\r\n");
-    ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+    const crawl::RunResult result = run();
+    EXPECT_EQ(result.end, crawl::RunEnd::RowsLeftOut);
+    EXPECT_EQ(result.leftOut, 2);
+    EXPECT_EQ(result.lastError, QString());
     EXPECT_EQ(log, (QStringList{
                        u"Строка 2 файла курсов валют не отправлена: курс валюты не больше нуля."_s,
                        u"Строка 1 прайс-листа не отправлена: количество вне допустимых пределов."_s,
-                       u"Строка 2 прайс-листа не отправлена: отрицательное количество."_s,
                        u"Часть прайс-листа загружена успешно."_s,
                    }));
     const QJsonObject store = kept();
-    EXPECT_EQ(store[u"prices"_s].toObject().keys(), (QStringList{u"A3"_s, u"A5"_s}));
+    // A count below 0 goes as it stands: listed in the XML output, its
+    // visibility untouched by the rule for a count of 0.
+    EXPECT_EQ(store[u"prices"_s].toObject().keys(), (QStringList{u"A2"_s, u"A3"_s, u"A5"_s}));
+    const QJsonValue negative = store[u"prices"_s][u"A2"_s];
+    EXPECT_EQ(negative[u"how"_s].toString(), u"-3"_s);
+    EXPECT_EQ(negative[u"in_xml"_s].toString(), u"1"_s);
+    EXPECT_EQ(negative[u"active"_s].toString(), QString());
+    EXPECT_EQ(store[u"prices"_s][u"A5"_s][u"active"_s].toString(), u"0"_s);
     EXPECT_EQ(store[u"prices"_s][u"A5"_s][u"id"_s].toString(), u"5"_s);
     QStringList names;
     for (const QJsonValue &row : store[u"currency"_s].toArray())
         names.append(row[u"name"_s].toString());
     EXPECT_EQ(names, (QStringList{u"CNY"_s, u"USD"_s}));
 
-    // A file of refused rows only sends nothing.
+    // A file of refused rows only sends nothing, and is no complete update either.
     standIn->reset();
     log.clear();
-    testsupport::writeFile(profile.updateFile, "A1\t5\t-1\r\n");
-    ASSERT_EQ(run().end, crawl::RunEnd::Complete);
+    testsupport::writeFile(profile.updateFile, "A1\t5\t-2147483649\r\n");
+    const crawl::RunResult none = run();
+    EXPECT_EQ(none.end, crawl::RunEnd::RowsLeftOut);
+    EXPECT_EQ(none.leftOut, 2);
     EXPECT_EQ(standIn->requests().size(), 0);
     EXPECT_EQ(log.size(), 2);
 }

@@ -151,6 +151,41 @@ TEST_F(MainWindowTest, CloseDuringARequestWarnsAndEndsTheProgramWhenTheRequestHa
     EXPECT_EQ(ini.read(u"System"_s, u"ProfileNum"_s), u"2"_s);
 }
 
+TEST_F(MainWindowTest, ARunThatLeftRowsOutSaysSoAsAWarningAndNeverAsACompleteUpdate)
+{
+    writeStore(1);
+    // The second currency line has no rate: it is refused, the rest is sent.
+    testsupport::writeFile(currencyFile, "USD\t28,5\r\nEUR\t\r\n");
+    const QString leftOut = u"Прайс-лист обновлен не полностью: строк не отправлено: 1. Причины указаны в журнале "
+                            u"операций."_s;
+    for (const bool visible : {true, false}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        start();
+        if (!visible)
+            main->hide();
+        responder().reset();
+        standIn->reset();
+        main->AStartUpdateExecute();
+        EXPECT_EQ(standIn->requests().size(), 1);
+        EXPECT_TRUE(log().contains(u"Строка 2 файла курсов валют не отправлена"_s)) << log().toStdString();
+        EXPECT_TRUE(log().endsWith(u"] : "_s + leftOut)) << log().toStdString();
+        EXPECT_FALSE(log().contains(u"полностью обновлен"_s)) << log().toStdString();
+        if (visible) {
+            ASSERT_EQ(responder().messages().size(), 1);
+            EXPECT_EQ(responder().messages()[0].text, leftOut);
+            EXPECT_EQ(responder().messages()[0].kind, platform::MessageKind::Warning);
+        } else {
+            EXPECT_TRUE(responder().messages().isEmpty());
+            ASSERT_EQ(tray->balloons().size(), 1);
+            EXPECT_EQ(tray->balloons()[0].text, leftOut);
+            EXPECT_EQ(tray->balloons()[0].kind, platform::BalloonKind::Warning);
+        }
+        // Every request succeeded: the next run after the profile's period.
+        EXPECT_EQ(timeGo(), u"60:0"_s);
+        main.reset();
+    }
+}
+
 TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
 {
     writeStore(1);

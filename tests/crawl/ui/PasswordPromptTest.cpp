@@ -1,6 +1,6 @@
-// Vendcrawl where no keyring runs: the start says which profiles' passwords
-// cannot be read, a run by the timer is skipped with a log line instead of
-// failing at the storefront, and a run started by the user asks once.
+// Vendcrawl where no keyring runs: the start says in its log which profiles'
+// passwords cannot be read, a run by the timer is skipped with a log line
+// instead of failing at the storefront, and a run started by the user asks once.
 #include "tests/crawl/ui/CrawlFixture.h"
 
 #include <QLineEdit>
@@ -45,10 +45,12 @@ TEST_F(PasswordPromptTest, TheStartSaysSoAndATimedRunIsSkippedWithALogLine)
 {
     start();
     QCoreApplication::processEvents();
-    const QString note = u"пароли профайлов не прочитаны (Первый, Второй)"_s;
-    EXPECT_TRUE(log().contains(note)) << log().toStdString();
-    ASSERT_EQ(responder().messages().size(), 1);
-    EXPECT_TRUE(responder().messages()[0].text.contains(note));
+    // Information in the operation log, once, and no box over the window.
+    const QString note = u"Хранилище паролей недоступно: пароли профайлов не прочитаны (Первый, Второй)."_s;
+    EXPECT_EQ(log().count(note), 1) << log().toStdString();
+    EXPECT_TRUE(log().startsWith(u'[')) << log().toStdString();
+    EXPECT_TRUE(responder().messages().isEmpty());
+    EXPECT_TRUE(tray->balloons().isEmpty());
 
     main->setSecondsToNextRun(1);
     main->TimerLogTimer();
