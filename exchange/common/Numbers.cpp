@@ -143,10 +143,12 @@ CountCell ParseCount(QStringView text)
         // Past the largest count the digits still have to be digits.
         if (!beyond) {
             value = value * 10 + (c - u'0');
-            beyond = value > kLargestCount;
+            beyond = value > -kSmallestCount;
         }
     }
-    if (beyond || (negative && value != 0))
+    if (negative)
+        value = -value;
+    if (beyond || value > kLargestCount || value < kSmallestCount)
         return {0, true};
     return {value, false};
 }

@@ -65,11 +65,11 @@ struct PriceWithCurrencyId
 PriceWithCurrencyId PriceCurrNormal(QStringView text, const CurrencyNames &currencies);
 
 // A count typed in a cell (a quantity, an order step, a minimum order): a
-// whole number, an optional sign after optional leading blanks. A cell that is
-// no such number (a trailing blank, letters, nothing) reads as 0. A whole
-// number that no count can be, below 0 or above what the storefront's 32-bit
-// columns hold, is `refused`: the caller leaves the line out and says so in
-// its log, as reading it as 0 would hide the goods.
+// whole number, an optional sign after optional leading blanks, below 0 too
+// (kept as the supplier wrote it). A cell that is no such number (a trailing
+// blank, letters, nothing) reads as 0. A whole number that does not fit the
+// storefront's 32-bit columns is `refused`: the caller leaves the line out and
+// says so in its log, as reading it as 0 would hide the goods.
 struct CountCell
 {
     qint64 value = 0;
@@ -78,5 +78,6 @@ struct CountCell
 };
 CountCell ParseCount(QStringView text);
 inline constexpr qint64 kLargestCount = 2147483647;
+inline constexpr qint64 kSmallestCount = -kLargestCount - 1;
 
 } // namespace exchange

@@ -385,10 +385,11 @@ private:
         const LineValues v = readValues(cells);
         if (v.refusedColumn >= 0) {
             const QStringView cell = cellAt(cells, v.refusedColumn);
-            m_result.log.append(u"%1: значение \"%2\" в колонке №%3 (%4) меньше 0 или больше %5, строка пропущена."_s
+            m_result.log.append(u"%1: значение \"%2\" в колонке №%3 (%4) меньше %5 или больше %6, строка пропущена."_s
                                     .arg(lineName(), cell.left(40).toString())
                                     .arg(v.refusedColumn + 1)
                                     .arg(columnTypeCaptions().value(r.settings.columns[v.refusedColumn].type - 1))
+                                    .arg(kSmallestCount)
                                     .arg(kLargestCount));
             ++m_result.refusedLines;
             return;

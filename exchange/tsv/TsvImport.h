@@ -41,7 +41,7 @@ struct TsvImportResult
     int addedGoods = 0;
     int addedSections = 0;
     int skippedLines = 0; // blank, or not found with adding off
-    int refusedLines = 0; // a count below 0 or beyond 32 bits
+    int refusedLines = 0; // a count beyond 32 bits
     // What the user is told after the run: lines left out, texts cut to
     // their columns; each line names the file's line.
     QStringList log;

@@ -121,24 +121,29 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 1"_s).toInt(), 0);
                     EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 2"_s).toInt(), 5);
                 }},
-        RunCase{"ACountBelowZeroOrBeyond32BitsRefusesItsLineAndTheLogSaysWhich",
+        RunCase{"ACountBelowZeroIsStoredAndOneBeyond32BitsRefusesItsLineAndTheLogSaysWhich",
                 {{Code, 0, false}, {How, 0, true}, {MinOrder, 0, true}},
                 [](ImportProfile &p) { p.addNewGoods = true; },
                 {u"AB-1\t4294967296\t1"_s, u"C-2\t-3\t1"_s, u"NEW-1\t7\t99999999999999999999999"_s,
-                 u"NEW-2\t2147483647\t-0"_s},
+                 u"NEW-2\t2147483647\t-0"_s, u"NEW-3\t-2147483648\t-2"_s, u"NEW-4\t-2147483649\t1"_s},
                 [](const QSqlDatabase &db, const TsvImportResult &r) {
                     // The refused lines change nothing: the goods keep their counts.
                     EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 1"_s).toInt(), 1);
-                    EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 2"_s).toInt(), 2);
                     EXPECT_EQ(valueOf(db, u"SELECT COUNT(*) FROM store WHERE code = 'NEW-1'"_s).toInt(), 0);
+                    EXPECT_EQ(valueOf(db, u"SELECT COUNT(*) FROM store WHERE code = 'NEW-4'"_s).toInt(), 0);
+                    // A count below 0 is a count like any other.
+                    EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE id = 2"_s).toInt(), -3);
                     EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE code = 'NEW-2'"_s).toLongLong(), 2147483647);
+                    EXPECT_EQ(valueOf(db, u"SELECT how FROM store WHERE code = 'NEW-3'"_s).toLongLong(), -2147483648LL);
+                    EXPECT_EQ(valueOf(db, u"SELECT min_order FROM store WHERE code = 'NEW-3'"_s).toInt(), -2);
                     EXPECT_EQ(r.refusedLines, 3);
-                    EXPECT_EQ(r.addedGoods, 1);
+                    EXPECT_EQ(r.addedGoods, 2);
+                    EXPECT_EQ(r.updatedGoods, 1);
                     ASSERT_EQ(r.log.size(), 3);
-                    EXPECT_EQ(r.log.at(0), u"Строка 1: значение \"4294967296\" в колонке №2 (Количество) меньше 0 или "
-                                           u"больше 2147483647, строка пропущена."_s);
-                    EXPECT_TRUE(r.log.at(1).startsWith(u"Строка 2: значение \"-3\" в колонке №2"_s));
-                    EXPECT_TRUE(r.log.at(2).startsWith(u"Строка 3: значение \"99999999999999999999999\" в колонке №3"_s));
+                    EXPECT_EQ(r.log.at(0), u"Строка 1: значение \"4294967296\" в колонке №2 (Количество) меньше "
+                                           u"-2147483648 или больше 2147483647, строка пропущена."_s);
+                    EXPECT_TRUE(r.log.at(1).startsWith(u"Строка 3: значение \"99999999999999999999999\" в колонке №3"_s));
+                    EXPECT_TRUE(r.log.at(2).startsWith(u"Строка 6: значение \"-2147483649\" в колонке №2"_s));
                 }},
         RunCase{"TextsLongerThanTheirColumnsAreCutThereAndTheLogSaysSo",
                 {{Code, 0, false}, {Name, 0, true}, {Meas, 0, true}, {Characteristic, 20, true}},
@@ -375,14 +380,17 @@ TEST(TsvCells, WholeNumbersStatusesAndSectionNames)
                                        std::pair{u"1e3", 0}, std::pair{u"", 0}, std::pair{u"+", 0},
                                        std::pair{u"99999999999", 0}})
         EXPECT_EQ(wholeNumberOf(QStringView(cell)), number) << QString::fromUtf16(cell).toStdString();
-    // Counts: what is no whole number reads as 0; a whole number no count can
-    // be is refused.
+    // Counts: what is no whole number reads as 0; a whole number outside
+    // 32 bits is refused, one below 0 is kept.
     for (const auto &[cell, count] :
          {std::pair{u"  12", exchange::CountCell{12, false}}, std::pair{u"+5", exchange::CountCell{5, false}},
           std::pair{u"5 ", exchange::CountCell{}}, std::pair{u"abc", exchange::CountCell{}},
           std::pair{u"-0", exchange::CountCell{}}, std::pair{u"2147483647", exchange::CountCell{2147483647, false}},
-          std::pair{u"2147483648", exchange::CountCell{0, true}}, std::pair{u"-1", exchange::CountCell{0, true}},
-          std::pair{u"99999999999999999999999", exchange::CountCell{0, true}}})
+          std::pair{u"2147483648", exchange::CountCell{0, true}}, std::pair{u"-1", exchange::CountCell{-1, false}},
+          std::pair{u" -2147483648", exchange::CountCell{-2147483648LL, false}},
+          std::pair{u"-2147483649", exchange::CountCell{0, true}}, std::pair{u"-", exchange::CountCell{}},
+          std::pair{u"99999999999999999999999", exchange::CountCell{0, true}},
+          std::pair{u"-99999999999999999999999", exchange::CountCell{0, true}}})
         EXPECT_EQ(exchange::ParseCount(cell), count) << QString::fromUtf16(cell).toStdString();
     EXPECT_EQ(sectionNames(u"А\\Б\\\\В"_s, u"\\"_s), (QStringList{u"А"_s, u"Б"_s, u"В"_s}));
     EXPECT_EQ(sectionNames(u"А\\Б"_s, QString()), QStringList{u"А\\Б"_s});
