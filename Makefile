@@ -19,23 +19,38 @@ build: configure
 # (its store is kept in the per-user folder), and the sample shop pointed at it
 # while it still has the example address.
 STOREFRONT_PORT ?= 8351
+# What the storefront needs: itself and the sample shop it is seeded from.
+STOREFRONT_TARGETS = storefront_standin vb_sample_shop
 
-storefront: build
+# Builds only the named programs and the storefront, not the tests (make test
+# builds those): the first build of one program takes minutes, not the whole tree.
+define build_targets
+	cmake --build $(BUILD) -j $(JOBS) --target $(1) $(STOREFRONT_TARGETS)
+endef
+
+storefront: configure
+	$(call build_targets,)
 	@scripts/storefront $(BUILD) $(STOREFRONT_PORT)
 
 # Without a screen (a server, a container) the programs start on a virtual one.
-run: storefront
+run: configure
+	$(call build_targets,vendbase)
+	@scripts/storefront $(BUILD) $(STOREFRONT_PORT)
 	@scripts/start-program $(BUILD) vendbase
 
 # The other three programs, against the same storefront.
-clerk: build
+clerk: configure
+	$(call build_targets,vendclerk)
 	@scripts/storefront $(BUILD) $(STOREFRONT_PORT) --clerk
 	@scripts/start-program $(BUILD) vendclerk
 
-watch: storefront
+watch: configure
+	$(call build_targets,vendwatch)
+	@scripts/storefront $(BUILD) $(STOREFRONT_PORT)
 	@scripts/start-program $(BUILD) vendwatch
 
-crawl: build
+crawl: configure
+	$(call build_targets,vendcrawl)
 	@scripts/storefront $(BUILD) $(STOREFRONT_PORT) --crawl
 	@scripts/start-program $(BUILD) vendcrawl
 

@@ -72,7 +72,8 @@ Reply countedOrders(StoreState &store, const std::string &command, Reply reply)
 
 Reply ordersResult(const std::string &utf8Document)
 {
-    return zipResultReply("orders_result_000000000000000000", utf8Document); // the 32 characters the reply needs
+    return zipResultReply("orders_result_000000000000000000",
+                          utf8Document); // the 32 characters the reply needs
 }
 
 // A prepared statement that finalises itself.
@@ -92,7 +93,10 @@ public:
     bool ok() const { return m_stmt != nullptr; }
     const std::string &error() const { return m_error; }
     sqlite3_stmt *get() const { return m_stmt; }
-    void bind(int index, const std::string &text) { sqlite3_bind_text(m_stmt, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT); }
+    void bind(int index, const std::string &text)
+    {
+        sqlite3_bind_text(m_stmt, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+    }
     void bind(int index, long long value) { sqlite3_bind_int64(m_stmt, index, value); }
     bool step() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
     int run() { return sqlite3_step(m_stmt); }
@@ -120,7 +124,8 @@ std::string rowsAsElements(sqlite3 *db, const std::string &sql, const std::vecto
             if (sqlite3_column_type(rows.get(), c) == SQLITE_NULL)
                 continue;
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), c));
-            out += std::string(" ") + sqlite3_column_name(rows.get(), c) + "=\"" + xmlAttributeEscaped(text) + "\"";
+            out += std::string(" ") + sqlite3_column_name(rows.get(), c) + "=\"" + xmlAttributeEscaped(text) +
+                   "\"";
         }
         out += "/>";
     }
@@ -130,13 +135,20 @@ std::string rowsAsElements(sqlite3 *db, const std::string &sql, const std::vecto
 std::string orderSections(sqlite3 *db, const std::vector<long long> &ids)
 {
     return "<ORDER>" +
-           rowsAsElements(db, "SELECT * FROM archive_order WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id", ids) +
+           rowsAsElements(
+               db, "SELECT * FROM archive_order WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id",
+               ids) +
            "</ORDER><CLIENT>" +
-           rowsAsElements(db, "SELECT * FROM archive_client_field WHERE order_id IN (SELECT value FROM json_each(?)) "
-                              "ORDER BY order_id, absindex", ids) +
+           rowsAsElements(
+               db,
+               "SELECT * FROM archive_client_field WHERE order_id IN (SELECT value FROM json_each(?)) "
+               "ORDER BY order_id, absindex",
+               ids) +
            "</CLIENT><GOODS>" +
-           rowsAsElements(db, "SELECT * FROM archive_basket WHERE order_id IN (SELECT value FROM json_each(?)) "
-                              "ORDER BY order_id, id", ids) +
+           rowsAsElements(db,
+                          "SELECT * FROM archive_basket WHERE order_id IN (SELECT value FROM json_each(?)) "
+                          "ORDER BY order_id, id",
+                          ids) +
            "</GOODS>";
 }
 
@@ -153,8 +165,9 @@ bool runSql(sqlite3 *db, const std::string &sql, std::string *error = nullptr)
 
 void removeStoreOrder(sqlite3 *db, long long id)
 {
-    for (const char *sql : {"DELETE FROM archive_basket WHERE order_id = ?", "DELETE FROM archive_client_field WHERE order_id = ?",
-                            "DELETE FROM archive_order WHERE id = ?"}) {
+    for (const char *sql :
+         {"DELETE FROM archive_basket WHERE order_id = ?",
+          "DELETE FROM archive_client_field WHERE order_id = ?", "DELETE FROM archive_order WHERE id = ?"}) {
         Statement statement(db, sql);
         statement.bind(1, id);
         statement.run();
@@ -260,7 +273,8 @@ Reply compareOrders(const Call &call, State &state)
         const std::string id = pair.substr(0, equals);
         const auto time = equals == std::string::npos ? std::nullopt : storeTime(pair.substr(equals + 1));
         if (!isDigitsText(id) || !time)
-            return countedOrders(store, "COMPARE_ARCHIVE_ORDERS", Reply{"PHP_ERROR Wrong order list entry: " + pair});
+            return countedOrders(store, "COMPARE_ARCHIVE_ORDERS",
+                                 Reply{"PHP_ERROR Wrong order list entry: " + pair});
         local[std::stoll(id)] = *time;
         at = next;
     }
@@ -331,8 +345,9 @@ Reply updateOrders(const Call &call, State &state)
     }
     lists.push_back(call.someData.substr(at));
     std::vector<std::pair<long long, std::string>> statuses, payments, notes, notifications;
-    if (!call.hasSomeData || lists.size() != 4 || !readEntries(lists[0], statuses) || !readEntries(lists[1], payments) ||
-        !readEntries(lists[2], notes) || !readEntries(lists[3], notifications))
+    if (!call.hasSomeData || lists.size() != 4 || !readEntries(lists[0], statuses) ||
+        !readEntries(lists[1], payments) || !readEntries(lists[2], notes) ||
+        !readEntries(lists[3], notifications))
         return countedOrders(store, "UPDATE_ORDERS_ARCHIVE", Reply{"PHP_ERROR Wrong lists"});
     for (const auto &[id, value] : statuses) {
         if (value.size() != 1 || value[0] < '0' || value[0] > '5')
@@ -361,12 +376,15 @@ Reply updateOrders(const Call &call, State &state)
             continue;
         }
         if (owner > 0 && value != "0") {
-            Statement take(db, "UPDATE archive_order SET manager_id = ? WHERE id = ? AND COALESCE(manager_id, 0) = 0");
+            Statement take(db, "UPDATE archive_order SET manager_id = ?1, "
+                               "manager_name = COALESCE((SELECT name FROM manager WHERE id = ?1), '') "
+                               "WHERE id = ?2 AND COALESCE(manager_id, 0) = 0");
             take.bind(1, owner);
             take.bind(2, id);
             take.run();
         }
-        Statement update(db, "UPDATE archive_order SET status = ?, status_was = ?, update_time = ? WHERE id = ?");
+        Statement update(db,
+                         "UPDATE archive_order SET status = ?, status_was = ?, update_time = ? WHERE id = ?");
         update.bind(1, std::stoll(value));
         update.bind(2, std::stoll(value));
         update.bind(3, now);
@@ -374,7 +392,8 @@ Reply updateOrders(const Call &call, State &state)
         update.run();
     }
     for (const auto &[id, value] : payments) {
-        Statement update(db, "UPDATE archive_order SET get_payment = ?, payment_was = ?, update_time = ? WHERE id = ?");
+        Statement update(
+            db, "UPDATE archive_order SET get_payment = ?, payment_was = ?, update_time = ? WHERE id = ?");
         update.bind(1, std::stoll(value));
         update.bind(2, std::stoll(value));
         update.bind(3, now);
@@ -385,7 +404,8 @@ Reply updateOrders(const Call &call, State &state)
     // What a notification letter would carry, for tests: "id=note" lines, the note decoded.
     std::string letters;
     for (const auto &[id, note] : notes) {
-        const QByteArray decoded = QByteArray::fromPercentEncoding(QByteArray::fromStdString(note).replace('+', ' '));
+        const QByteArray decoded =
+            QByteArray::fromPercentEncoding(QByteArray::fromStdString(note).replace('+', ' '));
         letters += std::to_string(id) + "=" + decodeWin1251(decoded.toStdString()) + "\n";
     }
     state.values["orders:letters"] = letters;
@@ -395,10 +415,24 @@ Reply updateOrders(const Call &call, State &state)
 std::string resultElement(const std::string &result, const Attributes &order, const std::string &code,
                           const std::string &extra = {}, const std::string &body = {})
 {
-    return "<ORDER result=\"" + result + "\" id=\"" + xmlAttributeEscaped(attribute(order, "id")) + "\" order_id=\"" +
-           xmlAttributeEscaped(attribute(order, "order_id")) + "\" order_code=\"" + xmlAttributeEscaped(code) +
-           "\" order_date_time=\"" + xmlAttributeEscaped(attribute(order, "date_time")) + "\"" + extra + ">" + body +
-           "</ORDER>";
+    return "<ORDER result=\"" + result + "\" id=\"" + xmlAttributeEscaped(attribute(order, "id")) +
+           "\" order_id=\"" + xmlAttributeEscaped(attribute(order, "order_id")) + "\" order_code=\"" +
+           xmlAttributeEscaped(code) + "\" order_date_time=\"" +
+           xmlAttributeEscaped(attribute(order, "date_time")) + "\"" + extra + ">" + body + "</ORDER>";
+}
+
+// A column of the row of `table` with the id (checked as digits before), empty
+// when there is none.
+std::string columnOfRow(sqlite3 *db, const std::string &table, const std::string &column,
+                        const std::string &id)
+{
+    if (!isDigitsText(id) || id == "0")
+        return {};
+    Statement row(db, "SELECT " + column + " FROM " + table + " WHERE id = ?");
+    row.bind(1, std::stoll(id));
+    if (!row.step() || sqlite3_column_type(row.get(), 0) == SQLITE_NULL)
+        return {};
+    return reinterpret_cast<const char *>(sqlite3_column_text(row.get(), 0));
 }
 
 // The manager script's caller holds this placed order unless it is free or
@@ -433,7 +467,8 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode, const std::op
     if (login && isDigitsText(edited) && edited != "0" && heldByAnotherManager(db, edited, *login))
         return resultElement("ErrorManagerExists", order, code);
     std::vector<Attributes> lines;
-    for (pugi::xml_node goods = orderNode.child("STORE").child("GOODS"); goods; goods = goods.next_sibling("GOODS")) {
+    for (pugi::xml_node goods = orderNode.child("STORE").child("GOODS"); goods;
+         goods = goods.next_sibling("GOODS")) {
         const Attributes line = attributesOf(goods);
         const std::string storeId = attribute(line, "store_id");
         Statement stock(db, "SELECT how FROM store WHERE id = ?");
@@ -447,8 +482,8 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode, const std::op
             const std::string how = attribute(line, "how");
             if (isDigitsText(how) && std::stoll(how) > available)
                 return resultElement("ErrorGoodsHow", order, code,
-                                     " goods_name=\"" + xmlAttributeEscaped(attribute(line, "name")) + "\" goods_how=\"" +
-                                         std::to_string(available) + "\"");
+                                     " goods_name=\"" + xmlAttributeEscaped(attribute(line, "name")) +
+                                         "\" goods_how=\"" + std::to_string(available) + "\"");
         }
         lines.push_back(line);
     }
@@ -474,21 +509,36 @@ std::string applyOne(sqlite3 *db, const pugi::xml_node &orderNode, const std::op
     const std::string sid =
         QCryptographicHash::hash(QByteArray::number(id), QCryptographicHash::Md5).toHex().toStdString();
     const std::string status = attribute(order, "status").empty() ? "0" : attribute(order, "status");
-    const std::string payment = attribute(order, "get_payment").empty() ? "1" : attribute(order, "get_payment");
+    const std::string payment =
+        attribute(order, "get_payment").empty() ? "1" : attribute(order, "get_payment");
     const std::string placed = storeTime(attribute(order, "date_time")).value_or(nowText());
+    // The order desk sends the ids of the manager and the partner alone (its
+    // drafts clear their names): the store names them from its own rows.
     std::string error;
-    bool ok = insertRow(db, "archive_order", order,
-                        {{"id", std::to_string(id)}, {"code", storedCode}, {"sid", sid}, {"status", status},
-                         {"status_was", status}, {"get_payment", payment}, {"payment_was", payment},
-                         {"date_time", placed}, {"update_time", nowText()}, {"send_email", "1"}},
-                        error);
+    bool ok =
+        insertRow(db, "archive_order", order,
+                  {{"id", std::to_string(id)},
+                   {"code", storedCode},
+                   {"sid", sid},
+                   {"status", status},
+                   {"status_was", status},
+                   {"get_payment", payment},
+                   {"payment_was", payment},
+                   {"date_time", placed},
+                   {"update_time", nowText()},
+                   {"send_email", "1"},
+                   {"manager_name", columnOfRow(db, "manager", "name", attribute(order, "manager_id"))},
+                   {"partner_login", columnOfRow(db, "partner", "login", attribute(order, "partner_id"))}},
+                  error);
     long long lineId = nextId(db, "archive_basket");
     for (const Attributes &line : lines) {
         ok = ok && insertRow(db, "archive_basket", line,
                              {{"id", std::to_string(lineId++)}, {"order_id", std::to_string(id)}}, error);
     }
-    for (pugi::xml_node field = orderNode.child("CLIENT").child("FIELD"); field && ok; field = field.next_sibling("FIELD"))
-        ok = insertRow(db, "archive_client_field", attributesOf(field), {{"order_id", std::to_string(id)}}, error);
+    for (pugi::xml_node field = orderNode.child("CLIENT").child("FIELD"); field && ok;
+         field = field.next_sibling("FIELD"))
+        ok = insertRow(db, "archive_client_field", attributesOf(field), {{"order_id", std::to_string(id)}},
+                       error);
     if (!ok) {
         runSql(db, "ROLLBACK");
         return resultElement("ErrorStore", order, code, " message=\"" + xmlAttributeEscaped(error) + "\"");
@@ -512,7 +562,8 @@ Reply applyOrders(const Call &call, State &state)
             login = decodeWin1251(part.content);
     }
     std::string results;
-    for (pugi::xml_node order = document.document_element().child("ORDER"); order; order = order.next_sibling("ORDER"))
+    for (pugi::xml_node order = document.document_element().child("ORDER"); order;
+         order = order.next_sibling("ORDER"))
         results += applyOne(store.store.database(), order, login);
     return countedOrders(store, "APPLY_ORDERS_UPDATE", ordersResult("<RESULT>" + results + "</RESULT>"));
 }
@@ -551,8 +602,8 @@ Reply clientFields(const Call &call, State &state)
     std::string clientId;
     if (!readClientFieldsValues(call.values, orderId, clientId))
         return countedOrders(store, "GET_CLIENT_FIELDS", Reply{"PHP_ERROR Wrong values: " + call.values});
-    auto field = [&orderId](long long id, const std::string &name, const std::string &tabName, long long level,
-                            long long index, bool folder, const std::string &value) {
+    auto field = [&orderId](long long id, const std::string &name, const std::string &tabName,
+                            long long level, long long index, bool folder, const std::string &value) {
         return "<FIELD order_id=\"" + orderId + "\" field_id=\"" + std::to_string(id) + "\" name=\"" +
                xmlAttributeEscaped(name) + "\" tab_name=\"" + xmlAttributeEscaped(tabName) + "\" tlevel=\"" +
                std::to_string(level) + "\" absindex=\"" + std::to_string(index) + "\" isfolder=\"" +
@@ -582,7 +633,8 @@ Reply clientFields(const Call &call, State &state)
                       std::string(size_t(4 * level), ' ') + (folder ? "" : "\u00b7 ") + name, level,
                       sqlite3_column_int64(values.get(), 4) + 3, folder, text(values.get(), 2));
     }
-    return countedOrders(store, "GET_CLIENT_FIELDS", ordersResult("<CLIENT><FIELDS>" + rows + "</FIELDS></CLIENT>"));
+    return countedOrders(store, "GET_CLIENT_FIELDS",
+                         ordersResult("<CLIENT><FIELDS>" + rows + "</FIELDS></CLIENT>"));
 }
 
 } // namespace

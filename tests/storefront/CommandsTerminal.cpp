@@ -4,6 +4,11 @@
 // one with "QUERY_EXECUTE", a failure with "SQL_ERROR" and SQLite's message.
 // Column names go into the document as the statement made them, also when
 // two columns share a name, as a storefront script writes them.
+//
+// The statements run on the store and nowhere else: whatever would reach a
+// file beside it (ATTACH and DETACH, VACUUM INTO, which attaches its target,
+// extension loading, the pragmas that move SQLite's own files) is refused with
+// the same "SQL_ERROR" a bad statement gets.
 #include "Commands.h"
 #include "StoreModel.h"
 #include "ZipMemory.h"
@@ -49,6 +54,52 @@ std::string toWin1251(const std::string &utf8)
     return QByteArray(encoder.encode(QString::fromStdString(utf8))).toStdString();
 }
 
+bool sameAscii(const char *a, const char *b)
+{
+    return a && sqlite3_stricmp(a, b) == 0;
+}
+
+// What a terminal statement may do: anything on the store's own database,
+// nothing that names another file.
+int confineToStore(void *, int action, const char *first, const char *second, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_ATTACH: // also VACUUM, which attaches its target (INTO) or a scratch copy
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return sameAscii(second, "load_extension") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        return sameAscii(first, "temp_store_directory") || sameAscii(first, "data_store_directory")
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+// Holds the confinement for one statement: the authorizer and no attached
+// database at all, both taken off again when the statement is done.
+class StoreOnly
+{
+public:
+    explicit StoreOnly(sqlite3 *db) : m_db(db), m_attached(sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0))
+    {
+        sqlite3_set_authorizer(m_db, confineToStore, nullptr);
+    }
+    ~StoreOnly()
+    {
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, m_attached);
+    }
+    StoreOnly(const StoreOnly &) = delete;
+    StoreOnly &operator=(const StoreOnly &) = delete;
+
+private:
+    sqlite3 *m_db;
+    int m_attached;
+};
+
 Reply runStatement(const Call &call, State &state)
 {
     Store &store = storeState(state).store;
@@ -57,6 +108,7 @@ Reply runStatement(const Call &call, State &state)
     const std::string sql = QString(decoder.decode(QByteArray::fromStdString(call.command))).toStdString();
 
     sqlite3 *db = store.database();
+    const StoreOnly confined(db);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
         return Reply{"SQL_ERROR " + toWin1251(sqlite3_errmsg(db))};

@@ -21,10 +21,29 @@ namespace {
 // What the store takes from the sample: the catalogue and checkout tables the
 // order desk mirrors, the managers, and the placed orders.
 const char *const kSampleTables[] = {
-    "topic",          "topic_store",   "store",      "param",         "param_value",  "store_add",
-    "provider",       "currency",      "client_field", "client_field_set", "store_param", "condition",
-    "delivery",       "delivery_multiplex", "delivery_cost", "discount_order", "payment", "category",
-    "shop_values",    "manager",       "archive_order", "archive_basket", "archive_client_field",
+    "topic",
+    "topic_store",
+    "store",
+    "param",
+    "param_value",
+    "store_add",
+    "provider",
+    "currency",
+    "client_field",
+    "client_field_set",
+    "store_param",
+    "condition",
+    "delivery",
+    "delivery_multiplex",
+    "delivery_cost",
+    "discount_order",
+    "payment",
+    "category",
+    "shop_values",
+    "manager",
+    "archive_order",
+    "archive_basket",
+    "archive_client_field",
 };
 
 std::string columnsOf(const char *table, const char *prefix = "")
@@ -54,8 +73,14 @@ bool run(sqlite3 *db, const std::string &sql, const std::vector<std::string> &va
     return error.empty();
 }
 
-std::string text(const QDateTime &moment) { return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString(); }
-std::string day(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+std::string text(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+}
+std::string day(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
 
 // Two orders placed in the last hour, copies of the sample's first two with
 // their lines and fields: free orders a manager can take.
@@ -66,24 +91,28 @@ void addNewOrders(sqlite3 *db, const QDateTime &now, std::string &error)
         const std::string placed = text(now.addSecs(-1200 * (i + 1)));
         run(db,
             "CREATE TEMP TABLE fresh AS SELECT * FROM archive_order WHERE id = (SELECT id FROM archive_order "
-            "ORDER BY id LIMIT 1 OFFSET " + std::to_string(i) + ")",
+            "ORDER BY id LIMIT 1 OFFSET " +
+                std::to_string(i) + ")",
             {}, error);
-        run(db, "CREATE TEMP TABLE fresh_id AS SELECT (SELECT MAX(id) FROM archive_order) + 1 AS id, id AS old FROM fresh",
+        run(db,
+            "CREATE TEMP TABLE fresh_id AS SELECT (SELECT MAX(id) FROM archive_order) + 1 AS id, id AS old "
+            "FROM fresh",
             {}, error);
         run(db,
             "UPDATE fresh SET id = (SELECT id FROM fresh_id), code = 'С-' || (SELECT id FROM fresh_id), "
             "sid = lower(hex(randomblob(16))), status = 0, status_was = 0, get_payment = 1, payment_was = 1, "
-            "manager_id = 0, date_time = ?, update_time = ?",
+            "manager_id = 0, manager_name = '', date_time = ?, update_time = ?",
             {placed, placed}, error);
         run(db, "INSERT INTO archive_order (" + order + ") SELECT " + order + " FROM fresh", {}, error);
         const std::string basket = columnsOf("archive_basket");
         std::string copied;
-        for (const core::db::ColumnDef &c : core::db::findShopTable(QStringLiteral("archive_basket"))->columns) {
+        for (const core::db::ColumnDef &c :
+             core::db::findShopTable(QStringLiteral("archive_basket"))->columns) {
             const std::string name(c.name.data(), std::size_t(c.name.size()));
-            copied += (copied.empty() ? "" : ", ") +
-                      (name == "id"         ? "(SELECT MAX(id) FROM archive_basket) + b.rowid"
-                       : name == "order_id" ? std::string("f.id")
-                                            : "b.\"" + name + "\"");
+            copied += (copied.empty() ? "" : ", ") + (name == "id"
+                                                          ? "(SELECT MAX(id) FROM archive_basket) + b.rowid"
+                                                      : name == "order_id" ? std::string("f.id")
+                                                                           : "b.\"" + name + "\"");
         }
         run(db,
             "INSERT INTO archive_basket (" + basket + ") SELECT " + copied +
@@ -91,9 +120,11 @@ void addNewOrders(sqlite3 *db, const QDateTime &now, std::string &error)
             {}, error);
         const std::string fields = columnsOf("archive_client_field");
         std::string fieldCopy;
-        for (const core::db::ColumnDef &c : core::db::findShopTable(QStringLiteral("archive_client_field"))->columns) {
+        for (const core::db::ColumnDef &c :
+             core::db::findShopTable(QStringLiteral("archive_client_field"))->columns) {
             const std::string name(c.name.data(), std::size_t(c.name.size()));
-            fieldCopy += (fieldCopy.empty() ? "" : ", ") + (name == "order_id" ? std::string("f.id") : "c.\"" + name + "\"");
+            fieldCopy += (fieldCopy.empty() ? "" : ", ") +
+                         (name == "order_id" ? std::string("f.id") : "c.\"" + name + "\"");
         }
         run(db,
             "INSERT INTO archive_client_field (" + fields + ") SELECT " + fieldCopy +
@@ -108,9 +139,11 @@ void addNewOrders(sqlite3 *db, const QDateTime &now, std::string &error)
 // e-mail, name, telephone, city), linked back to their orders.
 void addCustomers(sqlite3 *db, const QDate &today, std::string &error)
 {
-    run(db, "INSERT OR IGNORE INTO category (id, name, pos) VALUES (1, 'Постоянный покупатель', 1)", {}, error);
+    run(db, "INSERT OR IGNORE INTO category (id, name, pos) VALUES (1, 'Постоянный покупатель', 1)", {},
+        error);
     run(db,
-        "INSERT INTO client (id, do, login, pass, email, proc, suma, category_id, category_name, orders_suma, "
+        "INSERT INTO client (id, do, login, pass, email, proc, suma, category_id, category_name, "
+        "orders_suma, "
         "reg_date, last_date, rules_allow) "
         "SELECT ROW_NUMBER() OVER (ORDER BY first), 0, login, '', "
         "(SELECT e.value_text FROM archive_client_field AS e WHERE e.order_id = first AND e.field_id = -2), "
@@ -154,27 +187,32 @@ void addReviews(sqlite3 *db, const QDateTime &now, std::string &error)
     for (const Review &r : reviews) {
         run(db,
             "INSERT INTO store_comment (id, do, store_id, date_time, name, email, mess_text, set_voice, ip) "
-            "SELECT ?, 0, id, ?, ?, ?, ?, ?, ? FROM store WHERE id = (SELECT id FROM store ORDER BY id LIMIT 1 OFFSET ?)",
+            "SELECT ?, 0, id, ?, ?, ?, ?, ?, ? FROM store WHERE id = (SELECT id FROM store ORDER BY id LIMIT "
+            "1 OFFSET ?)",
             {std::to_string(++id), text(now.addSecs(-3600 * r.hoursAgo)), r.name, r.email, r.text,
              std::to_string(r.voice), r.ip, std::to_string(r.goods - 1)},
             error);
     }
-    run(db, "INSERT INTO comment_block (ip, date_time) VALUES ('203.0.113.9', ?)", {text(now.addDays(-3))}, error);
+    run(db, "INSERT INTO comment_block (ip, date_time) VALUES ('203.0.113.9', ?)", {text(now.addDays(-3))},
+        error);
 }
 
 void addPartners(sqlite3 *db, const QDateTime &now, std::string &error)
 {
     const QDate today = now.date();
     run(db,
-        "INSERT INTO partner (id, do, login, pass, name, email, site, site_descr, town, phones, reg_date, last_date, "
+        "INSERT INTO partner (id, do, login, pass, name, email, site, site_descr, town, phones, reg_date, "
+        "last_date, "
         "mult_proc, mult_click, active, charset, account, status, work_regime) VALUES "
         "(1, 0, 'garden', '', 'Сад и огород', 'garden@example.org', 'http://garden.example.org', "
         "'Советы садоводам', 'Тверь', '+7 900 555-00-01', ?, ?, 5, 0.5, 1, 'windows-1251', 412.5, 1, 0), "
         "(2, 0, 'homeblog', '', 'Уютный дом', 'home@example.org', 'http://home.example.org', "
         "'Блог об уюте', 'Казань', '', ?, ?, 3, 0, 1, 'windows-1251', 90, 0, 1)",
-        {day(today.addDays(-90)), day(today.addDays(-1)), day(today.addDays(-20)), day(today.addDays(-2))}, error);
+        {day(today.addDays(-90)), day(today.addDays(-1)), day(today.addDays(-20)), day(today.addDays(-2))},
+        error);
     run(db,
-        "INSERT INTO partner_account (id, partner_id, date_time, operate, suma, account, notice, login, name) VALUES "
+        "INSERT INTO partner_account (id, partner_id, date_time, operate, suma, account, notice, login, "
+        "name) VALUES "
         "(1, 1, ?, 0, 350, 350, 'За заказ С-1003', 'garden', 'Сад и огород'), "
         "(2, 1, ?, 1, 62.5, 412.5, 'За посетителей', 'garden', 'Сад и огород'), "
         "(3, 2, ?, 0, 90, 90, 'За заказ С-1005', 'homeblog', 'Уютный дом')",
@@ -183,13 +221,18 @@ void addPartners(sqlite3 *db, const QDateTime &now, std::string &error)
         const std::string isday = day(today.addDays(-d));
         const int clicks = 12 + (d * 7) % 9;
         run(db,
-            "INSERT INTO partner_stat_common (isday, part_total, part_reg, part_status0, part_status1, part_status2, "
-            "part_status3, part_active, part_account_total, click_all, click_accept, orders_all, orders_part, "
-            "orders_all_sum, orders_part_sum, account_oper0, account_oper1, account_oper2, account_oper0_sum, "
-            "account_oper1_sum, account_oper2_sum) VALUES (?, 2, ?, 1, 1, 0, 0, 2, 502.5, ?, ?, ?, ?, ?, ?, 1, 0, 0, "
+            "INSERT INTO partner_stat_common (isday, part_total, part_reg, part_status0, part_status1, "
+            "part_status2, "
+            "part_status3, part_active, part_account_total, click_all, click_accept, orders_all, "
+            "orders_part, "
+            "orders_all_sum, orders_part_sum, account_oper0, account_oper1, account_oper2, "
+            "account_oper0_sum, "
+            "account_oper1_sum, account_oper2_sum) VALUES (?, 2, ?, 1, 1, 0, 0, 2, 502.5, ?, ?, ?, ?, ?, ?, "
+            "1, 0, 0, "
             "350, 0, 0)",
-            {isday, d == 3 ? "1" : "0", std::to_string(clicks), std::to_string(clicks - 3), std::to_string(2 + d % 3),
-             std::to_string(d % 2), std::to_string(2400 + 300 * d), std::to_string(d % 2 ? 1200 : 0)},
+            {isday, d == 3 ? "1" : "0", std::to_string(clicks), std::to_string(clicks - 3),
+             std::to_string(2 + d % 3), std::to_string(d % 2), std::to_string(2400 + 300 * d),
+             std::to_string(d % 2 ? 1200 : 0)},
             error);
         for (int p = 1; p <= 2; ++p) {
             const int all = clicks / p;
@@ -214,7 +257,8 @@ void addPartners(sqlite3 *db, const QDateTime &now, std::string &error)
              std::to_string(80 / p), "88.89"},
             error);
         run(db,
-            "INSERT INTO partner_stat_top (top, partner_id, login, name, orders_count, click_all, click_accept, "
+            "INSERT INTO partner_stat_top (top, partner_id, login, name, orders_count, click_all, "
+            "click_accept, "
             "click_to_accept, click_to_buy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {std::to_string(p), std::to_string(p), p == 1 ? "garden" : "homeblog",
              p == 1 ? "Сад и огород" : "Уютный дом", std::to_string(4 / p), std::to_string(90 / p),
@@ -249,6 +293,19 @@ QString attributes(std::initializer_list<std::pair<const char *, QString>> pairs
     return out + QStringLiteral("/>");
 }
 
+// A day's visitors and page views, in a weekly rhythm with more at the
+// weekend: the same figures for a day in every report (its day, week, month).
+long long demoVisitors(const QDate &day, const QDate &today)
+{
+    const long long back = day.daysTo(today);
+    return 38 + 5 * (back % 7) + (day.dayOfWeek() >= 6 ? 9 : 0);
+}
+
+long long demoViewers(const QDate &day, const QDate &today)
+{
+    return 3 * demoVisitors(day, today) + 17 * (day.daysTo(today) % 5);
+}
+
 } // namespace
 
 std::string seedDemoStore(State &state, const std::string &sampleShopDatabase)
@@ -262,16 +319,19 @@ std::string seedDemoStore(State &state, const std::string &sampleShopDatabase)
     for (const char *table : kSampleTables) {
         const std::string columns = columnsOf(table);
         run(db, "DELETE FROM \"" + std::string(table) + "\"", {}, error);
-        run(db, "INSERT INTO \"" + std::string(table) + "\" (" + columns + ") SELECT " + columns + " FROM sample.\"" + table + "\"",
+        run(db,
+            "INSERT INTO \"" + std::string(table) + "\" (" + columns + ") SELECT " + columns +
+                " FROM sample.\"" + table + "\"",
             {}, error);
     }
     const QDateTime now = QDateTime::currentDateTime();
     // The storefront knows its managers' passwords; the sample's manager signs
     // in to the order desk with the demonstration password.
     run(db, "UPDATE manager SET pass = ? WHERE login = ?", {kDemoManagerPassword, kDemoManagerLogin}, error);
-    // Orders a manager accepted are theirs; the newest ones are still free.
-    run(db, "UPDATE archive_order SET manager_id = (SELECT MIN(id) FROM manager) WHERE status > 0", {}, error);
-    run(db, "UPDATE archive_order SET update_time = date_time", {}, error);
+    // The sample's orders are taken as they are: the sample shop holds the same
+    // rows (the accepted ones with their manager), so Vendbase's first refresh,
+    // which takes an order with an unchanged update time as it stands, leaves
+    // nothing stale. The newer orders below are the storefront's alone.
     addNewOrders(db, now, error);
     addCustomers(db, now.date(), error);
     addReviews(db, now, error);
@@ -288,7 +348,8 @@ void seedDemoAgent(State &state)
 {
     sqlite3 *db = storeState(state).store.database();
     const auto goods = firstRows(db, "SELECT id, name FROM store ORDER BY id LIMIT 5");
-    const auto sections = firstRows(db, "SELECT id, name FROM topic WHERE istype = 0 ORDER BY absindex LIMIT 4");
+    const auto sections =
+        firstRows(db, "SELECT id, name FROM topic WHERE istype = 0 ORDER BY absindex LIMIT 4");
     const QDateTime now = QDateTime::currentDateTime();
     const QDate today = now.date();
     const QDate week = today.addDays(1 - today.dayOfWeek());
@@ -301,46 +362,75 @@ void seedDemoAgent(State &state)
         QDate date;
         int scale;
     };
-    const Period periods[] = {{"DAY", "isday", today, 1}, {"WEEK", "isweek", week, 6}, {"MONTH", "ismonth", month, 25}};
+    const Period periods[] = {
+        {"DAY", "isday", today, 1}, {"WEEK", "isweek", week, 6}, {"MONTH", "ismonth", month, 25}};
     for (const Period &p : periods) {
         const QString date = p.date.toString(QStringLiteral("yyyy-MM-dd"));
         const auto put = [&](const char *element, const QString &rows) {
             stat[QLatin1String(element) + QLatin1Char('_') + QLatin1String(p.suffix)] = rows;
         };
         QString rows;
-        // The visitor counts of the last days, weeks or months, one row each.
+        // The visitor counts of the last days, weeks or months, one row each:
+        // a week or a month counts the days of it that have passed, so this
+        // week's total is the sum of its days the daily report lists.
         for (int back = 0; back < (p.scale == 1 ? 7 : p.scale == 6 ? 4 : 3); ++back) {
-            const QDate when = p.scale == 1 ? p.date.addDays(-back) : p.scale == 6 ? p.date.addDays(-7 * back)
-                                                                                   : p.date.addMonths(-back);
+            const QDate when = p.scale == 1   ? p.date.addDays(-back)
+                               : p.scale == 6 ? p.date.addDays(-7 * back)
+                                              : p.date.addMonths(-back);
+            const QDate end = p.scale == 1   ? when
+                              : p.scale == 6 ? when.addDays(6)
+                                             : when.addMonths(1).addDays(-1);
+            long long viewers = 0;
+            long long visitors = 0;
+            for (QDate day = when; day <= end && day <= today; day = day.addDays(1)) {
+                viewers += demoViewers(day, today);
+                visitors += demoVisitors(day, today);
+            }
             rows += attributes({{p.column, when.toString(QStringLiteral("yyyy-MM-dd"))},
-                                {"viewer", QString::number((140 + 17 * back) * p.scale)},
-                                {"visitor", QString::number((38 + 5 * back) * p.scale)}});
+                                {"viewer", QString::number(viewers)},
+                                {"visitor", QString::number(visitors)}});
         }
         put("VISITOR", rows);
         rows.clear();
         int n = 0;
         for (const auto &[id, name] : goods)
-            rows += attributes({{p.column, date}, {"id", QString::fromStdString(id)}, {"name", QString::fromStdString(name)},
+            rows += attributes({{p.column, date},
+                                {"id", QString::fromStdString(id)},
+                                {"name", QString::fromStdString(name)},
                                 {"how", QString::number((12 - 2 * n++) * p.scale)}});
         put("TOP_GOODS", rows);
         rows.clear();
         n = 0;
         for (const auto &[id, name] : sections)
-            rows += attributes({{p.column, date}, {"id", QString::fromStdString(id)}, {"name", QString::fromStdString(name)},
+            rows += attributes({{p.column, date},
+                                {"id", QString::fromStdString(id)},
+                                {"name", QString::fromStdString(name)},
                                 {"how", QString::number((20 - 3 * n++) * p.scale)}});
         put("TOP_TOPIC", rows);
-        put("VISITOR_DOMEN", attributes({{p.column, date}, {"domen", QStringLiteral("yandex.ru")}, {"how", QString::number(21 * p.scale)}}) +
-                                 attributes({{p.column, date}, {"domen", QStringLiteral("garden.example.org")}, {"how", QString::number(6 * p.scale)}}));
-        put("VISITOR_KEYWORD", attributes({{p.column, date}, {"domen", QStringLiteral("yandex.ru")},
-                                           {"keyword", QStringLiteral("купить садовый инструмент")}, {"how", QString::number(9 * p.scale)}}));
-        put("SHOP_SEARCH", attributes({{p.column, date}, {"one_word", QStringLiteral("лейка")},
-                                       {"phrase", QStringLiteral("лейка садовая")}, {"how", QString::number(4 * p.scale)}}));
+        put("VISITOR_DOMEN", attributes({{p.column, date},
+                                         {"domen", QStringLiteral("yandex.ru")},
+                                         {"how", QString::number(21 * p.scale)}}) +
+                                 attributes({{p.column, date},
+                                             {"domen", QStringLiteral("garden.example.org")},
+                                             {"how", QString::number(6 * p.scale)}}));
+        put("VISITOR_KEYWORD", attributes({{p.column, date},
+                                           {"domen", QStringLiteral("yandex.ru")},
+                                           {"keyword", QStringLiteral("купить садовый инструмент")},
+                                           {"how", QString::number(9 * p.scale)}}));
+        put("SHOP_SEARCH", attributes({{p.column, date},
+                                       {"one_word", QStringLiteral("лейка")},
+                                       {"phrase", QStringLiteral("лейка садовая")},
+                                       {"how", QString::number(4 * p.scale)}}));
         if (p.scale > 1) {
-            put("ORDER_DOMEN", attributes({{p.column, date}, {"domen", QStringLiteral("yandex.ru")},
-                                           {"how", QString::number(p.scale / 3)}, {"suma", QString::number(1850 * p.scale / 3)}}));
-            put("ORDER_KEYWORD", attributes({{p.column, date}, {"domen", QStringLiteral("yandex.ru")},
+            put("ORDER_DOMEN", attributes({{p.column, date},
+                                           {"domen", QStringLiteral("yandex.ru")},
+                                           {"how", QString::number(p.scale / 3)},
+                                           {"suma", QString::number(1850 * p.scale / 3)}}));
+            put("ORDER_KEYWORD", attributes({{p.column, date},
+                                             {"domen", QStringLiteral("yandex.ru")},
                                              {"keyword", QStringLiteral("купить садовый инструмент")},
-                                             {"how", QString::number(p.scale / 6)}, {"suma", QString::number(990 * p.scale / 6)}}));
+                                             {"how", QString::number(p.scale / 6)},
+                                             {"suma", QString::number(990 * p.scale / 6)}}));
         }
     }
     handleAgentControl("agent_stat", QJsonDocument(stat).toJson(QJsonDocument::Compact).toStdString(), state);
@@ -366,15 +456,16 @@ void seedDemoAgent(State &state)
                           {QStringLiteral("to_page"), toPage}};
             if (first) {
                 v[QStringLiteral("from_type")] = QStringLiteral("alien");
-                v[QStringLiteral("from_page")] = visitor % 2 ? QStringLiteral("https://yandex.ru/search/?text=лейка")
-                                                             : QString();
+                v[QStringLiteral("from_page")] =
+                    visitor % 2 ? QStringLiteral("https://yandex.ru/search/?text=лейка") : QString();
                 v[QStringLiteral("user_agent")] = QStringLiteral("Mozilla/5.0 (X11; Linux x86_64)");
             }
             visits.append(v);
         };
         step(0, "index", QString(), true);
         if (!sections.empty())
-            step(40, "dir", QString::fromStdString(sections[std::size_t(visitor) % sections.size()].second), false);
+            step(40, "dir", QString::fromStdString(sections[std::size_t(visitor) % sections.size()].second),
+                 false);
         if (!goods.empty()) {
             const QString name = QString::fromStdString(goods[std::size_t(visitor) % goods.size()].second);
             step(95, "goods", name, false);
@@ -384,7 +475,8 @@ void seedDemoAgent(State &state)
     }
     // Visits already seeded (an earlier start) are replaced, not added to.
     state.values.erase("agent_visits");
-    handleAgentControl("agent_visits", QJsonDocument(visits).toJson(QJsonDocument::Compact).toStdString(), state);
+    handleAgentControl("agent_visits", QJsonDocument(visits).toJson(QJsonDocument::Compact).toStdString(),
+                       state);
 }
 
 } // namespace standin

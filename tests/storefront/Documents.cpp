@@ -17,22 +17,26 @@ void Documents::installControl(httplib::Server &server)
         for (const QJsonValue &value : doc.array()) {
             const QJsonObject o = value.toObject();
             Document document;
-            document.body = QByteArray::fromBase64(o.value(QStringLiteral("body")).toString().toLatin1()).toStdString();
+            document.body =
+                QByteArray::fromBase64(o.value(QStringLiteral("body")).toString().toLatin1()).toStdString();
             document.status = o.value(QStringLiteral("status")).toInt(200);
-            document.contentType = o.value(QStringLiteral("content_type")).toString(QStringLiteral("text/xml")).toStdString();
+            document.contentType =
+                o.value(QStringLiteral("content_type")).toString(QStringLiteral("text/xml")).toStdString();
             m_documents[o.value(QStringLiteral("path")).toString().toStdString()] = document;
         }
         res.set_content("OK", "text/plain");
     });
     server.Get("/control/document_requests", [this](const httplib::Request &, httplib::Response &res) {
         std::lock_guard guard(m_lock);
-        res.set_content(QJsonDocument(m_records).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+        res.set_content(QJsonDocument(m_records).toJson(QJsonDocument::Compact).toStdString(),
+                        "application/json");
     });
 }
 
-void Documents::installServing(httplib::Server &server, ProxyCheck proxyAllowed)
+void Documents::installServing(httplib::Server &server, ProxyCheck proxyAllowed, StorePages storePages)
 {
     m_proxyAllowed = std::move(proxyAllowed);
+    m_storePages = std::move(storePages);
     server.Get(R"((?:https?://[^/]+)?(/.*))",
                [this](const httplib::Request &req, httplib::Response &res) { serve(req, res); });
 }
@@ -56,11 +60,12 @@ bool Documents::servesGoodsPage(const httplib::Request &req, httplib::Response &
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
         id = "0";
     const std::string what = path == "/goods.php" ? "Goods page" : "Description";
-    res.set_content("<html><head><title>" + what + " " + id + "</title></head><body><h1>" + what + " " + id +
-                        "</h1><p><a id=\"next\" href=\"/goods.php?id=999999\">Next</a></p>"
-                        "<form action=\"/basket.php\" method=\"post\"><input type=\"submit\" id=\"buy\"></form>"
-                        "</body></html>",
-                    "text/html; charset=utf-8");
+    res.set_content(
+        "<html><head><title>" + what + " " + id + "</title></head><body><h1>" + what + " " + id +
+            "</h1><p><a id=\"next\" href=\"/goods.php?id=999999\">Next</a></p>"
+            "<form action=\"/basket.php\" method=\"post\"><input type=\"submit\" id=\"buy\"></form>"
+            "</body></html>",
+        "text/html; charset=utf-8");
     return true;
 }
 
@@ -75,7 +80,8 @@ void Documents::serve(const httplib::Request &req, httplib::Response &res)
         QJsonObject headers;
         for (const auto &[key, value] : req.headers) {
             std::string name = key;
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             headers[QString::fromStdString(name)] = QString::fromStdString(value);
         }
         record[QStringLiteral("headers")] = headers;
@@ -84,17 +90,23 @@ void Documents::serve(const httplib::Request &req, httplib::Response &res)
     }
     if (viaProxy && m_proxyAllowed && !m_proxyAllowed(req, res))
         return;
-    std::lock_guard guard(m_lock);
-    const auto found = m_documents.find(req.matches[1]);
-    if (found == m_documents.end() && servesGoodsPage(req, res))
-        return;
-    if (found == m_documents.end()) {
-        res.status = 404;
-        res.set_content("not found", "text/plain");
-        return;
+    {
+        std::lock_guard guard(m_lock);
+        const auto found = m_documents.find(req.matches[1]);
+        if (found != m_documents.end()) {
+            res.status = found->second.status;
+            res.set_content(found->second.body, found->second.contentType);
+            return;
+        }
     }
-    res.status = found->second.status;
-    res.set_content(found->second.body, found->second.contentType);
+    // Outside this lock: the store's pages take the server's, which is held
+    // while it resets these documents.
+    if (m_storePages && m_storePages(req, res))
+        return;
+    if (servesGoodsPage(req, res))
+        return;
+    res.status = 404;
+    res.set_content("not found", "text/plain");
 }
 
 } // namespace standin

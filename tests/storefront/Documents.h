@@ -20,11 +20,14 @@ class Documents
 {
 public:
     using ProxyCheck = std::function<bool(const httplib::Request &, httplib::Response &)>;
+    // The store's own pages: true when it answered the request.
+    using StorePages = std::function<bool(const httplib::Request &, httplib::Response &)>;
 
     // The control paths: installed before the general control handler.
     void installControl(httplib::Server &server);
-    // The serving of documents: installed after every other GET handler.
-    void installServing(httplib::Server &server, ProxyCheck proxyAllowed);
+    // The serving of documents: installed after every other GET handler. A
+    // path no test scripted is the store's pages' to answer first.
+    void installServing(httplib::Server &server, ProxyCheck proxyAllowed, StorePages storePages);
     void reset();
 
 private:
@@ -38,6 +41,7 @@ private:
         int status = 200;
     };
     ProxyCheck m_proxyAllowed;
+    StorePages m_storePages;
     std::mutex m_lock;
     std::map<std::string, Document> m_documents;
     QJsonArray m_records;

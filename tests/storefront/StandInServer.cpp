@@ -2,8 +2,9 @@
 
 #include "DemoStore.h"
 #include "SelfSigned.h"
-#include "StoreModel.h"
 #include "StoreControl.h"
+#include "StoreModel.h"
+#include "StorePages.h"
 #include "ZipMemory.h"
 
 #include <QByteArray>
@@ -64,8 +65,8 @@ Reply replyFromJson(const QJsonObject &o)
     const QString kind = o.value(QStringLiteral("kind")).toString(QStringLiteral("raw"));
     const std::string name = o.value(QStringLiteral("name")).toString().toStdString();
     if (kind == QLatin1String("zip_result")) {
-        reply.body = "ZIP_RESULT" + name
-                     + makeZip({{name + ".xml", fromB64(o.value(QStringLiteral("content")))}});
+        reply.body =
+            "ZIP_RESULT" + name + makeZip({{name + ".xml", fromB64(o.value(QStringLiteral("content")))}});
     } else if (kind == QLatin1String("broken_zip_result")) {
         std::string archive = makeZip({{name + ".xml", "<broken/>"}});
         // Keep the local header so it looks like a zip, cut the rest away.
@@ -137,15 +138,27 @@ StandInServer::StandInServer(Options options) : m_options(std::move(options))
 
     // Absolute targets come through the proxy; the shop may live in a sub-folder.
     const std::string admin = R"((?:https?://[^/]+)?(?:/.*)?(/admin/[^/?]+))";
-    m_server->Post(admin, [this](const httplib::Request &req, httplib::Response &res) { handleAdmin(req, res); });
+    m_server->Post(admin,
+                   [this](const httplib::Request &req, httplib::Response &res) { handleAdmin(req, res); });
     if (m_options.storeFolder.empty())
         m_documents.installControl(*m_server);
-    m_server->Get("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
-    m_server->Post("/control/(.*)", [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
-    // Scripted documents at any other GET path, also through the proxy.
-    m_documents.installServing(*m_server, [this](const httplib::Request &req, httplib::Response &res) {
-        return proxyAllowed(req, res);
-    });
+    m_server->Get("/control/(.*)",
+                  [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
+    m_server->Post("/control/(.*)",
+                   [this](const httplib::Request &req, httplib::Response &res) { handleControl(req, res); });
+    // Scripted documents at any other GET path, also through the proxy; then
+    // the store's own pages. The demonstration store answers every other path
+    // itself, in Russian; the tests' store leaves the goods it lacks to the
+    // stand-in pages the tests know.
+    m_documents.installServing(
+        *m_server,
+        [this](const httplib::Request &req, httplib::Response &res) { return proxyAllowed(req, res); },
+        [this](const httplib::Request &req, httplib::Response &res) {
+            const bool demonstration = !m_options.storeFolder.empty();
+            std::lock_guard guard(m_lock);
+            return serveStorePage(req.matches[1], req, res, storeState(m_state).store, demonstration) ==
+                   PageAnswer::Served;
+        });
 }
 
 StandInServer::~StandInServer() = default;
@@ -197,6 +210,14 @@ void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &
     const bool viaProxy = req.target.rfind("http", 0) == 0;
     if (viaProxy && !proxyAllowed(req, res))
         return;
+    // A browser posting on a web page's behalf names that page; the programs
+    // name none. Without this, any page open in the user's browser could post
+    // to the storefront on 127.0.0.1 with the well-known demonstration password.
+    if (req.has_header("Origin") || req.has_header("Referer")) {
+        res.status = 403;
+        res.set_content("requests from web pages are not served here", "text/plain");
+        return;
+    }
 
     const std::string type = req.get_header_value(kParkedContentType);
     ParsedBody parsed;
@@ -260,7 +281,8 @@ void StandInServer::handleAdmin(const httplib::Request &req, httplib::Response &
         }
         record[QStringLiteral("parts")] = parts;
         record[QStringLiteral("string_file_entries")] = entries;
-        record[QStringLiteral("some_data")] = call.hasSomeData ? QJsonValue(b64(call.someData)) : QJsonValue();
+        record[QStringLiteral("some_data")] =
+            call.hasSomeData ? QJsonValue(b64(call.someData)) : QJsonValue();
         std::lock_guard guard(m_lock);
         m_records.append(record);
     }
@@ -314,12 +336,13 @@ void StandInServer::deliver(const Reply &reply, httplib::Response &res)
         // A gigabyte promised and sent block by block: to the client, a body
         // that does not end. It stops when the client goes away.
         const std::size_t length = std::size_t(1) << 30;
-        res.set_content_provider(length, contentType,
-                                 [body = reply.body](std::size_t offset, std::size_t, httplib::DataSink &sink) {
-                                     static const std::string block(64 * 1024, 'x');
-                                     const std::string &piece = offset == 0 && !body.empty() ? body : block;
-                                     return sink.write(piece.data(), piece.size());
-                                 });
+        res.set_content_provider(
+            length, contentType,
+            [body = reply.body](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                static const std::string block(64 * 1024, 'x');
+                const std::string &piece = offset == 0 && !body.empty() ? body : block;
+                return sink.write(piece.data(), piece.size());
+            });
         return;
     }
     if (!reply.drop) {
@@ -363,12 +386,12 @@ void StandInServer::handleControl(const httplib::Request &req, httplib::Response
     } else if (what.rfind("store/", 0) == 0) {
         if (!handleStoreControl(what.substr(6), req, res, m_state))
             res.status = 404;
-    } else if (req.method == "POST" && (handleCatalogControl(what, req.body, m_state) ||
-                                        handleOrdersControl(what, req.body, m_state) ||
-                                        handleAgentControl(what, req.body, m_state) ||
-                                        handleClientsControl(what, req.body, m_state) ||
-                                        handlePartnerControl(what, req.body, m_state) ||
-                                        handleReviewControl(what, req.body, m_state))) {
+    } else if (req.method == "POST" &&
+               (handleCatalogControl(what, req.body, m_state) ||
+                handleOrdersControl(what, req.body, m_state) || handleAgentControl(what, req.body, m_state) ||
+                handleClientsControl(what, req.body, m_state) ||
+                handlePartnerControl(what, req.body, m_state) ||
+                handleReviewControl(what, req.body, m_state))) {
         res.set_content("OK", "text/plain");
     } else if (what == "requests" && req.method == "GET") {
         res.set_content(QJsonDocument(m_records).toJson(QJsonDocument::Compact).toStdString(),

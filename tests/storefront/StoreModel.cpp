@@ -37,7 +37,10 @@ std::string quoted(const std::string &identifier)
     return out + "\"";
 }
 
-std::string latin(QLatin1String text) { return std::string(text.data(), std::size_t(text.size())); }
+std::string latin(QLatin1String text)
+{
+    return std::string(text.data(), std::size_t(text.size()));
+}
 
 std::vector<std::string> split(const std::string &text, char separator)
 {
@@ -78,7 +81,10 @@ time_t fromWallClock(long long stamp)
     return mktime(&wall);
 }
 
-StoreResult phpError(const std::string &message) { return {false, "PHP_ERROR " + message}; }
+StoreResult phpError(const std::string &message)
+{
+    return {false, "PHP_ERROR " + message};
+}
 
 struct Statement
 {
@@ -144,6 +150,11 @@ Store::Store(const std::string &folder)
     m_kept = !folder.empty();
     const std::string file = m_kept ? folder + "/store.db" : std::string(":memory:");
     sqlite3_open(file.c_str(), &m_db);
+    // The terminal runs whatever statement the owner types: nothing of SQLite
+    // that loads code or trusts a schema written by hand stays switched on.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (m_kept)
         exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
     exec("BEGIN");
@@ -151,7 +162,8 @@ Store::Store(const std::string &folder)
         std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(latin(table.name)) + " (";
         bool first = true;
         for (const core::db::ColumnDef &column : table.columns) {
-            sql += (first ? "" : ", ") + quoted(latin(column.name)) + (column.isIntegral() ? " INTEGER" : " TEXT");
+            sql += (first ? "" : ", ") + quoted(latin(column.name)) +
+                   (column.isIntegral() ? " INTEGER" : " TEXT");
             first = false;
         }
         if (table.hasKey()) {
@@ -184,7 +196,8 @@ std::map<std::string, std::string> Store::loadValues() const
     while (sqlite3_step(st.stmt) == SQLITE_ROW) {
         const auto text = [&](int i) {
             const unsigned char *t = sqlite3_column_text(st.stmt, i);
-            return t ? std::string(reinterpret_cast<const char *>(t), std::size_t(sqlite3_column_bytes(st.stmt, i)))
+            return t ? std::string(reinterpret_cast<const char *>(t),
+                                   std::size_t(sqlite3_column_bytes(st.stmt, i)))
                      : std::string();
         };
         values[text(0)] = text(1);
@@ -238,8 +251,8 @@ bool readStorefrontDocument(const std::string &bytes, std::string &utf8, std::st
     // may still carry it as a C1 control, which no Windows-1251 text holds.
     bool foreign = utf8.find("\xEF\xBF\xBD") != std::string::npos;
     for (size_t i = 0; !foreign && i + 1 < utf8.size(); ++i)
-        foreign = utf8[i] == '\xC2' && static_cast<unsigned char>(utf8[i + 1]) >= 0x80
-                  && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+        foreign = utf8[i] == '\xC2' && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                  static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
     if (foreign) {
         error = "is not Windows-1251 text";
         return false;
@@ -307,8 +320,9 @@ StoreResult Store::doInstructions(const std::string &packetZip)
                 names += (i ? ";" : "") + latin(table->primaryKey[i]);
             if (!table->hasKey() || names != node.attribute("KeyNames").value())
                 return fail(phpError("KeyNames do not name the key of " + tableName));
-            keyValues = table->primaryKey.size() == 1 ? std::vector<std::string>{node.attribute("KeyValues").value()}
-                                                      : split(node.attribute("KeyValues").value(), ';');
+            keyValues = table->primaryKey.size() == 1
+                            ? std::vector<std::string>{node.attribute("KeyValues").value()}
+                            : split(node.attribute("KeyValues").value(), ';');
             if (keyValues.size() != table->primaryKey.size())
                 return fail(phpError("KeyValues do not match KeyNames"));
         }
@@ -439,8 +453,8 @@ StoreResult Store::dirFiles(const std::string &values, std::string &lines)
     lines.clear();
     QStringEncoder encoder("windows-1251");
     for (long i = first - 1; i < long(all.size()) && i < first - 1 + count; ++i) {
-        lines += QByteArray(encoder.encode(QString::fromStdString(all[std::size_t(i)].name))).toStdString() + "=" +
-                 std::to_string(all[std::size_t(i)].stamp) + "\r\n";
+        lines += QByteArray(encoder.encode(QString::fromStdString(all[std::size_t(i)].name))).toStdString() +
+                 "=" + std::to_string(all[std::size_t(i)].stamp) + "\r\n";
     }
     return {true, {}};
 }
@@ -471,11 +485,20 @@ std::string xmlEscaped(const std::string &text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -487,8 +510,8 @@ StoreResult Store::priceList(const std::string &values, std::string &document)
 {
     const std::vector<std::string> parts = split(values, ';');
     long first = 0, count = 0;
-    if (parts.size() != 4 || !wholeNumber(trimmed(parts[2]), first) || !wholeNumber(trimmed(parts[3]), count) ||
-        first < 1 || count < 0)
+    if (parts.size() != 4 || !wholeNumber(trimmed(parts[2]), first) ||
+        !wholeNumber(trimmed(parts[3]), count) || first < 1 || count < 0)
         return phpError("GET_PRICE_LIST wants table;columns;first;count");
     const std::string tableName = trimmed(parts[0]);
     if (tableName != "currency" && tableName != "store" && tableName != "store_add")
@@ -528,8 +551,8 @@ StoreResult Store::priceList(const std::string &values, std::string &document)
     long total = 0;
     {
         Statement st;
-        if (sqlite3_prepare_v2(m_db, ("SELECT COUNT(*) FROM " + quoted(tableName)).c_str(), -1, &st.stmt, nullptr) !=
-                SQLITE_OK ||
+        if (sqlite3_prepare_v2(m_db, ("SELECT COUNT(*) FROM " + quoted(tableName)).c_str(), -1, &st.stmt,
+                               nullptr) != SQLITE_OK ||
             sqlite3_step(st.stmt) != SQLITE_ROW)
             return {false, std::string("SQL_ERROR ") + sqlite3_errmsg(m_db)};
         total = long(sqlite3_column_int64(st.stmt, 0));
@@ -564,8 +587,8 @@ StoreResult Store::priceList(const std::string &values, std::string &document)
         rows += "/>";
         ++sent;
     }
-    document = "<PRICE_LIST><TABLE total=\"" + std::to_string(total) + "\" trans=\"" + std::to_string(sent) + "\">" +
-               rows + "</TABLE></PRICE_LIST>";
+    document = "<PRICE_LIST><TABLE total=\"" + std::to_string(total) + "\" trans=\"" + std::to_string(sent) +
+               "\">" + rows + "</TABLE></PRICE_LIST>";
     return {true, {}};
 }
 
@@ -592,7 +615,8 @@ std::map<std::string, StoreTable> Store::dumpTables() const
                 StoreTable::Value value;
                 value.null = sqlite3_column_type(st.stmt, i) == SQLITE_NULL;
                 if (const unsigned char *text = sqlite3_column_text(st.stmt, i))
-                    value.text.assign(reinterpret_cast<const char *>(text), std::size_t(sqlite3_column_bytes(st.stmt, i)));
+                    value.text.assign(reinterpret_cast<const char *>(text),
+                                      std::size_t(sqlite3_column_bytes(st.stmt, i)));
                 row.push_back(std::move(value));
             }
             table.rows.push_back(std::move(row));
@@ -611,7 +635,9 @@ std::vector<StoreFile> Store::files(bool withContent) const
         StoreFile file;
         file.name = name.toStdString();
         const std::string path = m_site + "/" + file.name;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(path.c_str(), &st) != 0)
             continue;
         file.stamp = wallClock(st.st_mtime);
@@ -665,7 +691,8 @@ bool Store::insertRows(const std::string &tableName, const StoreTable &rows, boo
             if (row[i].null)
                 sqlite3_bind_null(st.stmt, int(i) + 1);
             else
-                sqlite3_bind_text(st.stmt, int(i) + 1, row[i].text.data(), int(row[i].text.size()), SQLITE_STATIC);
+                sqlite3_bind_text(st.stmt, int(i) + 1, row[i].text.data(), int(row[i].text.size()),
+                                  SQLITE_STATIC);
         }
         const int rc = sqlite3_step(st.stmt);
         sqlite3_reset(st.stmt);
@@ -703,7 +730,8 @@ bool Store::readSlice(const std::string &tableName, long long offset, long long 
         keys = "rowid";
     const int keyCount = def->primaryKey.empty() ? 1 : int(def->primaryKey.size());
     const bool resume = m_cursor.table == tableName && m_cursor.next == offset &&
-                        m_cursor.changes == sqlite3_total_changes64(m_db) && int(m_cursor.lastKey.size()) == keyCount;
+                        m_cursor.changes == sqlite3_total_changes64(m_db) &&
+                        int(m_cursor.lastKey.size()) == keyCount;
     std::string sql = "SELECT " + columns + ", " + keys + " FROM " + quoted(tableName);
     if (resume)
         sql += keyCount == 1 ? " WHERE " + keys + " > ?" : " WHERE (" + keys + ") > (" + [&] {
@@ -736,7 +764,8 @@ bool Store::readSlice(const std::string &tableName, long long offset, long long 
             StoreTable::Value value;
             value.null = sqlite3_column_type(st.stmt, i) == SQLITE_NULL;
             if (const unsigned char *text = sqlite3_column_text(st.stmt, i))
-                value.text.assign(reinterpret_cast<const char *>(text), std::size_t(sqlite3_column_bytes(st.stmt, i)));
+                value.text.assign(reinterpret_cast<const char *>(text),
+                                  std::size_t(sqlite3_column_bytes(st.stmt, i)));
             row.push_back(std::move(value));
         }
         out.rows.push_back(std::move(row));
@@ -747,9 +776,10 @@ bool Store::readSlice(const std::string &tableName, long long offset, long long 
             lastKey.push_back(sqlite3_value_dup(sqlite3_column_value(st.stmt, columnCount + i)));
     }
     // A NULL in the key compares as nothing: the next read skips rows instead.
-    const bool seekable = !lastKey.empty() && std::all_of(lastKey.begin(), lastKey.end(), [](sqlite3_value *v) {
-        return v && sqlite3_value_type(v) != SQLITE_NULL;
-    });
+    const bool seekable =
+        !lastKey.empty() && std::all_of(lastKey.begin(), lastKey.end(), [](sqlite3_value *v) {
+            return v && sqlite3_value_type(v) != SQLITE_NULL;
+        });
     if (seekable) {
         m_cursor.table = tableName;
         m_cursor.next = offset + static_cast<long long>(out.rows.size());
@@ -768,8 +798,8 @@ std::map<std::string, Store::Size> Store::tableSizes() const
     for (const core::db::TableDef &def : core::db::shopTables()) {
         std::string bytes;
         for (const core::db::ColumnDef &column : def.columns)
-            bytes += (bytes.empty() ? "" : " + ") + std::string("coalesce(length(CAST(") + quoted(latin(column.name)) +
-                     " AS BLOB)), 0)";
+            bytes += (bytes.empty() ? "" : " + ") + std::string("coalesce(length(CAST(") +
+                     quoted(latin(column.name)) + " AS BLOB)), 0)";
         const std::string sql = "SELECT count(*), total(" + bytes + ") FROM " + quoted(latin(def.name));
         Statement st;
         if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK ||

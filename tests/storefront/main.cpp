@@ -10,9 +10,12 @@
 #include "StandInServer.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +33,22 @@ bool lockStoreFolder(const std::string &folder)
 {
     const int fd = ::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The store is the user's, like the shop it serves: owner-only, also what an
+// earlier version left readable to others.
+void keepStorePrivate(const std::string &folder)
+{
+    ::umask(077);
+    ::chmod(folder.c_str(), 0700);
+    QDirIterator entries(QString::fromStdString(folder),
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (!entry.isSymLink())
+            ::chmod(entry.filePath().toLocal8Bit().constData(), entry.isDir() ? 0700 : 0600);
+    }
 }
 
 } // namespace
@@ -68,7 +87,7 @@ int main(int argc, char **argv)
     if (demonstration) {
         options.storeFolder = QDir(QString::fromStdString(options.storeFolder)).absolutePath().toStdString();
         QDir().mkpath(QString::fromStdString(options.storeFolder));
-        ::chmod(options.storeFolder.c_str(), 0700);
+        keepStorePrivate(options.storeFolder);
         std::cout << "Storefront store kept in " << options.storeFolder << std::endl;
         if (!lockStoreFolder(options.storeFolder)) {
             std::cerr << "A storefront already runs on this store.\n";
@@ -83,7 +102,8 @@ int main(int argc, char **argv)
     }
     const int port = server.bind();
     if (port == 0) {
-        std::cerr << "cannot listen on 127.0.0.1" << (options.port ? ":" + std::to_string(options.port) : "") << '\n';
+        std::cerr << "cannot listen on 127.0.0.1" << (options.port ? ":" + std::to_string(options.port) : "")
+                  << '\n';
         return 1;
     }
     if (!options.certOut.empty()) {

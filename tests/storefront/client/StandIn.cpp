@@ -42,7 +42,8 @@ StandIn::StandIn(StandInOptions options) : m_options(std::move(options))
     if (!m_options.record)
         args << QStringLiteral("--no-record");
     if (!m_options.storeFolder.isEmpty())
-        args << QStringLiteral("--store") << m_options.storeFolder << QStringLiteral("--sample") << m_options.sampleShop;
+        args << QStringLiteral("--store") << m_options.storeFolder << QStringLiteral("--sample")
+             << m_options.sampleShop;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, args);
     if (!m_process.waitForStarted(10000)) {
@@ -61,8 +62,10 @@ StandIn::StandIn(StandInOptions options) : m_options(std::move(options))
     if (!m_options.storeFolder.isEmpty()) {
         const auto store = nextLine();
         const auto line = store ? nextLine() : std::nullopt;
-        if (!store || !store->startsWith("Storefront store kept in ") || !line || !line->startsWith(listening)) {
-            m_error = QStringLiteral("unexpected first lines: ") + QString::fromUtf8(store.value_or("(none)"));
+        if (!store || !store->startsWith("Storefront store kept in ") || !line ||
+            !line->startsWith(listening)) {
+            m_error =
+                QStringLiteral("unexpected first lines: ") + QString::fromUtf8(store.value_or("(none)"));
             return;
         }
         m_port = line->mid(listening.size()).toInt();
@@ -95,8 +98,8 @@ StandIn::~StandIn()
 
 QString StandIn::baseUrl() const
 {
-    return (m_options.https ? QStringLiteral("https://") : QStringLiteral("http://"))
-           + QStringLiteral("127.0.0.1:") + QString::number(m_port);
+    return (m_options.https ? QStringLiteral("https://") : QStringLiteral("http://")) +
+           QStringLiteral("127.0.0.1:") + QString::number(m_port);
 }
 
 QByteArray StandIn::control(const char *method, const QByteArray &what, const QByteArray &body) const
@@ -115,6 +118,18 @@ QByteArray StandIn::control(const char *method, const QByteArray &what, const QB
     return QByteArray::fromStdString(result->body);
 }
 
+StandIn::Page StandIn::get(const QByteArray &target) const
+{
+    httplib::Client client(baseUrl().toStdString());
+    client.enable_server_certificate_verification(false);
+    client.set_url_encode(false); // the target goes as given, also when it tries to leave the store
+    httplib::Result result = client.Get(target.toStdString());
+    if (!result)
+        return {};
+    return {result->status, QByteArray::fromStdString(result->get_header_value("Content-Type")),
+            QByteArray::fromStdString(result->body)};
+}
+
 void StandIn::queue(const ScriptedReply &reply)
 {
     queue(QList<ScriptedReply>{reply});
@@ -126,12 +141,18 @@ void StandIn::queue(const QList<ScriptedReply> &replies)
     for (const auto &r : replies) {
         QJsonObject o;
         switch (r.kind) {
-        case ScriptedReply::Kind::Raw: o[QStringLiteral("kind")] = QStringLiteral("raw"); break;
-        case ScriptedReply::Kind::ZipResult: o[QStringLiteral("kind")] = QStringLiteral("zip_result"); break;
+        case ScriptedReply::Kind::Raw:
+            o[QStringLiteral("kind")] = QStringLiteral("raw");
+            break;
+        case ScriptedReply::Kind::ZipResult:
+            o[QStringLiteral("kind")] = QStringLiteral("zip_result");
+            break;
         case ScriptedReply::Kind::BrokenZipResult:
             o[QStringLiteral("kind")] = QStringLiteral("broken_zip_result");
             break;
-        case ScriptedReply::Kind::ZipFile: o[QStringLiteral("kind")] = QStringLiteral("zip_file"); break;
+        case ScriptedReply::Kind::ZipFile:
+            o[QStringLiteral("kind")] = QStringLiteral("zip_file");
+            break;
         }
         o[QStringLiteral("body")] = QString::fromLatin1(r.body.toBase64());
         o[QStringLiteral("name")] = QString::fromLatin1(r.name);
@@ -184,7 +205,8 @@ QList<RecordedRequest> StandIn::requests() const
     return out;
 }
 
-void StandIn::serveDocument(const QString &path, const QByteArray &body, int status, const QByteArray &contentType)
+void StandIn::serveDocument(const QString &path, const QByteArray &body, int status,
+                            const QByteArray &contentType)
 {
     QJsonObject o;
     o[QStringLiteral("path")] = path;

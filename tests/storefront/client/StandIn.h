@@ -25,15 +25,15 @@ struct RecordedPart
 struct RecordedRequest
 {
     QString method;
-    QString target;   // the request target, absolute when it came through the proxy
-    QString script;   // "/admin/x.php"
+    QString target; // the request target, absolute when it came through the proxy
+    QString script; // "/admin/x.php"
     bool viaProxy = false;
     QString contentType;
     qint64 bodySize = 0;
-    QString error;    // empty when the multipart body was well-formed
+    QString error;                  // empty when the multipart body was well-formed
     QMap<QString, QString> headers; // names in lower case
     QList<RecordedPart> parts;
-    QStringList stringFileEntries;  // entry names of the "string_file" archive
+    QStringList stringFileEntries;      // entry names of the "string_file" archive
     std::optional<QByteArray> someData; // "SomeData.xml" unzipped
 
     QList<QByteArray> partNames() const;
@@ -51,7 +51,7 @@ struct ScriptedReply
     QByteArray content; // ZipResult, ZipFile: the entry's bytes
     int status = 200;
     int delayMs = 0;
-    bool drop = false;  // close the connection half-way through the body
+    bool drop = false;    // close the connection half-way through the body
     bool endless = false; // after the body, blocks of "x" that never end
 
     static ScriptedReply raw(QByteArray body) { return {Kind::Raw, std::move(body), {}, {}}; }
@@ -59,7 +59,10 @@ struct ScriptedReply
     {
         return {Kind::ZipResult, {}, std::move(name32), std::move(content)};
     }
-    static ScriptedReply brokenZipResult(QByteArray name32) { return {Kind::BrokenZipResult, {}, std::move(name32), {}}; }
+    static ScriptedReply brokenZipResult(QByteArray name32)
+    {
+        return {Kind::BrokenZipResult, {}, std::move(name32), {}};
+    }
     static ScriptedReply zipFile(QByteArray entry, QByteArray content)
     {
         return {Kind::ZipFile, {}, std::move(entry), std::move(content)};
@@ -109,12 +112,21 @@ public:
                        const QByteArray &contentType = "text/xml");
     QList<RecordedRequest> documentRequests() const;
 
+    // A GET of one of the storefront's pages ("/goods.php?id=3"), as a browser
+    // asks for it; status 0 when no answer came.
+    struct Page
+    {
+        int status = 0;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    Page get(const QByteArray &target) const;
+
     // A control request ("GET"/"POST", "store/tables", JSON body); the reply's
     // body, empty when it failed.
     QByteArray control(const char *method, const QByteArray &what, const QByteArray &body = {}) const;
 
 private:
-
     StandInOptions m_options;
     QProcess m_process;
     int m_port = 0;

@@ -6,6 +6,7 @@
 #include "clerk/mirror/CatalogueMirror.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/ShopTables.h"
 #include "core/sql/Sql.h"
 #include "crawl/pricelist/PriceList.h"
 #include "crawl/upload/PriceUpload.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -74,8 +76,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(sampleDatabase())) << sampleDatabase().toStdString();
-        standIn = std::make_unique<testsupport::StandIn>(
-            testsupport::StandInOptions{.storeFolder = folder.filePath(u"store"_s), .sampleShop = sampleDatabase()});
+        standIn = std::make_unique<testsupport::StandIn>(testsupport::StandInOptions{
+            .storeFolder = folder.filePath(u"store"_s), .sampleShop = sampleDatabase()});
         ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
         store = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"demo_store"_s);
         store.setDatabaseName(folder.filePath(u"store/store.db"_s));
@@ -107,7 +109,8 @@ protected:
     }
 
     // Vendbase's order refresh, page after page, as the order file runs it.
-    void refreshOrders(QSqlDatabase &db, const orders::sync::OrdersPolicy &policy, core::channel::RequestChannel &via)
+    void refreshOrders(QSqlDatabase &db, const orders::sync::OrdersPolicy &policy,
+                       core::channel::RequestChannel &via)
     {
         const orders::sync::DateWindow window{QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
                                               QDateTime(QDate(2100, 1, 1), QTime(0, 0))};
@@ -132,9 +135,35 @@ private:
     std::unique_ptr<core::channel::RequestChannel> m_channel;
 };
 
-const QString kOrders = u"SELECT id, code, status, status_was, manager_id, client_id, total_sum, get_payment, "
-                        "date_time FROM archive_order ORDER BY id"_s;
-const QString kLines = u"SELECT id, order_id, store_id, code, name, price, how FROM archive_basket ORDER BY id"_s;
+const QString kOrders =
+    u"SELECT id, code, status, status_was, manager_id, manager_name, client_id, total_sum, "
+    "get_payment, date_time FROM archive_order ORDER BY id"_s;
+
+// Every column of a table of the shop, in key order (by `order`), for the rows
+// that `where` selects.
+QString everyColumn(const char *table, const QString &order, const QString &where = {})
+{
+    QStringList columns;
+    for (const core::db::ColumnDef &column : core::db::findShopTable(QString::fromLatin1(table))->columns)
+        columns << u'"' + QString(column.name) + u'"';
+    return u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + QLatin1String(table) +
+           (where.isEmpty() ? QString() : u" WHERE "_s + where) + u" ORDER BY "_s + order;
+}
+
+// The order archive's three tables, every column of every row.
+struct ArchiveTable
+{
+    const char *name;
+    const char *order;
+    const char *orderColumn; // the column naming the order
+};
+const ArchiveTable kArchive[] = {
+    {"archive_order", "id", "id"},
+    {"archive_basket", "id", "order_id"},
+    {"archive_client_field", "order_id, absindex, field_id", "order_id"},
+};
+const QString kLines =
+    u"SELECT id, order_id, store_id, code, name, price, how FROM archive_basket ORDER BY id"_s;
 const QString kFields = u"SELECT order_id, field_id, name, value_text FROM archive_client_field "
                         "ORDER BY order_id, absindex"_s;
 
@@ -147,32 +176,63 @@ TEST_F(DemoStorefront, VendbasesOrderRefreshTakesEverySeededOrderWithItsLinesAnd
     EXPECT_GE(dbtest::scalar(store, u"SELECT COUNT(*) FROM archive_order WHERE manager_id > 0"_s).toInt(), 1);
     EXPECT_GE(dbtest::scalar(store, u"SELECT COUNT(*) FROM archive_order WHERE manager_id = 0"_s).toInt(), 1);
     EXPECT_GE(dbtest::scalar(store, u"SELECT COUNT(*) FROM client"_s).toInt(), 3);
-    EXPECT_EQ(dbtest::scalar(store, u"SELECT COUNT(*) FROM archive_order WHERE client_id = 0 "
-                                    "AND id IN (SELECT order_id FROM archive_client_field WHERE field_id = -3)"_s)
+    EXPECT_EQ(dbtest::scalar(store,
+                             u"SELECT COUNT(*) FROM archive_order WHERE client_id = 0 "
+                             "AND id IN (SELECT order_id FROM archive_client_field WHERE field_id = -3)"_s)
                   .toInt(),
               0);
-    // The sample shop's own copies of those orders name the same customers,
+    // The sample shop's own copies of those orders agree with the store in
+    // every field (the manager's id and name, the customer, the times, ...),
     // so a refresh that finds them unchanged leaves nothing stale.
     {
         QSqlDatabase sample = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"demo_sample"_s);
         sample.setDatabaseName(sampleDatabase());
         sample.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
         ASSERT_TRUE(sample.open());
-        const QString customers = u"SELECT id, client_id FROM archive_order ORDER BY id"_s;
-        const QStringList own = rows(sample, customers);
-        ASSERT_FALSE(own.isEmpty());
-        EXPECT_EQ(own, rows(store, customers).mid(0, own.size())) << "the store adds its newer orders after them";
+        const QString last = dbtest::scalar(sample, u"SELECT MAX(id) FROM archive_order"_s).toString();
+        ASSERT_FALSE(last.isEmpty());
+        for (const ArchiveTable &table : kArchive) {
+            const QString sql = everyColumn(table.name, QLatin1String(table.order),
+                                            QLatin1String(table.orderColumn) + u" <= "_s + last);
+            const QStringList own = rows(sample, sql);
+            EXPECT_FALSE(own.isEmpty()) << table.name;
+            EXPECT_EQ(own, rows(store, sql)) << table.name;
+        }
+        EXPECT_EQ(
+            rows(sample, u"SELECT DISTINCT manager_id, manager_name FROM archive_order WHERE status > 0"_s),
+            rows(store, u"SELECT id, name FROM manager WHERE login = 'irina'"_s));
     }
     QSqlDatabase::removeDatabase(u"demo_sample"_s);
 
     const QString shop = newShop();
     QSqlDatabase db = open(shop);
-    refreshOrders(db, orders::sync::OrdersPolicy::vendbase(shop), channel(core::channel::ChannelPolicy::vendbase()));
+    refreshOrders(db, orders::sync::OrdersPolicy::vendbase(shop),
+                  channel(core::channel::ChannelPolicy::vendbase()));
     EXPECT_EQ(errors, QStringList{});
     EXPECT_EQ(rows(db, kOrders), rows(store, kOrders));
     EXPECT_EQ(rows(db, kLines), rows(store, kLines));
     EXPECT_EQ(rows(db, kFields), rows(store, kFields));
     EXPECT_GT(rows(db, kLines).size(), rows(db, kOrders).size());
+}
+
+TEST_F(DemoStorefront, TheSampleShopsFirstRefreshLeavesEveryOrderAsTheStoreHoldsIt)
+{
+    // The sample shop as the user first opens it, against the store seeded from it.
+    const QString shop = newShop();
+    QFile::remove(shop + u"/Tables/shop.db"_s);
+    ASSERT_TRUE(QFile::copy(sampleDatabase(), shop + u"/Tables/shop.db"_s));
+    QFile(shop + u"/Tables/shop.db"_s).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QSqlDatabase db = open(shop);
+    refreshOrders(db, orders::sync::OrdersPolicy::vendbase(shop),
+                  channel(core::channel::ChannelPolicy::vendbase()));
+    EXPECT_EQ(errors, QStringList{});
+    for (const ArchiveTable &table : kArchive) {
+        const QString sql = everyColumn(table.name, QLatin1String(table.order));
+        EXPECT_EQ(rows(db, sql), rows(store, sql)) << table.name;
+    }
+    // What the order file shows under "Менеджер": the accepted orders are Irina's.
+    EXPECT_EQ(rows(db, u"SELECT DISTINCT manager_id, manager_name FROM archive_order WHERE status > 0"_s),
+              QStringList{u"1.00|Ирина Соколова"_s});
 }
 
 TEST_F(DemoStorefront, TheOrderDeskSignsInMirrorsTheCatalogueAndAcceptingAFreeOrderMakesItTheManagers)
@@ -197,16 +257,19 @@ TEST_F(DemoStorefront, TheOrderDeskSignsInMirrorsTheCatalogueAndAcceptingAFreeOr
     EXPECT_EQ(rows(db, kOrders), rows(store, kOrders));
 
     // The manager accepts the newest free order and sends the status.
-    const qint64 free = dbtest::scalar(db, u"SELECT MAX(id) FROM archive_order WHERE manager_id = 0"_s).toLongLong();
+    const qint64 free =
+        dbtest::scalar(db, u"SELECT MAX(id) FROM archive_order WHERE manager_id = 0"_s).toLongLong();
     ASSERT_GT(free, 0);
     core::db::runSql(db, u"UPDATE archive_order SET status = 1 WHERE id = ?"_s, {free});
     const core::channel::Reply sent =
         via.send(orders::sync::updateOrdersRequest(policy, orders::sync::statusChangeLists(db)));
     ASSERT_TRUE(sent.ok()) << sent.answer.toStdString();
     orders::sync::confirmStatusChanges(db);
-    EXPECT_EQ(dbtest::scalar(store, u"SELECT manager_id FROM archive_order WHERE id = ?"_s, {free}).toString(), managerId);
+    const QString manager =
+        u"SELECT manager_id, manager_name FROM archive_order WHERE id = "_s + QString::number(free);
+    EXPECT_EQ(rows(store, manager), QStringList{managerId + u".00|Ирина Соколова"_s});
     refreshOrders(db, policy, via);
-    EXPECT_EQ(dbtest::scalar(db, u"SELECT manager_id FROM archive_order WHERE id = ?"_s, {free}).toString(), managerId);
+    EXPECT_EQ(rows(db, manager), QStringList{managerId + u".00|Ирина Соколова"_s});
     EXPECT_EQ(errors, QStringList{});
 }
 
@@ -230,10 +293,19 @@ TEST_F(DemoStorefront, TheAgentLoadsEverySeededStatisticAndTheVisitsOfTheLastDay
         EXPECT_GT(dbtest::scalar(cache, u"SELECT COUNT(*) FROM "_s + name).toInt(), 0) << name.toStdString();
     }
     EXPECT_EQ(dbtest::scalar(cache, u"SELECT COUNT(*) FROM ss_visitor_day"_s).toInt(), 7);
+    // This week's visitors and page views are the sum of its days in the daily report.
+    const QDate today = QDate::currentDate();
+    const QString monday = today.addDays(1 - today.dayOfWeek()).toString(u"yyyy-MM-dd"_s);
+    const QStringList week =
+        rows(cache, u"SELECT visitor, viewer FROM ss_visitor_week WHERE isweek = '%1'"_s.arg(monday));
+    EXPECT_EQ(week.size(), 1) << monday.toStdString();
+    EXPECT_EQ(week,
+              rows(cache, u"SELECT SUM(visitor), SUM(viewer) FROM ss_visitor_day WHERE isday >= '%1'"_s.arg(
+                              monday)));
 
     const QDateTime now = QDateTime::currentDateTime();
-    const core::channel::Reply log =
-        via.send(request(watch::kAgentScript, watch::kGetShopLog, {}, watch::logRequestText(now.addDays(-2), now, 0)));
+    const core::channel::Reply log = via.send(
+        request(watch::kAgentScript, watch::kGetShopLog, {}, watch::logRequestText(now.addDays(-2), now, 0)));
     ASSERT_TRUE(log.ok()) << log.answer.toStdString();
     const watch::LogReply visits = watch::parseLogReply(log.answerBytes);
     EXPECT_GT(visits.rows.size(), 100u);
@@ -249,7 +321,8 @@ TEST_F(DemoStorefront, VendcrawlsPriceListChangesTheStoreAndVendbaseTakesThePric
     QFile(shop + u"/Tables/shop.db"_s).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QSqlDatabase db = open(shop);
     const QString code = dbtest::scalar(db, u"SELECT code FROM store ORDER BY id LIMIT 1"_s).toString();
-    const QString currency = dbtest::scalar(db, u"SELECT name FROM currency ORDER BY id LIMIT 1"_s).toString();
+    const QString currency =
+        dbtest::scalar(db, u"SELECT name FROM currency ORDER BY id LIMIT 1"_s).toString();
     ASSERT_FALSE(code.isEmpty());
 
     auto &via = channel(core::channel::ChannelPolicy::vendcrawl());
@@ -292,6 +365,162 @@ TEST_F(DemoStorefront, VendcrawlsPriceListChangesTheStoreAndVendbaseTakesThePric
     EXPECT_EQ(errors, QStringList{});
 }
 
+TEST_F(DemoStorefront, TheTerminalRunsStatementsOnTheStoreAndRefusesEveryOneThatReachesAFileBesideIt)
+{
+    auto &via = channel(core::channel::ChannelPolicy::vendbase());
+    const auto run = [&](const QString &statement) {
+        return via.send(request(u"/admin/terminal.php"_s, statement));
+    };
+    QTemporaryDir outside;
+    const QString target = outside.filePath(u"taken.db"_s);
+    struct Case
+    {
+        QString statement;
+        const char *what;
+    };
+    const Case refused[] = {
+        {u"VACUUM INTO '%1'"_s.arg(target), "a copy of the store written elsewhere"},
+        {u"ATTACH DATABASE '%1' AS u"_s.arg(target), "a new database made elsewhere"},
+        {u"ATTACH DATABASE '%1' AS u"_s.arg(sampleDatabase()), "the user's own shop read"},
+        {u"attach\n'%1'\nas u"_s.arg(sampleDatabase()), "the same over several lines"},
+        {u"DETACH DATABASE main"_s, "the store let go"},
+        {u"SELECT load_extension('%1')"_s.arg(outside.filePath(u"ext"_s)), "code loaded from a file"},
+        {u"PRAGMA temp_store_directory = '%1'"_s.arg(outside.path()), "SQLite's scratch files moved"},
+    };
+    for (const Case &c : refused) {
+        errors.clear();
+        const core::channel::Reply reply = run(c.statement);
+        EXPECT_EQ(reply.errorCode, core::channel::kSqlError) << c.what << ": " << reply.answer.toStdString();
+        // The user reads it as any statement the store cannot run.
+        ASSERT_EQ(errors.size(), 1) << c.what;
+        EXPECT_TRUE(errors[0].startsWith(u"Ошибка в SQL-запросе: "_s)) << errors[0].toStdString();
+    }
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+    // Nothing stayed attached to read through afterwards.
+    EXPECT_EQ(run(u"SELECT login, pass FROM u.manager"_s).errorCode, core::channel::kSqlError);
+
+    // Statements on the store itself still run, as the terminal window sends them.
+    errors.clear();
+    const core::channel::Reply changed = run(u"UPDATE store SET how = how WHERE id > 0"_s);
+    EXPECT_TRUE(changed.ok()) << changed.answer.toStdString();
+    EXPECT_EQ(changed.answer, u"QUERY_EXECUTE"_s);
+    const core::channel::Reply counted = run(u"SELECT COUNT(*) AS goods FROM store"_s);
+    EXPECT_TRUE(counted.ok()) << counted.answer.toStdString();
+    EXPECT_FALSE(counted.answerBytes.isEmpty());
+    EXPECT_EQ(errors, QStringList{});
+}
+
+TEST_F(DemoStorefront, TheStoreIsTheOwnersAlone)
+{
+    const QString kept = folder.filePath(u"store"_s);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &name : {QString(), u"store.db"_s, u"lock"_s, u"site"_s}) {
+        const QFileInfo entry(name.isEmpty() ? kept : kept + u'/' + name);
+        ASSERT_TRUE(entry.exists()) << entry.filePath().toStdString();
+        EXPECT_EQ(entry.permissions() & others, QFileDevice::Permissions()) << entry.filePath().toStdString();
+    }
+
+    // A store an earlier version left readable to others is made private at the next start.
+    store.close();
+    standIn.reset();
+    QFile::setPermissions(kept + u"/store.db"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    standIn = std::make_unique<testsupport::StandIn>(
+        testsupport::StandInOptions{.storeFolder = kept, .sampleShop = sampleDatabase()});
+    ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
+    EXPECT_EQ(QFileInfo(kept + u"/store.db"_s).permissions() & others, QFileDevice::Permissions());
+}
+
+TEST_F(DemoStorefront, TheGoodsAndSectionPagesShowWhatTheStoreHolds)
+{
+    // A goods in a section, with a price and a picture the upload put beside the pages.
+    const QString goods = dbtest::scalar(store, u"SELECT s.id FROM store AS s JOIN topic_store AS ts "
+                                                "ON ts.store_id = s.id ORDER BY s.id LIMIT 1"_s)
+                              .toString();
+    ASSERT_FALSE(goods.isEmpty());
+    const QString section =
+        dbtest::scalar(store, u"SELECT topic_id FROM topic_store WHERE store_id = "_s + goods).toString();
+    auto &via = channel(core::channel::ChannelPolicy::vendbase());
+    ASSERT_TRUE(via.send(request(u"/admin/terminal.php"_s,
+                                 u"UPDATE store SET price = 1234.5, name = 'Лейка <садовая> & \"Дачник\"', "
+                                 "seo_psu = 'leika' WHERE id = "_s +
+                                     goods))
+                    .ok());
+    const QString currency = dbtest::scalar(store, u"SELECT c.name FROM store AS s JOIN currency AS c "
+                                                   "ON c.id = s.price_curr_id WHERE s.id = "_s +
+                                                       goods)
+                                 .toString();
+    const QString sectionName =
+        dbtest::scalar(store, u"SELECT name FROM topic WHERE id = "_s + section).toString();
+    const QByteArray picture("\xFF\xD8\xFF\xE0 a published picture");
+    {
+        QFile file(folder.filePath(u"store/site/store"_s + goods + u".jpg"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(picture);
+    }
+    const QString name = u"Лейка <садовая> & \"Дачник\""_s;
+
+    // As the storefront answers: Windows-1251, the text escaped as HTML.
+    for (const QByteArray &target : QList<QByteArray>{"/goods.php?id=" + goods.toLatin1(), "/goods_leika.htm",
+                                                      "/shop/goods.php?id=" + goods.toLatin1()}) {
+        const testsupport::StandIn::Page page = standIn->get(target);
+        EXPECT_EQ(page.status, 200) << target.toStdString();
+        EXPECT_EQ(page.contentType, "text/html; charset=windows-1251");
+        const QString text = platform::Win1251::decode(page.body);
+        EXPECT_TRUE(text.contains(u"<h1>"_s + name.toHtmlEscaped() + u"</h1>"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Цена: <b>1\u00A0234,50 "_s + currency + u"</b>"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"<img src=\"files/store"_s + goods + u".jpg\""_s)) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(u"<a href=\"dir.php?id="_s + section + u"\">"_s + sectionName.toHtmlEscaped()))
+            << text.toStdString();
+    }
+    const testsupport::StandIn::Page image = standIn->get("/files/store" + goods.toLatin1() + ".jpg");
+    EXPECT_EQ(image.status, 200);
+    EXPECT_EQ(image.contentType, "image/jpeg");
+    EXPECT_EQ(image.body, picture);
+
+    const testsupport::StandIn::Page list = standIn->get("/dir.php?id=" + section.toLatin1());
+    EXPECT_EQ(list.status, 200);
+    const QString listed = platform::Win1251::decode(list.body);
+    EXPECT_TRUE(listed.contains(u"<h1>"_s + sectionName.toHtmlEscaped() + u"</h1>"_s))
+        << listed.toStdString();
+    EXPECT_TRUE(listed.contains(u"<a href=\"goods.php?id="_s + goods + u"\">"_s + name.toHtmlEscaped() +
+                                u"</a> &mdash; 1\u00A0234,50 "_s + currency))
+        << listed.toStdString();
+
+    // Nothing else is read: not the store's own files, not what lies outside it,
+    // not a goods or section the store does not hold.
+    struct Missing
+    {
+        QByteArray target;
+        const char *heading;
+    };
+    const Missing missing[] = {
+        {"/files/../store.db", "Страница не найдена"},
+        {"/files/..%2Fstore.db", "Страница не найдена"},
+        {"/files/%2e%2e%2flock", "Страница не найдена"},
+        {"/files/store.db", "Страница не найдена"},
+        {QByteArray("/site/store" + goods.toLatin1() + ".jpg"), "Страница не найдена"},
+        {"/files/..%2F..%2F..%2F..%2F..%2F..%2Fetc%2Fpasswd", "Страница не найдена"},
+        {"/goods.php?id=99999999", "Товар не найден"},
+        {"/goods.php?id=1%20OR%201%3D1", "Страница не найдена"},
+        {"/goods_nothing.htm", "Товар не найден"},
+        {"/dir.php?id=99999999", "Раздел не найден"},
+        {"/dir_'%20OR%20''='.htm", "Раздел не найден"},
+    };
+    for (const Missing &m : missing) {
+        const testsupport::StandIn::Page page = standIn->get(m.target);
+        EXPECT_EQ(page.status, 404) << m.target.toStdString();
+        EXPECT_TRUE(platform::Win1251::decode(page.body).contains(QString::fromUtf8(m.heading)))
+            << m.target.toStdString() << ": " << platform::Win1251::decode(page.body).toStdString();
+        EXPECT_FALSE(page.body.contains("SQLite format")) << m.target.toStdString();
+    }
+    EXPECT_EQ(errors, QStringList{});
+}
+
 TEST_F(DemoStorefront, ARestartKeepsWhatTheStoreTookAndSeedsNothingTwice)
 {
     auto &via = channel(core::channel::ChannelPolicy::vendbase());
@@ -302,8 +531,8 @@ TEST_F(DemoStorefront, ARestartKeepsWhatTheStoreTookAndSeedsNothingTwice)
     store.close();
     standIn.reset();
 
-    standIn = std::make_unique<testsupport::StandIn>(
-        testsupport::StandInOptions{.storeFolder = folder.filePath(u"store"_s), .sampleShop = sampleDatabase()});
+    standIn = std::make_unique<testsupport::StandIn>(testsupport::StandInOptions{
+        .storeFolder = folder.filePath(u"store"_s), .sampleShop = sampleDatabase()});
     ASSERT_TRUE(standIn->isRunning()) << standIn->startError().toStdString();
     ASSERT_TRUE(store.open());
     EXPECT_EQ(rows(store, kOrders), before);

@@ -68,4 +68,57 @@ cp "$user_dir/PriceProfiles.xml" "$home/PriceProfiles.xml.before"
 check "a second price-list updater start succeeds" start --crawl
 check "profiles of the user's own stay as they are" cmp -s "$home/PriceProfiles.xml.before" "$user_dir/PriceProfiles.xml"
 
+# Starts at the same time (make run and make clerk side by side), from a
+# storefront that runs and from none: every start ends well, one storefront
+# runs, and every file pointed is whole each time.
+stop_storefront() {
+    kill "$(cat "$user_dir/Storefront/pid")" 2> /dev/null
+    tries=0
+    until flock -n "$user_dir/Storefront/lock" true || [ "$tries" -ge 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+}
+together() {
+    "$source_dir/scripts/storefront" "$build_dir" "$port" > "$home/out1" 2>&1 &
+    one=$!
+    "$source_dir/scripts/storefront" "$build_dir" "$port" --clerk > "$home/out2" 2>&1 &
+    two=$!
+    "$source_dir/scripts/storefront" "$build_dir" "$port" > "$home/out3" 2>&1 &
+    three=$!
+    wait "$one" && wait "$two" && wait "$three"
+}
+for round in 1 2 3 4 5 6; do
+    [ $((round % 2)) -eq 1 ] && stop_storefront
+    check "starts at once all succeed (round $round)" together
+    check "one storefront runs (round $round)" \
+        sh -c "[ \"\$(grep -c '^Listening on' '$user_dir/Storefront/storefront.log')\" = 1 ]"
+    check "it answers (round $round)" answers
+    check "the shop's settings are whole (round $round)" cmp -s "$home/Shop.ini.before" "$user_dir/DBSample/Shop.ini"
+    check "the order desk's settings are whole (round $round)" \
+        cmp -s "$home/Vendclerk.ini.before" "$user_dir/Vendclerk.ini"
+done
+check "no half-written file is left beside them" \
+    sh -c "! ls -a '$user_dir' '$user_dir/DBSample' | grep -Eq '\\.(new|[A-Za-z0-9]{6})\$'"
+
+# Every file of the store and the start is the user's alone.
+private() { # path, mode
+    [ "$(stat -c %a "$1")" = "$2" ]
+}
+check "the store's folder is private" private "$user_dir/Storefront" 700
+check "the store's database is private" private "$user_dir/Storefront/store.db" 600
+check "the store's lock is private" private "$user_dir/Storefront/lock" 600
+check "the store's log is private" private "$user_dir/Storefront/storefront.log" 600
+check "the shop's settings are private" private "$user_dir/DBSample/Shop.ini" 600
+
+# A web page open in the user's browser cannot post to the storefront: the
+# browser names the page (Origin, Referer) and the storefront refuses.
+refused_from_page() { # header
+    [ "$(curl -s -H "$1" -F code=secret -F command=ECHO -F values=hello \
+        "http://127.0.0.1:$port/admin/test.php")" != "$(printf 'RETURN_VALUE\nhello')" ]
+}
+check "a post naming its page's origin is refused" refused_from_page "Origin: http://page.example.org"
+check "a post naming its referring page is refused" refused_from_page "Referer: http://page.example.org/form.html"
+check "the programs' own posts still answer" answers
+
 [ "$failures" -eq 0 ]
