@@ -14,6 +14,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -275,6 +277,54 @@ private:
     qsizetype m_pos = 0; // where the next tag is looked for, in the buffer
     qint64 m_hold = -1;  // the file offset of the part being held, -1 for none
 };
+
+// Whether every "&" of a part, outside comments, CDATA sections and processing
+// instructions, starts one of XML's five own references or a numeric one. The
+// parser takes an undefined one such as "&foo;" as plain text, but the part
+// goes to the storefront as the file holds it, and there it is no XML: the
+// restore would stop half-way, after the tables before it were replaced. The
+// backup writes nothing else, so a file with one was made or changed by hand.
+bool referencesAreKnown(QByteArrayView xml)
+{
+    static constexpr std::array<QByteArrayView, 5> kNamed = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    static constexpr std::array<std::pair<QByteArrayView, QByteArrayView>, 3> kSkipped = {
+        std::pair{QByteArrayView("<!--"), QByteArrayView("-->")},
+        std::pair{QByteArrayView("<![CDATA["), QByteArrayView("]]>")},
+        std::pair{QByteArrayView("<?"), QByteArrayView("?>")}};
+    const auto isDigit = [](char c, bool hex) {
+        return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    };
+    for (qsizetype i = 0; i < xml.size(); ++i) {
+        if (xml[i] == '<') {
+            for (const auto &[open, close] : kSkipped) {
+                if (xml.sliced(i).startsWith(open)) {
+                    const qsizetype end = xml.indexOf(close, i + open.size());
+                    if (end < 0)
+                        return false;
+                    i = end + close.size() - 1;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (xml[i] != '&')
+            continue;
+        const QByteArrayView rest = xml.sliced(i + 1);
+        if (rest.startsWith('#')) {
+            const bool hex = rest.size() > 1 && rest[1] == 'x';
+            qsizetype j = hex ? 2 : 1;
+            const qsizetype first = j;
+            while (j < rest.size() && isDigit(rest[j], hex))
+                ++j;
+            if (j == first || j >= rest.size() || rest[j] != ';')
+                return false;
+            continue;
+        }
+        if (std::none_of(kNamed.cbegin(), kNamed.cend(), [&](QByteArrayView name) { return rest.startsWith(name); }))
+            return false;
+    }
+    return true;
+}
 
 // An element's bytes, parsed and checked; throws BadBackup when they are no
 // element of that name. A start tag alone is read as an empty element.
@@ -598,7 +648,10 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
             scan.hold(part.from);
             const qint64 end = scan.endOf(part);
             pugi::xml_document doc;
-            const pugi::xml_node element = parseElement(doc, scan.held(end), part, "PART");
+            const QByteArray bytes = scan.held(end);
+            if (!referencesAreKnown(bytes))
+                throw BadBackup();
+            const pugi::xml_node element = parseElement(doc, bytes, part, "PART");
             bool okStart = false, okHow = false;
             const qint64 start = wholeNumber(attribute(element, "start"), &okStart);
             const qint64 how = wholeNumber(attribute(element, "how"), &okHow);

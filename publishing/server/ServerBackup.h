@@ -132,7 +132,9 @@ public:
     };
 
     // Reads and checks the archive: zip, "Data.xml", XML, root, a whole-number
-    // "start" and "how" in every "PART", the version. Throws BadBackup (the
+    // "start" and "how" in every "PART", no entity reference in a part but
+    // XML's own and numeric ones (a part goes out as it stands, and the
+    // storefront defines no other), the version. Throws BadBackup (the
     // archive is unreadable) or WrongVersion (another version's form).
     explicit BackupFile(const QString &zipPath, const QString &programVersion,
                         const platform::Progress &progress = {});

@@ -282,6 +282,28 @@ TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingI
          false},
         {"other element in a table",
          "<KORVEXSHOP><TABLE name=\"client\"><ROW id=\"1\"/></TABLE></KORVEXSHOP>", false},
+        // The parser would keep them as text; the storefront gets the part as
+        // it stands and refuses it, half-way through the restore.
+        {"undefined entity in a value",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW login=\"a&foo;\"/></PART></TABLE>"
+         "</KORVEXSHOP>",
+         false},
+        {"undefined entity in a text",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW>&nbsp;</ROW></PART></TABLE>"
+         "</KORVEXSHOP>",
+         false},
+        {"entity defined by a document type",
+         "<!DOCTYPE KORVEXSHOP [<!ENTITY foo \"x\">]><KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" "
+         "how=\"1\"><ROW login=\"&foo;\"/></PART></TABLE></KORVEXSHOP>",
+         false},
+        {"an ampersand alone",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW login=\"a & b\"/></PART></TABLE>"
+         "</KORVEXSHOP>",
+         false},
+        {"a numeric reference without its digits",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW login=\"&#x;\"/></PART></TABLE>"
+         "</KORVEXSHOP>",
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,15 +328,17 @@ TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingI
     EXPECT_TRUE(standIn().requests().isEmpty());
 }
 
-// A file edited by hand: comments (one holding a tag), a processing
-// instruction, an element the restore does not know and a ">" in a value.
+// A file edited by hand: comments (one holding a tag and a reference nothing
+// defines), a processing instruction, an element the restore does not know
+// and a ">" in a value.
 TEST_F(ServerBackupTest, AHandEditedFileSendsItsPartsAsTheyStand)
 {
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n"
                            "<KORVEXSHOP Version=\"5.4.0\">\n  <!-- <TABLE name=\"client\"> -->\n  <NOTE a=\"<\"/>"
                            "<NOTE><TABLE name=\"subscriber\"/></NOTE>\n  <TABLE name=\"client\">\n    <?note?>"
-                           "<PART start=\"1\" how=\"2\"><ROW id=\"1\" login=\"a&gt;b > c\"/><!-- </PART> -->"
-                           "<ROW id=\"2\" login=\"x\"/></PART>\n  </TABLE>\n</KORVEXSHOP>\n";
+                           "<PART start=\"1\" how=\"2\"><ROW id=\"1\" login=\"a&gt;b > c\"/><!-- </PART> &foo; -->"
+                           "<ROW id=\"2\" login=\"&#1078;&#x436;&amp;&lt;&quot;&apos;\"/></PART>\n  </TABLE>\n"
+                           "</KORVEXSHOP>\n";
     EXPECT_THROW(BackupFile(backupFile(xml), kVersion), BadBackup) << "a \"<\" in a value is no XML";
     QByteArray fixed = xml;
     fixed.replace("<NOTE a=\"<\"/>", "<NOTE a=\"&lt;\"/>");
@@ -329,10 +353,12 @@ TEST_F(ServerBackupTest, AHandEditedFileSendsItsPartsAsTheyStand)
             parts.append(*request.someData);
     }
     ASSERT_EQ(parts.size(), 1);
-    EXPECT_TRUE(parts[0].contains("<!-- </PART> -->")) << "the part goes as the file holds it";
+    EXPECT_TRUE(parts[0].contains("<!-- </PART> &foo; -->")) << "the part goes as the file holds it";
     const QJsonArray rows = tables().value(u"client"_s).toObject().value(u"rows"_s).toArray();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].toArray().contains(u"a>b > c"_s));
+    // XML's own references and numeric ones are what the storefront reads.
+    EXPECT_TRUE(rows[1].toArray().contains(u"жж&<\"'"_s));
 }
 
 TEST_F(ServerBackupTest, AFileWithoutDeclarationThatIsNoUtf8IsReadAsWindows1251)
