@@ -31,12 +31,19 @@ QString secretName(const QString &key, const char *which)
     return u"Vendcrawl/"_s + key + u'/' + QString::fromLatin1(which);
 }
 
-// A user name and password typed into the shop's address.
+// A user name and password typed into the shop's address, and into the proxy's.
 constexpr const char *kAddressSecret = "urlinfo";
+constexpr const char *kProxySecret = "proxyinfo";
+
+bool holdsCredentials(const pugi::xml_node &profile, const char *attribute)
+{
+    return !core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, attribute))
+                .userInfo.isEmpty();
+}
 
 bool addressHoldsCredentials(const pugi::xml_node &profile)
 {
-    return !core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "url")).userInfo.isEmpty();
+    return holdsCredentials(profile, "url") || holdsCredentials(profile, "proxy");
 }
 
 } // namespace
@@ -98,8 +105,10 @@ QString ProfileBook::open(const QString &path)
                     QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
             m_store.open(path, exchange::ProfileChoice::First);
             writeDefaultStore();
-            return u"Файл профайлов %1 не прочитан: в нем есть элемент, который не является профайлом с именем.\n"
-                   u"Файл сохранен как %2."_s.arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept));
+            return u"Файл профайлов %1 не прочитан: в нем есть элемент, который не является профайлом с "
+                   u"именем.\n"
+                   u"Файл сохранен как %2."_s.arg(QDir::toNativeSeparators(path),
+                                                  QDir::toNativeSeparators(kept));
         }
     }
     return {};
@@ -203,9 +212,17 @@ QString ProfileBook::secret(const pugi::xml_node &profile, const char *which) co
 QString ProfileBook::address(const pugi::xml_node &profile) const
 {
     const QString url = platform::Xml::attributeText(profile, "url");
-    if (addressHoldsCredentials(profile))
+    if (holdsCredentials(profile, "url"))
         return url;
     return core::channel::joinAddressCredentials(url, secret(profile, kAddressSecret));
+}
+
+QString ProfileBook::proxy(const pugi::xml_node &profile) const
+{
+    const QString proxy = platform::Xml::attributeText(profile, "proxy");
+    if (holdsCredentials(profile, "proxy"))
+        return proxy;
+    return core::channel::joinAddressCredentials(proxy, secret(profile, kProxySecret));
 }
 
 bool ProfileBook::passwordUnread(const pugi::xml_node &profile) const
@@ -213,6 +230,8 @@ bool ProfileBook::passwordUnread(const pugi::xml_node &profile) const
     if (profile.attribute("password"))
         return false;
     const QString key = keyOf(profile, false);
+    if (!key.isEmpty() && m_refused.contains(key))
+        return true;
     // With a keyring running, a missing entry is a password never given.
     return !key.isEmpty() && !platform::secretStore().read(secretName(key, "password")) &&
            !platform::secretStore().isAvailable();
@@ -228,7 +247,8 @@ QStringList ProfileBook::profilesWithUnreadPassword() const
     return names;
 }
 
-std::optional<QString> ProfileBook::askPassword(const pugi::xml_node &profile, const platform::SecretAsker &ask) const
+std::optional<QString> ProfileBook::askPassword(const pugi::xml_node &profile,
+                                                const platform::SecretAsker &ask) const
 {
     if (!passwordUnread(profile))
         return secret(profile, "password");
@@ -236,23 +256,43 @@ std::optional<QString> ProfileBook::askPassword(const pugi::xml_node &profile, c
         secretName(keyOf(profile, false), "password"),
         u"Профайл \"%1\""_s.arg(platform::Xml::attributeText(profile, "name")),
         u"Пароль для отправки прайс-листа на сервер магазина (задается кнопкой \"Редактировать\" в окне \"Настройки профайла\")."_s};
-    return platform::secretOrAsk(question, ask);
+    std::optional<QString> typed = platform::secretOrAsk(question, ask);
+    if (typed)
+        m_refused.remove(keyOf(profile, false));
+    return typed;
+}
+
+void ProfileBook::forgetPassword(pugi::xml_node profile)
+{
+    // A plain value of an older store is dropped too; the key keeps the
+    // profile's other secrets where they are.
+    profile.remove_attribute("password");
+    const QString key = keyOf(profile, true);
+    platform::secretStore().remove(secretName(key, "password"));
+    m_refused.insert(key);
 }
 
 bool ProfileBook::setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass)
 {
     profile.remove_attribute("password");
     profile.remove_attribute("ppass");
-    // The address keeps no user name or password: they go with the others.
-    const core::channel::AddressCredentials address =
-        core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, "url"));
-    if (!address.userInfo.isEmpty())
-        platform::Xml::setAttribute(profile, "url", address.address);
+    // The addresses keep no user name or password: they go with the others.
+    const auto apart = [&profile](const char *attribute) {
+        const core::channel::AddressCredentials typed =
+            core::channel::splitAddressCredentials(platform::Xml::attributeText(profile, attribute));
+        if (!typed.userInfo.isEmpty())
+            platform::Xml::setAttribute(profile, attribute, typed.address);
+        return typed.userInfo;
+    };
+    const QString addressInfo = apart("url");
+    const QString proxyInfo = apart("proxy");
     const QString key = keyOf(profile, true);
+    m_refused.remove(key);
     platform::SecretStore &store = platform::secretStore();
     bool kept = true;
-    for (const auto &[which, value] : {std::pair{"password", password}, std::pair{"ppass", ppass},
-                                       std::pair{kAddressSecret, address.userInfo}}) {
+    for (const auto &[which, value] :
+         {std::pair{"password", password}, std::pair{"ppass", ppass}, std::pair{kAddressSecret, addressInfo},
+          std::pair{kProxySecret, proxyInfo}}) {
         const QString name = secretName(key, which);
         if (value.isEmpty()) {
             store.remove(name);
@@ -270,7 +310,7 @@ void ProfileBook::forgetSecrets(const pugi::xml_node &profile)
     const QString key = keyOf(profile, false);
     if (key.isEmpty())
         return;
-    for (const char *which : {"password", "ppass", kAddressSecret})
+    for (const char *which : {"password", "ppass", kAddressSecret, kProxySecret})
         platform::secretStore().remove(secretName(key, which));
 }
 
@@ -278,7 +318,8 @@ bool ProfileBook::migratePlainSecrets()
 {
     bool allKept = true;
     for (pugi::xml_node profile : root().children("Profile")) {
-        if (!profile.attribute("password") && !profile.attribute("ppass") && !addressHoldsCredentials(profile))
+        if (!profile.attribute("password") && !profile.attribute("ppass") &&
+            !addressHoldsCredentials(profile))
             continue;
         const QString password = secret(profile, "password");
         const QString ppass = secret(profile, "ppass");

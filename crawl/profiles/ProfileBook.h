@@ -16,18 +16,17 @@
 //
 // The storefront password ("password"), the proxy password ("ppass") and a
 // user name and password typed into the shop's address ("http://user:pass@host")
-// are never written to the file: they live in the keyring under a random key
-// kept in the profile ("keyring"), and the file keeps the address without
-// them. A plain value found in an older store is read, and moves to the
-// keyring when the store is next written. Where no keyring runs they last
-// for the program's run (platform::secretStore()). The file is the owner's
-// alone.
+// or the proxy's ("user:pass@proxy") are never written to the file: they live in the keyring under a random
+// key kept in the profile ("keyring"), and the file keeps the address without them. A plain value found in an
+// older store is read, and moves to the keyring when the store is next written. Where no keyring runs they
+// last for the program's run (platform::secretStore()). The file is the owner's alone.
 
 #include "crawl/profiles/PriceProfile.h"
 #include "exchange/common/ProfileStore.h"
 #include "platform/SecretStore.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -78,14 +77,21 @@ public:
     QString secret(const pugi::xml_node &profile, const char *which) const;
     // The shop's address with a user name and password typed into it put back.
     QString address(const pugi::xml_node &profile) const;
-    // Keeps both secrets, and those typed into the address (taken out of
-    // "url"). False when the keyring cannot take them: they are then kept for
-    // this run of the program only, and never in the file.
+    // The proxy's address ("proxy") the same way.
+    QString proxy(const pugi::xml_node &profile) const;
+    // Keeps both secrets, and those typed into the addresses (taken out of
+    // "url" and "proxy"). False when the keyring cannot take them: they are
+    // then kept for this run of the program only, and never in the file.
     bool setSecrets(pugi::xml_node profile, const QString &password, const QString &ppass);
 
     // The profile's password is in the keyring, but no keyring runs and
-    // nothing was typed this run.
+    // nothing was typed this run; or the storefront refused it.
     bool passwordUnread(const pugi::xml_node &profile) const;
+    // The storefront refused the profile's password: it is forgotten (the
+    // keyring, this run's memory, a plain value of an older store), and the
+    // next run started by the user asks for it; a run by the timer skips.
+    // Giving it again (setSecrets, or the answer to the question) ends that.
+    void forgetPassword(pugi::xml_node profile);
     // The names of such profiles, in list order.
     QStringList profilesWithUnreadPassword() const;
     // The profile's password, asked for through `ask` when it cannot be read
@@ -105,6 +111,8 @@ private:
 
     exchange::ProfileStore m_store;
     int m_current = 0;
+    // The keyring keys of the profiles whose password was refused and not given again.
+    mutable QSet<QString> m_refused;
 };
 
 } // namespace crawl

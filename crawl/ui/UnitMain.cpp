@@ -103,12 +103,14 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
         const pugi::xml_node profile = m_book.current();
         s.url = m_book.address(profile);
         s.password = m_book.secret(profile, "password");
-        s.proxy = platform::Xml::attributeText(profile, "proxy");
+        s.proxy = m_book.proxy(profile);
         s.port = platform::Xml::attributeText(profile, "port");
         s.proxyLogin = platform::Xml::attributeText(profile, "plogin");
         s.proxyPassword = m_book.secret(profile, "ppass");
         return s;
     });
+    // A password the storefront refused is asked for again, never sent again.
+    channel.setPasswordRefused([this] { m_book.forgetPassword(m_book.current()); });
     // A failure goes to the tray while the window is hidden.
     channel.policy().showInTray = [this](const QString &title, const QString &message) {
         if (isShowing())

@@ -327,7 +327,7 @@ void TFProfileEdit::FormShow()
     m_uptime->setEnabled(!f.asFileTime);
     m_url->setText(m_book->address(profile));
     m_password->setText(m_book->secret(profile, "password"));
-    m_proxy->setText(f.proxy);
+    m_proxy->setText(m_book->proxy(profile));
     m_port->setText(f.port);
     m_plogin->setText(f.plogin);
     m_ppass->setText(m_book->secret(profile, "ppass"));

@@ -39,7 +39,8 @@ TEST_F(ProfileBookTest, AWindows1251StoreReadsWithItsCyrillicNamesAndAWrittenOne
 {
     const QString body = u"<Profiles><Profile name=\"Поставщик Юг\" instr_how=\"300\" active0=\"Скрыт\"/>"
                          u"<Profile name=\"Север\" uptime=\"15\"/></Profiles>"_s;
-    for (const QString &text : {QString(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"_s + body), body}) {
+    for (const QString &text :
+         {QString(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"_s + body), body}) {
         SCOPED_TRACE(text.left(20).toStdString());
         testsupport::writeFile(path, platform::Win1251::encode(text));
         crawl::ProfileBook book;
@@ -82,8 +83,9 @@ TEST_F(ProfileBookTest, AddingNamesTheProfileByTheCountAndCancellingTakesItAwayA
 
 TEST_F(ProfileBookTest, ChoosingAndRemovingGoByPlaceAlsoBetweenProfilesOfOneName)
 {
-    testsupport::writeFile(path, "<Profiles><Profile name=\"A\" uptime=\"1\"/><Profile name=\"A\" uptime=\"2\"/>"
-                                 "<Profile name=\"B\" uptime=\"3\"/></Profiles>");
+    testsupport::writeFile(path,
+                           "<Profiles><Profile name=\"A\" uptime=\"1\"/><Profile name=\"A\" uptime=\"2\"/>"
+                           "<Profile name=\"B\" uptime=\"3\"/></Profiles>");
     crawl::ProfileBook book;
     book.open(path);
     book.choose(1);
@@ -148,8 +150,8 @@ TEST_F(ProfileBookTest, CredentialsInTheAddressLiveInTheKeyringAndTheFileIsTheOw
     EXPECT_FALSE(written.contains("Pa55")) << written.toStdString();
     EXPECT_FALSE(written.contains("shopuser"));
     EXPECT_TRUE(written.contains("url=\"http://shop.example/\""));
-    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                                 QFileDevice::WriteUser),
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::Permissions());
 
     crawl::ProfileBook again;
@@ -161,6 +163,92 @@ TEST_F(ProfileBookTest, CredentialsInTheAddressLiveInTheKeyringAndTheFileIsTheOw
     platform::Xml::setAttribute(again.profile(0), "url", u"http://shop.example/"_s);
     again.setSecrets(again.profile(0), QString(), QString());
     EXPECT_EQ(again.address(again.profile(0)), u"http://shop.example/"_s);
+}
+
+// So do a user name and password typed into the proxy's address, with or
+// without a keyring (then for this run only), and the run reads them back.
+TEST_F(ProfileBookTest, CredentialsInTheProxysAddressLiveInTheKeyringNotInTheFile)
+{
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
+        testsupport::writeFile(path,
+                               "<Profiles><Profile name=\"A\" proxy=\"pu:Px-99z@proxy.lan\" port=\"3128\"/>"
+                               "</Profiles>");
+        crawl::ProfileBook book;
+        book.open(path);
+        EXPECT_EQ(book.proxy(book.profile(0)), u"pu:Px-99z@proxy.lan"_s);
+        if (keyring)
+            book.save();
+        else
+            EXPECT_THROW(book.save(), platform::Failure) << "the user is told they last for this run";
+        const QByteArray written = testsupport::readFile(path);
+        EXPECT_FALSE(written.contains("Px-")) << written.toStdString();
+        EXPECT_TRUE(written.contains("proxy=\"proxy.lan\"")) << written.toStdString();
+        EXPECT_EQ(book.proxy(book.profile(0)), u"pu:Px-99z@proxy.lan"_s);
+
+        crawl::ProfileBook again;
+        again.open(path);
+        EXPECT_EQ(again.proxy(again.profile(0)), u"pu:Px-99z@proxy.lan"_s) << "this run still has them";
+        // Typed away again in the editor: the proxy has none any more.
+        platform::Xml::setAttribute(again.profile(0), "proxy", u"proxy.lan"_s);
+        again.setSecrets(again.profile(0), QString(), QString());
+        EXPECT_EQ(again.proxy(again.profile(0)), u"proxy.lan"_s);
+    }
+}
+
+// A password the storefront refused is forgotten: the user is asked again at
+// the next run started by hand (a run by the timer skips), and the answer, or
+// a password given in the editor, ends that.
+TEST_F(ProfileBookTest, ARefusedPasswordIsForgottenAndAskedAgain)
+{
+    struct Case
+    {
+        const char *label;
+        bool keyring;
+        const char *store; // the profile as the file holds it
+        bool retypedInEditor;
+    };
+    const Case cases[] = {
+        {"keyring", true, "<Profiles><Profile name=\"A\"/></Profiles>", false},
+        {"no keyring", false, "<Profiles><Profile name=\"A\"/></Profiles>", false},
+        {"a plain password of an older store", true,
+         "<Profiles><Profile name=\"A\" password=\"old\"/></Profiles>", false},
+        {"given again in the editor", true, "<Profiles><Profile name=\"A\"/></Profiles>", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(c.keyring));
+        testsupport::writeFile(path, c.store);
+        crawl::ProfileBook book;
+        book.open(path);
+        if (QByteArray(c.store).contains("password="))
+            ASSERT_EQ(book.secret(book.current(), "password"), u"old"_s);
+        else
+            book.setSecrets(book.current(), u"wrong"_s, QString());
+        ASSERT_FALSE(book.passwordUnread(book.current()));
+
+        book.forgetPassword(book.current());
+        EXPECT_TRUE(book.secret(book.current(), "password").isEmpty());
+        EXPECT_TRUE(book.passwordUnread(book.current())) << "a run by the timer skips it";
+        EXPECT_EQ(book.profilesWithUnreadPassword(), QStringList{u"A"_s});
+
+        int asked = 0;
+        const platform::SecretAsker ask = [&](const platform::SecretQuestion &) {
+            ++asked;
+            return std::optional<QString>(u"right"_s);
+        };
+        if (c.retypedInEditor) {
+            book.setSecrets(book.current(), u"right"_s, QString());
+        } else {
+            EXPECT_EQ(book.askPassword(book.current(), ask), std::optional<QString>(u"right"_s));
+            EXPECT_EQ(asked, 1);
+        }
+        EXPECT_FALSE(book.passwordUnread(book.current()));
+        EXPECT_EQ(book.askPassword(book.current(), ask), std::optional<QString>(u"right"_s));
+        EXPECT_EQ(asked, c.retypedInEditor ? 0 : 1) << "asked once";
+        EXPECT_EQ(book.secret(book.current(), "password"), u"right"_s);
+    }
 }
 
 TEST_F(ProfileBookTest, WithoutAKeyringThePasswordIsRefusedClearlyAndNotWrittenInPlain)

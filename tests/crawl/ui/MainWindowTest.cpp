@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, AStorefrontFailureGoesToTheLogAndToABoxOrABalloon)
         EXPECT_TRUE(log().startsWith(u'['));
         if (visible) {
             EXPECT_EQ(responder().messageTexts(), (QStringList{lock, lock}));
-            EXPECT_EQ(responder().messages()[0].caption, u"Журнал Интернет-соединений"_s);
+            EXPECT_EQ(responder().messages()[0].caption, main->windowTitle()) << "the program's, not the log's";
             EXPECT_TRUE(tray->balloons().isEmpty());
         } else {
             EXPECT_TRUE(responder().messages().isEmpty());
