@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,11 +72,13 @@ QPushButton *namedButton(QWidget *parent, const QString &caption, const QString 
     return button;
 }
 
-QString unreadPasswordsText(const QStringList &profiles)
+// Two lines of the log: what is so, then what the user may do about it (one
+// line would run far past the log's width).
+QStringList unreadPasswordsText(const QStringList &profiles)
 {
-    return u"Хранилище паролей недоступно: пароли профайлов не прочитаны (%1). Запуски по расписанию без "
-           u"пароля будут пропущены; пароль вводится при запуске вручную или кнопкой \"Редактировать\" и "
-           u"действует до выхода из программы."_s.arg(profiles.join(u", "_s));
+    return {u"Хранилище паролей недоступно: пароли профайлов не прочитаны (%1)."_s.arg(profiles.join(u", "_s)),
+            u"Пароль вводится при запуске кнопкой \"Старт!\" или кнопкой \"Редактировать\" и действует до выхода "
+            u"из программы; запуски по расписанию без пароля пропускаются."_s};
 }
 
 } // namespace
@@ -355,7 +358,8 @@ void TFMain::AInitExecute()
     // one, and the program works there (it asks when the user starts a run).
     const QStringList unread = m_book.profilesWithUnreadPassword();
     if (!unread.isEmpty())
-        addLog(unreadPasswordsText(unread));
+        for (const QString &line : unreadPasswordsText(unread))
+            addLog(line);
 }
 
 void TFMain::AProfileLoadExecute()
@@ -520,6 +524,13 @@ void TFMain::TimerLogTimer()
 void TFMain::addLog(const QString &text)
 {
     m_log->appendPlainText(u'[' + logMoment() + u"] : "_s + text);
+    // The lines are not wrapped: the cursor at the start of the last line keeps
+    // the lines' starts, with their times, in view (at the end it would scroll
+    // the view to the end of a long line).
+    QTextCursor cursor = m_log->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    m_log->setTextCursor(cursor);
 }
 
 void TFMain::showRunMessage(const QString &text, platform::BalloonKind kind)

@@ -48,6 +48,7 @@ TEST_F(PasswordPromptTest, TheStartSaysSoAndATimedRunIsSkippedWithALogLine)
     // Information in the operation log, once, and no box over the window.
     const QString note = u"Хранилище паролей недоступно: пароли профайлов не прочитаны (Первый, Второй)."_s;
     EXPECT_EQ(log().count(note), 1) << log().toStdString();
+    EXPECT_EQ(log().count(u"] : Пароль вводится при запуске кнопкой \"Старт!\""_s), 1) << log().toStdString();
     EXPECT_TRUE(log().startsWith(u'[')) << log().toStdString();
     EXPECT_TRUE(responder().messages().isEmpty());
     EXPECT_TRUE(tray->balloons().isEmpty());
