@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 namespace exchange::kx5 {
 namespace {
 
-constexpr qint64 kBlockBytes = qint64(1) << 20;
+// Read and decoded at a time; the decoded text of a block is held with the
+// piece being parsed, so a small file pays little for it.
+constexpr qint64 kBlockBytes = qint64(256) << 10;
 
 bool isBlank(char c)
 {

@@ -87,6 +87,10 @@ private:
     QByteArray m_packed;
 };
 
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Attributes, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
+
 // The picture of a characteristic value, a section, a goods or a description
 // picture: the file in "shop_files" and, in an export with source pictures, the
 // settings it was made with and its source and frame files in "base_files".
@@ -96,12 +100,20 @@ struct Icon
     friend bool operator==(const Icon &, const Icon &) = default;
 };
 
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Icon, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
+
 struct Value
 {
     Attributes attributes;
     std::optional<Icon> icon;
     friend bool operator==(const Value &, const Value &) = default;
 };
+
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Value, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
 
 struct Info
 {
@@ -110,12 +122,20 @@ struct Info
     friend bool operator==(const Info &, const Info &) = default;
 };
 
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Info, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
+
 struct Topic
 {
     Attributes attributes;
     std::optional<Icon> icon;
     friend bool operator==(const Topic &, const Topic &) = default;
 };
+
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Topic, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
 
 // One picture of a description (a child of `Images`).
 struct Image
@@ -124,6 +144,10 @@ struct Image
     std::optional<Icon> icon;
     friend bool operator==(const Image &, const Image &) = default;
 };
+
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Image, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
 
 // A goods' extended description as it travels: the description document's root
 // with its attributes (and the five of the goods row), its pictures, the text
@@ -138,6 +162,10 @@ struct Appendix
     friend bool operator==(const Appendix &, const Appendix &) = default;
 };
 
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Appendix, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
+
 struct Goods
 {
     Attributes attributes;
@@ -149,6 +177,10 @@ struct Goods
     friend bool operator==(const Goods &, const Goods &) = default;
 };
 
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Goods, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
+
 // A picture name of the file that the reader would not use: one that is not a
 // plain file name, or whose file lies outside its folder. `where` says which
 // element holds it ("<Icon>, <Goods> #3"), for the import's report.
@@ -159,6 +191,10 @@ struct RefusedName
     QString where;
     friend bool operator==(const RefusedName &, const RefusedName &) = default;
 };
+
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::RefusedName, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
 
 struct Kx5File
 {
@@ -175,3 +211,4 @@ struct Kx5File
 };
 
 } // namespace exchange::kx5
+

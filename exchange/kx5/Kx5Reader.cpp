@@ -17,8 +17,11 @@ namespace exchange::kx5 {
 namespace {
 
 // The text handed to the parser at once: the elements of a list are parsed a
-// run of them at a time, so no tree of the whole file is ever made.
-constexpr qsizetype kPieceBytes = qsizetype(1) << 20;
+// run of them at a time, so no tree of the whole file is ever made. The
+// parser's tree costs some sixteen times its text for the smallest elements,
+// so a piece is kept small: a file of a few megabytes must not pay for a tree
+// several times its own size.
+constexpr qsizetype kPieceBytes = qsizetype(64) << 10;
 
 Attributes attributesOf(const pugi::xml_node &element)
 {
