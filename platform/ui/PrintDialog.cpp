@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,16 @@ using CupsLastErrorString = const char *(*)();
 // the one Qt's own printer list runs on, so wherever the dialog offers a
 // printer it is there; it is loaded when first needed rather than linked, so
 // the build needs no CUPS headers and a machine without CUPS still starts.
+// A PDF on its way to a print queue: the queue, the job's title, the document
+// and the job's options as CUPS names them.
+struct PrinterJob
+{
+    QString queue;
+    QString title;
+    QByteArray pdf;
+    QList<std::pair<QByteArray, QByteArray>> options;
+};
+
 void spoolToCups(const PrinterJob &job)
 {
     static QLibrary library(u"cups"_s, 2);
@@ -63,12 +74,6 @@ void spoolToCups(const PrinterJob &job)
         throw Failure(u"Принтер \""_s + job.queue + u"\" не принял задание"_s +
                       (reason.isEmpty() ? u"."_s : u": "_s + reason));
     }
-}
-
-PrinterSpooler &spooler()
-{
-    static PrinterSpooler current;
-    return current;
 }
 
 QList<std::pair<QByteArray, QByteArray>> jobOptions(const QPrinter &printer)
@@ -116,11 +121,6 @@ bool choosePrinter(QPrinter &printer, QWidget *parent)
     return Messages::runModal(&dialog) == QDialog::Accepted;
 }
 
-void setPrinterSpooler(PrinterSpooler spooler)
-{
-    platform::spooler() = std::move(spooler);
-}
-
 void printPdf(const QPrinter &printer, const QByteArray &pdf, const QString &title)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
@@ -138,10 +138,7 @@ void printPdf(const QPrinter &printer, const QByteArray &pdf, const QString &tit
         .queue = printer.printerName(), .title = title, .pdf = pdf, .options = jobOptions(printer)};
     if (job.queue.isEmpty())
         throw Failure(u"Не выбран принтер."_s);
-    if (spooler())
-        spooler()(job);
-    else
-        spoolToCups(job);
+    spoolToCups(job);
 }
 
 } // namespace platform

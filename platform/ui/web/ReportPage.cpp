@@ -232,8 +232,10 @@ int ReportPage::paginate(const QPageLayout &layout)
     const QRectF area = layout.paintRect(QPageLayout::Millimeter);
     const int width = int(area.width() / 25.4 * 96);
     const int height = int(area.height() / 25.4 * 96) - 1;
+    // A report of thousands of rows takes seconds to lay out on a busy
+    // machine: no time limit cuts it short and leaves it half laid out.
     const QVariant pages =
-        evaluate(paginatorScript() + u"\nvbReportPages.paginate(%1, %2);"_s.arg(width).arg(height));
+        evaluate(paginatorScript() + u"\nvbReportPages.paginate(%1, %2);"_s.arg(width).arg(height), -1);
     if (pages.toInt() < 1)
         throw Failure(u"Не удалось разбить отчет на страницы."_s);
     return pages.toInt();
@@ -241,7 +243,7 @@ int ReportPage::paginate(const QPageLayout &layout)
 
 void ReportPage::restorePages()
 {
-    evaluate(paginatorScript() + u"\nvbReportPages.restore();"_s);
+    evaluate(paginatorScript() + u"\nvbReportPages.restore();"_s, -1);
 }
 
 struct ReportPage::PdfResult
@@ -291,7 +293,7 @@ std::optional<QByteArray> ReportPage::pdf(const QPageLayout &layout, const QPage
             kept.append(QJsonArray{range.from, range.to});
         const QString script = paginatorScript() + u"\nvbReportPages.keep(%1);"_s.arg(QString::fromUtf8(
                                                        QJsonDocument(kept).toJson(QJsonDocument::Compact)));
-        if (evaluate(script).toInt() < 1)
+        if (evaluate(script, -1).toInt() < 1)
             throw Failure(u"В отчете нет страниц с выбранными номерами (всего страниц: %1)."_s.arg(count));
     }
     if (!keepGoing(count))
@@ -349,7 +351,7 @@ void ReportPage::scrollToAnchor(const QString &anchor)
         QWebEngineScript::ApplicationWorld);
 }
 
-QVariant ReportPage::evaluate(const QString &script)
+QVariant ReportPage::evaluate(const QString &script, int timeoutMs)
 {
     struct Result
     {
@@ -361,7 +363,7 @@ QVariant ReportPage::evaluate(const QString &script)
         result->value = value;
         result->done = true;
     });
-    waitUntil([result] { return result->done; }, 30000);
+    waitUntil([&] { return result->done || m_rendererGone; }, timeoutMs);
     return result->value;
 }
 

@@ -86,8 +86,9 @@ protected:
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
 private:
-    // Runs our own script in a world apart from the page's and waits for its value.
-    QVariant evaluate(const QString &script);
+    // Runs our own script in a world apart from the page's and waits for its
+    // value, at most `timeoutMs` (-1: until the renderer answers or is gone).
+    QVariant evaluate(const QString &script, int timeoutMs = 30000);
     // Waits until the engine has handed back a PDF given up earlier (see pdf).
     bool waitForAbandonedPdf(const std::function<bool(int pages)> &keepGoing);
 

@@ -544,6 +544,55 @@ TEST_F(ReportPreviewTest, CancelledPrintWritesNothingAndTheNextOneWorks)
     EXPECT_EQ(page->plainText(), shown);
 }
 
+// Pages from-to chosen in the print dialog: only those pages are printed,
+// numbered as in the whole report; a range past the report's end prints
+// nothing and says why.
+TEST_F(ReportPreviewTest, PrintedPageRangeKeepsOnlyThosePagesWithTheirNumbers)
+{
+    ReportData data;
+    platform::ReportDataSet rows{.names = {u"Rows"_s}, .fields = {u"code"_s}, .fieldAliases = {}, .rows = {}};
+    for (int i = 1; i <= 150; ++i)
+        rows.rows.push_back({.values = {u"R-%1"_s.arg(i)}, .details = {}});
+    data.sets.push_back(rows);
+    const QString path =
+        writeTemplate(folder, u"range.html"_s,
+                      u"<html><head><meta name=\"page-size\" content=\"A5\"></head><body><table>"
+                      "<thead><tr><th>Код</th></tr></thead>{{#Rows}}<tr><td>{{code}}</td></tr>"
+                      "{{/Rows}}</table></body></html>"_s);
+    platform::WebReportPreview preview;
+    preview.setReport(path, data, {});
+    ASSERT_TRUE(preview.waitLoaded());
+    platform::ReportPage *page = pageOf(&preview, "WBReport");
+    const int pages = page->paginate(preview.pageLayout());
+    page->restorePages();
+    ASSERT_GE(pages, 4);
+
+    const QString printed = QDir(folder).filePath(u"range.pdf"_s);
+    const auto printPages = [&](int from, int to) {
+        testsupport::responder().onModal([&](QDialog *dialog) {
+            auto *print = qobject_cast<QPrintDialog *>(dialog);
+            ASSERT_NE(print, nullptr);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(printed);
+            print->printer()->setPrintRange(QPrinter::PageRange);
+            print->printer()->setFromTo(from, to);
+            dialog->done(QDialog::Accepted);
+        });
+        QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
+    };
+    printPages(2, 3);
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+    EXPECT_EQ(pdfPageCount(testsupport::readFile(printed)), 2);
+    const QStringList footers = pdfText(printed, false).split(u'\n').filter(u"Страница"_s);
+    EXPECT_EQ(footers, (QStringList{u"Страница 2 из %1"_s.arg(pages), u"Страница 3 из %1"_s.arg(pages)}));
+
+    QFile::remove(printed);
+    printPages(pages + 1, pages + 2);
+    EXPECT_FALSE(QFile::exists(printed));
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              QStringList{u"В отчете нет страниц с выбранными номерами (всего страниц: %1)."_s.arg(pages)});
+}
+
 TEST_F(ReportPreviewTest, OnlyFilesBesideTheTemplateLoad)
 {
     QImage picture(12, 7, QImage::Format_RGB32);
