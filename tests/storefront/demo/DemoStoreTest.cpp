@@ -10,6 +10,7 @@
 #include "core/sql/Sql.h"
 #include "crawl/pricelist/PriceList.h"
 #include "crawl/upload/PriceUpload.h"
+#include "orders/sync/ApplyDrafts.h"
 #include "orders/sync/CompareOrders.h"
 #include "orders/sync/OrdersRequests.h"
 #include "orders/sync/StatusChanges.h"
@@ -269,6 +270,31 @@ TEST_F(DemoStorefront, TheOrderDeskSignsInMirrorsTheCatalogueAndAcceptingAFreeOr
         u"SELECT manager_id, manager_name FROM archive_order WHERE id = "_s + QString::number(free);
     EXPECT_EQ(rows(store, manager), QStringList{managerId + u".00|Ирина Соколова"_s});
     refreshOrders(db, policy, via);
+    EXPECT_EQ(rows(db, manager), QStringList{managerId + u".00|Ирина Соколова"_s});
+
+    // The manager changes the order in the desk's editor and sends it: the
+    // draft carries the manager's id alone, the store names the manager again.
+    const qint64 goods =
+        dbtest::scalar(store, u"SELECT MIN(id) FROM store WHERE COALESCE(how, 1) >= 1"_s).toLongLong();
+    core::db::runSql(
+        db,
+        u"INSERT INTO draft_order (id, folder, order_id, code, client_id, manager_id, partner_id, status, "
+        "get_payment, date_time, manager_name, partner_login, send_email, error_ignore) "
+        "SELECT 1, 1, id, code, client_id, manager_id, 0, status, get_payment, date_time, '', '', 1, 0 "
+        "FROM archive_order WHERE id = ?"_s,
+        {free});
+    core::db::runSql(db,
+                     u"INSERT INTO draft_basket (id, order_id, store_id, code, name, price, new_price, how) "
+                     "SELECT 1, 1, id, code, name, price, price, 1 FROM store WHERE id = ?"_s,
+                     {goods});
+    QStringList told;
+    orders::sync::DraftSendHooks sending;
+    sending.send = [&](const core::channel::Request &request) { return via.send(request); };
+    sending.tell = [&](const orders::sync::ApplyMessage &message) { told << message.text; };
+    ASSERT_TRUE(orders::sync::sendDrafts(db, policy, {1}, u"5.4.0"_s, sending))
+        << told.join(u'\n').toStdString();
+    EXPECT_EQ(rows(store, manager), QStringList{managerId + u".00|Ирина Соколова"_s})
+        << told.join(u'\n').toStdString();
     EXPECT_EQ(rows(db, manager), QStringList{managerId + u".00|Ирина Соколова"_s});
     EXPECT_EQ(errors, QStringList{});
 }
