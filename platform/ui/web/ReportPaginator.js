@@ -138,6 +138,8 @@ window.vbReportPages = window.vbReportPages || (function () {
                 if (widths[k] !== undefined)
                     ++known;
             }
+            // Every column measured, and past the first row, which may have
+            // fewer cells than the rows under it.
             if (columns > 0 && known === columns && r > 0)
                 break;
         }

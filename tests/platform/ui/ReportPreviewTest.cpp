@@ -486,9 +486,11 @@ TEST_F(ReportPreviewTest, TallNoteIsSplitBetweenLinesWithEveryLineKept)
     }
 }
 
-// Cancelled while the engine makes the PDF: nothing is printed or said, the
-// page comes back as shown once the engine is done, and the next print works.
-TEST_F(ReportPreviewTest, CancelledPrintWritesNothingAndTheNextOneWorks)
+// Stopped while the engine makes the PDF, by "Отмена" or by closing the
+// window: nothing is printed or said, the page comes back as shown once the
+// engine is done with it (a closed window only closes then), and the next
+// print works.
+TEST_F(ReportPreviewTest, PrintStoppedWhileThePdfIsMadeWritesNothingAndTheNextOneWorks)
 {
     ReportData data;
     platform::ReportDataSet rows{.names = {u"Rows"_s}, .fields = {u"code"_s}, .fieldAliases = {}, .rows = {}};
@@ -499,49 +501,65 @@ TEST_F(ReportPreviewTest, CancelledPrintWritesNothingAndTheNextOneWorks)
         writeTemplate(folder, u"rows.html"_s,
                       u"<table><thead><tr><th>Код</th></tr></thead>{{#Rows}}<tr><td>{{code}}</td></tr>"
                       "{{/Rows}}</table>"_s);
-    platform::WebReportPreview preview;
-    preview.setReport(path, data, {});
-    ASSERT_TRUE(preview.waitLoaded());
-    platform::ReportPage *page = pageOf(&preview, "WBReport");
-    const QString shown = page->plainText();
+    const struct
+    {
+        const char *name;
+        bool closeWindow;
+    } cases[] = {{"Отмена", false}, {"the window closed", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::WebReportPreview preview;
+        preview.setReport(path, data, {});
+        ASSERT_TRUE(preview.waitLoaded());
+        preview.show();
+        platform::ReportPage *page = pageOf(&preview, "WBReport");
+        const QString shown = page->plainText();
 
-    const QString printed = QDir(folder).filePath(u"rows.pdf"_s);
-    const auto answer = [&](QDialog *dialog) {
-        auto *print = qobject_cast<QPrintDialog *>(dialog);
-        ASSERT_NE(print, nullptr);
-        print->printer()->setOutputFormat(QPrinter::PdfFormat);
-        print->printer()->setOutputFileName(printed);
-        dialog->done(QDialog::Accepted);
-    };
-    // "Отмена" pressed as soon as the engine is at work on the laid-out pages.
-    auto *cancel = child<QPushButton>(&preview, "BCancelJob");
-    auto *state = child<QLabel>(&preview, "LJob");
-    bool cancelled = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &preview, [&] {
-        if (!cancelled && !cancel->isHidden() && state->text().contains(u"страниц:"_s)) {
-            cancelled = true;
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        }
-    });
-    watch.start(1);
-    testsupport::responder().onModal(answer);
-    QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
-    watch.stop();
-    EXPECT_TRUE(cancelled);
-    EXPECT_TRUE(cancel->isHidden());
-    EXPECT_FALSE(QFile::exists(printed));
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
-    // The engine finishes the given-up PDF apart; then the page is as shown.
-    for (int waited = 0; waited < 30000 && page->plainText() != shown; waited += 50)
-        QTest::qWait(50);
-    EXPECT_EQ(page->plainText(), shown);
+        const QString printed = QDir(folder).filePath(u"rows.pdf"_s);
+        QFile::remove(printed);
+        const auto answer = [&](QDialog *dialog) {
+            auto *print = qobject_cast<QPrintDialog *>(dialog);
+            ASSERT_NE(print, nullptr);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(printed);
+            dialog->done(QDialog::Accepted);
+        };
+        // Stopped as soon as the engine is at work on the laid-out pages.
+        auto *cancel = child<QPushButton>(&preview, "BCancelJob");
+        auto *state = child<QLabel>(&preview, "LJob");
+        bool stopped = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &preview, [&] {
+            if (stopped || cancel->isHidden() || !state->text().contains(u"страниц:"_s))
+                return;
+            stopped = true;
+            if (c.closeWindow) {
+                preview.close();
+                EXPECT_TRUE(preview.isVisible()); // not while the engine works
+            } else {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        });
+        watch.start(1);
+        testsupport::responder().onModal(answer);
+        QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
+        watch.stop();
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(cancel->isHidden());
+        EXPECT_FALSE(QFile::exists(printed));
+        EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+        // The engine finishes the given-up PDF apart; then the page is as shown.
+        for (int waited = 0; waited < 30000 && page->plainText() != shown; waited += 50)
+            QTest::qWait(50);
+        EXPECT_EQ(page->plainText(), shown);
+        EXPECT_EQ(preview.isVisible(), !c.closeWindow);
 
-    testsupport::responder().onModal(answer);
-    QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
-    EXPECT_TRUE(pdfText(printed, false).contains(u"R-400"_s));
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
-    EXPECT_EQ(page->plainText(), shown);
+        testsupport::responder().onModal(answer);
+        QTest::mouseClick(child<QPushButton>(&preview, "BPrint"), Qt::LeftButton);
+        EXPECT_TRUE(pdfText(printed, false).contains(u"R-400"_s));
+        EXPECT_EQ(testsupport::responder().messageTexts(), QStringList());
+        EXPECT_EQ(page->plainText(), shown);
+    }
 }
 
 // Pages from-to chosen in the print dialog: only those pages are printed,
