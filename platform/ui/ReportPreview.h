@@ -7,6 +7,11 @@
 // (the template editor over the same data; the preview shows the saved
 // template again). Drives platform/ReportTemplate and the report page.
 //
+// Printing and saving both make the engine's own PDF of the report in
+// numbered pages; printing hands that PDF to the chosen file or print queue
+// as it is. While it is made the window's foot shows the step and "Отмена",
+// and closing the window stops it first.
+//
 // The preview is made by the web-engine module (see WebWindows.h), loaded the
 // first time one is made, so a program that shows no report never loads it.
 
