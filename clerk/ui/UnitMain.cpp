@@ -410,8 +410,13 @@ void TFMain::AGetTablesExecute()
 
 void TFMain::ACurrUpdateExecute()
 {
-    m_baseCurrencyName = m_shop.database.isValid() ? clerk::baseCurrencyName(m_shop.database) : QString();
-    m_orders->captionMoneyColumns(m_baseCurrencyName);
+    // The desk's shop handle holds the one name; the panel takes it over for
+    // the windows it opens (reports, order editor, customer catalogue,
+    // checkout windows), so a catalogue that brings a new currency reaches
+    // them all without a restart.
+    m_shop.baseCurrencyName =
+        m_shop.database.isValid() ? clerk::baseCurrencyName(m_shop.database) : QString();
+    m_orders->captionMoneyColumns(m_shop.baseCurrencyName);
 }
 
 void TFMain::AGoodsSelectExecute()

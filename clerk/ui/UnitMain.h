@@ -50,8 +50,8 @@ public:
     // The caption's program and version, set by the first showing.
     const QString &versionTitle() const { return m_versionTitle; }
     // The shop's base currency the money columns are captioned with (empty
-    // without a database).
-    const QString &baseCurrencyName() const { return m_baseCurrencyName; }
+    // without a database or before the first catalogue).
+    const QString &baseCurrencyName() const { return m_shop.baseCurrencyName; }
 
     // The long-lived pieces.
     TFLogView *logView() const;
@@ -107,7 +107,6 @@ private:
     core::OpenShop m_shop;
     QString m_connectionName;
     QString m_versionTitle;
-    QString m_baseCurrencyName;
     core::ProgramFrame *m_frame = nullptr;
     TFLogWindow *m_checkLog = nullptr;
     std::unique_ptr<orders::OrdersPanel> m_orders;

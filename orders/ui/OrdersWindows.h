@@ -55,6 +55,8 @@ public:
     // Around the host's own exchanges.
     virtual void disableActions() = 0;
     virtual void enableActions() = 0;
+    // The base currency's new name: taken into the panel's shop handle (the
+    // one the windows it opens read) and into its money columns' titles.
     virtual void captionMoneyColumns(const QString &currencyName) = 0;
     // The panel's server button becomes the channel's busy indicator again.
     virtual void restoreServerButton() = 0;

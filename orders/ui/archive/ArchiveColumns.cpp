@@ -30,7 +30,8 @@ QList<Column> archiveOrderColumns()
     };
     return {status,
             payment,
-            {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 130, .kind = Column::Kind::DateTime,
+            // Wide enough for its footer's count of a few thousand orders.
+            {.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 160, .kind = Column::Kind::DateTime,
              .footer = Column::Footer::Count, .footerText = u"Число заказов: ###"_s},
             {.field = u"code"_s, .title = u"Код"_s, .width = 90, .footer = Column::Footer::Current,
              .footerText = u"ID: ###"_s, .footerField = u"order_id"_s},

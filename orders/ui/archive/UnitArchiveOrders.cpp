@@ -66,6 +66,22 @@ QWidget *titled(QWidget *parent, const QString &title, QWidget *content, QWidget
     return box;
 }
 
+// The orders' model: a status or payment picture cell is read out by a
+// screen reader as the status's name, the text its tool tip shows.
+class OrdersGridModel : public core::db::SqlGridModel
+{
+public:
+    using SqlGridModel::SqlGridModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::AccessibleTextRole && index.isValid() &&
+            columns().value(index.column()).kind == Column::Kind::Picture)
+            return SqlGridModel::data(index, Qt::ToolTipRole);
+        return SqlGridModel::data(index, role);
+    }
+};
+
 } // namespace
 
 ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, const core::StorefrontServices &storefront)
@@ -111,7 +127,7 @@ void ArchiveOrdersView::buildGrids()
     m_vertical->setObjectName(u"SplitterOrders"_s);
     DBOrders = new core::DataGrid(m_vertical);
     DBOrders->setObjectName(u"DBOrders"_s);
-    QOrders = new core::db::SqlGridModel(DBOrders);
+    QOrders = new OrdersGridModel(DBOrders);
     QOrders->setColumns(orders::archiveOrderColumns());
     DBOrders->setGridModel(QOrders);
     DBOrders->setColumnPictures(u"status"_s, orders::orderStatusPictures());
@@ -160,6 +176,18 @@ void ArchiveOrdersView::buildGrids()
     });
     DBClient->setGridModel(QClient);
     DBClient->setFitToWidth(true);
+    // A heading among the customer's fields (a folder such as "Контактные
+    // данные") reads across the whole grid instead of being cut at the
+    // narrow field column.
+    const auto spanHeadings = [this] {
+        DBClient->clearSpans();
+        for (int row = 0; row < QClient->rowCount(); ++row) {
+            if (QClient->value(row, u"isfolder"_s).toInt() != 0)
+                DBClient->setSpan(row, 0, 1, QClient->columnCount());
+        }
+    };
+    connect(QClient, &QAbstractItemModel::modelReset, DBClient, spanHeadings);
+    connect(QClient, &QAbstractItemModel::rowsInserted, DBClient, spanHeadings);
     right->addWidget(titled(right, u"Информация о покупателе"_s, DBClient));
     DBMNotice = memo(right, u"DBMNotice"_s);
     right->addWidget(titled(right, u"Примечание покупателя к заказу"_s, DBMNotice));
@@ -234,6 +262,9 @@ void ArchiveOrdersView::setShop(const core::OpenShop &shop, orders::sync::Orders
 void ArchiveOrdersView::captionMoneyColumns(const QString &currencyName)
 {
     m_titlesDone = true;
+    // The panel's shop handle is what its reports, editor, customer catalogue
+    // and checkout windows read the currency from: it follows the catalogue.
+    m_shop.baseCurrencyName = currencyName;
     auto caption = [](core::db::SqlGridModel *model, const QList<Column> &plain, const QStringList &fields,
                       const QString &currency) {
         QList<Column> columns = model->columns();
@@ -242,7 +273,7 @@ void ArchiveOrdersView::captionMoneyColumns(const QString &currencyName)
                 continue;
             for (const Column &declared : plain) {
                 if (declared.field == column.field)
-                    column.title = declared.title + u", "_s + currency;
+                    column.title = currency.isEmpty() ? declared.title : declared.title + u", "_s + currency;
             }
         }
         model->setColumns(columns);

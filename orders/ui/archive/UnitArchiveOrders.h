@@ -89,8 +89,11 @@ public:
     // in their state.
     void AButtonDisableExecute();
     void AButtonEnabelExecute();
-    // The money columns' titles: the plain title, ", " and the currency name
-    // (an empty name leaves the ", "); again at every call.
+    // The shop's base currency changed (the order desk's catalogue brought a
+    // new one): the panel's shop handle takes the name over, so every window
+    // the panel opens from now on reads it, and the money columns' titles
+    // become the plain title, ", " and the name (the plain title alone while
+    // there is no name); again at every call.
     void captionMoneyColumns(const QString &currencyName);
     // The three lists emptied, holding no statement on the database.
     void closeLists();

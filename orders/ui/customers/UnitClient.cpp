@@ -256,13 +256,20 @@ void TFClient::setShop(const core::OpenShop &shop, orders::sync::OrdersPolicy po
         m_passwords.clear();
         m_passwordsShop = shop.folder;
     }
-    if (!m_titlesDone && !shop.baseCurrencyName.isEmpty()) {
-        // The sums name the base currency, once per run.
-        m_titlesDone = true;
+    if (m_titledCurrency != shop.baseCurrencyName) {
+        // The sums name the base currency; the order desk's catalogue may
+        // bring a new one while the window is kept.
+        m_titledCurrency = shop.baseCurrencyName;
         QList<Column> columns = QClient->columns();
+        const QList<Column> plain = customerColumns();
         for (Column &column : columns) {
-            if (column.field == u"suma"_s || column.field == u"orders_suma"_s)
-                column.title += u", "_s + shop.baseCurrencyName;
+            if (column.field != u"suma"_s && column.field != u"orders_suma"_s)
+                continue;
+            for (const Column &declared : plain) {
+                if (declared.field == column.field)
+                    column.title = m_titledCurrency.isEmpty() ? declared.title
+                                                              : declared.title + u", "_s + m_titledCurrency;
+            }
         }
         QClient->setColumns(columns);
     }

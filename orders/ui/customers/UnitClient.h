@@ -79,7 +79,7 @@ private:
     core::OpenShop m_shop;
     orders::sync::OrdersPolicy m_policy;
     QString m_layoutFolder;
-    bool m_titlesDone = false;
+    QString m_titledCurrency; // the base currency the sums' titles name
     bool m_listsOpen = false;
     bool m_busy = false;
     // The passwords of the last query's customers, by id (memory only).

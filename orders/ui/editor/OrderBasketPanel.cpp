@@ -109,6 +109,19 @@ void OrderBasketPanel::setCurrency(const QString &currencyName)
     DBGoods->applyDeclaredColumns();
 }
 
+void OrderBasketPanel::retitle(const QString &currencyName)
+{
+    QList<Column> columns = QGoods->columns();
+    const QList<Column> titled = basketColumns(currencyName);
+    for (Column &column : columns) {
+        for (const Column &declared : titled) {
+            if (declared.field == column.field)
+                column.title = declared.title;
+        }
+    }
+    QGoods->setColumns(columns);
+}
+
 void OrderBasketPanel::load(const editor::DraftOrder &record)
 {
     CBErrorIgnore->setChecked(record.errorIgnore);

@@ -30,8 +30,11 @@ public:
     void load(const editor::DraftOrder &record) override;
     void save(editor::DraftOrder &record) const override;
 
-    // The money titles name the base currency of the shop.
+    // The money titles name the base currency of the shop (", " and the
+    // name; the plain title while there is none); the grid's declared layout.
     void setCurrency(const QString &currencyName);
+    // The same with only the titles changed: widths and order stay as the user left them.
+    void retitle(const QString &currencyName);
     void clear();
     void loadLayout(const core::WindowLayout &layout);
     void saveLayout(const core::WindowLayout &layout) const;

@@ -118,12 +118,18 @@ void TFOrderEdit::open(const core::OpenShop &shop, orders::sync::OrdersPolicy po
     scroll->setVerticalScrollBarPolicy(bars);
     if (m_layoutFolder != shop.folder) {
         m_basket->setCurrency(shop.baseCurrencyName);
+        m_titledCurrency = shop.baseCurrencyName;
         m_layoutFolder = shop.folder;
         const core::WindowLayout layout(shop.folder, objectName());
         layout.loadGeometry(*this);
         m_basket->loadLayout(layout);
         layout.loadSplitter(u"SplitterClient"_s, *m_splitter);
         m_customer->loadLayout(layout);
+    } else if (m_titledCurrency != shop.baseCurrencyName) {
+        // The same shop with a new base currency (the order desk's catalogue
+        // brought it): the titles change, the user's column layout stays.
+        m_basket->retitle(shop.baseCurrencyName);
+        m_titledCurrency = shop.baseCurrencyName;
     }
 }
 

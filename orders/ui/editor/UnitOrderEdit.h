@@ -69,6 +69,7 @@ private:
     std::optional<int> m_savedFolder;
     bool m_showing = false;
     QString m_layoutFolder;
+    QString m_titledCurrency; // the base currency the basket's titles name
 
     QTabWidget *PCOrder = nullptr;
     QWidget *TSClient = nullptr;

@@ -19,7 +19,9 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
 
@@ -59,8 +61,9 @@ TEST_F(DeskMainWindow, AFirstStartShowsEmptyListsTheDefaultAddressAndBareMoneyTi
     const QString version = u"Korvex Shop Trader v5.4.0."_s + QString::number(vb::kBuildNumber);
     EXPECT_EQ(main->windowTitle(), version + u" [http://www.example.com]"_s);
     EXPECT_EQ(main->versionTitle(), version);
-    EXPECT_EQ(columnTitle("DBOrders", u"itogo_sum"_s), u"Итого, "_s);
-    EXPECT_EQ(columnTitle("DBGoods", u"new_price"_s), u"Цена|Отпускная, "_s);
+    // No currency before the first catalogue: the plain titles, no bare comma.
+    EXPECT_EQ(columnTitle("DBOrders", u"itogo_sum"_s), u"Итого"_s);
+    EXPECT_EQ(columnTitle("DBGoods", u"new_price"_s), u"Цена|Отпускная"_s);
     EXPECT_EQ(testsupport::child<core::DataGrid>(main.get(), "DBOrders")->gridModel()->rowCount(), 0);
     EXPECT_TRUE(QFileInfo(files.databaseFile).isFile());
     EXPECT_TRUE(QFileInfo(files.reportsFolder + u"/ArchiveOrderSys.html"_s).isFile()) << "templates copied";
@@ -108,6 +111,72 @@ TEST_F(DeskMainWindow, TheRefreshMirrorsTheCatalogueFirstThenComparesTheOrdersAl
         u"Обнаружено изменение базы данных магазина на сервере, выполнить обновление?"_s));
 }
 
+// Fault: the desk kept the base currency it read at start-up, so after a
+// catalogue brought one the reports, the order editor and the customer
+// catalogue still named none ("Цена," with nothing after the comma) until a
+// restart. The name now has one source that follows the catalogue.
+TEST_F(DeskMainWindow, TheBaseCurrencyTheCatalogueBringsReachesEveryOrderWindowWithoutARestart)
+{
+    signInAsAnna();
+    start();
+    const auto titlesOf = [](QWidget *window, const char *grid, const QStringList &fields) {
+        QStringList titles;
+        for (const core::db::GridColumn &column :
+             testsupport::child<core::DataGrid>(window, grid)->gridModel()->columns()) {
+            if (fields.contains(column.field))
+                titles << column.title;
+        }
+        return titles;
+    };
+    struct Step
+    {
+        QString currency; // what the storefront's catalogue holds
+        QStringList ordersTitles, basketTitles, customerTitles;
+        QString newOrderCurrency;
+    };
+    const Step steps[] = {
+        {u"руб."_s,
+         {u"Итого, руб."_s},
+         {u"Цена|Базовая, руб."_s, u"Цена|Отпускная, руб."_s, u"Скидка, руб."_s},
+         {u"Скидка|Сумма, руб."_s, u"Общая сумма заказов, руб."_s},
+         u"руб."_s},
+        {u"грн."_s,
+         {u"Итого, грн."_s},
+         {u"Цена|Базовая, грн."_s, u"Цена|Отпускная, грн."_s, u"Скидка, грн."_s},
+         {u"Скидка|Сумма, грн."_s, u"Общая сумма заказов, грн."_s},
+         u"грн."_s},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.currency.toStdString());
+        seed(u"shop_values"_s, {u"key_name"_s, u"key_value"_s}, {{u"main_base_curr"_s, step.currency}});
+        responder().reset();
+        responder().expectAnswer(platform::Answer::Yes); // "Обнаружено изменение базы данных..."
+        main->action(u"AReGetTables"_s)->trigger();
+        ASSERT_EQ(main->baseCurrencyName(), step.currency) << responder().describe().toStdString();
+        EXPECT_EQ(titlesOf(main.get(), "DBOrders", {u"itogo_sum"_s}), step.ordersTitles);
+
+        QStringList basket;
+        QString newOrderCurrency;
+        responder().onModal([&](QDialog *editor) {
+            basket = titlesOf(editor, "DBGoods", {u"price"_s, u"new_price"_s, u"disc_suma"_s});
+            newOrderCurrency =
+                desktablerows::firstValueOf(db(), u"SELECT payment_curr FROM draft_order ORDER BY id DESC"_s);
+            editor->reject();
+        });
+        main->action(u"ANewOrder"_s)->trigger();
+        EXPECT_EQ(basket, step.basketTitles);
+        EXPECT_EQ(newOrderCurrency, step.newOrderCurrency) << "a new order is made in the new base currency";
+
+        QStringList customers;
+        responder().onModal([&](QDialog *catalogue) {
+            customers = titlesOf(catalogue, "DBClient", {u"suma"_s, u"orders_suma"_s});
+            catalogue->reject();
+        });
+        main->action(u"AClientCat"_s)->trigger();
+        EXPECT_EQ(customers, step.customerTitles);
+    }
+}
+
 TEST_F(DeskMainWindow, AWrongLoginOrPasswordIsSaidAsTheDeskWordsIt)
 {
     signInAsAnna(u"wrong"_s);
@@ -116,6 +185,34 @@ TEST_F(DeskMainWindow, AWrongLoginOrPasswordIsSaidAsTheDeskWordsIt)
     EXPECT_TRUE(responder().messageTexts().contains(u"Ошибка идентификации! Проверьте логин и пароль."_s))
         << responder().describe().toStdString();
     EXPECT_TRUE(main->action(u"ARefreshData"_s)->isEnabled()) << "the actions are back after the failure";
+}
+
+// Fault: a password the storefront refused was kept until the program ended,
+// so every later request failed the same way. It is forgotten at the refusal
+// and asked for ("Ввод пароля") at the next request; the right one then signs
+// the manager in.
+TEST_F(DeskMainWindow, APasswordTheStorefrontRefusedIsAskedForAgainAtTheNextRequest)
+{
+    signInAsAnna(u"wrong"_s);
+    start();
+    main->action(u"ARefreshData"_s)->trigger();
+    ASSERT_TRUE(responder().messageTexts().contains(u"Ошибка идентификации! Проверьте логин и пароль."_s))
+        << responder().describe().toStdString();
+    EXPECT_EQ(platform::secretStore().read(u"5.4.0/Trader/Password"_s), std::nullopt) << "the refused one is gone";
+
+    responder().reset();
+    responder().onModal([](QDialog *prompt) {
+        EXPECT_EQ(prompt->objectName(), u"FPasswordPrompt"_s);
+        testsupport::child<QLineEdit>(prompt, "EPassword")->setText(u"pw-анна"_s);
+        QTest::mouseClick(testsupport::child<QPushButton>(prompt, "BOk"), Qt::LeftButton);
+    });
+    responder().expectAnswer(platform::Answer::Yes); // "Обнаружено изменение базы данных..."
+    main->action(u"ARefreshData"_s)->trigger();
+    ASSERT_EQ(responder().modals().size(), 1) << responder().describe().toStdString();
+    EXPECT_TRUE(responder().modals().first().handled);
+    EXPECT_FALSE(responder().messageTexts().contains(u"Ошибка идентификации! Проверьте логин и пароль."_s))
+        << responder().describe().toStdString();
+    EXPECT_EQ(ini().read(u"Main"_s, u"ManagerID"_s), u"3"_s) << "signed in as anna";
 }
 
 TEST_F(DeskMainWindow, DeleteActsOnlyOnTheLocalTabsAndAnEmptyListOffersOnlyRefreshAndNew)

@@ -11,6 +11,7 @@
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "platform/ui/GridSelection.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -207,6 +208,60 @@ TEST_F(ArchiveOrders, StatusPaymentDeleteAndResetWorkOnTheSelectionThroughTheNot
     EXPECT_TRUE(listed().contains(4));
     trigger(u"AResetStatus"_s);
     EXPECT_EQ(archiverows::orderColumn(db, 4, u"status || '/' || get_payment"_s), u"3/1"_s);
+}
+
+// Fault: a screen reader read nothing in the order file's picture columns
+// ("Статус заказа", "Статус оплаты"). Each picture cell is named by its status.
+TEST_F(ArchiveOrders, ThePictureCellsAreReadOutAsTheStatusTheyShow)
+{
+    for (int id = 1; id <= 5; ++id)
+        ASSERT_TRUE(placedOrder(db, id, id % 5, 1 + id % 2, u"2024-05-0%1 10:00:00"_s.arg(6 - id)));
+    openWindow();
+    core::DataGrid *grid = orders();
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    const int statusColumn = grid->gridModel()->columnOf(u"status"_s);
+    const int paymentColumn = grid->gridModel()->columnOf(u"get_payment"_s);
+    QStringList read;
+    for (const qint64 key : {qint64(1), qint64(2), qint64(3), qint64(4), qint64(5)}) {
+        const int row = int(grid->gridModel()->keys().indexOf(key));
+        ASSERT_GE(row, 0);
+        QAccessibleInterface *status = table->tableInterface()->cellAt(row, statusColumn);
+        QAccessibleInterface *payment = table->tableInterface()->cellAt(row, paymentColumn);
+        ASSERT_TRUE(status && payment);
+        read << status->text(QAccessible::Name) + u" / "_s + payment->text(QAccessible::Name);
+    }
+    EXPECT_EQ(read, (QStringList{u"Принят к выполнению / Оплата принята"_s, u"В процессе доставки / Оплата не принята"_s,
+                                 u"Выполнен / Оплата принята"_s, u"Аннулирован / Оплата не принята"_s,
+                                 u"Новый / Оплата принята"_s}));
+}
+
+// Fault: the customer grid cut its heading "Контактные данные" at the field
+// column's width. A heading row spans the grid; a field row keeps its columns.
+TEST_F(ArchiveOrders, AHeadingAmongTheCustomersFieldsReadsAcrossTheGrid)
+{
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
+    ASSERT_TRUE(placedOrder(db, 2, 0, 1, u"2024-05-02 10:00:00"_s));
+    const std::tuple<qint64, qint64, const char16_t *, bool> fields[] = {
+        {1, 1, u"Контактные данные", true}, {1, 2, u"Телефон", false}, {1, 3, u"Доставка", true},
+        {1, 4, u"Адрес", false},            {2, 2, u"Телефон", false}};
+    for (const auto &[order, field, name, heading] : fields)
+        ASSERT_TRUE(insertRow(db, u"archive_client_field"_s,
+                              {{u"order_id"_s, order}, {u"field_id"_s, field}, {u"tab_name"_s, QString::fromUtf16(name)},
+                               {u"absindex"_s, field}, {u"isfolder"_s, heading ? 1 : 0}}));
+    openWindow();
+    auto *customer = testsupport::child<core::DataGrid>(window.get(), "DBClient");
+    const auto spans = [customer] {
+        QList<int> out;
+        for (int row = 0; row < customer->model()->rowCount(); ++row)
+            out << customer->columnSpan(row, 0);
+        return out;
+    };
+    ASSERT_TRUE(orders()->setCurrentKey(1));
+    EXPECT_EQ(spans(), (QList<int>{2, 1, 2, 1}));
+    ASSERT_TRUE(orders()->setCurrentKey(2));
+    EXPECT_EQ(spans(), (QList<int>{1})) << "the next order's rows keep no span of the last";
 }
 
 TEST_F(ArchiveOrders, LinksOpenOnlyForPlacedOrdersAndAWebAddress)
