@@ -1,16 +1,26 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDateTime>
+#include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +71,17 @@ Answer showRealBox(QWidget *owner, MessageKind kind, const QString &caption, con
     box.setTextFormat(Qt::PlainText);
     if (hasButton(kind, Answer::Yes))
         box.setDefaultButton(QMessageBox::Yes);
+    // Qt's translation writes "OK" in Latin letters; the programs' dialogs say "ОК".
+    const std::pair<QMessageBox::StandardButton, Answer> texts[] = {
+        {QMessageBox::Ok, Answer::Ok},
+        {QMessageBox::Yes, Answer::Yes},
+        {QMessageBox::No, Answer::No},
+        {QMessageBox::Cancel, Answer::Cancel},
+    };
+    for (const auto &[button, answer] : texts) {
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(buttonText(answer));
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -75,9 +96,10 @@ Answer showRealBox(QWidget *owner, MessageKind kind, const QString &caption, con
     }
 }
 
-// Qt's own file dialog takes two texts from elsewhere than its translation:
-// the type of a folder (no Russian text in Qt's translations) and the dates
-// (the machine's locale, not the program's). Both shown in Russian here.
+// Qt's own file dialog takes several texts from elsewhere than its
+// translation: the type of a folder (no Russian text in Qt's translations),
+// the sizes ("5 bytes", "2.93 KiB") and the dates, both in the machine's
+// locale rather than the program's. All shown in Russian here.
 class RussianFileTypes : public QFileIconProvider
 {
 public:
@@ -89,27 +111,90 @@ public:
     }
 };
 
-class RussianFileDates : public QIdentityProxyModel
+class RussianFileColumns : public QIdentityProxyModel
 {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.column() == 3) {
-            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
-                return QLocale().toString(files->lastModified(mapToSource(index)), u"dd.MM.yyyy hh:mm"_s);
+        if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                if (index.column() == 3)
+                    return QLocale().toString(files->lastModified(source), u"dd.MM.yyyy hh:mm"_s);
+                if (!files->isDir(source))
+                    return fileSizeText(files->size(source));
+            }
         }
         return QIdentityProxyModel::data(index, role);
     }
 };
 
+// The widest texts the columns of Qt's file dialog show, so that none is cut.
+void widenFileColumns(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(u"treeView"_s);
+    if (!view)
+        return;
+    const QFontMetrics metrics(view->font());
+    const int padding = 3 * view->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+    const int widths[] = {
+        0, // the name takes what is left
+        metrics.horizontalAdvance(u"1 023,99 КБ"_s) + padding,
+        metrics.horizontalAdvance(u"Простой текстовый документ"_s) + padding,
+        metrics.horizontalAdvance(u"00.00.0000 00:00"_s) + padding,
+    };
+    QHeaderView *header = view->header();
+    header->setMinimumSectionSize(40);
+    for (int column = 1; column < 4 && column < header->count(); ++column)
+        header->resizeSection(column, std::max(header->sectionSize(column), widths[column]));
+    const int columns = widths[1] + widths[2] + widths[3];
+    header->resizeSection(0, std::max(header->sectionSize(0), metrics.horizontalAdvance(u'x') * 36));
+    dialog.resize(std::max(dialog.width(), columns + header->sectionSize(0) + 220),
+                  std::max(dialog.height(), 480));
+}
+
+QString &lastFolderUsed()
+{
+    static QString folder;
+    return folder;
+}
+
+bool isFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isDir();
+}
+
+// Where a dialog opens when its caller names no folder of its own.
+QString usualFolder()
+{
+    if (isFolder(lastFolderUsed()))
+        return lastFolderUsed();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (isFolder(documents))
+        return documents;
+    return QDir::homePath();
+}
+
+void rememberFolder(FileDialogRequest::Mode mode, const QStringList &chosen)
+{
+    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
+        return;
+    const QFileInfo first(chosen.constFirst());
+    lastFolderUsed() =
+        mode == FileDialogRequest::Mode::ExistingFolder ? first.absoluteFilePath() : first.absolutePath();
+}
+
 QStringList showRealFileDialog(const FileDialogRequest &request)
 {
     RussianFileTypes types; // outlives the dialog that uses it
     QFileDialog dialog(request.owner, request.caption);
-    // Only Qt's own dialog shows these; a desktop's dialog speaks the desktop's language.
+    // A desktop's own dialog would speak the desktop's language and show sizes
+    // and dates in its forms: the programs' dialogs are Russian everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&types);
-    dialog.setProxyModel(new RussianFileDates(&dialog));
+    dialog.setProxyModel(new RussianFileColumns(&dialog));
     dialog.setNameFilter(qtFilter(request.filter));
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -125,10 +210,10 @@ QStringList showRealFileDialog(const FileDialogRequest &request)
     case FileDialogRequest::Mode::SaveFile: {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        const QFileInfo proposed(request.directory);
-        if (!request.directory.contains(u'/'))
-            dialog.selectFile(request.directory);
-        else {
+        if (isFolder(request.directory)) {
+            dialog.setDirectory(request.directory);
+        } else {
+            const QFileInfo proposed(request.directory);
             dialog.setDirectory(proposed.absolutePath());
             dialog.selectFile(proposed.fileName());
         }
@@ -140,6 +225,7 @@ QStringList showRealFileDialog(const FileDialogRequest &request)
         dialog.setDirectory(request.directory);
         break;
     }
+    widenFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -152,10 +238,12 @@ QStringList askFiles(FileDialogRequest::Mode mode, QWidget *owner, const QString
     request.mode = mode;
     request.owner = owner;
     request.caption = caption;
-    request.directory = directory;
+    request.directory = startPlace(mode, directory);
     request.filter = filter;
     request.defaultSuffix = defaultSuffix;
-    return g_responder ? g_responder->fileDialog(request) : showRealFileDialog(request);
+    const QStringList chosen = g_responder ? g_responder->fileDialog(request) : showRealFileDialog(request);
+    rememberFolder(mode, chosen);
+    return chosen;
 }
 
 } // namespace
@@ -272,6 +360,61 @@ QString captionFor(const QWidget *owner)
     if (owner)
         return owner->window()->windowTitle();
     return programCaption();
+}
+
+QString startPlace(FileDialogRequest::Mode mode, const QString &directory)
+{
+    if (mode != FileDialogRequest::Mode::SaveFile)
+        return isFolder(directory) ? directory : usualFolder();
+    // A proposed name keeps its folder when that exists; a bare name (or one in
+    // a folder that is gone) goes to the usual folder, not the working folder.
+    if (isFolder(directory))
+        return directory;
+    const QFileInfo proposed(directory);
+    if (proposed.isAbsolute() && isFolder(proposed.absolutePath()))
+        return directory;
+    const QString name = proposed.fileName();
+    return name.isEmpty() ? usualFolder() : QDir(usualFolder()).filePath(name);
+}
+
+QString buttonText(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok:
+        return u"ОК"_s;
+    case Answer::Yes:
+        return u"Да"_s;
+    case Answer::No:
+        return u"Нет"_s;
+    case Answer::Cancel:
+        return u"Отмена"_s;
+    }
+    return {};
+}
+
+QString fileSizeText(qint64 bytes)
+{
+    // Qt's Russian forms read "5 байты" and "2,93 кБ"; these are the ones a
+    // Russian desktop shows.
+    if (bytes < 1024) {
+        const qint64 tens = bytes % 100;
+        const qint64 ones = bytes % 10;
+        const bool few = ones >= 2 && ones <= 4 && (tens < 12 || tens > 14);
+        return QString::number(bytes) + (few ? u" байта"_s : u" байт"_s);
+    }
+    static const QString units[] = {u"КБ"_s, u"МБ"_s, u"ГБ"_s, u"ТБ"_s};
+    double value = double(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit + 1 < int(std::size(units))) {
+        value /= 1024.0;
+        ++unit;
+    }
+    QString number = QLocale(QLocale::Russian).toString(value, 'f', 2);
+    while (number.endsWith(u'0'))
+        number.chop(1);
+    if (number.endsWith(u','))
+        number.chop(1);
+    return number + u' ' + units[unit];
 }
 
 QString qtFilter(const QString &filter)

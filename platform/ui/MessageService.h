@@ -44,7 +44,8 @@ struct FileDialogRequest
     Mode mode = Mode::OpenFile;
     QWidget *owner = nullptr;
     QString caption;       // the dialog's title
-    QString directory;     // start folder, or for SaveFile the proposed name (with or without a folder)
+    QString directory;     // start folder, or for SaveFile the proposed name (with or without a folder);
+                           // what a responder receives is already resolved by Messages::startPlace
     QString filter;        // see Messages::openFileName
     QString defaultSuffix; // added to a typed name that has no extension ("zip")
 };
@@ -80,9 +81,9 @@ Answer show(QWidget *owner, MessageKind kind, const QString &text, const QString
 void error(QWidget *owner, const QString &text, const QString &caption = {});
 void warning(QWidget *owner, const QString &text, const QString &caption = {});
 void information(QWidget *owner, const QString &text, const QString &caption = {});
-bool askYesNo(QWidget *owner, const QString &text, const QString &caption = {}); // true for Yes
+bool askYesNo(QWidget *owner, const QString &text, const QString &caption = {});        // true for Yes
 bool askWarningYesNo(QWidget *owner, const QString &text, const QString &caption = {}); // true for Yes
-bool askOkCancel(QWidget *owner, const QString &text, const QString &caption = {}); // true for OK
+bool askOkCancel(QWidget *owner, const QString &text, const QString &caption = {});     // true for OK
 Answer askYesNoCancel(QWidget *owner, const QString &text, const QString &caption = {});
 
 // File dialogs. They return the absolute path(s) chosen, or an empty result when
@@ -116,6 +117,20 @@ QString captionFor(const QWidget *owner);
 // not used for this, because on X11 Qt appends it to every window's title.
 void setProgramCaption(const QString &caption);
 QString programCaption();
+
+// Where a file dialog opens: the caller's folder (for a file to save, the folder
+// of the proposed name) when it exists; otherwise the folder chosen last in this
+// run, else the user's documents folder, else the home folder, never the
+// working folder. A proposed bare name is kept, in that folder. The request a
+// responder receives carries this place.
+QString startPlace(FileDialogRequest::Mode mode, const QString &directory);
+
+// A file's size as the file dialogs show it, in Russian ("5 байт", "2,93 КБ").
+QString fileSizeText(qint64 bytes);
+
+// The texts of a message box's buttons: Russian, with "ОК" in Cyrillic letters
+// as the programs' own dialogs write it.
+QString buttonText(Answer answer);
 
 // A filter in the pipe form turned into Qt's form; a Qt filter comes back unchanged.
 QString qtFilter(const QString &filter);

@@ -4,14 +4,25 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
@@ -82,8 +93,8 @@ TEST(MessageService, RecordsKindCaptionTextAndOwner)
          MessageKind::YesNo, u"Журнал Интернет-соединений"_s, u"Сервер не отвечает. Повторить запрос?"_s,
          w.button},
         // Without an owner the program's caption is the caption.
-        {[&] { Messages::error(nullptr, u"Нет окна"_s); }, MessageKind::Error,
-         Messages::programCaption(), u"Нет окна"_s, nullptr},
+        {[&] { Messages::error(nullptr, u"Нет окна"_s); }, MessageKind::Error, Messages::programCaption(),
+         u"Нет окна"_s, nullptr},
     };
     for (const Case &c : cases) {
         responder().reset();
@@ -149,7 +160,8 @@ TEST(MessageService, EveryKindKnowsItsButtonsAndItsClosedAnswer)
     };
     for (const auto &c : cases) {
         for (const Answer a : {Answer::Ok, Answer::Yes, Answer::No, Answer::Cancel})
-            EXPECT_EQ(platform::hasButton(c.kind, a), c.buttons.contains(a)) << testing::PrintToString(c.kind);
+            EXPECT_EQ(platform::hasButton(c.kind, a), c.buttons.contains(a))
+                << testing::PrintToString(c.kind);
         EXPECT_EQ(platform::closedAnswer(c.kind), c.closed) << testing::PrintToString(c.kind);
         EXPECT_EQ(platform::isQuestion(c.kind), c.buttons.size() > 1) << testing::PrintToString(c.kind);
     }
@@ -185,7 +197,7 @@ TEST(MessageService, FileDialogsReturnQueuedPathsAndRecordTheRequest)
               u"/tmp/Local_2010_03_05.zip"_s);
     EXPECT_EQ(Messages::openFileNames(w.button, u"Картинки"_s, u"/tmp"_s, u"*.jpg|*.jpg"_s),
               QStringList({u"/tmp/a.jpg"_s, u"/tmp/b.jpg"_s}));
-    EXPECT_EQ(Messages::existingFolder(w.button, u"Папка магазина"_s, u"/home"_s), u"/tmp/shop"_s);
+    EXPECT_EQ(Messages::existingFolder(w.button, u"Папка магазина"_s, QDir::homePath()), u"/tmp/shop"_s);
     EXPECT_EQ(Messages::openFileName(w.button, u"Восстановление данных из архива"_s, {}, u"*.zip|*.zip"_s,
                                      u"zip"_s),
               QString());
@@ -196,18 +208,183 @@ TEST(MessageService, FileDialogsReturnQueuedPathsAndRecordTheRequest)
     ASSERT_EQ(d.size(), 5);
     EXPECT_EQ(d[0].request.mode, FileDialogRequest::Mode::SaveFile);
     EXPECT_EQ(d[0].request.caption, u"Имя файла архива"_s);
-    EXPECT_EQ(d[0].request.directory, u"Local_2010_03_05"_s);
+    // A bare proposed name is placed in a real folder, never the working one.
+    EXPECT_EQ(QFileInfo(d[0].request.directory).fileName(), u"Local_2010_03_05"_s);
+    EXPECT_TRUE(QFileInfo(d[0].request.directory).isAbsolute());
     EXPECT_EQ(d[0].request.filter, u"*.zip|*.zip"_s);
     EXPECT_EQ(d[0].request.defaultSuffix, u"zip"_s);
     EXPECT_EQ(d[0].request.owner, w.button);
     EXPECT_EQ(d[1].request.mode, FileDialogRequest::Mode::OpenFiles);
     EXPECT_EQ(d[2].request.mode, FileDialogRequest::Mode::ExistingFolder);
-    EXPECT_EQ(d[2].request.directory, u"/home"_s);
+    EXPECT_EQ(d[2].request.directory, QDir::homePath());
     EXPECT_EQ(d[3].request.mode, FileDialogRequest::Mode::OpenFile);
     EXPECT_TRUE(d[3].scripted);
     EXPECT_TRUE(d[3].answer.isEmpty());
     EXPECT_FALSE(d[4].scripted);
     EXPECT_TRUE(responder().scriptUsed());
+}
+
+TEST(MessageService, FileDialogsOpenInTheFolderUsedLastElseDocumentsElseHome)
+{
+    QTemporaryDir chosen;
+    QTemporaryDir callers;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    using Mode = FileDialogRequest::Mode;
+
+    // A file picked in a folder makes that folder the place of the next dialogs
+    // whose caller names none (or one that does not exist).
+    responder().queueFileName(chosen.filePath(u"goods.zip"_s));
+    Messages::openFileName(nullptr, u"Импортировать архив товаров"_s, {}, u"*.zip|*.zip"_s);
+    const struct
+    {
+        Mode mode;
+        QString given;
+        QString expected;
+    } afterChoice[] = {
+        {Mode::OpenFile, {}, chosen.path()},
+        {Mode::OpenFiles, u"/no/such/folder"_s, chosen.path()},
+        {Mode::ExistingFolder, u"relative"_s, chosen.path()},
+        {Mode::SaveFile, {}, chosen.path()},
+        {Mode::SaveFile, u"Goods_2026_12_15.zip"_s, chosen.filePath(u"Goods_2026_12_15.zip"_s)},
+        {Mode::SaveFile, u"/no/such/folder/a.zip"_s, chosen.filePath(u"a.zip"_s)},
+        // What the caller names and exists is kept.
+        {Mode::OpenFile, callers.path(), callers.path()},
+        {Mode::ExistingFolder, callers.path(), callers.path()},
+        {Mode::SaveFile, callers.filePath(u"x.pdf"_s), callers.filePath(u"x.pdf"_s)},
+        {Mode::SaveFile, callers.path(), callers.path()},
+    };
+    for (const auto &c : afterChoice)
+        EXPECT_EQ(Messages::startPlace(c.mode, c.given), c.expected) << c.given.toStdString();
+    ASSERT_EQ(responder().fileDialogs().size(), 1);
+
+    // A cancelled dialog changes nothing; a chosen folder is itself the place.
+    responder().queueFileName({});
+    Messages::saveFileName(nullptr, u"Экспорт"_s, callers.filePath(u"x.xml"_s), u"*.xml|*.xml"_s);
+    EXPECT_EQ(Messages::startPlace(Mode::OpenFile, {}), chosen.path());
+    const QString sub = callers.filePath(u"Картинки"_s);
+    ASSERT_TRUE(QDir().mkpath(sub));
+    responder().queueFileName(sub);
+    Messages::existingFolder(nullptr, u"Выбор папки"_s, {});
+    EXPECT_EQ(Messages::startPlace(Mode::OpenFile, {}), sub);
+    // The request the responder saw carried the resolved place.
+    EXPECT_EQ(responder().fileDialogs().last().request.directory, chosen.path());
+
+    // The folder used last is gone: the documents folder, and without it home.
+    ASSERT_TRUE(QDir(sub).removeRecursively());
+    EXPECT_EQ(Messages::startPlace(Mode::OpenFile, {}), documents);
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    EXPECT_EQ(Messages::startPlace(Mode::SaveFile, u"a.txt"_s), QDir::home().filePath(u"a.txt"_s));
+}
+
+TEST(MessageService, FileSizesAreShownInRussian)
+{
+    const std::pair<qint64, QString> cases[] = {
+        {0, u"0 байт"_s},
+        {1, u"1 байт"_s},
+        {3, u"3 байта"_s},
+        {5, u"5 байт"_s},
+        {12, u"12 байт"_s},
+        {1023, u"1023 байта"_s},
+        {1024, u"1 КБ"_s},
+        {3000, u"2,93 КБ"_s},
+        {5 * 1024 * 1024 + 512 * 1024, u"5,5 МБ"_s},
+        {qint64(3) * 1024 * 1024 * 1024, u"3 ГБ"_s},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(Messages::fileSizeText(bytes), text) << bytes;
+}
+
+// The real box and dialog are shown (no responder) and read while they are open.
+class RealDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override { platform::Messages::setResponder(nullptr); }
+    void TearDown() override { platform::Messages::setResponder(&responder()); }
+
+    // Runs `look` on the modal window once it is shown, then closes it.
+    template <typename W> void whenShown(std::function<void(W *)> look)
+    {
+        QTimer::singleShot(0, [look] {
+            auto *shown = qobject_cast<W *>(QApplication::activeModalWidget());
+            EXPECT_NE(shown, nullptr);
+            if (!shown)
+                return;
+            look(shown);
+            shown->reject();
+        });
+    }
+};
+
+TEST_F(RealDialogs, MessageBoxButtonsAreRussianWithACyrillicOk)
+{
+    const struct
+    {
+        MessageKind kind;
+        QStringList buttons;
+    } cases[] = {
+        {MessageKind::Error, {u"ОК"_s}},
+        {MessageKind::YesNo, {u"Да"_s, u"Нет"_s}},
+        {MessageKind::YesNoCancel, {u"Да"_s, u"Нет"_s, u"Отмена"_s}},
+        {MessageKind::OkCancel, {u"ОК"_s, u"Отмена"_s}},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        whenShown<QMessageBox>([&shown](QMessageBox *box) {
+            for (QAbstractButton *button : box->buttons())
+                shown.append(button->text());
+        });
+        Messages::show(nullptr, c.kind, u"Текст"_s, u"Заголовок"_s);
+        shown.sort();
+        QStringList expected = c.buttons;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+        EXPECT_FALSE(shown.contains(u"OK"_s)); // Latin letters
+    }
+}
+
+TEST_F(RealDialogs, TheFileDialogShowsRussianSizesAndUncutColumns)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"Товары.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'x'));
+    file.close();
+
+    QString place;
+    QString size;
+    QString date;
+    QList<int> widths;
+    QStringList widest;
+    whenShown<QFileDialog>([&](QFileDialog *dialog) {
+        place = dialog->directory().absolutePath();
+        auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+        ASSERT_NE(view, nullptr);
+        // The folder is read in the background: wait for the file's row.
+        QModelIndex row;
+        for (int i = 0; i < 200 && !row.isValid(); ++i) {
+            QTest::qWait(10);
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r) {
+                if (view->model()->index(r, 0, root).data().toString() == u"Товары.txt"_s)
+                    row = view->model()->index(r, 0, root);
+            }
+        }
+        ASSERT_TRUE(row.isValid());
+        size = row.siblingAtColumn(1).data().toString();
+        date = row.siblingAtColumn(3).data().toString();
+        const QFontMetrics metrics(view->font());
+        for (int column = 1; column < 4; ++column) {
+            widths.append(view->header()->sectionSize(column));
+            widest.append(row.siblingAtColumn(column).data().toString());
+            EXPECT_GT(view->header()->sectionSize(column), metrics.horizontalAdvance(widest.last()))
+                << widest.last().toStdString();
+        }
+    });
+    Messages::openFileName(nullptr, u"Открыть"_s, dir.path(), u"*.txt|*.txt"_s);
+    EXPECT_EQ(place, dir.path());
+    EXPECT_EQ(size, u"2,93 КБ"_s);
+    EXPECT_EQ(date, QFileInfo(file).lastModified().toString(u"dd.MM.yyyy hh:mm"_s));
 }
 
 TEST(MessageService, PipeFiltersBecomeQtFilters)

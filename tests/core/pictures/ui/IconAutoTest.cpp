@@ -118,6 +118,9 @@ TEST_F(IconAutoTest, FirstUseTakesTheDefaultsAndSavingWritesFileRowAndDecimalDef
     EXPECT_TRUE(child<QCheckBox>(dialog.get(), "CBAutoPreview")->isChecked());
 
     const QString source = photo(u"15.jpg"_s, QSize(800, 600));
+    // The user's pictures folder, where the first choice starts (a folder that
+    // does not exist would leave the dialog at the folder used last).
+    ASSERT_TRUE(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
     choose(source);
     ASSERT_EQ(responder().fileDialogs().size(), 1);
     EXPECT_EQ(responder().fileDialogs()[0].request.directory,
@@ -131,9 +134,11 @@ TEST_F(IconAutoTest, FirstUseTakesTheDefaultsAndSavingWritesFileRowAndDecimalDef
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store7.jpg"_s, "jpeg").size(), QSize(150, 120));
-    EXPECT_EQ(shop.rows(u"SELECT code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, icon_w, icon_h, "
-                        "icon_x, icon_y, pos_center, border_url, color_trans, color_back, border_width FROM icons"_s),
-              QStringList{u"store7|store|7|"_s + source + u"|0|0|800|600|150|120|0|4|1||0|16777215|0"_s});
+    EXPECT_EQ(
+        shop.rows(
+            u"SELECT code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, icon_w, icon_h, "
+            "icon_x, icon_y, pos_center, border_url, color_trans, color_back, border_width FROM icons"_s),
+        QStringList{u"store7|store|7|"_s + source + u"|0|0|800|600|150|120|0|4|1||0|16777215|0"_s});
     EXPECT_EQ(shopIni(u"BackColor"_s), u"16777215"_s);
     EXPECT_EQ(shopIni(u"TransColor"_s), u"0"_s);
     EXPECT_EQ(shopIni(u"IconCenter"_s), u"True"_s);
@@ -235,7 +240,8 @@ TEST_F(IconAutoTest, FrameSetsTheResultsSize)
     choose(photo(u"a.jpg"_s, QSize(800, 600)));
     responder().queueFileName(frameFile);
     child<QToolButton>(dialog.get(), "BBOpenBack")->click();
-    EXPECT_EQ(responder().fileDialogs().last().request.directory, platform::Paths::dataDir() + u"/IconMask"_s);
+    EXPECT_EQ(responder().fileDialogs().last().request.directory,
+              platform::Paths::dataDir() + u"/IconMask"_s);
     EXPECT_EQ(child<QLineEdit>(dialog.get(), "EBack")->text(), frameFile);
     EXPECT_EQ(QSize(child<QSpinBox>(dialog.get(), "SEWidth")->value(),
                     child<QSpinBox>(dialog.get(), "SEHeight")->value()),
@@ -272,7 +278,8 @@ TEST_F(IconAutoTest, TheFirstRectangleSavedForAPhotoComesBackForTheNextPicture)
     open(u"store8"_s, 8);
     EXPECT_EQ(fields(), QRect(0, 0, 800, 600)) << "a row without a rectangle selects the whole photo";
 
-    shop.exec(u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h) VALUES ('store3', 'store', 3, 240, 240)"_s);
+    shop.exec(
+        u"INSERT INTO icons (code, name_table, elem_id, icon_w, icon_h) VALUES ('store3', 'store', 3, 240, 240)"_s);
     responder().reset();
     open(u"store3"_s, 3);
     EXPECT_TRUE(responder().messages().isEmpty()) << "a row without a photo opens quietly";
@@ -309,7 +316,8 @@ TEST_F(IconAutoTest, DoneRefusesWhenNothingWasDrawnFromTheCurrentSource)
         if (!c.typed.isEmpty())
             child<QLineEdit>(dialog.get(), "EBase")->setText(c.typed);
         child<QPushButton>(dialog.get(), "BSave")->click();
-        EXPECT_EQ(responder().messageTexts(), QStringList{u"Файл \""_s + c.named + u"\" не найден, либо поврежден!"_s});
+        EXPECT_EQ(responder().messageTexts(),
+                  QStringList{u"Файл \""_s + c.named + u"\" не найден, либо поврежден!"_s});
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(QFileInfo::exists(shop.filesDir() + u"/store7.jpg"_s));
         EXPECT_EQ(shop.count(u"icons"_s), 0);
