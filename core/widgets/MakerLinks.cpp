@@ -24,7 +24,7 @@ void openDataDocument(QStringView name)
     if (!QFileInfo(path).isFile())
         throw platform::Failure(
             u"Не найден файл \"%1\". Переустановите программу."_s.arg(QDir::toNativeSeparators(path)));
-    platform::openWithDesktop(QUrl::fromLocalFile(path));
+    platform::openLocalFile(path);
 }
 
 } // namespace core

@@ -18,8 +18,9 @@ inline constexpr QStringView kLicenseFile = u"license.html";
 void openMakerPage(QStringView address);
 
 // A document of the data folder, opened with the desktop's viewer. A missing
-// file is said plainly (platform::Failure naming it): the desktop's own
-// complaint would not name it.
+// file, or a desktop without a viewer for it, is said plainly (platform::Failure
+// naming the file and its folder): the desktop's own complaint goes only to the
+// terminal.
 void openDataDocument(QStringView name);
 
 } // namespace core

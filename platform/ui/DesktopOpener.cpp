@@ -1,6 +1,12 @@
 #include "platform/ui/DesktopOpener.h"
 
+#include "platform/Failure.h"
+
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
 
 namespace platform {
 
@@ -19,6 +25,23 @@ bool openWithDesktop(const QUrl &url)
     if (opener())
         return opener()(url);
     return QDesktopServices::openUrl(url);
+}
+
+QString notOpenedText(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    if (info.isDir())
+        return u"Не удалось открыть папку \"%1\": не найдена программа для просмотра папок."_s.arg(
+            QDir::toNativeSeparators(info.absoluteFilePath()));
+    return u"Не удалось открыть файл \"%1\": не найдена программа для просмотра файлов этого типа.\n"
+           u"Файл находится в папке \"%2\"."_s.arg(info.fileName(), folder);
+}
+
+void openLocalFile(const QString &path)
+{
+    if (!openWithDesktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
+        throw Failure(notOpenedText(path));
 }
 
 void setDesktopOpener(std::function<bool(const QUrl &)> replacement)

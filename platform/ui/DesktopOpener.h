@@ -5,6 +5,7 @@
 // for a link). The one place the programs hand something to the desktop, so
 // tests record what would have been opened instead of starting applications.
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -13,6 +14,15 @@ namespace platform {
 
 // Hands the address to the desktop. False when the desktop refused it.
 bool openWithDesktop(const QUrl &url);
+
+// Opens a file or folder of this computer with the program the desktop keeps
+// for it (a PDF just saved, the user's guide). When the desktop has none, or
+// refuses, throws platform::Failure naming what could not be opened and the
+// folder where it lies, so that the user can open it by hand: run it inside
+// platform::guarded, which shows the failure.
+void openLocalFile(const QString &path);
+// The text of that failure.
+QString notOpenedText(const QString &path);
 
 // Replaces what openWithDesktop does (tests record the address); an empty
 // function brings the desktop back.

@@ -1,10 +1,12 @@
 // What reaches the desktop from addresses typed by others, and the print
 // dialog run through the message service.
 #include "platform/ui/DesktopOpener.h"
+#include "platform/Failure.h"
 #include "platform/ui/PrintDialog.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
@@ -39,15 +41,9 @@ TEST_F(DesktopOpenerTest, MailGoesOutOnlyForAPlainAddress)
         QString address;
         bool opens;
     } cases[] = {
-        {u"shop@example.ru"_s, true},
-        {u"иван@пример.рф"_s, true},
-        {u"a@b.ru?attach=/etc/passwd"_s, false},
-        {u"a@b.ru&cc=x@y.ru"_s, false},
-        {u"a%40b.ru"_s, false},
-        {u"a @b.ru"_s, false},
-        {u"a@b.ru\n"_s, false},
-        {u"a@b\u0001.ru"_s, false},
-        {QString(), false},
+        {u"shop@example.ru"_s, true},   {u"иван@пример.рф"_s, true}, {u"a@b.ru?attach=/etc/passwd"_s, false},
+        {u"a@b.ru&cc=x@y.ru"_s, false}, {u"a%40b.ru"_s, false},      {u"a @b.ru"_s, false},
+        {u"a@b.ru\n"_s, false},         {u"a@b\u0001.ru"_s, false},  {QString(), false},
     };
     for (const auto &c : cases) {
         opened.clear();
@@ -83,6 +79,35 @@ TEST_F(DesktopOpenerTest, OnlyWebPagesOpenInTheBrowser)
         EXPECT_EQ(platform::openWebPage(c.address), c.opens) << c.address.toStdString();
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.address.toStdString();
     }
+}
+
+TEST(DesktopOpener, AFileTheDesktopCannotOpenIsNamedWithItsFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Отчет.pdf"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QList<QUrl> opened;
+    bool desktopOpens = true;
+    platform::setDesktopOpener([&](const QUrl &url) {
+        opened.append(url);
+        return desktopOpens;
+    });
+    platform::openLocalFile(path);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+
+    desktopOpens = false;
+    QString said;
+    try {
+        platform::openLocalFile(path);
+    } catch (const platform::Failure &failure) {
+        said = failure.message();
+    }
+    platform::setDesktopOpener({});
+    EXPECT_TRUE(said.contains(u"Не удалось открыть файл \"Отчет.pdf\""_s)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(dir.path()))) << said.toStdString();
 }
 
 TEST(PrintDialog, TheAnsweredDialogPrintsIntoTheChosenFileAndACancelPrintsNothing)
