@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <QString>
 
 class QLabel;
@@ -13,10 +14,13 @@ struct AboutText
     QString version;   // "Версия программы:"
     QString extraLine; // the notice's first line: what the program is
     QString build;     // "Сборка №:"; empty: this build's number
+    QString name;      // the program's name as its users know it, large above the version; empty: none
+    QPixmap picture;   // empty: the icon of the owner's window, else the application's
 };
 
-// The about box: the program's picture, version and build, and a notice (the
-// program's line, then the rights line every program shares). Enter, Esc or a click on the picture closes it.
+// The about box: the program's picture and name, version and build, and a
+// notice (the program's line, then the rights line every program shares). Enter, Esc or a click on the
+// picture closes it.
 class TFAbout : public QDialog
 {
     Q_OBJECT
@@ -29,6 +33,7 @@ protected:
 
 private:
     QLabel *IPicture = nullptr;
+    QLabel *LName = nullptr;
     QLabel *LVersion = nullptr;
     QLabel *LEdition = nullptr;
     QPlainTextEdit *MNotice = nullptr;

@@ -1,7 +1,8 @@
 #include "core/widgets/UnitTopicSelect.h"
+#include "core/widgets/ShopCheck.h"
 
-#include "core/widgets/SectionTreeView.h"
 #include "core/widgets/ListWindow.h"
+#include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -31,7 +32,8 @@ TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
     TVTopic->setSelectionMode(QAbstractItemView::SingleSelection);
     // The selection stays visible when the tree loses the focus.
     QPalette palette = TVTopic->palette();
-    palette.setBrush(QPalette::Inactive, QPalette::Highlight, palette.brush(QPalette::Active, QPalette::Highlight));
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                     palette.brush(QPalette::Active, QPalette::Highlight));
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                      palette.brush(QPalette::Active, QPalette::HighlightedText));
     TVTopic->setPalette(palette);
@@ -55,9 +57,7 @@ TFTopicSelect *TFTopicSelect::instance(QWidget *owner)
 
 QSqlDatabase TFTopicSelect::database() const
 {
-    if (!m_database.isOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return m_database;
+    return core::openShopDatabase(m_database);
 }
 
 void TFTopicSelect::BuildTree()

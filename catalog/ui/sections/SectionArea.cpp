@@ -1,12 +1,13 @@
 #include "catalog/ui/sections/SectionArea.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "catalog/goods/GoodsPage.h"
 #include "catalog/sections/SectionOptionLists.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
-#include "platform/ui/BusyCursor.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -147,14 +148,14 @@ void SectionArea::setAdvertPageLinks(AdvertPageLinks links)
 const SectionStructure &SectionArea::structure() const
 {
     if (!m_structure)
-        throw platform::Failure(u"Магазин не открыт."_s);
+        throw core::shopNotOpen();
     return *m_structure;
 }
 
 SectionStructure &SectionArea::structure()
 {
     if (!m_structure)
-        throw platform::Failure(u"Магазин не открыт."_s);
+        throw core::shopNotOpen();
     return *m_structure;
 }
 

@@ -1,4 +1,5 @@
 #include "core/pictures/ui/UnitIconAuto.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "core/pictures/IconGeometry.h"
 #include "core/pictures/IconImage.h"
@@ -28,8 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShowEvent>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -119,16 +120,12 @@ std::optional<core::pictures::IconSettings> TFIconAuto::form(const core::OpenSho
 
 QSqlDatabase TFIconAuto::database() const
 {
-    if (!m_shop.database.isValid())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return m_shop.database;
+    return core::openShopDatabase(m_shop);
 }
 
 QString TFIconAuto::shopDir() const
 {
-    if (m_shop.folder.isEmpty())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return m_shop.folder;
+    return core::openShopFolder(m_shop);
 }
 
 QWidget *TFIconAuto::buildSourceGroup()
@@ -225,8 +222,9 @@ QWidget *TFIconAuto::buildParameters()
 
     auto *frame = new QGroupBox(u"Наложить окантовку"_s, PEdit);
     auto *frameGrid = new QGridLayout(frame);
-    m_format = new IconFormatFields(this, u"Разместить по центру"_s,
-                                    {.size = 10000, .position = 10000, .marginLow = -1000, .marginHigh = 10000});
+    m_format =
+        new IconFormatFields(this, u"Разместить по центру"_s,
+                             {.size = 10000, .position = 10000, .marginLow = -1000, .marginHigh = 10000});
     frameGrid->addWidget(new QLabel(u"Изображение"_s, frame), 0, 0);
     frameGrid->addWidget(m_format->frame(), 0, 1);
     frameGrid->addWidget(m_format->openFrame(), 0, 2);
@@ -286,9 +284,12 @@ void TFIconAuto::buildControls()
 
 void TFIconAuto::connectControls()
 {
-    const auto redrawOn = [this](auto *sender, auto signal) { connect(sender, signal, this, [this] { redraw(); }); };
+    const auto redrawOn = [this](auto *sender, auto signal) {
+        connect(sender, signal, this, [this] { redraw(); });
+    };
 
-    connect(BBOpenBase, &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { BBOpenBaseClick(); }); });
+    connect(BBOpenBase, &QToolButton::clicked, this,
+            [this] { platform::guarded(this, [this] { BBOpenBaseClick(); }); });
     connect(BSelectCrop, &QPushButton::clicked, this, &TFIconAuto::SelectCrop);
     connect(BSelectAll, &QPushButton::clicked, this, &TFIconAuto::SelectAll);
     connect(SEX, &QSpinBox::valueChanged, this, &TFIconAuto::SelectionChange);
@@ -317,7 +318,8 @@ void TFIconAuto::connectControls()
     connect(m_format->width(), &QSpinBox::valueChanged, this, &TFIconAuto::resultSizeTyped);
     connect(m_format->height(), &QSpinBox::valueChanged, this, &TFIconAuto::resultSizeTyped);
 
-    connect(m_format->openFrame(), &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
+    connect(m_format->openFrame(), &QToolButton::clicked, this,
+            [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
     connect(m_format->clearFrame(), &QToolButton::clicked, this, &TFIconAuto::BBBackDelClick);
     redrawOn(m_format->center(), &QCheckBox::toggled);
     redrawOn(m_format->x(), &QSpinBox::valueChanged);
@@ -513,8 +515,9 @@ QRect TFIconAuto::rectangle() const
 void TFIconAuto::SelectCrop()
 {
     if (!CropHintShown) {
-        platform::Messages::information(this, u"Для вырезки фрагмента, укажите его верхний левый, а затем нижний "
-                                               "правый угол.\nВыбор позиции - щелчек левой кнопкой мыши."_s);
+        platform::Messages::information(this,
+                                        u"Для вырезки фрагмента, укажите его верхний левый, а затем нижний "
+                                        "правый угол.\nВыбор позиции - щелчек левой кнопкой мыши."_s);
         CropHintShown = true;
     }
     IBase->startPicking();
@@ -540,11 +543,12 @@ void TFIconAuto::SelectionChange()
             SEW->setValue(m_source.width() - SEX->value());
     }
     // A margin never takes more than the picture has.
-    m_format->margin()->setMaximum(std::max(m_format->margin()->minimum(),
-                                       std::min(roundEven((SEH->value() - 2) / 2.0), roundEven((SEW->value() - 2) / 2.0))));
+    m_format->margin()->setMaximum(
+        std::max(m_format->margin()->minimum(),
+                 std::min(roundEven((SEH->value() - 2) / 2.0), roundEven((SEW->value() - 2) / 2.0))));
     const double s = IBase->scale();
-    IBase->showSelection(QRect(roundEven(SEX->value() / s), roundEven(SEY->value() / s), roundEven(SEW->value() / s),
-                               roundEven(SEH->value() / s)));
+    IBase->showSelection(QRect(roundEven(SEX->value() / s), roundEven(SEY->value() / s),
+                               roundEven(SEW->value() / s), roundEven(SEH->value() / s)));
     redraw();
 }
 
@@ -606,7 +610,8 @@ void TFIconAuto::SaveIcon()
     // drawn before from another photo.
     if (m_result.isNull() || m_resultSource != source) {
         if (m_failure == IconFailure::FrameUnreadable && m_sourcePath == source)
-            throw platform::Failure(u"Файл окантовки не является точечным рисунком: "_s + m_format->frame()->text());
+            throw platform::Failure(u"Файл окантовки не является точечным рисунком: "_s +
+                                    m_format->frame()->text());
         throw platform::Failure(notFoundText(source));
     }
     const QString code = m_target.iconCode;
@@ -617,7 +622,8 @@ void TFIconAuto::SaveIcon()
     QDir().mkpath(QFileInfo(dest).absolutePath());
     QString error;
     if (!writeIconFile(m_result, dest, m_format->quality()->value(), &error))
-        throw platform::Failure(u"Ошибка при записи файла "_s + QDir::toNativeSeparators(dest) + u": "_s + error);
+        throw platform::Failure(u"Ошибка при записи файла "_s + QDir::toNativeSeparators(dest) + u": "_s +
+                                error);
 
     m_remembered.remember(source, rectangle());
     writeKindDefaults(dir, m_target.nameTable, settings());
@@ -727,7 +733,8 @@ void TFIconAuto::BToWidthClick()
 {
     if (SEW->value() != 0) {
         const QSignalBlocker quiet(m_format->height());
-        m_format->height()->setValue(roundEven(double(SEH->value()) / SEW->value() * m_format->width()->value()));
+        m_format->height()->setValue(
+            roundEven(double(SEH->value()) / SEW->value() * m_format->width()->value()));
     }
     clearScaleLists();
     redraw();
@@ -737,7 +744,8 @@ void TFIconAuto::BToHeightClick()
 {
     if (SEH->value() != 0) {
         const QSignalBlocker quiet(m_format->width());
-        m_format->width()->setValue(roundEven(double(SEW->value()) / SEH->value() * m_format->height()->value()));
+        m_format->width()->setValue(
+            roundEven(double(SEW->value()) / SEH->value() * m_format->height()->value()));
     }
     clearScaleLists();
     redraw();

@@ -1,4 +1,5 @@
 #include "core/pictures/ui/UnitIconMaker.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "core/pictures/ui/IconFormatFields.h"
 #include "core/pictures/ui/SpinFields.h"
@@ -74,16 +75,12 @@ TFIconMaker::~TFIconMaker() = default;
 
 QSqlDatabase TFIconMaker::database() const
 {
-    if (!m_shop.database.isValid())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return m_shop.database;
+    return core::openShopDatabase(m_shop);
 }
 
 QString TFIconMaker::shopDir() const
 {
-    if (m_shop.folder.isEmpty())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return m_shop.folder;
+    return core::openShopFolder(m_shop);
 }
 
 QWidget *TFIconMaker::buildSettingsPage()
@@ -160,8 +157,8 @@ QWidget *TFIconMaker::buildSettingsPage()
     grid->addWidget(BUseAuto, 6, 0, 1, 4);
     setTabChain({m_format->width(), m_format->height(), m_format->x(), m_format->y(), m_format->frame(),
                  m_format->openFrame(), m_format->clearFrame(), m_format->transparent(), m_format->quality(),
-                 CBApplyBorder, m_format->margin(), CBApplyBack, m_format->background(), m_format->center(), CBAdjust,
-                 BUseAuto});
+                 CBApplyBorder, m_format->margin(), CBApplyBack, m_format->background(), m_format->center(),
+                 CBAdjust, BUseAuto});
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     layout->addWidget(GBParam);
@@ -180,7 +177,8 @@ QWidget *TFIconMaker::buildSettingsPage()
     sectionRow->addWidget(BSectionSelect);
     layout->addLayout(sectionRow);
 
-    CBNew = new QCheckBox(u"Применить форматирование только к еще несформированным или обновленным иконкам"_s, page);
+    CBNew = new QCheckBox(u"Применить форматирование только к еще несформированным или обновленным иконкам"_s,
+                          page);
     CBNew->setObjectName(u"CBNew"_s);
     CBRemove = new QCheckBox(u"Удалить иконки, у которых нет исходного файла с изображением"_s, page);
     CBRemove->setObjectName(u"CBRemove"_s);
@@ -235,9 +233,11 @@ void TFIconMaker::connectControls()
             [this](int index) { platform::guarded(this, [&] { CBTypeChange(index); }); });
     connect(RGFromatButtons, &QButtonGroup::idClicked, this, &TFIconMaker::RGFromatClick);
     connect(CBAdjust, &QCheckBox::toggled, this, &TFIconMaker::CBAdjustClick);
-    connect(m_format->openFrame(), &QToolButton::clicked, this, [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
+    connect(m_format->openFrame(), &QToolButton::clicked, this,
+            [this] { platform::guarded(this, [this] { BBOpenBackClick(); }); });
     connect(m_format->clearFrame(), &QToolButton::clicked, this, &TFIconMaker::BBBackDelClick);
-    connect(BUseAuto, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BUseAutoClick(); }); });
+    connect(BUseAuto, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { BUseAutoClick(); }); });
     connect(BSectionSelect, &QPushButton::clicked, this,
             [this] { platform::guarded(this, [this] { BSectionSelectClick(); }); });
     connect(CBOnlyTopic, &QCheckBox::toggled, this, [this](bool) {
@@ -348,8 +348,8 @@ void TFIconMaker::BUseAutoClick()
         return;
     }
     // The settings tuned on one real picture are then applied to all.
-    if (const auto tuned =
-            TFIconAuto::instance(this)->form(m_shop, {kindAt(CBType->currentIndex()), m_firstElem, m_firstCode}))
+    if (const auto tuned = TFIconAuto::instance(this)->form(
+            m_shop, {kindAt(CBType->currentIndex()), m_firstElem, m_firstCode}))
         m_format->apply(*tuned);
 }
 

@@ -1,23 +1,25 @@
 #include "core/shell/ui/MainActionHandlers.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/MaintenanceCommands.h"
 #include "core/shell/ui/ShopCommands.h"
+#include "core/shell/ui/UnitEnter.h"
+#include "core/shell/ui/UnitMain.h"
+#include "core/shopdb/ShopDatabase.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/DataGrid.h"
 #include "core/widgets/MakerLinks.h"
 #include "core/widgets/UnitAbout.h"
 #include "core/widgets/UnitCalc.h"
-#include "core/widgets/DataGrid.h"
 #include "core/widgets/UnitFormDesign.h"
 #include "core/widgets/UnitLogWindow.h"
-#include "core/shopdb/UnitDMMain.h"
-#include "core/shell/ui/UnitMain.h"
-#include "core/shopdb/ShopDatabase.h"
 #include "platform/Failure.h"
+#include "platform/Paths.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
-#include "platform/Paths.h"
-#include "platform/ui/DesktopOpener.h"
 
 #include "Version.h"
 
@@ -49,8 +51,11 @@ void open(const QUrl &url)
 // What Vendbase's about box says of it.
 AboutText aboutText()
 {
-    return {u"О программе"_s, QString::fromLatin1(vb::kVersionText),
-            u"Программа администрирования интернет-магазина."_s};
+    return {.title = u"О программе"_s,
+            .version = QString::fromLatin1(vb::kVersionText),
+            .extraLine = u"Программа администрирования интернет-магазина."_s,
+            .name = kProgramName.toString(),
+            .picture = vendbaseLogo(96)};
 }
 
 void setStatus(TFMain &main, const QString &text)
@@ -62,8 +67,7 @@ void setStatus(TFMain &main, const QString &text)
 // What the maintenance commands need of the main window.
 MaintenanceContext maintenanceContext(TFMain &main)
 {
-    if (!main.openShop().database.isOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
+    core::openShopDatabase(main.openShop());
     MaintenanceContext context;
     context.owner = &main;
     context.db = main.openShop().database;

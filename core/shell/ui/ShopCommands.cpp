@@ -1,4 +1,5 @@
 #include "core/shell/ui/ShopCommands.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "core/base/ProgramIni.h"
 #include "core/channel/ui/UnitConnectParam.h"
@@ -38,8 +39,7 @@ namespace {
 
 void requireShop(const TFMain &main)
 {
-    if (!main.openShop().database.isOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
+    core::openShopDatabase(main.openShop());
 }
 
 void ADBMakeBackupExecute(TFMain &main)
@@ -59,8 +59,9 @@ TFReminder *reminder(TFMain &main)
 
 void runReminderFor(TFMain &main, int index)
 {
-    runReminder(reminder(main), main.openShop().folder, index, [&main] { main.ADBMakeBackupExecute(); },
-                [&main] { main.AServerDBMakeBackupExecute(); });
+    runReminder(
+        reminder(main), main.openShop().folder, index, [&main] { main.ADBMakeBackupExecute(); },
+        [&main] { main.AServerDBMakeBackupExecute(); });
 }
 
 void AReminderExecute(TFMain &main)
@@ -83,7 +84,8 @@ TFVersionCheck *versionWindow(TFMain &main)
         auto *window = new TFVersionCheck(&main);
         window->setProxySource([&main] { return main.connectionProxy(); });
         window->setSiteOpener([&main] {
-            if (QAction *site = MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"AHomeSite") : nullptr)
+            if (QAction *site =
+                    MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"AHomeSite") : nullptr)
                 site->trigger();
         });
         return window;

@@ -1,14 +1,14 @@
 #include "core/shell/ui/UnitEnter.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "platform/Paths.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -56,11 +56,10 @@ QPixmap vendbaseLogo(int size)
 }
 
 TFEnter::TFEnter(TFMain *main, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_main(main)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_main(main)
 {
     setObjectName(u"FEnter"_s);
-    setWindowTitle(u"Загрузка Vendbase"_s);
+    setWindowTitle(u"Загрузка %1"_s.arg(kProgramName));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -68,7 +67,7 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
 
     ILogo = new QLabel(this);
     ILogo->setPixmap(vendbaseLogo(96));
-    auto *title = new QLabel(u"Korvex Shop"_s, this);
+    auto *title = new QLabel(kProgramName.toString(), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.9);
     titleFont.setBold(true);

@@ -14,7 +14,7 @@ class QTimer;
 class TFMain;
 class TFReestrDB;
 
-// The start-up window ("Загрузка Vendbase"), made and kept by the main window
+// The start-up window ("Загрузка Korvex Shop"), made and kept by the main window
 // (TFMain::enterWindow()): shown modally by every start-up pass of the main
 // window, it opens a shop. Its timer starts the work a second
 // after it is shown (at once, and invisibly, on a shop switch). The work is
@@ -72,5 +72,8 @@ private:
 };
 
 class QPixmap;
+// The program's name as its users know it: the start-up window's caption and
+// title line and the about box's say it.
+inline constexpr QStringView kProgramName = u"Korvex Shop";
 // The program's emblem: a shopping bag on a rounded square, `size` pixels.
 QPixmap vendbaseLogo(int size);

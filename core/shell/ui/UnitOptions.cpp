@@ -1,4 +1,5 @@
 #include "core/shell/ui/UnitOptions.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/Failure.h"
@@ -17,9 +18,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,8 +46,10 @@ const Place kPlaces[] = {
     {u"main_base_curr", Main, u"", u"Имя базовой валюты", u"EBaseCurr"},
     {u"main_prec", Main, u"", u"Показывать цены с копейками", u"CBPrecision"},
     {u"order_min_sum", Main, u"", u"Минимальная сумма заказа", u"EMinSum"},
-    {u"main_basket_clear", Main, u"", u"Очищать корзину покупателей при загрузке данных", u"CBMainBasketClear"},
-    {u"order_send_to_admin", Main, u"", u"Высылать заказы на e-mail администратора магазина", u"CBSendOrderToAdmin"},
+    {u"main_basket_clear", Main, u"", u"Очищать корзину покупателей при загрузке данных",
+     u"CBMainBasketClear"},
+    {u"order_send_to_admin", Main, u"", u"Высылать заказы на e-mail администратора магазина",
+     u"CBSendOrderToAdmin"},
     {u"order_code_templ", Main, u"", u"Шаблон нумерации счетов", u"EOrderCodeTempl"},
     {u"order_set_num", Main, u"", u"Установить в", u"CBOrderSetNum"},
     {u"order_num_value", Main, u"", u"", u"SEOrderNumValue"},
@@ -55,46 +58,62 @@ const Place kPlaces[] = {
     {u"attr_admin_charset", Main, u"", u"Кодировка писем", u"CBAdminCharset"},
     {u"main_no_spam", Main, u"Защита от спама (визуальное кодирование)",
      u"Отзывы к товарам, обратная связь, рег. партнеров", u"CBNoSpam"},
-    {u"main_no_spam_client", Main, u"Защита от спама (визуальное кодирование)", u"Регистрация покупателей магазина",
-     u"CBNoSpamClient"},
-    {u"attr_shop_name", Main, u"Часто употребляемые реквизиты магазина", u"Название интернет-магазина", u"EShopName"},
-    {u"attr_shop_descr", Main, u"Часто употребляемые реквизиты магазина", u"Описание интернет-магазина", u"EShopDescr"},
+    {u"main_no_spam_client", Main, u"Защита от спама (визуальное кодирование)",
+     u"Регистрация покупателей магазина", u"CBNoSpamClient"},
+    {u"attr_shop_name", Main, u"Часто употребляемые реквизиты магазина", u"Название интернет-магазина",
+     u"EShopName"},
+    {u"attr_shop_descr", Main, u"Часто употребляемые реквизиты магазина", u"Описание интернет-магазина",
+     u"EShopDescr"},
     {u"attr_shop_logo", Main, u"Часто употребляемые реквизиты магазина", u"Путь к иконкe-логотипу на сервере",
      u"EShopLogo"},
-    {u"attr_shop_url", Main, u"Часто употребляемые реквизиты магазина", u"Адрес интернет-магазина (URL)", u"EShopUrl"},
-    {u"attr_shop_email", Main, u"Часто употребляемые реквизиты магазина", u"Контактный e-mail", u"EShopEmail"},
-    {u"attr_shop_org", Main, u"Часто употребляемые реквизиты магазина", u"Название и адрес организации", u"EShopOrg"},
+    {u"attr_shop_url", Main, u"Часто употребляемые реквизиты магазина", u"Адрес интернет-магазина (URL)",
+     u"EShopUrl"},
+    {u"attr_shop_email", Main, u"Часто употребляемые реквизиты магазина", u"Контактный e-mail",
+     u"EShopEmail"},
+    {u"attr_shop_org", Main, u"Часто употребляемые реквизиты магазина", u"Название и адрес организации",
+     u"EShopOrg"},
     {u"attr_shop_phone", Main, u"Часто употребляемые реквизиты магазина", u"Телефон, факс", u"EShopPhone"},
-    {u"attr_shop_icq", Main, u"Часто употребляемые реквизиты магазина", u"Дополнительные реквизиты (ICQ, MSN и.т.п.)",
-     u"EShopICQ"},
+    {u"attr_shop_icq", Main, u"Часто употребляемые реквизиты магазина",
+     u"Дополнительные реквизиты (ICQ, MSN и.т.п.)", u"EShopICQ"},
     {u"cron_archiv_order", Main, u"Время хранения данных, дней", u"Заказов в архиве", u"SECronArchivOrder"},
-    {u"cron_common_stat", Main, u"Время хранения данных, дней", u"Статистика  Korvex Agent", u"SECronCommonStat"},
-    {u"cron_buyer", Main, u"Время хранения данных, дней", u"Покупателя со дня последнего заказа", u"SECronBuyer"},
+    {u"cron_common_stat", Main, u"Время хранения данных, дней", u"Статистика  Korvex Agent",
+     u"SECronCommonStat"},
+    {u"cron_buyer", Main, u"Время хранения данных, дней", u"Покупателя со дня последнего заказа",
+     u"SECronBuyer"},
     {u"main_sec_level", Catalogue, u"Боковой каталог", u"Отображаемых уровней", u"SESecLevel"},
     {u"main_sub_sec_col", Catalogue, u"Боковой каталог", u"Колонок в перечне подразделов", u"SESubSecCol"},
     {u"main_down_level", Catalogue, u"Выпадающее меню", u"Отображаемых уровней", u"SEDownLevel"},
     {u"index_cat_col", Catalogue, u"Центральный каталог (в начале)", u"Колонок в перечне", u"SEIndexCatCol"},
-    {u"index_cat_root", Catalogue, u"Центральный каталог (в начале)", u"ID корневого раздела", u"SEIndexCatRoot"},
-    {u"dir_find_page_id", Catalogue, u"", u"Параметры для страницы поиска такие же, как у отдела", u"SEFindPageId"},
+    {u"index_cat_root", Catalogue, u"Центральный каталог (в начале)", u"ID корневого раздела",
+     u"SEIndexCatRoot"},
+    {u"dir_find_page_id", Catalogue, u"", u"Параметры для страницы поиска такие же, как у отдела",
+     u"SEFindPageId"},
     {u"dir_get_param", Catalogue, u"",
      u"Запрашивать параметры товара прямо в каталоге, а не на странице товара", u"CBDirGetParam"},
     {u"main_descr_info", GoodsPage, u"",
-     u"Выводить блок характеристик товара в выпадающем окне вместе с его расширенным описанием", u"CBDescrInfo"},
+     u"Выводить блок характеристик товара в выпадающем окне вместе с его расширенным описанием",
+     u"CBDescrInfo"},
     {u"goods_comm_allow", GoodsPage, u"",
      u"Разрешить посетителям оставлять отзывы и голосовать за товары магазина", u"CBGoodsCommAllow"},
-    {u"goods_comp_col", GoodsPage, u"Комплектация товаров", u"Колонок в перечне комплектующих", u"SEGoodsCompCol"},
+    {u"goods_comp_col", GoodsPage, u"Комплектация товаров", u"Колонок в перечне комплектующих",
+     u"SEGoodsCompCol"},
     {u"goods_comp_name_lim", GoodsPage, u"Комплектация товаров", u"Обрезать имена комплектующих  до символов",
      u"SEGoodsCompNameLim"},
     {u"goods_hit_col", GoodsPage, u"Дополнительные настройки", u"Колонок для хитов продаж", u"SEGoodsPopCol"},
-    {u"goods_hit_how", GoodsPage, u"Дополнительные настройки", u"Отображаемых хитов продаж", u"SEGoodsPopHow"},
+    {u"goods_hit_how", GoodsPage, u"Дополнительные настройки", u"Отображаемых хитов продаж",
+     u"SEGoodsPopHow"},
     {u"goods_sec_col", GoodsPage, u"Дополнительные настройки", u"Колонок для перечня связных разделов",
      u"SEGoodsSecCol"},
     {u"main_fmt_date_time", Display, u"Формат отображения даты и времени (как в PHP)", u"Дата и время вместе",
      u"EFmtDateTime"},
-    {u"main_fmt_date", Display, u"Формат отображения даты и времени (как в PHP)", u"Только дата", u"EFmtDate"},
-    {u"main_fmt_time", Display, u"Формат отображения даты и времени (как в PHP)", u"Только время", u"EFmtTime"},
-    {u"main_goods_name", Display, u"Товарные блоки", u"Ограничение названия товара (символов)", u"SEGoodsName"},
-    {u"main_goods_descr", Display, u"Товарные блоки", u"Ограничение описания товара (символов)", u"SEGoodsDescr"},
+    {u"main_fmt_date", Display, u"Формат отображения даты и времени (как в PHP)", u"Только дата",
+     u"EFmtDate"},
+    {u"main_fmt_time", Display, u"Формат отображения даты и времени (как в PHP)", u"Только время",
+     u"EFmtTime"},
+    {u"main_goods_name", Display, u"Товарные блоки", u"Ограничение названия товара (символов)",
+     u"SEGoodsName"},
+    {u"main_goods_descr", Display, u"Товарные блоки", u"Ограничение описания товара (символов)",
+     u"SEGoodsDescr"},
 };
 
 struct DefaultPicture
@@ -125,9 +144,7 @@ TFOptions::~TFOptions() = default;
 
 QSqlDatabase TFOptions::database() const
 {
-    if (!m_shop.database.isOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return m_shop.database;
+    return core::openShopDatabase(m_shop);
 }
 
 void TFOptions::build()
@@ -235,9 +252,8 @@ void TFOptions::build()
             EFindPageName->setReadOnly(true);
             BFindPage = new QPushButton(u"Выбрать"_s);
             BFindPage->setObjectName(u"BFindPage"_s);
-            connect(BFindPage, &QPushButton::clicked, this, [this] {
-                platform::guarded(this, [this] { BFindPageClick(); });
-            });
+            connect(BFindPage, &QPushButton::clicked, this,
+                    [this] { platform::guarded(this, [this] { BFindPageClick(); }); });
             auto *row = new QHBoxLayout;
             row->addWidget(EFindPageName, 1);
             row->addWidget(BFindPage);
@@ -250,9 +266,8 @@ void TFOptions::build()
             BIndexCatRoot = new QPushButton(u"..."_s);
             BIndexCatRoot->setObjectName(u"BIndexCatRoot"_s);
             BIndexCatRoot->setFixedWidth(32);
-            connect(BIndexCatRoot, &QPushButton::clicked, this, [this] {
-                platform::guarded(this, [this] { BIndexCatRootClick(); });
-            });
+            connect(BIndexCatRoot, &QPushButton::clicked, this,
+                    [this] { platform::guarded(this, [this] { BIndexCatRootClick(); }); });
             auto *row = new QHBoxLayout;
             row->addWidget(control, 1);
             row->addWidget(BIndexCatRoot);
@@ -290,9 +305,8 @@ void TFOptions::build()
         cell->addWidget(frame);
         BPictures[i] = new QPushButton(u"Редактировать"_s);
         BPictures[i]->setObjectName(u"BPicture%1"_s.arg(i));
-        connect(BPictures[i], &QPushButton::clicked, this, [this, i] {
-            platform::guarded(this, [this, i] { EditPicture(i); });
-        });
+        connect(BPictures[i], &QPushButton::clicked, this,
+                [this, i] { platform::guarded(this, [this, i] { EditPicture(i); }); });
         cell->addWidget(BPictures[i]);
         cell->addStretch(1);
         iconRow->addWidget(cellWidget);
@@ -311,7 +325,8 @@ void TFOptions::build()
 
     BSave = skeleton.addButton(u"&Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);
     BCancel = skeleton.addButton(u"&Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
-    connect(BSave, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BSaveClick(); }); });
+    connect(BSave, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { BSaveClick(); }); });
 }
 
 void TFOptions::showPage(int page)
@@ -328,9 +343,9 @@ void TFOptions::showEvent(QShowEvent *event)
 void TFOptions::LoadPicture(int which)
 {
     QLabel *box = Pictures[which];
-    const QString file = m_shop.folder.isEmpty()
-                             ? QString()
-                             : m_shop.folder + u"/Files/"_s + QString::fromUtf16(kPictures[which].code) + u".jpg"_s;
+    const QString file = m_shop.folder.isEmpty() ? QString()
+                                                 : m_shop.folder + u"/Files/"_s +
+                                                       QString::fromUtf16(kPictures[which].code) + u".jpg"_s;
     QPixmap picture;
     if (file.isEmpty() || !QFileInfo(file).isFile() || !picture.load(file)) {
         box->clear();
@@ -342,7 +357,8 @@ void TFOptions::LoadPicture(int which)
         box->setPixmap(picture);
     } else {
         box->setFixedSize(kPictureBox, kPictureBox);
-        box->setPixmap(picture.scaled(kPictureBox, kPictureBox, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        box->setPixmap(
+            picture.scaled(kPictureBox, kPictureBox, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     box->show();
 }
@@ -466,6 +482,7 @@ void TFOptions::EditPicture(int which)
         return;
     // The picture maker writes the file itself: the new picture stays even
     // when the options are cancelled afterwards.
-    if (m_pictureEditor(this, QString::fromUtf16(kPictures[which].table), 0, QString::fromUtf16(kPictures[which].code)))
+    if (m_pictureEditor(this, QString::fromUtf16(kPictures[which].table), 0,
+                        QString::fromUtf16(kPictures[which].code)))
         LoadPicture(which);
 }

@@ -1,4 +1,5 @@
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "core/channel/ConnectionSettings.h"
 #include "core/htmltext/EditorControls.h"
@@ -52,10 +53,11 @@ QString readText(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Failure(u"Не удалось прочитать файл \"%1\": %2"_s.arg(path, file.errorString()));
     if (file.size() > kMaxHtmlFileBytes)
-        throw platform::Failure(u"Файл \"%1\" слишком велик для HTML-редактора (%2 МБ): можно открыть файл не больше %3 МБ."_s
-                                    .arg(path)
-                                    .arg((file.size() + 1024 * 1024 - 1) / (1024 * 1024))
-                                    .arg(kMaxHtmlFileBytes / (1024 * 1024)));
+        throw platform::Failure(
+            u"Файл \"%1\" слишком велик для HTML-редактора (%2 МБ): можно открыть файл не больше %3 МБ."_s
+                .arg(path)
+                .arg((file.size() + 1024 * 1024 - 1) / (1024 * 1024))
+                .arg(kMaxHtmlFileBytes / (1024 * 1024)));
     return htmltext::decodeImportedFile(file.readAll());
 }
 
@@ -338,9 +340,8 @@ void HtmlEditorPane::focusText()
 
 QSqlDatabase HtmlEditorPane::database() const
 {
-    if (m_shop.folder.isEmpty() || !m_shop.database.isOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
-    return m_shop.database;
+    core::openShopFolder(m_shop);
+    return core::openShopDatabase(m_shop);
 }
 
 void HtmlEditorPane::attachStyleSheet()
@@ -402,7 +403,8 @@ QString HtmlEditorPane::storedText()
     const QString body = DHTMLSD->bodyHtml();
     // The editor goes on showing the pictures from "Files", copies included, so
     // a second save neither copies them again nor loses them.
-    const QStringList shown = htmltext::editingAddresses(stored.addresses, m_shop.folder, m_options.storedForm);
+    const QStringList shown =
+        htmltext::editingAddresses(stored.addresses, m_shop.folder, m_options.storedForm);
     if (shown != stored.addresses)
         DHTMLSD->setPictureAddresses(shown);
     return htmltext::isEmptyText(body) ? QString() : body;

@@ -1,4 +1,5 @@
 #include "core/widgets/htmleditor/UnitEditor.h"
+#include "core/widgets/ShopCheck.h"
 
 #include "core/widgets/ListWindow.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
@@ -40,8 +41,8 @@ TFEditor *TFEditor::instance(QWidget *owner)
     return kept.get([owner] { return new TFEditor(core::keptWindowOwner(owner)); });
 }
 
-bool TFEditor::Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
-                    bool absoluteLinks)
+bool TFEditor::Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods,
+                    QString &text, bool absoluteLinks)
 {
     TFEditor *editor = instance(owner);
     editor->setShop(shop, pickGoods);
@@ -76,8 +77,8 @@ void TFEditor::showEvent(QShowEvent *event)
 
 void TFEditor::LoadHtml()
 {
-    if (m_shop.folder.isEmpty() || !m_shop.database.isOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
+    core::openShopFolder(m_shop);
+    core::openShopDatabase(m_shop);
     Pane->setShop(m_shop);
     Pane->setAbsoluteLinks(m_absoluteLinks);
     Pane->loadText(m_text);

@@ -22,17 +22,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
-#include <QTreeWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QToolBar>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -251,32 +251,45 @@ TEST_F(MainWindowHub, TheMenuBarIsBuiltFromTheTable)
     for (QAction *action : main->menuBar()->actions())
         menus.append(action->text() + u"["_s + render(action->menu()) + u"]"_s);
     const QStringList expected = {
-        u"Магазин[Реестр магазинов; -; Сервер[Параметры подключения; Установки магазина на сервере; -; Журнал]; "
+        u"Магазин[Реестр магазинов; -; Сервер[Параметры подключения; Установки магазина на сервере; -; "
+        u"Журнал]; "
         u"Отправка данных; Обновить прайс-лист с сервера; -; Импорт в формате KX5; Экспорт в формате KX5; "
         u"Экспорт в формате KX6; -; Импорт/обновление в формате TXT; Экспорт в формате TXT; -; Выход]"_s,
         u"Разделы[Добавить раздел; Добавить подраздел; Редактировать раздел; Удалить; -; Переместить вверх; "
         u"Переместить вниз]"_s,
         u"Товары[Особые[Новинки; Хиты продаж; Рекламные группы[Менеджер рекламных групп; Назначить рекламную "
-        u"группу для группы товаров]; -; Подарки]; Автовычисления; Конфигуратор товаров; Отзывы и голосования по "
+        u"группу для группы товаров]; -; Подарки]; Автовычисления; Конфигуратор товаров; Отзывы и "
+        u"голосования по "
         u"товарам; -; Характеристики[Менеджер характеристик; Назначить характеристику группе товаров]; "
-        u"Параметры[Менеджер параметров; Назначить параметр группе товаров]; Скидки[Менеджер скидок; Назначить "
-        u"скидку группе товаров; Менеджер категорий скидок для покупателей]; -; Добавить; Редактировать; Удалить; "
-        u"-; Копировать; Вырезать; Вставить; Дублировать; -; Сортировка[Переместить вверх; Переместить вниз; -; "
-        u"Отсортировать по возрастанию; Отсортировать по убыванию; Отсортировать по возрастанию; Отсортировать по "
+        u"Параметры[Менеджер параметров; Назначить параметр группе товаров]; Скидки[Менеджер скидок; "
+        u"Назначить "
+        u"скидку группе товаров; Менеджер категорий скидок для покупателей]; -; Добавить; Редактировать; "
+        u"Удалить; "
+        u"-; Копировать; Вырезать; Вставить; Дублировать; -; Сортировка[Переместить вверх; Переместить вниз; "
+        u"-; "
+        u"Отсортировать по возрастанию; Отсортировать по убыванию; Отсортировать по возрастанию; "
+        u"Отсортировать по "
         u"убыванию]]"_s,
-        u"Настройки[Поставщики товаров; Менеджеры магазина; Валюты для задания цен; -; Фильтры; Общие скидки; "
-        u"Способы оплаты; Варианты доставки; Дополнительные услуги; -; Текстовые блоки; Общие настройки магазина; "
+        u"Настройки[Поставщики товаров; Менеджеры магазина; Валюты для задания цен; -; Фильтры; Общие "
+        u"скидки; "
+        u"Способы оплаты; Варианты доставки; Дополнительные услуги; -; Текстовые блоки; Общие настройки "
+        u"магазина; "
         u"-; Профессиональные настройки[Редактор шаблонов магазина; Наборы дизайн-макетов и мест размещения "
         u"данных]]"_s,
-        u"Заказы и покупатели[Картотека заказов; -; Каталог покупателей; Поля регистрации покупателей; Правила "
+        u"Заказы и покупатели[Картотека заказов; -; Каталог покупателей; Поля регистрации покупателей; "
+        u"Правила "
         u"автоназначения скидок и их категорий]"_s,
         u"Дополнительно[Новостные блоки и рассылки; Опросы и голосования; -; Диспетчер обратной связи; -; "
         u"Партнерская программа]"_s,
-        u"Утилиты[Калькулятор; -; Прайс-лист в Excel[Формирователь прайс-листа в Excel; Открыть папку с макетами "
-        u"прайс-листов]; Автоформирователь изображений[Переформатирование иконок; Собрать исходные изображения "
-        u"вместе]; Автоформирователь расширенного описания; -; Локальная база данных[Сброс буфера базы данных; -; "
+        u"Утилиты[Калькулятор; -; Прайс-лист в Excel[Формирователь прайс-листа в Excel; Открыть папку с "
+        u"макетами "
+        u"прайс-листов]; Автоформирователь изображений[Переформатирование иконок; Собрать исходные "
+        u"изображения "
+        u"вместе]; Автоформирователь расширенного описания; -; Локальная база данных[Сброс буфера базы "
+        u"данных; -; "
         u"Оптимизация данных; Проверка целостности таблиц данных; -; Резервное копирование базы данных; "
-        u"Восстановление базы данных]; Серверная база данных[Терминал базы данных; -; Резервное копирование базы "
+        u"Восстановление базы данных]; Серверная база данных[Терминал базы данных; -; Резервное копирование "
+        u"базы "
         u"данных; Восстановление базы данных]]"_s,
         u"Справка[О программе; Сайт компании Korvex; Напоминание о резервном копировании; Информация о новых "
         u"версиях программы; -; Лицензионное соглашение; -; Руководство пользователя; Тех. поддержка]"_s,
@@ -308,7 +321,8 @@ TEST_F(MainWindowHub, ToolBarsDropDownsAndContextMenus)
             if (const auto *button = qobject_cast<const QToolButton *>(bar->widgetForAction(action));
                 button && button->defaultAction())
                 action = button->defaultAction();
-            EXPECT_TRUE(action->isSeparator() || !action->icon().isNull()) << action->objectName().toStdString();
+            EXPECT_TRUE(action->isSeparator() || !action->icon().isNull())
+                << action->objectName().toStdString();
         }
     }
     EXPECT_EQ(render(toolBar("TBTopic")),
@@ -349,7 +363,8 @@ TEST_F(MainWindowHub, WaitingActionsStandDisabledUntilBound)
         EXPECT_EQ(action->parent(), main.get());
         EXPECT_EQ(main->findChildren<QAction *>(def.name.toString(), Qt::FindDirectChildrenOnly).size(), 1)
             << def.name.toString().toStdString() << " exists once";
-        EXPECT_EQ(action->isEnabled(), !waiting.contains(def.name.toString())) << def.name.toString().toStdString();
+        EXPECT_EQ(action->isEnabled(), !waiting.contains(def.name.toString()))
+            << def.name.toString().toStdString();
         EXPECT_EQ(action->toolTip(), (def.hint.isEmpty() ? def.caption : def.hint).toString());
     }
     EXPECT_EQ(hub->action(u"ARepeatTables")->toolTip(), u"Проверка целостности данных"_s);
@@ -449,7 +464,8 @@ TEST_F(MainWindowHub, LinksOpenTheirAddressesAndTheShippedDocuments)
     for (const char16_t *name : {u"AHomeSite", u"ASupport", u"AHelp", u"ALicense"})
         hub->action(QStringView(name))->trigger();
     core::hub::setUrlOpener({});
-    EXPECT_THAT(testsupport::responder().messages(), IsEmpty()) << testsupport::responder().describe().toStdString();
+    EXPECT_THAT(testsupport::responder().messages(), IsEmpty())
+        << testsupport::responder().describe().toStdString();
     ASSERT_EQ(opened.size(), 4);
     EXPECT_EQ(opened.at(0).scheme(), u"https"_s);
     EXPECT_EQ(opened.at(1).scheme(), u"https"_s);
@@ -464,7 +480,8 @@ TEST_F(MainWindowHub, LinksOpenTheirAddressesAndTheShippedDocuments)
     QFile guide(opened.at(2).toLocalFile());
     ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(guide.readAll());
-    for (const QString &topic : {u"Vendclerk"_s, u"Реестр магазинов"_s, u"Параметры подключения"_s, u"Tables"_s})
+    for (const QString &topic :
+         {u"Vendclerk"_s, u"Реестр магазинов"_s, u"Параметры подключения"_s, u"Tables"_s})
         EXPECT_TRUE(text.contains(topic)) << topic.toStdString();
 }
 
@@ -506,7 +523,8 @@ TEST_F(FlushBufTest, WalksTheTablesAndReportsInTheStatusBar)
     EXPECT_TRUE(hub->action(u"FlushBuf")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(module.TableTemp().isOpen());
-    EXPECT_EQ(module.openTableNames().size(), 11) << "the start-up tables stay open, the scratch table is closed";
+    EXPECT_EQ(module.openTableNames().size(), 11)
+        << "the start-up tables stay open, the scratch table is closed";
     EXPECT_THAT(testsupport::responder().messages(), IsEmpty());
     module.closeShop();
 }
@@ -531,8 +549,10 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
         module.table(u"info"_s).open();
 
         hub->action(u"ARepeatTables")->trigger();
-        EXPECT_THAT(testsupport::responder().messages(), IsEmpty()) << testsupport::responder().describe().toStdString();
-        EXPECT_EQ(module.openTableNames().size(), 11) << "the start-up tables are open again, the others closed";
+        EXPECT_THAT(testsupport::responder().messages(), IsEmpty())
+            << testsupport::responder().describe().toStdString();
+        EXPECT_EQ(module.openTableNames().size(), 11)
+            << "the start-up tables are open again, the others closed";
         EXPECT_EQ(child<catalog::SectionTreeView>(area.widgets().treePanel, "TVTopic")->topLevelItemCount(),
                   sections)
             << "the section tree is rebuilt";
@@ -547,6 +567,12 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
             classes.append(modal.className);
         EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s}));
         EXPECT_EQ(main.findChildren<TFAbout *>().size(), 1) << "the about box is made once and kept";
+        // What the start-up window shows of the program, the about box shows too.
+        auto *about = main.findChild<TFAbout *>();
+        EXPECT_FALSE(child<QLabel>(about, "IPicture")->pixmap().isNull());
+        EXPECT_EQ(child<QLabel>(about, "LName")->text(), u"Korvex Shop"_s);
+        EXPECT_EQ(child<QLabel>(about, "LVersion")->text(), u"5.4.0"_s);
+        EXPECT_EQ(child<QLabel>(about, "LEdition")->text(), QString::number(vb::kBuildNumber));
     }
     module.closeShop();
 }

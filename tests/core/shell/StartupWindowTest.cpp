@@ -29,20 +29,20 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QHeaderView>
-#include <QLabel>
-#include <QTabWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -195,8 +195,8 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_EQ(child<QLabel>(enter, "LEdition")->text(), QString::number(vb::kBuildNumber));
     // A message without an owner window is captioned the same, and no other
     // window's title gets the main window's caption appended by Qt.
-    EXPECT_TRUE(QApplication::applicationDisplayName().isEmpty()
-                || QApplication::applicationDisplayName() == QApplication::applicationName());
+    EXPECT_TRUE(QApplication::applicationDisplayName().isEmpty() ||
+                QApplication::applicationDisplayName() == QApplication::applicationName());
     platform::Messages::information(nullptr, u"проверка"_s);
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].caption, main->windowTitle());
@@ -234,13 +234,14 @@ TEST_F(StartupTest, FirstStartRegistersAndOpensTheSampleShop)
     EXPECT_FALSE(area->options().placesAdvert.isEmpty());
 
     // The copy is a complete shop of this version.
-    for (const QString &file : {u"HTMLStyle.css"_s, u"DirGoods.txt"_s, u"Files/store1.jpg"_s,
-                                u"Files/store_default.jpg"_s})
+    for (const QString &file :
+         {u"HTMLStyle.css"_s, u"DirGoods.txt"_s, u"Files/store1.jpg"_s, u"Files/store_default.jpg"_s})
         EXPECT_TRUE(QFileInfo::exists(sample + u'/' + file)) << file.toStdString();
     main->close();
-    EXPECT_EQ(startuptest::queryShop(sample, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
-                  .toString(),
-              u"5.4.0"_s);
+    EXPECT_EQ(
+        startuptest::queryShop(sample, u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
+            .toString(),
+        u"5.4.0"_s);
 }
 
 TEST_F(StartupTest, EscapeOrTheCloseButtonBeforeTheOpeningEndsLeaveTheWindowToOpenTheShop)
@@ -291,7 +292,8 @@ TEST_F(StartupTest, ClosingWritesLogoutAndTheTreeWidth)
 TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)
 {
     const QString shop = startuptest::makeShop(u"shop"_s);
-    startuptest::execOnShop(shop, u"UPDATE shop_values SET key_value = '5.3.1' WHERE key_name = 'main_version'"_s);
+    startuptest::execOnShop(shop,
+                            u"UPDATE shop_values SET key_value = '5.3.1' WHERE key_name = 'main_version'"_s);
     startuptest::execOnShop(shop, u"DROP TABLE provider"_s);
     rememberShop(shop, u"Старый"_s);
 
@@ -301,14 +303,14 @@ TEST_F(StartupTest, ADatabaseOfAnotherVersionEndsTheProgramAndCreatesNothing)
     const auto errors = messagesOf(MessageKind::Error);
     ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0].text, u"Предупреждение! База данных магазина (v5.3.1) не соответствует версии программы "
-                              u"(v5.4.0)!"_s);
-    EXPECT_EQ(errors[0].caption, u"Загрузка Vendbase"_s);
+    EXPECT_EQ(errors[0].text,
+              u"Предупреждение! База данных магазина (v5.3.1) не соответствует версии программы "
+              u"(v5.4.0)!"_s);
+    EXPECT_EQ(errors[0].caption, u"Загрузка Korvex Shop"_s);
 
     data->closeShop();
-    startuptest::withShopDatabase(shop, [](QSqlDatabase &db) {
-        EXPECT_FALSE(core::db::tableExists(db, u"provider"_s));
-    });
+    startuptest::withShopDatabase(
+        shop, [](QSqlDatabase &db) { EXPECT_FALSE(core::db::tableExists(db, u"provider"_s)); });
     EXPECT_NE(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
 }
 
@@ -332,12 +334,13 @@ TEST_F(StartupTest, AnOldDatabaseIsUpgradedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(messages[0].text, u"Предупреждение! База данных магазина (v5.3.2) не соответствует версии "
                                     u"программы (v5.4.0)!"_s);
         EXPECT_EQ(messages[1].kind, MessageKind::WarningYesNo);
-        EXPECT_EQ(messages[1].text, u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! "
-                                    u"Обновление базы данных НЕОБРАТИМО, поэтому сделайте резервную копию базы "
-                                    u"данных!\r\rОбновить базу данных?"_s);
+        EXPECT_EQ(messages[1].text,
+                  u"База данных магазина может быть обновлена до версии 5.4.0. \r\rВнимание! "
+                  u"Обновление базы данных НЕОБРАТИМО, поэтому сделайте резервную копию базы "
+                  u"данных!\r\rОбновить базу данных?"_s);
         main->close();
-        EXPECT_EQ(startuptest::queryShop(old.shopDir(),
-                                         u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
+        EXPECT_EQ(startuptest::queryShop(
+                      old.shopDir(), u"SELECT key_value FROM shop_values WHERE key_name = 'main_version'"_s)
                       .toString(),
                   answer == Answer::Yes ? u"5.4.0"_s : u"5.3.2"_s);
         data->closeShop();
@@ -368,8 +371,9 @@ TEST_F(StartupTest, LoginLeftByAKilledRunOffersTheTableCheck)
         // Free pages in the file show whether the check (which rebuilds the file) ran.
         startuptest::withShopDatabase(shop, [](QSqlDatabase &db) {
             QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(u"CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                               "SELECT i + 1 FROM n WHERE i < 200) SELECT hex(randomblob(200)) AS x FROM n"_s));
+            ASSERT_TRUE(
+                q.exec(u"CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM n WHERE i < 200) SELECT hex(randomblob(200)) AS x FROM n"_s));
             ASSERT_TRUE(q.exec(u"DROP TABLE filler"_s));
         });
         if (!c.status.isEmpty())
@@ -380,7 +384,8 @@ TEST_F(StartupTest, LoginLeftByAKilledRunOffersTheTableCheck)
 
         startUp();
         ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
-        EXPECT_EQ(responder().messageTexts().contains(question), c.asked) << responder().describe().toStdString();
+        EXPECT_EQ(responder().messageTexts().contains(question), c.asked)
+            << responder().describe().toStdString();
         EXPECT_EQ(responder().messages().size(), c.asked ? 1 : 0);
         EXPECT_EQ(shopIni(shop, u"System"_s, u"Status"_s), u"Login"_s);
         main->close();
@@ -399,7 +404,8 @@ TEST_F(StartupTest, AChangedTimeZoneAsksWithBothZonesAndStoresTheCurrentOne)
         int serverSetups = 0;
         main->setHook(core::MainHook::ServerSetup, [&serverSetups] { ++serverSetups; });
         const QString shop = startuptest::makeShop(u"shop"_s);
-        platform::IniFile(shop + u"/Shop.ini"_s).write(u"System"_s, u"ZoneGMT"_s, QString::number(current + 1));
+        platform::IniFile(shop + u"/Shop.ini"_s)
+            .write(u"System"_s, u"ZoneGMT"_s, QString::number(current + 1));
         rememberShop(shop, u"Магазин"_s);
         responder().expectAnswer(answer);
 
@@ -407,10 +413,10 @@ TEST_F(StartupTest, AChangedTimeZoneAsksWithBothZonesAndStoresTheCurrentOne)
         ASSERT_EQ(responder().messages().size(), 1) << responder().describe().toStdString();
         const auto &asked = responder().messages().first();
         EXPECT_EQ(asked.kind, MessageKind::WarningYesNo);
-        EXPECT_EQ(asked.text, u"Внимание! \rОбнаружен перевод часов! Предыдущая GMT зона \"%1\", текущая - \"%2\""
-                              u"\r\rОткрыть настройки сервера для корректировки часового пояса?"_s
-                                  .arg(current + 1)
-                                  .arg(current));
+        EXPECT_EQ(asked.text,
+                  u"Внимание! \rОбнаружен перевод часов! Предыдущая GMT зона \"%1\", текущая - \"%2\""
+                  u"\r\rОткрыть настройки сервера для корректировки часового пояса?"_s.arg(current + 1)
+                      .arg(current));
         EXPECT_EQ(serverSetups, answer == Answer::Yes ? 1 : 0);
         EXPECT_EQ(shopIni(shop, u"System"_s, u"ZoneGMT"_s), QString::number(current));
     }
@@ -423,7 +429,8 @@ TEST_F(StartupTest, AFailingStepIsReportedAndTheWindowIsStillPrepared)
     const QString shop = startuptest::makeShop(u"shop"_s);
     platform::Paths::setDataDirOverride(testsupport::freshDir(u"emptydata"_s));
     platform::IniFile(shop + u"/Shop.ini"_s).write(u"System"_s, u"ZoneGMT"_s, u"три"_s);
-    startuptest::execOnShop(shop, u"INSERT INTO archive_order (id, date_time) VALUES (7, '2001-01-01 10:00:00')"_s);
+    startuptest::execOnShop(shop,
+                            u"INSERT INTO archive_order (id, date_time) VALUES (7, '2001-01-01 10:00:00')"_s);
     rememberShop(shop, u"Магазин"_s);
 
     startUp();
@@ -448,7 +455,8 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     rememberShop(shopB, u"Б"_s, false);
     const int idA = rememberShop(shopA, u"А"_s, true);
     const core::channel::ShopConnectionStore storeA(idA, shopA, true);
-    ASSERT_TRUE(storeA.save({u"http://a.example.com"_s, u"secret-a"_s, {}, {}, u"proxy-user"_s, u"proxy-a"_s, {}}));
+    ASSERT_TRUE(
+        storeA.save({u"http://a.example.com"_s, u"secret-a"_s, {}, {}, u"proxy-user"_s, u"proxy-a"_s, {}}));
 
     startUp();
     ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -136,6 +138,33 @@ TEST(FormDesignHeaderTest, EditsTheHeaderSectionsOfAGrid)
     EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(1));
     EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(2)); // locked
     EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(3));
+}
+
+TEST(AboutTest, ShowsTheProgramsPictureAndNameWhereGivenElseTheOwnersIcon)
+{
+    QPixmap logo(48, 48);
+    logo.fill(Qt::darkGreen);
+    TFAbout named({.title = u"О программе"_s,
+                   .version = u"5.4.0"_s,
+                   .extraLine = u"Программа."_s,
+                   .name = u"Korvex Shop"_s,
+                   .picture = logo});
+    EXPECT_EQ(child<QLabel>(&named, "LName")->text(), u"Korvex Shop"_s);
+    EXPECT_EQ(child<QLabel>(&named, "IPicture")->pixmap().size(), QSize(48, 48));
+    named.show();
+    auto *notice = child<QPlainTextEdit>(&named, "MNotice");
+    EXPECT_EQ(notice->verticalScrollBar()->maximum(), 0) << "every line of the notice is shown";
+    EXPECT_EQ(notice->horizontalScrollBar()->maximum(), 0) << "no line of the notice is cut";
+
+    // Programs set their icon on their main window, not on the application.
+    QWidget main;
+    QPixmap icon(32, 32);
+    icon.fill(Qt::red);
+    main.setWindowIcon(QIcon(icon));
+    TFAbout plain({u"О программе"_s, u"5.4.0"_s, u"Агент."_s}, &main);
+    EXPECT_FALSE(child<QLabel>(&plain, "IPicture")->pixmap().isNull());
+    plain.show();
+    EXPECT_FALSE(child<QLabel>(&plain, "LName")->isVisible()) << "no name given, no empty line";
 }
 
 TEST(AboutTest, ShowsTheProgramsTextsAndTheBuildAndClosesOnEnterOrPictureClick)
