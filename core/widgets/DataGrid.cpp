@@ -189,10 +189,10 @@ void DataGridHeader::paintSection(QPainter *painter, const QRect &rect, int logi
     option.position = QStyleOptionHeader::Middle;
     // The title (the sub-title of a group) carries the sort mark; Qt draws
     // "down" for ascending in most styles, as item views do.
-    const QStyleOptionHeader::SortIndicator mark =
-        m_sortSection != logicalIndex         ? QStyleOptionHeader::None
-        : m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                            : QStyleOptionHeader::SortUp;
+    const QStyleOptionHeader::SortIndicator mark = m_sortSection != logicalIndex ? QStyleOptionHeader::None
+                                                   : m_sortOrder == Qt::AscendingOrder
+                                                       ? QStyleOptionHeader::SortDown
+                                                       : QStyleOptionHeader::SortUp;
     if (group.isEmpty() || !hasGroups()) {
         option.rect = rect;
         option.text = title;
@@ -399,18 +399,9 @@ bool DataGrid::setCurrentKey(qint64 key)
     const int row = m_model ? m_model->findKey(key) : -1;
     if (row < 0)
         return false;
+    // The selection's move shows the row, also through a hidden current column
+    // and in a model just reloaded.
     m_selection->setCurrentRow(row);
-    // The row found is shown: rows of a model just reloaded are laid out
-    // later (until then the view cannot scroll past its first screen), and
-    // the view does not scroll to a cell of a hidden column (the current cell
-    // may be in a hidden id column).
-    executeDelayedItemsLayout();
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (!isColumnHidden(column)) {
-            scrollTo(m_model->index(row, column));
-            break;
-        }
-    }
     return true;
 }
 
@@ -659,7 +650,8 @@ void DataGrid::setTitleSort(bool on)
     m_titleSort = on;
     m_header->setSectionsClickable(on);
     if (on)
-        connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked, Qt::UniqueConnection);
+        connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked,
+                Qt::UniqueConnection);
     else
         disconnect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
 }
@@ -682,7 +674,8 @@ void DataGrid::onTitleClicked(int logical)
             m_selection->setCurrentRow(0);
     });
     m_header->setSortMark(logical, order);
-    if (auto *frozenHeader = m_frozen ? qobject_cast<DataGridHeader *>(m_frozen->horizontalHeader()) : nullptr)
+    if (auto *frozenHeader =
+            m_frozen ? qobject_cast<DataGridHeader *>(m_frozen->horizontalHeader()) : nullptr)
         frozenHeader->setSortMark(logical, order);
 }
 
@@ -763,7 +756,8 @@ void DataGrid::setFrozenColumns(int count)
         pane->setSelectionMode(selectionMode());
         pane->viewport()->installEventFilter(this);
         viewport()->stackUnder(pane);
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, pane->verticalScrollBar(), &QScrollBar::setValue);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, pane->verticalScrollBar(),
+                &QScrollBar::setValue);
         connect(m_header, &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
         connect(m_header, &QHeaderView::sectionMoved, this, [this] { syncFrozen(); });
         connect(header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
@@ -851,13 +845,15 @@ QString DataGrid::footerText(int logical) const
     case db::GridColumn::Footer::Sum: {
         double sum = 0;
         platform::guarded(const_cast<DataGrid *>(this), [&] { sum = m_model->columnSum(column.field); });
-        value = column.kind == db::GridColumn::Kind::Money ? Money::storedGroupedText(sum) : QString::number(sum, 'f', 0);
+        value = column.kind == db::GridColumn::Kind::Money ? Money::storedGroupedText(sum)
+                                                           : QString::number(sum, 'f', 0);
         break;
     }
     case db::GridColumn::Footer::Current: {
         const int row = currentRow();
         if (row >= 0)
-            value = m_model->value(row, column.footerField.isEmpty() ? column.field : column.footerField).toString();
+            value = m_model->value(row, column.footerField.isEmpty() ? column.field : column.footerField)
+                        .toString();
         break;
     }
     }
@@ -927,7 +923,8 @@ void DataGrid::updateGeometries()
 void DataGrid::placeExtras()
 {
     const QRect area = viewport()->geometry();
-    const int frozenRight = m_frozen && m_frozen->isVisible() ? m_frozen->geometry().right() + 1 : area.left();
+    const int frozenRight =
+        m_frozen && m_frozen->isVisible() ? m_frozen->geometry().right() + 1 : area.left();
     const QHeaderView *frozenHeader = m_frozen ? m_frozen->horizontalHeader() : nullptr;
     const int top = area.top() - filterRowHeight();
     for (auto it = m_filterEdits.cbegin(); it != m_filterEdits.cend(); ++it) {
@@ -1011,9 +1008,8 @@ void DataGridFooter::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QHeaderView *header = m_grid->horizontalHeader();
     const QRect area = m_grid->viewport()->geometry();
-    const QHeaderView *frozenHeader = m_grid->m_frozen && m_grid->m_frozen->isVisible()
-                                          ? m_grid->m_frozen->horizontalHeader()
-                                          : nullptr;
+    const QHeaderView *frozenHeader =
+        m_grid->m_frozen && m_grid->m_frozen->isVisible() ? m_grid->m_frozen->horizontalHeader() : nullptr;
     const int frozenRight = frozenHeader ? m_grid->m_frozen->geometry().right() + 1 - area.left() : 0;
     painter.setPen(palette().color(QPalette::Mid));
     auto paintCell = [&](int logical, bool frozen) {
@@ -1040,7 +1036,8 @@ void DataGridFooter::paintEvent(QPaintEvent *)
     };
     for (int v = 0; v < header->count(); ++v) {
         const int logical = header->logicalIndex(v);
-        const bool frozen = frozenHeader && logical < frozenHeader->count() && !frozenHeader->isSectionHidden(logical);
+        const bool frozen =
+            frozenHeader && logical < frozenHeader->count() && !frozenHeader->isSectionHidden(logical);
         if (!header->isSectionHidden(logical) && !frozen)
             paintCell(logical, false);
     }

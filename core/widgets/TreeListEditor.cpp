@@ -183,7 +183,8 @@ TreeListEditor::TreeListEditor(TreeEditorSetup setup, const QSqlDatabase &db, QW
     auto *panelBox = new QVBoxLayout(m_panel);
     panelBox->setContentsMargins(4, 0, 0, 0);
     m_values = new QWidget(right);
-    m_values->setObjectName(u"PValues"_s);
+    // Not "PValues": the windows built on this frame give that name to their own item panel.
+    m_values->setObjectName(u"PValuesArea"_s);
     auto *valuesBox = new QVBoxLayout(m_values);
     valuesBox->setContentsMargins(4, 0, 0, 0);
     rightBox->addWidget(m_panel);

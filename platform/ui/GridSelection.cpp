@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QTableView>
+#include <QTreeView>
 
 #include <algorithm>
 #include <climits>
@@ -12,11 +14,29 @@ namespace platform {
 
 enum class GridSelection::Action {
     None,
-    Edit, Insert, Delete, MoveUp, MoveDown,
-    SelectAll, Clear, Invert, Toggle,
-    ShiftUp, ShiftDown, ShiftPageUp, ShiftPageDown, ShiftHome, ShiftEnd,
-    Home, End, Up, Down, PageDown, PageUp,
-    Left, Right,
+    Edit,
+    Insert,
+    Delete,
+    MoveUp,
+    MoveDown,
+    SelectAll,
+    Clear,
+    Invert,
+    Toggle,
+    ShiftUp,
+    ShiftDown,
+    ShiftPageUp,
+    ShiftPageDown,
+    ShiftHome,
+    ShiftEnd,
+    Home,
+    End,
+    Up,
+    Down,
+    PageDown,
+    PageUp,
+    Left,
+    Right,
     Swallow,
 };
 
@@ -61,9 +81,23 @@ int GridSelection::lastColumn() const
 
 int GridSelection::currentRow() const
 {
-    const QModelIndex current = m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
+    const QModelIndex current =
+        m_view->selectionModel() ? m_view->selectionModel()->currentIndex() : QModelIndex();
     return current.isValid() ? current.row() : -1;
 }
+
+namespace {
+
+bool columnHidden(const QAbstractItemView *view, int column)
+{
+    if (const auto *table = qobject_cast<const QTableView *>(view))
+        return table->isColumnHidden(column);
+    if (const auto *tree = qobject_cast<const QTreeView *>(view))
+        return tree->isColumnHidden(column);
+    return false;
+}
+
+} // namespace
 
 void GridSelection::setCurrentRow(int row) const
 {
@@ -79,7 +113,23 @@ void GridSelection::setCurrentRow(int row) const
     const int column = old.isValid() ? old.column() : 0;
     const QModelIndex index = m->index(row, column);
     sm->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    m_view->scrollTo(index);
+    // A view does not scroll to a cell of a hidden column (the current cell
+    // may be in a hidden id column): it is shown through a column the user sees.
+    QModelIndex shown = index;
+    if (columnHidden(m_view, column)) {
+        for (int other = 0; other < m->columnCount(); ++other) {
+            if (!columnHidden(m_view, other)) {
+                shown = m->index(row, other);
+                break;
+            }
+        }
+    }
+    // Rows just fetched or a model just reloaded are laid out later, and until
+    // then the view cannot scroll past its first screen: laid out now when the
+    // row lies outside what is shown.
+    if (!m_view->viewport()->rect().contains(m_view->visualRect(shown)))
+        m_view->doItemsLayout();
+    m_view->scrollTo(shown);
 }
 
 bool GridSelection::isRowSelected(int row) const
@@ -130,7 +180,8 @@ void GridSelection::selectRow(int row, bool selected) const
     if (!sm || !model() || row < 0 || row >= model()->rowCount())
         return;
     sm->select(model()->index(row, 0),
-               (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
+               (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                   QItemSelectionModel::Rows);
 }
 
 void GridSelection::toggleRow(int row) const
@@ -346,30 +397,46 @@ GridSelection::Action GridSelection::actionFor(const QKeyEvent *event) const
         return Action::Toggle;
     if (shift) {
         switch (key) {
-        case Qt::Key_Up: return Action::ShiftUp;
-        case Qt::Key_Down: return Action::ShiftDown;
-        case Qt::Key_PageDown: return Action::ShiftPageDown;
-        case Qt::Key_PageUp: return Action::ShiftPageUp;
-        case Qt::Key_Home: return Action::ShiftHome;
-        case Qt::Key_End: return Action::ShiftEnd;
-        default: break;
+        case Qt::Key_Up:
+            return Action::ShiftUp;
+        case Qt::Key_Down:
+            return Action::ShiftDown;
+        case Qt::Key_PageDown:
+            return Action::ShiftPageDown;
+        case Qt::Key_PageUp:
+            return Action::ShiftPageUp;
+        case Qt::Key_Home:
+            return Action::ShiftHome;
+        case Qt::Key_End:
+            return Action::ShiftEnd;
+        default:
+            break;
         }
     }
     switch (key) {
-    case Qt::Key_Home: return Action::Home;
-    case Qt::Key_End: return Action::End;
-    case Qt::Key_Up: return Action::Up;
-    case Qt::Key_Down: return Action::Down;
-    case Qt::Key_PageDown: return Action::PageDown;
-    case Qt::Key_PageUp: return Action::PageUp;
+    case Qt::Key_Home:
+        return Action::Home;
+    case Qt::Key_End:
+        return Action::End;
+    case Qt::Key_Up:
+        return Action::Up;
+    case Qt::Key_Down:
+        return Action::Down;
+    case Qt::Key_PageDown:
+        return Action::PageDown;
+    case Qt::Key_PageUp:
+        return Action::PageUp;
     // Qt's own handling of these would select the row it reaches.
-    case Qt::Key_Left: return Action::Left;
-    case Qt::Key_Right: return Action::Right;
-    default: break;
+    case Qt::Key_Left:
+        return Action::Left;
+    case Qt::Key_Right:
+        return Action::Right;
+    default:
+        break;
     }
     // Type-ahead search would select the row it finds; the grid has none.
-    if (!ctrl && !(mods & Qt::AltModifier) && !event->text().isEmpty() && event->text().at(0).isPrint()
-        && !(m_view->editTriggers() & QAbstractItemView::AnyKeyPressed))
+    if (!ctrl && !(mods & Qt::AltModifier) && !event->text().isEmpty() && event->text().at(0).isPrint() &&
+        !(m_view->editTriggers() & QAbstractItemView::AnyKeyPressed))
         return Action::Swallow;
     return Action::None;
 }
@@ -379,15 +446,31 @@ bool GridSelection::handleKey(QKeyEvent *event)
     const Action action = actionFor(event);
     const auto half = [this] { return (pageRows() + 1) / 2; };
     switch (action) {
-    case Action::None: return false;
-    case Action::Swallow: return true;
-    case Action::Edit: emit editRequested(); return true;
-    case Action::Insert: emit insertRequested(); return true;
-    case Action::Delete: emit deleteRequested(); return true;
-    case Action::MoveUp: emit moveUpRequested(); return true;
-    case Action::MoveDown: emit moveDownRequested(); return true;
-    case Action::SelectAll: selectAll(); return true;
-    case Action::Clear: clearSelection(); return true;
+    case Action::None:
+        return false;
+    case Action::Swallow:
+        return true;
+    case Action::Edit:
+        emit editRequested();
+        return true;
+    case Action::Insert:
+        emit insertRequested();
+        return true;
+    case Action::Delete:
+        emit deleteRequested();
+        return true;
+    case Action::MoveUp:
+        emit moveUpRequested();
+        return true;
+    case Action::MoveDown:
+        emit moveDownRequested();
+        return true;
+    case Action::SelectAll:
+        selectAll();
+        return true;
+    case Action::Clear:
+        clearSelection();
+        return true;
     case Action::Invert: {
         invertSelection();
         const QList<int> selected = selectedRows();
@@ -400,24 +483,50 @@ bool GridSelection::handleKey(QKeyEvent *event)
             setCurrentRow(0);
         toggleRow(currentRow());
         return true;
-    case Action::ShiftUp: stepAndToggle(1, -1); return true;
-    case Action::ShiftDown: stepAndToggle(1, 1); return true;
-    case Action::ShiftPageUp: stepAndToggle(half(), -1); return true;
-    case Action::ShiftPageDown: stepAndToggle(half(), 1); return true;
-    case Action::ShiftHome: stepAndToggle(INT_MAX, -1); return true;
-    case Action::ShiftEnd: fetchAll(); stepAndToggle(INT_MAX, 1); return true;
-    case Action::Home: moveCurrent(INT_MIN / 2); return true;
-    case Action::End: moveCurrent(rowCount()); return true;
-    case Action::Up: moveCurrent(-1); return true;
-    case Action::Down: moveCurrent(1); return true;
-    case Action::PageDown: moveCurrent(pageRows() - 1); return true;
-    case Action::PageUp: moveCurrent(-(pageRows() - 1)); return true;
+    case Action::ShiftUp:
+        stepAndToggle(1, -1);
+        return true;
+    case Action::ShiftDown:
+        stepAndToggle(1, 1);
+        return true;
+    case Action::ShiftPageUp:
+        stepAndToggle(half(), -1);
+        return true;
+    case Action::ShiftPageDown:
+        stepAndToggle(half(), 1);
+        return true;
+    case Action::ShiftHome:
+        stepAndToggle(INT_MAX, -1);
+        return true;
+    case Action::ShiftEnd:
+        fetchAll();
+        stepAndToggle(INT_MAX, 1);
+        return true;
+    case Action::Home:
+        moveCurrent(INT_MIN / 2);
+        return true;
+    case Action::End:
+        moveCurrent(rowCount());
+        return true;
+    case Action::Up:
+        moveCurrent(-1);
+        return true;
+    case Action::Down:
+        moveCurrent(1);
+        return true;
+    case Action::PageDown:
+        moveCurrent(pageRows() - 1);
+        return true;
+    case Action::PageUp:
+        moveCurrent(-(pageRows() - 1));
+        return true;
     case Action::Left:
     case Action::Right: {
         QItemSelectionModel *sm = m_view->selectionModel();
         const QModelIndex current = sm ? sm->currentIndex() : QModelIndex();
         if (current.isValid()) {
-            const int column = std::clamp(current.column() + (action == Action::Left ? -1 : 1), 0, lastColumn());
+            const int column =
+                std::clamp(current.column() + (action == Action::Left ? -1 : 1), 0, lastColumn());
             const QModelIndex index = model()->index(current.row(), column);
             sm->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
             m_view->scrollTo(index);

@@ -5,11 +5,11 @@
 #include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/pictures/ui/PictureWindows.h"
-#include "platform/ui/BusyCursor.h"
 #include "core/widgets/SectionTreeView.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "core/widgets/htmleditor/EditorIcons.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -317,7 +317,6 @@ QWidget *TSConf::buildDisplay()
 QWidget *TSConf::buildFirstPage()
 {
     auto *page = new QWidget;
-    page->setObjectName(u"TSFirstPage"_s);
     auto *form = new QFormLayout(page);
     const QStringList names = {u"SEFirstDiscCol"_s, u"SEFirstDiscHow"_s, u"SEFirstPopCol"_s,
                                u"SEFirstPopHow"_s,  u"SEFirstGiftCol"_s, u"SEFirstNewCol"_s,
@@ -576,7 +575,8 @@ void TSConf::RGActiveClick()
     // The branch below follows at once; the section's own row is written by the save.
     const platform::BusyCursor busy;
     platform::guarded(this, [&] {
-        const QList<qint64> changed = cascadeActive(m_area.database(), m_area.structure(), m_topicId, active());
+        const QList<qint64> changed =
+            cascadeActive(m_area.database(), m_area.structure(), m_topicId, active());
         for (qint64 id : changed)
             m_area.setShown(id, m_area.structure().kind(id), active());
     });
@@ -589,7 +589,8 @@ void TSConf::flagClicked(SectionFlag flag, QCheckBox *box)
     platform::guarded(this, [&] {
         if (m_area.structure().descendants(m_topicId).isEmpty())
             return;
-        if (!platform::Messages::askYesNo(this, u"Установить такое же значение параметра и для подразделов?"_s))
+        if (!platform::Messages::askYesNo(this,
+                                          u"Установить такое же значение параметра и для подразделов?"_s))
             return;
         const platform::BusyCursor busy;
         cascadeFlag(m_area.database(), m_area.structure(), m_topicId, flag, box->isChecked());
@@ -663,7 +664,8 @@ void TSConf::IconTopicMakeExecute()
         return;
     bool made = false;
     platform::guarded(this, [&] {
-        made = core::pictures::editPicture(this, m_area.shop(), u"topic"_s, m_topicId, sectionIconCode(m_topicId));
+        made = core::pictures::editPicture(this, m_area.shop(), u"topic"_s, m_topicId,
+                                           sectionIconCode(m_topicId));
     });
     if (made)
         IconTopicPreviewExecute();
@@ -688,7 +690,8 @@ void TSConf::SetParamsAllTopicExecute()
     bool done = false;
     {
         const platform::BusyCursor busy;
-        done = platform::guarded(this, [&] { setDisplayForKind(m_area.database(), kind(), collect().display); });
+        done =
+            platform::guarded(this, [&] { setDisplayForKind(m_area.database(), kind(), collect().display); });
     }
     if (done)
         platform::Messages::information(this, u"Параметры были успешно назначены!"_s);

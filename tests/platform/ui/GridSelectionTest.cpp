@@ -58,20 +58,38 @@ protected:
     GridSelection *grid = nullptr;
 };
 
+TEST_F(GridSelectionTest, TheNewCurrentRowIsShownAlsoWhenTheCurrentColumnIsHidden)
+{
+    for (const bool idHidden : {false, true}) {
+        build(1000);
+        view->setColumnHidden(0, idHidden); // the current cell stays in column 0
+        ASSERT_EQ(view->currentIndex().column(), 0);
+        for (const int row : {900, 3, 500}) {
+            grid->setCurrentRow(row);
+            EXPECT_EQ(grid->currentRow(), row);
+            const QRect cell = view->visualRect(model->index(row, 1));
+            EXPECT_TRUE(view->viewport()->rect().contains(cell))
+                << "row " << row << (idHidden ? " with the id hidden" : "");
+        }
+    }
+}
+
 TEST_F(GridSelectionTest, SelectAllAndClearKeepTheCurrentRow)
 {
     build(6);
     grid->setCurrentRow(3);
-    for (const auto &[key, modifiers] : {std::pair{Qt::Key_A, Qt::KeyboardModifiers(Qt::ControlModifier)},
-                                         std::pair{Qt::Key_Plus, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_A, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_Plus, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
         grid->clearSelection();
         press(key, modifiers);
         EXPECT_THAT(grid->selectedRows(), ElementsAre(0, 1, 2, 3, 4, 5));
         EXPECT_EQ(grid->currentRow(), 3);
     }
-    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
-                                         std::pair{Qt::Key_Q, Qt::KeyboardModifiers(Qt::ControlModifier)},
-                                         std::pair{Qt::Key_Minus, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Q, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_Minus, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
         grid->selectAll();
         press(key, modifiers);
         EXPECT_THAT(grid->selectedRows(), IsEmpty()) << key;
@@ -176,7 +194,8 @@ TEST_F(GridSelectionTest, PagingOnAShortListStopsAtTheEdge)
     EXPECT_EQ(grid->currentRow(), 2);
     grid->setCurrentRow(1);
     press(Qt::Key_PageDown, Qt::ShiftModifier);
-    EXPECT_THAT(grid->selectedRows(), ElementsAre(1, 2)) << "the last row is toggled once, not again and again";
+    EXPECT_THAT(grid->selectedRows(), ElementsAre(1, 2))
+        << "the last row is toggled once, not again and again";
     EXPECT_EQ(grid->currentRow(), 2);
 }
 

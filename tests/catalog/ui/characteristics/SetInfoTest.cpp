@@ -1,6 +1,7 @@
 // The characteristic picker and the bulk assignment driven offscreen.
 #include "tests/catalog/characteristics/InfoRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/core/widgets/ObjectNames.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -97,6 +98,7 @@ TEST_F(SetInfoTest, AssignWarnsWithoutAScopeAndGivesTheHighlightedValueToTheWhol
     bulk->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bulk.get()));
     EXPECT_EQ(child<QButtonGroup>(bulk.get(), "RGScope")->checkedId(), -1);
+    EXPECT_EQ(testsupport::repeatedObjectNames(bulk.get()), QStringList());
     EXPECT_TRUE(child<QWidget>(bulk.get(), "PValues")->isVisible());
 
     child<core::DataGrid>(bulk.get(), "DBValues")->setFocus();

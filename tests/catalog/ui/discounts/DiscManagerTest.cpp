@@ -3,6 +3,7 @@
 #include "tests/catalog/currencies/CurrencyRows.h"
 #include "tests/catalog/discounts/DiscountRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/core/widgets/ObjectNames.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -69,7 +70,8 @@ TEST_F(DiscManagerTest, OpensOnTheWantedDiscountAndStoresTypedTextsAsTheirDefaul
 {
     show(3);
     EXPECT_EQ(manager->currentId(), 3);
-    EXPECT_TRUE(child<QWidget>(manager->panel(), "PValues")->isVisible());
+    EXPECT_EQ(testsupport::repeatedObjectNames(manager.get()), QStringList());
+    EXPECT_TRUE(child<QWidget>(manager.get(), "PValues")->isVisible());
     EXPECT_EQ(child<QLineEdit>(manager.get(), "EProc")->text(), u"7,50"_s);
     EXPECT_EQ(child<QLineEdit>(manager.get(), "ESuma")->text(), u"100,00"_s);
     EXPECT_FALSE(child<QPushButton>(manager.get(), "BCategoryRemove")->isEnabled());
@@ -155,7 +157,8 @@ TEST_F(DiscManagerTest, CategoriesAreAddedLastAndDeletedOnlyWhenSelected)
     child<core::DataGrid>(&list, "DBCategory")->selection()->clearSelection();
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     child<QAction>(&list, "ACategoryDel")->trigger();
-    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Действительно удалить выбранные категории?"_s));
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Действительно удалить выбранные категории?"_s));
     EXPECT_EQ(discountrows::categoryNames(db).size(), 3);
 
     child<core::DataGrid>(&list, "DBCategory")->selectKeys({5, 6});
