@@ -33,8 +33,6 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFGoods"_s);
     setWindowTitle(kCaption);
-    setMinimumSize(780, 590);
-    resize(820, 620);
     platform::DialogSkeleton skeleton(this);
     PCGoods = new QTabWidget(this);
     PCGoods->setObjectName(u"PCGoods"_s);
@@ -73,6 +71,9 @@ TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
     BCancel = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     connect(BOk, &QPushButton::clicked, this, &TFGoods::BOkClick);
     connect(PCGoods, &QTabWidget::currentChanged, this, &TFGoods::PCGoodsChange);
+    // The pages' layouts set the smallest size: a fixed one smaller than theirs
+    // let the price fields cover the captions beside them.
+    resize(sizeHint().expandedTo(QSize(820, 620)));
 }
 
 void TFGoods::open(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
@@ -95,7 +96,8 @@ void TFGoods::open(const core::OpenShop &shop, const catalog::GoodsCardRequest &
 
 qint64 TFGoods::run(const core::OpenShop &shop, const catalog::GoodsCardRequest &request)
 {
-    if (!platform::guarded(parentWidget(), [&] { open(shop, request); }, kCaption))
+    if (!platform::guarded(
+            parentWidget(), [&] { open(shop, request); }, kCaption))
         return 0;
     platform::Messages::runModal(this);
     return LastSavedId;
@@ -127,7 +129,8 @@ void TFGoods::FormShow()
         form.confId = 0;
         fillControls(form);
     } else {
-        const std::optional<catalog::GoodsForm> form = catalog::loadGoodsForm(m_card.shop.database, m_card.goodsId);
+        const std::optional<catalog::GoodsForm> form =
+            catalog::loadGoodsForm(m_card.shop.database, m_card.goodsId);
         if (!form)
             throw platform::Failure(u"Товар не найден."_s);
         CBNotClose->setEnabled(false);
@@ -139,9 +142,10 @@ void TFGoods::FormShow()
     m_loaded.fill(false);
     GoodsChanged = false;
     m_filling = false;
-    const int start = GoodsCardStartPage >= 0 && GoodsCardStartPage < PageCount && PCGoods->isTabEnabled(GoodsCardStartPage)
-                          ? GoodsCardStartPage
-                          : int(MainPage);
+    const int start =
+        GoodsCardStartPage >= 0 && GoodsCardStartPage < PageCount && PCGoods->isTabEnabled(GoodsCardStartPage)
+            ? GoodsCardStartPage
+            : int(MainPage);
     if (PCGoods->currentIndex() == start)
         PCGoodsChange(start);
     else
@@ -184,7 +188,8 @@ bool TFGoods::saveCard(bool allowNext)
         catalog::GoodsChoices choices;
         choices.hasCurrencies = !m_card.currencyIds.isEmpty();
         choices.hasProviders = m_main->hasProviders();
-        messages = catalog::saveGoodsForm(m_card.shop.database, m_card.goodsId, readControls(), choices, placement);
+        messages =
+            catalog::saveGoodsForm(m_card.shop.database, m_card.goodsId, readControls(), choices, placement);
     });
     for (const QString &message : messages)
         platform::Messages::error(this, message, kCaption);
@@ -194,11 +199,13 @@ bool TFGoods::saveCard(bool allowNext)
     LastSavedId = m_card.goodsId;
     if (GoodsCardAddMode) {
         const catalog::GoodsForm used = readControls();
-        platform::guarded(this, [&] { catalog::rememberNewGoodsValues(m_card.shop.folder, used); }, kCaption);
+        platform::guarded(
+            this, [&] { catalog::rememberNewGoodsValues(m_card.shop.folder, used); }, kCaption);
     }
     if (GoodsCardAddMode && allowNext && CBNotClose->isChecked()) {
         // The next goods starts at once, with the [Goods] values just written.
-        platform::guarded(this, [&] { FormShow(); }, kCaption);
+        platform::guarded(
+            this, [&] { FormShow(); }, kCaption);
         return true;
     }
     GoodsSaved = true;
@@ -219,7 +226,8 @@ void TFGoods::BOkClick()
 bool TFGoods::mayClose()
 {
     if (GoodsChanged) {
-        switch (platform::Messages::askYesNoCancel(this, u"Сохранить изменения в свойствах товара?"_s, kCaption)) {
+        switch (platform::Messages::askYesNoCancel(this, u"Сохранить изменения в свойствах товара?"_s,
+                                                   kCaption)) {
         case platform::Answer::Yes:
             // A failed save keeps the card open with its new row and its mark.
             return saveCard(false);
@@ -232,8 +240,8 @@ bool TFGoods::mayClose()
     if (GoodsCardAddMode && !GoodsSaved) {
         // Files and assignments made meanwhile stay for the cleanup; the id is
         // never given again, so no later goods inherits them.
-        if (!platform::guarded(this, [&] { catalog::discardNewGoods(m_card.shop.database, m_card.goodsId); },
-                               kCaption))
+        if (!platform::guarded(
+                this, [&] { catalog::discardNewGoods(m_card.shop.database, m_card.goodsId); }, kCaption))
             return false;
     }
     return true;

@@ -1,6 +1,8 @@
 // The goods card's discount group, kit page and advert page, driven offscreen
 // with the message service answering for the user.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/core/widgets/ClippedTexts.h"
+#include "tests/core/widgets/ObjectNames.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -56,23 +59,25 @@ protected:
         shop.folder = newShop();
         shop.database = open(shop.folder);
         db = shop.database;
-        for (const char *table : {"store", "topic", "topic_store", "store_comp", "store_adv", "advert", "adv_store",
-                                  "discount", "store_disc", "conf"})
+        for (const char *table : {"store", "topic", "topic_store", "store_comp", "store_adv", "advert",
+                                  "adv_store", "discount", "store_disc", "conf"})
             ASSERT_TRUE(exec(db, u"DELETE FROM "_s + QLatin1String(table)));
         ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, absindex, tlevel, tindex, active) "
                              u"VALUES (9, 'Посуда', 0, 0, 0, 1)"_s));
         // 1 is the kit on the card. 2 holds it, 5 holds it and 4 holds 5; 6 is
         // a component already; 3 is priced in another currency.
-        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, price_curr_id, how, status, active, in_xml, "
-                             u"family, kind, conf_id) VALUES "
-                             u"(1, 'К-1', 'Чайник', 200, 1, 5, 0, 1, 1, 1, 2, 77), "
-                             u"(2, 'К-2', 'Кофейник', 300, 1, 5, 0, 1, 1, 2, 2, 0), "
-                             u"(3, 'К-3', 'Сахарница', 10.5, 2, 5, 0, 1, 1, 3, 0, 0), "
-                             u"(4, 'К-4', 'Набор', 900, 1, 5, 0, 1, 1, 4, 2, 0), "
-                             u"(5, 'К-5', 'Поднос', 40, 1, 5, 0, 1, 1, 5, 2, 0), "
-                             u"(6, 'К-6', 'Ложка', 5, 1, 5, 0, 1, 1, 6, 0, 0)"_s));
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO store (id, code, name, price, price_curr_id, how, status, active, in_xml, "
+                     u"family, kind, conf_id) VALUES "
+                     u"(1, 'К-1', 'Чайник', 200, 1, 5, 0, 1, 1, 1, 2, 77), "
+                     u"(2, 'К-2', 'Кофейник', 300, 1, 5, 0, 1, 1, 2, 2, 0), "
+                     u"(3, 'К-3', 'Сахарница', 10.5, 2, 5, 0, 1, 1, 3, 0, 0), "
+                     u"(4, 'К-4', 'Набор', 900, 1, 5, 0, 1, 1, 4, 2, 0), "
+                     u"(5, 'К-5', 'Поднос', 40, 1, 5, 0, 1, 1, 5, 2, 0), "
+                     u"(6, 'К-6', 'Ложка', 5, 1, 5, 0, 1, 1, 6, 0, 0)"_s));
         for (int id = 1; id <= 6; ++id)
-            ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (9, ?, ?)"_s, {id, id}));
+            ASSERT_TRUE(
+                exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (9, ?, ?)"_s, {id, id}));
         ASSERT_TRUE(exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES "
                              u"(1, 6, 3, 1), (2, 1, 1, 2), (5, 1, 1, 3), (4, 5, 1, 4)"_s));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN "
@@ -98,12 +103,11 @@ protected:
         testsupport::responder().expectAnswer(Answer::No);
         control<QPushButton>("BCancel")->click();
     }
-    template <class W>
-    W *control(const char *name) const
+    template <class W> W *control(const char *name) const { return testsupport::child<W>(card.get(), name); }
+    catalog::GoodsDiscountGroup *discounts() const
     {
-        return testsupport::child<W>(card.get(), name);
+        return control<catalog::GoodsDiscountGroup>("GBDiscounts");
     }
-    catalog::GoodsDiscountGroup *discounts() const { return control<catalog::GoodsDiscountGroup>("GBDiscounts"); }
     QTreeWidgetItem *discNode(qint64 id)
     {
         for (QTreeWidgetItemIterator it(control<QTreeWidget>("TVDisc")); *it; ++it)
@@ -114,8 +118,9 @@ protected:
     // The kit's components as "id:how" in the page's order.
     QStringList components()
     {
-        return scalar(db, u"SELECT group_concat(inc_store_id || ':' || how, ' ') FROM "
-                          u"(SELECT inc_store_id, how FROM store_comp WHERE base_store_id = 1 ORDER BY pos)"_s)
+        return scalar(db,
+                      u"SELECT group_concat(inc_store_id || ':' || how, ' ') FROM "
+                      u"(SELECT inc_store_id, how FROM store_comp WHERE base_store_id = 1 ORDER BY pos)"_s)
             .toString()
             .split(u' ', Qt::SkipEmptyParts);
     }
@@ -131,13 +136,46 @@ protected:
     std::unique_ptr<TFGoods> card;
 };
 
+// --- What the user reads ----------------------------------------------------------
+
+TEST_F(GoodsCardPagesTest, EveryCaptionOfTheMainAndParameterPagesIsReadWholeAndNoNameIsUsedTwice)
+{
+    QStringList mainPage;
+    QStringList statuses;
+    QStringList repeated;
+    run(1, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(card.get()));
+        card->resize(0, 0); // at its smallest
+        auto *pages = control<QTabWidget>("PCGoods");
+        pages->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        mainPage = testsupport::clippedTexts(pages->currentWidget());
+        pages->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        // The value's statuses, the fifth the longest, whether or not a value is chosen.
+        auto *status = control<QWidget>("RGPStatus");
+        for (QRadioButton *button : status->findChildren<QRadioButton *>()) {
+            if (status->isVisible() && button->width() < button->sizeHint().width())
+                statuses.append(button->text());
+            else if (!status->isVisible() && status->minimumSizeHint().width() < button->sizeHint().width())
+                statuses.append(button->text());
+        }
+        repeated = testsupport::repeatedObjectNames(card.get());
+        closeCard();
+    });
+    EXPECT_EQ(mainPage, QStringList());
+    EXPECT_EQ(statuses, QStringList());
+    EXPECT_EQ(repeated, QStringList());
+}
+
 // --- Discounts ------------------------------------------------------------------
 
 TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselected)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO discount (id, name, tlevel, absindex, isfolder, from_how, proc, suma) VALUES "
-                         u"(1, 'Опт', 0, 0, 1, 1, 0, 0), (2, 'От 10', 1, 1, 0, 10, 5, 0), "
-                         u"(3, 'От 20', 1, 2, 0, 20, 7.5, 100)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO discount (id, name, tlevel, absindex, isfolder, from_how, proc, suma) VALUES "
+                 u"(1, 'Опт', 0, 0, 1, 1, 0, 0), (2, 'От 10', 1, 1, 0, 10, 5, 0), "
+                 u"(3, 'От 20', 1, 2, 0, 20, 7.5, 100)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO store_disc (store_id, disc_id) VALUES (1, 3)"_s));
     run(1, [&] {
         auto *tree = control<QTreeWidget>("TVDisc");
@@ -188,7 +226,8 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
         closeCard();
     });
     // Written at once and not undone by closing without saving.
-    EXPECT_EQ(scalar(db, u"SELECT group_concat(disc_id) FROM store_disc WHERE store_id = 1"_s).toString(), u"2"_s);
+    EXPECT_EQ(scalar(db, u"SELECT group_concat(disc_id) FROM store_disc WHERE store_id = 1"_s).toString(),
+              u"2"_s);
     // Reopened, the card selects the discount current when the manager closed.
     run(1, [&] {
         EXPECT_EQ(control<QTreeWidget>("TVDisc")->currentItem(), discNode(2));
@@ -217,9 +256,10 @@ TEST_F(GoodsCardPagesTest, AddingComponentsRefusesTheKitAndItsHoldersAndAddsTheR
             control<QAction>("CompAdd")->trigger();
             // The self, direct (2, 5) and deep (4 holds 5) cycles are refused
             // in one warning; 3 is added, 6 keeps its quantity.
-            EXPECT_THAT(testsupport::responder().messageTexts(),
-                        ElementsAre(u"Товары \"Чайник\", \"Кофейник\", \"Набор\", \"Поднос\" не могут входить в "
-                                    u"собственный комплект"_s));
+            EXPECT_THAT(
+                testsupport::responder().messageTexts(),
+                ElementsAre(u"Товары \"Чайник\", \"Кофейник\", \"Набор\", \"Поднос\" не могут входить в "
+                            u"собственный комплект"_s));
             EXPECT_THAT(components(), ElementsAre(u"6:3"_s, u"3:2"_s));
             // The total sums the prices as stored, each in its own currency.
             EXPECT_EQ(control<QLabel>("LCompSum")->text(), u"36,00"_s);
@@ -247,7 +287,8 @@ TEST_F(GoodsCardPagesTest, AConfigurationThatCannotBeReadOnARowChangeIsShown)
 
 TEST_F(GoodsCardPagesTest, QuantityStepsNeverGoBelowOneAndStayOnTheRow)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (1, 3, 2, 5)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (1, 3, 2, 5)"_s));
     run(
         1,
         [&] {
@@ -316,8 +357,9 @@ TEST_F(GoodsCardPagesTest, KindAndConfigurationLinkAreSavedByOkAndTheComponentsS
             control<QPushButton>("BOk")->click();
         },
         TFGoods::KitPage);
-    EXPECT_EQ(scalar(db, u"SELECT kind || '|' || conf_id || '|' || price FROM store WHERE id = 1"_s).toString(),
-              u"1|5|15.0"_s);
+    EXPECT_EQ(
+        scalar(db, u"SELECT kind || '|' || conf_id || '|' || price FROM store WHERE id = 1"_s).toString(),
+        u"1|5|15.0"_s);
     EXPECT_THAT(components(), ElementsAre(u"6:3"_s)); // hidden, not deleted
 
     // Without components the link cannot be chosen, but one stored can be cleared.
@@ -349,13 +391,16 @@ protected:
     void SetUp() override
     {
         GoodsCardPagesTest::SetUp();
-        ASSERT_TRUE(exec(db, u"INSERT INTO advert (id, name, tlevel, tindex, absindex, isfolder) VALUES "
-                             u"(1, 'Папка', 0, 0, 0, 1), (2, 'Хиты', 1, 1, 1, 0), (3, 'Новинки', 1, 1, 2, 0)"_s));
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO advert (id, name, tlevel, tindex, absindex, isfolder) VALUES "
+                         u"(1, 'Папка', 0, 0, 0, 1), (2, 'Хиты', 1, 1, 1, 0), (3, 'Новинки', 1, 1, 2, 0)"_s));
         // Хиты holds three goods and is placed on two goods pages.
-        ASSERT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (2, 3, 1), (2, 4, 2), (2, 5, 3)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO store_adv (store_id, adv_id, new_name, place_code, dir_name, col_num, "
-                             u"iscompare, pos) VALUES (1, 2, 'Смотрите', 'left', 'd2', 3, 1, 1), "
-                             u"(1, 3, 'Новое', 'gone', 'd1', 1, 0, 2), (6, 2, '', 'left', 'd1', 1, 0, 3)"_s));
+        ASSERT_TRUE(exec(
+            db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (2, 3, 1), (2, 4, 2), (2, 5, 3)"_s));
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO store_adv (store_id, adv_id, new_name, place_code, dir_name, col_num, "
+                         u"iscompare, pos) VALUES (1, 2, 'Смотрите', 'left', 'd2', 3, 1, 1), "
+                         u"(1, 3, 'Новое', 'gone', 'd1', 1, 0, 2), (6, 2, '', 'left', 'd1', 1, 0, 3)"_s));
         writeList(u"PlacesAdvert.txt"_s, "left=Слева\nbottom=Внизу\n");
         writeList(u"DirAdvert.txt"_s, "d1=Плитка\nd2=Список\n");
     }
@@ -406,8 +451,8 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
                     auto *picker = qobject_cast<TFAdvertSelect *>(inner);
                     ASSERT_NE(picker, nullptr);
                     auto *groups = testsupport::child<QTreeWidget>(picker, "TVTopic");
-                    groups->setCurrentItem(groups->findItems(u"Новинки"_s, Qt::MatchExactly | Qt::MatchRecursive)
-                                               .value(0));
+                    groups->setCurrentItem(
+                        groups->findItems(u"Новинки"_s, Qt::MatchExactly | Qt::MatchRecursive).value(0));
                     testsupport::child<QPushButton>(picker, "BOk")->click();
                 });
                 testsupport::child<QPushButton>(add, "BAdvertSelect")->click();
@@ -424,7 +469,8 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
             QTest::keyClick(adverts, Qt::Key_Delete);
             EXPECT_EQ(adverts->gridModel()->rowCount(), 0);
             EXPECT_FALSE(control<QAction>("AdvEdit")->isEnabled());
-            testsupport::responder().onModal([](QDialog *dialog) { ADD_FAILURE() << "opened " << dialog->objectName().toStdString(); });
+            testsupport::responder().onModal(
+                [](QDialog *dialog) { ADD_FAILURE() << "opened " << dialog->objectName().toStdString(); });
             QTest::keyClick(adverts, Qt::Key_Return);
             EXPECT_TRUE(card->isVisible());
             closeCard();

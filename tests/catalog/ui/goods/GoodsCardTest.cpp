@@ -471,9 +471,11 @@ TEST_F(GoodsCardTest, AtItsSmallestTheCardShowsWholeValuesAndColumnTitles)
 {
     ASSERT_TRUE(catalogrows::setGoodsCodeAndPrice(db, 2, u"-010765"_s, 3544.99));
     run(catalog::GoodsCardMode::Edit, 2, [&] {
-        card->resize(card->minimumSize());
+        card->resize(0, 0);
         QCoreApplication::processEvents();
-        EXPECT_EQ(card->size(), QSize(780, 590));
+        // The pages' layouts set the smallest size, never below the design's.
+        EXPECT_GE(card->width(), 780);
+        EXPECT_GE(card->height(), 590);
         EXPECT_TRUE(showsWhole(control<QLineEdit>("ECode"))) << control<QLineEdit>("ECode")->width();
         EXPECT_EQ(control<QLineEdit>("EPrice")->text(), u"3544,99"_s);
         EXPECT_TRUE(showsWhole(control<QLineEdit>("EPrice"))) << control<QLineEdit>("EPrice")->width();
