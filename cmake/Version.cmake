@@ -1,12 +1,23 @@
 # The program version is fixed; the build number is the count of commits, so that
 # every landed change carries a higher build number. A tree without history builds as 1.
+#
+# The version lives in a header that changes only with the version itself. The
+# build number changes with every commit, so it lives in one small source file
+# of its own, counted again at every build and rewritten only when the count
+# changed: a new commit recompiles that one file and relinks, nothing more.
 set(VB_VERSION_TEXT "${PROJECT_VERSION}")
-execute_process(COMMAND git rev-list --count HEAD
-                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                OUTPUT_VARIABLE VB_BUILD_NUMBER OUTPUT_STRIP_TRAILING_WHITESPACE
-                ERROR_QUIET RESULT_VARIABLE vb_git_result)
-if(NOT vb_git_result EQUAL 0 OR VB_BUILD_NUMBER STREQUAL "")
-  set(VB_BUILD_NUMBER 1)
-endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/Version.h.in ${CMAKE_BINARY_DIR}/generated/Version.h @ONLY)
 include_directories(${CMAKE_BINARY_DIR}/generated)
+
+set(VB_BUILD_NUMBER_SOURCE ${CMAKE_BINARY_DIR}/generated/BuildNumber.cpp)
+add_custom_target(vb_build_number_count
+  COMMAND ${CMAKE_COMMAND} -DVB_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DVB_OUTPUT=${VB_BUILD_NUMBER_SOURCE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/BuildNumber.cmake
+  BYPRODUCTS ${VB_BUILD_NUMBER_SOURCE}
+  COMMENT "Counting the build number"
+  VERBATIM)
+add_library(vb_version STATIC ${VB_BUILD_NUMBER_SOURCE})
+add_dependencies(vb_version vb_build_number_count)
+set_target_properties(vb_version PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
+# Every target made after this point may name the build number.
+link_libraries(vb_version)
