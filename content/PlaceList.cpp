@@ -54,10 +54,10 @@ int PlaceList::indexOrFirst(const QString &code) const
     return m_lines.isEmpty() ? -1 : 0;
 }
 
-QString PlaceList::codeToStore(int index) const
+QString PlaceList::codeToStore(int index, const QString &stored) const
 {
     if (m_lines.isEmpty())
-        return {};
+        return stored;
     return code(index >= 0 && index < m_lines.size() ? index : 0);
 }
 

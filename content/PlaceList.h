@@ -32,10 +32,11 @@ public:
     // `code`'s line, or the first line when the list has no such line; -1 for
     // an empty list.
     int indexOrFirst(const QString &code) const;
-    // What a row stores for the line chosen in a control (-1: none chosen):
-    // that line's code, the first line's when none is chosen, and nothing for
-    // an empty list.
-    QString codeToStore(int index) const;
+    // What a row whose code was `stored` stores for the line chosen in a
+    // control (-1: none chosen): that line's code, the first line's when none
+    // is chosen. An empty list offers no line to choose, so the row keeps
+    // `stored`: an emptied list file never erases the placements it held.
+    QString codeToStore(int index, const QString &stored) const;
 
 private:
     QStringList m_lines;

@@ -6,8 +6,8 @@ namespace content {
 
 QStringList textBlockColumns()
 {
-    return {u"content"_s, u"in_firstpage"_s, u"in_catalog"_s, u"in_preview"_s,
-            u"in_techpage"_s, u"place_code"_s, u"dir_name"_s};
+    return {u"content"_s,     u"in_firstpage"_s, u"in_catalog"_s, u"in_preview"_s,
+            u"in_techpage"_s, u"place_code"_s,   u"dir_name"_s};
 }
 
 TextBlockDetails textBlockDetailsOf(const QVariantMap &row)
@@ -25,18 +25,15 @@ TextBlockDetails textBlockDetailsOf(const QVariantMap &row)
 
 QVariantMap textBlockValues(const TextBlockDetails &details)
 {
-    return {{u"content"_s, details.content},
-            {u"in_firstpage"_s, details.inFirstPage},
-            {u"in_catalog"_s, details.inCatalog},
-            {u"in_preview"_s, details.inPreview},
-            {u"in_techpage"_s, details.inTechPage},
-            {u"place_code"_s, details.placeCode},
+    return {{u"content"_s, details.content},        {u"in_firstpage"_s, details.inFirstPage},
+            {u"in_catalog"_s, details.inCatalog},   {u"in_preview"_s, details.inPreview},
+            {u"in_techpage"_s, details.inTechPage}, {u"place_code"_s, details.placeCode},
             {u"dir_name"_s, details.dirName}};
 }
 
 QVariantMap newTextBlockDefaults(const PlaceList &designSets)
 {
-    return {{u"dir_name"_s, designSets.codeToStore(-1)}};
+    return {{u"dir_name"_s, designSets.codeToStore(-1, {})}};
 }
 
 } // namespace content

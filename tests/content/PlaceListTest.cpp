@@ -26,17 +26,19 @@ TEST_F(PlaceListTest, CodesMatchIgnoringCaseAndAChoiceFallsBackToTheFirstLine)
                           Case{QString(), -1}})
         EXPECT_EQ(list.indexOf(c.code), c.index) << c.code.toStdString();
     // A code no line has stores the first line's at the next store.
-    EXPECT_EQ(list.codeToStore(list.indexOf(u"center"_s)), u"left"_s);
-    EXPECT_EQ(list.codeToStore(2), u"Низ"_s);
+    EXPECT_EQ(list.codeToStore(list.indexOf(u"center"_s), u"center"_s), u"left"_s);
+    EXPECT_EQ(list.codeToStore(2, u"left"_s), u"Низ"_s);
     EXPECT_EQ(list.indexOrFirst(u"NEWS"_s), 0);
 }
 
-TEST_F(PlaceListTest, AnEmptyListStoresNothingAndAMissingOneFailsWithItsName)
+TEST_F(PlaceListTest, AnEmptyListKeepsTheStoredCodeAndAMissingOneFailsWithItsName)
 {
     writeList(u"PlacesNews.txt"_s, "\n\n");
     const content::PlaceList empty = content::PlaceList::read(shopDir, u"PlacesNews.txt"_s);
     EXPECT_TRUE(empty.isEmpty());
-    EXPECT_EQ(empty.codeToStore(-1), QString());
+    // No line to choose: the row keeps what it held, a new row stays without a code.
+    EXPECT_EQ(empty.codeToStore(-1, u"left"_s), u"left"_s);
+    EXPECT_EQ(empty.codeToStore(-1, QString()), QString());
     EXPECT_EQ(empty.indexOrFirst(u"NEWS"_s), -1);
     try {
         content::PlaceList::read(shopDir, u"PlacesVoting.txt"_s);

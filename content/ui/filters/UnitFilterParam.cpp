@@ -74,8 +74,10 @@ TFFilterParam::TFFilterParam(QWidget *parent) : QDialog(parent)
     grid->addLayout(left, 2, 0);
 
     auto *right = new QVBoxLayout;
-    right->addWidget(radioGroup(this, u"Внешний вид"_s, content::filterListTypeCaptions(), m_type, u"RGType"_s));
-    right->addWidget(radioGroup(this, u"Область отображения"_s, content::filterAreaCaptions(), m_area, u"RGArea"_s));
+    right->addWidget(
+        radioGroup(this, u"Внешний вид"_s, content::filterListTypeCaptions(), m_type, u"RGType"_s));
+    right->addWidget(
+        radioGroup(this, u"Область отображения"_s, content::filterAreaCaptions(), m_area, u"RGArea"_s));
     right->addStretch(1);
     grid->addLayout(right, 2, 1);
     skeleton.body()->addLayout(grid, 1);
@@ -87,8 +89,9 @@ TFFilterParam::TFFilterParam(QWidget *parent) : QDialog(parent)
     };
     m_allValues = check(u"Показывать все значения характеристики"_s, u"CBAllValues"_s);
     m_oneMore = check(u"Показывать фильтр, только если значений больше одного"_s, u"CBOneMore"_s);
-    m_noTopicFilter = check(u"Показывать фильтр, только если не установлена выборка по характеристикам в разделе"_s,
-                            u"CBNoTopicFilter"_s);
+    m_noTopicFilter =
+        check(u"Показывать фильтр, только если не установлена выборка по характеристикам в разделе"_s,
+              u"CBNoTopicFilter"_s);
     m_allGoodsPage =
         check(u"Показывать фильтр, только если не все товары видны на одной странице"_s, u"CBAllGoodsPage"_s);
     for (QCheckBox *box : {m_allValues, m_oneMore, m_noTopicFilter, m_allGoodsPage})
@@ -115,6 +118,8 @@ void TFFilterParam::setLists(const content::PlaceList &places, const content::Pl
 void TFFilterParam::prepareNew(const QString &heading)
 {
     content::showPlace(m_place, m_places, QString());
+    m_shownPlace.clear();
+    m_shownDir.clear();
     m_dir->setCurrentIndex(m_designs.isEmpty() ? -1 : 0);
     m_col->setValue(1);
     m_type->button(0)->setChecked(true);
@@ -131,6 +136,8 @@ void TFFilterParam::prepareEdit(const content::FilterFields &f)
 {
     content::showPlace(m_place, m_places, f.placeCode);
     content::showPlace(m_dir, m_designs, f.dirName);
+    m_shownPlace = f.placeCode;
+    m_shownDir = f.dirName;
     m_col->setValue(f.valuesCol);
     if (QAbstractButton *type = m_type->button(f.listType))
         type->setChecked(true);
@@ -155,8 +162,8 @@ content::FilterFields TFFilterParam::fields() const
 {
     content::FilterFields f;
     f.name = m_name->text();
-    f.placeCode = m_places.codeToStore(content::chosenPlace(m_place));
-    f.dirName = m_designs.codeToStore(content::chosenPlace(m_dir));
+    f.placeCode = m_places.codeToStore(content::chosenPlace(m_place), m_shownPlace);
+    f.dirName = m_designs.codeToStore(content::chosenPlace(m_dir), m_shownDir);
     f.listType = qMax(0, m_type->checkedId());
     f.valuesCol = m_col->value();
     f.inFirstPage = m_area->checkedId() == 1;

@@ -41,6 +41,9 @@ private:
 
     content::PlaceList m_places;
     content::PlaceList m_designs;
+    // The codes of the filter edited (none for a new one): kept when a list offers no line.
+    QString m_shownPlace;
+    QString m_shownDir;
     QLineEdit *m_name = nullptr;
     QListWidget *m_place = nullptr;
     QButtonGroup *m_type = nullptr;

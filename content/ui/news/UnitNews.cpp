@@ -30,8 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QGroupBox *newsRadioGroup(QWidget *parent, const QString &title, const QStringList &items, QButtonGroup *&group,
-                          const QString &name)
+QGroupBox *newsRadioGroup(QWidget *parent, const QString &title, const QStringList &items,
+                          QButtonGroup *&group, const QString &name)
 {
     auto *box = new QGroupBox(title, parent);
     box->setObjectName(name);
@@ -63,7 +63,8 @@ TFNews::TFNews(const core::OpenShop &shop, QWidget *parent)
                                   {.field = u"date_text"_s, .title = u"Время публикации"_s, .width = 120}},
                       .listSql = content::newsItemsSql(),
                       .actionNames = {u"AAddValue"_s, u"AEditValue"_s, u"ADelValue"_s},
-                      .actionCaptions = {u"Добавить новость"_s, u"Редактировать новость"_s, u"Удалить новость"_s}}},
+                      .actionCaptions = {u"Добавить новость"_s, u"Редактировать новость"_s,
+                                         u"Удалить новость"_s}}},
           shop, parent)
 {
     // Everything of a block stands in its one panel.
@@ -124,8 +125,8 @@ void TFNews::buildPanel()
     checks->addStretch(1);
     settings->addLayout(checks, 1, 0);
     auto *groups = new QVBoxLayout;
-    groups->addWidget(newsRadioGroup(panel(), u"Способ формирования"_s, content::newsKindCaptions(), m_kind,
-                                     u"RGType"_s));
+    groups->addWidget(
+        newsRadioGroup(panel(), u"Способ формирования"_s, content::newsKindCaptions(), m_kind, u"RGType"_s));
     m_periodBox = newsRadioGroup(panel(), u"Периодичность автоформирования"_s, content::newsPeriodCaptions(),
                                  m_period, u"RGPeriod"_s);
     groups->addWidget(m_periodBox);
@@ -165,6 +166,7 @@ void TFNews::loadPanel(qint64 id, bool)
     m_updating = true;
     m_descr->setPlainText(d.descr);
     content::showPlace(m_place, m_places, d.placeCode);
+    m_shownPlace = d.placeCode;
     m_count->setValue(d.topHow);
     m_subscribe->setChecked(d.subscribe);
     m_rss->setChecked(d.rss);
@@ -184,7 +186,7 @@ QVariantMap TFNews::panelValues()
 {
     content::NewsDetails d;
     d.descr = m_descr->toPlainText();
-    d.placeCode = m_places.codeToStore(content::chosenPlace(m_place));
+    d.placeCode = m_places.codeToStore(content::chosenPlace(m_place), m_shownPlace);
     d.topHow = m_count->value();
     d.subscribe = m_subscribe->isChecked();
     d.rss = m_rss->isChecked();

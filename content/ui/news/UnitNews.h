@@ -43,6 +43,7 @@ private:
     int kind() const;
 
     content::PlaceList m_places;
+    QString m_shownPlace;        // the shown row's code: kept when the list offers no line
     bool m_hiddenLoaded = false; // "Не публиковать на сайте" as last loaded from a row
     bool m_updating = false;
     QPlainTextEdit *m_descr = nullptr;

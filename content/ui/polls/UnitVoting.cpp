@@ -1,8 +1,8 @@
 #include "content/ui/polls/UnitVoting.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "content/polls/Polls.h"
 #include "content/ContentRows.h"
+#include "content/polls/Polls.h"
 #include "content/ui/PlaceControls.h"
 #include "content/ui/polls/UnitVoteList.h"
 #include "core/widgets/DataGrid.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -105,7 +107,11 @@ void TFVoting::buildPanel()
     layout->addWidget(descr, 2);
 
     auto *dates = new QGridLayout;
-    const QString longDate = QLocale().dateFormat(QLocale::LongFormat);
+    // The long date without its weekday: a weekday that changes its length as
+    // a digit is typed ("четверг" to "среда") throws the typing into the next
+    // part of the date, so "25" typed into the day became the 2nd.
+    QString longDate = QLocale().dateFormat(QLocale::LongFormat);
+    longDate.remove(QRegularExpression(u"d{4}[,\\s]*"_s));
     m_start = new QDateEdit(panel());
     m_start->setObjectName(u"DTPStart"_s);
     m_start->setCalendarPopup(true);
@@ -137,8 +143,20 @@ void TFVoting::buildPanel()
     dates->setColumnStretch(2, 1);
     layout->addLayout(dates);
 
-    connect(m_start, &QDateEdit::dateChanged, this, [this] { dateChanged(true); });
-    connect(m_end, &QDateEdit::dateChanged, this, [this] { dateChanged(false); });
+    // The pair is checked once a date is whole: when its typing ends (Enter,
+    // the focus leaving) or a day is picked in the pop-up calendar. A date
+    // edit tells every digit typed as a new date, so "25" typed into the end
+    // date would be checked, and the start moved, at its "2". The days box
+    // follows every change.
+    for (const bool start : {true, false}) {
+        QDateEdit *edit = start ? m_start : m_end;
+        connect(edit, &QDateEdit::dateChanged, this, &TFVoting::showDays);
+        connect(edit, &QDateEdit::editingFinished, this, [this, start] { dateEdited(start); });
+        connect(edit->calendarWidget(), &QCalendarWidget::clicked, this,
+                [this, start] { dateEdited(start); });
+        connect(edit->calendarWidget(), &QCalendarWidget::activated, this,
+                [this, start] { dateEdited(start); });
+    }
     connect(daysButton, &QPushButton::clicked, this, &TFVoting::BDaysClick);
 }
 
@@ -159,7 +177,14 @@ void TFVoting::setDates(const QDate &start, const QDate &end)
     const QSignalBlocker blockEnd(m_end);
     m_start->setDate(start);
     m_end->setDate(end);
-    m_days->setValue(qMax(0, int(start.daysTo(end))));
+    m_checkedStart = start;
+    m_checkedEnd = end;
+    showDays();
+}
+
+void TFVoting::showDays()
+{
+    m_days->setValue(qMax(0, int(m_start->date().daysTo(m_end->date()))));
 }
 
 void TFVoting::loadPanel(qint64 id, bool)
@@ -168,6 +193,7 @@ void TFVoting::loadPanel(qint64 id, bool)
     m_loading = true;
     m_descr->setPlainText(d.descr);
     content::showPlace(m_place, m_places, d.placeCode);
+    m_shownPlace = d.placeCode;
     // Loading never warns: only the user's own changes are checked.
     setDates(d.startDate.isValid() ? d.startDate : QDate::currentDate(),
              d.endDate.isValid() ? d.endDate : QDate::currentDate());
@@ -178,18 +204,25 @@ QVariantMap TFVoting::panelValues()
 {
     content::PollDetails d;
     d.descr = m_descr->toPlainText();
-    d.placeCode = m_places.codeToStore(content::chosenPlace(m_place));
+    d.placeCode = m_places.codeToStore(content::chosenPlace(m_place), m_shownPlace);
+    // A date still being typed (the window closed by Esc) is checked before it is stored.
+    if (m_start->date() != m_checkedStart)
+        dateEdited(true);
+    else if (m_end->date() != m_checkedEnd)
+        dateEdited(false);
     d.startDate = m_start->date();
     d.endDate = m_end->date();
     return content::pollValues(d);
 }
 
-void TFVoting::dateChanged(bool start)
+void TFVoting::dateEdited(bool start)
 {
-    if (m_loading)
+    // The focus leaving an untouched date, or a second signal of one pick.
+    if (m_loading || (m_start->date() == m_checkedStart && m_end->date() == m_checkedEnd))
         return;
     const content::PollDates dates = content::changePollDates(m_start->date(), m_end->date(), start);
-    m_days->setValue(qMax(0, dates.days));
+    m_checkedStart = m_start->date();
+    m_checkedEnd = m_end->date();
     if (!dates.warn)
         return;
     platform::Messages::warning(this, u"Дата окончания не может быть раньше, чем дата начала опроса!"_s,

@@ -7,6 +7,8 @@
 #include "content/PlaceList.h"
 #include "content/ui/ContentTreeWindow.h"
 
+#include <QDate>
+
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -41,11 +43,17 @@ protected:
 private:
     void buildPanel();
     void sort(bool descending);
-    void dateChanged(bool start);
+    // A date is whole (typed to its end, or picked): the pair is checked.
+    void dateEdited(bool start);
+    void showDays();
     void setDates(const QDate &start, const QDate &end);
 
     content::PlaceList m_places;
+    QString m_shownPlace; // the shown row's code: kept when the list offers no line
     bool m_loading = false;
+    // The pair as last shown or checked: a date differing from it is the user's change.
+    QDate m_checkedStart;
+    QDate m_checkedEnd;
     QAction *m_sortAZ = nullptr;
     QAction *m_sortZA = nullptr;
     QPlainTextEdit *m_descr = nullptr;

@@ -1,8 +1,8 @@
 #include "content/ui/textblocks/UnitTextBlock.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "content/textblocks/TextBlocks.h"
 #include "content/ContentRows.h"
+#include "content/textblocks/TextBlocks.h"
 #include "content/ui/PlaceControls.h"
 #include "core/widgets/htmleditor/HtmlButton.h"
 
@@ -106,6 +106,8 @@ void TFTextBlock::loadPanel(qint64 id, bool)
     m_techPage->setChecked(d.inTechPage);
     content::showPlace(m_dir, m_designs, d.dirName);
     content::showPlace(m_place, m_places, d.placeCode);
+    m_shownDir = d.dirName;
+    m_shownPlace = d.placeCode;
 }
 
 QVariantMap TFTextBlock::panelValues()
@@ -116,7 +118,7 @@ QVariantMap TFTextBlock::panelValues()
     d.inCatalog = m_catalog->isChecked();
     d.inPreview = m_preview->isChecked();
     d.inTechPage = m_techPage->isChecked();
-    d.placeCode = m_places.codeToStore(content::chosenPlace(m_place));
-    d.dirName = m_designs.codeToStore(content::chosenPlace(m_dir));
+    d.placeCode = m_places.codeToStore(content::chosenPlace(m_place), m_shownPlace);
+    d.dirName = m_designs.codeToStore(content::chosenPlace(m_dir), m_shownDir);
     return content::textBlockValues(d);
 }

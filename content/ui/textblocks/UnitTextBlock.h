@@ -32,6 +32,9 @@ private:
 
     content::PlaceList m_places;
     content::PlaceList m_designs;
+    // The codes the shown row held: kept when a list offers no line.
+    QString m_shownPlace;
+    QString m_shownDir;
     QPlainTextEdit *m_content = nullptr;
     QListWidget *m_place = nullptr;
     QComboBox *m_dir = nullptr;

@@ -15,6 +15,11 @@ bool addPoll(const QSqlDatabase &db, qint64 id, int absindex, const QString &sta
         {id, u"Опрос %1"_s.arg(id), absindex, start, end});
 }
 
+bool removePolls(const QSqlDatabase &db)
+{
+    return dbtest::exec(db, u"DELETE FROM voting"_s);
+}
+
 bool addThreeAnswers(const QSqlDatabase &db)
 {
     return dbtest::exec(

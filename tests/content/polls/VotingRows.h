@@ -11,6 +11,8 @@ namespace votingrows {
 
 // Poll `id` "Опрос <id>", placed "left", at `absindex`, running from `start` to `end` ("yyyy-MM-dd").
 bool addPoll(const QSqlDatabase &db, qint64 id, int absindex, const QString &start, const QString &end);
+// Every poll gone.
+bool removePolls(const QSqlDatabase &db);
 // Answers of poll 1 at positions 10, 11, 12: 1 "Три" (group 3), 2 "Один" (a combo, group 1), 3 "Два" (group
 // 2).
 bool addThreeAnswers(const QSqlDatabase &db);

@@ -56,8 +56,9 @@ protected:
         query.prepare(u"SELECT * FROM text_block WHERE id = ?"_s);
         query.addBindValue(id);
         EXPECT_TRUE(query.exec() && query.next());
-        for (const QString &c : {u"name"_s, u"isfolder"_s, u"content"_s, u"in_firstpage"_s, u"in_catalog"_s,
-                                 u"in_preview"_s, u"in_techpage"_s, u"place_code"_s, u"dir_name"_s, u"tindex"_s})
+        for (const QString &c :
+             {u"name"_s, u"isfolder"_s, u"content"_s, u"in_firstpage"_s, u"in_catalog"_s, u"in_preview"_s,
+              u"in_techpage"_s, u"place_code"_s, u"dir_name"_s, u"tindex"_s})
             values.insert(c, query.value(c));
         return values;
     }
@@ -100,8 +101,9 @@ TEST_F(TextBlockWindowTest, AnEmptyTableAddsAFolderWhoseRowIsCompleteAtOnce)
 
 TEST_F(TextBlockWindowTest, RenamesAndEditedTextSurviveMovesAndClosing)
 {
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO text_block (id, name, isfolder, tlevel, tindex, absindex, content) VALUES "
-                                 u"(1, 'Первый', 0, 0, 0, 0, 'a'), (2, 'Второй', 0, 0, 0, 1, 'b')"_s));
+    ASSERT_TRUE(dbtest::exec(
+        db, u"INSERT INTO text_block (id, name, isfolder, tlevel, tindex, absindex, content) VALUES "
+            u"(1, 'Первый', 0, 0, 0, 0, 'a'), (2, 'Второй', 0, 0, 0, 1, 'b')"_s));
     open();
     tree()->setCurrentItem(tree()->topLevelItem(1));
     auto *memo = child<QPlainTextEdit>(window.get(), "MContent");
@@ -123,8 +125,9 @@ TEST_F(TextBlockWindowTest, RenamesAndEditedTextSurviveMovesAndClosing)
 
 TEST_F(TextBlockWindowTest, CodesFollowTheListsRule)
 {
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO text_block (id, name, isfolder, tlevel, tindex, absindex, place_code, "
-                                 u"dir_name) VALUES (1, 'Блок', 0, 0, 0, 0, 'gone', 'FRAME')"_s));
+    ASSERT_TRUE(
+        dbtest::exec(db, u"INSERT INTO text_block (id, name, isfolder, tlevel, tindex, absindex, place_code, "
+                         u"dir_name) VALUES (1, 'Блок', 0, 0, 0, 0, 'gone', 'FRAME')"_s));
     open();
     // "FRAME" is "frame" ignoring case; "gone" is in no line.
     EXPECT_EQ(child<QComboBox>(window.get(), "CBDir")->currentIndex(), 1);
@@ -133,11 +136,12 @@ TEST_F(TextBlockWindowTest, CodesFollowTheListsRule)
     EXPECT_EQ(row(1).value(u"place_code"_s).toString(), u"left"_s);
     EXPECT_EQ(row(1).value(u"dir_name"_s).toString(), u"frame"_s);
 
-    // An empty list stores nothing rather than a line that does not exist.
+    // An empty list offers no line to choose: the block keeps its placement.
     writeList(u"PlacesTextBlock.txt"_s, "");
     open();
     close();
-    EXPECT_EQ(row(1).value(u"place_code"_s).toString(), QString());
+    EXPECT_EQ(row(1).value(u"place_code"_s).toString(), u"left"_s);
+    EXPECT_EQ(row(1).value(u"dir_name"_s).toString(), u"frame"_s);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "platform/ui/GridSelection.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,8 @@
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using testing::ElementsAre;
@@ -49,11 +53,14 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    template <class W>
-    W *control(const char *name)
+    // The user picks `day` in the date's pop-up calendar.
+    static void pick(QDateEdit *edit, const QDate &day)
     {
-        return child<W>(window.get(), name);
+        QCalendarWidget *calendar = edit->calendarWidget();
+        calendar->setSelectedDate(day);
+        emit calendar->clicked(day);
     }
+    template <class W> W *control(const char *name) { return child<W>(window.get(), name); }
 
     std::unique_ptr<TFVoting> window;
 };
@@ -68,21 +75,22 @@ TEST_F(VotingWindowTest, ANewPollRunsAWeekAndTheDatesKeepTheirOrder)
     control<QAction>("AAddSec")->trigger();
     const qint64 id = votingrows::lastPoll(db);
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(votingrows::newPollFields(db, id),
-              today.toString(u"yyyy-MM-dd"_s) + u'|' + today.addDays(7).toString(u"yyyy-MM-dd"_s) + u"|left|''"_s);
+    EXPECT_EQ(votingrows::newPollFields(db, id), today.toString(u"yyyy-MM-dd"_s) + u'|' +
+                                                     today.addDays(7).toString(u"yyyy-MM-dd"_s) +
+                                                     u"|left|''"_s);
     control<QAction>("TBType")->trigger();
     EXPECT_EQ(control<QSpinBox>("SEDays")->value(), 7);
 
     auto *start = control<QDateEdit>("DTPStart");
     auto *end = control<QDateEdit>("DTPEnd");
-    start->setDate(today.addDays(10));
+    pick(start, today.addDays(10));
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{kWarning});
     EXPECT_EQ(testsupport::responder().messages().constFirst().kind, platform::MessageKind::Warning);
     EXPECT_EQ(end->date(), today.addDays(10));
-    end->setDate(today.addDays(2));
+    pick(end, today.addDays(2));
     EXPECT_EQ(testsupport::responder().messageTexts(), (QStringList{kWarning, kWarning}));
     EXPECT_EQ(start->date(), today.addDays(2));
-    end->setDate(today.addDays(5));
+    pick(end, today.addDays(5));
     EXPECT_EQ(control<QSpinBox>("SEDays")->value(), 3);
     EXPECT_EQ(testsupport::responder().messages().size(), 2);
 
@@ -94,6 +102,79 @@ TEST_F(VotingWindowTest, ANewPollRunsAWeekAndTheDatesKeepTheirOrder)
     const QString day = today.addDays(2).toString(u"yyyy-MM-dd"_s);
     EXPECT_EQ(votingrows::datesAndFolder(db, id), day + day + u"0"_s);
     EXPECT_EQ(testsupport::responder().messages().size(), 2);
+}
+
+// A date typed digit by digit is checked once it is whole (Enter, the focus
+// leaving, a day picked in the calendar), never at its first digit.
+TEST_F(VotingWindowTest, ATypedDateIsCheckedWhenItIsWhole)
+{
+    struct Case
+    {
+        const char *what;
+        const char *typed;           // into the end date's day
+        std::optional<Qt::Key> done; // the key that ends the typing; none: the focus leaves
+        QDate start, end;            // afterwards
+        int days;
+        int warnings;
+    };
+    const QDate dec10(2026, 12, 10);
+    const Case cases[] = {
+        {"25 after a start of the 10th", "25", Qt::Key_Return, dec10, QDate(2026, 12, 25), 15, 0},
+        {"25, the focus leaving", "25", std::nullopt, dec10, QDate(2026, 12, 25), 15, 0},
+        {"05 before the start", "05", Qt::Key_Return, QDate(2026, 12, 5), QDate(2026, 12, 5), 0, 1},
+        {"05, the window closed by Esc", "05", Qt::Key_Escape, QDate(2026, 12, 5), QDate(2026, 12, 5), 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::responder().reset();
+        window.reset();
+        ASSERT_TRUE(votingrows::removePolls(db));
+        ASSERT_TRUE(votingrows::addPoll(db, 1, 0, u"2026-12-10"_s, u"2026-12-31"_s));
+        open();
+        auto *end = control<QDateEdit>("DTPEnd");
+        end->setFocus();
+        end->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(end, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(testsupport::responder().messages().isEmpty()) << "checked while typing";
+        EXPECT_EQ(control<QDateEdit>("DTPStart")->date(), dec10);
+        if (c.done)
+            QTest::keyClick(end, *c.done);
+        else
+            control<QSpinBox>("SEDays")->setFocus();
+        EXPECT_EQ(control<QDateEdit>("DTPStart")->date(), c.start);
+        EXPECT_EQ(end->date(), c.end);
+        EXPECT_EQ(control<QSpinBox>("SEDays")->value(), c.days);
+        EXPECT_EQ(testsupport::responder().messages().size(), c.warnings);
+        if (window->isVisible())
+            QTest::mouseClick(control<QPushButton>("BClose"), Qt::LeftButton);
+        EXPECT_EQ(votingrows::newPollFields(db, 1).left(21),
+                  c.start.toString(u"yyyy-MM-dd"_s) + u'|' + c.end.toString(u"yyyy-MM-dd"_s));
+    }
+}
+
+// A day picked in the pop-up calendar is whole: it is checked at once.
+TEST_F(VotingWindowTest, ADayPickedInTheCalendarIsCheckedAtOnce)
+{
+    ASSERT_TRUE(votingrows::addPoll(db, 1, 0, u"2026-12-10"_s, u"2026-12-31"_s));
+    open();
+    auto *end = control<QDateEdit>("DTPEnd");
+    pick(end, QDate(2026, 12, 3));
+    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{kWarning});
+    EXPECT_EQ(control<QDateEdit>("DTPStart")->date(), QDate(2026, 12, 3));
+    EXPECT_EQ(end->date(), QDate(2026, 12, 3));
+}
+
+// With an empty "PlacesVoting.txt" there is no line to choose: a poll keeps
+// the placement it had when it is shown and stored.
+TEST_F(VotingWindowTest, AnEmptyPlaceListKeepsThePollsPlacement)
+{
+    writeList(u"PlacesVoting.txt"_s, "");
+    ASSERT_TRUE(votingrows::addPoll(db, 1, 0, u"2024-05-01"_s, u"2024-05-08"_s));
+    open();
+    EXPECT_EQ(control<QComboBox>("CBPlace")->count(), 0);
+    control<QAction>("AAddSec")->trigger(); // stores poll 1, shows the new folder
+    QTest::mouseClick(control<QPushButton>("BClose"), Qt::LeftButton);
+    EXPECT_EQ(votingrows::newPollFields(db, 1), u"2024-05-01|2024-05-08|left|''"_s);
 }
 
 TEST_F(VotingWindowTest, AnswersAreEditedDeletedAndSortedInTheGrid)
