@@ -47,11 +47,16 @@ int indexOr3(const QString &text)
 StatTarget statTarget(StatKind kind)
 {
     switch (kind) {
-    case StatKind::Common: return {u"partner_stat_common", u"LOG"};
-    case StatKind::Top: return {u"partner_stat_top", u"PARTNERS"};
-    case StatKind::Visits: return {u"partner_stat", u"LOG"};
-    case StatKind::Days: return {u"partner_stat_days", u"LOG"};
-    case StatKind::Month: return {u"partner_stat_month", u"LOG"};
+    case StatKind::Common:
+        return {u"partner_stat_common", u"LOG"};
+    case StatKind::Top:
+        return {u"partner_stat_top", u"PARTNERS"};
+    case StatKind::Visits:
+        return {u"partner_stat", u"LOG"};
+    case StatKind::Days:
+        return {u"partner_stat_days", u"LOG"};
+    case StatKind::Month:
+        return {u"partner_stat_month", u"LOG"};
     }
     return {u"partner_stat", u"LOG"};
 }
@@ -59,11 +64,16 @@ StatTarget statTarget(StatKind kind)
 QString statListSql(StatKind kind)
 {
     switch (kind) {
-    case StatKind::Common: return u"SELECT rowid AS row_key, * FROM partner_stat_common ORDER BY isday"_s;
-    case StatKind::Top: return u"SELECT * FROM partner_stat_top ORDER BY top"_s;
-    case StatKind::Visits: return u"SELECT rowid AS row_key, * FROM partner_stat ORDER BY date_time DESC"_s;
-    case StatKind::Days: return u"SELECT rowid AS row_key, * FROM partner_stat_days ORDER BY isday DESC"_s;
-    case StatKind::Month: return u"SELECT rowid AS row_key, * FROM partner_stat_month ORDER BY ismonth DESC"_s;
+    case StatKind::Common:
+        return u"SELECT rowid AS row_key, * FROM partner_stat_common ORDER BY isday"_s;
+    case StatKind::Top:
+        return u"SELECT * FROM partner_stat_top ORDER BY top"_s;
+    case StatKind::Visits:
+        return u"SELECT rowid AS row_key, * FROM partner_stat ORDER BY date_time DESC"_s;
+    case StatKind::Days:
+        return u"SELECT rowid AS row_key, * FROM partner_stat_days ORDER BY isday DESC"_s;
+    case StatKind::Month:
+        return u"SELECT rowid AS row_key, * FROM partner_stat_month ORDER BY ismonth DESC"_s;
     }
     return {};
 }
@@ -77,7 +87,7 @@ QString statCutWarning(qint64 total, qint64 transfer)
 {
     return u"Найдено записей по вашему запросу: %1. Удалось загрузить: %2. Рекомендуем ограничить период "
            u"запрашиваемой статистики."_s.arg(total)
-        .arg(transfer);
+               .arg(transfer);
 }
 
 PartnerStatSettings readPartnerStatSettings(const QString &shopDir, const QDate &today)
@@ -134,12 +144,12 @@ core::channel::Request statCommonRequest(const QDate &start, const QDate &end)
 core::channel::Request statTopRequest(int sortType, int howIndex, int dateType, const QDate &today)
 {
     static constexpr int kDaysBack[] = {0, 1, 7, 30};
-    const QDate toDate = dateType >= 0 && dateType < 4 ? today.addDays(-kDaysBack[dateType]) : today.addYears(-10);
+    const QDate toDate =
+        dateType >= 0 && dateType < 4 ? today.addDays(-kDaysBack[dateType]) : today.addYears(-10);
     const int how = kTopHows[std::clamp(howIndex, 0, 4)];
-    return partnerRequest(u"GET_STAT_PARTNER_TOP"_s,
-                          joinPairs({{u"sort_type"_s, QString::number(sortType)},
-                                     {u"how"_s, QString::number(how)},
-                                     {u"to_date"_s, wireDate(toDate)}}));
+    return partnerRequest(u"GET_STAT_PARTNER_TOP"_s, joinPairs({{u"sort_type"_s, QString::number(sortType)},
+                                                                {u"how"_s, QString::number(how)},
+                                                                {u"to_date"_s, wireDate(toDate)}}));
 }
 
 core::channel::Request statPeriodRequest(StatKind kind, const PartnerStatSettings &s)
@@ -164,18 +174,21 @@ core::channel::Request statPeriodRequest(StatKind kind, const PartnerStatSetting
 
 const QList<ChartVariant> &chartVariants()
 {
-    constexpr ChartColour blue{0, 128, 192}, orange{255, 128, 64}, orders{255, 128, 0}, lightGreen{128, 255, 128},
-        pink{255, 128, 128};
+    constexpr ChartColour blue{0, 128, 192}, orange{255, 128, 64}, orders{255, 128, 0},
+        lightGreen{128, 255, 128}, pink{255, 128, 128};
     const auto area = [](const char16_t *title, const char16_t *column, ChartColour colour) {
-        return ChartSeriesSpec{true, QString::fromUtf16(title), QString::fromUtf16(column), colour, ChartMarker::None};
+        return ChartSeriesSpec{true, QString::fromUtf16(title), QString::fromUtf16(column), colour,
+                               ChartMarker::None};
     };
-    const auto line = [](const char16_t *title, const char16_t *column, ChartColour colour, ChartMarker marker) {
+    const auto line = [](const char16_t *title, const char16_t *column, ChartColour colour,
+                         ChartMarker marker) {
         return ChartSeriesSpec{false, QString::fromUtf16(title), QString::fromUtf16(column), colour, marker};
     };
     static const QList<ChartVariant> variants{
         {u"Общее количество партнеров"_s, {area(u"Общее количество партнеров", u"part_total", blue)}},
         {u"Количество новых партнеров  "_s,
-         {area(u"Количество новых партнеров  (суммарное количество с начала отчетного периода)", u"part_reg", blue)}},
+         {area(u"Количество новых партнеров  (суммарное количество с начала отчетного периода)", u"part_reg",
+               blue)}},
         {u"Характеристики партнеров"_s,
          {line(u"Партнер-новичек", u"part_status0", lightGreen, ChartMarker::Rectangle),
           line(u"Проверенный партнер", u"part_status1", blue, ChartMarker::Circle),
@@ -190,20 +203,25 @@ const QList<ChartVariant> &chartVariants()
           area(u"Количество засчитанных посетителей пришедших через партнеров", u"click_accept", blue)}},
         {u"Количество заказов, поступивших через партнеров"_s,
          {area(u"Все заказы (суммарное количество с начала отчетного периода)", u"orders_all", orders),
-          area(u"Заказы через партнеров (суммарное количество с начала отчетного периода)", u"orders_part", blue)}},
+          area(u"Заказы через партнеров (суммарное количество с начала отчетного периода)", u"orders_part",
+               blue)}},
         {u"Баланс заказов, поступивших через партнеров"_s,
-         {area(u"Баланс всех заказов (суммарное количество с начала отчетного периода)", u"orders_all_sum", orders),
+         {area(u"Баланс всех заказов (суммарное количество с начала отчетного периода)", u"orders_all_sum",
+               orders),
           area(u"Баланс заказов через партнеров (суммарное количество с начала отчетного периода)",
                u"orders_part_sum", blue)}},
         {u"Количество операций со счетами партнеров"_s,
          {area(u"Зачисления (суммарное количество операций с начала отчетного периода)", u"account_oper0",
                lightGreen),
-          area(u"Списания (суммарное количество операций с начала отчетного периода)", u"account_oper1", blue),
-          area(u"Штрафование (суммарное количество операций с начала отчетного периода)", u"account_oper2", pink)}},
+          area(u"Списания (суммарное количество операций с начала отчетного периода)", u"account_oper1",
+               blue),
+          area(u"Штрафование (суммарное количество операций с начала отчетного периода)", u"account_oper2",
+               pink)}},
         {u"Баланс по операциям по счетам партнеров"_s,
          {area(u"Зачисления (суммарный баланс операций с начала отчетного периода)", u"account_oper0_sum",
                lightGreen),
-          area(u"Списания (суммарный баланс операций с начала отчетного периода)", u"account_oper1_sum", blue),
+          area(u"Списания (суммарный баланс операций с начала отчетного периода)", u"account_oper1_sum",
+               blue),
           area(u"Штрафование (суммарный баланс операций с начала отчетного периода)", u"account_oper2_sum",
                pink)}},
     };
@@ -223,6 +241,15 @@ QList<CommonStatDay> readCommonStats(const QSqlDatabase &db)
         days.append(day);
     }
     return days;
+}
+
+DayAxis dayAxis(const QDate &first, const QDate &last, int maxLabels)
+{
+    const qint64 span = std::max<qint64>(1, first.daysTo(last));
+    const qint64 intervals = std::max(1, maxLabels - 1);
+    const qint64 step = (span + intervals - 1) / intervals;
+    const qint64 used = (span + step - 1) / step;
+    return {first, first.addDays(step * used), int(used + 1), int(step)};
 }
 
 } // namespace content::partners

@@ -8,8 +8,8 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSqlDatabase>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTime>
 
@@ -34,14 +34,14 @@ QString statCutWarning(qint64 total, qint64 transfer);
 // --- [Partner] in Shop.ini ---
 struct PartnerStatSettings
 {
-    int topHow = 3;       // index of 10, 20, 50, 100, 1000
-    int topDateType = 3;  // index of today, today and yesterday, 7 days, 30 days, all time
-    int topSortType = 3;  // index of the five sort keys
+    int topHow = 3;      // index of 10, 20, 50, 100, 1000
+    int topDateType = 3; // index of today, today and yesterday, 7 days, 30 days, all time
+    int topSortType = 3; // index of the five sort keys
     QDate startDate;
     QDate endDate;
     QTime startTime{0, 0, 0};
     QTime endTime{23, 59, 59};
-    int partFilter = 0;   // 0 all partners, 1 the ids typed
+    int partFilter = 0; // 0 all partners, 1 the ids typed
     QString partIds;
 };
 // Values that no longer read (another form, out of range) fall back to the
@@ -88,5 +88,18 @@ struct CommonStatDay
     QHash<QString, double> values;
 };
 QList<CommonStatDay> readCommonStats(const QSqlDatabase &db);
+
+// The chart's date axis: labels only on whole days, the same number of days
+// apart, at most `maxLabels` of them. The axis runs from `first` to `last`,
+// stretched past `last` to the next label when the days do not divide evenly;
+// a single day (or none: `first` == `last`) spans to the next day.
+struct DayAxis
+{
+    QDate first;
+    QDate last;
+    int labels = 2;
+    int step = 1; // days from one label to the next
+};
+DayAxis dayAxis(const QDate &first, const QDate &last, int maxLabels);
 
 } // namespace content::partners

@@ -30,14 +30,34 @@ QImage markerImage(content::partners::ChartMarker marker, const QColor &colour)
     painter.setPen(colour.darker(150));
     painter.setBrush(colour);
     switch (marker) {
-    case content::partners::ChartMarker::Rectangle: painter.drawRect(1, 1, 8, 8); break;
-    case content::partners::ChartMarker::Circle: painter.drawEllipse(1, 1, 8, 8); break;
-    case content::partners::ChartMarker::Triangle: painter.drawPolygon(QPolygon({{5, 1}, {10, 9}, {0, 9}})); break;
-    case content::partners::ChartMarker::Diamond: painter.drawPolygon(QPolygon({{5, 0}, {10, 5}, {5, 10}, {0, 5}})); break;
-    case content::partners::ChartMarker::None: break;
+    case content::partners::ChartMarker::Rectangle:
+        painter.drawRect(1, 1, 8, 8);
+        break;
+    case content::partners::ChartMarker::Circle:
+        painter.drawEllipse(1, 1, 8, 8);
+        break;
+    case content::partners::ChartMarker::Triangle:
+        painter.drawPolygon(QPolygon({{5, 1}, {10, 9}, {0, 9}}));
+        break;
+    case content::partners::ChartMarker::Diamond:
+        painter.drawPolygon(QPolygon({{5, 0}, {10, 5}, {5, 10}, {0, 5}}));
+        break;
+    case content::partners::ChartMarker::None:
+        break;
     }
     return image;
 }
+
+// Each day's point stands at its noon: a clock change (a day of 23 or 25
+// hours) moves the axis's evenly spread labels by an hour, never onto the
+// day before.
+double dayPosition(const QDate &day)
+{
+    return double(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
+}
+
+// A label "dd.MM.yyyy" with room around it.
+constexpr int kDayLabelWidth = 95;
 
 } // namespace
 
@@ -75,7 +95,7 @@ void PartnerChart::rebuild()
             auto *line = new QLineSeries;
             for (const content::partners::CommonStatDay &day : m_days) {
                 const double y = day.values.value(spec.column);
-                line->append(double(day.day.startOfDay().toMSecsSinceEpoch()), y);
+                line->append(dayPosition(day.day), y);
             }
             QAbstractSeries *series = line;
             if (spec.area) {
@@ -97,13 +117,46 @@ void PartnerChart::rebuild()
         }
         m_series.append(shown);
     }
-    if (m_days.isEmpty()) {
-        const QDate today = QDate::currentDate();
-        xAxis->setRange(today.addDays(-1).startOfDay(), today.startOfDay());
-    } else {
-        xAxis->setRange(m_days.first().day.startOfDay(), m_days.last().day.startOfDay());
-    }
+    fitDayAxis();
     applyLook();
+}
+
+void PartnerChart::fitDayAxis()
+{
+    const QList<QAbstractAxis *> axes = chart()->axes(Qt::Horizontal);
+    if (axes.isEmpty())
+        return;
+    auto *xAxis = static_cast<QDateTimeAxis *>(axes.constFirst());
+    const QDate today = QDate::currentDate();
+    const QDate first = m_days.isEmpty() ? today.addDays(-1) : m_days.constFirst().day;
+    const QDate last = m_days.isEmpty() ? today : m_days.constLast().day;
+    const content::partners::DayAxis axis =
+        content::partners::dayAxis(first, last, std::max(2, width() / kDayLabelWidth));
+    xAxis->setTickCount(axis.labels);
+    xAxis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(dayPosition(axis.first))),
+                    QDateTime::fromMSecsSinceEpoch(qint64(dayPosition(axis.last))));
+}
+
+void PartnerChart::resizeEvent(QResizeEvent *event)
+{
+    QChartView::resizeEvent(event);
+    fitDayAxis();
+}
+
+QStringList PartnerChart::dayLabels() const
+{
+    const QList<QAbstractAxis *> axes = chart()->axes(Qt::Horizontal);
+    if (axes.isEmpty())
+        return {};
+    const auto *xAxis = static_cast<const QDateTimeAxis *>(axes.constFirst());
+    const qint64 from = xAxis->min().toMSecsSinceEpoch();
+    const qint64 to = xAxis->max().toMSecsSinceEpoch();
+    const int count = xAxis->tickCount();
+    QStringList labels;
+    for (int i = 0; i < count; ++i)
+        labels.append(QDateTime::fromMSecsSinceEpoch(from + (to - from) * i / std::max(1, count - 1))
+                          .toString(xAxis->format()));
+    return labels;
 }
 
 void PartnerChart::showVariant(int index)
@@ -184,7 +237,8 @@ bool PartnerChart::markersShown() const
 {
     for (const QList<QAbstractSeries *> &variant : m_series)
         for (QAbstractSeries *series : variant)
-            if (auto *line = qobject_cast<QLineSeries *>(series); line && series->type() == QAbstractSeries::SeriesTypeLine)
+            if (auto *line = qobject_cast<QLineSeries *>(series);
+                line && series->type() == QAbstractSeries::SeriesTypeLine)
                 return line->pointsVisible() && !line->lightMarker().isNull();
     return false;
 }

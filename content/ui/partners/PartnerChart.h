@@ -34,11 +34,19 @@ public:
     // Whether the point markers of the line series show.
     bool markersShown() const;
 
+    // The date axis's labels as it spreads them now (one per tick).
+    QStringList dayLabels() const;
+
     // Draws the chart onto the printer's page.
     void print(QPrinter &printer);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
+    // The days' labels on whole days, as many as the width holds.
+    void fitDayAxis();
     void applyLook();
 
     QList<content::partners::CommonStatDay> m_days;

@@ -39,11 +39,22 @@ QList<GridColumn> periodColumns(const QString &dateField, const QString &dateTit
     return {
         {.field = dateField, .title = dateTitle, .width = 90},
         {.field = u"partner_id"_s, .title = u"Партнер|ID"_s, .width = 60},
-        {.field = u"partner_login"_s, .title = u"Партнер|Логин"_s, .width = 120, .footer = GridColumn::Footer::Current,
+        {.field = u"partner_login"_s,
+         .title = u"Партнер|Логин"_s,
+         .width = 120,
+         .footer = GridColumn::Footer::Current,
          .footerText = u"Всего: "_s},
-        {.field = u"click_all"_s, .title = visitors + u"Всего"_s, .width = 90, .footer = GridColumn::Footer::Sum},
-        {.field = u"click_accept"_s, .title = visitors + u"Принятых"_s, .width = 90, .footer = GridColumn::Footer::Sum},
-        {.field = u"click_to_accept"_s, .title = visitors + u"Принятых/всего, %"_s, .width = 120,
+        {.field = u"click_all"_s,
+         .title = visitors + u"Всего"_s,
+         .width = 90,
+         .footer = GridColumn::Footer::Sum},
+        {.field = u"click_accept"_s,
+         .title = visitors + u"Принятых"_s,
+         .width = 90,
+         .footer = GridColumn::Footer::Sum},
+        {.field = u"click_to_accept"_s,
+         .title = visitors + u"Принятых/всего, %"_s,
+         .width = 120,
          .kind = GridColumn::Kind::Money},
     };
 }
@@ -100,9 +111,11 @@ void TFPartner::buildStatPage(QWidget *page)
     QStatCommon = new core::db::SqlGridModel(this);
     m_chart = new PartnerChart(commonBar->parentWidget());
     commonLayout->addWidget(m_chart, 1);
-    connect(commonLoad, &QAction::triggered, this, [this] { platform::guarded(this, [this] { AStatCommonLoadExecute(); }); });
+    connect(commonLoad, &QAction::triggered, this,
+            [this] { platform::guarded(this, [this] { AStatCommonLoadExecute(); }); });
     connect(threeD, &QAction::triggered, this, &TFPartner::AStatCommon3DExecute);
-    connect(print, &QAction::triggered, this, [this] { platform::guarded(this, [this] { AStatCommonPrintExecute(); }); });
+    connect(print, &QAction::triggered, this,
+            [this] { platform::guarded(this, [this] { AStatCommonPrintExecute(); }); });
     connect(CBStatCommonType, &QComboBox::currentIndexChanged, this, &TFPartner::CBStatCommonTypeChange);
 
     // "Рейтинг партнеров"
@@ -115,31 +128,50 @@ void TFPartner::buildStatPage(QWidget *page)
                       {.field = u"orders_count"_s, .title = u"Количество заказов"_s, .width = 90},
                       {.field = u"click_all"_s, .title = visitors + u"Всего"_s, .width = 80},
                       {.field = u"click_accept"_s, .title = visitors + u"Принятых"_s, .width = 80},
-                      {.field = u"click_to_accept"_s, .title = visitors + u"Принятых/всего, %"_s, .width = 120,
+                      {.field = u"click_to_accept"_s,
+                       .title = visitors + u"Принятых/всего, %"_s,
+                       .width = 120,
                        .kind = GridColumn::Kind::Money},
-                      {.field = u"click_to_buy"_s, .title = u"Посетителей на заказ"_s, .width = 100,
+                      {.field = u"click_to_buy"_s,
+                       .title = u"Посетителей на заказ"_s,
+                       .width = 100,
                        .kind = GridColumn::Kind::Money}});
     topLayout->addWidget(DBStatTop, 1);
 
     // "Подробно по посетителям"
     auto [visitsLayout, visitsBar] = tab(u"TSStatVisits"_s, u"Подробно по посетителям"_s);
     DBStat = grid(visitsBar->parentWidget(), u"DBStat"_s, QStat,
-                  {{.field = u"date_time"_s, .title = u"Дата и время"_s, .width = 120, .kind = GridColumn::Kind::DateTime},
+                  {{.field = u"date_time"_s,
+                    .title = u"Дата и время"_s,
+                    .width = 120,
+                    .kind = GridColumn::Kind::DateTime},
                    {.field = u"partner_id"_s, .title = u"Партнер|ID"_s, .width = 60},
                    {.field = u"partner_login"_s, .title = u"Партнер|Логин"_s, .width = 110},
                    {.field = u"ip"_s, .title = u"IP-адрес"_s, .width = 110},
                    {.field = u"from_page"_s, .title = u"Переход со страницы"_s, .width = 300},
-                   {.field = u"click_accept"_s, .title = u"Статус"_s, .width = 140, .kind = GridColumn::Kind::Lookup,
-                    .lookup = {{-1, u"Блокировка сайта"_s}, {0, u"Переход принят"_s}, {1, u"Заходил до"_s},
+                   {.field = u"click_accept"_s,
+                    .title = u"Статус"_s,
+                    .width = 140,
+                    .kind = GridColumn::Kind::Lookup,
+                    .lookup = {{-1, u"Блокировка сайта"_s},
+                               {0, u"Переход принят"_s},
+                               {1, u"Заходил до"_s},
                                {2, u"От другого партнера"_s}}}});
     QStat->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
         core::db::CellStyle style;
         switch (model.value(row, u"click_accept"_s).toInt()) {
         case -1:
-        case 2: style.foreground = {152, 0, 0}; break;
-        case 0: style.foreground = {0, 152, 0}; break;
-        case 1: style.foreground = {152, 152, 152}; break;
-        default: break;
+        case 2:
+            style.foreground = {152, 0, 0};
+            break;
+        case 0:
+            style.foreground = {0, 152, 0};
+            break;
+        case 1:
+            style.foreground = {152, 152, 152};
+            break;
+        default:
+            break;
         }
         return style;
     });
@@ -158,7 +190,8 @@ void TFPartner::buildStatPage(QWidget *page)
         // Only a web page's address goes to the browser: the page is what a visitor's browser sent.
         if (!platform::isWebPageAddress(page)) {
             platform::Messages::error(
-                this, u"Адрес \"%1\" не является адресом веб-страницы и не будет открыт."_s.arg(page), windowTitle());
+                this, u"Адрес \"%1\" не является адресом веб-страницы и не будет открыт."_s.arg(page),
+                windowTitle());
             return;
         }
         platform::openWebPage(page);
@@ -166,10 +199,12 @@ void TFPartner::buildStatPage(QWidget *page)
 
     // "Суммарно по дням", "Суммарно по месяцам"
     auto [daysLayout, daysBar] = tab(u"TSStatDays"_s, u"Суммарно по дням"_s);
-    DBStatDays = grid(daysBar->parentWidget(), u"DBStatDays"_s, QStatDays, periodColumns(u"isday"_s, u"Дата"_s));
+    DBStatDays =
+        grid(daysBar->parentWidget(), u"DBStatDays"_s, QStatDays, periodColumns(u"isday"_s, u"Дата"_s));
     daysLayout->addWidget(DBStatDays, 1);
     auto [monthLayout, monthBar] = tab(u"TSStatMonth"_s, u"Суммарно по месяцам"_s);
-    DBStatMonth = grid(monthBar->parentWidget(), u"DBStatMonth"_s, QStatMonth, periodColumns(u"ismonth"_s, u"Месяц"_s));
+    DBStatMonth =
+        grid(monthBar->parentWidget(), u"DBStatMonth"_s, QStatMonth, periodColumns(u"ismonth"_s, u"Месяц"_s));
     monthLayout->addWidget(DBStatMonth, 1);
 
     const struct
@@ -180,8 +215,10 @@ void TFPartner::buildStatPage(QWidget *page)
         const char16_t *caption;
         void (TFPartner::*run)();
     } requests[] = {
-        {topBar, DBStatTop, u"AStatTopLoad", u"Сформировать рейтинг партнеров", &TFPartner::AStatTopLoadExecute},
-        {visitsBar, DBStat, u"AStatLoad", u"Запросить подробную статистику с сервера", &TFPartner::AStatLoadExecute},
+        {topBar, DBStatTop, u"AStatTopLoad", u"Сформировать рейтинг партнеров",
+         &TFPartner::AStatTopLoadExecute},
+        {visitsBar, DBStat, u"AStatLoad", u"Запросить подробную статистику с сервера",
+         &TFPartner::AStatLoadExecute},
         {daysBar, DBStatDays, u"AStatDaysLoad", u"Запросить статистику по дням с сервера",
          &TFPartner::AStatDaysLoadExecute},
         {monthBar, DBStatMonth, u"AStatMonthLoad", u"Запросить статистику по месяцам с сервера",
@@ -193,14 +230,15 @@ void TFPartner::buildStatPage(QWidget *page)
         m_actions.insert(a->objectName(), a);
         core::placeGridActions(r.bar, r.grid, {{a}});
         const auto run = r.run;
-        connect(a, &QAction::triggered, this, [this, run] { platform::guarded(this, [this, run] { (this->*run)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, run] { platform::guarded(this, [this, run] { (this->*run)(); }); });
     }
 }
 
 void TFPartner::openStat(cp::StatKind kind)
 {
-    core::db::SqlGridModel *model = kind == cp::StatKind::Common ? QStatCommon
-                                    : kind == cp::StatKind::Top  ? QStatTop
+    core::db::SqlGridModel *model = kind == cp::StatKind::Common   ? QStatCommon
+                                    : kind == cp::StatKind::Top    ? QStatTop
                                     : kind == cp::StatKind::Visits ? QStat
                                     : kind == cp::StatKind::Days   ? QStatDays
                                                                    : QStatMonth;
@@ -252,9 +290,14 @@ void TFPartner::AStatCommonLoadExecute()
     content::listing::ListingCounts counts;
     const cp::StatTarget target = cp::statTarget(cp::StatKind::Common);
     QStatCommon->clear();
+    bool loaded = false;
     if (exchange(cp::statCommonRequest(m_statCommonLoad->startDate(), m_statCommonLoad->endDate()), reply))
-        loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
+        loaded =
+            loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
     openStat(cp::StatKind::Common);
+    // The report just made is drawn: with no variant chosen yet, the first one.
+    if (loaded && CBStatCommonType->currentIndex() < 0)
+        CBStatCommonType->setCurrentIndex(0);
 }
 
 void TFPartner::AStatTopLoadExecute()
@@ -270,7 +313,8 @@ void TFPartner::AStatTopLoadExecute()
     content::listing::ListingCounts counts;
     const cp::StatTarget target = cp::statTarget(cp::StatKind::Top);
     QStatTop->clear();
-    if (exchange(cp::statTopRequest(settings.topSortType, settings.topHow, settings.topDateType, QDate::currentDate()),
+    if (exchange(cp::statTopRequest(settings.topSortType, settings.topHow, settings.topDateType,
+                                    QDate::currentDate()),
                  reply))
         loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
     openStat(cp::StatKind::Top);
@@ -306,10 +350,13 @@ void TFPartner::runStatPeriod(cp::StatKind kind)
     core::channel::Reply reply;
     content::listing::ListingCounts counts;
     const cp::StatTarget target = cp::statTarget(kind);
-    core::db::SqlGridModel *model = kind == cp::StatKind::Visits ? QStat : kind == cp::StatKind::Days ? QStatDays : QStatMonth;
+    core::db::SqlGridModel *model = kind == cp::StatKind::Visits ? QStat
+                                    : kind == cp::StatKind::Days ? QStatDays
+                                                                 : QStatMonth;
     model->clear();
-    const bool loaded = exchange(cp::statPeriodRequest(kind, settings), reply) &&
-                        loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
+    const bool loaded =
+        exchange(cp::statPeriodRequest(kind, settings), reply) &&
+        loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
     openStat(kind);
     if (loaded && counts.cut())
         platform::Messages::warning(this, cp::statCutWarning(*counts.total, *counts.transfer), windowTitle());
