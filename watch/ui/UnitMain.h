@@ -48,8 +48,7 @@ struct Reply;
 namespace platform {
 class SoundService;
 class TrayService;
-template <class Window>
-class KeptWindow;
+template <class Window> class KeptWindow;
 } // namespace platform
 
 namespace watch {
@@ -141,6 +140,8 @@ private:
     void showNormalIcons();
     void loadShopList();
     void selectShop(int index);
+    // A polling tick's turn at a shop change that waits for a poll.
+    void repeatShopChange();
     void placeWindows();
     void bindPollPages();
     // Empties the tree, VisitorKeys and the coloured log.

@@ -73,7 +73,7 @@ void TFMain::bindPollPages()
 void TFMain::TTimeLogTimer()
 {
     if (m_agent->shopChangePending()) {
-        CBShopChange();
+        repeatShopChange();
         return;
     }
     if (!m_agent->beginPoll(watch::Poll::Log))
@@ -117,7 +117,8 @@ void TFMain::showLogReply(const core::channel::Reply &reply, const QDateTime &en
     m_logPage->breakButton()->show();
     m_logBreak = false;
 
-    const watch::LogFlags flags{m_options->showBot, m_options->logEnter, m_options->logBuy, m_options->logOrder};
+    const watch::LogFlags flags{m_options->showBot, m_options->logEnter, m_options->logBuy,
+                                m_options->logOrder};
     // The bar moves and a click on "Прервать" gets through at the job's pace.
     platform::LongJob job(
         {.bar = progress, .busyCursor = false, .hideBarAtEnd = false, .intervalMs = kLogEventsEveryMs});
@@ -176,7 +177,8 @@ void TFMain::showVisitRow(const watch::RowEffect &effect)
     }
     bool first = document->isEmpty();
     for (const watch::LogLine &line : effect.lines) {
-        m_logEnd.insertText(first ? line.text : QChar(QChar::ParagraphSeparator) + line.text, logLineFormat(line));
+        m_logEnd.insertText(first ? line.text : QChar(QChar::ParagraphSeparator) + line.text,
+                            logLineFormat(line));
         first = false;
     }
 
@@ -219,7 +221,8 @@ void TFMain::CBFromMomentChange()
         return;
     resetVisitorLog();
     // The rows of a past period announce nothing.
-    m_agent->loadHistory(watch::periodStart(watch::LogPeriod(m_logPage->fromMoment()->currentIndex()), now()));
+    m_agent->loadHistory(
+        watch::periodStart(watch::LogPeriod(m_logPage->fromMoment()->currentIndex()), now()));
 }
 
 void TFMain::BLogClearClick()
@@ -239,12 +242,13 @@ void TFMain::BLogLoadBreakClick()
 
 void TFMain::BAutoTimePlusClick()
 {
-    if (watch::correctionNeedsQuestion(m_agent->diffSeconds())
-        && !platform::Messages::askWarningYesNo(this, watch::correctionQuestion(), windowTitle()))
+    if (watch::correctionNeedsQuestion(m_agent->diffSeconds()) &&
+        !platform::Messages::askWarningYesNo(this, watch::correctionQuestion(), windowTitle()))
         return;
     const int corrected = watch::correctedTimePlus(m_agent->timePlus(), m_agent->diffSeconds());
     if (!platform::guarded(this, [&] {
-            core::WriteShopIni(m_agent->shop().folder, u"Vendwatch"_s, QString::number(corrected), u"TimePlus"_s);
+            core::WriteShopIni(m_agent->shop().folder, u"Vendwatch"_s, QString::number(corrected),
+                               u"TimePlus"_s);
         }))
         return;
     m_agent->setTimePlus(corrected);

@@ -93,11 +93,13 @@ void TFMain::TMainTimerTimer()
         }
     }
     if (m_agent->countDown(watch::Poll::Statistics))
-        m_pages->setTabText(m_pages->indexOf(m_statPage),
-                            watch::countdownCaption(u"Статистика "_s, m_agent->countdown(watch::Poll::Statistics)));
+        m_pages->setTabText(
+            m_pages->indexOf(m_statPage),
+            watch::countdownCaption(u"Статистика "_s, m_agent->countdown(watch::Poll::Statistics)));
     if (m_agent->countDown(watch::Poll::Log))
-        m_pages->setTabText(m_pages->indexOf(m_logPage),
-                            watch::countdownCaption(u"Журнал событий "_s, m_agent->countdown(watch::Poll::Log)));
+        m_pages->setTabText(
+            m_pages->indexOf(m_logPage),
+            watch::countdownCaption(u"Журнал событий "_s, m_agent->countdown(watch::Poll::Log)));
 }
 
 void TFMain::CBShopChange()
@@ -112,6 +114,16 @@ void TFMain::CBShopChange()
         return;
     }
     selectShop(index);
+}
+
+void TFMain::repeatShopChange()
+{
+    // The user was told once, when the shop was chosen. A tick that still
+    // finds a poll under way (the other timer retries every few seconds while
+    // it waits) leaves the change waiting for the next tick without a word.
+    if (m_agent->busy())
+        return;
+    CBShopChange();
 }
 
 void TFMain::selectShop(int index)
@@ -162,10 +174,11 @@ void TFMain::selectShop(int index)
     // every poll; without it the shop is not polled.
     if (!connectParam()->askPassword()) {
         m_agent->holdPolls();
-        platform::Messages::warning(this,
-                                    u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
-                                    u"Пароль задается в окне \"Параметры подключения\"."_s,
-                                    windowTitle());
+        platform::Messages::warning(
+            this,
+            u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
+            u"Пароль задается в окне \"Параметры подключения\"."_s,
+            windowTitle());
         return;
     }
     m_agent->startPolls();
@@ -174,7 +187,8 @@ void TFMain::selectShop(int index)
 
 bool TFMain::holdPollsOn(const core::channel::Reply &reply)
 {
-    if (reply.errorCode != core::channel::kWrongPassword && reply.errorCode != core::channel::kPasswordMissing)
+    if (reply.errorCode != core::channel::kWrongPassword &&
+        reply.errorCode != core::channel::kPasswordMissing)
         return false;
     // One refusal is enough: asking again every few seconds would only
     // repeat the same box over the connection dialog the user needs.
@@ -187,13 +201,14 @@ void TFMain::resumePolls()
     m_agent->resumePolls();
 }
 
-void TFMain::NotifyEvent(const QString &title, const QString &text, watch::NotifyIcon icon, const QString &event)
+void TFMain::NotifyEvent(const QString &title, const QString &text, watch::NotifyIcon icon,
+                         const QString &event)
 {
-    const watch::NotifyPlan plan =
-        watch::planNotification({title, text, icon, event}, isShowing(), m_agent->loadingHistory(),
-                                watch::soundFolder());
+    const watch::NotifyPlan plan = watch::planNotification({title, text, icon, event}, isShowing(),
+                                                           m_agent->loadingHistory(), watch::soundFolder());
     if (plan.balloon)
-        m_tray->showBalloon(plan.title, plan.text, platform::BalloonKind(int(plan.icon)), watch::kBalloonTimeoutMs);
+        m_tray->showBalloon(plan.title, plan.text, platform::BalloonKind(int(plan.icon)),
+                            watch::kBalloonTimeoutMs);
     if (!plan.soundFile.isEmpty())
         m_sound->play(plan.soundFile);
 }

@@ -25,7 +25,7 @@ namespace watch {
 void TFMain::TTimeStatTimer()
 {
     if (m_agent->shopChangePending()) {
-        CBShopChange();
+        repeatShopChange();
         return;
     }
     platform::guarded(this, [this] { watch::writeStatKinds(m_agent->shop().folder, m_statPage->kinds()); });

@@ -27,7 +27,8 @@ using watchtest::agentTitle;
 using watchtest::ShopSpec;
 
 class MainWindow : public watchtest::WatchFixture
-{};
+{
+};
 
 TEST_F(MainWindow, FirstTickHidesAndChoosesTheShopChosenLast)
 {
@@ -89,8 +90,9 @@ TEST_F(MainWindow, ActionsThatNeedAShopSayNoneIsChosenAndTheMissingRegistryStays
     start();
     main->TMainTimerTimer();
     EXPECT_EQ(shops()->count(), 0);
-    for (void (watch::TFMain::*action)() : {&watch::TFMain::ALogViewExecute, &watch::TFMain::AConnectParamExecute,
-                                     &watch::TFMain::AEditOptionsExecute}) {
+    for (void (watch::TFMain::*action)() :
+         {&watch::TFMain::ALogViewExecute, &watch::TFMain::AConnectParamExecute,
+          &watch::TFMain::AEditOptionsExecute}) {
         responder().reset();
         main->show();
         (main.get()->*action)();
@@ -101,7 +103,8 @@ TEST_F(MainWindow, ActionsThatNeedAShopSayNoneIsChosenAndTheMissingRegistryStays
         EXPECT_TRUE(responder().modals().isEmpty());
     }
     EXPECT_FALSE(main->logView()->isVisible());
-    EXPECT_FALSE(QFileInfo::exists(core::ShopRegistry::defaultFile())) << "Vendwatch never makes the registry";
+    EXPECT_FALSE(QFileInfo::exists(core::ShopRegistry::defaultFile()))
+        << "Vendwatch never makes the registry";
 }
 
 TEST_F(MainWindow, ChoosingAShopMakesItsCacheAfreshAndReadsItsSettings)
@@ -126,7 +129,8 @@ TEST_F(MainWindow, ChoosingAShopMakesItsCacheAfreshAndReadsItsSettings)
 
     QSqlDatabase db = main->cache().database();
     QSqlQuery(db).exec(u"INSERT INTO ss_visitor_day (isday, viewer, visitor) VALUES ('2024-03-05', 1, 1)"_s);
-    QSqlQuery(db).exec(u"INSERT INTO ss_top_store_week (isweek, id, name, how) VALUES ('2024-03-04', 7, 'Стол', 3)"_s);
+    QSqlQuery(db).exec(
+        u"INSERT INTO ss_top_store_week (isweek, id, name, how) VALUES ('2024-03-04', 7, 'Стол', 3)"_s);
     db = QSqlDatabase(); // the test's own copy goes before the cache closes
     pickShop(0);
     db = main->cache().database();
@@ -230,7 +234,8 @@ void PrintTo(const NotifyRow &row, std::ostream *os)
 }
 
 class Notify : public watchtest::WatchFixture, public ::testing::WithParamInterface<NotifyRow>
-{};
+{
+};
 
 const QString k70 = QString(70, u'ж');
 
@@ -238,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, Notify,
     ::testing::Values(
         NotifyRow{"hidden_70_whole_with_sound", false, true, 70, false, u"NewUser"_s, k70, true},
-        NotifyRow{"hidden_71_cut_no_file_no_sound", false, false, 71, false, u"NewUser"_s, k70 + u"..."_s, false},
+        NotifyRow{"hidden_71_cut_no_file_no_sound", false, false, 71, false, u"NewUser"_s, k70 + u"..."_s,
+                  false},
         NotifyRow{"shown_sound_only", true, true, 71, false, u"MakeOrder"_s, {}, true},
         NotifyRow{"shown_no_file_nothing", true, false, 10, false, u"BuyGoods"_s, {}, false},
         NotifyRow{"history_silences_visitor_events", false, true, 10, true, u"MakeOrder"_s, {}, false},
@@ -297,7 +303,8 @@ TEST_F(MainWindow, CloseDuringAPollWarnsOnceAndEndsWhenThePollIsOver)
     main->ACloseExecute();
     main->TMainTimerTimer();
     main->TMainTimerTimer();
-    EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
     EXPECT_EQ(responder().messages()[0].kind, MessageKind::Warning);
     EXPECT_EQ(ended.count(), 0);
     main->agent().endPoll(watch::Poll::Statistics);
@@ -316,7 +323,17 @@ TEST_F(MainWindow, ShopChangeDuringAPollWaitsForTheNextPollingTick)
     pickShop(0);
     ASSERT_TRUE(main->agent().beginPoll(watch::Poll::Log));
     pickShop(1);
-    EXPECT_EQ(responder().messageTexts(), QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Необходимо некоторое время чтобы завершить прием данных!"_s});
+    EXPECT_TRUE(main->agent().shopChangePending());
+    EXPECT_NE(main->agent().shop().id, b);
+    // The ticks that come while the poll still runs (the statistics timer
+    // retries every 3 s) wait without saying it again.
+    for (int tick = 0; tick < 3; ++tick) {
+        main->TTimeStatTimer();
+        main->TTimeLogTimer();
+    }
+    EXPECT_EQ(responder().messages().size(), 1);
     EXPECT_TRUE(main->agent().shopChangePending());
     EXPECT_NE(main->agent().shop().id, b);
     main->agent().endPoll(watch::Poll::Log);
