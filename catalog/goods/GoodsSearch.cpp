@@ -1,5 +1,6 @@
 #include "catalog/goods/GoodsSearch.h"
 
+#include "core/shopdb/GoodsSearchIndex.h"
 #include "core/sql/IntegerScan.h"
 
 #include <QHash>
@@ -34,30 +35,17 @@ QString goodsPlacementsSql()
 
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
 {
-    // A literal match: the LIKE wildcards and the escape character itself are
-    // escaped, so only the "%" around the text is a wildcard.
-    QString escaped;
-    escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped.append(u'\\');
-        escaped.append(c);
-    }
-    const QString pattern = u'%' + escaped + u'%';
-
-    // One pass over the goods with the shop's case-insensitive LIKE, then the
-    // placements of the goods found; a search that finds no goods skips them.
-    QList<qint64> goods;
-    core::db::scanIntegerRows(db,
-                              u"SELECT id FROM store WHERE code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\'"_s,
-                              {pattern, pattern}, 1, [&](const qint64 *row) { goods.append(row[0]); });
+    // The goods holding the text, through the shop's search index where it
+    // serves, with exactly the shop's LIKE result; then their placements.
+    const QList<qint64> goods = core::db::goodsContaining(db, text);
     if (goods.isEmpty())
         return {};
 
     // Sections in tree order: the loader keeps `absindex` order, ties by id.
     QList<std::pair<qint64, qint64>> sections; // (absindex, id)
-    core::db::scanIntegerRows(db, u"SELECT absindex, id FROM topic"_s, {}, 2,
-                              [&](const qint64 *row) { sections.append({row[0], row[1]}); });
+    core::db::scanIntegerRows(db, u"SELECT absindex, id FROM topic"_s, {}, 2, [&](const qint64 *row) {
+        sections.append({row[0], row[1]});
+    });
     std::sort(sections.begin(), sections.end());
     QHash<qint64, qint64> rankOf;
     rankOf.reserve(sections.size());
@@ -100,12 +88,12 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
         } else {
             spread = QSet<qint64>(goods.cbegin(), goods.cend());
         }
-        core::db::scanIntegerRows(db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3,
-                                  [&](const qint64 *row) {
-                                      const quint64 at = quint64(row[1]) - quint64(first);
-                                      if (flags.empty() ? spread.contains(row[1]) : at <= span && flags[size_t(at)])
-                                          keep(row);
-                                  });
+        core::db::scanIntegerRows(
+            db, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {}, 3, [&](const qint64 *row) {
+                const quint64 at = quint64(row[1]) - quint64(first);
+                if (flags.empty() ? spread.contains(row[1]) : at <= span && flags[size_t(at)])
+                    keep(row);
+            });
     }
     // Ties fall back to ids so that every Enter sees the same order.
     std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {

@@ -1,10 +1,11 @@
 #include "bench/ShopGenerator.h"
 
-#include "core/sql/SchemaSql.h"
+#include "core/maintenance/OrphanCleanup.h"
+#include "core/shopdb/GoodsSearchIndex.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/SchemaSql.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
-#include "core/maintenance/OrphanCleanup.h"
 #include "platform/Failure.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,36 @@ TEST_F(GeneratedShop, HoldsTheRowsOfItsScale)
             scalar(db, u"SELECT count(*) FROM "_s + core::db::quoteIdentifier(QString(fill.table->name))),
             fill.rows + defaults);
     }
+}
+
+TEST_F(GeneratedShop, SearchIndexFindsWhatTheLikeScanFinds)
+{
+    // Pieces of the generated codes and names, two to nine characters long,
+    // in their own, upper and lower case, searched through the index and by
+    // a pass with the shop's LIKE: the same goods every time.
+    const QSqlDatabase db = generate();
+    QStringList texts{u"нет такого товара"_s, u"zz"_s};
+    QSqlQuery rows = core::db::runSql(db, u"SELECT code, name FROM store WHERE id % 37 = 1"_s);
+    int n = 0;
+    while (rows.next()) {
+        for (const QString &text : {rows.value(0).toString(), rows.value(1).toString()}) {
+            const int length = 2 + n % 8;
+            const QString piece = text.mid((n * 3) % std::max<qsizetype>(1, text.size() - length), length);
+            texts << piece << piece.toUpper() << piece.toLower();
+            ++n;
+        }
+    }
+    ASSERT_GT(texts.size(), 100);
+    qsizetype found = 0;
+    for (const QString &text : std::as_const(texts)) {
+        QList<qint64> indexed = core::db::goodsContaining(db, text);
+        QList<qint64> scanned = core::db::goodsContainingByScan(db, text);
+        std::sort(indexed.begin(), indexed.end());
+        std::sort(scanned.begin(), scanned.end());
+        EXPECT_EQ(indexed, scanned) << "search text: " << text.toStdString();
+        found += scanned.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(found, texts.size() / 2) << "most pieces are found";
 }
 
 TEST_F(GeneratedShop, SectionTreeIsInPreOrder)
