@@ -67,7 +67,8 @@ RawStatement SqlGridModel::listingStatement(const QString &what, const QString &
     // own, in the declared order; a filter or a sort by a column needs the
     // statement's other columns. A statement with an order of its own is
     // listed as the grid lists it.
-    const bool keysSql = byWindow() && m_filters.isEmpty() && m_sortField.isEmpty() && !m_order.keysSql.isEmpty();
+    const bool keysSql =
+        byWindow() && m_filters.isEmpty() && m_sortField.isEmpty() && !m_order.keysSql.isEmpty();
     const QString listing = keysSql ? m_order.keysSql : byWindow() ? filteredSql() : listedSql();
     const QVariantList values = keysSql ? m_values : listedValues();
     // The line break keeps a trailing "--" comment from swallowing the ")".
@@ -92,8 +93,8 @@ QVariantList SqlGridModel::anchorOf(qint64 key) const
     QStringList fields;
     for (const OrderTerm &term : terms)
         fields.append(quoteIdentifier(term.field));
-    RawStatement statement = listingStatement(fields.join(u", "_s),
-                                              u" WHERE %1 = ?"_s.arg(quoteIdentifier(m_keyColumnName)), {key});
+    RawStatement statement = listingStatement(
+        fields.join(u", "_s), u" WHERE %1 = ?"_s.arg(quoteIdentifier(m_keyColumnName)), {key});
     QVariantList anchor;
     if (statement.next()) {
         for (int c = 0; c < terms.size(); ++c)
@@ -121,7 +122,7 @@ QString SqlGridModel::beyondSql(const QVariantList &anchor, bool after, QVariant
             if (greater)
                 beyond = field + u" IS NOT NULL"_s;
         } else {
-            beyond = greater                     ? field + u" > ?"_s
+            beyond = greater                   ? field + u" > ?"_s
                      : i == 0 && !leadingNulls ? field + u" < ?"_s
                                                : u"(%1 < ? OR %1 IS NULL)"_s.arg(field);
             values.append(value);
@@ -242,10 +243,7 @@ int SqlGridModel::locateKey(qint64 key) const
     const QVariantList anchor = anchorOf(key);
     if (anchor.isEmpty())
         return -1;
-    QVariantList values;
-    const QString before = beyondSql(anchor, false, values);
-    RawStatement count = listingStatement(u"count(*)"_s, u" WHERE "_s + before, values);
-    const int row = count.next() ? int(sqlite3_column_int64(count.get(), 0)) : m_rowCount;
+    const int row = countBefore(anchor);
     if (row >= m_rowCount)
         return -1; // listed after the count: not a row of the grid until it reloads
     const int first = qMax(0, (row / kGridBlockRows - 1) * kGridBlockRows);
@@ -255,6 +253,44 @@ int SqlGridModel::locateKey(qint64 key) const
     readKeysInto(row + 1, end - row - 1, false, anchor);
     markKeysRead(first, end);
     return row;
+}
+
+int SqlGridModel::countBefore(const QVariantList &anchor) const
+{
+    // The same rows as beyondSql(anchor, false, ...), which reads "beyond on
+    // the first term, or equal on it and beyond on the next, ...": joined by
+    // OR, that condition makes SQLite walk every row of the listing (from its
+    // end, in a descending order) instead of a range of an index.
+    const QList<OrderTerm> terms = orderTerms();
+    qint64 before = 0;
+    QString equalSoFar;
+    QVariantList equalValues;
+    const auto countPart = [&](const QString &condition, const QVariantList &values) {
+        RawStatement count = listingStatement(u"count(*)"_s, u" WHERE "_s + equalSoFar + condition, values);
+        before += count.next() ? sqlite3_column_int64(count.get(), 0) : 0;
+    };
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const OrderTerm &term = terms.at(i);
+        const QString field =
+            quoteIdentifier(term.field) + (term.collate ? u" COLLATE NOCASE_RU"_s : QString());
+        const QVariant &value = anchor.at(i);
+        // NULL sorts before every value: in a descending order, after them.
+        if (value.isNull()) {
+            if (term.descending)
+                countPart(field + u" IS NOT NULL"_s, equalValues);
+        } else {
+            countPart(field + (term.descending ? u" > ?"_s : u" < ?"_s), QVariantList(equalValues) << value);
+            if (!term.descending)
+                countPart(field + u" IS NULL"_s, equalValues);
+        }
+        if (value.isNull()) {
+            equalSoFar += field + u" IS NULL AND "_s;
+        } else {
+            equalSoFar += field + u" = ? AND "_s;
+            equalValues.append(value);
+        }
+    }
+    return before >= m_rowCount ? m_rowCount : int(before);
 }
 
 qint64 SqlGridModel::key(int row) const

@@ -66,8 +66,8 @@ struct GridColumn
     Kind kind = Kind::Text;
     QHash<qint64, QString> lookup;
     Footer footer = Footer::None;
-    QString footerText;  // "###" stands for the value; empty: the value alone
-    QString footerField; // Footer::Current: the field read from the current row
+    QString footerText;     // "###" stands for the value; empty: the value alone
+    QString footerField;    // Footer::Current: the field read from the current row
     bool filterable = true; // the filter row offers a box for it (never for pictures)
 
     // "Sub" of "Group|Sub" (the whole title without a group), and "Group"
@@ -167,11 +167,12 @@ public:
     // Runs `sql` with `values` bound in order to its parameters and reads the
     // keys from its result column `keyField`. Throws platform::Failure on an
     // SQL error (the model is then empty).
-    void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyField);
+    void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                  const QString &keyField);
     // The same for a statement listed in a declared order (see GridOrder): the
     // model counts the rows and reads keys by window.
-    void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &keyField,
-                  GridOrder order);
+    void setQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                  const QString &keyField, GridOrder order);
     // Runs the same statement again (rows changed in the table).
     void reload();
 
@@ -256,7 +257,8 @@ private:
     // The condition "listed after (or before) the anchor row", its values
     // appended to `values`; without leadingNulls, rows whose first order
     // value is NULL are left out.
-    QString beyondSql(const QVariantList &anchor, bool after, QVariantList &values, bool leadingNulls = true) const;
+    QString beyondSql(const QVariantList &anchor, bool after, QVariantList &values,
+                      bool leadingNulls = true) const;
     // Up to `count` keys from `row` on (or back from it, when backward),
     // following the anchor (none: from the start, or the end).
     void readKeysInto(int row, int count, bool backward, const QVariantList &anchor) const;
@@ -265,6 +267,10 @@ private:
     void readKeyBlock(int block) const;
     void readAllKeys() const;
     int locateKey(qint64 key) const;
+    // The rows listed before the anchor's row: counted in disjoint parts
+    // (equal on the terms before one, beyond on that one, its NULLs apart),
+    // each a plain range an index walks, never one condition joined by OR.
+    int countBefore(const QVariantList &anchor) const;
 
     void readSums() const;
 
@@ -282,7 +288,7 @@ private:
     mutable QList<qint64> m_keys;
     mutable bool m_allKeys = false;
     mutable QList<bool> m_keyBlocks;
-    mutable int m_keyWindows = 0; // windows read since the statement ran
+    mutable int m_keyWindows = 0;          // windows read since the statement ran
     mutable QHash<qint64, int> m_rowOfKey; // built on the first findKey()
     mutable QHash<int, QList<QVariantList>> m_blocks;
     mutable QHash<QString, int> m_resultColumns; // field -> index in a cached row
