@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,7 +85,11 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
     MNotice->setPlainText(u"Программа управления интернет-магазином: каталог товаров, заказы и покупатели, "
                           "содержимое сайта и обмен данными с сервером магазина.\n"
                           "Регулярно делайте резервные копии базы данных магазина."_s);
-    MNotice->setMaximumHeight(64);
+    // Its lines whole without a scroll bar: the text wraps into at most four
+    // lines at the window's width, whatever the font.
+    MNotice->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MNotice->setFixedHeight(MNotice->fontMetrics().lineSpacing() * 5 +
+                            2 * (MNotice->frameWidth() + int(MNotice->document()->documentMargin())));
     MNotice->setStyleSheet(u"color: #666666; background: white;"_s);
 
     auto *layout = new QGridLayout(this);
@@ -98,7 +103,7 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
     layout->addWidget(MNotice, 3, 0, 1, 3);
     layout->addWidget(LToDo, 4, 0, 1, 3);
     layout->setColumnStretch(2, 1);
-    setFixedSize(460, 250);
+    setFixedSize(QSize(460, 250).expandedTo(sizeHint()));
 
     TimerEnter = new QTimer(this);
     TimerEnter->setObjectName(u"TimerEnter"_s);
