@@ -35,10 +35,28 @@ class FrozenPane : public QTableView
 public:
     using QTableView::QTableView;
     QAbstractScrollArea *grid = nullptr;
+    QHeaderView *gridRows = nullptr; // the grid's vertical header: where its rows stand
     int extraTop = 0;
     int headerHeight = 0;
 
+    // Each row stands where it stands in the grid, to the pixel. The pane's
+    // own scroll bar is not enough: at the last rows Qt lines the last row up
+    // with the bottom of a viewport that the pane's hidden vertical header
+    // measures by itself, which left the frozen rows part of a row off.
+    void followRows()
+    {
+        if (gridRows && verticalHeader()->offset() != gridRows->offset()) {
+            verticalHeader()->setOffset(gridRows->offset());
+            viewport()->update();
+        }
+    }
+
 protected:
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableView::scrollContentsBy(dx, dy);
+        followRows();
+    }
     void updateGeometries() override
     {
         if (m_placing)
@@ -737,6 +755,7 @@ void DataGrid::setFrozenColumns(int count)
     if (!m_frozen) {
         auto *pane = new FrozenPane(this);
         pane->grid = this;
+        pane->gridRows = verticalHeader();
         m_frozen = pane;
         pane->setObjectName(u"frozenColumns"_s);
         auto *header = new DataGridHeader(pane);
@@ -809,6 +828,7 @@ void DataGrid::syncFrozen()
     const QRect area = viewport()->geometry();
     pane->setGeometry(area.left(), frameWidth(), width, area.bottom() + 1 - frameWidth());
     pane->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    pane->followRows();
     pane->setVisible(width > 0);
     placeExtras();
 }
@@ -956,6 +976,8 @@ void DataGrid::placeExtras()
 void DataGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0 && m_frozen)
+        static_cast<FrozenPane *>(m_frozen)->followRows();
     if (dx != 0) {
         placeExtras();
         if (m_footer)

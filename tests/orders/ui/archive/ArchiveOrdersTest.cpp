@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -208,6 +210,59 @@ TEST_F(ArchiveOrders, StatusPaymentDeleteAndResetWorkOnTheSelectionThroughTheNot
     EXPECT_TRUE(listed().contains(4));
     trigger(u"AResetStatus"_s);
     EXPECT_EQ(archiverows::orderColumn(db, 4, u"status || '/' || get_payment"_s), u"3/1"_s);
+}
+
+// Fault: after scrolling down, the two frozen picture columns ("Статус
+// заказа", "Статус оплаты") stood about half a row below the other columns,
+// so a picture lined up between two orders and a manager read the wrong
+// order's status. Each row of the frozen columns stands where the row stands
+// in the grid, to the pixel, at every step down and after paging back.
+TEST_F(ArchiveOrders, TheFrozenPictureColumnsScrollWithTheirRows)
+{
+    const int count = 80;
+    for (int id = 1; id <= count; ++id)
+        ASSERT_TRUE(placedOrder(db, id, id % 5, 1 + id % 2,
+                                QDateTime(QDate(2024, 5, 1), QTime(0, 0))
+                                    .addSecs(60 * (count - id))
+                                    .toString(u"yyyy-MM-dd hh:mm:ss"_s)));
+    openWindow();
+    window->resize(1100, 640);
+    QCoreApplication::processEvents();
+    core::DataGrid *grid = orders();
+    auto *frozen = grid->findChild<QTableView *>(u"frozenColumns"_s);
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_TRUE(frozen->isVisible());
+    QAbstractItemModel *model = grid->model();
+    grid->setFocus();
+    grid->selection()->setCurrentRow(0);
+
+    const auto misplacedRows = [&] {
+        QStringList misplaced;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QRect own = grid->visualRect(model->index(row, 2));
+            if (own.bottom() < 0 || own.top() > grid->viewport()->height())
+                continue;
+            const int ownTop = grid->viewport()->mapTo(grid, own.topLeft()).y();
+            const int frozenTop =
+                frozen->viewport()->mapTo(grid, frozen->visualRect(model->index(row, 0)).topLeft()).y();
+            if (ownTop != frozenTop)
+                misplaced << u"row %1: %2 against %3"_s.arg(row).arg(frozenTop).arg(ownTop);
+        }
+        return misplaced;
+    };
+    bool scrolled = false;
+    for (int step = 1; step < count; ++step) {
+        QTest::keyClick(grid, Qt::Key_Down);
+        scrolled = scrolled || grid->verticalScrollBar()->value() > 0;
+        const QStringList misplaced = misplacedRows();
+        ASSERT_TRUE(misplaced.isEmpty())
+            << "after " << step << " presses: " << misplaced.join(u"; "_s).toStdString();
+    }
+    EXPECT_TRUE(scrolled) << "the list was long enough to scroll";
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    EXPECT_EQ(misplacedRows(), QStringList());
+    QTest::keyClick(grid, Qt::Key_PageUp);
+    EXPECT_EQ(misplacedRows(), QStringList());
 }
 
 // Fault: a screen reader read nothing in the order file's picture columns
