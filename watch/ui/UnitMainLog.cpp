@@ -146,9 +146,13 @@ void TFMain::showWaitingRows()
 {
     endLogEdit();
     for (auto it = m_newVisitors.begin(); it != m_newVisitors.end(); ++it) {
-        // The newest at the top, as each would stand inserted there in turn.
-        QList<QTreeWidgetItem *> newestFirst(it.value().crbegin(), it.value().crend());
-        it.key()->insertChildren(0, newestFirst);
+        // The newest at the top: each put first in turn, the oldest first.
+        // One at a time at the front costs the same however long the day has
+        // grown (the list of a date's visitors grows at its front), where a
+        // group put in at once slides every older visitor of the day along
+        // once for each visitor of the group: 100 moves of up to 20,000.
+        for (QTreeWidgetItem *visitor : std::as_const(it.value()))
+            it.key()->insertChild(0, visitor);
     }
     m_newVisitors.clear();
 }
