@@ -43,7 +43,7 @@ public:
     }
 
     // The picture file of an Icon, and the source and frame names the reader refused.
-    void icon(const std::optional<Icon> &icon, const QString &where)
+    void icon(const Held<Icon> &icon, const QString &where)
     {
         if (!icon)
             return;
@@ -123,7 +123,8 @@ QStringList checkKx5File(const Kx5File &file, const platform::Progress &progress
         c.demandId(goods.attributes, Element::Goods, where, seen);
         c.demand(goods.attributes, Element::Goods, "name", where);
         if (goods.appendix) {
-            c.demand(goods.appendix->attributes, Element::Appendix, "template_type", u"<Appendix>, "_s + where);
+            c.demand(goods.appendix->attributes, Element::Appendix, "template_type",
+                     u"<Appendix>, "_s + where);
             for (qsizetype k = 0; k < goods.appendix->images.size(); ++k) {
                 const Image &image = goods.appendix->images.at(k);
                 const QString at = u"<Image> #"_s + QString::number(k + 1) + u", "_s + where;

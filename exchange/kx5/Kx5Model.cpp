@@ -1,6 +1,11 @@
 #include "exchange/kx5/Kx5Model.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace exchange::kx5 {
 
@@ -23,9 +28,72 @@ Attributes::Attributes(std::initializer_list<Attribute> list)
         append(QByteArrayView(attribute.name), QByteArrayView(attribute.value.toUtf8()));
 }
 
-Attributes::Entry Attributes::entryAt(qsizetype at) const
+Attributes::Attributes(const Attributes &other)
 {
-    const char *data = m_packed.constData();
+    const QByteArrayView all = other.packed();
+    if (all.isEmpty())
+        return;
+    reserve(all.size());
+    std::memcpy(records(), all.data(), size_t(all.size()));
+    m_block->size = quint32(all.size());
+}
+
+Attributes &Attributes::operator=(const Attributes &other)
+{
+    if (this != &other) {
+        Attributes copy(other);
+        std::swap(m_block, copy.m_block);
+    }
+    return *this;
+}
+
+Attributes::~Attributes()
+{
+    release();
+}
+
+void Attributes::release()
+{
+    std::free(m_block);
+    m_block = nullptr;
+}
+
+QByteArrayView Attributes::packed() const
+{
+    if (!m_block)
+        return {};
+    return QByteArrayView(records(), qsizetype(m_block->size));
+}
+
+void Attributes::grow(qsizetype bytes)
+{
+    const qsizetype size = m_block ? qsizetype(m_block->size) : 0;
+    const qsizetype capacity = m_block ? qsizetype(m_block->capacity) : 0;
+    if (size + bytes <= capacity)
+        return;
+    // Doubling when an element is built attribute by attribute; the reader
+    // reserves the exact size first.
+    const qsizetype wanted = std::max(size + bytes, capacity + capacity / 2);
+    if (wanted > qsizetype(std::numeric_limits<quint32>::max()) - qsizetype(sizeof(Header)))
+        throw std::length_error("attributes too large");
+    auto *block = static_cast<Header *>(std::realloc(m_block, sizeof(Header) + size_t(wanted)));
+    if (!block)
+        throw std::bad_alloc();
+    m_block = block;
+    m_block->size = quint32(size);
+    m_block->capacity = quint32(wanted);
+}
+
+void Attributes::reserve(qsizetype bytes)
+{
+    const qsizetype size = m_block ? qsizetype(m_block->size) : 0;
+    if (bytes > size)
+        grow(bytes - size);
+}
+
+Attributes::Entry Attributes::entryAt(QByteArrayView all, qsizetype at)
+{
+    const char *data = all.data();
     const char *name = data + at;
     const char *in = name + std::strlen(name) + 1;
     quint64 length = 0;
@@ -41,8 +109,9 @@ Attributes::Entry Attributes::entryAt(qsizetype at) const
 
 qsizetype Attributes::recordOf(const char *name) const
 {
-    for (qsizetype at = 0; at < m_packed.size();) {
-        const Entry entry = entryAt(at);
+    const QByteArrayView all = packed();
+    for (qsizetype at = 0; at < all.size();) {
+        const Entry entry = entryAt(all, at);
         if (std::strcmp(entry.name, name) == 0)
             return at;
         at = entry.next;
@@ -63,7 +132,7 @@ std::optional<QByteArrayView> Attributes::raw(const char *name) const
     const qsizetype at = recordOf(name);
     if (at < 0)
         return std::nullopt;
-    return entryAt(at).value;
+    return entryAt(packed(), at).value;
 }
 
 std::optional<QString> Attributes::find(const char *name) const
@@ -80,10 +149,19 @@ QString Attributes::text(const char *name) const
 
 void Attributes::append(QByteArrayView name, QByteArrayView utf8Value)
 {
-    m_packed.append(name);
-    m_packed.append('\0');
-    appendLength(m_packed, quint64(utf8Value.size()));
-    m_packed.append(utf8Value);
+    QByteArray length;
+    appendLength(length, quint64(utf8Value.size()));
+    const qsizetype bytes = name.size() + 1 + length.size() + utf8Value.size();
+    grow(bytes);
+    char *out = records() + m_block->size;
+    std::memcpy(out, name.data(), size_t(name.size()));
+    out += name.size();
+    *out++ = '\0';
+    std::memcpy(out, length.constData(), size_t(length.size()));
+    out += length.size();
+    if (!utf8Value.isEmpty())
+        std::memcpy(out, utf8Value.data(), size_t(utf8Value.size()));
+    m_block->size += quint32(bytes);
 }
 
 void Attributes::append(const char *name, const QString &value)
@@ -99,20 +177,79 @@ void Attributes::set(const char *name, const QString &value)
         return;
     }
     // The record is made again in its place.
-    const qsizetype next = entryAt(at).next;
-    QByteArray record;
-    std::swap(record, m_packed);
-    m_packed.reserve(record.size() + value.size() * 3);
-    m_packed.append(QByteArrayView(record).first(at));
+    const QByteArray before = packed().toByteArray();
+    const qsizetype next = entryAt(before, at).next;
+    release();
+    reserve(before.size() + value.size() * 3);
+    if (at > 0) {
+        std::memcpy(records(), before.constData(), size_t(at));
+        m_block->size = quint32(at);
+    }
     append(QByteArrayView(name), QByteArrayView(value.toUtf8()));
-    m_packed.append(QByteArrayView(record).sliced(next));
+    const QByteArrayView rest = QByteArrayView(before).sliced(next);
+    grow(rest.size());
+    if (!rest.isEmpty())
+        std::memcpy(records() + m_block->size, rest.data(), size_t(rest.size()));
+    m_block->size += quint32(rest.size());
 }
 
 void Attributes::remove(const char *name)
 {
     // Every attribute of the name: a file may repeat one.
-    for (qsizetype at = recordOf(name); at >= 0; at = recordOf(name))
-        m_packed.remove(at, entryAt(at).next - at);
+    for (qsizetype at = recordOf(name); at >= 0; at = recordOf(name)) {
+        const qsizetype next = entryAt(packed(), at).next;
+        const qsizetype size = qsizetype(m_block->size);
+        std::memmove(records() + at, records() + next, size_t(size - next));
+        m_block->size = quint32(size - (next - at));
+    }
+    if (m_block && m_block->size == 0)
+        release();
+}
+
+Rows::Rows(std::initializer_list<Attributes> rows)
+{
+    if (rows.size() > 0)
+        m_rows = QList<Attributes>(rows);
+}
+
+Rows::Rows(QList<Attributes> rows)
+{
+    if (!rows.isEmpty())
+        m_rows = std::move(rows);
+}
+
+void Rows::append(const Attributes &row)
+{
+    if (!m_rows)
+        m_rows = QList<Attributes>();
+    m_rows->append(row);
+}
+
+void Rows::append(Attributes &&row)
+{
+    if (!m_rows)
+        m_rows = QList<Attributes>();
+    m_rows->append(std::move(row));
+}
+
+void Rows::reserve(qsizetype rows)
+{
+    if (rows <= 0)
+        return;
+    if (!m_rows)
+        m_rows = QList<Attributes>();
+    m_rows->reserve(rows);
+}
+
+void Rows::squeeze()
+{
+    if (m_rows)
+        m_rows->squeeze();
+}
+
+bool operator==(const Rows &a, const Rows &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 } // namespace exchange::kx5

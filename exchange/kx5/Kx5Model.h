@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace exchange::kx5 {
 
@@ -24,16 +25,27 @@ struct Attribute
     friend bool operator==(const Attribute &, const Attribute &) = default;
 };
 
-// An element's attributes in document order, packed into one byte array: each
+// An element's attributes in document order, packed into one block: each
 // attribute's name and its value in UTF-8 one after another, so that an
 // element costs about what its attributes take in the file, not a string per
-// value (a file of a million characteristic values is read whole). Lookups
-// walk the attributes: no element of the format has more than thirty.
+// value (a file of a million characteristic values is read whole). The
+// element itself holds one pointer, none for an element without attributes,
+// so that a file of bare elements costs no more than its text. Lookups walk
+// the attributes: no element of the format has more than thirty.
 class Attributes
 {
 public:
     Attributes() = default;
     Attributes(std::initializer_list<Attribute> list);
+    Attributes(const Attributes &other);
+    Attributes(Attributes &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    Attributes &operator=(const Attributes &other);
+    Attributes &operator=(Attributes &&other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~Attributes();
 
     bool has(const char *name) const { return raw(name).has_value(); }
     // The attribute's text, nothing when the element has no such attribute.
@@ -53,23 +65,23 @@ public:
 
     // Calls `visit(name, utf8Value)` for each attribute in order; the name is
     // NUL-terminated.
-    template <typename Visit>
-    void forEach(Visit &&visit) const
+    template <typename Visit> void forEach(Visit &&visit) const
     {
-        for (qsizetype at = 0; at < m_packed.size();) {
-            const Entry entry = entryAt(at);
+        const QByteArrayView all = packed();
+        for (qsizetype at = 0; at < all.size();) {
+            const Entry entry = entryAt(all, at);
             visit(entry.name, entry.value);
             at = entry.next;
         }
     }
 
-    bool isEmpty() const { return m_packed.isEmpty(); }
+    bool isEmpty() const { return packed().isEmpty(); }
     // Room for records of `recordBytes` each, so that a model read whole
     // keeps no spare room.
-    void reserve(qsizetype bytes) { m_packed.reserve(bytes); }
+    void reserve(qsizetype bytes);
     static qsizetype recordBytes(qsizetype nameBytes, qsizetype valueBytes);
 
-    friend bool operator==(const Attributes &, const Attributes &) = default;
+    friend bool operator==(const Attributes &a, const Attributes &b) { return a.packed() == b.packed(); }
 
 private:
     struct Entry
@@ -78,18 +90,72 @@ private:
         QByteArrayView value;
         qsizetype next;
     };
-    Entry entryAt(qsizetype at) const;
+    // The block: its used size and its room, then the records.
+    struct Header
+    {
+        quint32 size;
+        quint32 capacity;
+    };
+    static Entry entryAt(QByteArrayView all, qsizetype at);
     // Where the attribute's record starts, -1 when there is none.
     qsizetype recordOf(const char *name) const;
+    QByteArrayView packed() const;
+    char *records() const { return reinterpret_cast<char *>(m_block + 1); }
+    // Room for `bytes` more, the block grown if need be.
+    void grow(qsizetype bytes);
+    void release();
 
     // Per attribute: the name, a NUL, the value's length as a variable-length
     // number, the value.
-    QByteArray m_packed;
+    Header *m_block = nullptr;
 };
 
 } // namespace exchange::kx5
 Q_DECLARE_TYPEINFO(exchange::kx5::Attributes, Q_RELOCATABLE_TYPE);
 namespace exchange::kx5 {
+
+// An element the format allows at most once, kept apart from its owner: an
+// owner without one holds a null pointer, where std::optional would hold the
+// whole element's room. Used as std::optional is.
+template <typename T> class Held
+{
+public:
+    Held() = default;
+    Held(std::nullopt_t) {}
+    Held(const T &value) : m_value(new T(value)) {}
+    Held(T &&value) : m_value(new T(std::move(value))) {}
+    Held(const std::optional<T> &value) : m_value(value ? new T(*value) : nullptr) {}
+    Held(std::optional<T> &&value) : m_value(value ? new T(std::move(*value)) : nullptr) {}
+    Held(const Held &other) : m_value(other.m_value ? new T(*other.m_value) : nullptr) {}
+    Held(Held &&other) noexcept : m_value(std::exchange(other.m_value, nullptr)) {}
+    Held &operator=(Held other) noexcept
+    {
+        std::swap(m_value, other.m_value);
+        return *this;
+    }
+    ~Held() { delete m_value; }
+
+    bool has_value() const { return m_value != nullptr; }
+    explicit operator bool() const { return m_value != nullptr; }
+    T &operator*() { return *m_value; }
+    const T &operator*() const { return *m_value; }
+    T *operator->() { return m_value; }
+    const T *operator->() const { return m_value; }
+    void reset()
+    {
+        delete m_value;
+        m_value = nullptr;
+    }
+
+    friend bool operator==(const Held &a, const Held &b)
+    {
+        return a.m_value && b.m_value ? *a.m_value == *b.m_value : a.m_value == b.m_value;
+    }
+    friend bool operator==(const Held &a, std::nullopt_t) { return !a.m_value; }
+
+private:
+    T *m_value = nullptr;
+};
 
 // The picture of a characteristic value, a section, a goods or a description
 // picture: the file in "shop_files" and, in an export with source pictures, the
@@ -107,7 +173,7 @@ namespace exchange::kx5 {
 struct Value
 {
     Attributes attributes;
-    std::optional<Icon> icon;
+    Held<Icon> icon;
     friend bool operator==(const Value &, const Value &) = default;
 };
 
@@ -129,7 +195,7 @@ namespace exchange::kx5 {
 struct Topic
 {
     Attributes attributes;
-    std::optional<Icon> icon;
+    Held<Icon> icon;
     friend bool operator==(const Topic &, const Topic &) = default;
 };
 
@@ -141,7 +207,7 @@ namespace exchange::kx5 {
 struct Image
 {
     Attributes attributes;
-    std::optional<Icon> icon;
+    Held<Icon> icon;
     friend bool operator==(const Image &, const Image &) = default;
 };
 
@@ -166,14 +232,49 @@ struct Appendix
 Q_DECLARE_TYPEINFO(exchange::kx5::Appendix, Q_RELOCATABLE_TYPE);
 namespace exchange::kx5 {
 
+// The rows of a goods (`Trait`, `Place`, `Set`) as a list that costs one
+// pointer while it is empty, as most goods have no sets and a file may hold
+// a great many goods. Used as a QList of them is.
+class Rows
+{
+public:
+    Rows() = default;
+    Rows(std::initializer_list<Attributes> rows);
+    Rows(QList<Attributes> rows);
+
+    qsizetype size() const { return m_rows ? m_rows->size() : 0; }
+    qsizetype count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+    const Attributes &at(qsizetype i) const { return m_rows->at(i); }
+    const Attributes &operator[](qsizetype i) const { return m_rows->at(i); }
+    Attributes &operator[](qsizetype i) { return (*m_rows)[i]; }
+    const Attributes *begin() const { return m_rows ? m_rows->constData() : nullptr; }
+    const Attributes *end() const { return begin() + size(); }
+    const Attributes *cbegin() const { return begin(); }
+    const Attributes *cend() const { return end(); }
+    void append(const Attributes &row);
+    void append(Attributes &&row);
+    void reserve(qsizetype rows);
+    void squeeze();
+
+    friend bool operator==(const Rows &a, const Rows &b);
+
+private:
+    Held<QList<Attributes>> m_rows;
+};
+
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::Rows, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
+
 struct Goods
 {
     Attributes attributes;
-    std::optional<Icon> icon;
-    std::optional<Appendix> appendix;
-    QList<Attributes> traits; // `Trait`: info_id, value_id
-    QList<Attributes> places; // `Place`: topic_id, pos
-    QList<Attributes> sets;   // `Set`: goods_id, how
+    Held<Icon> icon;
+    Held<Appendix> appendix;
+    Rows traits; // `Trait`: info_id, value_id
+    Rows places; // `Place`: topic_id, pos
+    Rows sets;   // `Set`: goods_id, how
     friend bool operator==(const Goods &, const Goods &) = default;
 };
 
@@ -211,4 +312,3 @@ struct Kx5File
 };
 
 } // namespace exchange::kx5
-

@@ -46,12 +46,26 @@ template <typename Visit> void forEachElement(const pugi::xml_node &parent, Visi
     }
 }
 
+// Room for the rows counted first, so a goods keeps no spare room and its
+// rows are not copied to drop it.
 QList<Attributes> rowsOf(const pugi::xml_node &parent)
 {
+    qsizetype count = 0;
+    forEachElement(parent, [&](const pugi::xml_node &) { ++count; });
     QList<Attributes> rows;
+    rows.reserve(count);
     forEachElement(parent, [&](const pugi::xml_node &child) { rows.append(attributesOf(child)); });
-    rows.squeeze();
     return rows;
+}
+
+// Drops a list's spare room, only when the list is small: dropping it makes
+// a copy, which for a large list would double the list at the peak, where
+// the spare room of a large list costs nothing until it is written.
+template <typename T> void squeezeSmall(QList<T> &list)
+{
+    constexpr qsizetype kSmallBytes = qsizetype(256) << 10;
+    if (list.capacity() > list.size() && list.size() * qsizetype(sizeof(T)) <= kSmallBytes)
+        list.squeeze();
 }
 
 class Reader
@@ -64,8 +78,7 @@ public:
     }
 
     // `where` makes the text naming the element, only when a name is refused.
-    template <typename Where>
-    std::optional<Icon> icon(const pugi::xml_node &owner, const Where &where)
+    template <typename Where> Held<Icon> icon(const pugi::xml_node &owner, const Where &where)
     {
         const pugi::xml_node element = owner.child("Icon");
         if (!element)
@@ -110,9 +123,9 @@ Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumb
     int k = 0;
     forEachElement(images, [&](const pugi::xml_node &child) {
         ++k;
-        appendix.images.append(
-            {attributesOf(child),
-             reader.icon(child, [&] { return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber); })});
+        appendix.images.append({attributesOf(child), reader.icon(child, [&] {
+                                    return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
+                                })});
     });
     forEachElement(element, [&](const pugi::xml_node &child) {
         if (child == images)
@@ -194,32 +207,51 @@ public:
     {
         forEachElement(piece, [&](const pugi::xml_node &element) {
             switch (list) {
-            case List::Feature: info(element); break;
-            case List::Catalogue: topic(element); break;
-            case List::Store: goods(element); break;
-            case List::Currencies: m_file.currencies.append(attributesOf(element)); break;
-            case List::Providers: m_file.providers.append(attributesOf(element)); break;
-            case List::None: break;
+            case List::Feature:
+                break; // read by its characteristics (beginInfo)
+            case List::Catalogue:
+                topic(element);
+                break;
+            case List::Store:
+                goods(element);
+                break;
+            case List::Currencies:
+                m_file.currencies.append(attributesOf(element));
+                break;
+            case List::Providers:
+                m_file.providers.append(attributesOf(element));
+                break;
+            case List::None:
+                break;
             }
         });
     }
 
-private:
-    void info(const pugi::xml_node &element)
+    // A characteristic's values come a piece at a time, as a characteristic
+    // may hold a million of them: the model's `Info` is made at its start
+    // tag and its values added to it piece by piece.
+    void beginInfo(const pugi::xml_node &element)
     {
-        const int n = ++m_infos;
-        Info info{attributesOf(element), {}};
-        int k = 0;
-        forEachElement(element, [&](const pugi::xml_node &child) {
-            ++k;
-            info.values.append({attributesOf(child), m_reader.icon(child, [&] {
-                                    return u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n);
-                                })});
-        });
-        info.values.squeeze();
-        m_file.infos.append(std::move(info));
+        ++m_infos;
+        m_values = 0;
+        m_file.infos.append(Info{attributesOf(element), {}});
     }
 
+    void values(const pugi::xml_node &piece)
+    {
+        QList<Value> &values = m_file.infos.last().values;
+        const int n = m_infos;
+        forEachElement(piece, [&](const pugi::xml_node &child) {
+            const int k = ++m_values;
+            values.append({attributesOf(child), m_reader.icon(child, [&] {
+                               return u"<Icon> for <Value> #%1 <Info> #%2"_s.arg(k).arg(n);
+                           })});
+        });
+    }
+
+    void endInfo() { squeezeSmall(m_file.infos.last().values); }
+
+private:
     void topic(const pugi::xml_node &element)
     {
         const int n = ++m_topics;
@@ -246,7 +278,7 @@ private:
     bool m_wrongVersion = false;
     bool m_seenGoodsList = false;
     unsigned m_seen = 0;
-    int m_infos = 0, m_topics = 0, m_goods = 0;
+    int m_infos = 0, m_values = 0, m_topics = 0, m_goods = 0;
 };
 
 // A start tag alone, parsed as an empty element: its attributes as the
@@ -328,19 +360,38 @@ private:
     void list(const Token &token)
     {
         (void)parsedTag(token.text);
-        pieces(token, m_builder.list(token.name));
+        const List list = m_builder.list(token.name);
+        if (list == List::Feature && !token.selfClosing) {
+            content(token.name, [&](const Token &child) { info(child); });
+            return;
+        }
+        pieces(token, list);
+    }
+
+    // A characteristic: its start tag read here, its values a piece at a time.
+    void info(const Token &token)
+    {
+        const pugi::xml_document tag = parsedTag(token.text);
+        m_builder.beginInfo(tag.document_element());
+        eachPiece(token, [&](const pugi::xml_node &piece) { m_builder.values(piece); });
+        m_builder.endInfo();
     }
 
     // The content of a list element, parsed a piece at a time: each piece a
     // run of whole nodes (elements, text, comments) of about kPieceBytes.
     void pieces(const Token &token, List list)
     {
+        // A list that is not read is still parsed: its markup must be sound too.
+        eachPiece(token, [&](const pugi::xml_node &piece) { m_builder.elements(list, piece); });
+    }
+
+    template <typename Use> void eachPiece(const Token &token, Use &&use)
+    {
         if (token.selfClosing)
             return;
         const QByteArray name = token.name;
         for (;;) {
             const Piece piece = m_text.nodes(name, kPieceBytes);
-            // A list that is not read is still parsed: its markup must be sound too.
             if (!piece.text.isEmpty()) {
                 QByteArray text = piece.text.toByteArray();
                 pugi::xml_document document;
@@ -349,7 +400,7 @@ private:
                 } catch (const platform::Failure &failure) {
                     refuseMalformed(failure.message());
                 }
-                m_builder.elements(list, document);
+                use(document);
             }
             m_text.forget();
             if (piece.last)
@@ -373,7 +424,6 @@ Kx5File readDevice(QIODevice &device, qint64 maxBytes, const QString &pictureFol
         throw Kx5Refused(Refusal::WrongVersion,
                          u"Используется ранняя версия формата KX5, данные не могут быть загружены."_s);
     }
-    file.goods.squeeze();
     return file;
 }
 

@@ -20,13 +20,13 @@ QByteArray windows1251Document(const pugi::xml_document &document)
 namespace kx5 {
 namespace {
 
-void appendIcon(pugi::xml_node parent, const std::optional<Icon> &icon)
+void appendIcon(pugi::xml_node parent, const Held<Icon> &icon)
 {
     if (icon)
         appendAttributes(parent.append_child("Icon"), icon->attributes);
 }
 
-void appendRows(pugi::xml_node parent, const char *name, const QList<Attributes> &rows)
+template <typename List> void appendRows(pugi::xml_node parent, const char *name, const List &rows)
 {
     for (const Attributes &row : rows)
         appendAttributes(parent.append_child(name), row);

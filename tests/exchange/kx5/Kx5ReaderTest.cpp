@@ -155,16 +155,27 @@ TEST(Kx5Reader, MarkupAroundAndBetweenTheListsIsChecked)
         QByteArray bytes;
     } cases[] = {
         {"an element left open in a goods", "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1\"></Store>"
-                                             "</GoodsList></KX5>"},
-        {"a list closed by another name", "<KX5 version=\"2.1\"><GoodsList><Store></Goods></GoodsList></KX5>"},
+                                            "</GoodsList></KX5>"},
+        {"a list closed by another name",
+         "<KX5 version=\"2.1\"><GoodsList><Store></Goods></GoodsList></KX5>"},
         {"the root closed by another name", "<KX5 version=\"2.1\"><GoodsList/></GoodsList>"},
         {"text after the root", "<KX5 version=\"2.1\"/>text"},
         {"two roots", "<KX5 version=\"2.1\"/><KX5 version=\"2.1\"/>"},
         {"the file ends in a list", "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1\"/>"},
         {"the file ends in a tag", "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1"},
-        {"a broken start tag of a list", "<KX5 version=\"2.1\"><GoodsList><Store a=1></Store></GoodsList></KX5>"},
+        {"a broken start tag of a list",
+         "<KX5 version=\"2.1\"><GoodsList><Store a=1></Store></GoodsList></KX5>"},
         {"malformed with a wrong version", "<KX5 version=\"2.2\"><GoodsList>"},
-        {"a list not read is still checked", "<KX5 version=\"2.1\"><GoodsList><Other><a></b></Other></GoodsList></KX5>"},
+        {"a list not read is still checked",
+         "<KX5 version=\"2.1\"><GoodsList><Other><a></b></Other></GoodsList></KX5>"},
+        {"a characteristic closed by its list", "<KX5 version=\"2.1\"><GoodsList><Feature><Info id=\"1\">"
+                                                "</Feature></GoodsList></KX5>"},
+        {"a value left open", "<KX5 version=\"2.1\"><GoodsList><Feature><Info id=\"1\"><Value id=\"2\">"
+                              "</Info></Feature></GoodsList></KX5>"},
+        {"a broken start tag of a characteristic", "<KX5 version=\"2.1\"><GoodsList><Feature><Info id=1/>"
+                                                   "</Feature></GoodsList></KX5>"},
+        {"a declaration among the characteristics", "<KX5 version=\"2.1\"><GoodsList><Feature><!DOCTYPE x>"
+                                                    "</Feature></GoodsList></KX5>"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(refusalOf([&] { readKx5(c.bytes); }), Refusal::MalformedXml) << c.what;
@@ -210,6 +221,41 @@ TEST(Kx5Reader, AListLargerThanOnePieceReadsWhole)
     }
 }
 
+TEST(Kx5Reader, ACharacteristicLargerThanOnePieceReadsWhole)
+{
+    // One characteristic of some megabytes of values, each with a picture
+    // name refused, between others with text, comments and no values: the
+    // values come a piece at a time and keep their numbers; a second list of
+    // characteristics is not read.
+    constexpr int kValues = 60000;
+    QByteArray bytes =
+        "<KX5 version=\"2.1\"><GoodsList><Feature>text<Info id=\"1\" name=\"\xD6\xE2\xE5\xF2\"/>"
+        "<!-- <Info id=\"9\"/> --><Info id=\"2\">";
+    for (int k = 1; k <= kValues; ++k) {
+        bytes += "<Value id=\"" + QByteArray::number(k) + "\"><Icon icon_file=\"../" + QByteArray::number(k) +
+                 ".jpg\"/></Value>\r\n";
+    }
+    bytes += "</Info>\r\n<Info id=\"3\"><Value id=\"1\"/></Info></Feature><Feature><Info id=\"4\"/></Feature>"
+             "</GoodsList></KX5>";
+    ASSERT_GT(bytes.size(), 3 << 20);
+    const Kx5File file = readKx5(bytes);
+    ASSERT_EQ(file.infos.size(), 3);
+    EXPECT_EQ(file.infos.at(0).attributes.text("name"), u"Цвет"_s);
+    EXPECT_TRUE(file.infos.at(0).values.isEmpty());
+    const Info &big = file.infos.at(1);
+    ASSERT_EQ(big.values.size(), kValues);
+    ASSERT_EQ(file.refusedNames.size(), kValues);
+    for (const int k : {1, kValues / 2, kValues}) {
+        EXPECT_EQ(big.values.at(k - 1).attributes.text("id"), QString::number(k));
+        ASSERT_TRUE(big.values.at(k - 1).icon);
+        EXPECT_FALSE(big.values.at(k - 1).icon->attributes.has("icon_file"));
+        EXPECT_EQ(file.refusedNames.at(k - 1).where, u"<Icon> for <Value> #%1 <Info> #2"_s.arg(k));
+    }
+    EXPECT_EQ(file.infos.at(2).attributes.text("id"), u"3"_s);
+    ASSERT_EQ(file.infos.at(2).values.size(), 1);
+    EXPECT_FALSE(file.infos.at(2).values.at(0).icon);
+}
+
 TEST(Kx5Reader, AttributesKeepTheirOrderThroughChanges)
 {
     Attributes a{{"id", u"1"_s}, {"name", u"Стол"_s}, {"code", u""_s}, {"name", u"второе"_s}};
@@ -228,6 +274,22 @@ TEST(Kx5Reader, AttributesKeepTheirOrderThroughChanges)
     a.set("code", QString(300, u'ж'));
     EXPECT_EQ(a.text("code"), QString(300, u'ж'));
     EXPECT_EQ(a.text("price"), u"1.5"_s);
+    // A copy is its own: changing it leaves the original as it was.
+    Attributes copy = a;
+    copy.set("id", u"7"_s);
+    EXPECT_EQ(a.text("id"), u"12345"_s);
+    EXPECT_EQ(copy.text("id"), u"7"_s);
+    copy = a;
+    EXPECT_EQ(copy, a);
+    // With every attribute removed, the element is the same as a bare one.
+    for (const char *name : {"id", "code", "price"})
+        copy.remove(name);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(copy, Attributes());
+    EXPECT_NE(copy, a);
+    copy.append("id", u""_s);
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_NE(copy, Attributes());
 }
 
 } // namespace
