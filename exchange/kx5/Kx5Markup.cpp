@@ -38,10 +38,11 @@ bool MarkupText::more()
         return false;
     }
     block.truncate(qsizetype(got));
-    if (m_read == 0 && (block.startsWith("\xEF\xBB\xBF") || block.startsWith("\xFF\xFE") ||
-                        block.startsWith("\xFE\xFF"))) {
-        throw Kx5Refused(Refusal::UnicodeText,
-                         u"Файл записан в Юникоде, а файл обмена KX5 должен быть в кодировке Windows-1251."_s);
+    if (m_read == 0 &&
+        (block.startsWith("\xEF\xBB\xBF") || block.startsWith("\xFF\xFE") || block.startsWith("\xFE\xFF"))) {
+        throw Kx5Refused(
+            Refusal::UnicodeText,
+            u"Файл записан в Юникоде, а файл обмена KX5 должен быть в кодировке Windows-1251."_s);
     }
     m_read += got;
     if (m_read > m_maxBytes) {
@@ -214,15 +215,20 @@ Token MarkupText::next(Level level)
     }
 }
 
-Piece MarkupText::nodes(const QByteArray &name, qsizetype bytes)
+Piece MarkupText::nodes(const QByteArray &name, qsizetype bytes, qsizetype largeNode)
 {
     const qsizetype start = m_pos;
     qsizetype at = m_pos;
+    qsizetype nodeStart = m_pos; // of the element being passed, at depth 0
     int depth = 0;
     for (;;) {
         if (depth == 0 && at - start >= bytes) {
             m_pos = at;
             return {QByteArrayView(m_text).sliced(start, at - start), false};
+        }
+        if (depth > 0 && largeNode >= 0 && at - nodeStart > largeNode) {
+            m_pos = nodeStart;
+            return {QByteArrayView(m_text).sliced(start, nodeStart - start), false, true};
         }
         if (!has(at))
             refuse(u"Unexpected end of data"_s);
@@ -247,9 +253,10 @@ Piece MarkupText::nodes(const QByteArray &name, qsizetype bytes)
             m_pos = end;
             return piece;
         }
-        if (kind == Token::StartTag && !selfClosing)
-            ++depth;
-        else if (kind == Token::EndTag)
+        if (kind == Token::StartTag && !selfClosing) {
+            if (depth++ == 0)
+                nodeStart = found;
+        } else if (kind == Token::EndTag)
             --depth;
         at = end;
     }

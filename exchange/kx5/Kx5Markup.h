@@ -39,6 +39,8 @@ struct Piece
     QByteArrayView text;
     // The element's end tag followed the piece (and has been read).
     bool last = false;
+    // An element too large for one piece follows the piece, unread.
+    bool largeNext = false;
 };
 
 class MarkupText
@@ -51,8 +53,10 @@ public:
     // the root: inside an element the end of the file refuses it.
     Token next(Level level);
     // Whole nodes from here, until they make `bytes` or the end tag of the
-    // element `name` (whose content this is) comes.
-    Piece nodes(const QByteArray &name, qsizetype bytes);
+    // element `name` (whose content this is) comes. With `largeNode`, the
+    // piece also ends before an element longer than that, which the caller
+    // then reads by its tags (largeNext).
+    Piece nodes(const QByteArray &name, qsizetype bytes, qsizetype largeNode = -1);
     // Lets go of the text read so far.
     void forget();
 
@@ -76,7 +80,7 @@ private:
     qint64 m_read = 0;    // bytes of the file read
     qint64 m_dropped = 0; // UTF-8 bytes let go of before m_text
     bool m_atEnd = false;
-    QByteArray m_text;    // UTF-8
+    QByteArray m_text; // UTF-8
     qsizetype m_pos = 0;
 };
 

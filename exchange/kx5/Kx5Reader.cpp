@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,16 @@ namespace {
 // so a piece is kept small: a file of a few megabytes must not pay for a tree
 // several times its own size.
 constexpr qsizetype kPieceBytes = qsizetype(64) << 10;
+// An element longer than this is not parsed whole: its start tag and the
+// children the model takes from it are, and its long lists of children a
+// piece at a time (a goods with a million traits). Elements nested so deep
+// are parsed whole past kLargeDepth, so that no file leads the walk deeper.
+constexpr qsizetype kLargeNodeBytes = 4 * kPieceBytes;
+constexpr int kLargeDepth = 8;
+
+// What a large element keeps of its children: nothing, its picture, or what
+// a goods keeps (its picture, its description, its rows).
+enum class Keep { Nothing, Icon, Goods };
 
 Attributes attributesOf(const pugi::xml_node &element)
 {
@@ -251,6 +263,8 @@ public:
 
     void endInfo() { squeezeSmall(m_file.infos.last().values); }
 
+    Goods &lastGoods() { return m_file.goods.last(); }
+
 private:
     void topic(const pugi::xml_node &element)
     {
@@ -373,7 +387,7 @@ private:
     {
         const pugi::xml_document tag = parsedTag(token.text);
         m_builder.beginInfo(tag.document_element());
-        eachPiece(token, [&](const pugi::xml_node &piece) { m_builder.values(piece); });
+        eachPiece(token, Keep::Icon, [&](const pugi::xml_node &piece) { m_builder.values(piece); });
         m_builder.endInfo();
     }
 
@@ -381,35 +395,110 @@ private:
     // run of whole nodes (elements, text, comments) of about kPieceBytes.
     void pieces(const Token &token, List list)
     {
+        const Keep keep = list == List::Store       ? Keep::Goods
+                          : list == List::Catalogue ? Keep::Icon
+                                                    : Keep::Nothing;
         // A list that is not read is still parsed: its markup must be sound too.
-        eachPiece(token, [&](const pugi::xml_node &piece) { m_builder.elements(list, piece); });
+        eachPiece(token, keep, [&](const pugi::xml_node &piece) { m_builder.elements(list, piece); });
     }
 
-    template <typename Use> void eachPiece(const Token &token, Use &&use)
+    // `use` takes each piece's parsed nodes. A plain function type, not a
+    // template: a large element reads its children by this same walk.
+    using Use = std::function<void(const pugi::xml_node &)>;
+
+    void eachPiece(const Token &token, Keep keep, const Use &use)
     {
         if (token.selfClosing)
             return;
         const QByteArray name = token.name;
         for (;;) {
-            const Piece piece = m_text.nodes(name, kPieceBytes);
+            const Piece piece = m_text.nodes(name, kPieceBytes, m_depth < kLargeDepth ? kLargeNodeBytes : -1);
             if (!piece.text.isEmpty()) {
                 QByteArray text = piece.text.toByteArray();
-                pugi::xml_document document;
-                try {
-                    document = platform::Xml::parseInPlace(text, pugi::parse_default | pugi::parse_fragment);
-                } catch (const platform::Failure &failure) {
-                    refuseMalformed(failure.message());
-                }
-                use(document);
+                use(parsed(text));
             }
             m_text.forget();
+            if (piece.largeNext) {
+                largeElement(m_text.next(Level::Inside), keep, use);
+                continue;
+            }
             if (piece.last)
                 return;
         }
     }
 
+    static pugi::xml_document parsed(QByteArray &text)
+    {
+        try {
+            return platform::Xml::parseInPlace(text, pugi::parse_default | pugi::parse_fragment);
+        } catch (const platform::Failure &failure) {
+            refuseMalformed(failure.message());
+        }
+    }
+
+    // An element too long for a piece: parsed as its start tag with the
+    // children the model takes from it, as `use` would have had it in a
+    // piece; a goods' rows are read a piece at a time and given to the goods
+    // once it is made; every other child is checked and let go of.
+    void largeElement(const Token &token, Keep keep, const Use &use)
+    {
+        ++m_depth;
+        const QByteArray name = token.name;
+        QByteArray reduced = token.text.toByteArray();
+        static const char *const kRowLists[] = {"GoodsFeature", "GoodsCatalogue", "GoodsSet"};
+        Rows rows[3];
+        bool seenRows[3] = {false, false, false};
+        bool seenIcon = false, seenAppendix = false;
+        content(name, [&](const Token &child) {
+            if (keep != Keep::Nothing && !seenIcon && child.name == "Icon") {
+                seenIcon = true;
+                reduced += whole(child);
+                return;
+            }
+            if (keep == Keep::Goods && !seenAppendix && child.name == "Appendix") {
+                seenAppendix = true;
+                reduced += whole(child);
+                return;
+            }
+            for (int i = 0; keep == Keep::Goods && i < 3; ++i) {
+                if (!seenRows[i] && child.name == kRowLists[i]) {
+                    seenRows[i] = true;
+                    eachPiece(child, Keep::Nothing, [&](const pugi::xml_node &piece) {
+                        forEachElement(piece,
+                                       [&](const pugi::xml_node &row) { rows[i].append(attributesOf(row)); });
+                    });
+                    return;
+                }
+            }
+            eachPiece(child, Keep::Nothing, [](const pugi::xml_node &) {});
+        });
+        reduced += "</" + name + ">";
+        use(parsed(reduced));
+        if (keep == Keep::Goods) {
+            Goods &goods = m_builder.lastGoods();
+            goods.traits = std::move(rows[0]);
+            goods.places = std::move(rows[1]);
+            goods.sets = std::move(rows[2]);
+        }
+        --m_depth;
+    }
+
+    // A child element's whole text, read to its end tag.
+    QByteArray whole(const Token &token)
+    {
+        QByteArray text = token.text.toByteArray();
+        if (token.selfClosing)
+            return text;
+        const Piece piece = m_text.nodes(token.name, std::numeric_limits<qsizetype>::max());
+        text += piece.text;
+        text += "</" + token.name + ">";
+        m_text.forget();
+        return text;
+    }
+
     MarkupText &m_text;
     ModelBuilder &m_builder;
+    int m_depth = 0; // of the large elements being read
 };
 
 Kx5File readDevice(QIODevice &device, qint64 maxBytes, const QString &pictureFolder)

@@ -2,7 +2,8 @@
 // shapes a file from outside may take: many bare elements cost the most per
 // byte of file, as each becomes an element of the model. Each file is read in
 // a forked child, whose peak resident memory above what it held before the
-// read is the cost.
+// read, less that of a child reading a small file of the same shape, is the
+// cost.
 
 #include "exchange/kx5/Kx5Reader.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +62,9 @@ qint64 peakRiseOfReading(const QString &path, const QString &warmUp)
         } catch (...) {
             warm = false;
         }
+        // Memory the parent freed (earlier tests) would otherwise be reused
+        // here without the peak rising: it is given back first.
+        malloc_trim(0);
         // "5" sets the peak to what is resident now.
         FILE *clear = std::fopen("/proc/self/clear_refs", "w");
         if (!warm) {
@@ -131,6 +136,11 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
         {"values with their attributes", "<Feature><Info id=\"1\">",
          "<Value id=\"12345\" name=\"\xc7\xed\xe0\xf7\xe5\xed\xe8\xe5\" pos=\"7\"/>\n", "</Info></Feature>",
          4},
+        {"traits of one goods", "<Store><Goods id=\"1\"><GoodsFeature>", "<Trait/>\n",
+         "</GoodsFeature></Goods></Store>", 4},
+        {"places of one goods", "<Store><Goods id=\"1\"><GoodsCatalogue>", "<Place/>\n",
+         "</GoodsCatalogue></Goods></Store>", 4},
+        {"children of one section", "<Catalogue><Topic id=\"1\">", "<x/>\n", "</Topic></Catalogue>", 4},
     };
     for (const Shape &shape : shapes) {
         for (const qint64 size : {qint64(3) << 20, qint64(24) << 20}) {
@@ -140,9 +150,13 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
             ASSERT_FALSE(path.isEmpty());
             ASSERT_FALSE(warmUp.isEmpty());
             const qint64 fileSize = QFile(path).size();
+            // What any read costs, whatever the file: a child reading the
+            // small file of the shape again.
+            const qint64 baseline = peakRiseOfReading(warmUp, warmUp);
             const qint64 rise = peakRiseOfReading(path, warmUp);
+            ASSERT_GE(baseline, 0) << "the child could not read the small file or its peak";
             ASSERT_GE(rise, 0) << "the child could not read the file or its peak";
-            const double perByte = double(rise) / double(fileSize);
+            const double perByte = double(rise - baseline) / double(fileSize);
             std::printf("  %-36s %5.1f MB: %5.2f bytes of memory per byte of file\n", shape.what,
                         double(fileSize) / (1 << 20), perByte);
             EXPECT_LE(perByte, shape.bound);

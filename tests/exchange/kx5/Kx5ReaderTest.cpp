@@ -256,6 +256,62 @@ TEST(Kx5Reader, ACharacteristicLargerThanOnePieceReadsWhole)
     EXPECT_FALSE(file.infos.at(2).values.at(0).icon);
 }
 
+TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
+{
+    // One goods of some megabytes: its picture, description and rows are
+    // what a small goods of the same children gives, the rows read a piece
+    // at a time; the second list of traits and other children are not read.
+    constexpr int kTraits = 40000;
+    QByteArray traits;
+    for (int k = 1; k <= kTraits; ++k)
+        traits += "<Trait info_id=\"1\" value_id=\"" + QByteArray::number(k) + "\"/>\r\n";
+    const QByteArray goods =
+        "<Goods id=\"1\" name=\"\xD1\xF2\xEE\xEB\">text<Other><Trait value_id=\"0\"/></Other>"
+        "<GoodsFeature><!-- <Trait/> -->" +
+        traits +
+        "</GoodsFeature><GoodsSet><Set goods_id=\"2\"/></GoodsSet>"
+        "<Appendix template_type=\"1\"><Images><Image type=\"0\"><Icon icon_file=\"../a.jpg\"/></Image>"
+        "</Images><Description>\xF2\xE5\xEA\xF1\xF2</Description></Appendix>"
+        "<Icon icon_file=\"../b.jpg\"/><Icon icon_file=\"c.jpg\"/><GoodsFeature><Trait value_id=\"9\"/>"
+        "</GoodsFeature></Goods>";
+    const QByteArray head = "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"0\"/>";
+    const QByteArray tail = "<Goods id=\"2\"/></Store></GoodsList></KX5>";
+    ASSERT_GT(goods.size(), 1 << 20);
+    const Kx5File file = readKx5(head + goods + tail);
+    ASSERT_EQ(file.goods.size(), 3);
+    const Goods &large = file.goods.at(1);
+    EXPECT_EQ(large.attributes.text("name"), u"Стол"_s);
+    ASSERT_EQ(large.traits.size(), kTraits);
+    for (const int k : {1, kTraits / 2, kTraits})
+        EXPECT_EQ(large.traits.at(k - 1).text("value_id"), QString::number(k));
+    EXPECT_TRUE(large.places.isEmpty());
+    ASSERT_EQ(large.sets.size(), 1);
+    ASSERT_TRUE(large.appendix);
+    EXPECT_EQ(large.appendix->description, u"текст"_s);
+    ASSERT_TRUE(large.icon);
+    EXPECT_FALSE(large.icon->attributes.has("icon_file"));
+    EXPECT_EQ(file.goods.at(2).attributes.text("id"), u"2"_s);
+
+    // The same goods with a few traits is read whole, as one piece: both
+    // give the same goods and refuse the same names in the same order.
+    QByteArray small = goods;
+    small.replace(traits, "<Trait info_id=\"1\" value_id=\"1\"/>");
+    const Kx5File few = readKx5(head + small + tail);
+    ASSERT_EQ(few.goods.size(), 3);
+    EXPECT_EQ(few.goods.at(1).attributes, large.attributes);
+    EXPECT_EQ(few.goods.at(1).icon, large.icon);
+    EXPECT_EQ(few.goods.at(1).appendix, large.appendix);
+    EXPECT_EQ(few.goods.at(1).sets, large.sets);
+    EXPECT_EQ(few.goods.at(1).traits.at(0), large.traits.at(0));
+    EXPECT_EQ(few.refusedNames, file.refusedNames);
+    EXPECT_EQ(file.refusedNames.size(), 2);
+
+    // Markup broken deep inside the large goods still refuses the file.
+    QByteArray broken = goods;
+    broken.replace("<Trait info_id=\"1\" value_id=\"20000\"/>", "<Trait info_id=\"1\" value_id=\"20000\">");
+    EXPECT_EQ(refusalOf([&] { readKx5(head + broken + tail); }), Refusal::MalformedXml);
+}
+
 TEST(Kx5Reader, AttributesKeepTheirOrderThroughChanges)
 {
     Attributes a{{"id", u"1"_s}, {"name", u"Стол"_s}, {"code", u""_s}, {"name", u"второе"_s}};
