@@ -33,6 +33,18 @@ QString goodsPlacementsSql()
     return u"SELECT topic_id, store_id, pos FROM topic_store WHERE store_id IN (SELECT value FROM json_each(?))"_s;
 }
 
+bool probesPlacements(const QSqlDatabase &db, qsizetype goods)
+{
+    if (goods <= kProbedGoods)
+        return true;
+    // The placements' row ids only grow: the largest tells their number
+    // closely enough, at the cost of one step down the table.
+    qint64 placements = 0;
+    core::db::scanIntegerRows(db, u"SELECT max(rowid) FROM topic_store"_s, {}, 1,
+                              [&](const qint64 *row) { placements = row[0]; });
+    return qint64(goods) * kPlacementsPerProbe < placements;
+}
+
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
 {
     // The goods holding the text, through the shop's search index where it
@@ -64,7 +76,7 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
     const auto keep = [&](const qint64 *row) {
         hits.push_back({rankOf.value(row[0], gone), row[0], row[2], row[1]});
     };
-    if (goods.size() <= kProbedGoods) {
+    if (probesPlacements(db, goods.size())) {
         // Few goods: their placements through the placements' goods index.
         QByteArray ids = "[";
         for (const qint64 id : std::as_const(goods))

@@ -33,8 +33,12 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text);
 
 // Up to this many goods found, findGoods reads their placements through the
 // placements' goods index (goodsPlacementsSql); beyond, one pass over every
-// placement costs less than a probe per goods.
+// placement costs less than a probe per goods, unless the placements are
+// more than kPlacementsPerProbe times the goods found (a large shop).
 inline constexpr qsizetype kProbedGoods = 2000;
+inline constexpr qint64 kPlacementsPerProbe = 10;
+// Whether findGoods reads the placements of `goods` goods found by probes.
+bool probesPlacements(const QSqlDatabase &db, qsizetype goods);
 // The placements (topic_id, store_id, pos) of the goods whose ids are bound as
 // one JSON array.
 QString goodsPlacementsSql();

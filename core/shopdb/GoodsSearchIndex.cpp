@@ -146,6 +146,11 @@ void ensureGoodsSearchIndex(const QSqlDatabase &db)
 
 void rebuildGoodsSearchIndex(const QSqlDatabase &db)
 {
+    // A row replaced whole (INSERT OR REPLACE, a change of id onto another
+    // row's) is deleted by the conflict, which runs the delete trigger only
+    // when triggers may start triggers: without it the replaced goods' pieces
+    // would stay in the index. The shop has no other triggers.
+    runSql(db, u"PRAGMA recursive_triggers = ON"_s);
     Transaction transaction(db);
     for (const QString &statement : dropStatements())
         runSql(db, statement);
@@ -172,25 +177,39 @@ GoodsSearchStatement goodsContainingStatement(const QSqlDatabase &db, const QStr
     ensureGoodsSearchIndex(db);
 
     const QString folded = foldedPlain(text);
-    QString candidates;
+    const QString likeChecked = u"(code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\')"_s;
+    if (folded.size() > 3) {
+        // Every piece of the text in a goods, each somewhere: the goods that
+        // hold them in a row are those the LIKE keeps.
+        return {u"SELECT id FROM main.store WHERE id IN (SELECT rowid FROM temp.store_search WHERE "
+                "store_search MATCH ? UNION ALL SELECT id FROM temp.store_search_odd) AND "_s +
+                    likeChecked,
+                {piecesQuery(folded), pattern, pattern}};
+    }
+    // Two or three characters: a goods of plain texts holds them exactly when
+    // one of its pieces is the text (three) or begins with it (two: the marks
+    // after each text see to it that every character begins a piece), as the
+    // shop's LIKE would find; the goods with other characters are checked by
+    // the LIKE itself. A short text may be in most goods: none of them is read.
+    QString pieces;
     QVariantList values;
     if (folded.size() == 2) {
-        // Two characters: every goods holding them has a piece that begins
-        // with them (the marks after each text see to that), found by prefix
-        // among the index's pieces.
         runSql(db, u"CREATE VIRTUAL TABLE IF NOT EXISTS temp.store_search_pieces USING "
                    "fts5vocab(temp, store_search, 'instance')"_s);
-        candidates = u"SELECT doc FROM temp.store_search_pieces WHERE term >= ? AND term <= ?"_s;
+        pieces = u"SELECT doc FROM temp.store_search_pieces WHERE term >= ? AND term <= ? AND "
+                 "doc NOT IN (SELECT id FROM temp.store_search_odd)"_s;
         values = {folded, QString(folded + QString::fromUcs4(U"\U0010FFFF", 1))};
     } else {
-        candidates = u"SELECT rowid FROM temp.store_search WHERE store_search MATCH ?"_s;
+        pieces = u"SELECT rowid FROM temp.store_search WHERE store_search MATCH ? AND "
+                 "rowid NOT IN (SELECT id FROM temp.store_search_odd)"_s;
         values = {piecesQuery(folded)};
     }
     values << pattern << pattern;
-    return {u"SELECT id FROM main.store WHERE id IN ("_s + candidates +
-                u" UNION ALL SELECT id FROM temp.store_search_odd) "
-                "AND (code LIKE ? ESCAPE '\\' OR name LIKE ? ESCAPE '\\')"_s,
-            values};
+    return {
+        pieces +
+            u" UNION SELECT id FROM main.store WHERE id IN (SELECT id FROM temp.store_search_odd) AND "_s +
+            likeChecked,
+        values};
 }
 
 QList<qint64> goodsContainingByScan(const QSqlDatabase &db, const QString &text)

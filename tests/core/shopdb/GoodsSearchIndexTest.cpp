@@ -146,11 +146,18 @@ TEST_F(GoodsSearchIndexTest, KeptInStepWithInsertsChangesDeletesAndRollbacks)
     EXPECT_EQ(indexed(u"чайник"_s), QList<qint64>{});
     EXPECT_EQ(indexed(u"самовар"_s), QList<qint64>{2});
 
-    // A row replaced whole (the conflict deletes the old row without its
-    // trigger): the old text's entries may stay, never the old result.
+    // A row replaced whole: the conflict's delete takes the old text's pieces.
     ASSERT_TRUE(exec(db, u"INSERT OR REPLACE INTO store (id, code, name) VALUES (2, 'E-5', 'Утюг')"_s));
     EXPECT_EQ(indexed(u"самовар"_s), QList<qint64>{});
     EXPECT_EQ(indexed(u"утюг"_s), QList<qint64>{2});
+    // A row kept by an ignored insert keeps its pieces; a row moved onto
+    // another's id replaces it.
+    ASSERT_TRUE(exec(db, u"INSERT OR IGNORE INTO store (id, code, name) VALUES (2, 'F-6', 'Самовар')"_s));
+    EXPECT_EQ(indexed(u"утюг"_s), QList<qint64>{2});
+    EXPECT_EQ(indexed(u"са"_s), QList<qint64>{});
+    ASSERT_TRUE(exec(db, u"UPDATE OR REPLACE store SET id = 2 WHERE id = 1"_s));
+    EXPECT_EQ(indexed(u"утюг"_s), QList<qint64>{});
+    EXPECT_EQ(indexed(u"кофе"_s), QList<qint64>{2});
     expectSameAsScan({u"утюг"_s, u"самовар"_s, u"кофе"_s, u"E-5"_s, u"ут"_s, u"са"_s});
 }
 
