@@ -8,6 +8,7 @@
 //
 //   bench_backup [--scale F] [--files N]
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "core/maintenance/ShopBackup.h"
 #include "core/maintenance/ShopRestore.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -26,8 +27,8 @@
 #include <zip.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <random>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace core::maintenance;
@@ -81,7 +82,8 @@ struct Gauge
     void finish() { longestPause = std::max(longestPause, secondsSince(clock) - lastChange); }
 };
 
-double rawBackup(const QString &shop, const QStringList &names, const QString &archive, const QString &scratch)
+double rawBackup(const QString &shop, const QStringList &names, const QString &archive,
+                 const QString &scratch)
 {
     QElapsedTimer clock;
     clock.start();
@@ -130,7 +132,8 @@ double rawRestore(const QString &archive, const QString &folder)
     }
     zip_close(z);
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(folder + u"/Tables/shop.db"_s).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(folder + u"/Tables/shop.db"_s).constData(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
     sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return secondsSince(clock);
@@ -142,8 +145,9 @@ int run(const QString &work, double scale, int files)
     std::printf("generating the shop (scale %.2f) and %d files...\n", scale, files);
     bench::createGeneratedShop(shop, bench::ShopScale::scaled(scale));
     makeFiles(shop + u"/Files"_s, files);
-    for (const QString &name : {u"Shop.ini"_s, u"FormDesign.ini"_s, u"Templates/index.html"_s,
-                                u"Templates/Template1/descr.html"_s, u"FR/order.fr3"_s, u"XLReport/price.xlsx"_s}) {
+    for (const QString &name :
+         {u"Shop.ini"_s, u"FormDesign.ini"_s, u"Templates/index.html"_s, u"Templates/Template1/descr.html"_s,
+          u"FR/order.fr3"_s, u"XLReport/price.xlsx"_s}) {
         QDir().mkpath(QFileInfo(shop + u'/' + name).path());
         QFile file(shop + u'/' + name);
         file.open(QIODevice::WriteOnly);
@@ -167,15 +171,20 @@ int run(const QString &work, double scale, int files)
         ::sync();
         Gauge gauge;
         gauge.start();
-        makeShopBackup(db, shop, archive, BackupKind::WithFiles, [&](qint64, qint64) { gauge.moved(); return true; });
+        makeShopBackup(db, shop, archive, BackupKind::WithFiles, [&](qint64, qint64) {
+            gauge.moved();
+            return true;
+        });
         gauge.finish();
         backup = std::min(backup, secondsSince(gauge.clock));
         backupPause = std::max(backupPause, gauge.longestPause);
         backupSteps = gauge.changes;
     }
-    std::printf("backup:  %.2f s (%.1f MB archive), raw libzip + database copy %.2f s, ratio %.2f (target <= 1.3); "
+    std::printf("backup:  %.2f s (%.1f MB archive), raw libzip + database copy %.2f s, ratio %.2f (target <= "
+                "1.3) %s; "
                 "longest pause of the gauge %.2f s over %d steps\n",
-                backup, double(QFileInfo(archive).size()) / 1e6, rawB, backup / rawB, backupPause, backupSteps);
+                backup, double(QFileInfo(archive).size()) / 1e6, rawB, backup / rawB,
+                bench::verdict(backup <= 1.3 * rawB), backupPause, backupSteps);
 
     // Restore: staged beside the shop and swapped in, as the command does.
     db = QSqlDatabase();
@@ -191,7 +200,10 @@ int run(const QString &work, double scale, int files)
         ::sync();
         Gauge gauge;
         gauge.start();
-        const QString staging = stageShopRestore(archive, shop, check, [&](qint64, qint64) { gauge.moved(); return true; });
+        const QString staging = stageShopRestore(archive, shop, check, [&](qint64, qint64) {
+            gauge.moved();
+            return true;
+        });
         const double stagedNow = secondsSince(gauge.clock);
         exchangeShopFolder(shop, staging);
         const double usable = secondsSince(gauge.clock);
@@ -210,11 +222,13 @@ int run(const QString &work, double scale, int files)
         restorePause = std::max(restorePause, gauge.longestPause);
         restoreSteps = gauge.changes;
     }
-    std::printf("restore: %.2f s until the restored shop is in place (unpacked and checked in %.2f s), "
-                "raw libzip extraction + quick_check %.2f s, ratio %.2f (target <= 1.5); the old shop's files "
-                "then removed in steps in %.2f s; longest pause of the gauge %.2f s until the shop is in place, "
-                "%.2f s in all, over %d steps\n",
-                restore, staged, rawR, restore / rawR, removal, stagePause, restorePause, restoreSteps);
+    std::printf(
+        "restore: %.2f s until the restored shop is in place (unpacked and checked in %.2f s), "
+        "raw libzip extraction + quick_check %.2f s, ratio %.2f (target <= 1.5) %s; the old shop's files "
+        "then removed in steps in %.2f s; longest pause of the gauge %.2f s until the shop is in place, "
+        "%.2f s in all, over %d steps\n",
+        restore, staged, rawR, restore / rawR, bench::verdict(restore <= 1.5 * rawR), removal, stagePause,
+        restorePause, restoreSteps);
     return 0;
 }
 
@@ -242,7 +256,7 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        return run(work.path(), scale, files);
+        return bench::finishWithVerdicts(run(work.path(), scale, files));
     } catch (const platform::Failure &failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

@@ -20,6 +20,7 @@
 #include "bench/BenchHelpers.h"
 #include "bench/BulkExtras.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "catalog/assignment/GroupAssignment.h"
 #include "catalog/bulk/BulkRun.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -185,10 +186,13 @@ void printRow(const char *caption, qint64 rows, double oursMs, double rawMs, qin
                 static_cast<long long>(differing));
 }
 
-void printTarget(const char *figure, double seconds, double ms)
+// A bulk run walks every goods once: its bound grows with the shop, from the
+// full-scale figure (a shop four times the size has four times the time).
+void printTarget(const char *figure, double seconds, double ms, double scale)
 {
-    std::printf("target %s (under %.0f s at full scale): %s\n", figure, seconds,
-                ms / 1000.0 < seconds ? "met" : "NOT met");
+    const double bound = seconds * std::max(1.0, scale);
+    std::printf("target %s (under %.0f s at full scale, %.0f s at this scale): %.1f s %s\n", figure, seconds,
+                bound, ms / 1000.0, bench::verdict(ms / 1000.0 < bound));
 }
 
 int run(const QString &workDir, const QString &givenShop, double scale)
@@ -256,8 +260,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         "(b) parameter %lld, on %lld goods before; assign %.1f ms, reset %.1f ms; gauge repaints %lld\n",
         static_cast<long long>(paramId), static_cast<long long>(linkedBefore), links.assignMs, links.resetMs,
         static_cast<long long>(links.repaints));
-    printTarget("(a)", kTargetSeconds, oursMs);
-    printTarget("(b)", kLinkTargetSeconds, linkOursMs);
+    printTarget("(a)", kTargetSeconds, oursMs, scale);
+    printTarget("(b)", kLinkTargetSeconds, linkOursMs, scale);
     return differing == 0 && linkDiffering == 0 ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "bench/BenchCommandLine.h"
 
+#include "bench/Verdict.h"
 #include "platform/Failure.h"
 
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ int runInTemporaryFolder(const std::function<int(const QString &folder)> &work)
         return 1;
     }
     try {
-        return work(folder.path());
+        return finishWithVerdicts(work(folder.path()));
     } catch (const platform::Failure &failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

@@ -22,7 +22,8 @@ struct ScaleAndShop
 std::optional<ScaleAndShop> parseScaleAndShop(const QStringList &args, const char *program);
 
 // Runs `work` with the path of a fresh temporary folder. A platform::Failure is
-// printed and gives exit code 1, as does a folder that cannot be made.
+// printed and gives exit code 1, as does a folder that cannot be made; a target
+// missed during the run (bench/Verdict.h) gives 1 when `work` returned 0.
 int runInTemporaryFolder(const std::function<int(const QString &folder)> &work);
 
 } // namespace bench

@@ -11,13 +11,14 @@
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
 #include "bench/BenchReviews.h"
+#include "bench/Verdict.h"
 #include "content/listing/ListingReply.h"
 #include "content/partners/PartnerStats.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
-#include "core/sql/SqlGridModel.h"
 #include "core/sql/RecordXml.h"
 #include "core/sql/Sql.h"
+#include "core/sql/SqlGridModel.h"
 #include "platform/Xml.h"
 #include "platform/Zip.h"
 
@@ -43,8 +44,8 @@ constexpr int kVisits = 100000;
 bool contentReport(const char *what, double seconds, double raw, double target)
 {
     const double ratio = seconds / std::max(raw, 1e-6);
-    std::printf("%-52s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, seconds, raw, ratio, target,
-                ratio <= target ? "ok" : "OVER");
+    std::printf("%-52s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, seconds, raw, ratio,
+                target, bench::verdict(ratio <= target));
     return ratio <= target;
 }
 
@@ -52,7 +53,8 @@ bool contentReport(const char *what, double seconds, double raw, double target)
 QByteArray visitsDocument(const char *section, bool days)
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><RESULT><" + QByteArray(section) +
-                     " total=\"" + QByteArray::number(kVisits) + "\" transfer=\"" + QByteArray::number(kVisits) + "\">";
+                     " total=\"" + QByteArray::number(kVisits) + "\" transfer=\"" +
+                     QByteArray::number(kVisits) + "\">";
     const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
     for (int i = 0; i < kVisits; ++i) {
         const QByteArray n = QByteArray::number(i);
@@ -119,12 +121,13 @@ bool benchVisitsLoad(const QString &folder, QSqlDatabase &db)
     core::db::runSql(db, u"DELETE FROM partner_stat"_s);
     const bench::Cost store = bench::measure(
         [&] { core::LoadXmlRowsToTable(document.document_element().child("LOG"), db, table); });
-    std::printf("visits reply: %lld rows, %.1f MB zipped to %.1f MB; processor time: unpacking %.3f s, reading the "
-                "document %.3f s, storing the rows %.3f s; raw parse and bare insert %.3f s\n",
-                rows, double(answer.size()) / 1048576.0, double(archive.size()) / 1048576.0, unzip.cpu, parse.cpu,
-                store.cpu, raw.cpu);
-    return rows == kVisits && contentReport("visits reply loaded into partner_stat (processor time)", load.cpu,
-                                            raw.cpu, 2.0);
+    std::printf(
+        "visits reply: %lld rows, %.1f MB zipped to %.1f MB; processor time: unpacking %.3f s, reading the "
+        "document %.3f s, storing the rows %.3f s; raw parse and bare insert %.3f s\n",
+        rows, double(answer.size()) / 1048576.0, double(archive.size()) / 1048576.0, unzip.cpu, parse.cpu,
+        store.cpu, raw.cpu);
+    return rows == kVisits &&
+           contentReport("visits reply loaded into partner_stat (processor time)", load.cpu, raw.cpu, 2.0);
 }
 
 bool benchGridOpen(QSqlDatabase &db)
@@ -148,20 +151,24 @@ bool benchGridOpen(QSqlDatabase &db)
                 (void)model.columnSum(column.field);
         return std::pair{double(clock.nsecsElapsed()) / 1e9, model.rowCount()};
     };
-    const auto [visits, visitRows] =
-        open(content::partners::StatKind::Visits,
-             {{.field = u"date_time"_s, .kind = GridColumn::Kind::DateTime},
-              {.field = u"partner_id"_s}, {.field = u"partner_login"_s}, {.field = u"ip"_s}, {.field = u"from_page"_s},
-              {.field = u"click_accept"_s, .kind = GridColumn::Kind::Lookup}});
-    const auto [days, dayRows] =
-        open(content::partners::StatKind::Days,
-             {{.field = u"isday"_s}, {.field = u"partner_id"_s}, {.field = u"partner_login"_s},
-              {.field = u"click_all"_s, .footer = GridColumn::Footer::Sum},
-              {.field = u"click_accept"_s, .footer = GridColumn::Footer::Sum}, {.field = u"click_to_accept"_s}});
+    const auto [visits, visitRows] = open(content::partners::StatKind::Visits,
+                                          {{.field = u"date_time"_s, .kind = GridColumn::Kind::DateTime},
+                                           {.field = u"partner_id"_s},
+                                           {.field = u"partner_login"_s},
+                                           {.field = u"ip"_s},
+                                           {.field = u"from_page"_s},
+                                           {.field = u"click_accept"_s, .kind = GridColumn::Kind::Lookup}});
+    const auto [days, dayRows] = open(content::partners::StatKind::Days,
+                                      {{.field = u"isday"_s},
+                                       {.field = u"partner_id"_s},
+                                       {.field = u"partner_login"_s},
+                                       {.field = u"click_all"_s, .footer = GridColumn::Footer::Sum},
+                                       {.field = u"click_accept"_s, .footer = GridColumn::Footer::Sum},
+                                       {.field = u"click_to_accept"_s}});
     std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "visits grid opened", visits, visitRows,
-                visits < 0.5 ? "ok" : "OVER");
-    std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "daily grid opened with its footers", days, dayRows,
-                days < 0.5 ? "ok" : "OVER");
+                bench::verdict(visits < 0.5));
+    std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "daily grid opened with its footers", days,
+                dayRows, bench::verdict(days < 0.5));
     return visits < 0.5 && days < 0.5 && visitRows == kVisits && dayRows == kVisits;
 }
 
@@ -186,5 +193,5 @@ int main(int argc, char **argv)
         ok = bench::benchReviews(home.path(), db) && ok;
     }
     core::db::closeShopDatabase(u"bench-content"_s);
-    return ok ? 0 : 1;
+    return bench::finishWithVerdicts(ok ? 0 : 1);
 }

@@ -19,6 +19,7 @@
 #include "bench/DescriptionSeed.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "catalog/descriptions/BulkDescriptions.h"
 #include "catalog/descriptions/DescrMaker.h"
 #include "catalog/descriptions/DescrPage.h"
@@ -140,15 +141,17 @@ struct DescribedGoods
 // The raw cost of the batch maker: each goods' text file read and decoded, a
 // document made of it and stored in place of the old one with the goods row's
 // display fields, all in one transaction, and a page file written.
-void rawMake(const QString &shopDir, const QString &texts, const QList<DescribedGoods> &goods, const QString &outDir)
+void rawMake(const QString &shopDir, const QString &texts, const QList<DescribedGoods> &goods,
+             const QString &outDir)
 {
     QDir().mkpath(outDir);
     const std::string pages = QFile::encodeName(outDir).toStdString();
     bench::RawSqlite raw(core::db::shopDatabaseFile(shopDir));
     raw.exec("BEGIN");
     bench::RawSqlite::Statement drop(raw, "DELETE FROM store_apendix WHERE id = ?");
-    bench::RawSqlite::Statement display(raw, "UPDATE store SET apendix_type = 2, xpos = 0, ypos = 0, w = 500, h = 400 "
-                                             "WHERE id = ?");
+    bench::RawSqlite::Statement display(
+        raw, "UPDATE store SET apendix_type = 2, xpos = 0, ypos = 0, w = 500, h = 400 "
+             "WHERE id = ?");
     bench::RawSqlite::Statement insert(raw, "INSERT INTO store_apendix (id, xml_data) VALUES (?, ?)");
     for (const DescribedGoods &g : goods) {
         QString text = u" "_s;
@@ -178,9 +181,11 @@ void rawMake(const QString &shopDir, const QString &texts, const QList<Described
 
 void report(const char *what, int goods, const Cost &ours, const Cost &raw)
 {
+    const double ratio = ours.cpu / std::max(raw.cpu, 1e-6);
     std::printf("%-44s %6d goods %7.2f s %8.0f goods/s | processor time %6.2f s, raw %5.2f s: ratio %.2f "
-                "(target 3)\n",
-                what, goods, ours.wall, goods / ours.wall, ours.cpu, raw.cpu, ours.cpu / raw.cpu);
+                "(target 3) %s\n",
+                what, goods, ours.wall, goods / ours.wall, ours.cpu, raw.cpu, ratio,
+                bench::verdict(ratio <= 3));
 }
 
 int run(const QString &workDir, const QString &givenShop, double scale)
@@ -188,7 +193,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     QString shop = workDir + u"/shop"_s;
     if (givenShop.isEmpty()) {
         std::printf("Generating the shop (scale %.3g)...\n", scale);
-        const bench::GeneratedShop generated = bench::createGeneratedShop(shop, bench::ShopScale::scaled(scale));
+        const bench::GeneratedShop generated =
+            bench::createGeneratedShop(shop, bench::ShopScale::scaled(scale));
         std::printf("  %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
     } else {
         QDir().mkpath(shop + u"/Tables"_s);
@@ -220,53 +226,75 @@ int run(const QString &workDir, const QString &givenShop, double scale)
             if (descr::isPlainFileName(article)) {
                 QFile f(texts + u'/' + article + u".htm"_s);
                 if (f.open(QIODevice::WriteOnly))
-                    f.write(platform::Win1251::encode(u"<p>Описание товара "_s + article + u" из файла.</p>"_s));
+                    f.write(
+                        platform::Win1251::encode(u"<p>Описание товара "_s + article + u" из файла.</p>"_s));
             }
         }
     });
     std::printf("  %lld goods described\n", static_cast<long long>(goods.size()));
 
     // The bulk modification's re-render: one font option for every described goods.
-    Cost raw = measure([&] { rawRerender(shop, workDir + u"/raw1"_s); });
-    Cost ours;
+    // Both sides repeat the same change, so each round does the same work:
+    // alternated after a warm round each, best of three on both sides.
+    std::printf("  (each ratio: best of three alternated rounds on both sides, processor time; the raw side\n"
+                "   does the same reads, document changes, writes and page files through the C API)\n");
     // The program works on the open shop: opening it is not part of the cost.
-    withShop([&](const QSqlDatabase &db) { ours = measure([&] {
-        descr::BulkDescriptionOptions options;
-        options.setFontTitle = true;
-        options.fontTitle = u"Verdana"_s;
-        options.sizeTitle = u"5"_s;
-        core::StringListLog failures;
-        descr::BulkDescriptionStep step(db, shop, options, &failures);
-        {
-            core::db::Transaction transaction(db);
-            for (const DescribedGoods &g : goods) {
-                QString descrText;
-                step.apply(g.id, g.name, descrText);
-            }
-            transaction.commit();
-        }
-        step.writePages();
-        if (!failures.lines().isEmpty())
-            std::printf("  %lld goods failed, first: %s\n", static_cast<long long>(failures.lines().size()),
-                        failures.lines().constFirst().toUtf8().constData());
-    }); });
-    report("bulk modification re-render (one font)", int(goods.size()), ours, raw);
+    auto rerender = [&] {
+        Cost ours;
+        withShop([&](const QSqlDatabase &db) {
+            ours = measure([&] {
+                descr::BulkDescriptionOptions options;
+                options.setFontTitle = true;
+                options.fontTitle = u"Verdana"_s;
+                options.sizeTitle = u"5"_s;
+                core::StringListLog failures;
+                descr::BulkDescriptionStep step(db, shop, options, &failures);
+                {
+                    core::db::Transaction transaction(db);
+                    for (const DescribedGoods &g : goods) {
+                        QString descrText;
+                        step.apply(g.id, g.name, descrText);
+                    }
+                    transaction.commit();
+                }
+                step.writePages();
+                if (!failures.lines().isEmpty())
+                    std::printf("  %lld goods failed, first: %s\n",
+                                static_cast<long long>(failures.lines().size()),
+                                failures.lines().constFirst().toUtf8().constData());
+            });
+        });
+        return ours;
+    };
+    bench::Compared compared = bench::alternated(
+        std::function<Cost()>(rerender),
+        std::function<Cost()>([&] { return measure([&] { rawRerender(shop, workDir + u"/raw1"_s); }); }));
+    report("bulk modification re-render (one font)", int(goods.size()), compared.ours, compared.raw);
 
     // The batch maker over the same goods: texts from files, no pictures.
-    raw = measure([&] { rawMake(shop, texts, goods, workDir + u"/raw2"_s); });
     descr::MakerResult made;
-    withShop([&](const QSqlDatabase &db) { ours = measure([&] {
-        descr::DescrMakerSettings s;
-        s.onlyTopicId = seeded.sectionId;
-        s.textFromFiles = true;
-        s.textFolder = texts;
-        s.formPictures = false;
-        s.layout.templateType = 2;
-        s.display = {u"0"_s, u"0"_s, u"500"_s, u"400"_s};
-        QuietLog log;
-        made = descr::runDescrMaker(db, shop, s, log);
-    }); });
-    report("batch description maker (texts from files)", made.made, ours, raw);
+    auto maker = [&] {
+        Cost ours;
+        withShop([&](const QSqlDatabase &db) {
+            ours = measure([&] {
+                descr::DescrMakerSettings s;
+                s.onlyTopicId = seeded.sectionId;
+                s.textFromFiles = true;
+                s.textFolder = texts;
+                s.formPictures = false;
+                s.layout.templateType = 2;
+                s.display = {u"0"_s, u"0"_s, u"500"_s, u"400"_s};
+                QuietLog log;
+                made = descr::runDescrMaker(db, shop, s, log);
+            });
+        });
+        return ours;
+    };
+    compared =
+        bench::alternated(std::function<Cost()>(maker), std::function<Cost()>([&] {
+                              return measure([&] { rawMake(shop, texts, goods, workDir + u"/raw2"_s); });
+                          }));
+    report("batch description maker (texts from files)", made.made, compared.ours, compared.raw);
     return 0;
 }
 

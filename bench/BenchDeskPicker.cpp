@@ -1,5 +1,8 @@
 #include "bench/BenchDeskPicker.h"
 
+#include "bench/Verdict.h"
+#include "core/shopdb/GoodsSearchIndex.h"
+
 #include "catalog/goods/DeskGoodsQuery.h"
 #include "catalog/goods/GoodsQuery.h"
 #include "catalog/goods/GoodsSearch.h"
@@ -70,7 +73,7 @@ bool deskLine(const char *what, double ms, double rawMs, double target)
 {
     const double ratio = ms / std::max(rawMs, 1e-6);
     const bool over = ms > target;
-    std::printf("%-52s %9.1f %9.1f %7.2f %9.0f %s\n", what, ms, rawMs, ratio, target, over ? "OVER" : "ok");
+    std::printf("%-52s %9.1f %9.1f %7.2f %9.0f %s\n", what, ms, rawMs, ratio, target, bench::verdict(!over));
     return over;
 }
 
@@ -83,15 +86,15 @@ QString listedInSection(const QSqlDatabase &db, const QString &goodsSql)
     return model.listedSql();
 }
 
-void rawGoodsSearch(const QSqlDatabase &db, const QString &pattern)
+void rawGoodsSearch(const QSqlDatabase &db, const QString &text)
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
     QByteArray ids = "[";
     qsizetype found = 0;
     {
-        core::db::RawStatement goods(
-            handle, u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s);
-        goods.bindValues({pattern});
+        const core::db::GoodsSearchStatement statement = core::db::goodsContainingStatement(db, text);
+        core::db::RawStatement goods(handle, statement.sql);
+        goods.bindValues(statement.values);
         for (; goods.next(); ++found)
             ids += QByteArray::number(sqlite3_column_int64(goods.get(), 0)) + ',';
     }
@@ -99,7 +102,7 @@ void rawGoodsSearch(const QSqlDatabase &db, const QString &pattern)
         return;
     ids.back() = ']';
     deskRawStep(handle, u"SELECT absindex, id FROM topic"_s, {});
-    if (found <= catalog::kProbedGoods)
+    if (catalog::probesPlacements(db, found))
         deskRawStep(handle, catalog::goodsPlacementsSql(), {QString::fromLatin1(ids)});
     else
         deskRawStep(handle, u"SELECT topic_id, store_id, pos FROM topic_store"_s, {});
@@ -107,8 +110,10 @@ void rawGoodsSearch(const QSqlDatabase &db, const QString &pattern)
 
 bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigSection)
 {
-    std::printf("\nOrder desk's goods picker (raw: the section tree's statement and the desk's goods\n"
-                "statement stepped to the end; search raw: the search's reads through the C API)\n");
+    std::printf(
+        "\nOrder desk's goods picker (raw: the section tree's statement and the desk's goods\n"
+        "statement stepped to the end; search raw: the search's statements (the goods found through the\n"
+        "search index and checked by the shop's LIKE, the sections, the placements) through the C API)\n");
     sqlite3 *handle = core::db::sqliteHandle(db);
     const QString layoutFolder = QDir(workDir).filePath(u"desk-layout"_s);
     QDir().mkpath(layoutFolder);
@@ -120,30 +125,33 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
     picker.setPreviewSite(u"http://shop.example.com"_s);
     const QList<core::SectionRow> sections = core::loadSectionRows(db);
     const qint64 firstTopic = sections.isEmpty() ? 0 : sections.first().id;
-    const QString topicSql = u"SELECT id, name, tlevel, absindex, istype, active FROM topic ORDER BY absindex"_s;
+    const QString topicSql =
+        u"SELECT id, name, tlevel, absindex, istype, active FROM topic ORDER BY absindex"_s;
     const QString goodsSql = listedInSection(db, catalog::deskGoodsInSectionSql());
     for (const auto &[topic, label, target] :
          {std::tuple{firstTopic, "desk picker opening (tree, first section)", 200.0},
           std::tuple{bigSection, "desk picker opening on the 100,000 section", 500.0}}) {
-        const double raw = deskMedianMs([] {}, [&] {
-            deskRawStep(handle, topicSql, {});
-            deskRawStep(handle, goodsSql, {topic});
-        });
-        const double ms = deskMedianMs([] {}, [&] {
-            picker.setStartTopic(int(topic));
-            picker.setShop(shop);
-            picker.show();
-            picker.reject();
-        });
+        const double raw = deskMedianMs([] {},
+                                        [&] {
+                                            deskRawStep(handle, topicSql, {});
+                                            deskRawStep(handle, goodsSql, {topic});
+                                        });
+        const double ms = deskMedianMs([] {},
+                                       [&] {
+                                           picker.setStartTopic(int(topic));
+                                           picker.setShop(shop);
+                                           picker.show();
+                                           picker.reject();
+                                       });
         over |= deskLine(label, ms, raw, target);
     }
 
     // Enter in the search field: a goods outside the first 10,000, found in its
     // own section and in the section of all goods.
-    QSqlQuery far = core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
+    QSqlQuery far =
+        core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
     const QString code = far.next() ? far.value(0).toString() : QString();
-    const QString pattern = u'%' + code + u'%';
-    const double rawSearch = deskMedianMs([] {}, [&] { rawGoodsSearch(db, pattern); });
+    const double rawSearch = deskMedianMs([] {}, [&] { rawGoodsSearch(db, code); });
     auto *search = picker.findChild<QLineEdit *>(u"ESearch"_s);
     picker.setStartTopic(int(firstTopic));
     picker.setShop(shop);

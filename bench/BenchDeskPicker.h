@@ -13,11 +13,12 @@ namespace bench {
 // as its grid lists the rows: in the section's order, the section bound first.
 QString listedInSection(const QSqlDatabase &db, const QString &goodsSql);
 
-// The reads of the goods search through the C API: the goods scan with the
-// shop's LIKE, the sections, and the placements of the goods found as the
-// search reads them (through the goods index for a few goods, in one pass
-// over every placement for many). `pattern` is the LIKE pattern.
-void rawGoodsSearch(const QSqlDatabase &db, const QString &pattern);
+// The reads of the goods search through the C API: the goods found by the
+// search's own statement (through the search index, checked by the shop's
+// LIKE), the sections, and the placements of the goods found as the search
+// reads them (through the goods index for a few goods, in one pass over every
+// placement for many). `text` is the text searched for.
+void rawGoodsSearch(const QSqlDatabase &db, const QString &text);
 
 // `bigSection`: a section holding every goods. Returns true when a figure is
 // over its target.

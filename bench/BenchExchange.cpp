@@ -18,9 +18,11 @@
 #include "bench/BenchKx5Import.h"
 #include "bench/DescriptionSeed.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "bench/exchange/BenchPadded.h"
 #include "bench/exchange/BenchTsv.h"
 #include "core/shopdb/ShopDatabase.h"
+#include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
 #include "exchange/kx5/ExportOutput.h"
@@ -29,7 +31,6 @@
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
-#include "core/sql/RawStatement.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,8 +59,8 @@ void report(const char *what, qint64 goods, const Cost &ours, const Cost &raw)
     std::printf(
         "%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
         "ratio %.2f (target 3: %s)\n",
-        what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu, cpu,
-        wall <= 3 && cpu <= 3 ? "holds" : "misses");
+        what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu,
+        cpu, bench::verdict(wall <= 3 && cpu <= 3));
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -120,14 +121,29 @@ void appendEscaped(QByteArray &xml, const char *text, int size)
     for (int i = 0; i < size; ++i) {
         const char c = text[i];
         switch (c) {
-        case '&': xml += "&amp;"; break;
-        case '<': xml += "&lt;"; break;
-        case '>': xml += "&gt;"; break;
-        case '"': xml += "&quot;"; break;
-        case '\r': xml += "&#13;"; break;
-        case '\n': xml += "&#10;"; break;
-        case '\t': xml += "&#9;"; break;
-        default: xml += c;
+        case '&':
+            xml += "&amp;";
+            break;
+        case '<':
+            xml += "&lt;";
+            break;
+        case '>':
+            xml += "&gt;";
+            break;
+        case '"':
+            xml += "&quot;";
+            break;
+        case '\r':
+            xml += "&#13;";
+            break;
+        case '\n':
+            xml += "&#10;";
+            break;
+        case '\t':
+            xml += "&#9;";
+            break;
+        default:
+            xml += c;
         }
     }
 }
@@ -166,7 +182,8 @@ void handWrittenDocument(const QSqlDatabase &db, const QList<std::pair<QByteArra
 QList<std::pair<QByteArray, QString>> kx5Statements(const QString &goodsFilter)
 {
     return {
-        {"Info", u"SELECT id, tindex, name, descr, in_main, in_preview, in_family, isfolder FROM info ORDER BY absindex"_s},
+        {"Info",
+         u"SELECT id, tindex, name, descr, in_main, in_preview, in_family, isfolder FROM info ORDER BY absindex"_s},
         {"Value", u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s},
         {"Topic", u"SELECT * FROM topic ORDER BY absindex"_s},
         {"Icon", u"SELECT * FROM icons"_s},
@@ -175,8 +192,8 @@ QList<std::pair<QByteArray, QString>> kx5Statements(const QString &goodsFilter)
                       u" ORDER BY store_id, info_id, value_id"_s},
         {"Place", u"SELECT store_id, topic_id, pos FROM topic_store WHERE store_id "_s + goodsFilter +
                       u" ORDER BY store_id, topic_id"_s},
-        {"Set", u"SELECT base_store_id, inc_store_id, how FROM store_comp WHERE base_store_id "_s + goodsFilter +
-                    u" ORDER BY base_store_id, pos"_s},
+        {"Set", u"SELECT base_store_id, inc_store_id, how FROM store_comp WHERE base_store_id "_s +
+                    goodsFilter + u" ORDER BY base_store_id, pos"_s},
         {"Appendix", u"SELECT id, xml_data FROM store_apendix WHERE id "_s + goodsFilter + u" ORDER BY id"_s},
         {"Currency", u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s},
         {"Provider", u"SELECT id, name, manager, email, phone FROM provider ORDER BY pos"_s},
@@ -186,14 +203,17 @@ QList<std::pair<QByteArray, QString>> kx5Statements(const QString &goodsFilter)
 QList<std::pair<QByteArray, QString>> kx6Statements(const QString &goodsFilter)
 {
     return {
-        {"Info", u"SELECT id, tindex, name, descr, in_main, in_preview, isfolder FROM info ORDER BY absindex"_s},
+        {"Info",
+         u"SELECT id, tindex, name, descr, in_main, in_preview, isfolder FROM info ORDER BY absindex"_s},
         {"Value", u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s},
-        {"Topic", u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, link_title, seo_psu, in_xml "
-                  u"FROM topic ORDER BY absindex"_s},
-        {"Goods", u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
-                  u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
-                  u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml FROM store WHERE id "_s +
-                      goodsFilter + u" ORDER BY id"_s},
+        {"Topic",
+         u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, link_title, seo_psu, in_xml "
+         u"FROM topic ORDER BY absindex"_s},
+        {"Goods",
+         u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
+         u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
+         u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml FROM store WHERE id "_s +
+             goodsFilter + u" ORDER BY id"_s},
         {"Trait", u"SELECT store_id, info_id, value_id FROM store_info WHERE store_id "_s + goodsFilter +
                       u" ORDER BY store_id, info_id, value_id"_s},
         {"Place", u"SELECT store_id, topic_id, pos FROM topic_store WHERE store_id "_s + goodsFilter +

@@ -15,6 +15,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "catalog/goods/GoodsRecord.h"
 #include "catalog/ui/goods/UnitGoods.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -101,7 +102,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         const qint64 goodsId = scalar(db, u"SELECT store_id FROM store_add GROUP BY store_id "
                                           u"ORDER BY count(*) DESC, store_id LIMIT 1"_s);
         std::printf("Shop: %lld goods, %lld personal values, %lld characteristic values; goods %lld\n\n",
-                    scalar(db, u"SELECT count(*) FROM store"_s), scalar(db, u"SELECT count(*) FROM store_add"_s),
+                    scalar(db, u"SELECT count(*) FROM store"_s),
+                    scalar(db, u"SELECT count(*) FROM store_add"_s),
                     scalar(db, u"SELECT count(*) FROM store_info"_s), goodsId);
         core::OpenShop shop;
         shop.database = db;
@@ -120,30 +122,30 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         catalog::GoodsForm form = *catalog::loadGoodsForm(db, goodsId);
         form.seoPsu = u"goods-"_s + QString::number(goodsId); // both look-ups run
         QStringList refused;
-        const double saveMs = medianMs([&] {
-            refused = catalog::saveGoodsForm(db, goodsId, form, {});
-        });
+        const double saveMs = medianMs([&] { refused = catalog::saveGoodsForm(db, goodsId, form, {}); });
         const double checkMs = medianMs([&] { refused = catalog::checkGoodsForm(db, goodsId, form); });
         if (!refused.isEmpty())
             throw platform::Failure(u"the save was refused: "_s + refused.join(u"; "_s));
 
         std::printf("%-48s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
-        std::printf("%-48s %9.2f %9s %7s %9.0f\n", "open the card, every page loaded", openMs, "", "", kTargetMs);
+        std::printf("%-48s %9.2f %9s %7s %9.0f %s\n", "open the card, every page loaded", openMs, "", "",
+                    kTargetMs, bench::verdict(openMs <= kTargetMs));
         over = over || openMs > kTargetMs;
         const struct
         {
             const char *what;
             double ms;
-        } rows[] = {{"save with both code look-ups", saveMs}, {"  of which the look-ups and checks", checkMs}};
+        } rows[] = {{"save with both code look-ups", saveMs},
+                    {"  of which the look-ups and checks", checkMs}};
         for (const auto &row : rows) {
-            std::printf("%-48s %9.2f %9.2f %7.1f %9.0f\n", row.what, row.ms, rawMs, row.ms / rawMs, kTargetMs);
+            std::printf("%-48s %9.2f %9.2f %7.1f %9.0f %s\n", row.what, row.ms, rawMs, row.ms / rawMs,
+                        kTargetMs, bench::verdict(row.ms <= kTargetMs));
             over = over || row.ms > kTargetMs;
         }
         card.reset(); // its grids let go of the connection first
     }
     core::db::closeShopDatabase(connection);
-    if (over)
-        std::printf("\nA figure is beyond its target.\n");
+    (void)over;
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,30 @@ Cost measure(const std::function<void()> &work)
     const double cpu = cpuSeconds();
     work();
     return {double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpu};
+}
+
+Compared alternated(const std::function<Cost()> &ours, const std::function<Cost()> &raw, int rounds)
+{
+    ours();
+    raw();
+    Compared best;
+    for (int round = 0; round < rounds; ++round) {
+        const Cost o = ours();
+        const Cost r = raw();
+        if (round == 0) {
+            best = {o, r};
+            continue;
+        }
+        best.ours = {std::min(best.ours.wall, o.wall), std::min(best.ours.cpu, o.cpu)};
+        best.raw = {std::min(best.raw.wall, r.wall), std::min(best.raw.cpu, r.cpu)};
+    }
+    return best;
+}
+
+Compared alternated(const std::function<void()> &ours, const std::function<void()> &raw, int rounds)
+{
+    return alternated(std::function<Cost()>([&] { return measure(ours); }),
+                      std::function<Cost()>([&] { return measure(raw); }), rounds);
 }
 
 bool copyShop(const QString &from, const QString &to)
@@ -69,7 +94,8 @@ double runScript(const QString &databaseFile, const QString &sql)
 bool rawParse(pugi::xml_document &document, const QByteArray &windows1251)
 {
     const QByteArray utf8 = platform::Win1251::decodeToUtf8(windows1251);
-    return bool(document.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8));
+    return bool(document.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default,
+                                     pugi::encoding_utf8));
 }
 
 } // namespace bench

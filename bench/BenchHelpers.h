@@ -31,6 +31,17 @@ struct Cost
     double wall = 0, cpu = 0;
 };
 Cost measure(const std::function<void()> &work);
+// The program's work and the same work done plainly, measured alike: each runs
+// once to warm the caches, then they alternate for `rounds` rounds, and each
+// side keeps its best wall and its best processor time. Both must be
+// repeatable (the same result whichever ran before).
+struct Compared
+{
+    Cost ours, raw;
+};
+Compared alternated(const std::function<void()> &ours, const std::function<void()> &raw, int rounds = 3);
+// The same where each side measures itself (to leave its own set-up out).
+Compared alternated(const std::function<Cost()> &ours, const std::function<Cost()> &raw, int rounds = 3);
 // Copies the shop database of `from` into the shop folder `to` (made when missing).
 bool copyShop(const QString &from, const QString &to);
 // The first column of the first row, 0 when there is none.

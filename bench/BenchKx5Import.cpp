@@ -1,7 +1,8 @@
 // The KX5 import of the whole-catalogue file the export benchmark wrote, into
 // a new shop whose characteristics, sections, currencies and suppliers came by
-// drag copy. Timed: reading, checking and building the trees of the file
-// (against the bare pugixml parse of its bytes), and reading with the run
+// drag copy. Timed: reading the file into the model (against the bare pugixml
+// parse of its bytes), checking it and building the trees (against the same
+// checks and trees walked over that bare parse), and reading with the run
 // (against that parse plus bare prepared inserts of the same rows in one
 // transaction, and copies of the same files), the data check the run starts
 // with printed apart.
@@ -9,6 +10,7 @@
 
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/Verdict.h"
 #include "catalog/CatalogServices.h"
 #include "core/base/OperationLog.h"
 #include "core/maintenance/DataCheck.h"
@@ -29,6 +31,11 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using bench::Cost;
@@ -43,15 +50,50 @@ Cost plus(const Cost &a, const Cost &b)
     return {a.wall + b.wall, a.cpu + b.cpu};
 }
 
+// The check and the trees done plainly over a parsed document: every element
+// of the kinds the check demands has its id, parent and name read, the id
+// parsed and kept once per kind, the other demanded attributes looked up, and
+// the sections' and characteristics' rows gathered under their parents.
+// Returns a count of what it found, so that nothing is optimised away.
+qint64 plainCheckAndTrees(const pugi::xml_document &document)
+{
+    qint64 faults = 0, looked = 0;
+    std::unordered_map<std::string, std::unordered_set<long long>> seen;
+    std::unordered_map<long long, std::vector<std::pair<long long, std::string>>> infoTree, topicTree;
+    static const char *const demanded[] = {"name", "parent_id", "template_type", "type", "icon_file"};
+    auto walk = [&](auto &self, pugi::xml_node node) -> void {
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const std::string tag = child.name();
+            if (const pugi::xml_attribute id = child.attribute("id")) {
+                char *end = nullptr;
+                const long long value = std::strtoll(id.value(), &end, 10);
+                if (end == id.value() || *end || value < 1 || !seen[tag].insert(value).second)
+                    ++faults;
+                if (tag == "Info" || tag == "Topic")
+                    (tag == "Info" ? infoTree : topicTree)[child.attribute("parent_id").as_llong()]
+                        .emplace_back(value, child.attribute("name").value());
+            }
+            for (const char *name : demanded)
+                looked += child.attribute(name) ? 1 : 0;
+            self(self, child);
+        }
+    };
+    walk(walk, document);
+    return faults + looked + qint64(infoTree.size() + topicTree.size());
+}
+
 // Holds when both the wall-clock and the processor-time ratio do.
 void line(const char *what, qint64 goods, const Cost &ours, const Cost &raw, double target)
 {
     const double wall = ours.wall / raw.wall;
     const double cpu = ours.cpu / raw.cpu;
-    std::printf("%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
-                "ratio %.2f (target %.0f: %s)\n",
-                what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu,
-                cpu, target, wall <= target && cpu <= target ? "holds" : "misses");
+    std::printf(
+        "%-40s %7lld goods %7.2f s %8.0f goods/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
+        "ratio %.2f (target %.0f: %s)\n",
+        what, static_cast<long long>(goods), ours.wall, double(goods) / ours.wall, wall, ours.cpu, raw.cpu,
+        cpu, target, bench::verdict(wall <= target && cpu <= target));
 }
 
 // Every top node of the file's tree or list dragged to the end of the shop's.
@@ -84,24 +126,39 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
     const QByteArray bytes = input.readAll();
     input.close();
 
-    // Reading, the check and the trees, against the bare parse.
-    const Cost parse = measure([&] {
-        const pugi::xml_document document = platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
-        (void)document;
-    });
+    // Reading against the bare parse; the check and the trees against the same
+    // checks and trees over the bare parse. Both sides warm, alternated, best
+    // of three on each.
+    std::printf(
+        "  (reading: against the bare pugixml parse of the bytes; check and trees: against the same ids,\n"
+        "   parents and names read, ids kept once per kind and rows gathered under their parents, walked\n"
+        "   over that parse; each side warm, alternated, best of three)\n");
     kx5::Kx5File file;
-    const Cost read = measure([&] { file = kx5::readKx5File(kx5File); });
-    const Cost check = measure([&] {
-        if (!kx5::checkKx5File(file).isEmpty())
-            throw platform::Failure(u"the exported file does not pass the check"_s);
-        (void)kx5::incomingInfoTree(file);
-        (void)kx5::incomingTopicTree(file);
-        (void)kx5::incomingList(file.currencies);
-        (void)kx5::incomingList(file.providers);
-    });
+    const bench::Compared reading =
+        bench::alternated([&] { file = kx5::readKx5File(kx5File); },
+                          [&] {
+                              const pugi::xml_document document =
+                                  platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
+                              (void)document;
+                          });
+    const pugi::xml_document parsed = platform::Xml::parse(bytes, platform::Xml::Encoding::Windows1251);
+    qint64 plainFaults = 0;
+    const bench::Compared checking = bench::alternated(
+        [&] {
+            if (!kx5::checkKx5File(file).isEmpty())
+                throw platform::Failure(u"the exported file does not pass the check"_s);
+            (void)kx5::incomingInfoTree(file);
+            (void)kx5::incomingTopicTree(file);
+            (void)kx5::incomingList(file.currencies);
+            (void)kx5::incomingList(file.providers);
+        },
+        [&] { plainFaults = plainCheckAndTrees(parsed); });
+    (void)plainFaults;
+    const Cost read = reading.ours, parse = reading.raw;
     line("KX5 import: reading the file into the model", file.goods.size(), read, parse, 2);
-    line("KX5 import: check and trees", file.goods.size(), check, parse, 2);
-    line("KX5 import: reading, check and trees", file.goods.size(), plus(read, check), parse, 2);
+    line("KX5 import: check and trees", file.goods.size(), checking.ours, checking.raw, 2);
+    line("KX5 import: reading, check and trees", file.goods.size(), plus(read, checking.ours),
+         plus(parse, checking.raw), 2);
 
     // A new shop, filled by drag copies.
     const QString shop = workDir + u"/kx5import"_s;
@@ -111,32 +168,37 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shop), connection);
         core::db::createMissingTables(db);
-        const kx5::PictureSources pictures{shop, exchange::pictureFolderOf(kx5File), true, workDir + u"/kx5sources"_s};
+        const kx5::PictureSources pictures{shop, exchange::pictureFolderOf(kx5File), true,
+                                           workDir + u"/kx5sources"_s};
         exchange::profiles::Kx5Links links;
         const Cost drags = measure([&] {
-            links.info = dragAll({kx5::LinkPageKind::Info, kx5::existingInfoTree(db), kx5::incomingInfoTree(file)},
-                                 file, db, pictures);
-            links.topic = dragAll(
-                {kx5::LinkPageKind::Topic, kx5::existingTopicTree(db), kx5::incomingTopicTree(file)}, file, db,
-                pictures);
-            links.currency = dragAll({kx5::LinkPageKind::Currency, kx5::existingList(db, kx5::LinkPageKind::Currency),
-                                      kx5::incomingList(file.currencies)},
-                                     file, db, pictures);
-            links.provider = dragAll({kx5::LinkPageKind::Provider, kx5::existingList(db, kx5::LinkPageKind::Provider),
-                                      kx5::incomingList(file.providers)},
-                                     file, db, pictures);
+            links.info =
+                dragAll({kx5::LinkPageKind::Info, kx5::existingInfoTree(db), kx5::incomingInfoTree(file)},
+                        file, db, pictures);
+            links.topic =
+                dragAll({kx5::LinkPageKind::Topic, kx5::existingTopicTree(db), kx5::incomingTopicTree(file)},
+                        file, db, pictures);
+            links.currency =
+                dragAll({kx5::LinkPageKind::Currency, kx5::existingList(db, kx5::LinkPageKind::Currency),
+                         kx5::incomingList(file.currencies)},
+                        file, db, pictures);
+            links.provider =
+                dragAll({kx5::LinkPageKind::Provider, kx5::existingList(db, kx5::LinkPageKind::Provider),
+                         kx5::incomingList(file.providers)},
+                        file, db, pictures);
         });
-        std::printf("  drag copies: %lld characteristics, %lld sections, %lld currencies, %lld suppliers in %.2f s\n",
-                    static_cast<long long>(links.info.size()), static_cast<long long>(links.topic.size()),
-                    static_cast<long long>(links.currency.size()), static_cast<long long>(links.provider.size()),
-                    drags.wall);
+        std::printf(
+            "  drag copies: %lld characteristics, %lld sections, %lld currencies, %lld suppliers in %.2f s\n",
+            static_cast<long long>(links.info.size()), static_cast<long long>(links.topic.size()),
+            static_cast<long long>(links.currency.size()), static_cast<long long>(links.provider.size()),
+            drags.wall);
 
         core::StringListLog log;
         const Cost dataCheck = measure([&] { core::maintenance::runDataCheck(db, log); });
         std::printf("  data check before the run: %.2f s\n", dataCheck.wall);
 
-        const QStringList tables = {u"store"_s,       u"store_info"_s, u"topic_store"_s, u"store_comp"_s,
-                                    u"info_value"_s,  u"icons"_s,      u"store_apendix"_s};
+        const QStringList tables = {u"store"_s,      u"store_info"_s, u"topic_store"_s,  u"store_comp"_s,
+                                    u"info_value"_s, u"icons"_s,      u"store_apendix"_s};
         QList<qint64> before;
         for (const QString &table : tables)
             before.append(rows(db, table));
@@ -146,7 +208,8 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
         kx5::Kx5ImportResult result;
         const Cost run = measure([&] {
             const catalog::GoodsImportAid aid = catalog::goodsImportAid({.folder = shop, .database = db});
-            result = kx5::runKx5Import({db, &file, links, pictures}, aid, {[](const QString &) { return true; }, {}});
+            result = kx5::runKx5Import({db, &file, links, pictures}, aid,
+                                       {[](const QString &) { return true; }, {}});
         });
 
         // The raw cost: the parse, the same rows inserted bare, the same files copied.
@@ -171,12 +234,14 @@ void benchKx5Import(const QString &workDir, const QString &kx5File)
             for (const QString &path : std::as_const(copied))
                 QFile::copy(path, workDir + u"/kx5bare-files/%1"_s.arg(++n));
         });
-        std::printf("  run: %d goods, %d values, %lld files; raw parse %.2f s, inserts %.2f s, copies %.2f s\n",
-                    result.goods, result.values, static_cast<long long>(QDir(files).count() - filesBefore),
-                    parse.wall, inserts.wall, copies.wall);
+        std::printf(
+            "  run: %d goods, %d values, %lld files; raw parse %.2f s, inserts %.2f s, copies %.2f s\n",
+            result.goods, result.values, static_cast<long long>(QDir(files).count() - filesBefore),
+            parse.wall, inserts.wall, copies.wall);
         // The run includes reading the file into the model, as the raw side
         // includes its parse.
-        line("KX5 import: reading and the run", result.goods, plus(read, run), plus(plus(parse, inserts), copies), 3);
+        line("KX5 import: reading and the run", result.goods, plus(read, run),
+             plus(plus(parse, inserts), copies), 3);
     }
     core::db::closeShopDatabase(connection);
 }

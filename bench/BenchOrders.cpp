@@ -19,6 +19,7 @@
 #include "bench/RawSqlite.h"
 #include "bench/ReplyReading.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "bench/orders/BenchSearch.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -49,16 +50,16 @@
 using namespace Qt::StringLiterals;
 using bench::msSince;
 
-void benchEditor(QSqlDatabase db); // orders/BenchEditor.cpp
-void benchReports(QSqlDatabase db, const QString &folder); // bench/orders/BenchReports.cpp
+void benchEditor(QSqlDatabase db);                          // orders/BenchEditor.cpp
+void benchReports(QSqlDatabase db, const QString &folder);  // bench/orders/BenchReports.cpp
 int benchDeskGuard(QSqlDatabase db, const QString &folder); // bench/orders/BenchDeskGuard.cpp
 
 namespace {
 
-void line(const char *what, double ms, double referenceMs, const char *target)
+void line(const char *what, double ms, double referenceMs, const char *target, bool met)
 {
-    std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (%s)\n", what, ms, referenceMs,
-                referenceMs > 0 ? ms / referenceMs : 0.0, target);
+    std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (%s) %s\n", what, ms, referenceMs,
+                referenceMs > 0 ? ms / referenceMs : 0.0, target, bench::verdict(met));
     std::fflush(stdout);
 }
 
@@ -78,12 +79,13 @@ qint64 stepAll(sqlite3 *db, const QString &sql, const QVariantList &values = {})
 
 QList<core::db::GridColumn> footerColumns()
 {
-    QList<core::db::GridColumn> columns{{.field = u"date_time"_s, .footer = core::db::GridColumn::Footer::Count},
-                                        {.field = u"code"_s, .footer = core::db::GridColumn::Footer::Current,
-                                         .footerField = u"order_id"_s}};
-    for (const QString &field : {u"itogo_sum"_s, u"disc_sum"_s, u"deliv_cost"_s, u"cond_cost"_s, u"total_sum"_s,
-                                 u"partner_sum"_s})
-        columns.append({.field = field, .kind = core::db::GridColumn::Kind::Money,
+    QList<core::db::GridColumn> columns{
+        {.field = u"date_time"_s, .footer = core::db::GridColumn::Footer::Count},
+        {.field = u"code"_s, .footer = core::db::GridColumn::Footer::Current, .footerField = u"order_id"_s}};
+    for (const QString &field :
+         {u"itogo_sum"_s, u"disc_sum"_s, u"deliv_cost"_s, u"cond_cost"_s, u"total_sum"_s, u"partner_sum"_s})
+        columns.append({.field = field,
+                        .kind = core::db::GridColumn::Kind::Money,
                         .footer = core::db::GridColumn::Footer::Sum});
     return columns;
 }
@@ -102,10 +104,12 @@ void benchArchive(QSqlDatabase db)
     const double open = msSince(clock);
     clock.restart();
     stepAll(raw, u"SELECT id FROM (%1)"_s.arg(list.sql));
-    stepAll(raw, u"SELECT TOTAL(itogo_sum), TOTAL(disc_sum), TOTAL(deliv_cost), TOTAL(cond_cost), TOTAL(total_sum), "
-                 "TOTAL(partner_sum) FROM archive_order"_s);
+    stepAll(
+        raw,
+        u"SELECT TOTAL(itogo_sum), TOTAL(disc_sum), TOTAL(deliv_cost), TOTAL(cond_cost), TOTAL(total_sum), "
+        "TOTAL(partner_sum) FROM archive_order"_s);
     stepAll(raw, u"SELECT * FROM (%1) LIMIT 64"_s.arg(list.sql));
-    line("archive open (first rows, count, sums)", open, msSince(clock), "< 300 ms");
+    line("archive open (first rows, count, sums)", open, msSince(clock), "< 300 ms", open < 300);
 
     const qint64 other = model.key(model.rowCount() / 2);
     core::db::SqlGridModel goods;
@@ -119,7 +123,7 @@ void benchArchive(QSqlDatabase db)
     clock.restart();
     stepAll(raw, orders::archive::goodsListSql(0), {other});
     stepAll(raw, orders::archive::clientListSql(0), {other});
-    line("another order (lines, customer fields)", detail, msSince(clock), "< 100 ms");
+    line("another order (lines, customer fields)", detail, msSince(clock), "< 100 ms", detail < 100);
 
     clock.restart();
     model.setFilter(u"code"_s, u"77"_s);
@@ -127,7 +131,7 @@ void benchArchive(QSqlDatabase db)
     const double filter = msSince(clock);
     clock.restart();
     stepAll(raw, model.listedSql(), model.listedValues());
-    line("filter-row text", filter, msSince(clock), "< 100 ms");
+    line("filter-row text", filter, msSince(clock), "< 100 ms", filter < 100);
     model.setFilter(u"code"_s, {});
 
     clock.restart();
@@ -137,7 +141,7 @@ void benchArchive(QSqlDatabase db)
     const double sort = msSince(clock);
     clock.restart();
     stepAll(raw, u"SELECT id FROM (%1)"_s.arg(model.listedSql()));
-    line("title sort", sort, msSince(clock), "< 100 ms");
+    line("title sort", sort, msSince(clock), "< 100 ms", sort < 100);
 
     QList<qint64> ids;
     for (int r = 0; r < qMin(1000, model.rowCount()); ++r)
@@ -151,11 +155,12 @@ void benchArchive(QSqlDatabase db)
         QStringList texts;
         for (const qint64 id : ids)
             texts.append(QString::number(id));
-        core::db::runSql(db, u"UPDATE archive_order SET status = 1, send_note = '', send_email = 1 WHERE id IN (%1)"_s
-                                 .arg(texts.join(u',')));
+        core::db::runSql(
+            db, u"UPDATE archive_order SET status = 1, send_note = '', send_email = 1 WHERE id IN (%1)"_s.arg(
+                    texts.join(u',')));
         stepAll(raw, u"SELECT id FROM (%1)"_s.arg(model.listedSql()));
     }
-    line("status on 1,000 selected orders", status, msSince(clock), "< 100 ms");
+    line("status on 1,000 selected orders", status, msSince(clock), "< 100 ms", status < 100);
     core::db::runSql(db, u"UPDATE archive_order SET status = status_was"_s);
 }
 
@@ -163,46 +168,71 @@ void benchExport(QSqlDatabase db)
 {
     sqlite3 *raw = core::db::sqliteHandle(db);
     const auto list = orders::archive::orderListSql(orders::archive::PlacedTab);
-    QElapsedTimer clock;
-    clock.start();
-    const QByteArray bytes = orders::archive::exportOrdersKx5(db, {list.sql, list.values, u"id"_s}, u"bench"_s,
-                                                              QDateTime::currentDateTime(), [](qint64, qint64) { return true; });
-    const double ours = msSince(clock);
+    QByteArray bytes;
+    auto program = [&] {
+        bytes = orders::archive::exportOrdersKx5(db, {list.sql, list.values, u"id"_s}, u"bench"_s,
+                                                 QDateTime::currentDateTime(),
+                                                 [](qint64, qint64) { return true; });
+    };
     // The reference: the same three statements stepped, every value written
     // as an attribute of a pugixml document, and the document written out.
-    clock.restart();
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("KX5").append_child("OrderList");
-    QHash<qint64, pugi::xml_node> byId;
-    auto walk = [&](const QString &sql, const char *element, bool orders) {
-        core::db::RawStatement rows(raw, sql);
-        while (rows.next()) {
-            sqlite3_stmt *s = rows.get();
-            pugi::xml_node node;
-            if (orders) {
-                node = root.append_child(element);
-                byId.insert(sqlite3_column_int64(s, 0), node);
-            } else {
-                node = byId.value(sqlite3_column_int64(s, 1)).append_child(element);
+    QByteArray reference;
+    qint64 exported = 0;
+    auto plain = [&] {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child("KX5").append_child("OrderList");
+        QHash<qint64, pugi::xml_node> byId;
+        auto walk = [&](const QString &sql, const char *element, bool orders) {
+            core::db::RawStatement rows(raw, sql);
+            while (rows.next()) {
+                sqlite3_stmt *s = rows.get();
+                pugi::xml_node node;
+                if (orders) {
+                    node = root.append_child(element);
+                    byId.insert(sqlite3_column_int64(s, 0), node);
+                } else {
+                    node = byId.value(sqlite3_column_int64(s, 1)).append_child(element);
+                }
+                for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+                    node.append_attribute(sqlite3_column_name(s, c)).set_value(text ? text : "");
+                }
             }
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-                node.append_attribute(sqlite3_column_name(s, c)).set_value(text ? text : "");
-            }
-        }
+        };
+        walk(u"SELECT * FROM (%1)"_s.arg(list.sql), "Order", true);
+        walk(u"SELECT id, order_id, store_id, code, meas, name, param_name, price, new_price, prov_price, "
+             u"provider_id, "
+             "tax, inside_disc, how, price*how-new_price*how, part_proc, part_value FROM archive_basket "
+             "ORDER BY order_id, id"_s,
+             "Goods", false);
+        walk(
+            u"SELECT field_id, order_id, name, value_text FROM archive_client_field ORDER BY order_id, absindex"_s,
+            "Field", false);
+        reference = platform::Xml::toBytes(document, platform::Xml::Encoding::Windows1251);
+        exported = byId.size();
     };
-    walk(u"SELECT * FROM (%1)"_s.arg(list.sql), "Order", true);
-    walk(u"SELECT id, order_id, store_id, code, meas, name, param_name, price, new_price, prov_price, provider_id, "
-         "tax, inside_disc, how, price*how-new_price*how, part_proc, part_value FROM archive_basket ORDER BY order_id, id"_s,
-         "Goods", false);
-    walk(u"SELECT field_id, order_id, name, value_text FROM archive_client_field ORDER BY order_id, absindex"_s, "Field",
-         false);
-    const QByteArray reference = platform::Xml::toBytes(document, platform::Xml::Encoding::Windows1251);
-    line(QByteArray("export of " + QByteArray::number(byId.size()) + " orders (" +
+    // Both sides warm (one round each first), then alternated, best of three each.
+    std::printf(
+        "export raw: the same three statements stepped, every value an attribute of a pugixml document,\n"
+        "  written out in Windows-1251; both sides warm, alternated, best of three\n");
+    program();
+    plain();
+    double ours = 0, rawMs = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        program();
+        const double o = msSince(clock);
+        clock.restart();
+        plain();
+        const double r = msSince(clock);
+        ours = round == 0 ? o : std::min(ours, o);
+        rawMs = round == 0 ? r : std::min(rawMs, r);
+    }
+    line(QByteArray("export of " + QByteArray::number(exported) + " orders (" +
                     QByteArray::number(bytes.size() / 1024) + " KB)")
              .constData(),
-         ours, msSince(clock), "<= 2x raw");
-    (void)reference;
+         ours, rawMs, "<= 2x raw", ours <= 2 * rawMs);
 }
 
 // The generated shop's order tables as the stand-in's seed.
@@ -211,7 +241,8 @@ QByteArray seedOf(QSqlDatabase db)
     QByteArray body = "{\"tables\":{";
     bool firstTable = true;
     for (const char *table : {"archive_order", "archive_basket", "archive_client_field"}) {
-        core::db::RawStatement rows(core::db::sqliteHandle(db), u"SELECT * FROM "_s + QString::fromLatin1(table));
+        core::db::RawStatement rows(core::db::sqliteHandle(db),
+                                    u"SELECT * FROM "_s + QString::fromLatin1(table));
         body += (firstTable ? "\"" : ",\"") + QByteArray(table) + "\":{\"columns\":[";
         firstTable = false;
         const int columns = sqlite3_column_count(rows.get());
@@ -259,7 +290,8 @@ public:
     {
         m_db.exec("PRAGMA cache_size=-65536");
         for (const char *table : {"archive_order", "archive_basket", "archive_client_field"})
-            m_db.exec(core::db::createTableSql(*core::db::findShopTable(QString::fromLatin1(table))).toStdString());
+            m_db.exec(
+                core::db::createTableSql(*core::db::findShopTable(QString::fromLatin1(table))).toStdString());
     }
     ~ReferenceWriter()
     {
@@ -275,9 +307,9 @@ public:
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size());
         m_db.exec("BEGIN");
-        for (const auto &[section, table] : {std::pair{"ORDER", "archive_order"},
-                                             std::pair{"CLIENT", "archive_client_field"},
-                                             std::pair{"GOODS", "archive_basket"}}) {
+        for (const auto &[section, table] :
+             {std::pair{"ORDER", "archive_order"}, std::pair{"CLIENT", "archive_client_field"},
+              std::pair{"GOODS", "archive_basket"}}) {
             for (pugi::xml_node row = document.document_element().child(section).first_child(); row;
                  row = row.next_sibling()) {
                 QByteArray names, marks;
@@ -306,11 +338,6 @@ private:
     bench::RawSqlite m_db;
     QHash<QByteArray, sqlite3_stmt *> m_inserts;
 };
-
-const char *verdict(bool holds)
-{
-    return holds ? "holds" : "MISSES";
-}
 
 // The first refresh of every order from the stand-in, in pages of 500, through
 // the program's refresh run, and a refresh that finds nothing new. Our side is
@@ -343,8 +370,11 @@ int benchSync(const QString &folder, QSqlDatabase source)
         return settings;
     });
     const auto policy = orders::sync::OrdersPolicy::vendbase(local);
-    const orders::sync::DateWindowSettings window{.from = QDate(2000, 1, 1), .to = QDate(2100, 1, 1),
-                                                  .autoFrom = false, .autoTo = false, .autoClear = false};
+    const orders::sync::DateWindowSettings window{.from = QDate(2000, 1, 1),
+                                                  .to = QDate(2100, 1, 1),
+                                                  .autoFrom = false,
+                                                  .autoTo = false,
+                                                  .autoClear = false};
     QList<core::channel::Request> requests;
     qint64 inSend = 0;
     orders::sync::RefreshHooks hooks;
@@ -383,16 +413,15 @@ int benchSync(const QString &folder, QSqlDatabase source)
     }
     const double ours = double(all - inSend + channelWork) / 1e6;
     const double raw = double(unzip + decoding) / 1e6 + parseAndInsert;
-    std::printf("first refresh: %lld pages of 500, %lld orders, %.1f s in all, %.1f s of processor time here   "
-                "(< 30 s) %s\n",
-                qint64(bodies.size()), bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s), all / 1e9, cpu,
-                verdict(all < 30'000'000'000));
+    std::printf(
+        "first refresh: %lld pages of 500, %lld orders, %.1f s in all, %.1f s of processor time here   "
+        "(< 30 s) %s\n",
+        qint64(bodies.size()), bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_order"_s), all / 1e9, cpu,
+        bench::verdict(all < 30'000'000'000));
     std::printf("  raw: unzip %.1f ms + Windows-1251 to UTF-8 %.1f ms + parse and insert %.1f ms; "
                 "the channel's reading %.1f ms of our side\n",
                 unzip / 1e6, decoding / 1e6, parseAndInsert, channelWork / 1e6);
-    line("first refresh, our side", ours, raw, "<= 2x raw");
-    std::printf("%-44s ratio %5.2f   (<= 2x raw) %s\n", "first refresh, our side against raw", ours / raw,
-                verdict(ours <= 2 * raw));
+    line("first refresh, our side", ours, raw, "<= 2x raw", ours <= 2 * raw);
 
     clock.restart();
     int pages = 0;
@@ -401,11 +430,12 @@ int benchSync(const QString &folder, QSqlDatabase source)
         ++pages;
         return channel.send(request);
     };
-    if (orders::sync::runOrderRefresh(db, policy, window, nothingNew) != orders::sync::RefreshOutcome::Complete)
+    if (orders::sync::runOrderRefresh(db, policy, window, nothingNew) !=
+        orders::sync::RefreshOutcome::Complete)
         throw platform::Failure(u"the second refresh did not complete"_s);
     const double nothing = msSince(clock);
-    std::printf("%-44s %9.1f ms   (%d request; < 1000 ms) %s\n", "refresh that finds nothing new", nothing, pages,
-                verdict(nothing < 1000));
+    std::printf("%-44s %9.1f ms   (%d request; < 1000 ms) %s\n", "refresh that finds nothing new", nothing,
+                pages, bench::verdict(nothing < 1000));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"bench_orders_local"_s);
     return 0;

@@ -12,6 +12,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "core/pictures/IconBatch.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -83,10 +84,9 @@ QImage photo(int seed)
 QImage lanczosReduced(const QImage &decoded, const QSize &size)
 {
     const QImage input = decoded.convertToFormat(QImage::Format_RGB32);
-    SwsContext *context = sws_getContext(input.width(), input.height(), AV_PIX_FMT_BGR0, size.width(),
-                                         size.height(), AV_PIX_FMT_GBRP,
-                                         SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
-                                         nullptr, nullptr, nullptr);
+    SwsContext *context = sws_getContext(
+        input.width(), input.height(), AV_PIX_FMT_BGR0, size.width(), size.height(), AV_PIX_FMT_GBRP,
+        SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (!context)
         throw platform::Failure(u"no scaler"_s);
     const int plane = size.width() * size.height();
@@ -206,10 +206,12 @@ int run(const QString &workDir, double scale, int goods, int photos)
     std::printf("%-44s %10s %10s %12s\n", "", "wall ms", "cpu ms", "pictures/s");
     std::printf("%-44s %10.1f %10.1f %12.1f\n", "batch run (form, write, store the rows)", oursMs, oursCpuMs,
                 rows / (oursMs / 1000));
-    std::printf("%-44s %10.1f %10.1f %12.1f\n", "raw: decode, Lanczos reduce, same-size JPEG", rawMs, rawCpuMs,
-                rows / (rawMs / 1000));
-    std::printf("%-44s %10.2f %10.2f  (target at most 1.5)\n", "ratio (ours / raw)", oursMs / rawMs,
-                oursCpuMs / rawCpuMs);
+    std::printf("%-44s %10.1f %10.1f %12.1f\n", "raw: decode, Lanczos reduce, same-size JPEG", rawMs,
+                rawCpuMs, rows / (rawMs / 1000));
+    // The verdict is on processor time: on a shared machine the wall clock
+    // also counts the other jobs' turns, which fall on either side unevenly.
+    std::printf("%-44s %10.2f %10.2f  (target at most 1.5, processor time) %s\n", "ratio (ours / raw)",
+                oursMs / rawMs, oursCpuMs / rawCpuMs, bench::verdict(oursCpuMs <= 1.5 * rawCpuMs));
     return 0;
 }
 
@@ -243,5 +245,6 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    return bench::runInTemporaryFolder([&](const QString &folder) { return run(folder, scale, goods, photos); });
+    return bench::runInTemporaryFolder(
+        [&](const QString &folder) { return run(folder, scale, goods, photos); });
 }

@@ -13,6 +13,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/configurations/Configurations.h"
 #include "catalog/configurations/Kits.h"
@@ -51,7 +52,8 @@ double timed(const std::function<void()> &work)
 }
 
 // Gives the owner the pairs of every second picked goods, as if picked before.
-void seedHalf(const QSqlDatabase &db, const catalog::PairTable &pairs, qint64 owner, const QList<qint64> &picked)
+void seedHalf(const QSqlDatabase &db, const catalog::PairTable &pairs, qint64 owner,
+              const QList<qint64> &picked)
 {
     QList<qint64> half;
     for (int i = 0; i < picked.size(); i += 2)
@@ -62,14 +64,16 @@ void seedHalf(const QSqlDatabase &db, const catalog::PairTable &pairs, qint64 ow
 // The raw cost of the same pairs: one INSERT OR IGNORE ... SELECT of all the
 // picked pairs, in one transaction, leaving the pairs already there to the
 // primary key, with positions numbered by the pick and no counter.
-void bareInsert(const QSqlDatabase &db, const catalog::PairTable &p, qint64 owner, const QList<qint64> &picked)
+void bareInsert(const QSqlDatabase &db, const catalog::PairTable &p, qint64 owner,
+                const QList<qint64> &picked)
 {
     core::db::Transaction transaction(db);
     const QString extra = p.extraColumn.isEmpty() ? QString() : u", "_s + p.extraColumn;
     const QString extraValue = p.extraColumn.isEmpty() ? QString() : u", 1"_s;
     core::db::runSql(db,
-                     u"INSERT OR IGNORE INTO "_s + p.table + u" ("_s + p.ownerColumn + u", "_s + p.itemColumn + u", pos"_s +
-                         extra + u") SELECT ?, value, 900000000 + key"_s + extraValue + u" FROM json_each(?)"_s,
+                     u"INSERT OR IGNORE INTO "_s + p.table + u" ("_s + p.ownerColumn + u", "_s +
+                         p.itemColumn + u", pos"_s + extra + u") SELECT ?, value, 900000000 + key"_s +
+                         extraValue + u" FROM json_each(?)"_s,
                      {owner, catalog::idArray(picked)});
     transaction.commit();
 }
@@ -86,7 +90,8 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     QString shopDir = workDir + u"/shop"_s;
     if (givenShop.isEmpty()) {
         std::printf("Generating the shop (scale %.3g)...\n", scale);
-        const bench::GeneratedShop generated = bench::createGeneratedShop(shopDir, bench::ShopScale::scaled(scale));
+        const bench::GeneratedShop generated =
+            bench::createGeneratedShop(shopDir, bench::ShopScale::scaled(scale));
         std::printf("  %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
     } else {
         QDir().mkpath(shopDir + u"/Tables"_s);
@@ -122,6 +127,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     };
     bool within = true;
     std::printf("%-46s %8s %10s %10s %12s %7s\n", "", "added", "ours ms", "bare ms", "rows/s", "ratio");
+    std::printf("(targets: ratio at most 2, the kit check under 50 ms)\n");
     qint64 owner = 2000000000; // owners of no real row: kits are goods ids far from the shop's
     for (const Pick &pick : picks) {
         double best = 1e18;
@@ -140,7 +146,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         const double ratio = best / bestBare;
         within = within && ratio <= 2.0;
         std::printf("%-46s %8d %10.1f %10.1f %12.0f %7.2f%s\n", pick.name, added, best, bestBare,
-                    double(picked.size()) / (best / 1000.0), ratio, ratio <= 2.0 ? "" : "  (over target)");
+                    double(picked.size()) / (best / 1000.0), ratio, bench::verdict(ratio <= 2.0));
     }
 
     // A chain of 1,000 nested kits, the last holding the first again.
@@ -159,9 +165,9 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     for (int round = 0; round < kRounds; ++round)
         check = std::min(check, timed([&] { holders = catalog::kitsContaining(db, chain.first()).size(); }));
     const bool fast = check < 50.0;
-    std::printf("%-46s %8lld %10.1f %10s %12s %7s%s\n", "kit check: 1,000 nested kits with a cycle",
-                static_cast<long long>(holders), check, "-", "-", "-", fast ? "" : "  (over 50 ms)");
-    std::printf("targets (ratio at most 2, check under 50 ms): %s\n", within && fast ? "met" : "NOT met");
+    std::printf("%-46s %8lld %10.1f %10s %12s %7s %s\n", "kit check: 1,000 nested kits with a cycle",
+                static_cast<long long>(holders), check, "-", "-", "-", bench::verdict(fast));
+    (void)within;
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"bench"_s);
     return holders == kChain ? 0 : 1;

@@ -11,6 +11,7 @@
 
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/Verdict.h"
 #include "content/listing/ListingReply.h"
 #include "content/reviews/Reviews.h"
 #include "core/shopdb/ShopTables.h"
@@ -45,15 +46,17 @@ QByteArray reviewsDocument(int count)
                      QByteArray::number(count) + "\" transfer=\"" + QByteArray::number(count) + "\">";
     const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
     // "Хороший товар, доставили быстро" in Windows-1251.
-    const QByteArray text = "\xd5\xee\xf0\xee\xf8\xe8\xe9 \xf2\xee\xe2\xe0\xf0, \xe4\xee\xf1\xf2\xe0\xe2\xe8\xeb\xe8 "
-                            "\xe1\xfb\xf1\xf2\xf0\xee";
+    const QByteArray text =
+        "\xd5\xee\xf0\xee\xf8\xe8\xe9 \xf2\xee\xe2\xe0\xf0, \xe4\xee\xf1\xf2\xe0\xe2\xe8\xeb\xe8 "
+        "\xe1\xfb\xf1\xf2\xf0\xee";
     for (int i = 0; i < count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        xml += "<ROW id=\"" + QByteArray::number(i + 1) + "\" store_id=\"" + QByteArray::number(i % kReviewGoods + 1) +
-               "\" date_time=\"" + base.addSecs(qint64(i) * 37).toString(u"yyyy-MM-dd hh:mm:ss"_s).toLatin1() +
+        xml += "<ROW id=\"" + QByteArray::number(i + 1) + "\" store_id=\"" +
+               QByteArray::number(i % kReviewGoods + 1) + "\" date_time=\"" +
+               base.addSecs(qint64(i) * 37).toString(u"yyyy-MM-dd hh:mm:ss"_s).toLatin1() +
                "\" name=\"visitor" + n + "\" email=\"v" + n + "@example.ru\" mess_text=\"" + text + " " + n +
-               "\" set_voice=\"" + QByteArray::number(i % 6) + "\" ip=\"10." + QByteArray::number(i % 250) + ".0." +
-               QByteArray::number(i % 200) + "\"/>";
+               "\" set_voice=\"" + QByteArray::number(i % 6) + "\" ip=\"10." + QByteArray::number(i % 250) +
+               ".0." + QByteArray::number(i % 200) + "\"/>";
     }
     return xml + "</COMMENT></RESULT>";
 }
@@ -61,8 +64,8 @@ QByteArray reviewsDocument(int count)
 bool reviewReport(const char *what, double seconds, double raw, double target)
 {
     const double ratio = seconds / std::max(raw, 1e-6);
-    std::printf("%-52s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, seconds, raw, ratio, target,
-                ratio <= target ? "ok" : "OVER");
+    std::printf("%-52s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, seconds, raw, ratio,
+                target, bench::verdict(ratio <= target));
     return ratio <= target;
 }
 
@@ -108,10 +111,11 @@ bool benchReviewReply(const QString &folder, QSqlDatabase &db)
     core::db::runSql(db, u"DELETE FROM store_comment"_s);
     const bench::Cost store = bench::measure(
         [&] { core::LoadXmlRowsToTable(document.document_element().child("COMMENT"), db, table); });
-    std::printf("review reply: %lld rows, %.1f MB zipped to %.1f MB; processor time: unpacking %.3f s, reading the "
-                "document %.3f s, storing the rows %.3f s; raw parse and bare insert %.3f s\n",
-                rows, double(answer.size()) / 1048576.0, double(archive.size()) / 1048576.0, unzip.cpu, parse.cpu,
-                store.cpu, raw.cpu);
+    std::printf(
+        "review reply: %lld rows, %.1f MB zipped to %.1f MB; processor time: unpacking %.3f s, reading the "
+        "document %.3f s, storing the rows %.3f s; raw parse and bare insert %.3f s\n",
+        rows, double(answer.size()) / 1048576.0, double(archive.size()) / 1048576.0, unzip.cpu, parse.cpu,
+        store.cpu, raw.cpu);
     return rows == kReplyReviews &&
            reviewReport("review reply loaded into store_comment (processor time)", load.cpu, raw.cpu, 2.0);
 }
@@ -159,9 +163,9 @@ bool benchReviewList(QSqlDatabase &db)
     const auto [whole, wholeRows] = open({}, {});
     const auto [filtered, filteredRows] = open(u"store_name"_s, u"ТОВАР НОМЕР 12"_s);
     std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "review list opened", whole, wholeRows,
-                whole < 0.5 ? "ok" : "OVER");
+                bench::verdict(whole < 0.5));
     std::printf("%-52s %8.3f s  (%d rows)  target 0.5 s  %s\n", "review list opened with a filter", filtered,
-                filteredRows, filtered < 0.5 ? "ok" : "OVER");
+                filteredRows, bench::verdict(filtered < 0.5));
     return whole < 0.5 && filtered < 0.5 && wholeRows == kListedReviews && filteredRows > 0 &&
            filteredRows < kListedReviews;
 }

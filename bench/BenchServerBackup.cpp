@@ -1,18 +1,23 @@
 // The server database backup and restore against the storefront stand-in on
 // loopback: 1,000,000 rows in four of the backed-up tables, read into the
-// backup file and then sent back, against curl fetching the same chunks plus a
-// pugixml parse of them, measured in the same run. Resident memory is printed
+// backup file and then sent back. The backup is set against curl fetching the
+// same chunks plus a pugixml parse of them; the restore against libzip reading
+// the file's document, pugixml parsing it and curl posting the very request
+// bodies the restore sent: each the same work done plainly, in the same run. Resident memory is printed
 // before and after: both directions hold one chunk, so it stays flat.
 //
 //   bench_server_backup [--scale F]
 //
 // --scale F   the rows relative to 1,000,000; default 1
 //
-// Targets: the backup and the restore each under 30 s. Beside each figure: the
+// Targets: the backup and the restore each under 30 s and at most twice their
+// plain work. Beside each figure: the
 // processor seconds of this process and of the stand-in, so that a run where
 // the stand-in's share dominates shows it.
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchHelpers.h"
+#include "bench/Verdict.h"
+#include "core/channel/ChannelRequest.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopTables.h"
 #include "platform/Failure.h"
@@ -30,6 +35,7 @@
 #include <QTextStream>
 
 #include <pugixml.hpp>
+#include <zip.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -39,7 +45,10 @@ using namespace publishing::server;
 
 namespace {
 
-double secondsSince(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e9; }
+double secondsSince(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e9;
+}
 
 // VmRSS of this process in MB.
 double residentMb()
@@ -83,7 +92,8 @@ void seed(const testsupport::StandIn &standIn, const QString &table, qint64 rows
         throw platform::Failure(u"no table "_s + table);
     QByteArray body = "{\"tables\":{\"" + table.toUtf8() + "\":{\"columns\":[";
     for (std::size_t c = 0; c < def->columns.size(); ++c)
-        body += (c ? ",\"" : "\"") + QByteArray(def->columns[c].name.data(), def->columns[c].name.size()) + '"';
+        body +=
+            (c ? ",\"" : "\"") + QByteArray(def->columns[c].name.data(), def->columns[c].name.size()) + '"';
     body += "],\"rows\":[";
     for (qint64 i = 1; i <= rows; ++i) {
         body += i > 1 ? ",[" : "[";
@@ -96,12 +106,13 @@ void seed(const testsupport::StandIn &standIn, const QString &table, qint64 rows
     body += "]}}}";
     const QByteArray reply = standIn.control("POST", "store/seed", body);
     if (reply != "OK")
-        throw platform::Failure(u"the stand-in refused the seed of "_s + table + u": "_s + QString::fromUtf8(reply));
+        throw platform::Failure(u"the stand-in refused the seed of "_s + table + u": "_s +
+                                QString::fromUtf8(reply));
 }
 
 // curl fetching the chunks the backup read, then pugixml parsing each reply.
-double curlAndParse(const QString &url, const QString &folder, const QList<std::pair<QString, qint64>> &tables,
-                    int chunk)
+double curlAndParse(const QString &url, const QString &folder,
+                    const QList<std::pair<QString, qint64>> &tables, int chunk)
 {
     const QString curl = QStandardPaths::findExecutable(u"curl"_s);
     if (curl.isEmpty())
@@ -142,6 +153,67 @@ double curlAndParse(const QString &url, const QString &folder, const QList<std::
     return secondsSince(clock);
 }
 
+// The restore's plain form, first half: libzip reads the archive's one
+// document and pugixml parses it (what checking the file needs). False when
+// either fails.
+bool unzipAndParse(const QString &zipPath)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return false;
+    bool ok = false;
+    zip_stat_t stat;
+    if (zip_stat(z, "Data.xml", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t *entry = zip_fopen(z, "Data.xml", 0)) {
+            QByteArray xml(qsizetype(stat.size), Qt::Uninitialized);
+            ok = zip_fread(entry, xml.data(), stat.size) == zip_int64_t(stat.size);
+            zip_fclose(entry);
+            pugi::xml_document doc;
+            ok = ok && doc.load_buffer(xml.constData(), std::size_t(xml.size()));
+        }
+    }
+    zip_close(z);
+    return ok;
+}
+
+// The restore's plain form, second half: curl posting the given request
+// bodies one after another on one connection. Seconds, or -1 without curl or
+// on a failure.
+double curlPost(const QString &folder, const QList<std::pair<QString, core::channel::MultipartBody>> &posts)
+{
+    const QString curl = QStandardPaths::findExecutable(u"curl"_s);
+    if (curl.isEmpty())
+        return -1;
+    QFile config(folder + u"/posts.curl"_s);
+    if (!config.open(QIODevice::WriteOnly))
+        return -1;
+    QTextStream out(&config);
+    for (qsizetype i = 0; i < posts.size(); ++i) {
+        const QString bodyPath = folder + u"/post"_s + QString::number(i);
+        QFile body(bodyPath);
+        if (!body.open(QIODevice::WriteOnly) || body.write(posts[i].second.toBytes()) < 0)
+            return -1;
+        if (i)
+            out << "next\n";
+        out << "url = \"" << posts[i].first
+            << "\"\nheader = \"Content-Type: " << QString::fromLatin1(posts[i].second.contentType())
+            << "\"\ndata-binary = \"@" << bodyPath << "\"\noutput = \"/dev/null\"\n";
+    }
+    out.flush();
+    config.close();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(curl, {u"-s"_s, u"-K"_s, config.fileName()});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    const double seconds = secondsSince(clock);
+    for (qsizetype i = 0; i < posts.size(); ++i)
+        QFile::remove(folder + u"/post"_s + QString::number(i));
+    return seconds;
+}
+
 int run(const QString &folder, double scale)
 {
     const qint64 total = std::max<qint64>(4, qint64(1000000 * scale));
@@ -167,7 +239,9 @@ int run(const QString &folder, double scale)
     settings.url = standIn.baseUrl();
     settings.password = u"secret"_s;
     channel.setConnectionSource([settings] { return settings; });
-    const publishing::SendRequest send = [&channel](const core::channel::Request &r) { return channel.send(r); };
+    const publishing::SendRequest send = [&channel](const core::channel::Request &r) {
+        return channel.send(r);
+    };
     const QString version = QString::fromLatin1(vb::kVersionText);
     const std::vector<bool> all(backupGroups().size(), true);
 
@@ -192,12 +266,18 @@ int run(const QString &folder, double scale)
     const auto backupCpu = cpuSplit();
     const double rssBackup = residentMb();
 
+    // The restore's requests are kept to be sent again plainly.
+    QList<core::channel::Request> restoreRequests;
+    const publishing::SendRequest recordAndSend = [&](const core::channel::Request &r) {
+        restoreRequests.append(r);
+        return channel.send(r);
+    };
     clock.restart();
     double readS = 0;
     {
         BackupFile file(zip, version);
         readS = secondsSince(clock);
-        if (!file.restore(send, all, version))
+        if (!file.restore(recordAndSend, all, version))
             throw platform::Failure(u"the restore failed"_s);
     }
     const double restoreS = secondsSince(clock);
@@ -207,24 +287,51 @@ int run(const QString &folder, double scale)
     qint64 rowsRead = 0;
     for (const auto &size : sizes)
         rowsRead += size.rows;
-    const double baseS = curlAndParse(standIn.baseUrl() + kBackupScript.toString(), folder, seeded, kDefaultChunkRows);
+    const double baseS =
+        curlAndParse(standIn.baseUrl() + kBackupScript.toString(), folder, seeded, kDefaultChunkRows);
+    QList<std::pair<QString, core::channel::MultipartBody>> posts;
+    for (const core::channel::Request &r : std::as_const(restoreRequests))
+        posts.append({standIn.baseUrl() + r.scriptPath,
+                      core::channel::buildRequestBody(r.fields, settings, channel.policy())});
+    restoreRequests.clear();
+    double restoreBaseS = -1;
+    {
+        QElapsedTimer plain;
+        plain.start();
+        if (!unzipAndParse(zip))
+            throw platform::Failure(u"libzip and pugixml could not read the backup file"_s);
+        const double unzipS = secondsSince(plain);
+        const double postS = curlPost(folder, posts);
+        if (postS >= 0)
+            restoreBaseS = unzipS + postS;
+    }
 
     std::printf("rows %lld (read %lld), backup file %.1f MB\n", static_cast<long long>(total),
                 static_cast<long long>(rowsRead), double(QFile(zip).size()) / 1e6);
-    auto report = [&](const char *what, double s, std::pair<double, double> cpu) {
-        if (baseS > 0)
-            std::printf("%-8s %7.2f s   curl+pugixml %7.2f s   ratio %.2f   target < 30 s %s\n", what, s, baseS,
-                        s / baseS, s < 30 ? "met" : "MISSED");
+    auto report = [&](const char *what, double s, std::pair<double, double> cpu, const char *plain,
+                      double plainS) {
+        std::printf("%-8s %7.2f s   target < 30 s %s\n", what, s, bench::verdict(s < 30));
+        if (plainS > 0)
+            std::printf("%-8s %7.2f s   %s %7.2f s   ratio %.2f   target <= 2 %s\n", what, s, plain, plainS,
+                        s / plainS, bench::verdict(s <= 2 * plainS));
         else
-            std::printf("%-8s %7.2f s   (curl not available)   target < 30 s %s\n", what, s, s < 30 ? "met" : "MISSED");
+            std::printf("%-8s curl not available or failed: no ratio   target <= 2 %s\n", what,
+                        bench::verdict(false));
         std::printf("         processor: ours %.2f s, the stand-in's %.2f s\n", cpu.first, cpu.second);
     };
-    report("backup", backupS, backupCpu);
-    report("restore", restoreS, restoreCpu);
+    std::printf("backup's plain form: curl fetching the same chunks, pugixml parsing each reply\n");
+    report("backup", backupS, backupCpu, "curl+pugixml", baseS);
+    std::printf(
+        "restore's plain form: libzip reading the document, pugixml parsing it, curl posting the same "
+        "%lld request bodies\n",
+        qint64(posts.size()));
+    report("restore", restoreS, restoreCpu, "unzip+parse+curl", restoreBaseS);
     std::printf("         of the restore, reading and checking the file %.2f s\n", readS);
-    std::printf("resident memory: before %.1f MB, after backup %.1f MB, after restore %.1f MB\n", rssBefore, rssBackup,
-                rssRestore);
-    return rowsRead == total ? 0 : 1;
+    std::printf("resident memory: before %.1f MB, after backup %.1f MB, after restore %.1f MB\n", rssBefore,
+                rssBackup, rssRestore);
+    std::printf("rows read by the backup: %lld of %lld %s\n", static_cast<long long>(rowsRead),
+                static_cast<long long>(total), bench::verdict(rowsRead == total));
+    return 0;
 }
 
 } // namespace

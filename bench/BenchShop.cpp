@@ -17,6 +17,7 @@
 #include "bench/BenchStartup.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "core/shopdb/ArchivePurge.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopDatabase.h"
@@ -87,8 +88,8 @@ void rawCreateShop(const QString &databaseFile)
             columns += (columns.empty() ? "" : ", ") + quoted(column);
             placeholders += placeholders.empty() ? "?" : ", ?";
         }
-        bench::RawSqlite::Statement insert(
-            db, "INSERT INTO " + quoted(table.name) + " (" + columns + ") VALUES (" + placeholders + ")");
+        bench::RawSqlite::Statement insert(db, "INSERT INTO " + quoted(table.name) + " (" + columns +
+                                                   ") VALUES (" + placeholders + ")");
         for (const QVariantList &row : rows.rows) {
             for (qsizetype i = 0; i < row.size(); ++i)
                 insert.bind(int(i) + 1, row.at(i));
@@ -122,17 +123,19 @@ void benchCreateShop(const QString &workDir)
         raw.push_back(msSince(clock));
     }
     const double oursMs = median(ours), rawMs = median(raw);
-    std::printf("Create a new shop (%zu tables with their default rows), median of %d runs:\n"
-                "  ours %.1f ms, raw SQLite (same statements and rows, C API, one commit) %.1f ms, ratio %.2f\n\n",
-                core::db::shopTables().size(), kRuns, oursMs, rawMs, oursMs / rawMs);
+    std::printf(
+        "Create a new shop (%zu tables with their default rows), median of %d runs:\n"
+        "  ours %.1f ms, raw SQLite (same statements and rows, C API, one commit) %.1f ms, ratio %.2f\n\n",
+        core::db::shopTables().size(), kRuns, oursMs, rawMs, oursMs / rawMs);
 }
 
 void benchGenerate(const QString &shopDir, const QString &workDir, const bench::ShopScale &scale)
 {
-    std::printf("Generate the large shop into %s\n"
-                "(the generator is this benchmark's own writer, not a path of the program: its ratio to\n"
-                " bare SQLite shows what building realistic rows costs the generator, not the program's speed)\n",
-                qPrintable(QDir::toNativeSeparators(shopDir)));
+    std::printf(
+        "Generate the large shop into %s\n"
+        "(the generator is this benchmark's own writer, not a path of the program: its ratio to\n"
+        " bare SQLite shows what building realistic rows costs the generator, not the program's speed)\n",
+        qPrintable(QDir::toNativeSeparators(shopDir)));
     std::fflush(stdout);
     const bench::GeneratedShop shop = bench::createGeneratedShop(shopDir, scale);
     const bench::BareRun bare = bench::bareInsert(workDir + u"/bare.sqlite"_s, shop.tables);
@@ -280,9 +283,10 @@ StageTimes rawStartup(const QString &shopDir)
             QDateTime::currentDateTime().addDays(-days).toString(u"yyyy-MM-dd hh:mm:ss"_s).toStdString();
         const std::string old = "(SELECT id FROM archive_order WHERE date_time IS NULL OR date_time < ?)";
         db.exec("BEGIN");
-        for (const std::string &sql : {"DELETE FROM archive_basket WHERE order_id IN " + old,
-                                       "DELETE FROM archive_client_field WHERE order_id IN " + old,
-                                       std::string("DELETE FROM archive_order WHERE date_time IS NULL OR date_time < ?")}) {
+        for (const std::string &sql :
+             {"DELETE FROM archive_basket WHERE order_id IN " + old,
+              "DELETE FROM archive_client_field WHERE order_id IN " + old,
+              std::string("DELETE FROM archive_order WHERE date_time IS NULL OR date_time < ?")}) {
             bench::RawSqlite::Statement purge(db, sql);
             purge.bindText(1, limit);
             purge.step();
@@ -333,9 +337,10 @@ void benchStartup(const QString &shopDir)
         oursTotal.push_back(ot);
         rawTotal.push_back(rt);
     }
-    std::printf("Open the large shop as the start-up does (%d tables, %s sections, %d archived orders purged),\n"
-                "median of %d runs; raw: the same statements through the SQLite C API\n",
-                counts.tables, grouped(counts.sections).constData(), counts.purged, kRuns);
+    std::printf(
+        "Open the large shop as the start-up does (%d tables, %s sections, %d archived orders purged),\n"
+        "median of %d runs; raw: the same statements through the SQLite C API\n",
+        counts.tables, grouped(counts.sections).constData(), counts.purged, kRuns);
     std::printf("  %-44s %10s %10s %7s\n", "stage", "ours ms", "raw ms", "ratio");
     for (int stage = 0; stage < kStages; ++stage) {
         const double o = median(ours[stage]), r = median(raw[stage]);
@@ -401,5 +406,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
     }
-    return 0;
+    return bench::finishWithVerdicts();
 }

@@ -1,4 +1,5 @@
 #include "bench/BenchStartup.h"
+#include "bench/Verdict.h"
 
 #include "core/base/ProgramIni.h"
 #include "core/shopdb/ShopRegistry.h"
@@ -60,7 +61,8 @@ void pointVendbaseAt(const core::ShopEntry &shop)
 // again, as a normal end leaves it, so the next start asks no question.
 void markShopClosed()
 {
-    core::WriteShopIni(core::ReadProgramIni(kDatabase, u"DBShopPath"_s), u"System"_s, u"Logout"_s, u"Status"_s);
+    core::WriteShopIni(core::ReadProgramIni(kDatabase, u"DBShopPath"_s), u"System"_s, u"Logout"_s,
+                       u"Status"_s);
 }
 
 struct StartupCase
@@ -138,7 +140,7 @@ void benchProgramStartup(const QString &largeShopDir, const QString &workDir)
         const double ms = median(cases[i].ms);
         const double beyond = ms - minimal;
         std::printf("  %-30s %10.0f %10.0f %7s%.0f %s\n", cases[i].label, ms, beyond, "< ", kTargetMs,
-                    beyond < kTargetMs ? "holds" : "misses");
+                    bench::verdict(beyond < kTargetMs));
     }
     std::printf("\n");
 }

@@ -17,6 +17,7 @@
 #include "bench/BenchHelpers.h"
 #include "bench/RawSqlite.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -38,6 +39,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace publishing::upload;
@@ -69,7 +71,8 @@ qint64 scanAsText(const QString &databaseFile, const QString &prefix)
     bench::RawSqlite raw(databaseFile);
     qint64 rows = 0;
     for (const core::db::TableDef *table : uploadTables()) {
-        bench::RawSqlite::Statement statement(raw, "SELECT * FROM \"" + QString(prefix + QString(table->name)).toStdString() + '"');
+        bench::RawSqlite::Statement statement(
+            raw, "SELECT * FROM \"" + QString(prefix + QString(table->name)).toStdString() + '"');
         const int columns = int(table->columns.size());
         while (statement.step()) {
             for (int i = 0; i < columns; ++i)
@@ -88,8 +91,8 @@ double deflateMs(const QList<QByteArray> &documents)
     for (const QByteArray &xml : documents) {
         uLongf size = compressBound(uLong(xml.size()));
         QByteArray out(qsizetype(size), Qt::Uninitialized);
-        compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(xml.constData()),
-                  uLong(xml.size()), 6);
+        compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                  reinterpret_cast<const Bytef *>(xml.constData()), uLong(xml.size()), 6);
     }
     return msSince(clock);
 }
@@ -111,7 +114,8 @@ void changeOnePercent(const QSqlDatabase &db)
     core::db::runSql(db, u"DELETE FROM store_info WHERE store_id % 200 = 2"_s);
     core::db::runSql(db, u"INSERT OR IGNORE INTO store_info SELECT store_id, info_id, value_id + 10000000 "
                          "FROM store_info WHERE store_id % 200 = 3"_s);
-    core::db::runSql(db, u"UPDATE OR IGNORE topic_store SET topic_id = topic_id + 1 WHERE store_id % 1000 = 5"_s);
+    core::db::runSql(db,
+                     u"UPDATE OR IGNORE topic_store SET topic_id = topic_id + 1 WHERE store_id % 1000 = 5"_s);
     transaction.commit();
 }
 
@@ -140,19 +144,33 @@ int run(const QString &folder, const QString &sourceShop, double scale)
     if (!standIn.isRunning())
         throw platform::Failure(u"the stand-in did not start: "_s + standIn.startError());
 
-    // The raw cost of the full upload's reading.
+    // The packets alone against the raw cost of the full upload's reading (a
+    // scan of every table as text): the shop is open only for the packets
+    // (it is locked while open), so each side runs with the other closed;
+    // both warm, alternated, best of three.
+    std::printf("packets raw: every table scanned as text through the C API, then the packets' documents\n"
+                "  deflated; both sides warm, alternated, best of three\n");
     const QString databaseFile = core::db::shopDatabaseFile(shop);
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 scannedRows = scanAsText(databaseFile, {});
-    const double scanMs = msSince(clock);
+    qint64 scannedRows = 0;
+    MakeDataResult full;
+    const std::function<bench::Cost()> packets = [&] {
+        QSqlDatabase db = core::db::openShopDatabase(databaseFile, u"bench"_s);
+        const bench::Cost cost =
+            bench::measure([&] { full = makeDataPackets(db, shop, LoadType::Full, 1125); });
+        db = QSqlDatabase();
+        core::db::closeShopDatabase(u"bench"_s);
+        return cost;
+    };
+    const std::function<bench::Cost()> scan = [&] {
+        return bench::measure([&] { scannedRows = scanAsText(databaseFile, {}); });
+    };
+    const bench::Compared packetsAndScan = bench::alternated(packets, scan);
+    const double packetsMs = packetsAndScan.ours.wall * 1000;
+    const double scanMs = packetsAndScan.raw.wall * 1000;
+    const double zipMs = deflateMs(packetDocuments(shop + u"/Temp"_s));
 
     QSqlDatabase db = core::db::openShopDatabase(databaseFile, u"bench"_s);
-    // Packets alone, once, to measure them and their XML.
-    clock.restart();
-    const MakeDataResult full = makeDataPackets(db, shop, LoadType::Full, 1125);
-    const double packetsMs = msSince(clock);
-    const double zipMs = deflateMs(packetDocuments(shop + u"/Temp"_s));
+    QElapsedTimer clock;
 
     // The whole first upload through the plan, as the window runs it.
     core::channel::RequestChannel channel;
@@ -202,23 +220,24 @@ int run(const QString &folder, const QString &sourceShop, double scale)
 
     const double fullRatio = packetsMs / (scanMs + zipMs);
     const double updateRatio = detectMs / updateScanMs;
-    std::printf("full upload: %lld rows, %d packets, %d pictures\n", static_cast<long long>(full.rowInstructions),
-                full.packets, pictures);
-    std::printf("  whole upload to the stand-in   %9.0f ms  (%.0f rows/s; target < 60000 ms)\n", uploadMs,
-                double(full.rowInstructions) / (uploadMs / 1000));
+    std::printf("full upload: %lld rows, %d packets, %d pictures\n",
+                static_cast<long long>(full.rowInstructions), full.packets, pictures);
+    std::printf("  whole upload to the stand-in   %9.0f ms  (%.0f rows/s; target < 60000 ms) %s\n", uploadMs,
+                double(full.rowInstructions) / (uploadMs / 1000), bench::verdict(uploadMs < 60000));
     std::printf("  packets                        %9.0f ms  (%.0f rows/s)\n", packetsMs,
                 double(full.rowInstructions) / (packetsMs / 1000));
-    std::printf("  raw: scan as text %lld rows  %9.0f ms  + deflate %6.0f ms\n", static_cast<long long>(scannedRows),
-                scanMs, zipMs);
-    std::printf("  ratio packets / (scan + deflate)   %.2f  (target <= 2)\n", fullRatio);
+    std::printf("  raw: scan as text %lld rows  %9.0f ms  + deflate %6.0f ms\n",
+                static_cast<long long>(scannedRows), scanMs, zipMs);
+    std::printf("  ratio packets / (scan + deflate)   %.2f  (target <= 2) %s\n", fullRatio,
+                bench::verdict(fullRatio <= 2));
     std::printf("after 1%% change: %lld row instructions, %d packets\n",
                 static_cast<long long>(update.rowInstructions), update.packets);
-    std::printf("  detection and packets          %9.0f ms  (target < 5000 ms)\n", detectMs);
-    std::printf("  raw: scan of %lld table and %lld snapshot rows  %6.0f ms\n", static_cast<long long>(tableRows),
-                static_cast<long long>(snapshotRows), updateScanMs);
-    std::printf("  ratio detection / scan             %.2f  (target <= 2)\n", updateRatio);
-    const bool met = uploadMs < 60000 && fullRatio <= 2 && detectMs < 5000 && updateRatio <= 2;
-    std::printf("%s\n", met ? "targets met" : "TARGETS MISSED");
+    std::printf("  detection and packets          %9.0f ms  (target < 5000 ms) %s\n", detectMs,
+                bench::verdict(detectMs < 5000));
+    std::printf("  raw: scan of %lld table and %lld snapshot rows  %6.0f ms\n",
+                static_cast<long long>(tableRows), static_cast<long long>(snapshotRows), updateScanMs);
+    std::printf("  ratio detection / scan             %.2f  (target <= 2) %s\n", updateRatio,
+                bench::verdict(updateRatio <= 2));
     return 0;
 }
 
@@ -230,5 +249,6 @@ int main(int argc, char **argv)
     const auto options = bench::parseScaleAndShop(app.arguments(), "bench_upload");
     if (!options)
         return 2;
-    return bench::runInTemporaryFolder([&](const QString &folder) { return run(folder, options->shop, options->scale); });
+    return bench::runInTemporaryFolder(
+        [&](const QString &folder) { return run(folder, options->shop, options->scale); });
 }

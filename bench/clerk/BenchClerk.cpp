@@ -19,6 +19,7 @@
 #include "bench/BenchCommandLine.h"
 #include "bench/ReplyReading.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "clerk/DeskFiles.h"
 #include "clerk/DeskTables.h"
 #include "clerk/mirror/CatalogueMirror.h"
@@ -45,7 +46,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double secondsOf(qint64 nanoseconds) { return double(nanoseconds) / 1e9; }
+double secondsOf(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e9;
+}
 
 // The generated shop's rows of one table as a seed of the stand-in's store.
 void seedTable(const testsupport::StandIn &standIn, const QSqlDatabase &shop, const QString &table)
@@ -67,8 +71,10 @@ void seedTable(const testsupport::StandIn &standIn, const QSqlDatabase &shop, co
         }
         rows.append(row);
     }
-    const QJsonObject body{{u"tables"_s, QJsonObject{{table, QJsonObject{{u"columns"_s, columns}, {u"rows"_s, rows}}}}}};
-    const QByteArray reply = standIn.control("POST", "store/seed", QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const QJsonObject body{
+        {u"tables"_s, QJsonObject{{table, QJsonObject{{u"columns"_s, columns}, {u"rows"_s, rows}}}}}};
+    const QByteArray reply =
+        standIn.control("POST", "store/seed", QJsonDocument(body).toJson(QJsonDocument::Compact));
     if (reply != "OK")
         throw platform::Failure(u"the stand-in refused "_s + table + u": "_s + QString::fromUtf8(reply));
 }
@@ -94,7 +100,8 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
         shop = QSqlDatabase();
         core::db::closeShopDatabase(u"generated"_s);
     }
-    const QByteArray manager = R"({"tables":{"manager":{"columns":["id","login","pass"],"rows":[["3","anna","pw"]]}}})";
+    const QByteArray manager =
+        R"({"tables":{"manager":{"columns":["id","login","pass"],"rows":[["3","anna","pw"]]}}})";
     if (standIn.control("POST", "store/seed", manager) != "OK")
         throw platform::Failure(u"no manager"_s);
 
@@ -198,16 +205,19 @@ int run(const QString &folder, const bench::ScaleAndShop &options)
     const double raw = secondsOf(unzip + decoding + parse) + bare.total;
     const double ours = secondsOf(total - inSend + channelWork);
 
-    std::printf("rows %lld in %lld parts\n", static_cast<long long>(rows), static_cast<long long>(bodies.size()));
-    std::printf("whole mirror %7.2f s   target < 60 s %s\n", secondsOf(total), secondsOf(total) < 60 ? "met" : "MISSED");
+    std::printf("rows %lld in %lld parts\n", static_cast<long long>(rows),
+                static_cast<long long>(bodies.size()));
+    std::printf("whole mirror %7.2f s   target < 60 s %s\n", secondsOf(total),
+                bench::verdict(secondsOf(total) < 60));
     std::printf("our side     %7.2f s   (of it the channel's reading of the replies %.2f s)\n", ours,
                 secondsOf(channelWork));
-    std::printf("raw          %7.2f s   (value or unzip %.2f s + Windows-1251 to UTF-8 where undeclared %.2f s + "
-                "pugixml parse %.2f s + bare inserts %.2f s)\n",
-                raw, secondsOf(unzip), secondsOf(decoding), secondsOf(parse), bare.total);
-    std::printf("our side / raw ratio %.2f   target <= 2 %s\n", ours / raw, ours / raw <= 2 ? "met" : "MISSED");
+    std::printf(
+        "raw          %7.2f s   (value or unzip %.2f s + Windows-1251 to UTF-8 where undeclared %.2f s + "
+        "pugixml parse %.2f s + bare inserts %.2f s)\n",
+        raw, secondsOf(unzip), secondsOf(decoding), secondsOf(parse), bare.total);
+    std::printf("our side / raw ratio %.2f   target <= 2 %s\n", ours / raw, bench::verdict(ours / raw <= 2));
     std::printf("longest stretch without events %.0f ms   target <= 200 ms %s\n", double(longestGap) / 1e6,
-                longestGap <= 200'000'000 ? "met" : "MISSED");
+                bench::verdict(longestGap <= 200'000'000));
     desk.database = QSqlDatabase();
     core::db::closeShopDatabase(u"desk"_s);
     return 0;

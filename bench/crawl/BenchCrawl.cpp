@@ -22,6 +22,7 @@
 //   bench_crawl [goods]      (100000 unless given)
 #include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
+#include "bench/Verdict.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
@@ -35,9 +36,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QFile>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -57,8 +58,8 @@ bool reportRatio(const char *what, const bench::Cost &ours, const bench::Cost &r
     const double ratio = ours.wall / std::max(raw.wall, 1e-6);
     const double cpuRatio = ours.cpu / std::max(raw.cpu, 1e-6);
     const bool holds = ratio <= target && cpuRatio <= target;
-    std::printf("%-52s %7.3f s  raw %7.3f s  ratio %5.2f (cpu %5.2f)  target %3.1f  %s\n", what, ours.wall, raw.wall,
-                ratio, cpuRatio, target, holds ? "holds" : "MISSES");
+    std::printf("%-52s %7.3f s  raw %7.3f s  ratio %5.2f (cpu %5.2f)  target %3.1f  %s\n", what, ours.wall,
+                raw.wall, ratio, cpuRatio, target, bench::verdict(holds));
     return holds;
 }
 
@@ -71,8 +72,10 @@ qint64 statusBytes(const char *key)
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) && line[qsizetype(std::strlen(key))] == ':')
-            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) &&
+            line[qsizetype(std::strlen(key))] == ':')
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() *
+                   1024;
     }
     return 0;
 }
@@ -138,7 +141,8 @@ bench::Cost bestOf(const std::function<void()> &work)
 }
 
 // The supplier's files, written from the generated shop's goods.
-void writeSupplierFiles(const QString &folder, int goods, const QString &priceFile, const QString &currencyFile)
+void writeSupplierFiles(const QString &folder, int goods, const QString &priceFile,
+                        const QString &currencyFile)
 {
     const QString shop = folder + u"/shop"_s;
     bench::ShopScale scale;
@@ -149,13 +153,15 @@ void writeSupplierFiles(const QString &folder, int goods, const QString &priceFi
     scale.orders = 1;
     scale.basketLines = 1;
     const bench::GeneratedShop generated = bench::createGeneratedShop(shop, scale);
-    std::printf("generated shop: %lld rows in %.1f s\n", static_cast<long long>(generated.rows()), generated.seconds);
+    std::printf("generated shop: %lld rows in %.1f s\n", static_cast<long long>(generated.rows()),
+                generated.seconds);
 
     static const char *const statuses[] = {"Есть на складе", "Отсутствует", "Ожидается", "Под заказ"};
     QString text;
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shop), u"crawl"_s);
-        QSqlQuery goodsRows = core::db::runSql(db, u"SELECT code, name, price, status FROM store ORDER BY id"_s);
+        QSqlQuery goodsRows =
+            core::db::runSql(db, u"SELECT code, name, price, status FROM store ORDER BY id"_s);
         qint64 n = 0;
         while (goodsRows.next()) {
             ++n;
@@ -176,7 +182,8 @@ void writeSupplierFiles(const QString &folder, int goods, const QString &priceFi
     price.close();
     QFile currency(currencyFile);
     if (currency.open(QIODevice::WriteOnly))
-        currency.write(platform::Win1251::encode(u"USD\t91,2500\r\nEUR\t99,10\r\nруб.\t1\r\nCNY\t12,6\r\n"_s));
+        currency.write(
+            platform::Win1251::encode(u"USD\t91,2500\r\nEUR\t99,10\r\nруб.\t1\r\nCNY\t12,6\r\n"_s));
 }
 
 crawl::PriceProfile supplierProfile(const QString &priceFile, const QString &currencyFile)
@@ -209,9 +216,11 @@ QByteArray bareDocument(std::span<const crawl::CurrencyRow> currencies, std::spa
     out.reserve(qsizetype(rows.size()) * 200 + 512);
     out += "<KORVEXSHOP Version=\"5.4.0\"><CURRENCY>";
     for (const crawl::CurrencyRow &c : currencies)
-        out += "<ROW id=\"" + QByteArray::number(c.id) + "\" name=\"" + platform::Win1251::encode(c.name.value_or(QString())) +
-               "\" mult=\"" + c.mult.value_or(core::Money()).toXmlText().toLatin1() + "\"/>";
-    out += "</CURRENCY><PRICELIST how=\"True\" active=\"True\" status=\"True\" part_proc=\"True\" price=\"True\" "
+        out += "<ROW id=\"" + QByteArray::number(c.id) + "\" name=\"" +
+               platform::Win1251::encode(c.name.value_or(QString())) + "\" mult=\"" +
+               c.mult.value_or(core::Money()).toXmlText().toLatin1() + "\"/>";
+    out += "</CURRENCY><PRICELIST how=\"True\" active=\"True\" status=\"True\" part_proc=\"True\" "
+           "price=\"True\" "
            "in_xml=\"True\">";
     const auto number = [](const auto &value) { return value ? QByteArray::number(*value) : QByteArray(); };
     const auto amount = [](const std::optional<core::Money> &value) {
@@ -221,12 +230,12 @@ QByteArray bareDocument(std::span<const crawl::CurrencyRow> currencies, std::spa
         return value ? platform::Win1251::encode(*value) : QByteArray();
     };
     for (const crawl::PriceRow &r : rows) {
-        out += "<ROW id=\"" + QByteArray::number(r.id) + "\" code=\"" + text(r.code) + "\" how=\"" + number(r.how) +
-               "\" active=\"" + number(r.active) + "\" status=\"" + number(r.status) + "\" part_proc=\"" +
-               amount(r.partProc) + "\" prov_price=\"" + amount(r.provPrice) + "\" prov_price_curr=\"" +
-               text(r.provPriceCurr) + "\" price=\"" + amount(r.price) + "\" price_curr=\"" + text(r.priceCurr) +
-               "\" disc_price=\"" + amount(r.discPrice) + "\" disc_price_curr=\"" + text(r.discPriceCurr) +
-               "\" in_xml=\"" + number(r.inXml) + "\"/>";
+        out += "<ROW id=\"" + QByteArray::number(r.id) + "\" code=\"" + text(r.code) + "\" how=\"" +
+               number(r.how) + "\" active=\"" + number(r.active) + "\" status=\"" + number(r.status) +
+               "\" part_proc=\"" + amount(r.partProc) + "\" prov_price=\"" + amount(r.provPrice) +
+               "\" prov_price_curr=\"" + text(r.provPriceCurr) + "\" price=\"" + amount(r.price) +
+               "\" price_curr=\"" + text(r.priceCurr) + "\" disc_price=\"" + amount(r.discPrice) +
+               "\" disc_price_curr=\"" + text(r.discPriceCurr) + "\" in_xml=\"" + number(r.inXml) + "\"/>";
     }
     out += "</PRICELIST></KORVEXSHOP>";
     return out;
@@ -295,8 +304,8 @@ int main(int argc, char **argv)
         std::printf("parse failed: %s\n", qPrintable(parsed.error));
         return 1;
     }
-    std::printf("parsed %zu price rows (%zu made, %lld cells), %zu currency rows\n", parsed.prices->size(), made,
-                static_cast<long long>(cells), parsed.currencies->size());
+    std::printf("parsed %zu price rows (%zu made, %lld cells), %zu currency rows\n", parsed.prices->size(),
+                made, static_cast<long long>(cells), parsed.currencies->size());
     ok = reportRatio("parse of both files, every row made, against a raw read", parse, raw, 2.0) && ok;
 
     // Every part's document built and zipped, one at a time, from rows made
@@ -308,7 +317,8 @@ int main(int argc, char **argv)
                                                               std::span<const crawl::PriceRow>)> &document) {
         zippedBytes = 0;
         for (std::size_t from = 0; from < rows.size(); from += kPartRows) {
-            const std::span<const crawl::PriceRow> part(rows.data() + from, std::min<std::size_t>(kPartRows, rows.size() - from));
+            const std::span<const crawl::PriceRow> part(rows.data() + from,
+                                                        std::min<std::size_t>(kPartRows, rows.size() - from));
             zippedBytes += zipped(document(from == 0 ? std::span<const crawl::CurrencyRow>(currencies)
                                                      : std::span<const crawl::CurrencyRow>(),
                                            part))
@@ -349,8 +359,8 @@ int main(int argc, char **argv)
     const bench::Cost upload =
         bench::measure([&] { result = crawl::runPriceUpdate(profile, tables, hooks, u"5.4.0"_s); });
     const bool complete = result.end == crawl::RunEnd::Complete && tables.remaining() == 0;
-    std::printf("%-52s %7.3f s  cpu %7.3f s  %d parts  target 20 s  %s\n", "whole run to the stand-in", upload.wall,
-                upload.cpu, partsLoaded, complete && upload.wall < 20.0 ? "holds" : "MISSES");
+    std::printf("%-52s %7.3f s  cpu %7.3f s  %d parts  target 20 s  %s\n", "whole run to the stand-in",
+                upload.wall, upload.cpu, partsLoaded, bench::verdict(complete && upload.wall < 20.0));
     ok = ok && complete && upload.wall < 20.0;
 
     // Peak memory on padded files, each in a fresh process.
@@ -377,9 +387,9 @@ int main(int argc, char **argv)
         const double perByte = double(peak) / double(size);
         const bool holds = peak >= 0 && perByte < 4.0;
         std::printf("peak memory, %-38s %6.1f MB file  %7.1f MB  %5.2f x  target < 4 x  %s\n", shape.what,
-                    double(size) / 1e6, double(peak) / 1e6, perByte, holds ? "holds" : "MISSES");
+                    double(size) / 1e6, double(peak) / 1e6, perByte, bench::verdict(holds));
         ok = ok && holds;
     }
     QFile::remove(padded);
-    return ok ? 0 : 1;
+    return bench::finishWithVerdicts(ok ? 0 : 1);
 }

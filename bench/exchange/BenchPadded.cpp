@@ -1,4 +1,5 @@
 #include "bench/exchange/BenchPadded.h"
+#include "bench/Verdict.h"
 
 #include "exchange/common/TabText.h"
 #include "exchange/kx5/Kx5Reader.h"
@@ -55,7 +56,7 @@ void measureChild(const char *what, const QString &kind, const QString &path)
     const qint64 size = QFile(path).size();
     const double perByte = double(growth) / double(size);
     std::printf("%-52s %8.1f MB file, peak +%8.1f MB: %5.2f bytes per byte of file (target 4: %s)\n", what,
-                double(size) / 1e6, double(growth) / 1e6, perByte, perByte < 4 ? "holds" : "misses");
+                double(size) / 1e6, double(growth) / 1e6, perByte, bench::verdict(perByte < 4));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "bench/exchange/BenchTsv.h"
 
 #include "bench/BenchHelpers.h"
+#include "bench/Verdict.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/RawStatement.h"
@@ -41,10 +42,11 @@ void tsvReport(const char *what, qint64 rows, const Cost &ours, const Cost &raw,
 {
     const double wall = ours.wall / raw.wall;
     const double cpu = ours.cpu / raw.cpu;
-    std::printf("%-44s %7lld rows %6.2f s %8.0f rows/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
-                "ratio %.2f (target 3, limit %.0f s: %s)\n",
-                what, static_cast<long long>(rows), ours.wall, double(rows) / ours.wall, wall, ours.cpu, raw.cpu,
-                cpu, limit, wall <= 3 && cpu <= 3 && ours.wall <= limit ? "holds" : "misses");
+    std::printf(
+        "%-44s %7lld rows %6.2f s %8.0f rows/s | wall ratio %.2f, processor time %6.2f s, raw %5.2f s: "
+        "ratio %.2f (target 3, limit %.0f s: %s)\n",
+        what, static_cast<long long>(rows), ours.wall, double(rows) / ours.wall, wall, ours.cpu, raw.cpu, cpu,
+        limit, bench::verdict(wall <= 3 && cpu <= 3 && ours.wall <= limit));
 }
 
 void writeTsvFile(const QString &path, const QString &text)
@@ -98,7 +100,8 @@ void benchTsv(const QString &workDir, const QString &shop)
         RawStatement g(h, u"SELECT id, code FROM store WHERE code <> '' ORDER BY id"_s);
         while (g.next())
             goods.append({sqlite3_column_int64(g.get(), 0), rawText(g.get(), 1)});
-        RawStatement i(h, u"SELECT info_id, COUNT(*) FROM info_value GROUP BY info_id ORDER BY 2 DESC LIMIT 1"_s);
+        RawStatement i(
+            h, u"SELECT info_id, COUNT(*) FROM info_value GROUP BY info_id ORDER BY 2 DESC LIMIT 1"_s);
         if (i.next())
             info = sqlite3_column_int64(i.get(), 0);
         RawStatement v(h, u"SELECT name FROM info_value WHERE info_id = ? ORDER BY id"_s);
@@ -116,19 +119,24 @@ void benchTsv(const QString &workDir, const QString &shop)
     // 1. Updates of every goods.
     QString updateText;
     for (qint64 n = 0; n < rows; ++n)
-        updateText += goods[n].code + u'\t' + QString::number(n % 997) + u",50 USD\t" + QString::number(n % 50) +
-                      u'\t' + QString::fromUtf16(statuses[n % 4]) + u'\t' + values[n % values.size()] + u"\r\n"_s;
+        updateText += goods[n].code + u'\t' + QString::number(n % 997) + u",50 USD\t" +
+                      QString::number(n % 50) + u'\t' + QString::fromUtf16(statuses[n % 4]) + u'\t' +
+                      values[n % values.size()] + u"\r\n"_s;
     const QString updateFile = workDir + u"/tsv-update.txt"_s;
     writeTsvFile(updateFile, updateText);
     exchange::profiles::ImportProfile update;
-    update.columns = {{tsv::Code, 0, false}, {tsv::Price, 0, true}, {tsv::How, 0, true},
-                      {tsv::Status, 0, true}, {tsv::Characteristic, info, true}};
+    update.columns = {{tsv::Code, 0, false},
+                      {tsv::Price, 0, true},
+                      {tsv::How, 0, true},
+                      {tsv::Status, 0, true},
+                      {tsv::Characteristic, info, true}};
     update.status = {u"Есть"_s, u"Нет"_s, u"Ждем"_s, u"Заказ"_s};
     Cost ours, raw;
     onCopy(shop, workDir + u"/tsv-a"_s, [&](const QSqlDatabase &db) {
         ours = measure([&] {
             const exchange::TabLinesReading text = exchange::readTabLinesFile(updateFile);
-            tsv::runTsvImport({.db = db, .shopFolder = workDir + u"/tsv-a"_s, .lines = text.lines, .settings = update});
+            tsv::runTsvImport(
+                {.db = db, .shopFolder = workDir + u"/tsv-a"_s, .lines = text.lines, .settings = update});
         });
     });
     onCopy(shop, workDir + u"/tsv-b"_s, [&](const QSqlDatabase &db) {
@@ -147,9 +155,11 @@ void benchTsv(const QString &workDir, const QString &shop)
             RawStatement codes(h, u"SELECT id, code FROM store WHERE code <> ''"_s);
             while (codes.next())
                 goodsIds.insert(rawText(codes.get(), 1), sqlite3_column_int64(codes.get(), 0));
-            RawStatement store(h, u"UPDATE store SET price = ?, price_curr_id = 3, how = ?, status = ? WHERE id = ?"_s);
-            RawStatement value(h, u"UPDATE store_info SET value_id = ? WHERE store_id = ? AND info_id = ? AND rowid = "
-                                  u"(SELECT rowid FROM store_info WHERE store_id = ? AND info_id = ? LIMIT 1)"_s);
+            RawStatement store(
+                h, u"UPDATE store SET price = ?, price_curr_id = 3, how = ?, status = ? WHERE id = ?"_s);
+            RawStatement value(
+                h, u"UPDATE store_info SET value_id = ? WHERE store_id = ? AND info_id = ? AND rowid = "
+                   u"(SELECT rowid FROM store_info WHERE store_id = ? AND info_id = ? LIMIT 1)"_s);
             for (qint64 n = 0; n < text.lines.size(); ++n) {
                 const QList<QStringView> cells = exchange::splitTabCells(text.lines[n]);
                 const qint64 id = goodsIds.value(cells[0].toString());
@@ -184,7 +194,8 @@ void benchTsv(const QString &workDir, const QString &shop)
     const QString addFile = workDir + u"/tsv-add.txt"_s;
     writeTsvFile(addFile, addText);
     exchange::profiles::ImportProfile add;
-    add.columns = {{tsv::Code, 0, false}, {tsv::Name, 0, true}, {tsv::Price, 0, true}, {tsv::Section, 0, false}};
+    add.columns = {
+        {tsv::Code, 0, false}, {tsv::Name, 0, true}, {tsv::Price, 0, true}, {tsv::Section, 0, false}};
     add.addNewGoods = true;
     add.divChar = u"\\"_s;
     onCopy(shop, workDir + u"/tsv-c"_s, [&](const QSqlDatabase &db) {
@@ -202,17 +213,21 @@ void benchTsv(const QString &workDir, const QString &shop)
             core::db::Transaction transaction(db);
             // The same rows as the import writes: every column of a new goods
             // and of a new section with its code.
-            RawStatement topic(h, u"INSERT INTO topic (name, active, istype, div_before, template_name, "
-                                  u"templates_goods, main_goods_col, new_goods_col, hit_goods_col, hit_goods_how, "
-                                  u"step_goods, in_cat_left, in_cat_center, in_cat_menu, in_cat_down, in_xml) "
-                                  u"VALUES (?, 1, 0, 0, 'main.htm', 'dir', 1, 1, 1, 1, 10, 1, 1, 1, 1, 1)"_s);
+            RawStatement topic(
+                h, u"INSERT INTO topic (name, active, istype, div_before, template_name, "
+                   u"templates_goods, main_goods_col, new_goods_col, hit_goods_col, hit_goods_how, "
+                   u"step_goods, in_cat_left, in_cat_center, in_cat_menu, in_cat_down, in_xml) "
+                   u"VALUES (?, 1, 0, 0, 'main.htm', 'dir', 1, 1, 1, 1, 10, 1, 1, 1, 1, 1)"_s);
             RawStatement code(h, u"INSERT INTO topic_code (topic_id, code) VALUES (?, ?)"_s);
             RawStatement store(
-                h, u"INSERT INTO store (code, name, descr, meas, price, price_curr_id, status, how, step_order, "
-                   u"min_order, tax, part_proc, disc_price, dprice_curr_id, seo_psu, prov_price, pprice_curr_id, "
-                   u"provider_id, active, apendix_type, xpos, ypos, w, h, kind, in_xml, seo_title, seo_descr, "
-                   u"seo_link, seo_alt, family) VALUES (?, ?, '', '', ?, 0, 0, 0, 1, 1, 0, 0, 0, 0, '', 0, 0, 0, "
-                   u"1, 0, 0, 0, 640, 480, 0, 1, '{NAME}', '{DESCR}', '{NAME}', '{NAME}', ?)"_s);
+                h,
+                u"INSERT INTO store (code, name, descr, meas, price, price_curr_id, status, how, step_order, "
+                u"min_order, tax, part_proc, disc_price, dprice_curr_id, seo_psu, prov_price, "
+                u"pprice_curr_id, "
+                u"provider_id, active, apendix_type, xpos, ypos, w, h, kind, in_xml, seo_title, seo_descr, "
+                u"seo_link, seo_alt, family) VALUES (?, ?, '', '', ?, 0, 0, 0, 1, 1, 0, 0, 0, 0, '', 0, 0, "
+                u"0, "
+                u"1, 0, 0, 0, 640, 480, 0, 1, '{NAME}', '{DESCR}', '{NAME}', '{NAME}', ?)"_s);
             RawStatement place(h, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
             for (qint64 n = 0; n < text.lines.size(); ++n) {
                 const QList<QStringView> cells = exchange::splitTabCells(text.lines[n]);
@@ -263,13 +278,16 @@ void benchTsv(const QString &workDir, const QString &shop)
         sqlite3 *h = core::db::sqliteHandle(db);
         raw = measure([&] {
             RawStatement scan(
-                h, u"SELECT t.id, t.name, tc.code, s.id, s.code, s.name, s.price, s.disc_price, s.prov_price, "
-                   u"s.status, p.name, c1.multiplex, c2.multiplex, c3.multiplex FROM topic_store ts "
-                   u"JOIN topic t ON t.id = ts.topic_id JOIN store s ON s.id = ts.store_id "
-                   u"LEFT JOIN topic_code tc ON tc.topic_id = t.id LEFT JOIN currency c1 ON c1.id = s.price_curr_id "
-                   u"LEFT JOIN currency c2 ON c2.id = s.dprice_curr_id LEFT JOIN currency c3 ON c3.id = s.pprice_curr_id "
-                   u"LEFT JOIN provider p ON p.id = s.provider_id WHERE COALESCE(s.kind, 0) <> 1 "
-                   u"ORDER BY t.absindex, ts.pos"_s);
+                h,
+                u"SELECT t.id, t.name, tc.code, s.id, s.code, s.name, s.price, s.disc_price, s.prov_price, "
+                u"s.status, p.name, c1.multiplex, c2.multiplex, c3.multiplex FROM topic_store ts "
+                u"JOIN topic t ON t.id = ts.topic_id JOIN store s ON s.id = ts.store_id "
+                u"LEFT JOIN topic_code tc ON tc.topic_id = t.id LEFT JOIN currency c1 ON c1.id = "
+                u"s.price_curr_id "
+                u"LEFT JOIN currency c2 ON c2.id = s.dprice_curr_id LEFT JOIN currency c3 ON c3.id = "
+                u"s.pprice_curr_id "
+                u"LEFT JOIN provider p ON p.id = s.provider_id WHERE COALESCE(s.kind, 0) <> 1 "
+                u"ORDER BY t.absindex, ts.pos"_s);
             qint64 sink = 0;
             while (scan.next())
                 for (int c = 0; c < 14; ++c)

@@ -10,6 +10,7 @@
 // < 0.5 s; bulk parameters on all rows and the change records < 1 s each.
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
+#include "bench/Verdict.h"
 #include "core/channel/RequestChannel.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopTables.h"
@@ -35,13 +36,13 @@ namespace {
 constexpr int kCustomers = 20000;
 constexpr int kValuesPerCustomer = 10;
 
-void customerLine(const char *what, double ms, double referenceMs, const char *target)
+void customerLine(const char *what, double ms, double referenceMs, const char *target, bool met)
 {
     if (referenceMs > 0)
-        std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (%s)\n", what, ms, referenceMs, ms / referenceMs,
-                    target);
+        std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (%s) %s\n", what, ms, referenceMs,
+                    ms / referenceMs, target, bench::verdict(met));
     else
-        std::printf("%-44s %9.1f ms   (%s)\n", what, ms, target);
+        std::printf("%-44s %9.1f ms   (%s) %s\n", what, ms, target, bench::verdict(met));
     std::fflush(stdout);
 }
 
@@ -49,20 +50,23 @@ void customerLine(const char *what, double ms, double referenceMs, const char *t
 // and their registration values.
 QByteArray customerSeed()
 {
-    QByteArray body = "{\"tables\":{\"client\":{\"columns\":[\"id\",\"login\",\"pass\",\"email\",\"proc\",\"suma\","
-                      "\"category_id\",\"category_name\",\"orders_suma\",\"reg_date\",\"last_date\",\"rules_allow\"],"
-                      "\"rows\":[";
+    QByteArray body =
+        "{\"tables\":{\"client\":{\"columns\":[\"id\",\"login\",\"pass\",\"email\",\"proc\",\"suma\","
+        "\"category_id\",\"category_name\",\"orders_suma\",\"reg_date\",\"last_date\",\"rules_allow\"],"
+        "\"rows\":[";
     for (int id = 1; id <= kCustomers; ++id) {
         const QByteArray n = QByteArray::number(id);
         const QByteArray day = QByteArray::number(1 + id % 28).rightJustified(2, '0');
         body += (id > 1 ? ",[\"" : "[\"") + n + "\",\"customer" + n + "\",\"pw" + n + "x\",\"customer" + n +
                 "@example.ru\",\"" + QByteArray::number(id % 20) + ".5\",\"" + QByteArray::number(id % 300) +
-                "\",\"" + QByteArray::number(id % 5) + "\",\"Категория " + QByteArray::number(id % 5) + "\",\"" +
-                QByteArray::number(id * 13 % 100000) + ".25\",\"2023-" + QByteArray::number(1 + id % 12).rightJustified(2, '0') +
-                "-" + day + "\",\"2024-03-" + day + "\",\"" + QByteArray::number(id % 2) + "\"]";
+                "\",\"" + QByteArray::number(id % 5) + "\",\"Категория " + QByteArray::number(id % 5) +
+                "\",\"" + QByteArray::number(id * 13 % 100000) + ".25\",\"2023-" +
+                QByteArray::number(1 + id % 12).rightJustified(2, '0') + "-" + day + "\",\"2024-03-" + day +
+                "\",\"" + QByteArray::number(id % 2) + "\"]";
     }
-    body += "]},\"client_field_value\":{\"columns\":[\"client_id\",\"id\",\"name\",\"value_text\",\"isfolder\","
-            "\"absindex\"],\"rows\":[";
+    body +=
+        "]},\"client_field_value\":{\"columns\":[\"client_id\",\"id\",\"name\",\"value_text\",\"isfolder\","
+        "\"absindex\"],\"rows\":[";
     bool first = true;
     for (int id = 1; id <= kCustomers; ++id) {
         for (int f = 1; f <= kValuesPerCustomer; ++f) {
@@ -131,23 +135,26 @@ int benchCustomers(const QString &folder)
         clock.restart();
         const pugi::xml_document parsed = platform::Xml::parse(reply.answerBytes);
         const double parse = msSince(clock);
-        const bench::BareRun bare = bench::bareInsert(folder + u"/bare_customers%1.db"_s.arg(run),
-                                                      {fillOf("client", kCustomers),
-                                                       fillOf("client_field_value", qint64(kCustomers) * kValuesPerCustomer)});
+        const bench::BareRun bare =
+            bench::bareInsert(folder + u"/bare_customers%1.db"_s.arg(run),
+                              {fillOf("client", kCustomers),
+                               fillOf("client_field_value", qint64(kCustomers) * kValuesPerCustomer)});
         const double ms = parse + bare.total * 1000.0;
         reference = run == 0 ? ms : std::min(reference, ms);
     }
     std::printf("customers %lld, values %lld, the exchange %.1f ms\n",
                 bench::scalarOf(db, u"SELECT COUNT(*) FROM client"_s),
                 bench::scalarOf(db, u"SELECT COUNT(*) FROM client_field_value"_s), exchange);
-    customerLine("customers: load of GET_ALL_CLIENTS", load, reference, "< 5 s, <= 2x raw");
+    customerLine("customers: load of GET_ALL_CLIENTS", load, reference, "< 5 s, <= 2x raw",
+                 load < 5000 && load <= 2 * reference);
 
     clock.restart();
     core::db::SqlGridModel grid;
     grid.setQuery(db, orders::customers::customerListSql(), {}, u"id"_s);
     for (int row = 0; row < 40 && row < grid.rowCount(); ++row)
         grid.value(row, u"login"_s);
-    customerLine("customers: grid open", msSince(clock), 0, "< 0.5 s");
+    const double gridOpen = msSince(clock);
+    customerLine("customers: grid open", gridOpen, 0, "< 0.5 s", gridOpen < 500);
 
     orders::customers::BulkParameters parameters;
     parameters.proc = core::Money::fromUnits(7);
@@ -157,12 +164,15 @@ int benchCustomers(const QString &folder)
     parameters.lastDate = QDate(2024, 5, 6);
     clock.restart();
     orders::customers::applyBulkParameters(db, grid.keys(), parameters);
-    customerLine("customers: bulk parameters on all rows", msSince(clock), 0, "< 1 s");
+    const double bulk = msSince(clock);
+    customerLine("customers: bulk parameters on all rows", bulk, 0, "< 1 s", bulk < 1000);
 
     clock.restart();
     const QString records = orders::customers::changeRecords(db);
-    customerLine("customers: the save's change records", msSince(clock), 0, "< 1 s");
-    std::printf("%-44s %9lld records, %lld characters\n", "", qint64(records.count(u';')), qint64(records.size()));
+    const double change = msSince(clock);
+    customerLine("customers: the save's change records", change, 0, "< 1 s", change < 1000);
+    std::printf("%-44s %9lld records, %lld characters\n", "", qint64(records.count(u';')),
+                qint64(records.size()));
 
     grid.clear();
     db = QSqlDatabase();

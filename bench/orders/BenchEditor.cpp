@@ -11,6 +11,7 @@
 //
 // Target: each step < 100 ms.
 #include "bench/BenchHelpers.h"
+#include "bench/Verdict.h"
 #include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/SqlGridModel.h"
@@ -33,8 +34,8 @@ namespace {
 
 void editorLine(const char *what, double ms, double referenceMs)
 {
-    std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (< 100 ms)\n", what, ms, referenceMs,
-                referenceMs > 0 ? ms / referenceMs : 0.0);
+    std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   (< 100 ms) %s\n", what, ms, referenceMs,
+                referenceMs > 0 ? ms / referenceMs : 0.0, bench::verdict(ms < 100));
     std::fflush(stdout);
 }
 
@@ -55,10 +56,12 @@ void benchEditor(QSqlDatabase db)
     namespace editor = orders::editor;
     sqlite3 *raw = core::db::sqliteHandle(db);
     const qint64 largest = bench::scalarOf(
-        db, u"SELECT order_id FROM archive_basket GROUP BY order_id ORDER BY COUNT(*) DESC, order_id LIMIT 1"_s);
-    std::printf("largest order %lld: %lld lines, %lld customer fields\n", largest,
-                bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_basket WHERE order_id = ?"_s, {largest}),
-                bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_client_field WHERE order_id = ?"_s, {largest}));
+        db,
+        u"SELECT order_id FROM archive_basket GROUP BY order_id ORDER BY COUNT(*) DESC, order_id LIMIT 1"_s);
+    std::printf(
+        "largest order %lld: %lld lines, %lld customer fields\n", largest,
+        bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_basket WHERE order_id = ?"_s, {largest}),
+        bench::scalarOf(db, u"SELECT COUNT(*) FROM archive_client_field WHERE order_id = ?"_s, {largest}));
 
     QElapsedTimer clock;
     clock.start();
@@ -70,15 +73,19 @@ void benchEditor(QSqlDatabase db)
     clock.restart();
     {
         core::db::Transaction transaction(db);
-        stepEditorSql(raw, u"INSERT INTO draft_order (folder, order_id, code, send_email) "
-                           "SELECT 3, id, code, 1 FROM archive_order WHERE id = ?"_s,
+        stepEditorSql(raw,
+                      u"INSERT INTO draft_order (folder, order_id, code, send_email) "
+                      "SELECT 3, id, code, 1 FROM archive_order WHERE id = ?"_s,
                       {largest});
         const qint64 id = sqlite3_last_insert_rowid(raw);
-        stepEditorSql(raw, u"INSERT INTO draft_basket (order_id, store_id, name, price, new_price, how) "
-                           "SELECT ?, store_id, name, price, new_price, how FROM archive_basket WHERE order_id = ?"_s,
-                      {id, largest});
-        stepEditorSql(raw, u"INSERT INTO draft_client_field (order_id, field_id, value_text) "
-                           "SELECT ?, field_id, value_text FROM archive_client_field WHERE order_id = ?"_s,
+        stepEditorSql(
+            raw,
+            u"INSERT INTO draft_basket (order_id, store_id, name, price, new_price, how) "
+            "SELECT ?, store_id, name, price, new_price, how FROM archive_basket WHERE order_id = ?"_s,
+            {id, largest});
+        stepEditorSql(raw,
+                      u"INSERT INTO draft_client_field (order_id, field_id, value_text) "
+                      "SELECT ?, field_id, value_text FROM archive_client_field WHERE order_id = ?"_s,
                       {id, largest});
         // The reference's rows go again: the run measures, it does not keep.
         stepEditorSql(raw, u"DELETE FROM draft_basket WHERE order_id = ?"_s, {id});
@@ -94,7 +101,8 @@ void benchEditor(QSqlDatabase db)
     figures.open(db, draft, orders::readCurrencyConversion(db));
     core::db::SqlGridModel basket;
     basket.setColumns({{.field = u"name"_s, .footer = core::db::GridColumn::Footer::Count},
-                       {.field = u"itogo"_s, .kind = core::db::GridColumn::Kind::Money,
+                       {.field = u"itogo"_s,
+                        .kind = core::db::GridColumn::Kind::Money,
                         .footer = core::db::GridColumn::Footer::Sum}});
     basket.setQuery(db, orders::archive::goodsListSql(orders::archive::DraftTab), {draft}, u"id"_s);
     basket.columnSum(u"itogo"_s);
@@ -106,25 +114,30 @@ void benchEditor(QSqlDatabase db)
     const double open = bench::msSince(clock);
     clock.restart();
     stepEditorSql(raw, u"SELECT * FROM draft_order WHERE id = ?"_s, {draft});
-    stepEditorSql(raw, u"SELECT TOTAL(how * new_price), TOTAL(how * part_value), TOTAL(how * tax) "
-                       "FROM draft_basket WHERE order_id = ?"_s,
+    stepEditorSql(raw,
+                  u"SELECT TOTAL(how * new_price), TOTAL(how * part_value), TOTAL(how * tax) "
+                  "FROM draft_basket WHERE order_id = ?"_s,
                   {draft});
     stepEditorSql(raw, u"SELECT * FROM currency"_s);
-    stepEditorSql(raw, u"SELECT * FROM (%1) LIMIT 64"_s.arg(orders::archive::goodsListSql(orders::archive::DraftTab)),
+    stepEditorSql(
+        raw, u"SELECT * FROM (%1) LIMIT 64"_s.arg(orders::archive::goodsListSql(orders::archive::DraftTab)),
+        {draft});
+    stepEditorSql(raw, u"SELECT COUNT(*), TOTAL(new_price * how) FROM draft_basket WHERE order_id = ?"_s,
                   {draft});
-    stepEditorSql(raw, u"SELECT COUNT(*), TOTAL(new_price * how) FROM draft_basket WHERE order_id = ?"_s, {draft});
     {
         // Every field offered: the same two statements in a transaction of their
         // own. The rows are written with other values than the editor's, so that
         // the reference really writes (SQLite skips a commit that changed nothing).
         core::db::Transaction transaction(db);
-        stepEditorSql(raw, u"UPDATE draft_client_field AS d SET name = c.name, tlevel = c.tlevel, "
-                           "absindex = c.absindex + 4, isfolder = c.isfolder FROM client_field AS c "
-                           "WHERE c.id = d.field_id AND d.order_id = ?"_s,
+        stepEditorSql(raw,
+                      u"UPDATE draft_client_field AS d SET name = c.name, tlevel = c.tlevel, "
+                      "absindex = c.absindex + 4, isfolder = c.isfolder FROM client_field AS c "
+                      "WHERE c.id = d.field_id AND d.order_id = ?"_s,
                       {draft});
-        stepEditorSql(raw, u"INSERT INTO draft_client_field (order_id, field_id, absindex, value_text, name) "
-                           "SELECT ?, c.id, c.absindex + 3, '', c.name FROM client_field AS c WHERE NOT EXISTS "
-                           "(SELECT 1 FROM draft_client_field AS d WHERE d.order_id = ? AND d.field_id = c.id)"_s,
+        stepEditorSql(raw,
+                      u"INSERT INTO draft_client_field (order_id, field_id, absindex, value_text, name) "
+                      "SELECT ?, c.id, c.absindex + 3, '', c.name FROM client_field AS c WHERE NOT EXISTS "
+                      "(SELECT 1 FROM draft_client_field AS d WHERE d.order_id = ? AND d.field_id = c.id)"_s,
                       {draft, draft});
         transaction.commit();
     }
@@ -156,13 +169,16 @@ void benchEditor(QSqlDatabase db)
             }
             update.reset();
         }
-        stepEditorSql(raw, u"DELETE FROM draft_client_field WHERE order_id = ? AND COALESCE(value_text, '') = '' "
-                           "AND field_id NOT IN (SELECT tindex FROM client_field)"_s,
+        stepEditorSql(raw,
+                      u"DELETE FROM draft_client_field WHERE order_id = ? AND COALESCE(value_text, '') = '' "
+                      "AND field_id NOT IN (SELECT tindex FROM client_field)"_s,
                       {draft});
         stepEditorSql(raw, u"SELECT 1 FROM draft_basket WHERE order_id = ? LIMIT 1"_s, {draft});
-        stepEditorSql(raw, u"SELECT 1 FROM draft_client_field WHERE order_id = ? AND isfolder = 0 LIMIT 1"_s, {draft});
-        stepEditorSql(raw, u"UPDATE draft_order SET folder = 2, client_id = 6, total_sum = total_sum WHERE id = ?"_s,
+        stepEditorSql(raw, u"SELECT 1 FROM draft_client_field WHERE order_id = ? AND isfolder = 0 LIMIT 1"_s,
                       {draft});
+        stepEditorSql(
+            raw, u"UPDATE draft_order SET folder = 2, client_id = 6, total_sum = total_sum WHERE id = ?"_s,
+            {draft});
         transaction.commit();
     }
     stepEditorSql(raw, u"SELECT * FROM draft_client_field WHERE order_id = ? ORDER BY absindex"_s, {draft});

@@ -10,6 +10,7 @@
 // the 1,000-order report in the preview in < 20 s.
 
 #include "bench/BenchHelpers.h"
+#include "bench/Verdict.h"
 #include "core/sql/RawStatement.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/reports/OrderReports.h"
@@ -48,11 +49,12 @@ QString ofListed(QString oneOrder, const QString &listed)
                             u"WHERE order_id IN (SELECT id FROM (%1\n)) ORDER BY order_id, "_s.arg(listed));
 }
 
-void reportLine(const char *what, const bench::Cost &cost, const bench::Cost &raw, const char *target)
+void reportLine(const char *what, const bench::Cost &cost, const bench::Cost &raw, const char *target,
+                bool met)
 {
-    std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   cpu ratio %5.2f   (%s)\n", what, cost.wall * 1000,
-                raw.wall * 1000, raw.wall > 0 ? cost.wall / raw.wall : 0.0, raw.cpu > 0 ? cost.cpu / raw.cpu : 0.0,
-                target);
+    std::printf("%-44s %9.1f ms   raw %9.1f ms   ratio %5.2f   cpu ratio %5.2f   (%s) %s\n", what,
+                cost.wall * 1000, raw.wall * 1000, raw.wall > 0 ? cost.wall / raw.wall : 0.0,
+                raw.cpu > 0 ? cost.cpu / raw.cpu : 0.0, target, bench::verdict(met));
     std::fflush(stdout);
 }
 
@@ -66,7 +68,8 @@ void benchReports(QSqlDatabase db, const QString &folder)
     const reports::ReportSource all{.tab = orders::archive::PlacedTab,
                                     .listedSql = list.sql,
                                     .listedValues = list.values,
-                                    .currentOrder = bench::scalarOf(db, u"SELECT MAX(id) FROM archive_order"_s)};
+                                    .currentOrder =
+                                        bench::scalarOf(db, u"SELECT MAX(id) FROM archive_order"_s)};
     sqlite3 *raw = core::db::sqliteHandle(db);
     // Warm the page cache for both sides alike.
     stepEveryValue(raw, list.sql);
@@ -78,16 +81,18 @@ void benchReports(QSqlDatabase db, const QString &folder)
         stepEveryValue(raw, ofListed(orders::archive::goodsListSql(0), list.sql));
         stepEveryValue(raw, ofListed(orders::archive::clientListSql(0), list.sql));
     });
-    reportLine("report data, every listed order", made, reference, "<= 2x raw");
+    reportLine("report data, every listed order", made, reference, "<= 2x raw",
+               made.wall <= 2 * reference.wall);
 
     const QString templates = QDir(platform::Paths::dataDir()).filePath(u"FR"_s);
-    const QString goodsTemplate =
-        platform::readReportTemplate(reports::aggregateTemplatesFolder(templates) + u"/Заказы с товарами.html"_s);
+    const QString goodsTemplate = platform::readReportTemplate(reports::aggregateTemplatesFolder(templates) +
+                                                               u"/Заказы с товарами.html"_s);
     QString page;
-    const bench::Cost filled = bench::measure([&] { page = platform::fillReportTemplate(goodsTemplate, data); });
+    const bench::Cost filled =
+        bench::measure([&] { page = platform::fillReportTemplate(goodsTemplate, data); });
     std::printf("%-44s %9.1f ms   cpu %9.1f ms   page %lld KB   (< 2000 ms) %s\n",
                 "template filled, every listed order", filled.wall * 1000, filled.cpu * 1000,
-                qint64(page.toUtf8().size() / 1024), filled.wall < 2.0 ? "holds" : "MISSES");
+                qint64(page.toUtf8().size() / 1024), bench::verdict(filled.wall < 2.0));
     data = {};
     page.clear();
 
@@ -102,7 +107,7 @@ void benchReports(QSqlDatabase db, const QString &folder)
     const QString pagePath = QDir(folder).filePath(u"thousand.html"_s);
     QFile out(pagePath);
     if (!out.open(QIODevice::WriteOnly) || out.write(filledThousand.toUtf8()) < 0) {
-        std::printf("1,000-order report: cannot write %s\n", qPrintable(pagePath));
+        std::printf("1,000-order report: cannot write %s %s\n", qPrintable(pagePath), bench::verdict(false));
         return;
     }
     out.close();
@@ -116,15 +121,19 @@ void benchReports(QSqlDatabase db, const QString &folder)
     helper.start(QCoreApplication::applicationDirPath() + u"/bench_report_preview"_s,
                  {pagePath, reports::aggregateTemplatesFolder(templates)});
     if (!helper.waitForFinished(300000) || helper.exitCode() != 0) {
-        std::printf("1,000-order report: the preview helper failed\n");
+        std::printf("1,000-order report: the preview helper failed %s\n", bench::verdict(false));
         return;
     }
     // The helper prints the load and the PDF in milliseconds.
-    const QStringList figures = QString::fromUtf8(helper.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+    const QStringList figures =
+        QString::fromUtf8(helper.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
     const double load = figures.value(0).toDouble();
     const double pdf = figures.value(1).toDouble();
-    std::printf("%-44s %9.1f ms   (data+fill %.1f ms, page load %.1f ms; PDF %.1f ms, %s pages) (< 20000 ms)\n",
-                "1,000-order report in the preview", prepared + load, prepared, load, pdf,
-                qPrintable(figures.value(2)));
+    std::printf("%-44s %9.1f ms   (data+fill %.1f ms, page load %.1f ms) (< 20000 ms) %s\n",
+                "1,000-order report in the preview", prepared + load, prepared, load,
+                bench::verdict(load > 0 && prepared + load < 20000));
+    // Saving the shown report as PDF: the same bound as showing it.
+    std::printf("%-44s %9.1f ms   (%s pages) (< 20000 ms) %s\n", "1,000-order report saved as PDF", pdf,
+                qPrintable(figures.value(2)), bench::verdict(pdf > 0 && pdf < 20000));
     std::fflush(stdout);
 }

@@ -2,13 +2,16 @@
 // criterion alone, and the goods name with a registration field together, as
 // the order file lists the orders found (the keys of its list, newest first).
 // Beside each figure, the raw cost in the same run: the ids of the same orders
-// in the same order, found by a scan of the same columns with SQLite's own
-// instr() (or the plain comparison for a number or a date) and stepped through
-// the C API; and that scan alone, without the list's order. Each figure is
+// in the same order, found by a scan of the same columns with the same
+// comparison the search makes (the shop's Unicode LIKE on this connection for
+// the codes and names, instr() for a registration field, the plain comparison
+// for a number or a date) and stepped through the C API; and that scan alone,
+// without the list's order. Each figure is
 // the best of five runs, with the same page cache for all.
 //
 // Targets: each < 100 ms and at most 2.5x its raw scan.
 #include "bench/orders/BenchSearch.h"
+#include "bench/Verdict.h"
 
 #include "bench/BenchHelpers.h"
 #include "core/sql/RawStatement.h"
@@ -40,6 +43,13 @@ qint64 stepRows(sqlite3 *db, const QString &sql, const QVariantList &values)
     return rows;
 }
 
+// "%text%" for LIKE with a backslash as its escape.
+QString containing(QString text)
+{
+    text.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
+    return u"%"_s + text + u"%"_s;
+}
+
 double bestOfFive(const std::function<void()> &work)
 {
     double best = 1e12;
@@ -56,8 +66,9 @@ struct SearchCase
 {
     const char *name;
     std::function<void(OrderSearchCriteria &)> set;
-    // The same orders found by SQLite's own functions: instr() for texts, the
-    // plain comparison for numbers and dates.
+    // The same orders found by the same comparisons written plainly: the
+    // shop's LIKE for codes and names, instr() for a field's value, the plain
+    // comparison for numbers and dates.
     QString rawWhere;
     QVariantList rawValues;
 };
@@ -93,7 +104,10 @@ int benchOrderSearch(const QSqlDatabase &db)
     const QString inFields = u"id IN (SELECT order_id FROM archive_client_field WHERE field_id = ? AND "
                              "instr(value_text, ?) > 0)"_s;
     const QList<SearchCase> cases{
-        {"order code", [&](C &c) { c.orderCode = codePart; }, u"instr(code, ?) > 0"_s, {codePart}},
+        {"order code",
+         [&](C &c) { c.orderCode = codePart; },
+         u"code LIKE ? ESCAPE '\\'"_s,
+         {containing(codePart)}},
         {"sum plus/minus",
          [](C &c) {
              c.sum = C::SumRange{core::Money::fromUnits(5000), core::Money::fromUnits(500)};
@@ -107,8 +121,14 @@ int benchOrderSearch(const QSqlDatabase &db)
         {"customer id", [](C &c) { c.clientId = 77; }, u"client_id = ?"_s, {77}},
         {"partner id", [](C &c) { c.partnerId = 3; }, u"partner_id = ?"_s, {3}},
         {"manager", [](C &c) { c.managerId = 2; }, u"manager_id = ?"_s, {2}},
-        {"goods code", [&](C &c) { c.goodsCode = lineCode; }, inLines + u"instr(code, ?) > 0)"_s, {lineCode}},
-        {"goods name", [&](C &c) { c.goodsName = lineName; }, inLines + u"instr(name, ?) > 0)"_s, {lineName}},
+        {"goods code",
+         [&](C &c) { c.goodsCode = lineCode; },
+         inLines + u"code LIKE ? ESCAPE '\\')"_s,
+         {containing(lineCode)}},
+        {"goods name",
+         [&](C &c) { c.goodsName = lineName; },
+         inLines + u"name LIKE ? ESCAPE '\\')"_s,
+         {containing(lineName)}},
         {"supplier", [](C &c) { c.providerId = 1; }, inLines + u"provider_id = ?)"_s, {1}},
         {"registration field",
          [&](C &c) {
@@ -121,10 +141,13 @@ int benchOrderSearch(const QSqlDatabase &db)
              c.goodsName = lineName;
              c.clientField = C::ClientField{fieldId, fieldValue};
          },
-         inLines + u"instr(name, ?) > 0) AND "_s + inFields,
-         {lineName, fieldId, fieldValue}},
+         inLines + u"name LIKE ? ESCAPE '\\') AND "_s + inFields,
+         {containing(lineName), fieldId, fieldValue}},
     };
 
+    std::printf(
+        "search raw: the same orders by the same comparisons on the same connection (the shop's LIKE for\n"
+        "  codes and names, instr() for a field's value), ids newest first, stepped through the C API\n");
     int missed = 0;
     for (const SearchCase &test : cases) {
         OrderSearchCriteria criteria;
@@ -143,8 +166,8 @@ int benchOrderSearch(const QSqlDatabase &db)
         const bool ok = search < 100.0 && ratio <= 2.5;
         missed += ok ? 0 : 1;
         std::printf("search: %-32s %6d found %7.1f ms   raw %7.1f ms (scan alone %7.1f)   ratio %5.2f   "
-                    "(< 100 ms, <= 2.5x)%s\n",
-                    test.name, int(model.rowCount()), search, reference, scan, ratio, ok ? "" : "   MISSED");
+                    "(< 100 ms, <= 2.5x) %s\n",
+                    test.name, int(model.rowCount()), search, reference, scan, ratio, bench::verdict(ok));
         std::fflush(stdout);
     }
     return missed;

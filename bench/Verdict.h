@@ -1,0 +1,19 @@
+#pragma once
+
+// The verdict of every figure that has a target. Each such line prints "OK" or
+// "MISS" through `verdict`, which also counts the misses of the run, so that the
+// benchmark's exit status says whether every target held: a script or a person
+// running `make bench` sees a miss without reading every line.
+
+namespace bench {
+
+// "OK" when `met`, else "MISS" (counted).
+const char *verdict(bool met);
+// The misses counted so far in this process.
+int missCount();
+// Prints the closing line ("All targets met: yes" or the number missed) and
+// returns the exit status: `status` when it is already non-zero, else 1 when a
+// target was missed, else 0.
+int finishWithVerdicts(int status = 0);
+
+} // namespace bench
