@@ -5,6 +5,7 @@
 //     the bare statement over the same rows;
 //   - the report's values (one statement per period), beside a bare scan of
 //     the table.
+#include "bench/Verdict.h"
 #include "core/sql/Sql.h"
 #include "watch/StatCache.h"
 #include "watch/reports/ChartSeries.h"
@@ -56,7 +57,8 @@ bool benchReportClick(const QString &folder)
     // The bare statement: the same rows read by hand.
     QElapsedTimer clock;
     clock.start();
-    QSqlQuery bare = core::db::runSql(db, u"SELECT isday, how FROM ss_visitor_domen_day WHERE domen = ?"_s, {domain});
+    QSqlQuery bare =
+        core::db::runSql(db, u"SELECT isday, how FROM ss_visitor_domen_day WHERE domen = ?"_s, {domain});
     int bareRows = 0;
     while (bare.next())
         ++bareRows;
@@ -83,7 +85,7 @@ bool benchReportClick(const QString &folder)
     const bool clickOk = slowest < 0.5;
     std::printf("%-46s %8.3f s  bare statement %8.3f s (%d rows; %d points a curve)  target 0.5 s  %s\n",
                 "report click redraws its chart (100,000 rows)", slowest, raw, bareRows, points,
-                clickOk ? "ok" : "OVER");
+                bench::verdict(clickOk));
 
     clock.restart();
     QSqlQuery scan = core::db::runSql(db, u"SELECT domen, how FROM ss_visitor_domen_day"_s);

@@ -3,19 +3,26 @@
 //   - a statistics reply of 100,000 rows over all kinds loaded into the cache,
 //     against the same bytes decoded from Windows-1251 (the storefront's code
 //     page, which a reply without a declaration is read in) and parsed by
-//     pugixml, plus a bare prepared insert of the same rows (target: at most 2x);
+//     pugixml, plus a bare prepared insert of the same rows (target: at most
+//     2x). Both sides run warm and alternate, each keeping its best of three.
 //   - a day of 20,000 visits shown by the real window (offscreen) from the
 //     stand-in (started with --no-record): the whole under 5 s, and the last
-//     1,000 rows at most 1.5x the first 1,000 (a flat cost per row). A poll of
-//     the day before goes first, untimed, so the first 1,000 do not carry
-//     what only the first poll costs (the connection, the first tree rows).
-//     The first and the last 1,000 are each the median of three polls of
-//     1,000 rows: one poll of 40 ms swings by half with the machine's load.
+//     1,000 rows at most 1.5x the first 1,000 (a flat cost per row).
+//     The flatness is one figure of one kind: the window's processor time
+//     (this process's, which the machine's other jobs do not inflate) for
+//     1,000 rows, the median of five polls at the day's start and five at its
+//     end, over several days each begun afresh by "Очистить"; the figure is
+//     the median of the days' ratios. A poll of the day before opens each
+//     day, untimed, so the first polls do not carry what only a first poll
+//     costs (the connection, the first tree rows).
+//
+// Every line with a target ends in OK or MISS; a miss makes the exit status 1.
 //
 //   bench_watch
 #include "bench/BareInsert.h"
 #include "bench/BenchHelpers.h"
 #include "bench/PlainDecoder.h"
+#include "bench/Verdict.h"
 #include "core/base/ProgramIni.h"
 #include "core/shopdb/ShopRegistry.h"
 #include "platform/Paths.h"
@@ -24,17 +31,17 @@
 #include "platform/ui/TrayService.h"
 #include "tests/storefront/client/StandIn.h"
 #include "watch/StatCache.h"
-#include "watch/stats/StatKinds.h"
 #include "watch/log/VisitorLog.h"
+#include "watch/stats/StatKinds.h"
 #include "watch/ui/UnitMain.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
@@ -45,6 +52,7 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -60,9 +68,16 @@ double watchSeconds(const QElapsedTimer &clock)
 bool report(const char *what, double s, double raw, double ratioTarget)
 {
     const double ratio = s / std::max(raw, 1e-6);
-    std::printf("%-46s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, s, raw, ratio, ratioTarget,
-                ratio <= ratioTarget ? "ok" : "OVER");
-    return ratio <= ratioTarget;
+    const bool met = ratio <= ratioTarget;
+    std::printf("%-46s %8.3f s  raw %8.3f s  ratio %5.2f  target %4.1f  %s\n", what, s, raw, ratio,
+                ratioTarget, bench::verdict(met));
+    return met;
+}
+
+template <size_t N> double median(std::array<double, N> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[N / 2];
 }
 
 // Rows per table: 100,000 over the 22 tables; dates differ row by row (the
@@ -78,7 +93,8 @@ const core::db::TableDef *bareTableOf(const core::db::TableDef *def)
 {
     if (def->primaryKey.empty())
         return def;
-    std::vector<core::db::ColumnDef> &columns = g_bareColumns.emplace_back(def->columns.begin(), def->columns.end());
+    std::vector<core::db::ColumnDef> &columns =
+        g_bareColumns.emplace_back(def->columns.begin(), def->columns.end());
     columns.front().kind = core::db::ColumnKind::Integer;
     return &g_bareTables.emplace_back(core::db::TableDef{def->name, columns, def->primaryKey, {}});
 }
@@ -103,10 +119,18 @@ QByteArray statReply(std::vector<bench::TableFill> &fills)
                     const QByteArray name(column.name.data(), column.name.size());
                     QByteArray value;
                     switch (column.kind) {
-                    case core::db::ColumnKind::Date: value = base.addDays(i).toString(u"yyyy-MM-dd"_s).toLatin1(); break;
-                    case core::db::ColumnKind::Integer: value = QByteArray::number(i % 977); break;
-                    case core::db::ColumnKind::Decimal2: value = QByteArray::number(double(i % 5000) + 0.25, 'f', 2); break;
-                    default: value = "www.example-" + QByteArray::number(i % 311) + ".ru"; break;
+                    case core::db::ColumnKind::Date:
+                        value = base.addDays(i).toString(u"yyyy-MM-dd"_s).toLatin1();
+                        break;
+                    case core::db::ColumnKind::Integer:
+                        value = QByteArray::number(i % 977);
+                        break;
+                    case core::db::ColumnKind::Decimal2:
+                        value = QByteArray::number(double(i % 5000) + 0.25, 'f', 2);
+                        break;
+                    default:
+                        value = "www.example-" + QByteArray::number(i % 311) + ".ru";
+                        break;
                     }
                     xml += ' ' + name + "=\"" + value + '"';
                 }
@@ -123,22 +147,39 @@ bool benchStatistics(const QString &folder)
 {
     std::vector<bench::TableFill> fills;
     const QByteArray xml = statReply(fills);
-    watch::StatCache cache;
-    cache.recreate(folder + u"/shop"_s);
-    QSqlDatabase db = cache.database();
-
-    QElapsedTimer clock;
-    clock.start();
-    watch::loadStatReply(db, xml, QList<bool>(8, true));
-    const double load = watchSeconds(clock);
-
+    // Each round loads into a cache of its own and inserts into a bare file of
+    // its own: neither side finds the other's (or its own earlier) pages.
+    const auto ours = [&](int round) {
+        watch::StatCache cache;
+        cache.recreate(folder + u"/shop"_s + QString::number(round));
+        QSqlDatabase db = cache.database();
+        QElapsedTimer clock;
+        clock.start();
+        watch::loadStatReply(db, xml, QList<bool>(8, true));
+        return watchSeconds(clock);
+    };
     const bench::PlainDecoder decode;
-    clock.restart();
-    const std::string utf8 = decode(xml);
-    pugi::xml_document doc;
-    doc.load_buffer(utf8.data(), utf8.size());
-    const double parse = watchSeconds(clock);
-    const bench::BareRun bare = bench::bareInsert(folder + u"/bare.db"_s, fills);
+    const auto raw = [&](int round) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::string utf8 = decode(xml);
+        pugi::xml_document doc;
+        doc.load_buffer(utf8.data(), utf8.size());
+        const double parse = watchSeconds(clock);
+        return std::pair{
+            parse, bench::bareInsert(folder + u"/bare"_s + QString::number(round) + u".db"_s, fills).total};
+    };
+    ours(0);
+    raw(0);
+    double load = 1e9, parse = 1e9;
+    bench::BareRun bare;
+    bare.total = 1e9;
+    for (int round = 1; round <= 3; ++round) {
+        load = std::min(load, ours(round));
+        const auto [p, b] = raw(round);
+        if (p + b < parse + bare.total)
+            parse = p, bare.total = b;
+    }
     qint64 rows = 0;
     for (const bench::TableFill &fill : fills)
         rows += fill.rows;
@@ -147,70 +188,131 @@ bool benchStatistics(const QString &folder)
     return report("statistics reply loaded into the cache", load, parse + bare.total, 2.0);
 }
 
-QByteArray visitRows(int from, int count, const QByteArray &date = "05.03.2024", const QByteArray &dateId = "5")
+QByteArray visitRows(int from, int count, const QByteArray &date = "05.03.2024",
+                     const QByteArray &dateId = "5")
 {
     QByteArray rows;
     for (int i = from; i < from + count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        rows += "<v date=\"" + date + "\" time=\"10:00:00\" date_id=\"" + dateId + "\" sid=\"s" + dateId + '-' + n
-                + "\" ip=\"10.0." + QByteArray::number(i % 250)
-                + ".1\" from_type=\"alien\" from_page=\"http://search.example/?q=" + n
-                + "\" user_agent=\"Mozilla/5.0 (X11; Linux x86_64)\" to_type=\"goods\" to_page=\"Стол обеденный " + n + "\"/>";
+        rows +=
+            "<v date=\"" + date + "\" time=\"10:00:00\" date_id=\"" + dateId + "\" sid=\"s" + dateId + '-' +
+            n + "\" ip=\"10.0." + QByteArray::number(i % 250) +
+            ".1\" from_type=\"alien\" from_page=\"http://search.example/?q=" + n +
+            "\" user_agent=\"Mozilla/5.0 (X11; Linux x86_64)\" to_type=\"goods\" to_page=\"Стол обеденный " +
+            n + "\"/>";
     }
     return rows;
 }
 
+// One day's figures: processor seconds of 1,000 rows at the start and at the
+// end (medians of five), the whole day's wall and processor seconds.
+struct Day
+{
+    double first = 0, last = 0, wall = 0, cpu = 0;
+    int shown = 0;
+};
+constexpr int kDays = 5;
+constexpr int kPollsEachEnd = 5;
+
+// Runs one day through `show(from, count, date, dateId)`, which shows that many
+// rows and returns its cost.
+template <class Show> Day runDay(Show &&show)
+{
+    show(0, 1000, "04.03.2024", "4"); // the day before: a first poll's own costs
+    Day day;
+    const auto polls = [&](int from) {
+        std::array<double, kPollsEachEnd> cpu{};
+        for (int i = 0; i < kPollsEachEnd; ++i) {
+            const bench::Cost cost = show(from + i * 1000, 1000, "05.03.2024", "5");
+            cpu[size_t(i)] = cost.cpu;
+            day.wall += cost.wall;
+            day.cpu += cost.cpu;
+        }
+        return median(cpu);
+    };
+    day.first = polls(0);
+    const int middle = 20000 - 2 * kPollsEachEnd * 1000;
+    const bench::Cost between = show(kPollsEachEnd * 1000, middle, "05.03.2024", "5");
+    day.wall += between.wall;
+    day.cpu += between.cpu;
+    day.last = polls(kPollsEachEnd * 1000 + middle);
+    return day;
+}
+
+// The median day by each figure.
+struct Days
+{
+    double ratio = 0, wall = 0, cpu = 0;
+    std::array<double, kDays> ratios{};
+};
+Days summarise(const std::array<Day, kDays> &days)
+{
+    Days d;
+    std::array<double, kDays> wall{}, cpu{};
+    for (size_t i = 0; i < kDays; ++i) {
+        d.ratios[i] = days[i].last / std::max(days[i].first, 1e-6);
+        wall[i] = days[i].wall;
+        cpu[i] = days[i].cpu;
+    }
+    d.ratio = median(d.ratios);
+    d.wall = median(wall);
+    d.cpu = median(cpu);
+    return d;
+}
+
+std::string ratiosText(const Days &days)
+{
+    std::string text;
+    for (const double ratio : days.ratios)
+        text += (text.empty() ? "" : " ") + QByteArray::number(ratio, 'f', 2).toStdString();
+    return text;
+}
+
 // The floor under the log's flatness: the same rows' lines written into a bare
 // text edit with the log's settings (read-only, no undo, lines wrapped, one
-// edit per 100 rows, each line a block of its visitor's colour), with the
-// first and the last 1,000 of the day timed as the window's are. Each line
-// costs a few look-ups in the document's block and fragment trees, which grow
-// with the day and leave the processor's caches.
-std::pair<double, double> documentAloneFirstAndLast()
+// edit per 100 rows, each line a block of its visitor's colour), over days
+// measured as the window's are. Each line costs a few look-ups in the
+// document's block and fragment trees, which grow with the day and leave the
+// processor's caches.
+Days documentAlone()
 {
-    QPlainTextEdit edit;
-    edit.setReadOnly(true);
-    edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit.setUndoRedoEnabled(false);
-    watch::VisitorBook book;
-    const watch::LogFlags flags{false, true, true, true};
-    const auto write = [&](int from, int count) {
-        const watch::LogReply reply =
-            watch::parseLogReply("<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count) + "</VISITS></R>");
-        QElapsedTimer clock;
-        clock.start();
-        QTextCursor cursor;
-        for (size_t i = 0; i < reply.rows.size(); ++i) {
-            if (i % 100 == 0) {
-                if (!cursor.isNull())
-                    cursor.endEditBlock();
-                cursor = QTextCursor(edit.document());
-                cursor.beginEditBlock();
-                cursor.movePosition(QTextCursor::End);
-            }
-            const watch::RowEffect effect = book.show(reply.rows[i], flags);
-            for (const watch::LogLine &line : effect.lines) {
-                const watch::LogColour colour = watch::visitorColour(line.number);
-                QTextCharFormat format;
-                format.setForeground(QColor(colour.red, colour.green, colour.blue));
-                cursor.insertText(edit.document()->isEmpty() ? line.text : QChar(QChar::ParagraphSeparator) + line.text,
-                                  format);
-            }
-        }
-        cursor.endEditBlock();
-        return watchSeconds(clock);
-    };
-    const auto threeWrites = [&](int from) {
-        std::array<double, 3> times{};
-        for (int i = 0; i < 3; ++i)
-            times[size_t(i)] = write(from + i * 1000, 1000);
-        std::sort(times.begin(), times.end());
-        return times[1];
-    };
-    write(0, 1000); // as the day before
-    const double first = threeWrites(0);
-    write(3000, 14000);
-    return {first, threeWrites(17000)};
+    std::array<Day, kDays> days;
+    for (Day &day : days) {
+        QPlainTextEdit edit;
+        edit.setReadOnly(true);
+        edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit.setUndoRedoEnabled(false);
+        watch::VisitorBook book;
+        const watch::LogFlags flags{false, true, true, true};
+        day = runDay([&](int from, int count, const QByteArray &date, const QByteArray &dateId) {
+            const watch::LogReply reply = watch::parseLogReply(
+                "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count, date, dateId) + "</VISITS></R>");
+            return bench::measure([&] {
+                QTextCursor cursor;
+                for (size_t i = 0; i < reply.rows.size(); ++i) {
+                    if (i % 100 == 0) {
+                        if (!cursor.isNull())
+                            cursor.endEditBlock();
+                        cursor = QTextCursor(edit.document());
+                        cursor.beginEditBlock();
+                        cursor.movePosition(QTextCursor::End);
+                    }
+                    const watch::RowEffect effect = book.show(reply.rows[i], flags);
+                    for (const watch::LogLine &line : effect.lines) {
+                        const watch::LogColour colour = watch::visitorColour(line.number);
+                        QTextCharFormat format;
+                        format.setForeground(QColor(colour.red, colour.green, colour.blue));
+                        cursor.insertText(edit.document()->isEmpty()
+                                              ? line.text
+                                              : QChar(QChar::ParagraphSeparator) + line.text,
+                                          format);
+                    }
+                }
+                cursor.endEditBlock();
+            });
+        });
+    }
+    return summarise(days);
 }
 
 bool benchVisitorLog(const QString &folder)
@@ -242,38 +344,38 @@ bool benchVisitorLog(const QString &folder)
     main.findChild<QComboBox *>(u"CBShop"_s)->setCurrentIndex(0);
     main.CBShopChange();
 
-    const auto poll = [&](const QByteArray &rows) {
-        standIn.queue(testsupport::ScriptedReply::zipResult(
-            "d41d8cd98f00b204e9800998ecf8427e", "<R><VISITS DiffSeconds=\"-6\">" + rows + "</VISITS></R>"));
-        QElapsedTimer clock;
-        clock.start();
-        main.TTimeLogTimer();
-        return watchSeconds(clock);
-    };
-    poll(visitRows(0, 1000, "04.03.2024", "4")); // the day before: the first poll's own costs
-    // Three polls of 1,000 rows from `from` on, the median time and the sum.
-    const auto threePolls = [&](int from) {
-        std::array<double, 3> times{};
-        for (int i = 0; i < 3; ++i)
-            times[size_t(i)] = poll(visitRows(from + i * 1000, 1000));
-        const double sum = times[0] + times[1] + times[2];
-        std::sort(times.begin(), times.end());
-        return std::pair{times[1], sum};
-    };
-    const auto [first, firstSum] = threePolls(0);
-    const double middle = poll(visitRows(3000, 14000));
-    const auto [last, lastSum] = threePolls(17000);
-    const int shown = main.findChild<QTreeWidget *>(u"TVLog"_s)->topLevelItem(0)->childCount();
-    std::printf("visitor log: %d visitors shown; first 3,000 %.3f s, next 14,000 %.3f s, last 3,000 %.3f s\n", shown,
-                firstSum, middle, lastSum);
-    const double total = firstSum + middle + lastSum;
-    std::printf("%-46s %8.3f s  target 5.0 s  %s\n", "a day of 20,000 visits shown", total, total <= 5.0 ? "ok" : "OVER");
-    const bool flat = report("last 1,000 visits against the first 1,000 (medians)", last, first, 1.5);
-    const auto [documentFirst, documentLast] = documentAloneFirstAndLast();
-    std::printf("%-46s %8.3f s  first %8.3f s  ratio %5.2f  (the floor: a bare text edit)\n",
-                "  the same lines alone, last 1,000 / first", documentLast, documentFirst,
-                documentLast / std::max(documentFirst, 1e-6));
-    return total <= 5.0 && flat && shown == 20000;
+    std::array<Day, kDays> days;
+    for (Day &day : days) {
+        main.BLogClearClick(); // a fresh log and tree: the day starts as the first did
+        day = runDay([&](int from, int count, const QByteArray &date, const QByteArray &dateId) {
+            standIn.queue(testsupport::ScriptedReply::zipResult(
+                "d41d8cd98f00b204e9800998ecf8427e",
+                "<R><VISITS DiffSeconds=\"-6\">" + visitRows(from, count, date, dateId) + "</VISITS></R>"));
+            return bench::measure([&] { main.TTimeLogTimer(); });
+        });
+        const QTreeWidget *tree = main.findChild<QTreeWidget *>(u"TVLog"_s);
+        day.shown = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0)->childCount() : 0;
+    }
+    const Days d = summarise(days);
+    bool allShown = true;
+    for (size_t i = 0; i < kDays; ++i) {
+        std::printf(
+            "visitor log, day %zu: %d visitors shown in %.3f s (processor %.3f s); 1,000 rows first %.4f s, "
+            "last %.4f s of processor time, ratio %.2f\n",
+            i + 1, days[i].shown, days[i].wall, days[i].cpu, days[i].first, days[i].last, d.ratios[i]);
+        allShown = allShown && days[i].shown == 20000;
+    }
+    const bool dayMet = d.wall <= 5.0 && allShown;
+    std::printf("%-46s %8.3f s  processor %8.3f s  target 5.0 s  %s\n",
+                "a day of 20,000 visits shown (median day)", d.wall, d.cpu, bench::verdict(dayMet));
+    const bool flatMet = d.ratio <= 1.5;
+    std::printf("%-46s ratio %5.2f (days %s)  target 1.5  %s\n",
+                "last 1,000 visits / first 1,000 (processor)", d.ratio, ratiosText(d).c_str(),
+                bench::verdict(flatMet));
+    const Days floor = documentAlone();
+    std::printf("%-46s ratio %5.2f (days %s)  no target: the floor, a bare text edit\n",
+                "  the same lines alone, last 1,000 / first", floor.ratio, ratiosText(floor).c_str());
+    return dayMet && flatMet;
 }
 
 } // namespace
@@ -291,9 +393,10 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
 
-    bool ok = benchStatistics(home.path());
-    ok = benchVisitorLog(home.path()) && ok;
-    ok = benchReportClick(home.path()) && ok;
+    benchStatistics(home.path());
+    benchVisitorLog(home.path());
+    benchReportClick(home.path());
     platform::setSecretStore(nullptr);
-    return ok ? 0 : 1;
+    // Every target's verdict was counted as it was printed.
+    return bench::finishWithVerdicts();
 }
