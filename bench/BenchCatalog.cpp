@@ -771,8 +771,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
     }
     core::db::closeShopDatabase(connection);
     std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"
-                "search raw: the search's reads (the goods scan with the shop's LIKE, the sections, the "
-                "placements found).\n");
+                "search raw: the search's own statements (the goods found through the search index and\n"
+                "checked by the shop's LIKE, the sections, the placements found).\n");
     (void)over;
     return 0;
 }
