@@ -71,6 +71,8 @@ core::channel::ConnectionSettings DeskConnectionStore::load() const
     s.proxyLogin = store.read(secretKey(u"ProxyLogin"_s)).value_or(QString());
     s.proxyPassword = store.read(secretKey(u"ProxyPass"_s)).value_or(QString());
     s.url = core::channel::joinAddressCredentials(s.url, store.read(secretKey(u"UrlUserInfo"_s)).value_or(QString()));
+    s.proxy =
+        core::channel::joinAddressCredentials(s.proxy, store.read(secretKey(u"ProxyUserInfo"_s)).value_or(QString()));
     return s;
 }
 
@@ -79,13 +81,16 @@ bool DeskConnectionStore::save(const core::channel::ConnectionSettings &settings
     const core::channel::AddressCredentials address = core::channel::splitAddressCredentials(settings.url);
     m_settings.write(kConnect, u"ShopUrl"_s, address.address);
     m_settings.write(kConnect, u"Login"_s, settings.login);
-    m_settings.write(kConnect, u"EProxy"_s, settings.proxy);
+    // A password typed into the proxy's address goes to the keyring as the address's does.
+    const core::channel::AddressCredentials proxy = core::channel::splitAddressCredentials(settings.proxy);
+    m_settings.write(kConnect, u"EProxy"_s, proxy.address);
     m_settings.write(kConnect, u"EPort"_s, settings.port);
     platform::SecretStore &store = platform::secretStore();
     bool ok = store.write(secretKey(u"Password"_s), settings.password);
     ok = store.write(secretKey(u"ProxyLogin"_s), settings.proxyLogin) && ok;
     ok = store.write(secretKey(u"ProxyPass"_s), settings.proxyPassword) && ok;
     ok = store.write(secretKey(u"UrlUserInfo"_s), address.userInfo) && ok;
+    ok = store.write(secretKey(u"ProxyUserInfo"_s), proxy.userInfo) && ok;
     return ok;
 }
 

@@ -46,7 +46,7 @@ TEST(DeskSettings, TheConnectionKeepsItsPasswordsInTheSecretStoreOnly)
     s.url = u"http://boss:Пароль1@shop.example/"_s;
     s.login = u"anna"_s;
     s.password = u"Секрет-42"_s;
-    s.proxy = u"proxy.local"_s;
+    s.proxy = u"puser:ПроксиПароль7@proxy.local"_s; // a password typed inside the proxy field
     s.port = u"3128"_s;
     s.proxyLogin = u"proxyuser"_s;
     s.proxyPassword = u"proxyPass-9"_s;
@@ -66,7 +66,7 @@ TEST(DeskSettings, TheConnectionKeepsItsPasswordsInTheSecretStoreOnly)
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString text = QString::fromUtf8(testsupport::readFile(it.next()));
-        for (const QString &secret : {s.password, s.proxyPassword, u"Пароль1"_s})
+        for (const QString &secret : {s.password, s.proxyPassword, u"Пароль1"_s, u"ПроксиПароль7"_s})
             EXPECT_FALSE(text.contains(secret)) << it.filePath().toStdString() << " holds a password";
     }
     platform::setSecretStore(nullptr);

@@ -322,8 +322,9 @@ TEST_F(UploadTest, WithTheFileTimeTestOnlyFilesThatDidNotChangePostponeTheRun)
         const crawl::RunResult result = crawl::runPriceUpdate(p, tables, hooks(), u"5.4.0"_s);
         EXPECT_EQ(result.end, c.end);
         EXPECT_EQ(standIn->requests().isEmpty(), c.end == crawl::RunEnd::Postponed);
-        if (c.end == crawl::RunEnd::Postponed)
+        if (c.end == crawl::RunEnd::Postponed) {
             EXPECT_EQ(result.message, u"Файл прайс-листа не менялся, обновление отложено."_s);
+        }
     }
 }
 

@@ -154,7 +154,7 @@ void TFKX5Import::BProfileRemoveClick()
 void TFKX5Import::BFolderSelectClick()
 {
     const QString current = EBaseFolder->text();
-    const QString start = kx5::isSourceFolderSet(current) && QDir(current).exists() ? current : QDir::homePath();
+    const QString start = kx5::isSourceFolderSet(current) && QDir(current).exists() ? current : QString();
     const QString chosen = platform::Messages::existingFolder(this, u"Выбор папки"_s, start);
     if (!chosen.isEmpty())
         EBaseFolder->setText(QDir::toNativeSeparators(chosen));

@@ -49,7 +49,7 @@ QList<Column> archiveOrderColumns()
             text(u"partner_login"_s, u"Партнер|Логин"_s, 80),
             money(u"partner_sum"_s, u"Партнер|Сумма"_s, true),
             text(u"manager_id"_s, u"Менеджер|ID"_s, 50),
-            text(u"manager_name"_s, u"Менеджер|Имя"_s, 100)};
+            text(u"manager_name"_s, u"Менеджер|Имя"_s, 150)};
 }
 
 QList<Column> archiveGoodsColumns()

@@ -27,7 +27,7 @@ TFOrderSendNote::TFOrderSendNote(QWidget *parent) : QDialog(parent)
     CBSendEmail = new QCheckBox(u"Уведомить покупателя об изменении статуса заказа"_s, this);
     CBSendEmail->setObjectName(u"CBSendEmail"_s);
     skeleton->body()->addWidget(CBSendEmail);
-    QPushButton *ok = skeleton->addButton(u"OK"_s, platform::ButtonRole::Plain, u"BOk"_s);
+    QPushButton *ok = skeleton->addButton(u"ОК"_s, platform::ButtonRole::Plain, u"BOk"_s);
     skeleton->addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
     // Enter types a line break into the memo; only the button sends.
     ok->setAutoDefault(false);

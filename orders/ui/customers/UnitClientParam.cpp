@@ -58,6 +58,8 @@ TFClientParam::TFClientParam(QWidget *parent) : QDialog(parent)
     CBCategory = check(u"CBCategory"_s, u"Категория скидки:"_s);
     DBCBDiscCat = new QComboBox(this);
     DBCBDiscCat->setObjectName(u"DBCBDiscCat"_s);
+    // Category names are the shop's own: the box is as wide as the longest.
+    DBCBDiscCat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     BDiscCatClear = new QToolButton(this);
     BDiscCatClear->setObjectName(u"BDiscCatClear"_s);
     BDiscCatClear->setText(u"X"_s);
@@ -104,7 +106,7 @@ TFClientParam::TFClientParam(QWidget *parent) : QDialog(parent)
     connect(CBRulesAllow, &QComboBox::activated, CBRulesAllowCheck, [this] { CBRulesAllowCheck->setChecked(true); });
     connect(DTLastDate, &QDateEdit::userDateChanged, CBLastDate, [this] { CBLastDate->setChecked(true); });
     connect(DTRegDate, &QDateEdit::userDateChanged, CBRegDate, [this] { CBRegDate->setChecked(true); });
-    resize(440, sizeHint().height());
+    resize(sizeHint().expandedTo(QSize(440, 0)));
 }
 
 void TFClientParam::setCategories(const QList<customers::Choice> &categories)

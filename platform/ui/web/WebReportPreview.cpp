@@ -311,7 +311,7 @@ void WebReportPreview::BSavePdfClick()
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
         throw Failure(u"Не удается записать файл "_s + QDir::toNativeSeparators(path) + u": "_s +
                       file.errorString());
-    openWithDesktop(QUrl::fromLocalFile(path));
+    openLocalFile(path);
 }
 
 void WebReportPreview::BPageSetupClick()

@@ -2,6 +2,7 @@
 // cursor, progress, the workbook opened or the archive announced.
 #include "publishing/ui/PriceWindows.h"
 
+#include "core/widgets/ShopCheck.h"
 #include "platform/Failure.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/LongJob.h"
@@ -18,8 +19,7 @@ namespace publishing {
 
 void BuildPriceList(const PriceListContext &context, bool interactive)
 {
-    if (!context.shop.database.isOpen())
-        throw platform::Failure(u"Магазин не открыт."_s);
+    core::openShopDatabase(context.shop);
     pricelist::PriceListBuildJob job;
     job.db = context.shop.database;
     job.shopDir = context.shop.folder;

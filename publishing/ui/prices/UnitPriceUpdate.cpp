@@ -2,6 +2,7 @@
 
 #include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/ListWindow.h"
+#include "core/widgets/ShopCheck.h"
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -137,8 +138,7 @@ void TFPriceUpdate::BOkClick()
         options.save(m_shop.folder);
         if (!m_storefront.isSet())
             throw platform::Failure(u"Журнал Интернет-соединений недоступен."_s);
-        if (!m_shop.database.isOpen())
-            throw platform::Failure(u"Магазин не открыт."_s);
+        core::openShopDatabase(m_shop);
         setIdle(false);
         const auto idle = qScopeGuard([this] { setIdle(true); });
         platform::LongJob job({.bar = ProgressBar});

@@ -113,11 +113,12 @@ TEST_F(GoodsCardLogicTest, SaveChecksTheBoxesAsTyped)
         catalog::GoodsForm f = form();
         c.edit(f);
         EXPECT_EQ(catalog::saveGoodsForm(db, 2, f, {}), c.messages) << QString::fromUtf16(c.what).toStdString();
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(scalar(db, u"SELECT price || '|' || how || '|' || ifnull(meas, '') FROM store WHERE id = 2"_s)
                           .toString(),
                       QString::fromUtf16(c.stored))
                 << QString::fromUtf16(c.what).toStdString();
+        }
     }
     EXPECT_EQ(scalar(db, u"SELECT length(meas) FROM store WHERE id = 2"_s).toInt(), 0); // the last case reset it
     catalog::GoodsForm f = form();
@@ -168,8 +169,9 @@ TEST_F(GoodsCardLogicTest, SalePriceAfterPercent)
     for (const Case &c : cases) {
         const auto sale = catalog::salePriceAfterPercent(m(c.price), m(c.percent));
         ASSERT_EQ(sale.has_value(), c.sale != nullptr) << QString::fromUtf16(c.percent).toStdString();
-        if (sale)
+        if (sale) {
             EXPECT_EQ(catalog::moneyText(*sale), QString::fromUtf16(c.sale));
+        }
     }
 }
 

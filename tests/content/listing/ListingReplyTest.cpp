@@ -57,8 +57,9 @@ TEST_F(ListingReply, ModesReplaceAppendOrAddOnlyWhatIsNew)
         ASSERT_TRUE(dbtest::exec(db, u"INSERT OR IGNORE INTO partner_account (id) VALUES (1), (2)"_s));
         load(reply(c.rows), c.mode);
         EXPECT_EQ(ids(), c.expected) << int(c.mode);
-        if (c.mode == LoadMode::Replace)
+        if (c.mode == LoadMode::Replace) {
             EXPECT_EQ(value(u"SELECT suma FROM partner_account WHERE id = 7"_s).toDouble(), 1.5);
+        }
     }
 }
 

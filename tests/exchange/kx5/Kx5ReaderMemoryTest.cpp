@@ -143,7 +143,10 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
         {"children of one section", "<Catalogue><Topic id=\"1\">", "<x/>\n", "</Topic></Catalogue>", 4},
     };
     for (const Shape &shape : shapes) {
-        for (const qint64 size : {qint64(3) << 20, qint64(24) << 20}) {
+        // Large enough that what any read costs (its pieces, the parser's
+        // buffers) is small beside the file: at a few megabytes that fixed
+        // part alone swings the figure by a whole byte per byte on a busy machine.
+        for (const qint64 size : {qint64(24) << 20}) {
             SCOPED_TRACE(std::string(shape.what) + ", " + std::to_string(size >> 20) + " MB");
             const QString path = writeShape(dir + u"/shape.xml"_s, shape, size);
             const QString warmUp = writeShape(dir + u"/small.xml"_s, shape, 1);

@@ -48,8 +48,9 @@ TEST(PlaceLists, ReadsWhatEditorsLeaveAndRewritesInOrder)
     const QString locked = QDir(dir).filePath(u"locked"_s);
     QDir(dir).mkdir(u"locked"_s);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (!QFileInfo(locked).isWritable())
+    if (!QFileInfo(locked).isWritable()) {
         EXPECT_THROW(writePlaceList(QDir(locked).filePath(u"DirGoods.txt"_s), {u"a=b"_s}), platform::Failure);
+    }
 }
 
 } // namespace

@@ -95,8 +95,9 @@ TEST(TerminalReply, RepliesWithoutAResult)
     for (const Case &c : cases) {
         const auto result = readTerminalReply(c.reply);
         EXPECT_EQ(bool(result), c.result) << c.reply;
-        if (result)
+        if (result) {
             EXPECT_EQ(result->rows, c.rows) << c.reply;
+        }
     }
     EXPECT_THROW(readTerminalReply("<R><FIELDS>"), platform::Failure);
     EXPECT_THROW(readTerminalReply("not a document"), platform::Failure);

@@ -179,7 +179,7 @@ TEST_P(WatchFailure, IsReportedWhereTheUserLooks)
     } else {
         ASSERT_EQ(messages.size(), 1) << responder().describe().toStdString();
         EXPECT_EQ(messages[0].kind, MessageKind::Error) << "no question is ever asked";
-        EXPECT_EQ(messages[0].caption, u"Журнал Интернет-соединений"_s);
+        EXPECT_EQ(messages[0].caption, main->windowTitle()) << "the box names the program, not the request log";
         EXPECT_EQ(messages[0].text, row.message);
     }
     if (row.balloon) {

@@ -63,8 +63,9 @@ class ConditionCurrencyTest : public ConditionWindowTest, public testing::WithPa
 TEST_P(ConditionCurrencyTest, AMissingCurrencyShowsNoneAndAnEmptyCurrencyTableIsNeverWritten)
 {
     const CurrencyCase &c = GetParam();
-    if (c.shopHasCurrencies)
+    if (c.shopHasCurrencies) {
         ASSERT_TRUE(exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 1)"_s));
+    }
     TFCondition window(core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -283,8 +283,9 @@ TEST_F(OrderSearchWindow, PlaceIsKeptInShopIniAndAnUnreachableOneIsIgnored)
                         : QPoint(window->frameGeometry().right() + 1 - search->frameGeometry().width(),
                                  barOnScreen.bottom() + 1);
         EXPECT_EQ(search->pos(), expected) << test.name;
-        if (!test.stored)
+        if (!test.stored) {
             EXPECT_FALSE(search->frameGeometry().intersects(barOnScreen)) << test.name;
+        }
         window.reset();
     }
 
