@@ -71,7 +71,7 @@ void GoodsSearchIndexTest::fillCatalogue()
     qint64 id = 0;
     for (int round = 0; round < 6; ++round) {
         for (qsizetype w = 0; w < words.size(); ++w) {
-            const QString code = round % 2 ? u"ТВ-%1"_s.arg(1000 + id, 4, 10, u'0') : u"tv%1"_s.arg(id);
+            const QString code = round % 2 ? u"ТВ-%1"_s.arg(1000 + id, 4, 10, QChar(u'0')) : u"tv%1"_s.arg(id);
             const QString name = words.at(w) + u' ' + words.at((w + round + 1) % words.size());
             add(++id, code, name);
         }
