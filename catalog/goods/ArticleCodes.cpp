@@ -1,6 +1,7 @@
 #include "catalog/goods/ArticleCodes.h"
 
 #include "core/sql/Sql.h"
+#include "core/sql/UnicodeSql.h"
 
 #include <QSqlQuery>
 
@@ -9,19 +10,6 @@ using namespace Qt::StringLiterals;
 namespace catalog {
 
 namespace {
-
-// The code as a LIKE pattern that matches only itself (case aside).
-QString literalPattern(const QString &text)
-{
-    QString pattern;
-    pattern.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            pattern += u'\\';
-        pattern += c;
-    }
-    return pattern;
-}
 
 // The position (from 1) of the last character that has no letter case (a
 // digit, a dash), which any match must hold at the same place; 0 when there
@@ -53,7 +41,7 @@ QString sameTextCondition(const QString &column, const QString &text, QVariantLi
         values << QString(text.at(position - 1));
     }
     sql += u" AND "_s + column + u" LIKE ? ESCAPE '\\' AND upper("_s + column + u") = ?"_s;
-    values << literalPattern(text) << text.toUpper();
+    values << core::db::likeLiteral(text) << text.toUpper();
     return sql;
 }
 

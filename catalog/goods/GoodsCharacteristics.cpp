@@ -4,6 +4,7 @@
 #include "catalog/characteristics/ValueRows.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
+#include "core/sql/UnicodeSql.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -11,22 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace catalog {
-
-namespace {
-
-QString escapedLike(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
-} // namespace
 
 QList<CharacteristicValue> characteristicValues(const QSqlDatabase &db, qint64 goodsId, qint64 infoId)
 {
@@ -97,7 +82,7 @@ qint64 searchCharacteristicValue(const QSqlDatabase &db, qint64 infoId, const QS
 {
     QSqlQuery query = core::db::runSql(
         db, u"SELECT id FROM info_value WHERE info_id = ? AND name LIKE ? ESCAPE '\\' ORDER BY pos, id LIMIT 1"_s,
-        {infoId, QString(u'%' + escapedLike(text) + u'%')});
+        {infoId, core::db::likeContaining(text)});
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 

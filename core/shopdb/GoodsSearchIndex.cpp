@@ -3,6 +3,7 @@
 #include "core/sql/IntegerScan.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
+#include "core/sql/UnicodeSql.h"
 
 #include <QSqlQuery>
 
@@ -69,19 +70,6 @@ QString foldedPlain(const QString &text)
             c = QChar(char16_t(u + 0x50));
     }
     return folded;
-}
-
-// "%text%" for LIKE with "\" as its escape: the text taken literally.
-QString containsPattern(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped.append(u'\\');
-        escaped.append(c);
-    }
-    return u'%' + escaped + u'%';
 }
 
 // An FTS5 query holding every piece of three of the folded text: each piece a
@@ -167,7 +155,7 @@ const QString kScanSql = u"SELECT id FROM store WHERE code LIKE ? ESCAPE '\\' OR
 
 GoodsSearchStatement goodsContainingStatement(const QSqlDatabase &db, const QString &text)
 {
-    const QString pattern = containsPattern(text);
+    const QString pattern = core::db::likeContaining(text);
     // One character finds most goods: a pass over them all costs less than
     // gathering its pieces. A character outside the plain set may fold
     // otherwise in the index than in the shop's LIKE.
@@ -214,7 +202,7 @@ GoodsSearchStatement goodsContainingStatement(const QSqlDatabase &db, const QStr
 
 QList<qint64> goodsContainingByScan(const QSqlDatabase &db, const QString &text)
 {
-    const QString pattern = containsPattern(text);
+    const QString pattern = core::db::likeContaining(text);
     QList<qint64> goods;
     scanIntegerRows(db, kScanSql, {pattern, pattern}, 1, [&](const qint64 *row) { goods.append(row[0]); });
     return goods;

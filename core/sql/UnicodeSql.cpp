@@ -282,4 +282,21 @@ void registerUnicodeFunctions(const QSqlDatabase &db)
           "NOCASE_RU");
 }
 
+QString likeLiteral(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped.append(u'\\');
+        escaped.append(c);
+    }
+    return escaped;
+}
+
+QString likeContaining(const QString &text)
+{
+    return u'%' + likeLiteral(text) + u'%';
+}
+
 } // namespace core::db

@@ -14,11 +14,18 @@
 // SQL registers them once, right after opening (openShopDatabase does).
 
 #include <QSqlDatabase>
+#include <QString>
 
 namespace core::db {
 
 // Registers the functions and the collation above on the connection; throws
 // platform::Failure when SQLite refuses.
 void registerUnicodeFunctions(const QSqlDatabase &db);
+
+// The text as a pattern for LIKE ... ESCAPE '\\' that matches it literally: the
+// wildcards and the escape character a user typed are plain characters.
+QString likeLiteral(const QString &text);
+// The same, matching any value that holds the text ("%text%").
+QString likeContaining(const QString &text);
 
 } // namespace core::db

@@ -1,6 +1,7 @@
 #include "orders/search/OrderSearch.h"
 
 #include "core/sql/Sql.h"
+#include "core/sql/UnicodeSql.h"
 #include "platform/Failure.h"
 
 #include <QDir>
@@ -12,20 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace orders::search {
 namespace {
-
-// "%text%" for the shop's case-insensitive LIKE with "\" as its escape: the
-// wildcards and the escape character typed by the user are plain characters.
-QString containsPattern(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped.append(u'\\');
-        escaped.append(c);
-    }
-    return u'%' + escaped + u'%';
-}
 
 // One table's conditions, joined into one EXISTS over that table's rows of the order.
 struct SearchConditions
@@ -63,7 +50,7 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
     SearchConditions order;
     if (criteria.orderCode)
         order.add(u"archive_order.code LIKE ? ESCAPE '\\'"_s,
-                  {containsPattern(searchText(*criteria.orderCode))});
+                  {core::db::likeContaining(searchText(*criteria.orderCode))});
     if (criteria.sum) {
         // Stored sums are rounded to the cent, so are the bounds: both ends included.
         order.add(u"archive_order.total_sum >= ? AND archive_order.total_sum <= ?"_s,
@@ -93,9 +80,9 @@ archive::PlacedFilter orderSearchFilter(const OrderSearchCriteria &criteria)
 
     SearchConditions lines;
     if (criteria.goodsCode)
-        lines.add(u"basket.code LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.goodsCode))});
+        lines.add(u"basket.code LIKE ? ESCAPE '\\'"_s, {core::db::likeContaining(searchText(*criteria.goodsCode))});
     if (criteria.goodsName)
-        lines.add(u"basket.name LIKE ? ESCAPE '\\'"_s, {containsPattern(searchText(*criteria.goodsName))});
+        lines.add(u"basket.name LIKE ? ESCAPE '\\'"_s, {core::db::likeContaining(searchText(*criteria.goodsName))});
     if (criteria.providerId)
         lines.add(u"basket.provider_id = ?"_s, {*criteria.providerId});
     // The orders that have one line meeting every line condition. The lines
