@@ -317,8 +317,10 @@ void TFMain::closeEvent(QCloseEvent *event)
         // The mirror stops at its next step and rolls its reload back; the
         // window closes when it has (AGetTablesExecute), so nothing runs on
         // unseen and no connection is closed under it.
+        // A reply the storefront is slow to give is not waited for.
         m_closePending = true;
         m_mirrorJob->abort();
+        m_frame->channel().cancel();
         event->ignore();
         return;
     }

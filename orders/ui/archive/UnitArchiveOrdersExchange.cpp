@@ -203,8 +203,10 @@ bool ArchiveOrdersView::FormCloseQuery()
 {
     if (m_refreshing) {
         // The refresh stops at its next step (the page under way rolled back,
-        // a reply on its way left unwritten), and the window closes then.
+        // a reply on its way left unwritten), and the window closes then. A
+        // reply the storefront is slow to give is not waited for.
         m_closeAsked = true;
+        m_storefront.channel().cancel();
         return false;
     }
     // A reply on its way must find the window it belongs to.
