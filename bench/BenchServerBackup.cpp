@@ -1,7 +1,8 @@
 // The server database backup and restore against the storefront stand-in on
 // loopback: 1,000,000 rows in four of the backed-up tables, read into the
 // backup file and then sent back. The backup is set against curl fetching the
-// same chunks plus a pugixml parse of them; the restore against libzip reading
+// same chunks plus a pugixml parse of them, then libzip deflating the same
+// document and reading it back (the backup's own check); the restore against libzip reading
 // the file's document, pugixml parsing it and curl posting the very request
 // bodies the restore sent: each the same work done plainly, in the same run. Resident memory is printed
 // before and after: both directions hold one chunk, so it stays flat.
@@ -177,6 +178,66 @@ bool unzipAndParse(const QString &zipPath)
     return ok;
 }
 
+// The backup's plain form, second half: the document written to a file,
+// deflated into an archive by libzip at zlib's normal level, then read back
+// and parsed (the backup checks its archive with the restore's reader before
+// it keeps it). Seconds, or -1 when any step fails.
+double writeZipAndCheck(const QByteArray &document, const QString &folder)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString xmlPath = folder + u"/plain-Data.xml"_s;
+    const QString zipPath = folder + u"/plain-backup.zip"_s;
+    {
+        QFile xml(xmlPath);
+        if (!xml.open(QIODevice::WriteOnly) || xml.write(document) != document.size())
+            return -1;
+    }
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+        return -1;
+    zip_source_t *source = zip_source_file(z, QFile::encodeName(xmlPath).constData(), 0, -1);
+    const zip_int64_t index = source ? zip_file_add(z, "Data.xml", source, ZIP_FL_OVERWRITE) : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
+        zip_discard(z);
+        return -1;
+    }
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return -1;
+    }
+    const bool read = unzipAndParse(zipPath);
+    const double seconds = secondsSince(clock);
+    QFile::remove(xmlPath);
+    QFile::remove(zipPath);
+    return read ? seconds : -1;
+}
+
+// The backup's document as the archive holds it (read before the timing).
+QByteArray archivedDocument(const QString &zipPath)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return {};
+    QByteArray xml;
+    zip_stat_t stat;
+    if (zip_stat(z, "Data.xml", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t *entry = zip_fopen(z, "Data.xml", 0)) {
+            xml.resize(qsizetype(stat.size));
+            if (zip_fread(entry, xml.data(), stat.size) != zip_int64_t(stat.size))
+                xml.clear();
+            zip_fclose(entry);
+        }
+    }
+    zip_close(z);
+    return xml;
+}
+
 // The restore's plain form, second half: curl posting the given request
 // bodies one after another on one connection. Seconds, or -1 without curl or
 // on a failure.
@@ -287,8 +348,10 @@ int run(const QString &folder, double scale)
     qint64 rowsRead = 0;
     for (const auto &size : sizes)
         rowsRead += size.rows;
-    const double baseS =
+    const double fetchS =
         curlAndParse(standIn.baseUrl() + kBackupScript.toString(), folder, seeded, kDefaultChunkRows);
+    const double zipS = writeZipAndCheck(archivedDocument(zip), folder);
+    const double baseS = fetchS >= 0 && zipS >= 0 ? fetchS + zipS : -1;
     QList<std::pair<QString, core::channel::MultipartBody>> posts;
     for (const core::channel::Request &r : std::as_const(restoreRequests))
         posts.append({standIn.baseUrl() + r.scriptPath,
@@ -319,8 +382,9 @@ int run(const QString &folder, double scale)
                         bench::verdict(false));
         std::printf("         processor: ours %.2f s, the stand-in's %.2f s\n", cpu.first, cpu.second);
     };
-    std::printf("backup's plain form: curl fetching the same chunks, pugixml parsing each reply\n");
-    report("backup", backupS, backupCpu, "curl+pugixml", baseS);
+    std::printf("backup's plain form: curl fetching the same chunks, pugixml parsing each reply, then libzip "
+                "deflating the same document and reading it back for a parse\n");
+    report("backup", backupS, backupCpu, "curl+parse+zip", baseS);
     std::printf(
         "restore's plain form: libzip reading the document, pugixml parsing it, curl posting the same "
         "%lld request bodies\n",
