@@ -935,9 +935,55 @@ void DataGrid::updateGeometries()
     setViewportMargins(margins.left(), titles + filterRowHeight(), margins.right(), footerHeight());
     const QRect area = viewport()->geometry();
     m_header->setGeometry(area.left(), frameWidth(), area.width(), titles);
+    fitRowsRange();
+    alignLastRow();
     m_placing = false;
     syncFrozen();
     placeExtras();
+}
+
+void DataGrid::fitRowsRange()
+{
+    // The base class counted the rows that fit a viewport without the filter
+    // row and the footer, so the last rows could not be scrolled into view.
+    // Counted again for the viewport as it is, the same way: whole rows from
+    // the end (a screenful at most is walked).
+    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem)
+        return;
+    const QHeaderView *rows = verticalHeader();
+    const int height = viewport()->height();
+    int fitting = 0;
+    for (int used = 0, visual = rows->count() - 1; visual >= 0; --visual) {
+        const int logical = rows->logicalIndex(visual);
+        if (rows->isSectionHidden(logical))
+            continue;
+        used += rows->sectionSize(logical);
+        if (used > height)
+            break;
+        ++fitting;
+    }
+    fitting = qMax(fitting, 1);
+    const int shown = rows->count() - rows->hiddenSectionCount();
+    verticalScrollBar()->setRange(0, qMax(0, shown - fitting));
+    verticalScrollBar()->setPageStep(fitting);
+}
+
+void DataGrid::alignLastRow()
+{
+    // At the end of the range the base class puts the last row at the foot of
+    // the hidden row header, which does not know the viewport lost the filter
+    // row and the footer: the last row ends at the viewport's foot instead.
+    const QScrollBar *bar = verticalScrollBar();
+    if (verticalScrollMode() != QAbstractItemView::ScrollPerItem || bar->maximum() <= 0 ||
+        bar->value() != bar->maximum())
+        return;
+    QHeaderView *rows = verticalHeader();
+    const int wanted = qMax(0, rows->length() - viewport()->height());
+    const int shift = rows->offset() - wanted;
+    if (shift == 0)
+        return;
+    rows->setOffset(wanted);
+    viewport()->scroll(0, shift);
 }
 
 void DataGrid::placeExtras()
@@ -976,6 +1022,8 @@ void DataGrid::placeExtras()
 void DataGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        alignLastRow();
     if (dy != 0 && m_frozen)
         static_cast<FrozenPane *>(m_frozen)->followRows();
     if (dx != 0) {

@@ -259,6 +259,13 @@ TEST_F(ArchiveOrders, TheFrozenPictureColumnsScrollWithTheirRows)
             << "after " << step << " presses: " << misplaced.join(u"; "_s).toStdString();
     }
     EXPECT_TRUE(scrolled) << "the list was long enough to scroll";
+    // The last order, now current, is shown whole above the footer: the
+    // scroll range counts the rows that fit between the filter row and it.
+    const QRect last = grid->visualRect(grid->currentIndex());
+    EXPECT_EQ(grid->currentIndex().row(), count - 1);
+    EXPECT_TRUE(grid->viewport()->rect().contains(last))
+        << "the current row " << last.top() << ".." << last.bottom() << " beyond a viewport of "
+        << grid->viewport()->height();
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
     EXPECT_EQ(misplacedRows(), QStringList());
     QTest::keyClick(grid, Qt::Key_PageUp);
