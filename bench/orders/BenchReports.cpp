@@ -134,6 +134,6 @@ void benchReports(QSqlDatabase db, const QString &folder)
                 bench::verdict(load > 0 && prepared + load < 20000));
     // Saving the shown report as PDF: the same bound as showing it.
     std::printf("%-44s %9.1f ms   (%s pages) (< 20000 ms) %s\n", "1,000-order report saved as PDF", pdf,
-                qPrintable(figures.value(2)), bench::verdict(pdf > 0 && pdf < 20000));
+                qPrintable(figures.value(2).trimmed()), bench::verdict(pdf > 0 && pdf < 20000));
     std::fflush(stdout);
 }
