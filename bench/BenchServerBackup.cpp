@@ -154,28 +154,35 @@ double curlAndParse(const QString &url, const QString &folder,
     return secondsSince(clock);
 }
 
+// The backup's document as the archive holds it (the plain forms read it).
+QByteArray archivedDocument(const QString &zipPath)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return {};
+    QByteArray xml;
+    zip_stat_t stat;
+    if (zip_stat(z, "Data.xml", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t *entry = zip_fopen(z, "Data.xml", 0)) {
+            xml.resize(qsizetype(stat.size));
+            if (zip_fread(entry, xml.data(), stat.size) != zip_int64_t(stat.size))
+                xml.clear();
+            zip_fclose(entry);
+        }
+    }
+    zip_close(z);
+    return xml;
+}
+
 // The restore's plain form, first half: libzip reads the archive's one
 // document and pugixml parses it (what checking the file needs). False when
 // either fails.
 bool unzipAndParse(const QString &zipPath)
 {
-    int error = 0;
-    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
-    if (!z)
-        return false;
-    bool ok = false;
-    zip_stat_t stat;
-    if (zip_stat(z, "Data.xml", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
-        if (zip_file_t *entry = zip_fopen(z, "Data.xml", 0)) {
-            QByteArray xml(qsizetype(stat.size), Qt::Uninitialized);
-            ok = zip_fread(entry, xml.data(), stat.size) == zip_int64_t(stat.size);
-            zip_fclose(entry);
-            pugi::xml_document doc;
-            ok = ok && doc.load_buffer(xml.constData(), std::size_t(xml.size()));
-        }
-    }
-    zip_close(z);
-    return ok;
+    const QByteArray xml = archivedDocument(zipPath);
+    pugi::xml_document doc;
+    return !xml.isEmpty() && doc.load_buffer(xml.constData(), std::size_t(xml.size()));
 }
 
 // The backup's plain form, second half: the document written to a file,
@@ -215,27 +222,6 @@ double writeZipAndCheck(const QByteArray &document, const QString &folder)
     QFile::remove(xmlPath);
     QFile::remove(zipPath);
     return read ? seconds : -1;
-}
-
-// The backup's document as the archive holds it (read before the timing).
-QByteArray archivedDocument(const QString &zipPath)
-{
-    int error = 0;
-    zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error);
-    if (!z)
-        return {};
-    QByteArray xml;
-    zip_stat_t stat;
-    if (zip_stat(z, "Data.xml", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
-        if (zip_file_t *entry = zip_fopen(z, "Data.xml", 0)) {
-            xml.resize(qsizetype(stat.size));
-            if (zip_fread(entry, xml.data(), stat.size) != zip_int64_t(stat.size))
-                xml.clear();
-            zip_fclose(entry);
-        }
-    }
-    zip_close(z);
-    return xml;
 }
 
 // The restore's plain form, second half: curl posting the given request

@@ -147,5 +147,7 @@ bool isStoreMoment(std::string_view text);
 std::string storefrontDocument(const std::string &utf8Document);
 Reply zipResultReply(const std::string &name32, const std::string &utf8Document);
 Reply returnValueDocument(const std::string &utf8Document);
+// The text with "&", "<", ">" and '"' as entities, for an element or an attribute.
+std::string xmlEscaped(const std::string &text);
 
 } // namespace standin

@@ -53,20 +53,6 @@ std::map<std::string, std::string> elementsOf(const std::string &document)
     return found;
 }
 
-std::string escapeXml(const std::string &text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string setting(State &state, const std::string &name)
 {
     const auto it = state.values.find(kSetting + name);
@@ -93,7 +79,7 @@ void registerServerCommands(Commands &commands)
     commands.add("GET_SERVER_PARAMS", [](const Call &, State &state) {
         std::string out = "RETURN_VALUE\n<KORVEXSHOP><MYIP>127.0.0.1</MYIP>";
         for (const auto &[name, value] : kDefaults)
-            out += "<" + name + ">" + escapeXml(setting(state, name)) + "</" + name + ">";
+            out += "<" + name + ">" + xmlEscaped(setting(state, name)) + "</" + name + ">";
         out += "<NEWCWD>FALSE</NEWCWD><SCRIPT_VERSION>5.4.0</SCRIPT_VERSION></KORVEXSHOP>";
         return Reply{out};
     });

@@ -13,21 +13,6 @@ namespace {
 const std::string kPrefix = "templ:";
 const std::string kSeeded = "templ-seeded";
 
-std::string escapeXml(const std::string &text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // Entries in tree order: in each folder its sub-folders, then its files, by name.
 void listFolder(const std::map<std::string, std::string> &files, const std::string &folder, int level,
                 std::ostringstream &out)
@@ -46,13 +31,13 @@ void listFolder(const std::map<std::string, std::string> &files, const std::stri
             folders.insert(rest.substr(0, slash));
     }
     for (const std::string &name : folders) {
-        out << "<ITEM level=\"" << level << "\" name=\"" << escapeXml(name) << "\" path=\"/"
-            << escapeXml(prefix + name) << "\" type=\"dir\"/>";
+        out << "<ITEM level=\"" << level << "\" name=\"" << xmlEscaped(name) << "\" path=\"/"
+            << xmlEscaped(prefix + name) << "\" type=\"dir\"/>";
         listFolder(files, prefix + name, level + 1, out);
     }
     for (const std::string &name : names)
-        out << "<ITEM level=\"" << level << "\" name=\"" << escapeXml(name) << "\" path=\"/"
-            << escapeXml(prefix + name) << "\" type=\"file\"/>";
+        out << "<ITEM level=\"" << level << "\" name=\"" << xmlEscaped(name) << "\" path=\"/"
+            << xmlEscaped(prefix + name) << "\" type=\"file\"/>";
 }
 
 // "/catalog/goods.htm" as the server's paths come, without the leading "/".

@@ -24,30 +24,6 @@ namespace standin {
 
 namespace {
 
-std::string escapeXml(const char *text)
-{
-    std::string out;
-    for (const char *c = text; *c; ++c) {
-        switch (*c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += *c;
-        }
-    }
-    return out;
-}
-
 std::string toWin1251(const std::string &utf8)
 {
     QStringEncoder encoder("windows-1251");
@@ -125,7 +101,7 @@ Reply runStatement(const Call &call, State &state)
             const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement, i));
             rows += ' ';
             rows += sqlite3_column_name(statement, i);
-            rows += "=\"" + escapeXml(value ? value : "") + '"';
+            rows += "=\"" + xmlEscaped(value ? value : "") + '"';
         }
         rows += "/>";
     }
@@ -140,7 +116,7 @@ Reply runStatement(const Call &call, State &state)
     }
     std::string document = "<RESULT><FIELDS>";
     for (int i = 0; i < columns; ++i)
-        document += std::string("<FIELD name=\"") + escapeXml(sqlite3_column_name(statement, i)) + "\"/>";
+        document += std::string("<FIELD name=\"") + xmlEscaped(sqlite3_column_name(statement, i)) + "\"/>";
     sqlite3_finalize(statement);
     document += "</FIELDS><TABLE>" + rows + "</TABLE></RESULT>";
 

@@ -480,30 +480,6 @@ bool wholeNumber(const std::string &text, long &value)
     }
 }
 
-std::string xmlEscaped(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 StoreResult Store::priceList(const std::string &values, std::string &document)

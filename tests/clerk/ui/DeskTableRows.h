@@ -115,4 +115,10 @@ inline QString draftOrderManagerAndFolder(const QSqlDatabase &db)
     return firstValueOf(db, QStringLiteral("SELECT order_id || ':' || manager_id || ':' || folder FROM draft_order"));
 }
 
+// The payment currency of the draft made last.
+inline QString newestDraftCurrency(const QSqlDatabase &db)
+{
+    return firstValueOf(db, QStringLiteral("SELECT payment_curr FROM draft_order ORDER BY id DESC"));
+}
+
 } // namespace desktablerows

@@ -160,7 +160,7 @@ TEST_F(DeskMainWindow, TheBaseCurrencyTheCatalogueBringsReachesEveryOrderWindowW
         responder().onModal([&](QDialog *editor) {
             basket = titlesOf(editor, "DBGoods", {u"price"_s, u"new_price"_s, u"disc_suma"_s});
             newOrderCurrency =
-                desktablerows::firstValueOf(db(), u"SELECT payment_curr FROM draft_order ORDER BY id DESC"_s);
+                desktablerows::newestDraftCurrency(db());
             editor->reject();
         });
         main->action(u"ANewOrder"_s)->trigger();
