@@ -1,6 +1,4 @@
-// TFPartner's statistics tab "Статистика": the common chart, the rating and
-// the visits, daily and monthly lists (content/partners/PartnerStats.h).
-#include "content/ui/partners/UnitPartner.h"
+#include "content/ui/partners/PartnerStatPage.h"
 
 #include "content/partners/PartnerStats.h"
 #include "content/ui/partners/PartnerChart.h"
@@ -10,6 +8,7 @@
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
+#include "core/widgets/GridLayout.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
@@ -30,6 +29,8 @@
 using namespace Qt::StringLiterals;
 namespace cp = content::partners;
 using core::db::GridColumn;
+
+namespace content {
 
 namespace {
 
@@ -61,8 +62,10 @@ QList<GridColumn> periodColumns(const QString &dateField, const QString &dateTit
 
 } // namespace
 
-void TFPartner::buildStatPage(QWidget *page)
+PartnerStatPage::PartnerStatPage(StorefrontPageContext &shared, QWidget *parent)
+    : StorefrontPage(shared, u"TSStat"_s, parent)
 {
+    QWidget *page = this;
     auto *outer = new QVBoxLayout(page);
     PCStat = new QTabWidget(page);
     PCStat->setObjectName(u"PCStat"_s);
@@ -112,11 +115,12 @@ void TFPartner::buildStatPage(QWidget *page)
     m_chart = new PartnerChart(commonBar->parentWidget());
     commonLayout->addWidget(m_chart, 1);
     connect(commonLoad, &QAction::triggered, this,
-            [this] { platform::guarded(this, [this] { AStatCommonLoadExecute(); }); });
-    connect(threeD, &QAction::triggered, this, &TFPartner::AStatCommon3DExecute);
+            [this] { platform::guarded(owner(), [this] { AStatCommonLoadExecute(); }); });
+    connect(threeD, &QAction::triggered, this, &PartnerStatPage::AStatCommon3DExecute);
     connect(print, &QAction::triggered, this,
-            [this] { platform::guarded(this, [this] { AStatCommonPrintExecute(); }); });
-    connect(CBStatCommonType, &QComboBox::currentIndexChanged, this, &TFPartner::CBStatCommonTypeChange);
+            [this] { platform::guarded(owner(), [this] { AStatCommonPrintExecute(); }); });
+    connect(CBStatCommonType, &QComboBox::currentIndexChanged, this,
+            &PartnerStatPage::CBStatCommonTypeChange);
 
     // "Рейтинг партнеров"
     const QString visitors = u"Количество посетителей|"_s;
@@ -180,8 +184,8 @@ void TFPartner::buildStatPage(QWidget *page)
     SBStat->setObjectName(u"SBStat"_s);
     SBStat->setSizeGripEnabled(false);
     visitsLayout->addWidget(SBStat);
-    connect(DBStat, &core::DataGrid::currentRowChanged, this, &TFPartner::visitsRowChanged);
-    connect(DBStat, &QAbstractItemView::clicked, this, &TFPartner::visitsRowChanged);
+    connect(DBStat, &core::DataGrid::currentRowChanged, this, &PartnerStatPage::visitsRowChanged);
+    connect(DBStat, &QAbstractItemView::clicked, this, &PartnerStatPage::visitsRowChanged);
     connect(DBStat, &QAbstractItemView::doubleClicked, this, [this] {
         const int row = DBStat->currentRow();
         if (row < 0)
@@ -190,8 +194,8 @@ void TFPartner::buildStatPage(QWidget *page)
         // Only a web page's address goes to the browser: the page is what a visitor's browser sent.
         if (!platform::isWebPageAddress(page)) {
             platform::Messages::error(
-                this, u"Адрес \"%1\" не является адресом веб-страницы и не будет открыт."_s.arg(page),
-                windowTitle());
+                owner(), u"Адрес \"%1\" не является адресом веб-страницы и не будет открыт."_s.arg(page),
+                title());
             return;
         }
         platform::openWebPage(page);
@@ -213,29 +217,56 @@ void TFPartner::buildStatPage(QWidget *page)
         core::DataGrid *grid;
         const char16_t *name;
         const char16_t *caption;
-        void (TFPartner::*run)();
+        void (PartnerStatPage::*run)();
     } requests[] = {
         {topBar, DBStatTop, u"AStatTopLoad", u"Сформировать рейтинг партнеров",
-         &TFPartner::AStatTopLoadExecute},
+         &PartnerStatPage::AStatTopLoadExecute},
         {visitsBar, DBStat, u"AStatLoad", u"Запросить подробную статистику с сервера",
-         &TFPartner::AStatLoadExecute},
+         &PartnerStatPage::AStatLoadExecute},
         {daysBar, DBStatDays, u"AStatDaysLoad", u"Запросить статистику по дням с сервера",
-         &TFPartner::AStatDaysLoadExecute},
+         &PartnerStatPage::AStatDaysLoadExecute},
         {monthBar, DBStatMonth, u"AStatMonthLoad", u"Запросить статистику по месяцам с сервера",
-         &TFPartner::AStatMonthLoadExecute},
+         &PartnerStatPage::AStatMonthLoadExecute},
     };
     for (const auto &r : requests) {
         QAction *a = core::makeGridAction(this, QString::fromUtf16(r.name), QString::fromUtf16(r.caption),
                                           QStyle::SP_BrowserReload, QKeySequence(Qt::CTRL | Qt::Key_R));
-        m_actions.insert(a->objectName(), a);
+        context().addAction(a);
         core::placeGridActions(r.bar, r.grid, {{a}});
         const auto run = r.run;
         connect(a, &QAction::triggered, this,
-                [this, run] { platform::guarded(this, [this, run] { (this->*run)(); }); });
+                [this, run] { platform::guarded(owner(), [this, run] { (this->*run)(); }); });
     }
 }
 
-void TFPartner::openStat(cp::StatKind kind)
+void PartnerStatPage::load()
+{
+    PCStat->setCurrentIndex(0);
+    for (const auto kind : {cp::StatKind::Common, cp::StatKind::Top, cp::StatKind::Visits, cp::StatKind::Days,
+                            cp::StatKind::Month})
+        openStat(kind);
+    CBStatCommonTypeChange();
+}
+
+void PartnerStatPage::clear()
+{
+    for (core::db::SqlGridModel *model : {QStatCommon, QStatTop, QStat, QStatDays, QStatMonth})
+        model->clear();
+}
+
+void PartnerStatPage::loadLayout(const core::WindowLayout &layout)
+{
+    for (core::DataGrid *grid : {DBStatTop, DBStatDays, DBStat, DBStatMonth})
+        layout.loadGrid(grid->objectName(), *grid);
+}
+
+void PartnerStatPage::saveLayout(const core::WindowLayout &layout) const
+{
+    for (core::DataGrid *grid : {DBStatTop, DBStatDays, DBStat, DBStatMonth})
+        layout.saveGrid(grid->objectName(), *grid);
+}
+
+void PartnerStatPage::openStat(cp::StatKind kind)
 {
     core::db::SqlGridModel *model = kind == cp::StatKind::Common   ? QStatCommon
                                     : kind == cp::StatKind::Top    ? QStatTop
@@ -243,47 +274,47 @@ void TFPartner::openStat(cp::StatKind kind)
                                     : kind == cp::StatKind::Days   ? QStatDays
                                                                    : QStatMonth;
     const platform::BusyCursor busy;
-    if (!platform::guarded(this, [&] {
-            model->setQuery(m_shop.database, cp::statListSql(kind), {}, cp::statListKey(kind));
+    if (!platform::guarded(owner(), [&] {
+            model->setQuery(shop().database, cp::statListSql(kind), {}, cp::statListKey(kind));
             if (kind == cp::StatKind::Common)
-                m_chart->setDays(cp::readCommonStats(m_shop.database));
+                m_chart->setDays(cp::readCommonStats(shop().database));
         }))
         model->clear();
     if (kind == cp::StatKind::Visits)
         visitsRowChanged();
 }
 
-void TFPartner::visitsRowChanged()
+void PartnerStatPage::visitsRowChanged()
 {
     const int row = DBStat->currentRow();
     const QModelIndex index = DBStat->currentIndex();
     SBStat->showMessage(row >= 0 && index.isValid() ? index.data().toString() : QString());
 }
 
-void TFPartner::CBStatCommonTypeChange()
+void PartnerStatPage::CBStatCommonTypeChange()
 {
     m_chart->showVariant(CBStatCommonType->currentIndex());
 }
 
-void TFPartner::AStatCommon3DExecute()
+void PartnerStatPage::AStatCommon3DExecute()
 {
     m_chart->setThreeD(!m_chart->isThreeD());
 }
 
-void TFPartner::AStatCommonPrintExecute()
+void PartnerStatPage::AStatCommonPrintExecute()
 {
     QPrinter printer;
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (!platform::choosePrinter(printer, this))
+    if (!platform::choosePrinter(printer, owner()))
         return;
     m_chart->print(printer);
     m_chart->update();
 }
 
-void TFPartner::AStatCommonLoadExecute()
+void PartnerStatPage::AStatCommonLoadExecute()
 {
     if (!m_statCommonLoad)
-        m_statCommonLoad = new TFPartnerStatCommonLoad(this);
+        m_statCommonLoad = new TFPartnerStatCommonLoad(owner());
     if (platform::Messages::runModal(m_statCommonLoad) != QDialog::Accepted)
         return;
     core::channel::Reply reply;
@@ -292,23 +323,23 @@ void TFPartner::AStatCommonLoadExecute()
     QStatCommon->clear();
     bool loaded = false;
     if (exchange(cp::statCommonRequest(m_statCommonLoad->startDate(), m_statCommonLoad->endDate()), reply))
-        loaded =
-            loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
+        loaded = context().loadListing(reply, target.section, target.table,
+                                       content::listing::LoadMode::Replace, counts);
     openStat(cp::StatKind::Common);
     // The report just made is drawn: with no variant chosen yet, the first one.
     if (loaded && CBStatCommonType->currentIndex() < 0)
         CBStatCommonType->setCurrentIndex(0);
 }
 
-void TFPartner::AStatTopLoadExecute()
+void PartnerStatPage::AStatTopLoadExecute()
 {
-    cp::PartnerStatSettings settings = cp::readPartnerStatSettings(m_shop.folder, QDate::currentDate());
+    cp::PartnerStatSettings settings = cp::readPartnerStatSettings(shop().folder, QDate::currentDate());
     if (!m_statTopLoad)
-        m_statTopLoad = new TFPartnerStatTopLoad(this, settings);
+        m_statTopLoad = new TFPartnerStatTopLoad(owner(), settings);
     if (platform::Messages::runModal(m_statTopLoad) != QDialog::Accepted)
         return;
     m_statTopLoad->choices(settings);
-    cp::writeTopSettings(m_shop.folder, settings);
+    cp::writeTopSettings(shop().folder, settings);
     core::channel::Reply reply;
     content::listing::ListingCounts counts;
     const cp::StatTarget target = cp::statTarget(cp::StatKind::Top);
@@ -316,37 +347,38 @@ void TFPartner::AStatTopLoadExecute()
     if (exchange(cp::statTopRequest(settings.topSortType, settings.topHow, settings.topDateType,
                                     QDate::currentDate()),
                  reply))
-        loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
+        context().loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace,
+                              counts);
     openStat(cp::StatKind::Top);
 }
 
-void TFPartner::AStatLoadExecute()
+void PartnerStatPage::AStatLoadExecute()
 {
     runStatPeriod(cp::StatKind::Visits);
 }
 
-void TFPartner::AStatDaysLoadExecute()
+void PartnerStatPage::AStatDaysLoadExecute()
 {
     runStatPeriod(cp::StatKind::Days);
 }
 
-void TFPartner::AStatMonthLoadExecute()
+void PartnerStatPage::AStatMonthLoadExecute()
 {
     runStatPeriod(cp::StatKind::Month);
 }
 
-void TFPartner::runStatPeriod(cp::StatKind kind)
+void PartnerStatPage::runStatPeriod(cp::StatKind kind)
 {
-    cp::PartnerStatSettings settings = cp::readPartnerStatSettings(m_shop.folder, QDate::currentDate());
+    cp::PartnerStatSettings settings = cp::readPartnerStatSettings(shop().folder, QDate::currentDate());
     // Whichever request makes the shared dialog, its times come from Shop.ini.
     if (!m_statLoad)
-        m_statLoad = new TFPartnerStatLoad(this, settings);
+        m_statLoad = new TFPartnerStatLoad(owner(), settings);
     const bool visits = kind == cp::StatKind::Visits;
     m_statLoad->setTimesVisible(visits);
     if (platform::Messages::runModal(m_statLoad) != QDialog::Accepted)
         return;
     m_statLoad->values(settings);
-    cp::writePeriodSettings(m_shop.folder, settings, visits);
+    cp::writePeriodSettings(shop().folder, settings, visits);
     core::channel::Reply reply;
     content::listing::ListingCounts counts;
     const cp::StatTarget target = cp::statTarget(kind);
@@ -354,10 +386,12 @@ void TFPartner::runStatPeriod(cp::StatKind kind)
                                     : kind == cp::StatKind::Days ? QStatDays
                                                                  : QStatMonth;
     model->clear();
-    const bool loaded =
-        exchange(cp::statPeriodRequest(kind, settings), reply) &&
-        loadListing(reply, target.section, target.table, content::listing::LoadMode::Replace, counts);
+    const bool loaded = exchange(cp::statPeriodRequest(kind, settings), reply) &&
+                        context().loadListing(reply, target.section, target.table,
+                                              content::listing::LoadMode::Replace, counts);
     openStat(kind);
     if (loaded && counts.cut())
-        platform::Messages::warning(this, cp::statCutWarning(*counts.total, *counts.transfer), windowTitle());
+        platform::Messages::warning(owner(), cp::statCutWarning(*counts.total, *counts.transfer), title());
 }
+
+} // namespace content

@@ -1,6 +1,4 @@
-// TFPartner's partner catalogue "Каталог партнеров" and the mailing tab
-// (content/partners/PartnerCatalog.h).
-#include "content/ui/partners/UnitPartner.h"
+#include "content/ui/partners/PartnerCatalogPage.h"
 
 #include "content/partners/PartnerCatalog.h"
 #include "content/partners/PartnerSettings.h"
@@ -10,7 +8,7 @@
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"
-#include "core/widgets/htmleditor/HtmlButton.h"
+#include "core/widgets/GridLayout.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
@@ -36,6 +34,8 @@ using namespace Qt::StringLiterals;
 namespace cp = content::partners;
 using core::db::GridColumn;
 
+namespace content {
+
 namespace {
 
 QHash<qint64, QString> partnerTypes()
@@ -46,7 +46,8 @@ QHash<qint64, QString> partnerTypes()
 // The pictures of the account state and the characteristic.
 QHash<qint64, QIcon> activePictures(const QStyle *style)
 {
-    return {{0, style->standardIcon(QStyle::SP_DialogNoButton)}, {1, style->standardIcon(QStyle::SP_DialogYesButton)}};
+    return {{0, style->standardIcon(QStyle::SP_DialogNoButton)},
+            {1, style->standardIcon(QStyle::SP_DialogYesButton)}};
 }
 
 QIcon dotIcon(const QColor &colour)
@@ -71,8 +72,10 @@ QHash<qint64, QIcon> statusPictures()
 
 } // namespace
 
-void TFPartner::buildCatalogPage(QWidget *page)
+PartnerCatalogPage::PartnerCatalogPage(StorefrontPageContext &shared, QWidget *parent)
+    : StorefrontPage(shared, u"TSPartners"_s, parent)
 {
+    QWidget *page = this;
     auto *layout = new QVBoxLayout(page);
     auto *bar = new QToolBar(page);
     bar->setIconSize(QSize(16, 16));
@@ -80,21 +83,42 @@ void TFPartner::buildCatalogPage(QWidget *page)
     QPartners = new core::db::SqlGridModel(this);
     const QString money = u"Индивидуальный коэффициент|"_s;
     QPartners->setColumns({
-        {.field = u"active"_s, .title = u"Состояние счета"_s, .width = 115, .kind = GridColumn::Kind::Picture},
+        {.field = u"active"_s,
+         .title = u"Состояние счета"_s,
+         .width = 115,
+         .kind = GridColumn::Kind::Picture},
         {.field = u"status"_s, .title = u"Характеристика"_s, .width = 115, .kind = GridColumn::Kind::Picture},
-        {.field = u"do"_s, .title = u"*"_s, .width = 24, .kind = GridColumn::Kind::Lookup,
-         .lookup = {{0, QString()}, {1, u"*"_s}, {2, u"x"_s}}, .filterable = false},
+        {.field = u"do"_s,
+         .title = u"*"_s,
+         .width = 24,
+         .kind = GridColumn::Kind::Lookup,
+         .lookup = {{0, QString()}, {1, u"*"_s}, {2, u"x"_s}},
+         .filterable = false},
         {.field = u"id"_s, .title = u"ID"_s, .width = 50, .fixed = true},
         {.field = u"login"_s, .title = u"Логин"_s, .width = 100},
         {.field = u"pass"_s, .title = u"Пароль"_s, .width = 90},
-        {.field = u"name"_s, .title = u"Имя"_s, .width = 160, .footer = GridColumn::Footer::Count,
+        {.field = u"name"_s,
+         .title = u"Имя"_s,
+         .width = 160,
+         .footer = GridColumn::Footer::Count,
          .footerText = u"Всего партнеров: ###"_s},
-        {.field = u"account"_s, .title = u"Баланс"_s, .width = 100, .kind = GridColumn::Kind::Money,
+        {.field = u"account"_s,
+         .title = u"Баланс"_s,
+         .width = 100,
+         .kind = GridColumn::Kind::Money,
          .footer = GridColumn::Footer::Sum},
-        {.field = u"mult_proc"_s, .title = money + u"для процента"_s, .width = 110, .kind = GridColumn::Kind::Money},
-        {.field = u"mult_click"_s, .title = money + u"за посетителей"_s, .width = 110,
+        {.field = u"mult_proc"_s,
+         .title = money + u"для процента"_s,
+         .width = 110,
          .kind = GridColumn::Kind::Money},
-        {.field = u"work_regime"_s, .title = u"Тип партнерства"_s, .width = 150, .kind = GridColumn::Kind::Lookup,
+        {.field = u"mult_click"_s,
+         .title = money + u"за посетителей"_s,
+         .width = 110,
+         .kind = GridColumn::Kind::Money},
+        {.field = u"work_regime"_s,
+         .title = u"Тип партнерства"_s,
+         .width = 150,
+         .kind = GridColumn::Kind::Lookup,
          .lookup = partnerTypes()},
         {.field = u"reg_date"_s, .title = u"Дата регистрации"_s, .width = 125},
         {.field = u"last_date"_s, .title = u"Дата последнего перехода"_s, .width = 205},
@@ -121,7 +145,7 @@ void TFPartner::buildCatalogPage(QWidget *page)
                                           u"Показать/скрыть дополнительную информацию о партнере"_s,
                                           QStyle::SP_FileDialogInfoView);
     for (QAction *a : {search, save, param, remove, descr})
-        m_actions.insert(a->objectName(), a);
+        context().addAction(a);
     // The tool bar and the grid's keys; the pop-up menu below is the grid's own.
     for (QAction *a : {search, save, param, remove, descr}) {
         bar->addAction(a);
@@ -130,15 +154,20 @@ void TFPartner::buildCatalogPage(QWidget *page)
             bar->addSeparator();
     }
     core::routeGridKeys(DBPartners, this, nullptr, remove, nullptr, nullptr, param);
-    connect(search, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APartnerSearchExecute(); }); });
-    connect(save, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APartnerSaveExecute(); }); });
-    connect(param, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APartnerParamExecute(); }); });
-    connect(remove, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APartnerRemoveExecute(); }); });
-    connect(descr, &QAction::triggered, this, [this] { platform::guarded(this, [this] { APartnerDescrExecute(); }); });
+    connect(search, &QAction::triggered, this,
+            [this] { platform::guarded(owner(), [this] { APartnerSearchExecute(); }); });
+    connect(save, &QAction::triggered, this,
+            [this] { platform::guarded(owner(), [this] { APartnerSaveExecute(); }); });
+    connect(param, &QAction::triggered, this,
+            [this] { platform::guarded(owner(), [this] { APartnerParamExecute(); }); });
+    connect(remove, &QAction::triggered, this,
+            [this] { platform::guarded(owner(), [this] { APartnerRemoveExecute(); }); });
+    connect(descr, &QAction::triggered, this,
+            [this] { platform::guarded(owner(), [this] { APartnerDescrExecute(); }); });
 
     // The grid's pop-up menu: the copies, the account operation and the columns.
     QAction *mailTo = makeAction(u"APartnerMailTo"_s, u"Написать по E-mail"_s);
-    connect(mailTo, &QAction::triggered, this, &TFPartner::APartnerMailToExecute);
+    connect(mailTo, &QAction::triggered, this, &PartnerCatalogPage::APartnerMailToExecute);
     const QList<std::pair<QString, QString>> copies{{u"ACopyID"_s, u"id"_s},
                                                     {u"ACopyLogin"_s, u"login"_s},
                                                     {u"ACopyPass"_s, u"pass"_s},
@@ -158,13 +187,11 @@ void TFPartner::buildCatalogPage(QWidget *page)
         menu->addAction(copy);
     }
     menu->addSeparator();
-    QAction *account = makeAction(u"AAccountAdd"_s, u"Выполнить операцию со счетом партнера"_s);
-    account->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    connect(account, &QAction::triggered, this, [this] { platform::guarded(this, [this] { AAccountAddExecute(); }); });
-    menu->addAction(account);
     QAction *columns = makeAction(u"AColumns"_s, u"Видимость столбцов"_s);
     connect(columns, &QAction::triggered, DBPartners, [this] { DBPartners->editColumns(); });
     menu->addAction(columns);
+    m_menu = menu;
+    m_columns = columns;
     DBPartners->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBPartners, &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint &at) { menu->popup(DBPartners->viewport()->mapToGlobal(at)); });
@@ -174,48 +201,55 @@ void TFPartner::buildCatalogPage(QWidget *page)
     });
 }
 
-void TFPartner::buildMailPage(QWidget *page)
+void PartnerCatalogPage::addAccountAction(QAction *action)
 {
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(u"Тема сообщения"_s, page));
-    EMailSubject = new QLineEdit(page);
-    EMailSubject->setObjectName(u"EMailSubject"_s);
-    layout->addWidget(EMailSubject);
-    layout->addWidget(new QLabel(u"Текст сообщения"_s, page));
-    auto *row = new QHBoxLayout;
-    MMailText = new QPlainTextEdit(page);
-    MMailText->setObjectName(u"MMailText"_s);
-    QToolButton *html = core::htmleditor::makeHtmlButton(
-        MMailText, page, [this] { return core::htmleditor::HtmlEditSource{m_shop, {}}; });
-    html->setObjectName(u"BHtmlMMailText"_s);
-    row->addWidget(MMailText, 1);
-    row->addWidget(html, 0, Qt::AlignTop);
-    layout->addLayout(row, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *send = new QPushButton(u"Разослать"_s, page);
-    send->setObjectName(u"BMailSend"_s);
-    send->setAutoDefault(false);
-    auto *clear = new QPushButton(u"Очистить"_s, page);
-    clear->setObjectName(u"BMailClear"_s);
-    clear->setAutoDefault(false);
-    buttons->addWidget(send);
-    buttons->addWidget(clear);
-    layout->addLayout(buttons);
-    QAction *mail = makeAction(u"AMailSend"_s, u"Разослать"_s);
-    connect(mail, &QAction::triggered, this, [this] { platform::guarded(this, [this] { AMailSendExecute(); }); });
-    connect(send, &QPushButton::clicked, mail, &QAction::trigger);
-    connect(clear, &QPushButton::clicked, this, [this] {
-        EMailSubject->clear();
-        MMailText->clear();
-    });
+    m_menu->insertAction(m_columns, action);
 }
 
-void TFPartner::openPartners(qint64 key)
+void PartnerCatalogPage::load()
+{
+    openPartners();
+}
+
+void PartnerCatalogPage::clear()
+{
+    QPartners->clear();
+}
+
+void PartnerCatalogPage::loadLayout(const core::WindowLayout &layout)
+{
+    layout.loadGrid(DBPartners->objectName(), *DBPartners);
+}
+
+void PartnerCatalogPage::saveLayout(const core::WindowLayout &layout) const
+{
+    layout.saveGrid(DBPartners->objectName(), *DBPartners);
+}
+
+QString PartnerCatalogPage::currentPartnerId() const
+{
+    if (QPartners->isActive() && DBPartners->currentRow() >= 0)
+        return QString::number(DBPartners->currentKey());
+    return {};
+}
+
+QWidget *PartnerCatalogPage::list() const
+{
+    return DBPartners;
+}
+
+void PartnerCatalogPage::hideDetails()
+{
+    if (m_descr && m_descr->isVisible())
+        m_descr->hide();
+}
+
+void PartnerCatalogPage::openPartners(qint64 key)
 {
     {
         const platform::BusyCursor busy;
-        if (!platform::guarded(this, [&] { QPartners->setQuery(m_shop.database, cp::partnersSql(), {}, u"id"_s); }))
+        if (!platform::guarded(owner(),
+                               [&] { QPartners->setQuery(shop().database, cp::partnersSql(), {}, u"id"_s); }))
             QPartners->clear();
     }
     if (key != 0 && DBPartners->setCurrentKey(key))
@@ -228,24 +262,24 @@ void TFPartner::openPartners(qint64 key)
     refreshDetails();
 }
 
-void TFPartner::updatePartnerActions()
+void PartnerCatalogPage::updatePartnerActions()
 {
     const bool rows = QPartners->isActive() && QPartners->rowCount() > 0;
-    for (const char16_t *name : {u"APartnerParam", u"APartnerRemove", u"APartnerSave", u"APartnerMailTo", u"ACopyID",
-                                 u"ACopyLogin", u"ACopyName"})
-        if (QAction *a = m_actions.value(QString::fromUtf16(name)))
+    for (const char16_t *name : {u"APartnerParam", u"APartnerRemove", u"APartnerSave", u"APartnerMailTo",
+                                 u"ACopyID", u"ACopyLogin", u"ACopyName"})
+        if (QAction *a = context().action(QString::fromUtf16(name)))
             a->setEnabled(rows);
 }
 
-void TFPartner::refreshDetails()
+void PartnerCatalogPage::refreshDetails()
 {
     if (!m_descr || !m_descr->isVisible())
         return;
     const qint64 id = DBPartners->currentKey();
-    m_descr->showDetails(cp::readPartnerDetails(m_shop.database, id).value_or(cp::PartnerDetails{}));
+    m_descr->showDetails(cp::readPartnerDetails(shop().database, id).value_or(cp::PartnerDetails{}));
 }
 
-void TFPartner::copyPartnerField(const QString &field)
+void PartnerCatalogPage::copyPartnerField(const QString &field)
 {
     const int row = DBPartners->currentRow();
     if (row < 0)
@@ -253,58 +287,61 @@ void TFPartner::copyPartnerField(const QString &field)
     QApplication::clipboard()->setText(QPartners->value(row, field).toString());
 }
 
-bool TFPartner::partnersMarkedKept()
+bool PartnerCatalogPage::partnersMarkedKept()
 {
-    if (!cp::hasMarkedPartners(m_shop.database))
+    if (!cp::hasMarkedPartners(shop().database))
         return true;
     // A new list replaces the marked rows: their changes go out first, or are dropped knowingly.
-    if (!platform::Messages::askYesNo(this, u"Сохранить изменения?"_s, windowTitle()))
+    if (!platform::Messages::askYesNo(owner(), u"Сохранить изменения?"_s, title()))
         return true;
-    const QString records = cp::partnerChangeRecords(m_shop.database);
+    const QString records = cp::partnerChangeRecords(shop().database);
     core::channel::Reply reply;
     if (!exchange(cp::saveChangesRequest(records), reply))
         return false;
-    cp::settlePartnerChanges(m_shop.database);
+    cp::settlePartnerChanges(shop().database);
     return true;
 }
 
-void TFPartner::APartnerSearchExecute()
+void PartnerCatalogPage::APartnerSearchExecute()
 {
     if (!m_search)
-        m_search = new TFPartnerSearch(this);
-    m_search->setWorkRegimeEnabled(settingsWorkType() == 0);
+        m_search = new TFPartnerSearch(owner());
+    m_search->setWorkRegimeEnabled(!m_workType || m_workType() == 0);
     const int choice = platform::Messages::runModal(m_search);
     if (choice != TFPartnerSearch::Search && choice != TFPartnerSearch::All)
         return;
     runPartnerSearch(choice == TFPartnerSearch::All);
 }
 
-void TFPartner::runPartnerSearch(bool all)
+void PartnerCatalogPage::runPartnerSearch(bool all)
 {
     if (!partnersMarkedKept()) {
         openPartners(DBPartners->currentKey());
         return;
     }
-    const core::channel::Request request = all ? cp::allPartnersRequest() : cp::searchRequest(m_search->criteria());
+    const core::channel::Request request =
+        all ? cp::allPartnersRequest() : cp::searchRequest(m_search->criteria());
     core::channel::Reply reply;
     content::listing::ListingCounts counts;
     const qint64 current = DBPartners->currentKey();
     QPartners->clear();
-    const bool loaded = exchange(request, reply) &&
-                        loadListing(reply, cp::kPartnersSection, u"partner", content::listing::LoadMode::Replace, counts);
+    const bool loaded =
+        exchange(request, reply) && context().loadListing(reply, cp::kPartnersSection, u"partner",
+                                                          content::listing::LoadMode::Replace, counts);
     // The list shows what the table holds, whether the request went through or not.
     openPartners(loaded ? 0 : current);
     if (loaded && counts.cut())
-        platform::Messages::warning(this, cp::partnersCutWarning(*counts.total, *counts.transfer), windowTitle());
+        platform::Messages::warning(owner(), cp::partnersCutWarning(*counts.total, *counts.transfer),
+                                    title());
 }
 
-void TFPartner::APartnerSaveExecute()
+void PartnerCatalogPage::APartnerSaveExecute()
 {
     if (!QPartners->isActive() || QPartners->rowCount() == 0)
         return;
-    const QString records = cp::partnerChangeRecords(m_shop.database);
+    const QString records = cp::partnerChangeRecords(shop().database);
     if (records.isEmpty()) {
-        platform::Messages::information(this, u"Нет данных для обновления!"_s, windowTitle());
+        platform::Messages::information(owner(), u"Нет данных для обновления!"_s, title());
         return;
     }
     core::channel::Reply reply;
@@ -312,50 +349,53 @@ void TFPartner::APartnerSaveExecute()
         return;
     const qint64 current = DBPartners->currentKey();
     QPartners->clear();
-    platform::guarded(this, [this] { cp::settlePartnerChanges(m_shop.database); });
-    platform::Messages::information(this, u"Обновление параметров партнеров выполнено!"_s, windowTitle());
+    platform::guarded(owner(), [this] { cp::settlePartnerChanges(shop().database); });
+    platform::Messages::information(owner(), u"Обновление параметров партнеров выполнено!"_s, title());
     openPartners(current);
 }
 
-void TFPartner::APartnerParamExecute()
+void PartnerCatalogPage::APartnerParamExecute()
 {
     const int row = DBPartners->currentRow();
     if (!QPartners->isActive() || row < 0)
         return;
     if (!m_param)
-        m_param = new TFPartnerParam(this);
+        m_param = new TFPartnerParam(owner());
     const auto money = [&](const char16_t *field) {
-        return core::Money::fromStorage(QPartners->value(row, QString::fromUtf16(field)).toDouble(), 2).toLocaleText(2);
+        return core::Money::fromStorage(QPartners->value(row, QString::fromUtf16(field)).toDouble(), 2)
+            .toLocaleText(2);
     };
-    m_param->setCurrent(money(u"mult_proc"), money(u"mult_click"), QPartners->value(row, u"active"_s).toInt(),
-                        QPartners->value(row, u"status"_s).toInt(), QPartners->value(row, u"work_regime"_s).toInt(),
-                        QDate::fromString(QPartners->value(row, u"last_date"_s).toString().left(10), u"yyyy-MM-dd"_s));
+    m_param->setCurrent(
+        money(u"mult_proc"), money(u"mult_click"), QPartners->value(row, u"active"_s).toInt(),
+        QPartners->value(row, u"status"_s).toInt(), QPartners->value(row, u"work_regime"_s).toInt(),
+        QDate::fromString(QPartners->value(row, u"last_date"_s).toString().left(10), u"yyyy-MM-dd"_s));
     if (platform::Messages::runModal(m_param) != QDialog::Accepted)
         return;
     const qint64 current = DBPartners->currentKey();
-    cp::applyPartnerParams(m_shop.database, DBPartners->selectedKeys(), m_param->params());
+    cp::applyPartnerParams(shop().database, DBPartners->selectedKeys(), m_param->params());
     openPartners(current);
 }
 
-void TFPartner::APartnerRemoveExecute()
+void PartnerCatalogPage::APartnerRemoveExecute()
 {
     if (!QPartners->isActive() || QPartners->rowCount() == 0)
         return;
     if (!platform::Messages::askYesNo(
-            this, u"Действительно удалить выбранных партнеров и всю информацию связанную с ними?"_s, windowTitle()))
+            owner(), u"Действительно удалить выбранных партнеров и всю информацию связанную с ними?"_s,
+            title()))
         return;
     const qint64 current = DBPartners->currentKey();
     QList<qint64> keys = DBPartners->selectedKeys();
     if (current != 0 && !keys.contains(current))
         keys.append(current);
-    cp::markPartnersRemoved(m_shop.database, keys);
+    cp::markPartnersRemoved(shop().database, keys);
     openPartners(current);
 }
 
-void TFPartner::APartnerDescrExecute()
+void PartnerCatalogPage::APartnerDescrExecute()
 {
     if (!m_descr) {
-        m_descr = new TFPartnerDescr(this);
+        m_descr = new TFPartnerDescr(owner());
         m_descr->placeOnScreen();
     }
     if (m_descr->isVisible()) {
@@ -366,7 +406,7 @@ void TFPartner::APartnerDescrExecute()
     refreshDetails();
 }
 
-void TFPartner::APartnerMailToExecute()
+void PartnerCatalogPage::APartnerMailToExecute()
 {
     const int row = DBPartners->currentRow();
     if (row < 0)
@@ -374,17 +414,13 @@ void TFPartner::APartnerMailToExecute()
     const QString email = QPartners->value(row, u"email"_s).toString().trimmed();
     if (!platform::isPlainMailAddress(email)) {
         platform::Messages::error(
-            this, u"Адрес электронной почты партнера \"%1\" не может быть открыт в почтовой программе."_s.arg(email),
-            windowTitle());
+            owner(),
+            u"Адрес электронной почты партнера \"%1\" не может быть открыт в почтовой программе."_s.arg(
+                email),
+            title());
         return;
     }
     platform::openMailTo(email);
 }
 
-void TFPartner::AMailSendExecute()
-{
-    core::channel::Reply reply;
-    if (!exchange(cp::mailingRequest(EMailSubject->text(), MMailText->toPlainText()), reply))
-        return;
-    platform::Messages::warning(this, u"Сообщение было разослано!"_s, windowTitle());
-}
+} // namespace content
