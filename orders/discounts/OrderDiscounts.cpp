@@ -1,9 +1,10 @@
 #include "orders/discounts/OrderDiscounts.h"
 
-#include "orders/conditions/CheckoutAmounts.h"
 #include "core/shopdb/ShopQueries.h"
 #include "core/sql/Sql.h"
 #include "core/sql/Transaction.h"
+#include "orders/conditions/CheckoutAmounts.h"
+#include "orders/discounts/ThresholdRows.h"
 #include "platform/Failure.h"
 
 #include <QSqlQuery>
@@ -33,32 +34,14 @@ qint64 storeOrderDiscount(const QSqlDatabase &db, qint64 id, const OrderDiscount
     const core::Money threshold = discount.fromSum.roundedTo(2);
     if (threshold.isNegative())
         throw platform::Failure(negativeThresholdMessage());
-    core::db::Transaction transaction(db);
-    QSqlQuery taken = core::db::runSql(
-        db, u"SELECT 1 FROM discount_order WHERE id <> ? AND ROUND(from_sum, 2) = ? LIMIT 1"_s,
-        {id, threshold.toStorage(2)});
-    if (taken.next())
-        throw platform::Failure(duplicateThresholdMessage());
-    const QVariantList values{discount.name.left(255), discount.descr, threshold.toStorage(2),
-                              discount.proc.roundedTo(2).toStorage(2)};
-    bool stored = false;
-    if (id > 0) {
-        QVariantList bound = values;
-        bound.append(id);
-        stored = core::db::runSql(db,
-                                  u"UPDATE discount_order SET name = ?, descr = ?, from_sum = ?, proc = ? "
-                                  u"WHERE id = ?"_s,
-                                  bound)
-                     .numRowsAffected() > 0;
-    }
-    if (!stored) {
-        id = core::db::runSql(db, u"INSERT INTO discount_order (name, descr, from_sum, proc) VALUES (?, ?, ?, ?)"_s,
-                              values)
-                 .lastInsertId()
-                 .toLongLong();
-    }
-    transaction.commit();
-    return id;
+    static const ThresholdList list{
+        .takenSql = u"SELECT 1 FROM discount_order WHERE id <> ? AND ROUND(from_sum, 2) = ? LIMIT 1"_s,
+        .updateSql = u"UPDATE discount_order SET name = ?, descr = ?, from_sum = ?, proc = ? WHERE id = ?"_s,
+        .insertSql = u"INSERT INTO discount_order (name, descr, from_sum, proc) VALUES (?, ?, ?, ?)"_s};
+    return storeThresholdRow(db, list, id, threshold.toStorage(2),
+                             {discount.name.left(255), discount.descr, threshold.toStorage(2),
+                              discount.proc.roundedTo(2).toStorage(2)},
+                             duplicateThresholdMessage());
 }
 
 QString negativeThresholdMessage()
@@ -88,7 +71,8 @@ void setCumulativeDiscounts(const QSqlDatabase &db, bool cumulative)
 {
     const QString value = cumulative ? u"True"_s : u"False"_s;
     core::db::Transaction transaction(db);
-    if (core::db::runSql(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_disc_type'"_s, {value})
+    if (core::db::runSql(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_disc_type'"_s,
+                         {value})
             .numRowsAffected() == 0)
         core::db::runSql(db, u"INSERT INTO shop_values (key_name, key_value) VALUES ('main_disc_type', ?)"_s,
                          {value});

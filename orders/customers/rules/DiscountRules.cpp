@@ -1,10 +1,9 @@
 #include "orders/customers/rules/DiscountRules.h"
 
 #include "core/sql/Sql.h"
-#include "core/sql/Transaction.h"
 #include "orders/arithmetic/TypedFigures.h"
 #include "orders/conditions/CheckoutAmounts.h"
-#include "platform/Failure.h"
+#include "orders/discounts/ThresholdRows.h"
 
 #include <QSqlQuery>
 
@@ -39,36 +38,17 @@ std::optional<DiscountRule> readDiscountRule(const QSqlDatabase &db, qint64 id)
 
 qint64 storeDiscountRule(const QSqlDatabase &db, qint64 id, const DiscountRule &rule)
 {
+    static const ThresholdList list{
+        .takenSql = u"SELECT 1 FROM client_rules WHERE id <> ? AND ROUND(orders_sum, 2) = ? LIMIT 1"_s,
+        .updateSql = u"UPDATE client_rules SET orders_sum = ?, category_id = ?, set_proc = ?, set_suma = ? "
+                     u"WHERE id = ?"_s,
+        .insertSql =
+            u"INSERT INTO client_rules (orders_sum, category_id, set_proc, set_suma) VALUES (?, ?, ?, ?)"_s};
     const double threshold = rule.ordersSum.roundedTo(2).toStorage(2);
-    core::db::Transaction transaction(db);
-    // Compared at two decimals, as the column keeps them: a REAL that once
-    // missed its rounding still meets its equal.
-    if (core::db::runSql(db, u"SELECT 1 FROM client_rules WHERE id <> ? AND ROUND(orders_sum, 2) = ? LIMIT 1"_s,
-                         {id, threshold})
-            .next())
-        throw platform::Failure(duplicateRuleMessage());
-    const QVariantList values{threshold, rule.categoryId, rule.setProc.roundedTo(2).toStorage(2),
-                              rule.setSuma.roundedTo(2).toStorage(2)};
-    bool stored = false;
-    if (id > 0) {
-        QVariantList bound = values;
-        bound.append(id);
-        stored = core::db::runSql(db,
-                                  u"UPDATE client_rules SET orders_sum = ?, category_id = ?, set_proc = ?, "
-                                  u"set_suma = ? WHERE id = ?"_s,
-                                  bound)
-                     .numRowsAffected() > 0;
-    }
-    if (!stored) {
-        id = core::db::runSql(db,
-                              u"INSERT INTO client_rules (orders_sum, category_id, set_proc, set_suma) "
-                              u"VALUES (?, ?, ?, ?)"_s,
-                              values)
-                 .lastInsertId()
-                 .toLongLong();
-    }
-    transaction.commit();
-    return id;
+    return storeThresholdRow(db, list, id, threshold,
+                             {threshold, rule.categoryId, rule.setProc.roundedTo(2).toStorage(2),
+                              rule.setSuma.roundedTo(2).toStorage(2)},
+                             duplicateRuleMessage());
 }
 
 QString duplicateRuleMessage()

@@ -20,9 +20,11 @@ protected:
     void SetUp() override
     {
         db = openNewShop();
-        ASSERT_TRUE(exec(db, u"INSERT INTO category (id, name, pos) VALUES (1, 'Постоянные', 1), (2, 'Оптовики', 2)"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO client_rules (id, orders_sum, category_id, set_proc, set_suma) VALUES "
-                             u"(1, 1000, 1, 3, 0), (2, 10000, 2, 5, 100)"_s));
+        ASSERT_TRUE(exec(
+            db, u"INSERT INTO category (id, name, pos) VALUES (1, 'Постоянные', 1), (2, 'Оптовики', 2)"_s));
+        ASSERT_TRUE(exec(db,
+                         u"INSERT INTO client_rules (id, orders_sum, category_id, set_proc, set_suma) VALUES "
+                         u"(1, 1000, 1, 3, 0), (2, 10000, 2, 5, 100)"_s));
     }
     void TearDown() override
     {
@@ -43,13 +45,13 @@ TEST_F(DiscountRulesTest, ThresholdsAreUniqueAndTextsThatAreNoNumberCountAsZero)
         double stored;
     };
     const Case cases[] = {
-        {0, u""_s, false, 0},           // empty: a rule at 0
-        {0, u""_s, true, 0},            // a second one at 0 is a duplicate
-        {0, u"abc"_s, true, 0},         // no number is 0 as well
-        {0, u"1000,004"_s, true, 0},    // equal at two decimals
+        {0, u""_s, false, 0},        // empty: a rule at 0
+        {0, u""_s, true, 0},         // a second one at 0 is a duplicate
+        {0, u"abc"_s, true, 0},      // no number is 0 as well
+        {0, u"1000,004"_s, true, 0}, // equal at two decimals
         {0, u"1500,5"_s, false, 1500.5},
-        {1, u"1000"_s, false, 1000},    // the rule's own threshold
-        {1, u"10000"_s, true, 0},       // another rule's
+        {1, u"1000"_s, false, 1000}, // the rule's own threshold
+        {1, u"10000"_s, true, 0},    // another rule's
         {2, u"20000,00"_s, false, 20000},
     };
     for (const Case &c : cases) {
@@ -76,6 +78,18 @@ TEST_F(DiscountRulesTest, ThresholdsAreUniqueAndTextsThatAreNoNumberCountAsZero)
         EXPECT_EQ(stored->setSuma.toStorage(2), 2.5);
         EXPECT_EQ(stored->categoryId, 2);
     }
+}
+
+TEST_F(DiscountRulesTest, ARuleGoneMeanwhileIsStoredAgain)
+{
+    ASSERT_TRUE(exec(db, u"DELETE FROM client_rules WHERE id = 2"_s));
+    const qint64 id =
+        orders::storeDiscountRule(db, 2, orders::typedDiscountRule(u"10000"_s, u"5"_s, u"100"_s, 2));
+    EXPECT_GT(id, 0);
+    const std::optional<orders::DiscountRule> stored = orders::readDiscountRule(db, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ordersSum.toStorage(2), 10000);
+    EXPECT_EQ(rowCount(db, u"client_rules"_s), 2);
 }
 
 TEST_F(DiscountRulesTest, TheListIsByThresholdAndKeepsRulesOfLostCategories)
