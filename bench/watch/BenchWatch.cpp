@@ -33,6 +33,7 @@
 #include "watch/StatCache.h"
 #include "watch/log/VisitorLog.h"
 #include "watch/stats/StatKinds.h"
+#include "watch/ui/LogPage.h"
 #include "watch/ui/UnitMain.h"
 
 #include <QApplication>
@@ -346,7 +347,7 @@ bool benchVisitorLog(const QString &folder)
 
     std::array<Day, kDays> days;
     for (Day &day : days) {
-        main.BLogClearClick(); // a fresh log and tree: the day starts as the first did
+        main.logPage().BLogClearClick(); // a fresh log and tree: the day starts as the first did
         day = runDay([&](int from, int count, const QByteArray &date, const QByteArray &dateId) {
             standIn.queue(testsupport::ScriptedReply::zipResult(
                 "d41d8cd98f00b204e9800998ecf8427e",

@@ -1,13 +1,22 @@
 #include "watch/ui/StatPage.h"
 
+#include "core/channel/RequestChannel.h"
+#include "platform/Failure.h"
+#include "platform/ui/Guarded.h"
+#include "watch/PollRequests.h"
+#include "watch/PollingAgent.h"
+#include "watch/StatCache.h"
 #include "watch/WatchSettings.h"
 #include "watch/stats/StatKinds.h"
+#include "watch/ui/Announcer.h"
+#include "watch/ui/reports/ReportActions.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,7 +30,7 @@ constexpr int kVisitKinds = 6;
 
 } // namespace
 
-StatPage::StatPage(QWidget *parent) : QWidget(parent)
+StatPage::StatPage(const WatchContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TSStat"_s);
     auto *visits = new QGroupBox(u"Отчеты по посещаемости"_s, this);
@@ -37,6 +46,7 @@ StatPage::StatPage(QWidget *parent) : QWidget(parent)
 
     const QStringList &keys = statKindKeys();
     const std::span<const StatKind> kinds = statKinds();
+    QList<QToolButton *> designs;
     for (int i = 0; i < int(kinds.size()); ++i) {
         QGroupBox *group = i < kVisitKinds ? visits : orders;
         QGridLayout *grid = i < kVisitKinds ? visitGrid : orderGrid;
@@ -63,6 +73,7 @@ StatPage::StatPage(QWidget *parent) : QWidget(parent)
         connect(box, &QCheckBox::toggled, this, [this, i] { CBKindClick(i); });
         m_kinds.append(box);
         m_reports.append(report);
+        designs.append(design);
     }
     connect(m_allVisitor, &QCheckBox::toggled, this, &StatPage::CBAllVisitorClick);
     connect(m_allOrder, &QCheckBox::toggled, this, &StatPage::CBAllOrderClick);
@@ -81,6 +92,9 @@ StatPage::StatPage(QWidget *parent) : QWidget(parent)
     layout->addWidget(orders);
     layout->addStretch(1);
     layout->addWidget(reload);
+
+    connect(m_reload, &QAction::triggered, this, &StatPage::AStatReloadExecute);
+    new ReportActions(m_context, m_reports, designs, this);
 }
 
 void StatPage::setKinds(const QList<bool> &ticked)
@@ -147,6 +161,53 @@ void StatPage::disableReports()
 {
     for (QAction *report : m_reports)
         report->setEnabled(false);
+}
+
+void StatPage::poll()
+{
+    platform::guarded(&m_context.window, [this] { watch::writeStatKinds(m_context.agent.shop().folder, kinds()); });
+    if (!m_context.agent.beginPoll(watch::Poll::Statistics))
+        return;
+    // In every case, a failure or an exception included, the timer is armed
+    // again and the poll ends: a poll left under way would block both polls,
+    // every shop change and "Закрыть" for good.
+    const auto rearm = qScopeGuard([this] { m_context.agent.endPoll(watch::Poll::Statistics); });
+    // The kinds loaded are the kinds asked for, whatever is ticked while the
+    // request waits.
+    const QList<bool> requested = kinds();
+    const core::channel::Reply reply =
+        m_context.channel.send(watch::statRequest(requested, m_context.options.silentWork));
+    if (reply.ok())
+        loadStatReply(reply, requested);
+    else
+        holdPollsOn(m_context.agent, reply);
+}
+
+void StatPage::loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested)
+{
+    QList<int> loaded;
+    try {
+        QSqlDatabase db = m_context.cache.database();
+        loaded = watch::loadStatReply(db, reply.answerBytes, requested);
+    } catch (const watch::StatCacheFailure &failure) {
+        // The reply was read; this side could not keep it.
+        m_context.announcer.reportPollFailure(failure.message());
+        return;
+    } catch (const platform::Failure &failure) {
+        m_context.announcer.reportUnreadableReply(failure.message());
+        return;
+    } catch (const std::exception &error) {
+        m_context.announcer.reportUnreadableReply(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    // Offered only once the whole reply is stored.
+    for (int kind : loaded)
+        enableReport(kind);
+}
+
+void StatPage::AStatReloadExecute()
+{
+    m_context.agent.reloadStatisticsSoon();
 }
 
 } // namespace watch

@@ -1,10 +1,14 @@
 #pragma once
 
-// The main window's page "Статистика": which kinds of statistics the agent
-// loads (a check box per kind, grouped into visit and order reports with a
-// check box for each group), each kind's report and report-design buttons, and
-// "Загрузить/обновить отчеты с сервера". The page holds the controls; the
-// polling and the reports drive them.
+// The main window's page "Статистика" and the statistics poll it drives:
+// which kinds of statistics the agent loads (a check box per kind, grouped
+// into visit and order reports with a check box for each group), each kind's
+// report and report-design buttons (watch::ReportActions), and
+// "Загрузить/обновить отчеты с сервера". The poll asks the storefront for the
+// ticked kinds (watch/PollRequests.h) and loads the reply into the statistics
+// cache (watch/StatCache.h); a kind's report is offered once its data is in.
+
+#include "watch/ui/WatchContext.h"
 
 #include <QList>
 #include <QWidget>
@@ -14,25 +18,28 @@ class QCheckBox;
 
 namespace watch {
 
+class ReportActions;
+
 class StatPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StatPage(QWidget *parent = nullptr);
+    StatPage(const WatchContext &context, QWidget *parent);
+
+    // The statistics poll of a polling tick (the window's timer, which makes a
+    // shop change waiting first): the kinds ticked are stored in the shop, then
+    // requested, and the reply is loaded into the cache.
+    void poll();
+    // "Загрузить/обновить отчеты с сервера".
+    void AStatReloadExecute();
 
     // The kinds in the order of watch::statKindKeys(); setting them ticks each
     // group's box when every kind of the group is ticked.
     void setKinds(const QList<bool> &ticked);
     QList<bool> kinds() const;
 
-    // The report actions, in the same order.
-    const QList<QAction *> &reportActions() const { return m_reports; }
     // Each kind's report waits until its data has arrived.
     void disableReports();
-    void enableReport(int kind);
-
-    // "Загрузить/обновить отчеты с сервера".
-    QAction *reloadAction() const { return m_reload; }
 
     // A group box ticks or clears every kind of its group; a kind ticks its
     // group box exactly when the whole group is ticked. Each side's handler is
@@ -44,6 +51,10 @@ public:
 private:
     void tickGroup(bool orders, bool ticked);
     void updateGroupBoxes();
+    void enableReport(int kind);
+    void loadStatReply(const core::channel::Reply &reply, const QList<bool> &requested);
+
+    WatchContext m_context;
 
     QList<QCheckBox *> m_kinds;
     QAction *m_reload = nullptr;

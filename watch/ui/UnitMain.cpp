@@ -5,6 +5,8 @@
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/frame/ProgramFrame.h"
+#include "core/shopdb/OpenShop.h"
+#include "core/shopdb/ShopRegistry.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/ui/DesktopOpener.h"
@@ -17,24 +19,25 @@
 #include "watch/PollingAgent.h"
 #include "watch/StatCache.h"
 #include "watch/WatchSettings.h"
+#include "watch/ui/Announcer.h"
 #include "watch/ui/LogPage.h"
+#include "watch/ui/ShopBox.h"
 #include "watch/ui/StatPage.h"
 #include "watch/ui/TrayIcons.h"
 #include "watch/ui/UnitOptions.h"
-#include "watch/ui/reports/ReportActions.h"
+#include "watch/ui/WatchContext.h"
 
 #include "Version.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -67,27 +70,36 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
                 .about = AboutText{u"О программе"_s, QString::fromLatin1(vb::kVersionText),
                                    u"Агент наблюдения за интернет-магазином."_s, QString::number(vb::kBuildNumber)}});
     m_frame->onFirstShow([this] { AInitExecute(); });
+    m_announcer = new watch::Announcer(*this, *m_tray, *m_sound, *m_agent, *m_options);
+    m_context = std::make_unique<watch::WatchContext>(watch::WatchContext{
+        .agent = *m_agent,
+        .cache = *m_cache,
+        .options = *m_options,
+        .channel = m_frame->channel(),
+        .announcer = *m_announcer,
+        .window = *this,
+        .now = [this] { return now(); },
+        .hideWindow = [this] { AHideExecute(); },
+    });
     // A password saved in the dialog ends polls held for a refused one.
-    connect(connectParam(), &TFConnectParam::proxySettingsChanged, this, [this] { resumePolls(); });
+    connect(connectParam(), &TFConnectParam::proxySettingsChanged, this, [this] { m_agent->resumePolls(); });
     // Tray programs: a failure goes to the tray while the window is hidden.
     m_frame->channel().policy().showInTray = [this](const QString &title, const QString &message) {
-        if (isShowing())
+        if (m_announcer->isShowing())
             return false;
-        NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
+        m_announcer->NotifyEvent(title, message, watch::NotifyIcon::Error, QString());
         return true;
     };
 
     buildWindow();
     buildMenus();
-    bindPollPages();
-    new watch::ReportActions(this);
 
     connect(m_agent->mainTimer(), &QTimer::timeout, this, &TFMain::TMainTimerTimer);
     connect(m_agent->timer(watch::Poll::Statistics), &QTimer::timeout, this, &TFMain::TTimeStatTimer);
     connect(m_agent->timer(watch::Poll::Log), &QTimer::timeout, this, &TFMain::TTimeLogTimer);
 
     m_tray->setMenu(m_trayMenu);
-    showNormalIcons();
+    m_announcer->showNormalIcons();
     connect(m_tray, &platform::TrayService::clicked, this, &TFMain::CoolTrayIconClick);
     connect(m_tray, &platform::TrayService::balloonClicked, this, &TFMain::CoolTrayIconClick);
     m_tray->show();
@@ -101,11 +113,6 @@ TFMain::~TFMain()
     // connection is closed.
     platform::deleteOwnedWindows(this);
     m_cache.reset();
-}
-
-QString TFMain::programTitle()
-{
-    return u"Korvex Shop Agent v"_s + QString::fromLatin1(vb::kVersionText);
 }
 
 TFLogView *TFMain::logView() const
@@ -126,21 +133,13 @@ QAction *TFMain::makeAction(const QString &name, const QString &caption, void (T
 void TFMain::buildWindow()
 {
     auto *central = new QWidget(this);
-    auto *shopGroup = new QGroupBox(u"Выбрать интернет-магазин"_s, central);
-    m_shops = new QComboBox(shopGroup);
-    m_shops->setObjectName(u"CBShop"_s);
-    m_shops->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    connect(m_shops, &QComboBox::activated, this, [this] { CBShopChange(); });
-    auto *refresh = new QToolButton(shopGroup);
-    refresh->setObjectName(u"BTimeRefresh"_s);
-    auto *shopRow = new QHBoxLayout(shopGroup);
-    shopRow->addWidget(m_shops, 1);
-    shopRow->addWidget(refresh);
+    m_shopBox = new watch::ShopBox(central);
+    connect(m_shopBox, &watch::ShopBox::activated, this, &TFMain::CBShopChange);
 
     m_pages = new QTabWidget(central);
     m_pages->setObjectName(u"PCMain"_s);
-    m_logPage = new watch::LogPage(m_pages);
-    m_statPage = new watch::StatPage(m_pages);
+    m_logPage = new watch::LogPage(*m_context, m_pages);
+    m_statPage = new watch::StatPage(*m_context, m_pages);
     m_pages->addTab(m_logPage, u"Журнал событий "_s);
     m_pages->addTab(m_statPage, u"Статистика "_s);
     // Both captions carry their countdowns ("Статистика (59 мин  46 сек)") and
@@ -164,17 +163,13 @@ void TFMain::buildWindow()
 
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(shopGroup);
+    layout->addWidget(m_shopBox);
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
     setCentralWidget(central);
 
-    QAction *timeRefresh =
-        makeAction(u"ATimeRefresh"_s, u"Досрочное обновление данных"_s, &TFMain::ATimeRefreshExecute);
-    refresh->setDefaultAction(timeRefresh);
-    refresh->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    refresh->setToolTip(timeRefresh->text());
+    m_shopBox->setRefreshAction(
+        makeAction(u"ATimeRefresh"_s, u"Досрочное обновление данных"_s, &TFMain::ATimeRefreshExecute));
 }
 
 void TFMain::buildMenus()
@@ -221,11 +216,6 @@ void TFMain::buildMenus()
     m_trayMenu->addAction(close);
 }
 
-bool TFMain::isShowing() const
-{
-    return !m_tray->isAvailable() || isVisible();
-}
-
 bool TFMain::requireShop()
 {
     if (m_agent->hasShop())
@@ -244,6 +234,160 @@ QDateTime TFMain::now() const
     return m_now ? m_now() : QDateTime::currentDateTime();
 }
 
+void TFMain::AInitExecute()
+{
+    const QString title = watch::programTitle();
+    m_frame->setCaption(title);
+    m_tray->setHint(title);
+
+    m_agent->start();
+    m_logPage->reset();
+
+    resize(watch::readWindowSize());
+    placeWindows();
+
+    m_frame->storefront().takeChannel(m_server);
+
+    *m_options = watch::WatchOptions::load();
+    m_shopBox->loadShopList(this);
+}
+
+void TFMain::placeWindows()
+{
+    // Bottom right of the work area; the request log at its bottom left.
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QRect area = where->availableGeometry();
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
+    TFLogView *log = logView();
+    log->move(area.left(), area.bottom() + 1 - log->frameGeometry().size().expandedTo(log->size()).height());
+}
+
+void TFMain::TMainTimerTimer()
+{
+    if (m_agent->closePending()) {
+        ACloseExecute();
+        return;
+    }
+    if (m_agent->takeFirstTick()) {
+        if (m_options->hideOnStart)
+            AHideExecute();
+        if (m_shopBox->choose(watch::readDefaultShopId()))
+            CBShopChange();
+    }
+    if (m_agent->countDown(watch::Poll::Statistics))
+        m_pages->setTabText(
+            m_pages->indexOf(m_statPage),
+            watch::countdownCaption(u"Статистика "_s, m_agent->countdown(watch::Poll::Statistics)));
+    if (m_agent->countDown(watch::Poll::Log))
+        m_pages->setTabText(
+            m_pages->indexOf(m_logPage),
+            watch::countdownCaption(u"Журнал событий "_s, m_agent->countdown(watch::Poll::Log)));
+}
+
+void TFMain::TTimeStatTimer()
+{
+    if (m_agent->shopChangePending()) {
+        repeatShopChange();
+        return;
+    }
+    m_statPage->poll();
+}
+
+void TFMain::TTimeLogTimer()
+{
+    if (m_agent->shopChangePending()) {
+        repeatShopChange();
+        return;
+    }
+    m_logPage->poll();
+}
+
+void TFMain::CBShopChange()
+{
+    const std::optional<int> id = m_shopBox->currentId();
+    if (!id)
+        return;
+    if (m_agent->busy()) {
+        platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить прием данных!"_s,
+                                    windowTitle());
+        m_agent->changeShopAfterPoll();
+        return;
+    }
+    selectShop(*id);
+}
+
+void TFMain::repeatShopChange()
+{
+    // The user was told once, when the shop was chosen. A tick that still
+    // finds a poll under way (the other timer retries every few seconds while
+    // it waits) leaves the change waiting for the next tick without a word.
+    if (m_agent->busy())
+        return;
+    CBShopChange();
+}
+
+void TFMain::selectShop(int id)
+{
+    m_agent->leaveShop();
+
+    std::optional<core::ShopEntry> entry;
+    if (!platform::guarded(this, [&] {
+            const std::unique_ptr<core::ShopRegistry> registry =
+                core::ShopRegistry::openReadOnly(core::ShopRegistry::defaultFile());
+            if (registry)
+                entry = registry->find(id);
+        }))
+        return;
+    if (!entry)
+        return;
+    m_agent->setShop({entry->id, entry->path, entry->name, entry->passSave});
+    const watch::WatchedShop &watched = m_agent->shop();
+
+    if (!platform::guarded(this, [&] { m_cache->recreate(watched.folder); }))
+        return;
+    m_statPage->disableReports();
+
+    // The watched shop's connection, read afresh: a shop that keeps no
+    // passwords gets empty ones, never the previous shop's; its proxy reaches
+    // the channel now.
+    core::OpenShop shop;
+    shop.id = watched.id;
+    shop.folder = watched.folder;
+    shop.name = watched.name;
+    shop.savePassword = watched.savePassword;
+    connectParam()->setShop(shop);
+    platform::guarded(this, [this] { connectParam()->LoadShopSettings(); });
+    m_frame->channel().applyProxy(connectParam()->settings());
+
+    const watch::ShopWatchSettings settings = watch::ShopWatchSettings::load(watched.folder);
+    m_statPage->setKinds(watch::readStatKinds(watched.folder));
+
+    m_logPage->reset();
+    m_logPage->resetVisitorLog();
+    m_pages->setCurrentIndex(0);
+    m_announcer->showNormalIcons();
+    m_agent->watchFrom(settings, now());
+    m_announcer->NotifyEvent(windowTitle(), watched.name, watch::NotifyIcon::Information, watch::kEventStart);
+    platform::guarded(this, [&] { watch::writeDefaultShopId(watched.id); });
+
+    // A password the keyring cannot give is asked for now, once, not by
+    // every poll; without it the shop is not polled.
+    if (!connectParam()->askPassword()) {
+        m_agent->holdPolls();
+        platform::Messages::warning(
+            this,
+            u"Пароль для подключения к серверу магазина не введен, магазин не опрашивается. "
+            u"Пароль задается в окне \"Параметры подключения\"."_s,
+            windowTitle());
+        return;
+    }
+    m_agent->startPolls();
+    ATimeRefreshExecute();
+}
+
 void TFMain::AHideExecute()
 {
     if (m_tray->isAvailable())
@@ -257,17 +401,7 @@ void TFMain::CoolTrayIconClick()
     showNormal();
     raise();
     activateWindow();
-    showNormalIcons();
-}
-
-void TFMain::showNormalIcons()
-{
-    m_tray->setIcons(watch::normalTrayIcons(), watch::kNormalIconMs);
-}
-
-void TFMain::showNewOrderIcons()
-{
-    m_tray->setIcons(watch::newOrderTrayIcons(), watch::kNewOrderIconMs);
+    m_announcer->showNormalIcons();
 }
 
 void TFMain::ACloseExecute()
@@ -275,7 +409,7 @@ void TFMain::ACloseExecute()
     if (m_agent->busy()) {
         // Rows of the visitor log still being shown stop as on "Прервать";
         // a request under way is waited for.
-        m_logBreak = true;
+        m_logPage->breakLoad();
         // Said once; the main timer presses "Закрыть" again every second.
         if (!m_agent->closePending())
             platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить прием данных!"_s,

@@ -261,7 +261,7 @@ TEST_P(Notify, BalloonOnlyWhileHiddenSoundWhenItsFileIsThere)
         setSound(row.event, row.soundFile);
     if (row.history)
         main->agent().loadHistory(QDateTime::currentDateTime().addDays(-1));
-    main->NotifyEvent(u"Заголовок"_s, QString(row.length, u'ж'), watch::NotifyIcon::Warning, row.event);
+    main->announcer().NotifyEvent(u"Заголовок"_s, QString(row.length, u'ж'), watch::NotifyIcon::Warning, row.event);
     if (row.balloonText.isEmpty()) {
         EXPECT_TRUE(tray->balloons().isEmpty());
     } else {
@@ -284,7 +284,7 @@ TEST_F(MainWindow, FrameCloseAndEscOnlyHideAndTrayClickBringsItBack)
     QTest::keyClick(main.get(), Qt::Key_Escape);
     EXPECT_FALSE(main->isVisible());
 
-    main->showNewOrderIcons();
+    main->announcer().showNewOrderIcons();
     EXPECT_EQ(tray->icons().size(), 2);
     EXPECT_EQ(tray->intervalMs(), 300);
     tray->balloonClick();
@@ -348,8 +348,8 @@ TEST_F(MainWindow, WithoutATrayHideMinimisesAndTheWindowCountsAsShowing)
     main->AHideExecute();
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->isMinimized());
-    EXPECT_TRUE(main->isShowing());
-    main->NotifyEvent(u"Заголовок"_s, u"текст"_s, watch::NotifyIcon::Information, u"Start"_s);
+    EXPECT_TRUE(main->announcer().isShowing());
+    main->announcer().NotifyEvent(u"Заголовок"_s, u"текст"_s, watch::NotifyIcon::Information, u"Start"_s);
     EXPECT_TRUE(tray->balloons().isEmpty());
     EXPECT_EQ(sound->played(), QStringList{soundPath(u"Start"_s)});
 }

@@ -196,7 +196,7 @@ TEST_F(WatchPoll, VisitRowsBecomeTreeLogAndAnnouncements)
                                u"    [10:00:02] Положил в корзину [Стол]"_s,
                                u"    [10:00:04] Оформил заказ [№12]"_s,
                            }));
-    EXPECT_EQ(main->visitors().counter(), 3) << "the hidden robot takes no number";
+    EXPECT_EQ(main->logPage().visitors().counter(), 3) << "the hidden robot takes no number";
 
     // The coloured log: the date line bold, underlined and black; a visitor's lines in its colour.
     const QTextDocument *doc = log()->document();
@@ -233,7 +233,7 @@ TEST_F(WatchPoll, VisitRowsBecomeTreeLogAndAnnouncements)
 
     // Double click copies from the page address on.
     tree()->setCurrentItem(tree()->topLevelItem(1)->child(1)->child(0));
-    main->TVLogDblClick();
+    main->logPage().TVLogDblClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"http://a.ru/?q=стол"_s);
 }
 
@@ -244,7 +244,7 @@ TEST_F(WatchPoll, AHistoryReloadAnnouncesNothingAndTheNextPollDoes)
     tray->clearBalloons();
     auto *period = testsupport::child<QComboBox>(main.get(), "CBFromMoment");
     period->setCurrentIndex(3);
-    main->CBFromMomentChange();
+    main->logPage().CBFromMomentChange();
     EXPECT_EQ(main->agent().logFrom(), clock.addSecs(-12 * 3600));
     EXPECT_EQ(timer("TTimeLog")->interval(), 3000);
     s_standIn->queue(ScriptedReply::zipResult(
@@ -282,7 +282,7 @@ TEST_F(WatchPoll, ClockWarningAndItsCorrection)
         EXPECT_TRUE(box->isVisibleTo(main.get()));
         if (c.asked)
             responder().expectAnswer(c.answer);
-        main->BAutoTimePlusClick();
+        main->logPage().BAutoTimePlusClick();
         EXPECT_EQ(responder().messages().size(), c.asked ? 1 : 0) << c.diff;
         EXPECT_EQ(main->agent().timePlus(), c.timePlus) << c.diff;
         EXPECT_EQ(core::ReadShopIni(folders.value(shop), u"Vendwatch"_s, u"TimePlus"_s), QString::number(c.timePlus));
@@ -339,7 +339,7 @@ TEST_F(WatchPoll, ClosingDuringTheLogStopsItsRowsAndEndsInOrder)
         poll->start(1);
     });
     main->TTimeLogTimer();
-    const int shown = main->visitors().counter() - 1;
+    const int shown = main->logPage().visitors().counter() - 1;
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 10000) << "the rows stopped";
     EXPECT_TRUE(main->agent().closePending());
@@ -373,7 +373,7 @@ TEST_F(WatchPoll, BreakKeepsTheRowsShownAndTheNextPollStartsAtTheEnd)
     });
     const QDateTime end = clock;
     main->TTimeLogTimer();
-    const int shown = main->visitors().counter() - 1;
+    const int shown = main->logPage().visitors().counter() - 1;
     EXPECT_GT(shown, 0);
     EXPECT_LT(shown, 10000);
     EXPECT_EQ(tree()->topLevelItem(0)->childCount(), shown);

@@ -168,7 +168,7 @@ TEST_P(WatchFailure, IsReportedWhereTheUserLooks)
         main->AHideExecute();
     if (row.history) {
         testsupport::child<QComboBox>(main.get(), "CBFromMoment")->setCurrentIndex(3);
-        main->CBFromMomentChange();
+        main->logPage().CBFromMomentChange();
     }
     s_standIn->queue(row.reply);
     main->TTimeStatTimer();

@@ -16,6 +16,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "watch/PollingAgent.h"
 #include "watch/WatchSettings.h"
+#include "watch/ui/Announcer.h"
+#include "watch/ui/LogPage.h"
 #include "watch/ui/UnitMain.h"
 
 #include <QComboBox>

@@ -10,48 +10,48 @@
 #include "watch/WatchSettings.h"
 #include "watch/reports/StatReports.h"
 #include "watch/stats/StatKinds.h"
-#include "watch/ui/UnitMain.h"
 #include "watch/ui/reports/ReportDrillDown.h"
 
 #include <QAction>
 #include <QToolButton>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace watch {
 namespace {
 
-reports::ReportTexts statReportTexts(const TFMain &main)
+reports::ReportTexts statReportTexts(const WatchContext &context)
 {
-    return {TFMain::programTitle(), main.agent().shop().name};
+    return {programTitle(), context.agent.shop().name};
 }
 
 // The cache's values, or none when no shop's cache is open yet.
-platform::ReportData currentReportData(const TFMain &main, int kind)
+platform::ReportData currentReportData(const WatchContext &context, int kind)
 {
     platform::BusyCursor busy;
-    return reports::statReportData(main.cache().database(), kind, statReportTexts(main));
+    return reports::statReportData(context.cache.database(), kind, statReportTexts(context));
 }
 
 } // namespace
 
-ReportActions::ReportActions(TFMain *main) : QObject(main), m_main(main)
+ReportActions::ReportActions(const WatchContext &context, const QList<QAction *> &reports,
+                             const QList<QToolButton *> &designs, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
 {
     setObjectName(u"ReportActions"_s);
-    const QStringList &keys = statKindKeys();
-    for (int kind = 0; kind < keys.size(); ++kind) {
-        if (auto *report = main->findChild<QAction *>(u"A"_s + keys.at(kind)))
-            connect(report, &QAction::triggered, this, [this, kind] { AVisitorExecute(kind); });
-        if (auto *design = main->findChild<QToolButton *>(u"BDesign"_s + keys.at(kind)))
-            connect(design, &QToolButton::clicked, this, [this, kind] { SBVisitorClick(kind); });
-    }
+    for (int kind = 0; kind < reports.size(); ++kind)
+        connect(reports.at(kind), &QAction::triggered, this, [this, kind] { AVisitorExecute(kind); });
+    for (int kind = 0; kind < designs.size(); ++kind)
+        connect(designs.at(kind), &QToolButton::clicked, this, [this, kind] { SBVisitorClick(kind); });
 }
 
 platform::ReportPreview *ReportActions::preview()
 {
     if (!m_preview) {
-        m_preview = platform::ReportPreview::create(m_main);
-        m_drillDown = new ReportDrillDown(m_preview, [this] { return m_main->cache().database(); });
+        m_preview = platform::ReportPreview::create(&m_context.window);
+        m_drillDown = new ReportDrillDown(m_preview, [this] { return m_context.cache.database(); });
     }
     return m_preview;
 }
@@ -64,13 +64,13 @@ ReportDrillDown *ReportActions::drillDown()
 
 void ReportActions::AVisitorExecute(int kind)
 {
-    platform::guarded(m_main, [&] {
+    platform::guarded(&m_context.window, [&] {
         // A missing template shows an empty page, and nothing is said.
         platform::ReportPreview *view = preview();
         {
             platform::BusyCursor busy;
-            view->setReport(reports::reportTemplatePath(m_main->agent().shop().folder, kind),
-                            currentReportData(*m_main, kind), QString::fromUtf16(statKinds()[size_t(kind)].report));
+            view->setReport(reports::reportTemplatePath(m_context.agent.shop().folder, kind),
+                            currentReportData(m_context, kind), QString::fromUtf16(statKinds()[size_t(kind)].report));
         }
         platform::Messages::runModal(view);
     });
@@ -78,15 +78,16 @@ void ReportActions::AVisitorExecute(int kind)
 
 void ReportActions::SBVisitorClick(int kind)
 {
-    platform::guarded(m_main, [&] {
-        if (m_main->agent().shop().folder.isEmpty()) {
-            platform::Messages::error(m_main, u"Ошибка! Не выбран интернет-магазин!"_s, m_main->windowTitle());
+    QWidget *window = &m_context.window;
+    platform::guarded(window, [&] {
+        if (m_context.agent.shop().folder.isEmpty()) {
+            platform::Messages::error(window, u"Ошибка! Не выбран интернет-магазин!"_s, window->windowTitle());
             return;
         }
-        platform::ReportData data = currentReportData(*m_main, kind);
-        m_main->AHideExecute();
-        const std::unique_ptr<platform::ReportEditor> editor = platform::ReportEditor::create(m_main);
-        editor->open(reports::reportTemplatePath(m_main->agent().shop().folder, kind), std::move(data));
+        platform::ReportData data = currentReportData(m_context, kind);
+        m_context.hideWindow();
+        const std::unique_ptr<platform::ReportEditor> editor = platform::ReportEditor::create(window);
+        editor->open(reports::reportTemplatePath(m_context.agent.shop().folder, kind), std::move(data));
         platform::Messages::runModal(editor.get());
     });
 }

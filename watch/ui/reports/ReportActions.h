@@ -9,8 +9,13 @@
 // watch/reports/StatReports.h and the report service (platform/ui/ReportPreview.h,
 // ReportEditor.h).
 
+#include "watch/ui/WatchContext.h"
+
+#include <QList>
 #include <QObject>
 
+class QAction;
+class QToolButton;
 
 namespace platform {
 class ReportPreview;
@@ -19,14 +24,16 @@ class ReportPreview;
 namespace watch {
 
 class ReportDrillDown;
-class TFMain;
 
 class ReportActions : public QObject
 {
     Q_OBJECT
 public:
-    // Binds the page's report actions and designer buttons of `main`.
-    explicit ReportActions(TFMain *main);
+    // Binds the page's report actions and designer buttons, one of each per
+    // kind in the order of watch::statKinds(); the report windows belong to
+    // the main window.
+    ReportActions(const WatchContext &context, const QList<QAction *> &reports, const QList<QToolButton *> &designs,
+                  QObject *parent);
 
     // kind: the index in watch::statKinds().
     void AVisitorExecute(int kind);
@@ -37,7 +44,7 @@ public:
     ReportDrillDown *drillDown();
 
 private:
-    TFMain *m_main;
+    WatchContext m_context;
     platform::ReportPreview *m_preview = nullptr;
     ReportDrillDown *m_drillDown = nullptr;
 };

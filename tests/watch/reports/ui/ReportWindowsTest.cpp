@@ -317,7 +317,7 @@ TEST_F(WatchReports, ReportsWaitForTheirDataWhileDesignerButtonsWork)
     QTest::mouseClick(child<QToolButton>(main.get(), "BDesignOrderKeyword"), Qt::LeftButton);
     EXPECT_TRUE(isEditor);
     EXPECT_TRUE(source.contains(u"report:MOrderKeywordWeek?tag={{tag}}"_s));
-    EXPECT_FALSE(main->isShowing()); // hidden to the tray first
+    EXPECT_FALSE(main->announcer().isShowing()); // hidden to the tray first
     EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{});
 }
 
