@@ -40,6 +40,11 @@ bool StorefrontPageContext::loadListing(const core::channel::Reply &reply, QStri
     });
 }
 
+bool StorefrontPageContext::isCurrentPage(const QWidget *page) const
+{
+    return m_pages->currentWidget() == page;
+}
+
 void StorefrontPageContext::addAction(QAction *action)
 {
     m_actions.insert(action->objectName(), action);

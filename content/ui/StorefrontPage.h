@@ -50,6 +50,9 @@ public:
     bool loadListing(const core::channel::Reply &reply, QStringView section, QStringView table,
                      listing::LoadMode mode, listing::ListingCounts &counts) const;
 
+    // The page is the window's current tab.
+    bool isCurrentPage(const QWidget *page) const;
+
     // The window's actions by their names (tests trigger them so).
     void addAction(QAction *action);
     QAction *action(const QString &name) const { return m_actions.value(name); }
