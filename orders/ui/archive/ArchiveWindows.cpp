@@ -1,11 +1,12 @@
 #include "orders/ui/archive/ArchiveWindows.h"
 
-#include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "orders/ui/OrdersWindows.h"
-#include "orders/ui/customers/CustomerWindows.h"
+#include "orders/ui/archive/ArchiveOrderActions.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
+#include "orders/ui/customers/CustomerWindows.h"
 #include "orders/ui/editor/EditorWindows.h"
 #include "orders/ui/reports/ReportWindows.h"
 #include "orders/ui/search/SearchWindows.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
-#include <QSplitter>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,14 +29,13 @@ void bindArchiveWindows(core::MainWindowBinder &binder)
         const core::StorefrontServices storefront = binder.storefront();
         if (!storefront.isSet())
             throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
-        TFArchiveOrders *window =
-            kept.get([&] {
-                auto *made = new TFArchiveOrders(binder.ownerWindow(), storefront);
-                attachDraftActions(*made->view());
-                attachReportActions(*made->view());
-                attachOrderSearch(*made->view());
-                return made;
-            });
+        TFArchiveOrders *window = kept.get([&] {
+            auto *made = new TFArchiveOrders(binder.ownerWindow(), storefront);
+            attachDraftActions(*made->view());
+            attachReportActions(*made->view());
+            attachOrderSearch(*made->view());
+            return made;
+        });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
@@ -67,17 +66,11 @@ public:
     }
     void loadLayout() override
     {
-        core::WindowLayout layout(m_view->shop().folder, u"TFArchiveOrders"_s);
-        layout.loadGrid(u"DBOrders"_s, *m_view->findChild<core::DataGrid *>(u"DBOrders"_s));
-        layout.loadGrid(u"DBGoods"_s, *m_view->findChild<core::DataGrid *>(u"DBGoods"_s));
-        for (const QString &name : {u"SplitterOrders"_s, u"SplitterDetails"_s}) {
-            if (auto *splitter = m_view->findChild<QSplitter *>(name))
-                layout.loadSplitter(name, *splitter);
-        }
+        m_view->grid().loadLayout(core::WindowLayout(m_view->shop().folder, u"TFArchiveOrders"_s));
     }
     void saveLayout() const override { m_view->saveLayout(); }
     void start() override { m_view->AInitExecute(); }
-    void closeLists() override { m_view->closeLists(); }
+    void closeLists() override { m_view->grid().closeLists(); }
     void insertToolAction(QAction *action, const QString &after) override
     {
         auto *bar = m_view->findChild<QToolBar *>(u"TBArchive"_s);
@@ -96,14 +89,14 @@ public:
     }
     bool closeQuery() override { return m_view->FormCloseQuery(); }
     QAction *action(const QString &name) const override { return m_view->action(name); }
-    int currentTab() const override { return m_view->currentTab(); }
-    void disableActions() override { m_view->AButtonDisableExecute(); }
-    void enableActions() override { m_view->AButtonEnabelExecute(); }
-    void captionMoneyColumns(const QString &currencyName) override { m_view->captionMoneyColumns(currencyName); }
-    void restoreServerButton() override
+    int currentTab() const override { return m_view->grid().currentTab(); }
+    void disableActions() override { m_view->actions().AButtonDisableExecute(); }
+    void enableActions() override { m_view->actions().AButtonEnabelExecute(); }
+    void captionMoneyColumns(const QString &currencyName) override
     {
-        m_view->storefront().pointAt(m_view->serverButton());
+        m_view->captionMoneyColumns(currencyName);
     }
+    void restoreServerButton() override { m_view->storefront().pointAt(m_view->serverButton()); }
     void runCustomerCatalogue() override
     {
         orders::runCustomerCatalogue(m_view, m_view->shop(), m_view->storefront(), m_view->policy());

@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "orders/reports/OrderReports.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/reports/UnitArchRepOrders.h"
 #include "platform/ReportTemplate.h"
@@ -27,8 +28,8 @@ namespace {
 reports::ReportTexts reportTexts(const ArchiveOrdersView &view)
 {
     return {.currency = view.shop().baseCurrencyName,
-            .softName = view.policy().reportsProgramTitle + u" v"_s + QString::fromLatin1(vb::kVersionText) + u'.' +
-                        QString::number(vb::kBuildNumber)};
+            .softName = view.policy().reportsProgramTitle + u" v"_s + QString::fromLatin1(vb::kVersionText) +
+                        u'.' + QString::number(vb::kBuildNumber)};
 }
 
 // The panel's one preview, made on first use and kept with the panel.
@@ -58,7 +59,7 @@ void showReport(ArchiveOrdersView &view, const QString &templatePath, platform::
 platform::ReportData aggregateData(ArchiveOrdersView &view)
 {
     platform::LongJob job({.bar = view.findChild<QProgressBar *>(u"PBLoad"_s), .userInput = false});
-    return reports::aggregateReportData(view.shop().database, view.reportSource(), reportTexts(view),
+    return reports::aggregateReportData(view.shop().database, view.grid().reportSource(), reportTexts(view),
                                         job.reporter());
 }
 
@@ -71,7 +72,7 @@ void editTemplate(ArchiveOrdersView &view, const QString &path, platform::Report
 
 void AReportOrderSysExecute(ArchiveOrdersView &view)
 {
-    const reports::ReportSource source = view.reportSource();
+    const reports::ReportSource source = view.grid().reportSource();
     if (source.currentOrder == 0)
         return;
     const QString path = reports::serviceSheetPath(view.policy().reportsFolder);
@@ -89,7 +90,7 @@ void AEditReportSysExecute(ArchiveOrdersView &view)
     platform::ReportData data;
     {
         platform::BusyCursor busy;
-        data = reports::serviceSheetData(view.shop().database, view.reportSource(), reportTexts(view));
+        data = reports::serviceSheetData(view.shop().database, view.grid().reportSource(), reportTexts(view));
     }
     editTemplate(view, reports::serviceSheetPath(view.policy().reportsFolder), std::move(data));
 }

@@ -1,5 +1,6 @@
 #include "orders/ui/search/SearchWindows.h"
 
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/search/UnitOrderSearch.h"
 #include "platform/ui/KeptWindow.h"
@@ -20,7 +21,7 @@ public:
     explicit OrderSearchLink(ArchiveOrdersView &view) : QObject(&view), m_view(view)
     {
         view.installEventFilter(this);
-        connect(&view, &ArchiveOrdersView::tabChanged, this, [this](int tab) {
+        connect(&view.grid(), &ArchiveOrderGrid::tabChanged, this, [this](int tab) {
             if (tab != archive::PlacedTab)
                 closeWindow();
         });
@@ -34,7 +35,7 @@ public:
             made->setShop(m_view.shop(), m_view.policy());
             made->placeBeside(m_view.window());
             connect(made, &TFOrderSearch::searchRequested, &m_view,
-                    [this](const archive::PlacedFilter &filter) { m_view.setPlacedFilter(filter); });
+                    [this](const archive::PlacedFilter &filter) { m_view.grid().setPlacedFilter(filter); });
             connect(made, &TFOrderSearch::reportsRequested, &m_view, [this] {
                 if (QAction *reports = m_view.action(u"AReportSelectOrders"_s))
                     reports->trigger();

@@ -8,6 +8,8 @@
 #include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
+#include "orders/ui/archive/ArchiveOrderActions.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/editor/EditorWindows.h"
 #include "platform/ui/GridSelection.h"
@@ -65,7 +67,7 @@ protected:
     QTabBar *tabs() { return child<QTabBar>(window.get(), "TCOrders"); }
     void select(const QList<qint64> &ids)
     {
-        panel()->AOrdersRefreshExecute();
+        panel()->grid().AOrdersRefreshExecute();
         ASSERT_TRUE(orders()->setCurrentKey(ids.first()));
         orders()->selectKeys(ids);
     }
@@ -157,7 +159,7 @@ TEST_F(DeskArchive, DeleteLeavesPlacedOrdersAloneAndRemovesDrafts)
     openWindow();
     select({1});
     EXPECT_FALSE(panel()->action(u"ASetStatusDel"_s)->isEnabled()) << "off on the placed orders";
-    panel()->ASetStatusDelExecute(); // as the key would, were it on
+    panel()->actions().ASetStatusDelExecute(); // as the key would, were it on
     EXPECT_EQ(responder().messages().size(), 0);
     EXPECT_EQ(deskrows::placedOrderStatus(db), 0) << "not marked for deletion";
     EXPECT_EQ(orders()->gridModel()->keys(), QList<qint64>{1});

@@ -9,6 +9,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/EditableGrid.h"
 #include "orders/reports/OrderReports.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/customers/UnitClient.h"
 #include "orders/ui/editor/EditorWindows.h"
@@ -231,7 +232,7 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              auto *tabs = child<QTabBar>(window.get(), "TCOrders");
              for (const qint64 placed : {40, 41}) {
                  tabs->setCurrentIndex(0);
-                 ASSERT_TRUE(window->view()->locateOrder(placed));
+                 ASSERT_TRUE(window->view()->grid().locateOrder(placed));
                  if (placed == 41)
                      responder().expectAnswer(Answer::Yes);
                  responder().onModal([](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "BDraft"), Qt::LeftButton); });

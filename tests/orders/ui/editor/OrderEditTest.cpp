@@ -10,6 +10,7 @@
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/EditableGrid.h"
 #include "orders/editor/DraftOrders.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/editor/EditorWindows.h"
 #include "orders/ui/editor/UnitOrderEdit.h"
@@ -450,18 +451,18 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
 
     // An edit copy saved into the preliminary orders shows tab 2 with it.
     tabs->setCurrentIndex(0);
-    ASSERT_TRUE(panel->locateOrder(40));
+    ASSERT_TRUE(panel->grid().locateOrder(40));
     responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BPreliminary"), Qt::LeftButton); });
     panel->action(u"ACopyOrder"_s)->trigger();
     const QVariant copy = editorrows::draftIdOfPlacedOrder(db, 40);
     ASSERT_TRUE(copy.isValid());
     EXPECT_EQ(tabs->currentIndex(), 2);
-    EXPECT_EQ(panel->currentOrderId(), copy.toLongLong());
+    EXPECT_EQ(panel->grid().currentOrderId(), copy.toLongLong());
     EXPECT_EQ(rowCount(db, u"draft_basket"_s), 1);
 
     // Again: No keeps the first copy; Yes makes it anew, and a cancel removes the new one.
     tabs->setCurrentIndex(0);
-    ASSERT_TRUE(panel->locateOrder(40));
+    ASSERT_TRUE(panel->grid().locateOrder(40));
     responder().expectAnswer(Answer::No);
     panel->action(u"ACopyOrder"_s)->trigger();
     EXPECT_EQ(editorrows::draftIds(db), QVariantList{copy});
@@ -473,7 +474,7 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     EXPECT_EQ(tabs->currentIndex(), 0);
 
     // A done order is offered as a new one, which keeps its sid.
-    ASSERT_TRUE(panel->locateOrder(41));
+    ASSERT_TRUE(panel->grid().locateOrder(41));
     responder().reset();
     responder().expectAnswer(Answer::Yes);
     responder().onModal([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BDraft"), Qt::LeftButton); });

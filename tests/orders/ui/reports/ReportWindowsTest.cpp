@@ -10,6 +10,7 @@
 #include "core/shopdb/ShopFolder.h"
 #include "core/widgets/DataGrid.h"
 #include "orders/reports/OrderReports.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/reports/ReportWindows.h"
 #include "platform/Paths.h"
@@ -212,7 +213,7 @@ TEST_F(ReportWindows, EnterAndDoubleClickPreviewTheServiceSheetWithThePartnerPar
 
 TEST_F(ReportWindows, ServiceSheetOfTheShippedTemplateFillsToTheGoldenPage)
 {
-    orders::reports::ReportSource source = view->reportSource();
+    orders::reports::ReportSource source = view->grid().reportSource();
     source.currentOrder = 2;
     const platform::ReportData data = orders::reports::serviceSheetData(
         shop.database, source, {.currency = u"руб."_s, .softName = u"Korvex Shop v5.4.0.1"_s});

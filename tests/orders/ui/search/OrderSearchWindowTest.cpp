@@ -8,6 +8,8 @@
 
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
+#include "orders/ui/archive/ArchiveOrderActions.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "orders/ui/search/SearchWindows.h"
 #include "orders/ui/search/UnitOrderSearch.h"
@@ -115,7 +117,7 @@ TEST_F(OrderSearchWindow, FirstShowingResetsEveryCriterionAndSearches)
 {
     openArchive();
     // A narrowed list beforehand: the first showing's search lists every order again.
-    window->view()->setPlacedFilter({u"archive_order.id = ?"_s, {2}});
+    window->view()->grid().setPlacedFilter({u"archive_order.id = ?"_s, {2}});
     ASSERT_EQ(listed(), QList<qint64>{2});
     TFOrderSearch *search = openSearch();
     ASSERT_TRUE(search->isVisible());
@@ -310,7 +312,7 @@ TEST_F(OrderSearchWindow, ReportsRunWithTheWindowHidden)
     TFOrderSearch *search = nullptr;
     window->view()->bindAction(u"AReportSelectOrders"_s,
                                [&] { hiddenMeanwhile = search && !search->isVisible(); });
-    window->view()->ARefreshButtonExecute();
+    window->view()->actions().ARefreshButtonExecute();
     search = openSearch();
     QTest::mouseClick(in<QPushButton>(search, "BReports"), Qt::LeftButton);
     EXPECT_TRUE(hiddenMeanwhile);

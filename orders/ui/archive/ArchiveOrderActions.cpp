@@ -1,19 +1,16 @@
-// The order file's actions: the tool bar and the enabling rules, and the
-// actions that change the orders held here (statuses, payment, deletion,
-// their reset), open the storefront's pages of an order or export the list.
-#include "orders/ui/archive/UnitArchiveOrders.h"
+#include "orders/ui/archive/ArchiveOrderActions.h"
 
 #include "Version.h"
 #include "core/channel/RequestChannel.h"
-#include "core/sql/SqlGridModel.h"
-#include "core/widgets/DataGrid.h"
+#include "orders/archive/ArchiveActions.h"
 #include "orders/archive/ArchiveLists.h"
 #include "orders/archive/OrdersExport.h"
+#include "orders/ui/archive/ArchiveContext.h"
+#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/OrderPictures.h"
 #include "orders/ui/archive/UnitOrderDialogs.h"
 #include "platform/Failure.h"
 #include "platform/ui/DesktopOpener.h"
-#include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
@@ -24,13 +21,13 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStyle>
-#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
-namespace archive = orders::archive;
 
+namespace orders {
 namespace {
 
 // The actions of the tool bar, in its order: name, caption, key, and what
@@ -73,62 +70,67 @@ const ActionSpec kActions[] = {
 
 // The actions this panel carries out itself; the others wait for their binding.
 const QStringList kOwnActions{
-    u"BClose"_s,          u"ARefreshData"_s,      u"AOrderGetParam"_s,     u"AReGetOrders"_s,
-    u"AArchiveUpdate"_s,  u"ASetStatusDel"_s,     u"ASetStatusAccept"_s,   u"ASetStatusDelivery"_s,
-    u"ASetStatusExecuted"_s, u"ASetStatusNil"_s,  u"ASetPaymentAccept"_s,  u"ASetPaymentNil"_s,
-    u"AResetStatus"_s,    u"AResetStatusAll"_s,   u"AOrderDublicate"_s,    u"AInvoiceOrder"_s,
-    u"AExportXML"_s,
+    u"BClose"_s,           u"ARefreshData"_s,       u"AOrderGetParam"_s,
+    u"AReGetOrders"_s,     u"AArchiveUpdate"_s,     u"ASetStatusDel"_s,
+    u"ASetStatusAccept"_s, u"ASetStatusDelivery"_s, u"ASetStatusExecuted"_s,
+    u"ASetStatusNil"_s,    u"ASetPaymentAccept"_s,  u"ASetPaymentNil"_s,
+    u"AResetStatus"_s,     u"AResetStatusAll"_s,    u"AOrderDublicate"_s,
+    u"AInvoiceOrder"_s,    u"AExportXML"_s,
 };
 
 } // namespace
 
-void ArchiveOrdersView::buildActions()
+ArchiveOrderActions::ArchiveOrderActions(QWidget &panel, const ArchiveContext &archive,
+                                         ArchiveOrderGrid &grid, QToolBar &toolBar)
+    : QObject(&panel), m_panel(panel), m_archive(archive), m_grid(grid)
 {
     for (const ActionSpec &spec : kActions) {
-        auto *action = new QAction(QString::fromUtf16(spec.caption), this);
+        auto *action = new QAction(QString::fromUtf16(spec.caption), &m_panel);
         action->setObjectName(QString::fromUtf16(spec.name));
         action->setShortcut(spec.key);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
+        m_panel.addAction(action);
         m_actions.insert(action->objectName(), action);
     }
-    auto run = [this](const QString &name, std::function<void()> work) {
-        connect(m_actions.value(name), &QAction::triggered, this, [this, name, work] {
-            if (!m_actions.value(name)->isEnabled())
-                return;
-            platform::guarded(this, work, title());
-        });
-    };
-    run(u"ARefreshData"_s, [this] { ARefreshDataExecute(); });
-    run(u"AOrderGetParam"_s, [this] { AOrderGetParamExecute(); });
-    run(u"AReGetOrders"_s, [this] { AReGetOrdersExecute(); });
-    run(u"AArchiveUpdate"_s, [this] { AArchiveUpdateExecute(); });
-    run(u"ASetStatusDel"_s, [this] { ASetStatusDelExecute(); });
-    run(u"ASetStatusAccept"_s, [this] { ASetStatusExecute(1); });
-    run(u"ASetStatusDelivery"_s, [this] { ASetStatusExecute(2); });
-    run(u"ASetStatusExecuted"_s, [this] { ASetStatusExecute(3); });
-    run(u"ASetStatusNil"_s, [this] { ASetStatusExecute(4); });
-    run(u"ASetPaymentAccept"_s, [this] { ASetPaymentExecute(2); });
-    run(u"ASetPaymentNil"_s, [this] { ASetPaymentExecute(1); });
-    run(u"AResetStatus"_s, [this] { AResetStatusExecute(); });
-    run(u"AResetStatusAll"_s, [this] { AResetStatusAllExecute(); });
-    run(u"AInvoiceOrder"_s, [this] { AInvoiceOrderExecute(); });
-    run(u"AOrderDublicate"_s, [this] { AOrderDublicateExecute(); });
-    run(u"AExportXML"_s, [this] { AExportXMLExecute(); });
-    run(u"AFormDesignOrder"_s, [this] { DBOrders->editColumns(); });
-    run(u"AFormDesignGoods"_s, [this] { DBGoods->editColumns(); });
+    carryOut(u"ASetStatusDel"_s, [this] { ASetStatusDelExecute(); });
+    carryOut(u"ASetStatusAccept"_s, [this] { ASetStatusExecute(1); });
+    carryOut(u"ASetStatusDelivery"_s, [this] { ASetStatusExecute(2); });
+    carryOut(u"ASetStatusExecuted"_s, [this] { ASetStatusExecute(3); });
+    carryOut(u"ASetStatusNil"_s, [this] { ASetStatusExecute(4); });
+    carryOut(u"ASetPaymentAccept"_s, [this] { ASetPaymentExecute(2); });
+    carryOut(u"ASetPaymentNil"_s, [this] { ASetPaymentExecute(1); });
+    carryOut(u"AResetStatus"_s, [this] { AResetStatusExecute(); });
+    carryOut(u"AResetStatusAll"_s, [this] { AResetStatusAllExecute(); });
+    carryOut(u"AInvoiceOrder"_s, [this] { AInvoiceOrderExecute(); });
+    carryOut(u"AOrderDublicate"_s, [this] { AOrderDublicateExecute(); });
+    carryOut(u"AExportXML"_s, [this] { AExportXMLExecute(); });
+    carryOut(u"AFormDesignOrder"_s, [this] { m_grid.editOrderColumns(); });
+    carryOut(u"AFormDesignGoods"_s, [this] { m_grid.editGoodsColumns(); });
     for (const QString &name : {u"ANewOrder"_s, u"ACopyOrder"_s, u"ANewCopyOrder"_s, u"AOrderSearch"_s,
                                 u"AReportOrderSys"_s, u"AEditReportSys"_s, u"AReportSelectOrders"_s}) {
-        run(name, [this, name] {
+        carryOut(name, [this, name] {
             if (const auto handler = m_bound.value(name))
                 handler();
         });
         m_actions.value(name)->setEnabled(false);
     }
+    buildToolBar(toolBar);
+}
 
+void ArchiveOrderActions::carryOut(const QString &name, std::function<void()> work)
+{
+    connect(m_actions.value(name), &QAction::triggered, this, [this, name, work = std::move(work)] {
+        if (!m_actions.value(name)->isEnabled())
+            return;
+        platform::guarded(&m_panel, work, archiveTitle(m_panel));
+    });
+}
+
+void ArchiveOrderActions::buildToolBar(QToolBar &toolBar)
+{
     // The tool bar: a button with a drop-down where the design has one.
-    auto withMenu = [this](const QString &name, const QStringList &items) {
-        auto *button = new QToolButton(m_toolBar);
+    auto withMenu = [this, &toolBar](const QString &name, const QStringList &items) {
+        auto *button = new QToolButton(&toolBar);
         button->setObjectName(u"TB"_s + name.mid(1));
         button->setDefaultAction(m_actions.value(name));
         auto *menu = new QMenu(button);
@@ -140,36 +142,36 @@ void ArchiveOrdersView::buildActions()
         }
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
-        m_toolBar->addWidget(button);
+        toolBar.addWidget(button);
     };
-    auto plain = [this](const QString &name) { m_toolBar->addAction(m_actions.value(name)); };
+    auto plain = [this, &toolBar](const QString &name) { toolBar.addAction(m_actions.value(name)); };
     withMenu(u"ARefreshData"_s, {u"ARefreshData"_s, u"AOrderGetParam"_s, QString(), u"AReGetOrders"_s});
     plain(u"AArchiveUpdate"_s);
-    m_toolBar->addSeparator();
+    toolBar.addSeparator();
     for (const QString &name : {u"ANewOrder"_s, u"ACopyOrder"_s, u"ANewCopyOrder"_s, u"ASetStatusDel"_s})
         plain(name);
-    m_toolBar->addSeparator();
+    toolBar.addSeparator();
     for (const QString &name :
          {u"ASetStatusAccept"_s, u"ASetStatusDelivery"_s, u"ASetStatusExecuted"_s, u"ASetStatusNil"_s})
         plain(name);
-    m_toolBar->addSeparator();
+    toolBar.addSeparator();
     plain(u"ASetPaymentAccept"_s);
     plain(u"ASetPaymentNil"_s);
     withMenu(u"AResetStatus"_s, {u"AResetStatus"_s, u"AResetStatusAll"_s});
-    m_toolBar->addSeparator();
+    toolBar.addSeparator();
     plain(u"AOrderSearch"_s);
-    m_toolBar->addSeparator();
+    toolBar.addSeparator();
     withMenu(u"AReportOrderSys"_s, {u"AReportOrderSys"_s, u"AEditReportSys"_s});
     plain(u"AReportSelectOrders"_s);
-    m_toolBar->addSeparator();
+    toolBar.addSeparator();
     plain(u"AOrderDublicate"_s);
     plain(u"AInvoiceOrder"_s);
-    m_toolBar->addSeparator();
+    toolBar.addSeparator();
     plain(u"AExportXML"_s);
     // The captions are long: the buttons show pictures, the captions as hints.
     const auto statuses = orders::orderStatusPictures();
     const auto payments = orders::orderPaymentPictures();
-    QStyle *look = style();
+    QStyle *look = m_panel.style();
     const QHash<QString, QIcon> pictures{
         {u"ARefreshData"_s, look->standardIcon(QStyle::SP_BrowserReload)},
         {u"AOrderGetParam"_s, look->standardIcon(QStyle::SP_FileDialogInfoView)},
@@ -197,23 +199,72 @@ void ArchiveOrdersView::buildActions()
     };
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
         m_actions.value(it.key())->setIcon(it.value());
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar.setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
-void ArchiveOrdersView::ARefreshButtonExecute()
+void ArchiveOrderActions::setFooter(QPushButton *close, QProgressBar *bar)
+{
+    BClose = close;
+    PBLoad = bar;
+}
+
+void ArchiveOrderActions::applyPolicy()
+{
+    BClose->setVisible(m_archive.policy.archiveCloseButton);
+    if (!m_archive.policy.aggregateReportCaption.isEmpty())
+        m_actions.value(u"AReportSelectOrders"_s)->setText(m_archive.policy.aggregateReportCaption);
+}
+
+void ArchiveOrderActions::bindAction(const QString &name, std::function<void()> handler)
+{
+    m_bound.insert(name, std::move(handler));
+}
+
+QList<QAction *> ArchiveOrderActions::ordersMenu() const
+{
+    QList<QAction *> menu;
+    for (const QString &name : {u"ANewOrder"_s,
+                                u"ACopyOrder"_s,
+                                u"ANewCopyOrder"_s,
+                                u"ASetStatusDel"_s,
+                                QString(),
+                                u"ASetStatusAccept"_s,
+                                u"ASetStatusDelivery"_s,
+                                u"ASetStatusExecuted"_s,
+                                u"ASetStatusNil"_s,
+                                QString(),
+                                u"ASetPaymentAccept"_s,
+                                u"ASetPaymentNil"_s,
+                                QString(),
+                                u"AResetStatus"_s,
+                                u"AResetStatusAll"_s,
+                                QString(),
+                                u"AReportOrderSys"_s,
+                                u"AOrderDublicate"_s,
+                                u"AInvoiceOrder"_s,
+                                QString(),
+                                u"AFormDesignOrder"_s})
+        menu.append(name.isEmpty() ? nullptr : m_actions.value(name));
+    return menu;
+}
+
+QList<QAction *> ArchiveOrderActions::goodsMenu() const
+{
+    return {m_actions.value(u"AFormDesignGoods"_s)};
+}
+
+void ArchiveOrderActions::ARefreshButtonExecute()
 {
     if (m_busy)
         return;
     archive::ListState state;
-    state.tab = TCOrders->currentIndex();
-    state.empty = QOrders->rowCount() == 0;
-    state.selectedCount = DBOrders->selectedCount();
-    const int row = DBOrders->currentRow();
-    state.currentStatusWas = row >= 0 && state.tab == archive::PlacedTab
-                                 ? QOrders->value(row, u"status_was"_s).toInt()
-                                 : 0;
+    state.tab = m_grid.currentTab();
+    state.empty = m_grid.isEmpty();
+    state.selectedCount = m_grid.selectedCount();
+    state.currentStatusWas =
+        state.tab == archive::PlacedTab ? m_grid.currentValue(u"status_was"_s).toInt() : 0;
     QHash<QString, bool> states = archive::archiveActionStates(state);
-    if (!m_policy.archiveDeletesPlaced && state.tab == archive::PlacedTab)
+    if (!m_archive.policy.archiveDeletesPlaced && state.tab == archive::PlacedTab)
         states.insert(u"ASetStatusDel"_s, false);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
         const bool own = kOwnActions.contains(it.key()) || m_bound.contains(it.key());
@@ -225,57 +276,49 @@ void ArchiveOrdersView::ARefreshButtonExecute()
     m_actions.value(u"AEditReportSys"_s)->setEnabled(m_bound.contains(u"AEditReportSys"_s));
     m_actions.value(u"AOrderGetParam"_s)->setEnabled(true);
     m_actions.value(u"AReGetOrders"_s)->setEnabled(true);
-    BInsideNoteSave->setEnabled(state.tab == archive::PlacedTab && !state.empty);
+    m_grid.setNoteEditable(state.tab == archive::PlacedTab && !state.empty);
 }
 
-void ArchiveOrdersView::AButtonDisableExecute()
+void ArchiveOrderActions::AButtonDisableExecute()
 {
     m_busy = true;
     BClose->setEnabled(false);
     for (QAction *action : std::as_const(m_actions))
         action->setEnabled(false);
-    BInsideNoteSave->setEnabled(false);
-    TCOrders->setEnabled(false);
+    m_grid.setNoteEditable(false);
+    m_grid.setTabsEnabled(false);
 }
 
-void ArchiveOrdersView::AButtonEnabelExecute()
+void ArchiveOrderActions::AButtonEnabelExecute()
 {
     m_busy = false;
-    TCOrders->setEnabled(true);
+    m_grid.setTabsEnabled(true);
     BClose->setEnabled(true);
     ARefreshButtonExecute();
 }
 
-bool ArchiveOrdersView::prepareSelection()
+bool ArchiveOrderActions::ordersMayChange(const QList<qint64> &ids)
 {
-    if (QOrders->rowCount() == 0)
-        return false;
-    if (DBOrders->selectedCount() == 0 && DBOrders->currentRow() >= 0)
-        DBOrders->selection()->selectRow(DBOrders->currentRow());
-    return true;
-}
-
-bool ArchiveOrdersView::ordersMayChange(const QList<qint64> &ids)
-{
-    if (!m_policy.mayChangeOrders)
+    if (!m_archive.policy.mayChangeOrders)
         return true;
-    const QString refusal = m_policy.mayChangeOrders(m_shop.database, ids);
+    const QString refusal = m_archive.policy.mayChangeOrders(m_archive.shop.database, ids);
     if (refusal.isEmpty())
         return true;
-    platform::Messages::error(this, refusal, title());
+    platform::Messages::error(&m_panel, refusal, archiveTitle(m_panel));
     return false;
 }
 
-QList<qint64> ArchiveOrdersView::confirmedNoteChange()
+QList<qint64> ArchiveOrderActions::confirmedNoteChange()
 {
-    if (TCOrders->currentIndex() != archive::PlacedTab || !prepareSelection())
+    if (m_grid.currentTab() != archive::PlacedTab || !m_grid.selectCurrentWhenNone())
         return {};
-    const QList<qint64> ids = DBOrders->selectedKeys();
+    const QList<qint64> ids = m_grid.selectedOrders();
     if (!ordersMayChange(ids))
         return {};
     if (!m_sendNote)
-        m_sendNote = new TFOrderSendNote(this);
-    const archive::SendNote current = archive::orderSendNote(m_shop.database, DBOrders->currentKey());
+        m_sendNote = new TFOrderSendNote(&m_panel);
+    const archive::SendNote current =
+        archive::orderSendNote(m_archive.shop.database, m_grid.currentOrderId());
     m_sendNote->setNote(current.text, current.email);
     if (platform::Messages::runModal(m_sendNote) != QDialog::Accepted)
         return {};
@@ -284,103 +327,109 @@ QList<qint64> ArchiveOrdersView::confirmedNoteChange()
     return ids;
 }
 
-void ArchiveOrdersView::ASetStatusExecute(int status)
+void ArchiveOrderActions::ASetStatusExecute(int status)
 {
     const QList<qint64> ids = confirmedNoteChange();
     if (ids.isEmpty())
         return;
     if (status > 0)
-        archive::setOrderStatus(m_shop.database, ids, status, {SendNoteText, SendNoteEmail});
-    AOrdersRefreshExecute();
+        archive::setOrderStatus(m_archive.shop.database, ids, status, {SendNoteText, SendNoteEmail});
+    m_grid.AOrdersRefreshExecute();
 }
 
-void ArchiveOrdersView::ASetPaymentExecute(int payment)
+void ArchiveOrderActions::ASetPaymentExecute(int payment)
 {
     const QList<qint64> ids = confirmedNoteChange();
     if (ids.isEmpty())
         return;
-    archive::setOrderPayment(m_shop.database, ids, payment, {SendNoteText, SendNoteEmail});
-    AOrdersRefreshExecute();
+    archive::setOrderPayment(m_archive.shop.database, ids, payment, {SendNoteText, SendNoteEmail});
+    m_grid.AOrdersRefreshExecute();
 }
 
-void ArchiveOrdersView::ASetStatusDelExecute()
+void ArchiveOrderActions::ASetStatusDelExecute()
 {
-    if (!prepareSelection())
+    if (!m_grid.selectCurrentWhenNone())
         return;
-    const QList<qint64> ids = DBOrders->selectedKeys();
-    if (TCOrders->currentIndex() == archive::PlacedTab) {
-        if (!m_policy.archiveDeletesPlaced) {
-            AOrdersRefreshExecute();
+    const QList<qint64> ids = m_grid.selectedOrders();
+    if (m_grid.currentTab() == archive::PlacedTab) {
+        if (!m_archive.policy.archiveDeletesPlaced) {
+            m_grid.AOrdersRefreshExecute();
             return;
         }
         if (!ordersMayChange(ids))
             return;
-        archive::markOrdersDeleted(m_shop.database, ids);
+        archive::markOrdersDeleted(m_archive.shop.database, ids);
     } else {
-        if (!platform::Messages::askYesNo(this, u"Действительно хотите удалить выбранные заказы?"_s, title()))
+        if (!platform::Messages::askYesNo(&m_panel, u"Действительно хотите удалить выбранные заказы?"_s,
+                                          archiveTitle(m_panel)))
             return;
-        archive::deleteDrafts(m_shop.database, ids);
+        archive::deleteDrafts(m_archive.shop.database, ids);
     }
-    AOrdersRefreshExecute();
+    m_grid.AOrdersRefreshExecute();
 }
 
-void ArchiveOrdersView::AResetStatusExecute()
+void ArchiveOrderActions::AResetStatusExecute()
 {
-    if (TCOrders->currentIndex() != archive::PlacedTab || !prepareSelection())
+    if (m_grid.currentTab() != archive::PlacedTab || !m_grid.selectCurrentWhenNone())
         return;
-    archive::resetOrderStatus(m_shop.database, DBOrders->selectedKeys());
-    AOrdersRefreshExecute();
+    archive::resetOrderStatus(m_archive.shop.database, m_grid.selectedOrders());
+    m_grid.AOrdersRefreshExecute();
 }
 
-void ArchiveOrdersView::AResetStatusAllExecute()
+void ArchiveOrderActions::AResetStatusAllExecute()
 {
-    archive::resetAllOrderStatus(m_shop.database);
-    AOrdersRefreshExecute();
+    archive::resetAllOrderStatus(m_archive.shop.database);
+    m_grid.AOrdersRefreshExecute();
 }
 
-void ArchiveOrdersView::openLink(bool invoice)
+void ArchiveOrderActions::openLink(bool invoice)
 {
-    if (TCOrders->currentIndex() != archive::PlacedTab || DBOrders->currentRow() < 0)
+    const qint64 id = m_grid.currentOrderId();
+    if (m_grid.currentTab() != archive::PlacedTab || id == 0)
         return;
-    const qint64 id = DBOrders->currentKey();
-    const QString address = m_storefront.isSet() ? m_storefront.channel().connection().url : QString();
-    const QString sid = archive::orderSid(m_shop.database, id);
-    const QUrl url = invoice ? archive::invoiceUrl(address, id, sid) : archive::storefrontCopyUrl(address, id, sid);
+    const QString address =
+        m_archive.storefront.isSet() ? m_archive.storefront.channel().connection().url : QString();
+    const QString sid = archive::orderSid(m_archive.shop.database, id);
+    const QUrl url =
+        invoice ? archive::invoiceUrl(address, id, sid) : archive::storefrontCopyUrl(address, id, sid);
     if (url.isEmpty()) {
         platform::Messages::error(
-            this, u"Адрес магазина в параметрах соединения должен начинаться с http:// или https://."_s, title());
+            &m_panel, u"Адрес магазина в параметрах соединения должен начинаться с http:// или https://."_s,
+            archiveTitle(m_panel));
         return;
     }
     platform::openWithDesktop(url);
 }
 
-void ArchiveOrdersView::AInvoiceOrderExecute()
+void ArchiveOrderActions::AInvoiceOrderExecute()
 {
     openLink(true);
 }
 
-void ArchiveOrdersView::AOrderDublicateExecute()
+void ArchiveOrderActions::AOrderDublicateExecute()
 {
     openLink(false);
 }
 
-void ArchiveOrdersView::AExportXMLExecute()
+void ArchiveOrderActions::AExportXMLExecute()
 {
-    if (TCOrders->currentIndex() != archive::PlacedTab || QOrders->rowCount() == 0)
+    if (m_grid.currentTab() != archive::PlacedTab || m_grid.isEmpty())
         return;
-    const QString file = platform::Messages::saveFileName(this, u"Имя файла экспорта данных"_s,
+    const QString file = platform::Messages::saveFileName(&m_panel, u"Имя файла экспорта данных"_s,
                                                           archive::exportFileName(QDate::currentDate()),
                                                           u"*.xml|*.xml"_s, u"xml"_s);
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file) &&
-        !platform::Messages::askYesNo(this, u"Файл с таким именем уже существует перезаписать?"_s, title()))
+        !platform::Messages::askYesNo(&m_panel, u"Файл с таким именем уже существует перезаписать?"_s,
+                                      archiveTitle(m_panel)))
         return;
+    const reports::ReportSource listed = m_grid.reportSource();
     QByteArray bytes;
     {
         platform::LongJob job({.bar = PBLoad, .userInput = false});
-        bytes = archive::exportOrdersKx5(m_shop.database,
-                                         {QOrders->listedSql(), QOrders->listedValues(), u"id"_s},
+        bytes = archive::exportOrdersKx5(m_archive.shop.database,
+                                         {listed.listedSql, listed.listedValues, u"id"_s},
                                          u"Korvex Shop v"_s + QString::fromLatin1(vb::kVersionText) + u'.' +
                                              QString::number(vb::kBuildNumber),
                                          QDateTime::currentDateTime(), job.reporter());
@@ -388,7 +437,8 @@ void ArchiveOrdersView::AExportXMLExecute()
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw platform::Failure(u"Не удается записать файл "_s + file + u": "_s + out.errorString());
-    if (QOrders->rowCount() > 0)
-        DBOrders->selection()->setCurrentRow(0);
-    platform::Messages::information(this, u"Экспорт данных завершен!"_s, title());
+    m_grid.selectFirstOrder();
+    platform::Messages::information(&m_panel, u"Экспорт данных завершен!"_s, archiveTitle(m_panel));
 }
+
+} // namespace orders

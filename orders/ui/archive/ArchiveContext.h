@@ -1,0 +1,30 @@
+#pragma once
+
+// What the parts of the order file (its grid panel, its actions, its
+// exchanges with the storefront) read about the program and the shop they
+// serve. The panel that composes them (ArchiveOrdersView) owns it and fills it
+// before each showing; the parts only read it.
+
+#include "core/channel/ui/StorefrontServices.h"
+#include "core/shopdb/OpenShop.h"
+#include "orders/sync/OrdersRequests.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace orders {
+
+struct ArchiveContext
+{
+    core::OpenShop shop;
+    sync::OrdersPolicy policy;
+    core::StorefrontServices storefront; // the program's channel and log; may be unset
+};
+
+// The caption of the order file's messages: that of the window the panel
+// lives in (the order file's own, or the order desk's main window), else
+// "Картотека заказов".
+QString archiveTitle(const QWidget &panel);
+
+} // namespace orders
