@@ -87,6 +87,7 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
     : QMainWindow(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint)
     , m_tray(tray)
+    , m_agent(new crawl::PriceRunAgent(this))
 {
     setObjectName(u"FMain"_s);
     m_tray->setParent(this);
@@ -128,22 +129,20 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
     buildWindow();
     buildTrayMenu();
 
-    m_countdown = new QTimer(this);
-    m_countdown->setObjectName(u"TimerLog"_s);
-    m_countdown->setInterval(1000);
-    connect(m_countdown, &QTimer::timeout, this, &TFMain::TimerLogTimer);
+    connect(m_agent->countdownTimer(), &QTimer::timeout, this, &TFMain::TimerLogTimer);
+    connect(m_agent, &crawl::PriceRunAgent::stateEntered, this, &TFMain::showState);
 
     m_tray->setMenu(m_trayMenu);
     m_tray->setIcons({crawl::crawlIdleIcon()}, 0);
     m_tray->setHint(windowTitle());
     connect(m_tray, &platform::TrayService::clicked, this, &TFMain::AShowExecute);
     m_tray->show();
-    enterState(State::Idle);
+    showState(m_agent->state());
 }
 
 TFMain::~TFMain()
 {
-    m_countdown->stop();
+    m_agent->end();
 }
 
 TFLogView *TFMain::logView() const
@@ -304,7 +303,7 @@ bool TFMain::isShowing() const
 void TFMain::closeEvent(QCloseEvent *event)
 {
     // The close box only hides the window: the schedule goes on in the tray.
-    if (!m_ending) {
+    if (!m_agent->ended()) {
         event->ignore();
         AHideExecute();
         return;
@@ -330,9 +329,6 @@ void TFMain::AInitExecute()
     m_buildLabel->setText(u"Сборка №: "_s + QString::number(vb::kBuildNumber));
     platform::centreOnOwner(this);
     m_pages->setCurrentIndex(0);
-    m_sending = false;
-    m_abortRequested = false;
-    m_closeRequested = false;
     m_log->clear();
 
     // The request log at the left edge of the screen, on the bottom of the work area.
@@ -352,7 +348,7 @@ void TFMain::AInitExecute()
         index = 0;
     m_profiles->setCurrentIndex(index);
     CBProfileChange();
-    enterState(State::Idle);
+    m_agent->start();
     // Said at once, because a run by the timer cannot ask and would only be
     // skipped; but only in the log: a desktop without a keyring is an ordinary
     // one, and the program works there (it asks when the user starts a run).
@@ -471,9 +467,9 @@ void TFMain::BRemoveClick()
     saveStore();
 }
 
-void TFMain::enterState(State state)
+void TFMain::showState(crawl::PriceRunAgent::State state)
 {
-    m_state = state;
+    using State = crawl::PriceRunAgent::State;
     const bool idle = state == State::Idle;
     for (QWidget *control : {static_cast<QWidget *>(m_profiles), static_cast<QWidget *>(m_add),
                              static_cast<QWidget *>(m_edit), static_cast<QWidget *>(m_remove),
@@ -491,31 +487,28 @@ void TFMain::enterState(State state)
         m_tray->setIcons(crawl::crawlTrayIcons(), crawl::kRunIconMs);
     else
         m_tray->setIcons({crawl::crawlIdleIcon()}, 0);
+    if (state == State::Waiting)
+        showCountdown();
 }
 
 void TFMain::showCountdown()
 {
-    m_timeGo->setText(QString::number(m_secondsToNextRun / 60) + u':' +
-                      QString::number(m_secondsToNextRun % 60));
+    const int seconds = m_agent->secondsToNextRun();
+    m_timeGo->setText(QString::number(seconds / 60) + u':' + QString::number(seconds % 60));
 }
 
 void TFMain::TimerLogTimer()
 {
-    --m_secondsToNextRun;
-    if (m_secondsToNextRun > 0) {
+    if (!m_agent->countDown()) {
         showCountdown();
         return;
     }
-    m_countdown->stop();
     // A run by the timer asks nothing: without its password it is skipped.
     if (m_book.passwordUnread(m_book.current())) {
         addLog(u"Запуск по расписанию пропущен: пароль профайла \"%1\" не прочитан (хранилище паролей "
                u"недоступно). Введите его кнопкой \"Редактировать\" или запустите обновление вручную."_s
                    .arg(platform::Xml::attributeText(m_book.current(), "name")));
-        m_secondsToNextRun = crawl::secondsToNextRun(crawl::runProfile(m_book.current()), m_lastError);
-        enterState(State::Waiting);
-        showCountdown();
-        m_countdown->start();
+        m_agent->skipRun(crawl::runProfile(m_book.current()));
         return;
     }
     platform::guarded(this, [this] { AStartUpdateExecute(); });
@@ -550,7 +543,7 @@ void TFMain::AStartUpdateExecute()
 {
     // One run at a time: a start asked for during a run (from the tray, or
     // after an Abort given while the files were read) is ignored.
-    if (m_running || m_book.count() == 0 || m_profiles->currentIndex() < 0)
+    if (m_agent->running() || m_book.count() == 0 || m_profiles->currentIndex() < 0)
         return;
     // Started by the user: a password that cannot be read is asked for now.
     if (!m_book.askPassword(m_book.current(), platform::passwordAsker(this))) {
@@ -558,35 +551,28 @@ void TFMain::AStartUpdateExecute()
                u"\"Редактировать\"."_s.arg(platform::Xml::attributeText(m_book.current(), "name")));
         return;
     }
-    m_running = true;
-    m_countdown->stop();
-    enterState(State::Running);
-    m_abortRequested = false;
+    m_agent->beginRun();
 
     const crawl::PriceProfile profile = crawl::runProfile(m_book.current());
     crawl::RunResult result;
     {
         platform::LongJob job({.bar = m_progress, .hideBarAtEnd = false});
         crawl::RunHooks hooks;
-        hooks.aborted = [this] { return m_abortRequested; };
+        hooks.aborted = [this] { return !m_agent->keepGoing(); };
         hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
-        hooks.sending = [this](bool on) { m_sending = on; };
+        hooks.sending = [this](bool on) { m_agent->setSending(on); };
         hooks.log = [this](const QString &line) { addLog(line); };
         // "Прервать!" and "Закрыть" stop the reading of the files at once.
         hooks.progress = [this, &job](qint64 done, qint64 total) {
-            return job.progress(done, total) && !m_abortRequested;
+            return job.progress(done, total) && m_agent->keepGoing();
         };
         try {
             result = crawl::runPriceUpdate(profile, m_tables, hooks, m_versionText);
         } catch (...) {
-            m_sending = false;
-            m_running = false;
-            enterState(State::Idle);
+            m_agent->failRun();
             throw;
         }
     }
-    if (result.lastError)
-        m_lastError = *result.lastError;
 
     switch (result.end) {
     case crawl::RunEnd::Postponed:
@@ -616,42 +602,26 @@ void TFMain::AStartUpdateExecute()
         break;
     }
 
-    m_running = false;
-    if (m_abortRequested) {
-        enterState(State::Idle);
-    } else {
+    m_agent->endRun(result.lastError, profile);
+    if (m_agent->state() == crawl::PriceRunAgent::State::Waiting)
         m_progress->reset();
-        m_secondsToNextRun = crawl::secondsToNextRun(profile, m_lastError);
-        enterState(State::Waiting);
-        showCountdown();
-        m_countdown->start();
-    }
-    if (m_closeRequested)
+    if (m_agent->closeRequested())
         finishClose();
 }
 
 void TFMain::BAbortClick()
 {
-    m_abortRequested = true;
-    if (m_running) {
-        // The run stops at its next check; a request under way completes.
-        if (m_sending)
-            platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
-    }
-    if (!m_sending) {
-        m_countdown->stop();
-        enterState(State::Idle);
-    }
+    // The run stops at its next check; a request under way completes.
+    if (m_agent->abort())
+        platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
 }
 
 void TFMain::ACloseExecute()
 {
-    if (m_running) {
-        // The run ends the program when it has stopped: the reading of the
-        // files stops at once, a request under way is let complete.
-        m_closeRequested = true;
-        m_abortRequested = true;
-        if (m_sending)
+    // During a run the program ends when the run has stopped: the reading of
+    // the files stops at once, a request under way is let complete.
+    if (m_agent->closeAfterRun()) {
+        if (m_agent->sending())
             platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
         return;
     }
@@ -661,13 +631,12 @@ void TFMain::ACloseExecute()
 void TFMain::finishClose()
 {
     m_frame->storefront().hideLog();
-    m_countdown->stop();
+    m_agent->end();
     platform::guarded(this, [this] {
         const platform::IniFile ini = crawlIni();
         ini.write(kSystemSection, u"ProfileStore"_s, m_storePath->text());
         ini.write(kSystemSection, u"ProfileNum"_s, QString::number(m_profiles->currentIndex()));
     });
-    m_ending = true;
     m_tray->hide();
     close();
     emit programEnded();
@@ -701,7 +670,7 @@ void TFMain::ALogViewExecute()
 void TFMain::AConnectParamExecute()
 {
     // The connection lives in the profile: the editor on the current one.
-    if (m_state != State::Idle)
+    if (m_agent->state() != crawl::PriceRunAgent::State::Idle)
         return;
     BEditClick();
 }

@@ -7,16 +7,18 @@
 // Vendcrawl's policy: address and password read from the current profile at
 // every request, the proxy applied whenever a profile is chosen).
 //
-// It makes, in this order, itself, the program's frame (core::ProgramFrame:
-// the request channel and its log), and the profile editor. Its first showing runs AInitExecute; nothing runs until the
-// user presses "Старт!", and from then on the runs repeat until "Прервать!".
+// It makes, in this order, itself, the run state (crawl::PriceRunAgent), the
+// program's frame (core::ProgramFrame: the request channel and its log), and
+// the profile editor. Its first showing runs AInitExecute; nothing runs until
+// the user presses "Старт!", and from then on the runs repeat until "Прервать!".
 //
-// States: idle (profile controls and "Старт!" enabled), running (the run in
-// progress, the tray icon cycling), waiting (the countdown to the next run).
-// "Прервать!" and "Закрыть" given while a run is in progress take effect when
-// the run reaches its next check: nothing is sent after "Прервать!", and
-// "Закрыть" ends the program when the run has ended.
+// The window shows the agent's state: idle (profile controls and "Старт!"
+// enabled), running (the run in progress, the tray icon cycling), waiting (the
+// countdown to the next run). "Прервать!" and "Закрыть" given while a run is in
+// progress take effect when the run reaches its next check: nothing is sent
+// after "Прервать!", and "Закрыть" ends the program when the run has ended.
 
+#include "crawl/PriceRunAgent.h"
 #include "crawl/pricelist/PriceList.h"
 #include "crawl/profiles/ProfileBook.h"
 #include "crawl/upload/PriceUpload.h"
@@ -31,7 +33,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class TFLogView;
 
@@ -57,12 +58,9 @@ public:
     explicit TFMain(platform::TrayService *tray, QWidget *parent = nullptr);
     ~TFMain() override;
 
-    enum class State { Idle, Running, Waiting };
-    State state() const { return m_state; }
-
-    // Sets the seconds left on the countdown to the next run: its next tick
-    // counts down from here (the countdown's end starts the run).
-    void setSecondsToNextRun(int seconds) { m_secondsToNextRun = seconds; }
+    // The run state the window shows; tests drive its countdown.
+    const crawl::PriceRunAgent &agent() const { return *m_agent; }
+    crawl::PriceRunAgent &agent() { return *m_agent; }
 
     crawl::ProfileBook &book() { return m_book; }
     const crawl::PriceTables &tables() const { return m_tables; }
@@ -70,8 +68,6 @@ public:
     TFProfileEdit *profileEdit() const { return m_profileEdit; }
     // True while the window is on screen, and always without a system tray.
     bool isShowing() const;
-    // Whether a run is in progress (also after an Abort, until it has stopped).
-    bool isRunning() const { return m_running; }
 
     void AInitExecute();
     void AProfileLoadExecute();
@@ -104,7 +100,8 @@ protected:
 private:
     void buildWindow();
     void buildTrayMenu();
-    void enterState(State state);
+    // What the window shows of each state the agent enters.
+    void showState(crawl::PriceRunAgent::State state);
     void fillProfileList(int select);
     void saveStore();
     void finishClose();
@@ -115,24 +112,14 @@ private:
     void showCountdown();
 
     platform::TrayService *m_tray;
+    crawl::PriceRunAgent *m_agent;
     core::ProgramFrame *m_frame = nullptr;
     TFProfileEdit *m_profileEdit = nullptr;
     crawl::ProfileBook m_book;
     crawl::PriceTables m_tables;
-    QString m_loadNote;  // what loading the store had to say (a damaged store kept aside)
-    QString m_lastError; // the result word of the last request the program made
+    QString m_loadNote; // what loading the store had to say (a damaged store kept aside)
 
     QString m_versionText; // set by AInitExecute; the caption names a profile only after it
-
-    State m_state = State::Idle;
-    bool m_running = false;
-    bool m_ending = false;
-    // The run's flags: a request of the run is under way; "Прервать!" and
-    // "Закрыть" given while it runs, looked at when it reaches its next check.
-    bool m_sending = false;
-    bool m_abortRequested = false;
-    bool m_closeRequested = false;
-    int m_secondsToNextRun = 0;
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_storePath = nullptr;
@@ -150,7 +137,6 @@ private:
     QLabel *m_buildLabel = nullptr;
     QToolButton *m_server = nullptr;
     QMenu *m_trayMenu = nullptr;
-    QTimer *m_countdown = nullptr;
 };
 
 } // namespace crawl

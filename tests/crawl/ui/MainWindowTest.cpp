@@ -23,7 +23,7 @@ protected:
     // What the window shows of its state: profile controls, Abort, the label, the tray.
     struct Shown
     {
-        crawl::TFMain::State state;
+        crawl::PriceRunAgent::State state;
         bool controls;
         bool abort;
         QString label;
@@ -32,7 +32,7 @@ protected:
     };
     Shown shown() const
     {
-        return {main->state(), button("BStart")->isEnabled() && profiles()->isEnabled() && button("BEdit")->isEnabled(),
+        return {main->agent().state(), button("BStart")->isEnabled() && profiles()->isEnabled() && button("BEdit")->isEnabled(),
                 button("BAbort")->isEnabled(), timeGo(), tray->icons().size(), tray->intervalMs()};
     }
     static QVariantList passed(const Shown &s)
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     EXPECT_EQ(main->windowTitle(), u"Korvex Shop Spider v5.4.0 [Первый]"_s);
     EXPECT_EQ(tray->hint(), main->windowTitle());
     // Idle until the user starts: nothing was sent.
-    EXPECT_EQ(passed(shown()), passed({crawl::TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
+    EXPECT_EQ(passed(shown()), passed({crawl::PriceRunAgent::State::Idle, true, false, u"00:00"_s, 1, 0}));
     EXPECT_TRUE(standIn->requests().isEmpty());
 
     // While the run waits for its reply the tray cycles and only Abort is left.
@@ -64,11 +64,11 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     Shown during{};
     QTimer::singleShot(100, main.get(), [&] { during = shown(); });
     QTest::mouseClick(button("BStart"), Qt::LeftButton);
-    EXPECT_EQ(passed(during), passed({crawl::TFMain::State::Running, false, true, u"00:00"_s, 4, 200}));
+    EXPECT_EQ(passed(during), passed({crawl::PriceRunAgent::State::Running, false, true, u"00:00"_s, 4, 200}));
 
     // The run ended: a box (the window shows), then the countdown.
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Прайс-лист был успешно полностью обновлен."_s});
-    EXPECT_EQ(passed(shown()), passed({crawl::TFMain::State::Waiting, false, true, u"60:0"_s, 1, 0}));
+    EXPECT_EQ(passed(shown()), passed({crawl::PriceRunAgent::State::Waiting, false, true, u"60:0"_s, 1, 0}));
     EXPECT_TRUE(countdown()->isActive());
     static const QRegularExpression line(u"^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d{1,2}:\\d\\d:\\d\\d\\] : "_s
                                          u"Часть прайс-листа загружена успешно\\.\n"
@@ -78,20 +78,20 @@ TEST_F(MainWindowTest, StatesCountdownAndTray)
     main->TimerLogTimer();
     EXPECT_EQ(timeGo(), u"59:59"_s);
     for (const auto &[seconds, label] : {std::pair{600, u"9:59"_s}, std::pair{66, u"1:5"_s}}) {
-        main->setSecondsToNextRun(seconds);
+        main->agent().setSecondsToNextRun(seconds);
         main->TimerLogTimer();
         EXPECT_EQ(timeGo(), label);
     }
 
     // The countdown's end starts the next run by itself.
-    main->setSecondsToNextRun(1);
+    main->agent().setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_EQ(standIn->requests().size(), 2);
-    EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
+    EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Waiting);
 
     // Abort while waiting: idle again, the countdown stopped.
     QTest::mouseClick(button("BAbort"), Qt::LeftButton);
-    EXPECT_EQ(passed(shown()), passed({crawl::TFMain::State::Idle, true, false, u"00:00"_s, 1, 0}));
+    EXPECT_EQ(passed(shown()), passed({crawl::PriceRunAgent::State::Idle, true, false, u"00:00"_s, 1, 0}));
     EXPECT_FALSE(countdown()->isActive());
 }
 
@@ -113,12 +113,12 @@ TEST_F(MainWindowTest, TheCloseBoxDuringTheCountdownHidesAndTheRunStillStartsRep
     start();
     main->AStartUpdateExecute();
     responder().reset();
-    ASSERT_EQ(main->state(), crawl::TFMain::State::Waiting);
+    ASSERT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Waiting);
     main->close();
     EXPECT_FALSE(main->isVisible());
-    EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
+    EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Waiting);
 
-    main->setSecondsToNextRun(1);
+    main->agent().setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_EQ(standIn->requests().size(), 2);
     EXPECT_TRUE(responder().messages().isEmpty());
@@ -271,14 +271,14 @@ TEST_F(MainWindowTest, StartDuringARunIsIgnoredAndAbortWhileReadingSendsNothing)
     bool startedTwice = false;
     QTimer::singleShot(0, main.get(), [&] {
         main->BAbortClick();
-        EXPECT_EQ(main->state(), crawl::TFMain::State::Idle); // the controls at once
+        EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Idle); // the controls at once
         main->AStartUpdateExecute();
         startedTwice = true;
     });
     main->AStartUpdateExecute();
     EXPECT_TRUE(startedTwice);
     EXPECT_TRUE(standIn->requests().isEmpty());
-    EXPECT_EQ(main->state(), crawl::TFMain::State::Idle);
+    EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Idle);
     EXPECT_FALSE(countdown()->isActive());
 }
 

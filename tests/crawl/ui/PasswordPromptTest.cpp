@@ -53,13 +53,13 @@ TEST_F(PasswordPromptTest, TheStartSaysSoAndATimedRunIsSkippedWithALogLine)
     EXPECT_TRUE(responder().messages().isEmpty());
     EXPECT_TRUE(tray->balloons().isEmpty());
 
-    main->setSecondsToNextRun(1);
+    main->agent().setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_TRUE(standIn->requests().isEmpty());
     EXPECT_TRUE(responder().modals().isEmpty()) << "a timed run asks nothing";
     EXPECT_TRUE(log().contains(u"Запуск по расписанию пропущен: пароль профайла \"Первый\" не прочитан"_s))
         << log().toStdString();
-    EXPECT_EQ(main->state(), crawl::TFMain::State::Waiting);
+    EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Waiting);
     EXPECT_TRUE(countdown()->isActive());
     countdown()->stop();
 }
@@ -73,7 +73,7 @@ TEST_F(PasswordPromptTest, AStartByTheUserAsksOnceAndCancelSendsNothing)
     main->AStartUpdateExecute();
     EXPECT_TRUE(standIn->requests().isEmpty());
     EXPECT_TRUE(log().contains(u"Обновление не запущено: не введен пароль профайла \"Первый\""_s)) << log().toStdString();
-    EXPECT_EQ(main->state(), crawl::TFMain::State::Idle);
+    EXPECT_EQ(main->agent().state(), crawl::PriceRunAgent::State::Idle);
 
     responder().onModal([](QDialog *dialog) {
         EXPECT_EQ(dialog->objectName(), u"FPasswordPrompt"_s);
@@ -86,7 +86,7 @@ TEST_F(PasswordPromptTest, AStartByTheUserAsksOnceAndCancelSendsNothing)
     EXPECT_EQ(sentPasswords().last(), u"secret"_s);
 
     // Typed once: the timer's next run finds it.
-    main->setSecondsToNextRun(1);
+    main->agent().setSecondsToNextRun(1);
     main->TimerLogTimer();
     EXPECT_GT(standIn->requests().size(), sent);
     EXPECT_EQ(responder().modals().size(), 2);
