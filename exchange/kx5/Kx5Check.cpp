@@ -119,29 +119,29 @@ QStringList checkKx5File(const Kx5File &file, const platform::Progress &progress
         const Goods &goods = file.goods.at(i);
         const QString n = QString::number(i + 1);
         const QString where = u"<Goods> #"_s + n;
-        c.icon(goods.icon, u"<Icon>, "_s + where);
+        c.icon(goods.icon(), u"<Icon>, "_s + where);
         c.demandId(goods.attributes, Element::Goods, where, seen);
         c.demand(goods.attributes, Element::Goods, "name", where);
-        if (goods.appendix) {
-            c.demand(goods.appendix->attributes, Element::Appendix, "template_type",
+        if (goods.appendix()) {
+            c.demand(goods.appendix()->attributes, Element::Appendix, "template_type",
                      u"<Appendix>, "_s + where);
-            for (qsizetype k = 0; k < goods.appendix->images.size(); ++k) {
-                const Image &image = goods.appendix->images.at(k);
+            for (qsizetype k = 0; k < goods.appendix()->images.size(); ++k) {
+                const Image &image = goods.appendix()->images.at(k);
                 const QString at = u"<Image> #"_s + QString::number(k + 1) + u", "_s + where;
                 c.demand(image.attributes, Element::Image, "type", at);
                 c.icon(image.icon, u"<Icon>, "_s + at);
             }
         }
-        for (qsizetype k = 0; k < goods.traits.size(); ++k) {
+        for (qsizetype k = 0; k < goods.traits().size(); ++k) {
             const QString at = u"<Trait> #"_s + QString::number(k + 1) + u", "_s + where;
-            c.demand(goods.traits.at(k), Element::Trait, "info_id", at);
-            c.demand(goods.traits.at(k), Element::Trait, "value_id", at);
+            c.demand(goods.traits().at(k), Element::Trait, "info_id", at);
+            c.demand(goods.traits().at(k), Element::Trait, "value_id", at);
         }
-        for (qsizetype k = 0; k < goods.places.size(); ++k)
-            c.demand(goods.places.at(k), Element::Place, "topic_id",
+        for (qsizetype k = 0; k < goods.places().size(); ++k)
+            c.demand(goods.places().at(k), Element::Place, "topic_id",
                      u"<Place> #"_s + QString::number(k + 1) + u", "_s + where);
-        for (qsizetype k = 0; k < goods.sets.size(); ++k)
-            c.demand(goods.sets.at(k), Element::Set, "goods_id",
+        for (qsizetype k = 0; k < goods.sets().size(); ++k)
+            c.demand(goods.sets().at(k), Element::Set, "goods_id",
                      u"<Set> #"_s + QString::number(k + 1) + u", "_s + where);
         platform::report(progress, i + 1, file.goods.size());
     }

@@ -248,21 +248,23 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &
         const qint64 id = idColumn(row, 0);
         Goods goods;
         goods.attributes = goodsAttributes(row);
-        goods.icon = pictures.AddExportIconNode(u"store"_s + QString::number(id));
+        goods.makeParts().icon = pictures.AddExportIconNode(u"store"_s + QString::number(id));
         descriptions.rows(id, [&](sqlite3_stmt *description) {
             const auto *data = static_cast<const char *>(sqlite3_column_blob(description, 1));
             const QByteArray bytes = QByteArray::fromRawData(data, sqlite3_column_bytes(description, 1));
-            goods.appendix = readAppendix(bytes, row, pictures);
+            goods.makeParts().appendix = readAppendix(bytes, row, pictures);
         });
         traits.rows(id, [&](sqlite3_stmt *trait) {
-            goods.traits.append(
+            goods.makeParts().traits.append(
                 {{"info_id", integerColumn(trait, 1)}, {"value_id", integerColumn(trait, 2)}});
         });
         places.rows(id, [&](sqlite3_stmt *place) {
-            goods.places.append({{"topic_id", integerColumn(place, 1)}, {"pos", integerColumn(place, 2)}});
+            goods.makeParts().places.append(
+                {{"topic_id", integerColumn(place, 1)}, {"pos", integerColumn(place, 2)}});
         });
         sets.rows(id, [&](sqlite3_stmt *set) {
-            goods.sets.append({{"goods_id", integerColumn(set, 1)}, {"how", integerColumn(set, 2)}});
+            goods.makeParts().sets.append(
+                {{"goods_id", integerColumn(set, 1)}, {"how", integerColumn(set, 2)}});
         });
         list.append(std::move(goods));
         platform::report(progress, list.size(), total);

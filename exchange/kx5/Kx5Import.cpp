@@ -197,9 +197,10 @@ private:
         qint64 done = r.file->infos.size();
         for (const Goods &goods : r.file->goods) {
             progress(++done, total);
-            const bool placed = std::any_of(goods.places.cbegin(), goods.places.cend(), [&](const Attributes &p) {
-                return m_topicLinks.contains(integerOf(p, Element::Place, "topic_id"));
-            });
+            const bool placed =
+                std::any_of(goods.places().cbegin(), goods.places().cend(), [&](const Attributes &p) {
+                    return m_topicLinks.contains(integerOf(p, Element::Place, "topic_id"));
+                });
             if (!placed)
                 continue;
             const Attributes &a = goods.attributes;
@@ -235,8 +236,8 @@ private:
             // that are no whole numbers take the format's defaults); a goods
             // without one keeps the columns as a new row has them.
             for (const char *name : {"open_type", "x", "y", "w", "h"}) {
-                if (goods.appendix)
-                    insert.bindInteger(++i, integerOf(goods.appendix->attributes, Element::Appendix, name));
+                if (goods.appendix())
+                    insert.bindInteger(++i, integerOf(goods.appendix()->attributes, Element::Appendix, name));
                 else
                     insert.bindNull(++i);
             }
@@ -247,19 +248,19 @@ private:
                 m_aid.addCode(code);
             m_goodsIds.insert(integerOf(a, Element::Goods, "id"), id);
 
-            if (goods.icon)
-                m_icons.ImportIconRecord(*goods.icon, u"store"_s + QString::number(id), u"store"_s, id);
-            if (goods.appendix)
-                importDescription(*goods.appendix, id, description);
+            if (goods.icon())
+                m_icons.ImportIconRecord(*goods.icon(), u"store"_s + QString::number(id), u"store"_s, id);
+            if (goods.appendix())
+                importDescription(*goods.appendix(), id, description);
 
-            for (const Attributes &place : goods.places) {
+            for (const Attributes &place : goods.places()) {
                 const auto link = m_topicLinks.constFind(integerOf(place, Element::Place, "topic_id"));
                 if (link != m_topicLinks.constEnd())
                     m_placements.append({*link, id, integerOf(place, Element::Place, "pos")});
             }
 
             QSet<qint64> infos;
-            for (const Attributes &t : goods.traits) {
+            for (const Attributes &t : goods.traits()) {
                 const qint64 inInfo = integerOf(t, Element::Trait, "info_id");
                 const auto link = m_infoLinks.constFind(inInfo);
                 if (link == m_infoLinks.constEnd() || infos.contains(*link))
@@ -350,12 +351,12 @@ private:
         RawStatement insert(
             m_handle, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (?, ?, ?, ?)"_s);
         for (const Goods &goods : r.file->goods) {
-            if (goods.sets.isEmpty())
+            if (goods.sets().isEmpty())
                 continue;
             const auto kit = m_goodsIds.constFind(integerOf(goods.attributes, Element::Goods, "id"));
             if (kit == m_goodsIds.constEnd())
                 continue;
-            for (const Attributes &set : goods.sets) {
+            for (const Attributes &set : goods.sets()) {
                 const auto part = m_goodsIds.constFind(integerOf(set, Element::Set, "goods_id"));
                 if (part == m_goodsIds.constEnd())
                     continue;

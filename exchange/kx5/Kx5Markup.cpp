@@ -230,12 +230,14 @@ Piece MarkupText::nodes(const QByteArray &name, qsizetype bytes, qsizetype large
             m_pos = nodeStart;
             return {QByteArrayView(m_text).sliced(start, nodeStart - start), false, true};
         }
-        if (!has(at))
-            refuse(u"Unexpected end of data"_s);
-        const qsizetype found = QByteArrayView(m_text).indexOf('<', at);
-        if (found < 0) {
-            at = m_text.size();
-            continue;
+        // A text is a node too, never cut: a description's text is read from
+        // its pieces, and a cut would make two texts of one, or split a
+        // reference ("&amp;") in two.
+        qsizetype found = -1;
+        for (qsizetype scan = at; found < 0; scan = m_text.size()) {
+            if (!has(scan))
+                refuse(u"Unexpected end of data"_s);
+            found = QByteArrayView(m_text).indexOf('<', scan);
         }
         Token::Kind kind;
         bool selfClosing = false;

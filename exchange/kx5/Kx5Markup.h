@@ -53,7 +53,8 @@ public:
     // the root: inside an element the end of the file refuses it.
     Token next(Level level);
     // Whole nodes from here, until they make `bytes` or the end tag of the
-    // element `name` (whose content this is) comes. With `largeNode`, the
+    // element `name` (whose content this is) comes; a text is one node, never
+    // cut. With `largeNode`, the
     // piece also ends before an element longer than that, which the caller
     // then reads by its tags (largeNext).
     Piece nodes(const QByteArray &name, qsizetype bytes, qsizetype largeNode = -1);

@@ -247,6 +247,8 @@ void Rows::squeeze()
         m_rows->squeeze();
 }
 
+const GoodsParts Goods::kNoParts;
+
 bool operator==(const Rows &a, const Rows &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());

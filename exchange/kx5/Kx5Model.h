@@ -267,15 +267,54 @@ private:
 Q_DECLARE_TYPEINFO(exchange::kx5::Rows, Q_RELOCATABLE_TYPE);
 namespace exchange::kx5 {
 
-struct Goods
+// What a goods holds besides its attributes. A file may hold a great many
+// goods with none of it, so a goods keeps it behind one pointer (GoodsParts
+// below), made only for a goods that has some.
+struct GoodsParts
 {
-    Attributes attributes;
     Held<Icon> icon;
     Held<Appendix> appendix;
     Rows traits; // `Trait`: info_id, value_id
     Rows places; // `Place`: topic_id, pos
     Rows sets;   // `Set`: goods_id, how
-    friend bool operator==(const Goods &, const Goods &) = default;
+    friend bool operator==(const GoodsParts &, const GoodsParts &) = default;
+};
+
+} // namespace exchange::kx5
+Q_DECLARE_TYPEINFO(exchange::kx5::GoodsParts, Q_RELOCATABLE_TYPE);
+namespace exchange::kx5 {
+
+// A goods costs two pointers in the model, plus its attributes and whatever
+// parts it has: the reader may hold a file of a million bare goods.
+struct Goods
+{
+    Attributes attributes;
+
+    // The parts as read; an empty one where the goods has none.
+    const Held<Icon> &icon() const { return parts().icon; }
+    const Held<Appendix> &appendix() const { return parts().appendix; }
+    const Rows &traits() const { return parts().traits; }
+    const Rows &places() const { return parts().places; }
+    const Rows &sets() const { return parts().sets; }
+    const GoodsParts &parts() const { return m_parts ? *m_parts : kNoParts; }
+    // The parts to fill in, made on first use: for building a goods, never
+    // for reading one (a goods read through it keeps a block it did not need).
+    GoodsParts &makeParts()
+    {
+        if (!m_parts)
+            m_parts = GoodsParts();
+        return *m_parts;
+    }
+
+    // A goods whose parts are all empty equals one that never had them.
+    friend bool operator==(const Goods &a, const Goods &b)
+    {
+        return a.attributes == b.attributes && a.parts() == b.parts();
+    }
+
+private:
+    static const GoodsParts kNoParts;
+    Held<GoodsParts> m_parts;
 };
 
 } // namespace exchange::kx5

@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <functional>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -263,7 +262,44 @@ public:
 
     void endInfo() { squeezeSmall(m_file.infos.last().values); }
 
-    Goods &lastGoods() { return m_file.goods.last(); }
+    // The number the next goods of the file takes, for naming its elements.
+    int nextGoodsNumber() const { return m_goods + 1; }
+
+    // A picture of a description read apart from its goods, a piece of the
+    // `Images` at a time.
+    void image(Appendix &appendix, const pugi::xml_node &element, int goodsNumber)
+    {
+        const qsizetype k = appendix.images.size() + 1;
+        appendix.images.append({attributesOf(element), m_reader.icon(element, [&] {
+                                    return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
+                                })});
+    }
+
+    // Where the names refused from now on start, and those names taken out
+    // of the file's list, to be put back in the order a small goods gives.
+    qsizetype refusedCount() const { return m_file.refusedNames.size(); }
+    QList<RefusedName> takeRefused(qsizetype from)
+    {
+        QList<RefusedName> taken = m_file.refusedNames.mid(from);
+        m_file.refusedNames.resize(from);
+        return taken;
+    }
+
+    // Gives the goods just made of a large element what was read of it by
+    // its tags, and puts back the names refused in its description.
+    void finishLargeGoods(Held<Appendix> appendix, Rows (&rows)[3], const QList<RefusedName> &refused)
+    {
+        Goods &goods = m_file.goods.last();
+        if (appendix)
+            goods.makeParts().appendix = std::move(appendix);
+        if (!rows[0].isEmpty())
+            goods.makeParts().traits = std::move(rows[0]);
+        if (!rows[1].isEmpty())
+            goods.makeParts().places = std::move(rows[1]);
+        if (!rows[2].isEmpty())
+            goods.makeParts().sets = std::move(rows[2]);
+        m_file.refusedNames.append(refused);
+    }
 
 private:
     void topic(const pugi::xml_node &element)
@@ -278,12 +314,17 @@ private:
         const int n = ++m_goods;
         Goods goods;
         goods.attributes = attributesOf(element);
-        goods.icon = m_reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
+        GoodsParts parts;
+        parts.icon = m_reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
         if (const pugi::xml_node appendix = element.child("Appendix"))
-            goods.appendix = appendixOf(appendix, m_reader, n);
-        goods.traits = rowsOf(element.child("GoodsFeature"));
-        goods.places = rowsOf(element.child("GoodsCatalogue"));
-        goods.sets = rowsOf(element.child("GoodsSet"));
+            parts.appendix = appendixOf(appendix, m_reader, n);
+        parts.traits = rowsOf(element.child("GoodsFeature"));
+        parts.places = rowsOf(element.child("GoodsCatalogue"));
+        parts.sets = rowsOf(element.child("GoodsSet"));
+        // A goods with none of them keeps no block for them.
+        if (parts.icon || parts.appendix || !parts.traits.isEmpty() || !parts.places.isEmpty() ||
+            !parts.sets.isEmpty())
+            goods.makeParts() = std::move(parts);
         m_file.goods.append(std::move(goods));
     }
 
@@ -295,14 +336,21 @@ private:
     int m_infos = 0, m_values = 0, m_topics = 0, m_goods = 0;
 };
 
+// A start tag as the text of an empty element: "<Name a='1'>" becomes
+// "<Name a='1'/>".
+QByteArray emptyElement(QByteArrayView tag)
+{
+    QByteArray element = tag.toByteArray();
+    if (!element.endsWith("/>"))
+        element.insert(element.size() - 1, '/');
+    return element;
+}
+
 // A start tag alone, parsed as an empty element: its attributes as the
 // parser reads them (references expanded, blanks normalised).
 pugi::xml_document parsedTag(QByteArrayView tag)
 {
-    QByteArray element = tag.toByteArray();
-    // "<Name a='1'>" becomes "<Name a='1'/>".
-    if (!element.endsWith("/>"))
-        element.insert(element.size() - 1, '/');
+    QByteArray element = emptyElement(tag);
     try {
         return platform::Xml::parseInPlace(element);
     } catch (const platform::Failure &failure) {
@@ -429,6 +477,10 @@ private:
 
     static pugi::xml_document parsed(QByteArray &text)
     {
+        // The buffer ends with its NUL, as when the parser copies a text: in
+        // place it would take the last character for one, and a text ending
+        // the piece (a description's) would lose its last character.
+        text.append('\0');
         try {
             return platform::Xml::parseInPlace(text, pugi::parse_default | pugi::parse_fragment);
         } catch (const platform::Failure &failure) {
@@ -437,9 +489,10 @@ private:
     }
 
     // An element too long for a piece: parsed as its start tag with the
-    // children the model takes from it, as `use` would have had it in a
-    // piece; a goods' rows are read a piece at a time and given to the goods
-    // once it is made; every other child is checked and let go of.
+    // picture the model takes from it (the picture's attributes only), as
+    // `use` would have had it in a piece; a goods' description and rows are
+    // read a piece at a time and given to the goods once it is made; every
+    // other child is checked and let go of.
     void largeElement(const Token &token, Keep keep, const Use &use)
     {
         ++m_depth;
@@ -448,16 +501,22 @@ private:
         static const char *const kRowLists[] = {"GoodsFeature", "GoodsCatalogue", "GoodsSet"};
         Rows rows[3];
         bool seenRows[3] = {false, false, false};
-        bool seenIcon = false, seenAppendix = false;
+        bool seenIcon = false;
+        Held<Appendix> appendix;
+        // The names refused in the description come after the goods' own
+        // picture, as in a goods read whole.
+        const qsizetype refusedBefore = m_builder.refusedCount();
+        QList<RefusedName> refused;
         content(name, [&](const Token &child) {
             if (keep != Keep::Nothing && !seenIcon && child.name == "Icon") {
                 seenIcon = true;
-                reduced += whole(child);
+                reduced += emptyElement(child.text);
+                eachPiece(child, Keep::Nothing, [](const pugi::xml_node &) {});
                 return;
             }
-            if (keep == Keep::Goods && !seenAppendix && child.name == "Appendix") {
-                seenAppendix = true;
-                reduced += whole(child);
+            if (keep == Keep::Goods && !appendix && child.name == "Appendix") {
+                appendix = appendixByTags(child);
+                refused = m_builder.takeRefused(refusedBefore);
                 return;
             }
             for (int i = 0; keep == Keep::Goods && i < 3; ++i) {
@@ -474,26 +533,93 @@ private:
         });
         reduced += "</" + name + ">";
         use(parsed(reduced));
-        if (keep == Keep::Goods) {
-            Goods &goods = m_builder.lastGoods();
-            goods.traits = std::move(rows[0]);
-            goods.places = std::move(rows[1]);
-            goods.sets = std::move(rows[2]);
-        }
+        if (keep == Keep::Goods)
+            m_builder.finishLargeGoods(std::move(appendix), rows, refused);
         --m_depth;
     }
 
-    // A child element's whole text, read to its end tag.
-    QByteArray whole(const Token &token)
+    // A goods' description read by its tags, as appendixOf() reads it from a
+    // tree: its pictures a piece at a time (a description may hold a great
+    // many), the text of `Description`, every other child as the parser
+    // writes it.
+    Appendix appendixByTags(const Token &token)
     {
-        QByteArray text = token.text.toByteArray();
+        Appendix appendix;
+        appendix.attributes = attributesOf(parsedTag(token.text).document_element());
+        const int goodsNumber = m_builder.nextGoodsNumber();
+        bool seenImages = false;
         if (token.selfClosing)
-            return text;
-        const Piece piece = m_text.nodes(token.name, std::numeric_limits<qsizetype>::max());
-        text += piece.text;
-        text += "</" + token.name + ">";
-        m_text.forget();
+            return appendix;
+        content(token.name, [&](const Token &child) {
+            if (!seenImages && child.name == "Images") {
+                seenImages = true;
+                (void)parsedTag(child.text);
+                eachPiece(child, Keep::Icon, [&](const pugi::xml_node &piece) {
+                    forEachElement(piece, [&](const pugi::xml_node &image) {
+                        m_builder.image(appendix, image, goodsNumber);
+                    });
+                });
+                return;
+            }
+            if (!appendix.hasDescription && child.name == "Description") {
+                appendix.hasDescription = true;
+                appendix.description = textOf(child);
+                return;
+            }
+            appendix.otherChildren.append(QString::fromUtf8(serialized(child)));
+        });
+        squeezeSmall(appendix.images);
+        return appendix;
+    }
+
+    // The element's text as a tree's text() gives it: its first text or
+    // CDATA child. Its child elements are only checked, a piece at a time.
+    QString textOf(const Token &token)
+    {
+        (void)parsedTag(token.text);
+        QString text;
+        bool found = false;
+        eachPiece(token, Keep::Nothing, [&](const pugi::xml_node &piece) {
+            for (const pugi::xml_node &node : piece.children()) {
+                if (!found && (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)) {
+                    found = true;
+                    text = QString::fromUtf8(node.value());
+                }
+            }
+        });
         return text;
+    }
+
+    // The element as the parser writes it (raw, UTF-8), read a piece at a
+    // time, its large children by their tags in turn.
+    QByteArray serialized(const Token &token)
+    {
+        QByteArray start = platform::Xml::toBytes(parsedTag(token.text).document_element());
+        if (token.selfClosing)
+            return start;
+        const QByteArray name = token.name;
+        ++m_depth;
+        QByteArray body;
+        for (;;) {
+            const Piece piece = m_text.nodes(name, kPieceBytes, m_depth < kLargeDepth ? kLargeNodeBytes : -1);
+            if (!piece.text.isEmpty()) {
+                QByteArray text = piece.text.toByteArray();
+                body += platform::Xml::toBytes(parsed(text));
+            }
+            m_text.forget();
+            if (piece.largeNext) {
+                body += serialized(m_text.next(Level::Inside));
+                continue;
+            }
+            if (piece.last)
+                break;
+        }
+        --m_depth;
+        // An element with no children is written as an empty one.
+        if (body.isEmpty())
+            return start;
+        start.chop(2); // "/>"
+        return start + '>' + body + "</" + name + '>';
     }
 
     MarkupText &m_text;

@@ -82,12 +82,12 @@ QByteArray writeKx5(const Kx5File &file)
     for (const Goods &goods : file.goods) {
         pugi::xml_node element = store.append_child("Goods");
         appendAttributes(element, goods.attributes);
-        appendIcon(element, goods.icon);
-        if (goods.appendix)
-            appendAppendix(element, *goods.appendix);
-        appendRows(element.append_child("GoodsFeature"), "Trait", goods.traits);
-        appendRows(element.append_child("GoodsCatalogue"), "Place", goods.places);
-        appendRows(element.append_child("GoodsSet"), "Set", goods.sets);
+        appendIcon(element, goods.icon());
+        if (goods.appendix())
+            appendAppendix(element, *goods.appendix());
+        appendRows(element.append_child("GoodsFeature"), "Trait", goods.traits());
+        appendRows(element.append_child("GoodsCatalogue"), "Place", goods.places());
+        appendRows(element.append_child("GoodsSet"), "Set", goods.sets());
     }
 
     appendRows(list.append_child("Currencies"), "Currency", file.currencies);

@@ -141,6 +141,9 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
         {"places of one goods", "<Store><Goods id=\"1\"><GoodsCatalogue>", "<Place/>\n",
          "</GoodsCatalogue></Goods></Store>", 4},
         {"children of one section", "<Catalogue><Topic id=\"1\">", "<x/>\n", "</Topic></Catalogue>", 4},
+        {"goods", "<Store>", "<Goods/>\n", "</Store>", 4},
+        {"pictures of one description", "<Store><Goods id=\"1\"><Appendix><Images>", "<Image/>\n",
+         "</Images></Appendix></Goods></Store>", 4},
     };
     for (const Shape &shape : shapes) {
         // Large enough that what any read costs (its pieces, the parser's

@@ -57,7 +57,7 @@ TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
     };
     for (const auto &n : names) {
         const Kx5File file = readKx5(fileWithIcon(u"icon_file=\""_s + n.name + u'"'), folder);
-        const Icon &icon = *file.goods.at(0).icon;
+        const Icon &icon = *file.goods.at(0).icon();
         EXPECT_EQ(icon.attributes.has("icon_file"), n.accepted) << n.name.toStdString();
         EXPECT_EQ(file.refusedNames.size(), n.accepted ? 0 : 1) << n.name.toStdString();
     }
@@ -65,13 +65,13 @@ TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
     const Kx5File frames = readKx5(
         fileWithIcon(u"icon_file=\"store1.jpg\" base_file=\"../store1.jpg\" border_file=\"frame 1.png\""_s),
         folder);
-    EXPECT_EQ(frames.goods.at(0).icon->attributes.text("border_file"), u"frame 1.png"_s);
+    EXPECT_EQ(frames.goods.at(0).icon()->attributes.text("border_file"), u"frame 1.png"_s);
     ASSERT_EQ(frames.refusedNames.size(), 1);
     EXPECT_EQ(frames.refusedNames.at(0),
               (RefusedName{u"base_file"_s, u"../store1.jpg"_s, u"<Icon>, <Goods> #1"_s}));
     const Kx5File linked =
         readKx5(fileWithIcon(u"icon_file=\"store1.jpg\" border_file=\"frame.png\""_s), folder);
-    EXPECT_FALSE(linked.goods.at(0).icon->attributes.has("border_file"));
+    EXPECT_FALSE(linked.goods.at(0).icon()->attributes.has("border_file"));
     EXPECT_EQ(linked.refusedNames.size(), 1);
 }
 
@@ -142,8 +142,8 @@ TEST(Kx5Reader, AnIndentedFileReadsTheSame)
     const Kx5File a = readKx5(compact);
     EXPECT_EQ(readKx5(other), a);
     ASSERT_EQ(a.goods.size(), 1);
-    EXPECT_EQ(a.goods.at(0).appendix->images.size(), 1);
-    EXPECT_EQ(a.goods.at(0).traits.size(), 1);
+    EXPECT_EQ(a.goods.at(0).appendix()->images.size(), 1);
+    EXPECT_EQ(a.goods.at(0).traits().size(), 1);
     EXPECT_EQ(a.infos.at(0).values.at(0).icon->attributes.text("icon_file"), u"info_value2.jpg"_s);
 }
 
@@ -215,8 +215,8 @@ TEST(Kx5Reader, AListLargerThanOnePieceReadsWhole)
     for (const int n : {1, kGoods / 2, kGoods}) {
         const Goods &goods = file.goods.at(n - 1);
         EXPECT_EQ(goods.attributes.text("name"), u"Товар "_s + QString::number(n));
-        EXPECT_FALSE(goods.icon->attributes.has("icon_file"));
-        EXPECT_EQ(goods.traits.at(0).text("value_id"), QString::number(n));
+        EXPECT_FALSE(goods.icon()->attributes.has("icon_file"));
+        EXPECT_EQ(goods.traits().at(0).text("value_id"), QString::number(n));
         EXPECT_EQ(file.refusedNames.at(n - 1).where, u"<Icon>, <Goods> #%1"_s.arg(n));
     }
 }
@@ -271,7 +271,8 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
         traits +
         "</GoodsFeature><GoodsSet><Set goods_id=\"2\"/></GoodsSet>"
         "<Appendix template_type=\"1\"><Images><Image type=\"0\"><Icon icon_file=\"../a.jpg\"/></Image>"
-        "</Images><Description>\xF2\xE5\xEA\xF1\xF2</Description></Appendix>"
+        "</Images><Extra a='1'>\r\n<b>x</b>tail &amp; more<!-- c --></Extra><Images><Image/></Images>"
+        "<Description>\xF2\xE5\xEA\xF1\xF2<i/>second</Description><Description>third</Description></Appendix>"
         "<Icon icon_file=\"../b.jpg\"/><Icon icon_file=\"c.jpg\"/><GoodsFeature><Trait value_id=\"9\"/>"
         "</GoodsFeature></Goods>";
     const QByteArray head = "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"0\"/>";
@@ -281,15 +282,18 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     ASSERT_EQ(file.goods.size(), 3);
     const Goods &large = file.goods.at(1);
     EXPECT_EQ(large.attributes.text("name"), u"Стол"_s);
-    ASSERT_EQ(large.traits.size(), kTraits);
+    ASSERT_EQ(large.traits().size(), kTraits);
     for (const int k : {1, kTraits / 2, kTraits})
-        EXPECT_EQ(large.traits.at(k - 1).text("value_id"), QString::number(k));
-    EXPECT_TRUE(large.places.isEmpty());
-    ASSERT_EQ(large.sets.size(), 1);
-    ASSERT_TRUE(large.appendix);
-    EXPECT_EQ(large.appendix->description, u"текст"_s);
-    ASSERT_TRUE(large.icon);
-    EXPECT_FALSE(large.icon->attributes.has("icon_file"));
+        EXPECT_EQ(large.traits().at(k - 1).text("value_id"), QString::number(k));
+    EXPECT_TRUE(large.places().isEmpty());
+    ASSERT_EQ(large.sets().size(), 1);
+    ASSERT_TRUE(large.appendix());
+    EXPECT_EQ(large.appendix()->description, u"текст"_s);
+    EXPECT_EQ(large.appendix()->otherChildren,
+              (QStringList{u"<Extra a=\"1\"><b>x</b>tail &amp; more</Extra>"_s,
+                           u"<Images><Image/></Images>"_s, u"<Description>third</Description>"_s}));
+    ASSERT_TRUE(large.icon());
+    EXPECT_FALSE(large.icon()->attributes.has("icon_file"));
     EXPECT_EQ(file.goods.at(2).attributes.text("id"), u"2"_s);
 
     // The same goods with a few traits is read whole, as one piece: both
@@ -299,10 +303,10 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     const Kx5File few = readKx5(head + small + tail);
     ASSERT_EQ(few.goods.size(), 3);
     EXPECT_EQ(few.goods.at(1).attributes, large.attributes);
-    EXPECT_EQ(few.goods.at(1).icon, large.icon);
-    EXPECT_EQ(few.goods.at(1).appendix, large.appendix);
-    EXPECT_EQ(few.goods.at(1).sets, large.sets);
-    EXPECT_EQ(few.goods.at(1).traits.at(0), large.traits.at(0));
+    EXPECT_EQ(few.goods.at(1).icon(), large.icon());
+    EXPECT_EQ(few.goods.at(1).appendix(), large.appendix());
+    EXPECT_EQ(few.goods.at(1).sets(), large.sets());
+    EXPECT_EQ(few.goods.at(1).traits().at(0), large.traits().at(0));
     EXPECT_EQ(few.refusedNames, file.refusedNames);
     EXPECT_EQ(file.refusedNames.size(), 2);
 
@@ -310,6 +314,51 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     QByteArray broken = goods;
     broken.replace("<Trait info_id=\"1\" value_id=\"20000\"/>", "<Trait info_id=\"1\" value_id=\"20000\">");
     EXPECT_EQ(refusalOf([&] { readKx5(head + broken + tail); }), Refusal::MalformedXml);
+}
+
+TEST(Kx5Reader, ALargeDescriptionReadsWhole)
+{
+    // A description of some megabytes: its pictures come a piece at a time
+    // and keep their numbers; its text, longer than a piece and full of
+    // references, and a long other child come whole.
+    constexpr int kImages = 30000;
+    QByteArray images;
+    for (int k = 1; k <= kImages; ++k)
+        images += "<Image type=\"" + QByteArray::number(k) + "\"><Icon icon_file=\"../" +
+                  QByteArray::number(k) + ".jpg\"/></Image>\r\n";
+    const QByteArray line = "\xF1\xF2\xEE\xEB &lt;b&gt; &amp; &#1078; ";
+    const QByteArray text = line.repeated(20000);
+    QByteArray rows;
+    for (int k = 1; k <= 20000; ++k)
+        rows += "<r n=\"" + QByteArray::number(k) + "\">" + QByteArray::number(k) + "</r>";
+    const QByteArray bytes =
+        "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1\"><Icon icon_file=\"../g.jpg\"/>"
+        "<Appendix template_type=\"2\"><Images>" +
+        images + "</Images><Description>" + text + "</Description><Table>" + rows +
+        "</Table></Appendix></Goods><Goods id=\"2\"/></Store></GoodsList></KX5>";
+    ASSERT_GT(images.size(), 1 << 20);
+    ASSERT_GT(text.size(), 256 << 10);
+    const Kx5File file = readKx5(bytes);
+    ASSERT_EQ(file.goods.size(), 2);
+    const Goods &goods = file.goods.at(0);
+    ASSERT_TRUE(goods.appendix());
+    const Appendix &appendix = *goods.appendix();
+    EXPECT_EQ(appendix.attributes.text("template_type"), u"2"_s);
+    ASSERT_EQ(appendix.images.size(), kImages);
+    // The goods' own picture is refused first, then the description's in order.
+    ASSERT_EQ(file.refusedNames.size(), kImages + 1);
+    EXPECT_EQ(file.refusedNames.at(0).where, u"<Icon>, <Goods> #1"_s);
+    for (const int k : {1, kImages / 2, kImages}) {
+        EXPECT_EQ(appendix.images.at(k - 1).attributes.text("type"), QString::number(k));
+        ASSERT_TRUE(appendix.images.at(k - 1).icon);
+        EXPECT_EQ(file.refusedNames.at(k).where, u"<Icon>, <Image> #%1, <Goods> #1"_s.arg(k));
+    }
+    EXPECT_TRUE(appendix.hasDescription);
+    EXPECT_EQ(appendix.description, u"стол <b> & ж "_s.repeated(20000));
+    ASSERT_EQ(appendix.otherChildren.size(), 1);
+    EXPECT_EQ(appendix.otherChildren.at(0), QString::fromLatin1("<Table>" + rows + "</Table>"));
+    EXPECT_TRUE(goods.traits().isEmpty());
+    EXPECT_EQ(file.goods.at(1).attributes.text("id"), u"2"_s);
 }
 
 TEST(Kx5Reader, AttributesKeepTheirOrderThroughChanges)

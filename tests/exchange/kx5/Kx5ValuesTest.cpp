@@ -122,11 +122,11 @@ Kx5File sampleModel()
     Goods goods;
     goods.attributes = {
         {"id", u"9"_s}, {"name", u"Стол\tбольшой"_s}, {"price", u"12.5"_s}, {"curr_id", u""_s}};
-    goods.icon = Icon{{{"icon_file", u"store9.jpg"_s},
-                       {"base_file", u"store9.jpg"_s},
-                       {"base_x", u"1"_s},
-                       {"pos_center", u"True"_s},
-                       {"border_file", u""_s}}};
+    goods.makeParts().icon = Icon{{{"icon_file", u"store9.jpg"_s},
+                                   {"base_file", u"store9.jpg"_s},
+                                   {"base_x", u"1"_s},
+                                   {"pos_center", u"True"_s},
+                                   {"border_file", u""_s}}};
     Appendix appendix;
     appendix.attributes = {{"title", u"Описание"_s}, {"template_type", u"1"_s}, {"open_type", u"0"_s}};
     appendix.images.append({{{"type", u"0"_s}, {"descr", u"Вид"_s}}, Icon{{{"icon_file", u"p_1.jpg"_s}}}});
@@ -134,12 +134,15 @@ Kx5File sampleModel()
     appendix.hasDescription = true;
     appendix.description = u"<p>Текст ✓ &amp; “кавычки”</p>"_s;
     appendix.otherChildren.append(u"<Extra a=\"1\"><b>x</b></Extra>"_s);
-    goods.appendix = appendix;
-    goods.traits = {{{"info_id", u"1"_s}, {"value_id", u"4"_s}}};
-    goods.places = {{{"topic_id", u"3"_s}, {"pos", u"0"_s}}, {{"topic_id", u"77"_s}, {"pos", u"2"_s}}};
-    goods.sets = {{{"goods_id", u"10"_s}, {"how", u"2"_s}}};
+    goods.makeParts().appendix = appendix;
+    goods.makeParts().traits = {{{"info_id", u"1"_s}, {"value_id", u"4"_s}}};
+    goods.makeParts().places = {{{"topic_id", u"3"_s}, {"pos", u"0"_s}},
+                                {{"topic_id", u"77"_s}, {"pos", u"2"_s}}};
+    goods.makeParts().sets = {{{"goods_id", u"10"_s}, {"how", u"2"_s}}};
     file.goods.append(goods);
-    file.goods.append({{{"id", u"10"_s}, {"name", u""_s}}, {}, {}, {}, {}, {}});
+    Goods bare;
+    bare.attributes = {{"id", u"10"_s}, {"name", u""_s}};
+    file.goods.append(bare);
     file.currencies = {
         {{"id", u"1"_s}, {"name", u"руб."_s}, {"multiplex", u"1"_s}, {"division", u"False"_s}}};
     file.providers = {{{"id", u"2"_s}, {"name", u"Поставщик"_s}}};
