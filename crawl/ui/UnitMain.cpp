@@ -558,11 +558,11 @@ void TFMain::AStartUpdateExecute()
     {
         platform::LongJob job({.bar = m_progress, .hideBarAtEnd = false});
         crawl::RunHooks hooks;
-        hooks.aborted = [this] { return !m_agent->keepGoing(); };
         hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
         hooks.sending = [this](bool on) { m_agent->setSending(on); };
         hooks.log = [this](const QString &line) { addLog(line); };
-        // "Прервать!" and "Закрыть" stop the reading of the files at once.
+        // "Прервать!" and "Закрыть" stop the reading of the files at once, and
+        // the run at its next check.
         hooks.progress = [this, &job](qint64 done, qint64 total) {
             return job.progress(done, total) && m_agent->keepGoing();
         };

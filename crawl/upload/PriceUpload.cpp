@@ -248,7 +248,18 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
                          const QString &version)
 {
     RunResult result;
-    const auto aborted = [&] { return hooks.aborted && hooks.aborted(); };
+    // The parse's last figure, told again at each check between the parse and
+    // the requests: the bar stays where the parse left it.
+    qint64 shownDone = 0;
+    qint64 shownTotal = 0;
+    platform::Progress parseProgress;
+    if (hooks.progress)
+        parseProgress = [&](qint64 done, qint64 total) {
+            shownDone = done;
+            shownTotal = total;
+            return hooks.progress(done, total);
+        };
+    const auto aborted = [&] { return !platform::report(hooks.progress, shownDone, shownTotal); };
 
     // Only when neither file changed is there nothing to do: a new currency
     // file alone is reason enough to send.
@@ -264,7 +275,7 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
         }
     }
 
-    ParsedLists parsed = hooks.load(profile, hooks.progress);
+    ParsedLists parsed = hooks.load(profile, parseProgress);
     if (parsed.aborted) {
         result.end = RunEnd::Aborted;
         return result;

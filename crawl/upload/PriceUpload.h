@@ -5,10 +5,12 @@
 // currency rows with the first part, each part tried at most twice, the
 // accepted rows dropped, and the outcome that decides the next run.
 //
-// The run has no windows: it asks its hooks whether the user aborted, sends
-// through the program's request channel, and writes its operation-log lines.
-// The user's Abort is looked at after the parse and before every request, so
-// nothing goes out once it was given.
+// The run has no windows: it sends through the program's request channel,
+// writes its operation-log lines and reports to its progress, whose false
+// answer is the one way to stop it. The parse reports its own progress; after
+// the parse and before every request the run tells the parse's last figure
+// again (the bar shows the parse, not the parts), so an Abort given at any
+// point stops the run there and nothing goes out once it was given.
 //
 // One part's document is in memory at a time; accepted rows are dropped by
 // moving the table's start, not by moving the rows that remain. Rows the parse
@@ -67,13 +69,13 @@ core::channel::Request partRequest(const QByteArray &document);
 
 struct RunHooks
 {
-    std::function<bool()> aborted;
     // Sends one request (through the program's channel).
     std::function<core::channel::Reply(const core::channel::Request &)> send;
     // A request of the run is going out (true) or came back (false).
     std::function<void(bool)> sending;
     // One line of the operation log, without its date.
     std::function<void(const QString &)> log;
+    // The parse's progress, asked again before each request; false stops the run.
     platform::Progress progress;
     // Reads the files; the tests give bytes of their own.
     std::function<ParsedLists(const PriceProfile &, const platform::Progress &)> load = loadPriceListFiles;

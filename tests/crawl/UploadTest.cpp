@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,7 +60,8 @@ protected:
     crawl::RunHooks hooks()
     {
         crawl::RunHooks h;
-        h.aborted = [this] { return aborted; };
+        // The user's Abort, as the window's progress answers it.
+        h.progress = [this](qint64, qint64) { return !aborted; };
         h.send = [this](const core::channel::Request &request) { return channel.send(request); };
         h.log = [this](const QString &line) { log.append(line); };
         return h;
@@ -267,18 +269,36 @@ TEST_F(UploadTest, ASecondPartFailingTwiceKeepsItsRowsAndTheNextRunStartsFromLin
 TEST_F(UploadTest, NothingIsSentOnceTheUserAborted)
 {
     writePriceList(1234);
-    // Abort while the files are parsed.
-    crawl::RunHooks h = hooks();
-    h.progress = [this](qint64, qint64) {
-        aborted = true;
-        return true;
+    // Abort while the files are parsed: the parse stops at its next report.
+    // Abort given while the parse reports its end: the parse completes, and
+    // the check before the first request stops the run.
+    struct Case
+    {
+        const char *what;
+        bool stopAtParseEnd;
+        std::size_t rowsKept;
     };
-    EXPECT_EQ(crawl::runPriceUpdate(profile, tables, h, u"5.4.0"_s).end, crawl::RunEnd::Aborted);
-    EXPECT_EQ(standIn->requests().size(), 0);
+    for (const Case &c : {Case{"during the parse", false, 0}, Case{"at the parse's end", true, 1234}}) {
+        SCOPED_TRACE(c.what);
+        tables = {};
+        crawl::RunHooks h = hooks();
+        h.progress = [&](qint64 done, qint64 total) {
+            if (!c.stopAtParseEnd)
+                return false;
+            const bool keepGoing = !aborted;
+            if (total > 0 && done == total)
+                aborted = true;
+            return keepGoing;
+        };
+        aborted = false;
+        EXPECT_EQ(crawl::runPriceUpdate(profile, tables, h, u"5.4.0"_s).end, crawl::RunEnd::Aborted);
+        EXPECT_EQ(standIn->requests().size(), 0);
+        EXPECT_EQ(tables.prices.size(), c.rowsKept);
+    }
 
     // Abort while the first part is on its way: it completes, nothing follows.
     aborted = false;
-    h = hooks();
+    crawl::RunHooks h = hooks();
     h.send = [this](const core::channel::Request &request) {
         aborted = true;
         return channel.send(request);
@@ -286,6 +306,27 @@ TEST_F(UploadTest, NothingIsSentOnceTheUserAborted)
     EXPECT_EQ(crawl::runPriceUpdate(profile, tables, h, u"5.4.0"_s).end, crawl::RunEnd::Aborted);
     EXPECT_EQ(standIn->requests().size(), 1);
     EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(UploadTest, TheChecksBetweenPartsLeaveTheBarWhereTheParseLeftIt)
+{
+    writePriceList(1234);
+    QList<std::pair<qint64, qint64>> reports;
+    crawl::RunHooks h = hooks();
+    h.progress = [&](qint64 done, qint64 total) {
+        reports.append({done, total});
+        return true;
+    };
+    ASSERT_EQ(crawl::runPriceUpdate(profile, tables, h, u"5.4.0"_s).end, crawl::RunEnd::Complete);
+    ASSERT_EQ(standIn->requests().size(), 3);
+    // The parse ends on its whole size; every check after it (at each part's
+    // start, before and after its request, and at the end) tells it again.
+    const qint64 size = QFileInfo(profile.updateFile).size();
+    const qsizetype parseEnd = reports.indexOf(std::pair{size, size});
+    ASSERT_GE(parseEnd, 0);
+    EXPECT_EQ(reports.size() - parseEnd - 1, 3 * 3 + 1);
+    for (qsizetype i = parseEnd; i < reports.size(); ++i)
+        EXPECT_EQ(reports[i], std::pair(size, size)) << "report " << i;
 }
 
 TEST_F(UploadTest, WithTheFileTimeTestOnlyFilesThatDidNotChangePostponeTheRun)
