@@ -357,7 +357,6 @@ TEST_F(DemoStorefront, VendcrawlsPriceListChangesTheStoreAndVendbaseTakesThePric
     profile.how = 3;
     crawl::PriceTables tables;
     crawl::RunHooks hooks;
-    hooks.aborted = [] { return false; };
     hooks.send = [&](const core::channel::Request &request) { return via.send(request); };
     hooks.sending = [](bool) {};
     hooks.log = [](const QString &) {};
