@@ -13,6 +13,7 @@
 //             generating one; it is copied, never changed
 #include "bench/BenchCommandLine.h"
 #include "bench/BenchDeskPicker.h"
+#include "bench/BenchHelpers.h"
 #include "bench/ShopGenerator.h"
 #include "bench/Verdict.h"
 #include "catalog/goods/GoodsBuffer.h"
@@ -31,6 +32,7 @@
 #include "core/sql/RowKeySelection.h"
 #include "core/sql/Sql.h"
 #include "core/sql/SqlGridModel.h"
+#include "core/sql/UnicodeSql.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 #include "platform/ui/GridSelection.h"
@@ -206,7 +208,7 @@ void rawExec(sqlite3 *handle, const char *sql)
 }
 
 // The first screenful of a section's goods: how long until the grid can show rows.
-bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic)
+bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic, qint64 goods)
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
     const QString sql = bench::listedInSection(db, catalog::goodsInSectionSql());
@@ -234,7 +236,8 @@ bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic)
             sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
     });
-    std::printf("%-52s %9.1f %9s %7s %9.0f %s\n", "section query, 100,000 goods: first rows, with index",
+    std::printf("%-52s %9.1f %9s %7s %9.0f %s\n",
+                bench::counted("section query, {n} goods: first rows, with index", goods).constData(),
                 withIndex, "", "", 5.0, bench::verdict(withIndex <= 5.0));
     std::printf("  the same query without the index on topic_id, pos: %.1f ms\n", withoutIndex);
     return withIndex > 5.0;
@@ -368,16 +371,18 @@ bool benchSort(const QSqlDatabase &db, qint64 topic, catalog::GoodsSortKey key, 
     return ms > target || ms > 3.0 * raw;
 }
 
-bool benchGoodsOfSection(const QSqlDatabase &db, qint64 tenThousand, qint64 all)
+bool benchGoodsOfSection(const QSqlDatabase &db, qint64 tenThousand, qint64 all, qint64 tenCount,
+                         qint64 allCount)
 {
     std::printf("\nGoods of a section (raw: the same reads and writes through the C API, one transaction)\n");
-    bool over = benchSectionQueryIndex(db, all);
+    bool over = benchSectionQueryIndex(db, all, allCount);
     over |= benchPasteAndRemoval(db, tenThousand, all + 1);
-    over |=
-        benchSort(db, tenThousand, catalog::GoodsSortKey::Name, "sort 10,000 goods by name", 400.0, kRuns);
-    over |= benchSort(db, tenThousand, catalog::GoodsSortKey::BasePrice, "sort 10,000 goods by price", 300.0,
-                      kRuns);
-    over |= benchSort(db, all, catalog::GoodsSortKey::Name, "sort 100,000 goods by name", 3000.0, 3);
+    over |= benchSort(db, tenThousand, catalog::GoodsSortKey::Name,
+                      bench::counted("sort {n} goods by name", tenCount).constData(), 400.0, kRuns);
+    over |= benchSort(db, tenThousand, catalog::GoodsSortKey::BasePrice,
+                      bench::counted("sort {n} goods by price", tenCount).constData(), 300.0, kRuns);
+    over |= benchSort(db, all, catalog::GoodsSortKey::Name,
+                      bench::counted("sort {n} goods by name", allCount).constData(), 3000.0, 3);
     return over;
 }
 
@@ -494,7 +499,8 @@ bool benchSections(const QSqlDatabase &db)
 
 // ---- The goods page: opening a section and a search hit in another section.
 
-bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenThousand, qint64 all)
+bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenThousand, qint64 all,
+                    qint64 tenCount, qint64 allCount)
 {
     std::printf("\nGoods page (raw: the goods query stepped to its end, the goods count and the three\n"
                 "quick-information lists of the first goods)\n");
@@ -525,16 +531,19 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
             rawStep(handle, sql, {goods});
     };
     for (const auto &[topic, label, target] :
-         {std::tuple{tenThousand, "goods page, 10,000 goods: open the section", 250.0},
-          std::tuple{all, "goods page, 100,000 goods: open the section", 800.0}}) {
-        const double raw = medianMs([&] { rawOpen(topic); });
-        const double ms = medianOf(
-            kRuns, [&] { page.loadSection(0); },
-            [&] {
-                page.loadSection(topic);
-                paint(*goodsGrid->gridModel(), 0, kVisibleRows);
-            });
-        line(label, ms, raw, target);
+         {std::tuple{tenThousand, bench::counted("goods page, {n} goods: open the section", tenCount), 250.0},
+          std::tuple{all, bench::counted("goods page, {n} goods: open the section", allCount), 800.0}}) {
+        const bench::Compared c = bench::alternated(
+            std::function<bench::Cost()>([&] {
+                page.loadSection(0);
+                return bench::measure([&] {
+                    page.loadSection(topic);
+                    paint(*goodsGrid->gridModel(), 0, kVisibleRows);
+                });
+            }),
+            std::function<bench::Cost()>([&] { return bench::measure([&] { rawOpen(topic); }); }));
+        const double ms = c.ours.wall * 1000;
+        line(label.constData(), ms, c.raw.wall * 1000, target);
         over |= ms > target;
     }
     std::printf("  of which the count of the whole goods table: %.1f ms raw\n",
@@ -545,21 +554,30 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     QSqlQuery far =
         core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
     const QString code = far.next() ? far.value(0).toString() : QString();
-    const double rawSearch = medianMs([&] { bench::rawGoodsSearch(db, code); });
-    for (const auto &[hit, label] : {std::pair{0, "search: a hit in another (small) section shown"},
-                                     std::pair{1, "search: a hit in the 100,000 section shown"}}) {
-        const double ms = medianOf(
-            kRuns,
-            [&] {
-                page.loadSection(tenThousand);
-                searchBox->setText(code);
-                emit searchBox->textEdited(code); // typed: the hits start again
-                for (int i = 0; i < hit; ++i)
-                    page.ESearchKeyPress();
-                page.loadSection(tenThousand);
-            },
-            [&] { page.ESearchKeyPress(); });
-        line(label, ms, rawSearch, 300.0);
+    const QList<catalog::GoodsMatch> matches = catalog::findGoods(db, code);
+    for (const auto &[hit, label] :
+         {std::pair{0, QByteArray("search: a hit in another (small) section shown")},
+          std::pair{1, bench::counted("search: a hit in the {n} section shown", allCount)}}) {
+        // The raw side: the search's own reads, then the opening of the hit's section.
+        const qint64 shown = matches.value(hit).topicId;
+        const bench::Compared c =
+            bench::alternated(std::function<bench::Cost()>([&] {
+                                  page.loadSection(tenThousand);
+                                  searchBox->setText(code);
+                                  emit searchBox->textEdited(code); // typed: the hits start again
+                                  for (int i = 0; i < hit; ++i)
+                                      page.ESearchKeyPress();
+                                  page.loadSection(tenThousand);
+                                  return bench::measure([&] { page.ESearchKeyPress(); });
+                              }),
+                              std::function<bench::Cost()>([&] {
+                                  return bench::measure([&] {
+                                      bench::rawGoodsSearch(db, code, hit + 2);
+                                      rawOpen(shown);
+                                  });
+                              }));
+        const double ms = c.ours.wall * 1000;
+        line(label.constData(), ms, c.raw.wall * 1000, 300.0);
         over |= ms > 300.0;
     }
     return over;
@@ -588,6 +606,9 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), connection);
         const auto [tenThousand, all] = addBigSections(db);
+        const QString placed = u"SELECT count(*) FROM topic_store WHERE topic_id = ?"_s;
+        const qint64 tenCount = bench::scalarOf(db, placed, {tenThousand});
+        const qint64 allCount = bench::scalarOf(db, placed, {all});
         sqlite3 *handle = core::db::sqliteHandle(db);
         const QString goodsSql = bench::listedInSection(db, catalog::goodsInSectionSql());
         QSqlQuery count = core::db::runSql(db, u"SELECT count(*) FROM store"_s);
@@ -610,14 +631,16 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             paint(model, 0, kVisibleRows);
         };
         for (const auto &[topic, label, target] :
-             {std::tuple{tenThousand, "grid, 10,000 goods: open (first rows, count known)", 500.0},
-              std::tuple{all, "grid, 100,000 goods: open (first rows, count known)", 500.0}}) {
+             {std::tuple{tenThousand,
+                         bench::counted("grid, {n} goods: open (first rows, count known)", tenCount), 500.0},
+              std::tuple{all, bench::counted("grid, {n} goods: open (first rows, count known)", allCount),
+                         500.0}}) {
             const double raw = medianMs([&] { rawStep(handle, goodsSql, {topic}); });
             const double ms = medianMs([&] {
                 core::db::SqlGridModel model;
                 openGrid(model, topic);
             });
-            line(label, ms, raw, target);
+            line(label.constData(), ms, raw, target);
             over |= ms > target;
         }
 
@@ -664,7 +687,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             const double ms = times[kRuns / 2];
             const int rows = int(keys.size());
             const double raw = medianMs([&] { rawBlockRead(rows - kVisibleRows, rows - 1); });
-            line("grid, 100,000 goods: End (last rows painted)", ms, raw, 300.0);
+            line(bench::counted("grid, {n} goods: End (last rows painted)", allCount).constData(), ms, raw,
+                 300.0);
             over |= ms > 300.0;
         }
         // Ctrl+A: every key of the grid, in grid order, from keys already read;
@@ -686,7 +710,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
                 selection.selectAll(model);
                 selected = selection.keysInGridOrder(model).size();
             });
-            line("grid, 100,000 goods: Ctrl+A and the selected keys", ms, rawKeys, 100.0);
+            line(bench::counted("grid, {n} goods: Ctrl+A and the selected keys", allCount).constData(), ms,
+                 rawKeys, 100.0);
             std::printf("  (%lld keys)\n", static_cast<long long>(selected));
             over |= ms > 100.0;
         }
@@ -703,33 +728,43 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
                 grid.selection()->selectAll();
                 selected = grid.selectedKeys().size();
             });
-            line("grid view, 100,000 goods: Ctrl+A and the keys", ms, rawKeys, 100.0);
+            line(bench::counted("grid view, {n} goods: Ctrl+A and the keys", allCount).constData(), ms,
+                 rawKeys, 100.0);
             std::printf("  (%lld keys)\n", static_cast<long long>(selected));
             over |= ms > 100.0;
         }
 
-        // Search: the goods holding the text in their code or name (through
-        // the search index, checked by the shop's case-insensitive LIKE), then
-        // the sections and the placements of the goods found; the raw side
-        // runs the same statements through the C API. Beside it, the scan of
-        // every goods with the LIKE that the index spares.
-        std::printf("search raw: the search's own statements (index, LIKE check, sections, placements) "
+        // Search: Enter shows the first match of the text in the code or name
+        // of the goods, and knows whether another follows; the raw side runs
+        // the same statements through the C API, the walk over the
+        // placements and past its limit the search index's. Beside it, every
+        // match listed, and the scan of every goods with the LIKE that the
+        // index spares.
+        std::printf("search raw: the search's own statements (sections, walk, index, LIKE check, placements) "
                     "through the C API\n");
         for (const QString &text : {u"чайник"_s, u"ТВ-0123"_s, u"самовар"_s, u"Вт"_s}) {
             qint64 hits = 0;
-            const double ms = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
-            const QString pattern = u'%' + text + u'%';
-            const double raw = medianMs([&] { bench::rawGoodsSearch(db, text); });
+            const double allMs = medianMs([&] { hits = catalog::findGoods(db, text).size(); });
+            const bench::Compared c = bench::alternated(
+                [&] {
+                    catalog::GoodsSearch search;
+                    search.next(db, text);
+                },
+                [&] { bench::rawGoodsSearch(db, text, 2); });
+            const QString pattern = core::db::likeContaining(text);
             const double scanMs = medianMs([&] {
                 rawStep(handle,
                         u"SELECT id FROM store WHERE code LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\'"_s,
                         {pattern});
             });
             const QByteArray label =
-                "search \"" + text.toUtf8() + "\" (" + QByteArray::number(hits) + " hits)";
+                "search \"" + text.toUtf8() + "\": Enter (" + bench::counted("{n} hits)", hits);
+            const double ms = c.ours.wall * 1000, raw = c.raw.wall * 1000;
             line(label.constData(), ms, raw, 100.0, 2.5);
             over |= ms > 100.0 || ms > 2.5 * raw;
-            std::printf("  the scan of every goods with the shop's LIKE, for comparison: %.1f ms\n", scanMs);
+            std::printf(
+                "  every match listed: %.1f ms; the scan of every goods with the shop's LIKE: %.1f ms\n",
+                allMs, scanMs);
         }
 
         // The picker opening: the section tree, then the first section's goods.
@@ -764,15 +799,17 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
             line("goods picker window opening", windowMs, raw, 200.0);
             over |= windowMs > 200.0;
         }
-        over |= benchGoodsOfSection(db, tenThousand, all);
+        over |= benchGoodsOfSection(db, tenThousand, all, tenCount, allCount);
         over |= benchSections(db);
-        over |= benchGoodsPage(db, shopDir, tenThousand, all);
+        over |= benchGoodsPage(db, shopDir, tenThousand, all, tenCount, allCount);
         over |= bench::benchDeskPicker(db, workDir, all);
     }
     core::db::closeShopDatabase(connection);
-    std::printf("\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"
-                "search raw: the search's own statements (the goods found through the search index and\n"
-                "checked by the shop's LIKE, the sections, the placements found).\n");
+    std::printf(
+        "\nRaw: the same statements prepared, bound and stepped to the end with the sqlite3 C API;\n"
+        "search raw: the search's own statements as it reads them (the sections, the walk over their\n"
+        "placements in tree order with the shop's LIKE, past its limit the goods found through the\n"
+        "search index and checked by the LIKE, and their placements).\n");
     (void)over;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "bench/BenchDeskPicker.h"
 
+#include "bench/BenchHelpers.h"
 #include "bench/Verdict.h"
 #include "core/shopdb/GoodsSearchIndex.h"
 
@@ -12,6 +13,7 @@
 #include "core/sql/RawStatement.h"
 #include "core/sql/Sql.h"
 #include "core/sql/SqlGridModel.h"
+#include "core/sql/UnicodeSql.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 
@@ -32,22 +34,6 @@ using namespace Qt::StringLiterals;
 namespace bench {
 
 namespace {
-
-constexpr int kDeskRuns = 7;
-
-double deskMedianMs(const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kDeskRuns; ++run) {
-        prepare();
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[kDeskRuns / 2];
-}
 
 // The statement stepped to its end through the C API, reading column 0.
 void deskRawStep(sqlite3 *handle, const QString &sql, const QVariantList &values)
@@ -86,9 +72,31 @@ QString listedInSection(const QSqlDatabase &db, const QString &goodsSql)
     return model.listedSql();
 }
 
-void rawGoodsSearch(const QSqlDatabase &db, const QString &text)
+void rawGoodsSearch(const QSqlDatabase &db, const QString &text, qsizetype count)
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
+    std::vector<std::pair<qint64, qint64>> sections; // (absindex, id)
+    {
+        core::db::RawStatement topics(handle, u"SELECT absindex, id FROM topic"_s);
+        while (topics.next())
+            sections.emplace_back(topics.integer(0), topics.integer(1));
+    }
+    std::sort(sections.begin(), sections.end());
+    {
+        core::db::RawStatement walk(handle, catalog::sectionWalkSql());
+        walk.bindText(2, core::db::likeContaining(text));
+        qsizetype walked = 0, matched = 0;
+        bool stopped = false;
+        for (auto section = sections.cbegin(); section != sections.cend() && !stopped; ++section) {
+            walk.bindInteger(1, section->second);
+            while (!stopped && walk.next()) {
+                stopped = ++walked > catalog::kWalkedPlacements || walk.isNull(1);
+                if (!stopped && walk.integer(2) != 0 && ++matched == count)
+                    return;
+            }
+            walk.reset();
+        }
+    }
     QByteArray ids = "[";
     qsizetype found = 0;
     {
@@ -96,12 +104,11 @@ void rawGoodsSearch(const QSqlDatabase &db, const QString &text)
         core::db::RawStatement goods(handle, statement.sql);
         goods.bindValues(statement.values);
         for (; goods.next(); ++found)
-            ids += QByteArray::number(sqlite3_column_int64(goods.get(), 0)) + ',';
+            ids += QByteArray::number(goods.integer(0)) + ',';
     }
     if (found == 0)
         return;
     ids.back() = ']';
-    deskRawStep(handle, u"SELECT absindex, id FROM topic"_s, {});
     if (catalog::probesPlacements(db, found))
         deskRawStep(handle, catalog::goodsPlacementsSql(), {QString::fromLatin1(ids)});
     else
@@ -110,10 +117,11 @@ void rawGoodsSearch(const QSqlDatabase &db, const QString &text)
 
 bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigSection)
 {
-    std::printf(
-        "\nOrder desk's goods picker (raw: the section tree's statement and the desk's goods\n"
-        "statement stepped to the end; search raw: the search's statements (the goods found through the\n"
-        "search index and checked by the shop's LIKE, the sections, the placements) through the C API)\n");
+    std::printf("\nOrder desk's goods picker (raw: the section tree's statement and the desk's goods\n"
+                "statement stepped to the end; search raw: the search's statements through the C API as it\n"
+                "reads them (the sections, the walk over their placements, past its limit the goods found\n"
+                "through the search index and their placements), then the shown section's goods statement;\n"
+                "both sides warm, alternated, best of three)\n");
     sqlite3 *handle = core::db::sqliteHandle(db);
     const QString layoutFolder = QDir(workDir).filePath(u"desk-layout"_s);
     QDir().mkpath(layoutFolder);
@@ -128,45 +136,58 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
     const QString topicSql =
         u"SELECT id, name, tlevel, absindex, istype, active FROM topic ORDER BY absindex"_s;
     const QString goodsSql = listedInSection(db, catalog::deskGoodsInSectionSql());
+    const QByteArray bigLabel =
+        counted("desk picker opening on the {n} section",
+                scalarOf(db, u"SELECT count(*) FROM topic_store WHERE topic_id = ?"_s, {bigSection}));
     for (const auto &[topic, label, target] :
-         {std::tuple{firstTopic, "desk picker opening (tree, first section)", 200.0},
-          std::tuple{bigSection, "desk picker opening on the 100,000 section", 500.0}}) {
-        const double raw = deskMedianMs([] {},
-                                        [&] {
-                                            deskRawStep(handle, topicSql, {});
-                                            deskRawStep(handle, goodsSql, {topic});
-                                        });
-        const double ms = deskMedianMs([] {},
-                                       [&] {
-                                           picker.setStartTopic(int(topic));
-                                           picker.setShop(shop);
-                                           picker.show();
-                                           picker.reject();
-                                       });
-        over |= deskLine(label, ms, raw, target);
+         {std::tuple{firstTopic, QByteArray("desk picker opening (tree, first section)"), 200.0},
+          std::tuple{bigSection, bigLabel, 500.0}}) {
+        const Compared c = alternated(
+            [&] {
+                picker.setStartTopic(int(topic));
+                picker.setShop(shop);
+                picker.show();
+                picker.reject();
+            },
+            [&] {
+                deskRawStep(handle, topicSql, {});
+                deskRawStep(handle, goodsSql, {topic});
+            });
+        over |= deskLine(label.constData(), c.ours.wall * 1000, c.raw.wall * 1000, target);
     }
 
     // Enter in the search field: a goods outside the first 10,000, found in its
-    // own section and in the section of all goods.
+    // own section and in the section of all goods; each Enter shows the hit's
+    // section.
     QSqlQuery far =
         core::db::runSql(db, u"SELECT code FROM store WHERE id > 10000 AND code <> '' ORDER BY id LIMIT 1"_s);
     const QString code = far.next() ? far.value(0).toString() : QString();
-    const double rawSearch = deskMedianMs([] {}, [&] { rawGoodsSearch(db, code); });
+    const QList<catalog::GoodsMatch> matches = catalog::findGoods(db, code);
     auto *search = picker.findChild<QLineEdit *>(u"ESearch"_s);
     picker.setStartTopic(int(firstTopic));
     picker.setShop(shop);
     picker.show();
     for (const auto &[hit, label] : {std::pair{0, "desk picker search: Enter, hit in its own section"},
-                                     std::pair{1, "desk picker search: Enter, hit in the 100,000 one"}}) {
-        const double ms = deskMedianMs(
-            [&] {
-                search->setText(code);
-                emit search->textEdited(code); // typed: the hits start again
-                for (int i = 0; i < hit; ++i)
-                    picker.ESearchKeyPress();
-            },
-            [&] { picker.ESearchKeyPress(); });
-        over |= deskLine(label, ms, rawSearch, 100.0);
+                                     std::pair{1, "desk picker search: Enter, hit in the big one"}}) {
+        const qint64 shown = matches.value(hit).topicId;
+        const Compared c = alternated(std::function<Cost()>([&] {
+                                          // Each Enter measured from the first section, as the window opens.
+                                          picker.reject();
+                                          picker.setStartTopic(int(firstTopic));
+                                          picker.show();
+                                          search->setText(code);
+                                          emit search->textEdited(code); // typed: the hits start again
+                                          for (int i = 0; i < hit; ++i)
+                                              picker.ESearchKeyPress();
+                                          return measure([&] { picker.ESearchKeyPress(); });
+                                      }),
+                                      std::function<Cost()>([&] {
+                                          return measure([&] {
+                                              rawGoodsSearch(db, code, hit + 2);
+                                              deskRawStep(handle, goodsSql, {shown});
+                                          });
+                                      }));
+        over |= deskLine(label, c.ours.wall * 1000, c.raw.wall * 1000, 100.0);
     }
     picker.reject();
     return over;

@@ -65,6 +65,16 @@ Compared alternated(const std::function<void()> &ours, const std::function<void(
                       std::function<Cost()>([&] { return measure(raw); }), rounds);
 }
 
+QByteArray counted(const char *pattern, qint64 n)
+{
+    QByteArray digits = QByteArray::number(n < 0 ? -n : n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, ',');
+    if (n < 0)
+        digits.prepend('-');
+    return QByteArray(pattern).replace("{n}", digits);
+}
+
 bool copyShop(const QString &from, const QString &to)
 {
     QDir().mkpath(to + u"/Tables"_s);

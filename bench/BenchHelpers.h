@@ -4,12 +4,12 @@
 // database into another folder, one number read by a query, and the raw
 // reference of a hand-written SQL script.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
 
-class QByteArray;
 class QElapsedTimer;
 class QSqlDatabase;
 
@@ -42,6 +42,9 @@ struct Compared
 Compared alternated(const std::function<void()> &ours, const std::function<void()> &raw, int rounds = 3);
 // The same where each side measures itself (to leave its own set-up out).
 Compared alternated(const std::function<Cost()> &ours, const std::function<Cost()> &raw, int rounds = 3);
+// `pattern` with "{n}" replaced by `n` in groups of three digits ("400,000"),
+// for labels that name the real size of what they measure.
+QByteArray counted(const char *pattern, qint64 n);
 // Copies the shop database of `from` into the shop folder `to` (made when missing).
 bool copyShop(const QString &from, const QString &to);
 // The first column of the first row, 0 when there is none.

@@ -2,6 +2,8 @@
 
 #include "core/shopdb/GoodsSearchIndex.h"
 #include "core/sql/IntegerScan.h"
+#include "core/sql/RawStatement.h"
+#include "core/sql/UnicodeSql.h"
 
 #include <QHash>
 #include <QSet>
@@ -45,7 +47,86 @@ bool probesPlacements(const QSqlDatabase &db, qsizetype goods)
     return qint64(goods) * kPlacementsPerProbe < placements;
 }
 
+QList<qint64> sectionsInTreeOrder(const QSqlDatabase &db)
+{
+    // The loader keeps `absindex` order, ties by id.
+    QList<std::pair<qint64, qint64>> sections; // (absindex, id)
+    core::db::scanIntegerRows(db, u"SELECT absindex, id FROM topic"_s, {}, 2, [&](const qint64 *row) {
+        sections.append({row[0], row[1]});
+    });
+    std::sort(sections.begin(), sections.end());
+    QList<qint64> ids;
+    ids.reserve(sections.size());
+    for (const auto &section : std::as_const(sections))
+        ids.append(section.second);
+    return ids;
+}
+
+QString sectionWalkSql()
+{
+    // The section's (topic_id, pos) index gives the order; a goods' ties on
+    // pos are few, sorted as they come.
+    return u"SELECT ts.store_id, ts.pos, (s.code LIKE ?2 ESCAPE '\\' OR s.name LIKE ?2 ESCAPE '\\') "
+           "FROM topic_store AS ts JOIN store AS s ON s.id = ts.store_id "
+           "WHERE ts.topic_id = ?1 ORDER BY ts.pos, ts.store_id"_s;
+}
+
+namespace {
+
+// Every match in findGoods's order, the sections already in tree order.
+QList<GoodsMatch> allMatches(const QSqlDatabase &db, const QString &text, const QList<qint64> &sections);
+
+// The first `count` matches among the first kWalkedPlacements placements in
+// tree order; nothing when they hold fewer (or when the walk meets what it
+// cannot order as findGoods does: a placement without a position).
+std::optional<QList<GoodsMatch>> walkedMatches(const QSqlDatabase &db, const QString &text,
+                                               const QList<qint64> &sections, qsizetype count)
+{
+    core::db::RawStatement walk(core::db::sqliteHandle(db), sectionWalkSql());
+    walk.bindText(2, core::db::likeContaining(text));
+    QList<GoodsMatch> matches;
+    qsizetype walked = 0;
+    for (const qint64 section : sections) {
+        walk.bindInteger(1, section);
+        while (walk.next()) {
+            if (++walked > kWalkedPlacements || walk.isNull(1))
+                return std::nullopt;
+            if (walk.integer(2) == 0)
+                continue;
+            matches.append({section, walk.integer(0)});
+            if (matches.size() == count)
+                return matches;
+        }
+        walk.reset();
+    }
+    // The whole tree held fewer: the placements in sections gone follow, and
+    // the full listing orders them.
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<GoodsMatch> firstGoodsMatches(const QSqlDatabase &db, const QString &text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    const QList<qint64> sections = sectionsInTreeOrder(db);
+    if (std::optional<QList<GoodsMatch>> walked = walkedMatches(db, text, sections, count))
+        return *std::move(walked);
+    QList<GoodsMatch> matches = allMatches(db, text, sections);
+    if (matches.size() > count)
+        matches.resize(count);
+    return matches;
+}
+
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
+{
+    return allMatches(db, text, sectionsInTreeOrder(db));
+}
+
+namespace {
+
+QList<GoodsMatch> allMatches(const QSqlDatabase &db, const QString &text, const QList<qint64> &sections)
 {
     // The goods holding the text, through the shop's search index where it
     // serves, with exactly the shop's LIKE result; then their placements.
@@ -53,16 +134,10 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
     if (goods.isEmpty())
         return {};
 
-    // Sections in tree order: the loader keeps `absindex` order, ties by id.
-    QList<std::pair<qint64, qint64>> sections; // (absindex, id)
-    core::db::scanIntegerRows(db, u"SELECT absindex, id FROM topic"_s, {}, 2, [&](const qint64 *row) {
-        sections.append({row[0], row[1]});
-    });
-    std::sort(sections.begin(), sections.end());
     QHash<qint64, qint64> rankOf;
     rankOf.reserve(sections.size());
     for (qsizetype i = 0; i < sections.size(); ++i)
-        rankOf.insert(sections.at(i).second, i);
+        rankOf.insert(sections.at(i), i);
 
     struct Hit
     {
@@ -118,6 +193,8 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text)
     return matches;
 }
 
+} // namespace
+
 GoodsSearch::Step GoodsSearch::next(const QSqlDatabase &db, const QString &typed)
 {
     Step step;
@@ -126,7 +203,9 @@ GoodsSearch::Step GoodsSearch::next(const QSqlDatabase &db, const QString &typed
         m_lastText = step.text;
         m_next = 0;
     }
-    const QList<GoodsMatch> matches = findGoods(db, step.text);
+    // The match due and the one after it, so that the last match is known as
+    // the last: the Enter after it starts again at the first.
+    const QList<GoodsMatch> matches = firstGoodsMatches(db, step.text, qsizetype(m_next) + 2);
     if (matches.isEmpty())
         return step;
     if (m_next >= matches.size())

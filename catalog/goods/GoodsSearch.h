@@ -31,6 +31,21 @@ struct GoodsMatch
 // part of the statement. Throws platform::Failure on a database error.
 QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text);
 
+// The first `count` matches of findGoods, in its order, reading only as much
+// as they need: the sections' placements are walked in tree order, each goods
+// judged by the shop's LIKE, for up to kWalkedPlacements placements (a text
+// found in many goods shows its first matches at once); when those hold fewer
+// matches, the goods come from the search index and their placements are
+// listed as findGoods lists them. Throws platform::Failure on a database error.
+QList<GoodsMatch> firstGoodsMatches(const QSqlDatabase &db, const QString &text, qsizetype count);
+inline constexpr qsizetype kWalkedPlacements = 5000;
+// The sections' ids in tree order (`absindex`, ties by id), as findGoods ranks them.
+QList<qint64> sectionsInTreeOrder(const QSqlDatabase &db);
+// The walk's statement: the placements of the section bound first, in its
+// order (`pos`, then the goods id), each as (store_id, pos, 1 when the goods'
+// code or name is LIKE the pattern bound second).
+QString sectionWalkSql();
+
 // Up to this many goods found, findGoods reads their placements through the
 // placements' goods index (goodsPlacementsSql); beyond, one pass over every
 // placement costs less than a probe per goods, unless the placements are
@@ -55,6 +70,7 @@ public:
 
     // Enter: searches anew and gives the next match, starting again at the
     // first after the last one, or when the text differs from the last search.
+    // Reads only the matches up to the one after the match given.
     Step next(const QSqlDatabase &db, const QString &typed);
     // The user changed the text: the next Enter starts at the first match.
     void restart() { m_next = 0; }

@@ -43,12 +43,14 @@ protected:
     }
     void goods(qint64 id, const QString &code, const QString &name)
     {
-        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, status, active, how) VALUES (?,?,?,?,?,1,5)"_s,
-                         {id, code, name, 10.5 * double(id), int(id % 4)}));
+        ASSERT_TRUE(exec(
+            db, u"INSERT INTO store (id, code, name, price, status, active, how) VALUES (?,?,?,?,?,1,5)"_s,
+            {id, code, name, 10.5 * double(id), int(id % 4)}));
     }
     void place(qint64 topic, qint64 store, int pos)
     {
-        ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"_s, {topic, store, pos}));
+        ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?,?,?)"_s,
+                         {topic, store, pos}));
     }
 
     QSqlDatabase db;
@@ -86,14 +88,10 @@ TEST_F(GoodsTest, FindsCodeOrNameLiterallyIgnoringCaseInAnyAlphabet)
         QString text;
         QList<qint64> goods;
     } cases[] = {
-        {u"чайник"_s, {1}},
-        {u"ЁЛОЧН"_s, {2}},
-        {u"kt-"_s, {1}},
-        {u"a_b"_s, {2}},     // "_" is no wildcard
+        {u"чайник"_s, {1}},  {u"ЁЛОЧН"_s, {2}},     {u"kt-"_s, {1}}, {u"a_b"_s, {2}}, // "_" is no wildcard
         {u"50*"_s, {3}},     // "*" neither, and "%" never reaches the search
         {u"o'brien"_s, {4}}, // a quote is part of the bound text
-        {u"\\"_s, {}},
-        {u"нет такого"_s, {}},
+        {u"\\"_s, {}},       {u"нет такого"_s, {}},
     };
     for (const auto &c : cases) {
         QList<qint64> found;
@@ -128,9 +126,62 @@ TEST_F(GoodsTest, MatchesComeInTreeOrderThenPlacementOrderAndEnterCyclesThem)
     EXPECT_EQ(search.next(db, u"чайник"_s).match, expected.at(1));
     EXPECT_EQ(search.next(db, u"ник"_s).match, expected.first());
 
+    for (qsizetype count = 1; count <= expected.size() + 1; ++count)
+        EXPECT_EQ(catalog::firstGoodsMatches(db, u"чайник"_s, count), expected.mid(0, count)) << count;
+
     const catalog::GoodsSearch::Step none = search.next(db, u"самовар \"100%\""_s);
     EXPECT_FALSE(none.match.has_value());
     EXPECT_EQ(none.text, u"самовар '100*'"_s);
+}
+
+TEST_F(GoodsTest, FirstMatchesAreTheFirstOfEveryMatchWhereverTheWalkStops)
+{
+    // The first section holds more placements than the walk reads: a text
+    // found early is answered by the walk, one found only past its limit, in
+    // a later section or in a section gone, by the index; the answers agree
+    // with the full listing for every count.
+    ASSERT_TRUE(exec(db, u"BEGIN"_s));
+    const qint64 crowd = catalog::kWalkedPlacements + 10;
+    for (qint64 id = 1; id <= crowd; ++id) {
+        goods(id, u"K%1"_s.arg(id), id == 7 ? u"Чайник ранний"_s : u"Кофейник %1"_s.arg(id));
+        place(30, id, int(id));
+    }
+    goods(crowd + 1, u"L1"_s, u"Чайник поздний"_s);
+    place(30, crowd + 1, int(crowd + 1));
+    place(10, crowd + 1, 1);
+    goods(crowd + 2, u"L2"_s, u"Самовар"_s);
+    place(20, crowd + 2, 2);
+    place(99, crowd + 2, 1); // a section that is gone
+    goods(crowd + 3, u"L3"_s, u"Самовар угольный"_s);
+    place(99, crowd + 3, 0);
+    place(20, 7, 5);
+    ASSERT_TRUE(exec(db, u"COMMIT"_s));
+
+    for (const QString &text : {u"чайник"_s, u"самовар"_s, u"кофейник 4"_s, u"K"_s, u"нет такого"_s}) {
+        const QList<GoodsMatch> all = catalog::findGoods(db, text);
+        for (const qsizetype count :
+             {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(4), qsizetype(2000)})
+            EXPECT_EQ(catalog::firstGoodsMatches(db, text, count), all.mid(0, count))
+                << text.toStdString() << " " << count;
+    }
+    EXPECT_EQ(catalog::findGoods(db, u"самовар"_s),
+              (QList<GoodsMatch>{{20, crowd + 2}, {99, crowd + 3}, {99, crowd + 2}}));
+}
+
+TEST_F(GoodsTest, FirstMatchesKeepTheFullOrderWhenAPlacementHasNoPosition)
+{
+    // A placement without a position lists as position 0, between the
+    // negative ones and the positive ones, as the full listing orders it.
+    goods(1, u"A"_s, u"Чайник первый"_s);
+    goods(2, u"B"_s, u"Чайник второй"_s);
+    goods(3, u"C"_s, u"Чайник третий"_s);
+    place(30, 1, -1);
+    place(30, 3, 1);
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (30, 2, NULL)"_s));
+    const QList<GoodsMatch> expected = {{30, 1}, {30, 2}, {30, 3}};
+    EXPECT_EQ(catalog::findGoods(db, u"чайник"_s), expected);
+    for (qsizetype count = 1; count <= 4; ++count)
+        EXPECT_EQ(catalog::firstGoodsMatches(db, u"чайник"_s, count), expected.mid(0, count)) << count;
 }
 
 TEST_F(GoodsTest, TheSearchReadsOnlyThePlacementsOfTheGoodsFoundAlsoInOlderShops)
@@ -142,7 +193,8 @@ TEST_F(GoodsTest, TheSearchReadsOnlyThePlacementsOfTheGoodsFoundAlsoInOlderShops
 
     // A shop made before the index existed gets it when its tables are checked at opening.
     ASSERT_TRUE(exec(db, u"DROP INDEX topic_store_goods"_s));
-    EXPECT_THAT(queryPlan(db, catalog::goodsPlacementsSql(), ids), ::testing::Not(HasSubstr("topic_store_goods")));
+    EXPECT_THAT(queryPlan(db, catalog::goodsPlacementsSql(), ids),
+                ::testing::Not(HasSubstr("topic_store_goods")));
     core::db::createMissingTables(db);
     EXPECT_EQ(queryPlan(db, catalog::goodsPlacementsSql(), ids), steps);
 }
