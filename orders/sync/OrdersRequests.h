@@ -54,9 +54,10 @@ struct OrdersPolicy
     // Amounts in another currency are converted by the shop's currency rows;
     // false: they are taken unchanged.
     bool editorConverts = true;
-    // The goods picker of "Добавить товар": the goods under its cursor when
-    // the user took one, else 0. Unset: the catalogue's picker with its
-    // quantity panel hidden.
+    // Left for a program that still hands its goods picker for "Добавить
+    // товар" here: the order windows take a program's picker as a window
+    // service (makeOrdersPanel's goodsPicker), and this hook, the one thing
+    // here that names a widget, goes once no program sets it.
     std::function<qint64(QWidget *owner, const core::OpenShop &shop)> editorGoodsPicker;
     // The page "Параметры заказа" inside a scroll box.
     bool editorScrollBox = false;

@@ -4,6 +4,7 @@
 // orders file as another program's main panel (the order desk). Other
 // subsystems reach its windows only through this header.
 
+#include "core/widgets/MainServices.h"
 #include "core/widgets/StorefrontServices.h"
 #include "orders/sync/OrdersRequests.h"
 
@@ -69,6 +70,10 @@ public:
     virtual void insertRefreshMenuAction(QAction *action, const QString &before) = 0;
 };
 
-std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront);
+// `goodsPicker`: the program's own picker for the order editor's "Добавить
+// товар" (the goods under its cursor when the user took one, else 0); unset,
+// the catalogue's picker with its quantity panel hidden.
+std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
+                                             core::GoodsPicker goodsPicker = {});
 
 } // namespace orders

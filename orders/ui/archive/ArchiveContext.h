@@ -7,6 +7,7 @@
 
 #include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ struct ArchiveContext
     core::OpenShop shop;
     sync::OrdersPolicy policy;
     core::StorefrontServices storefront; // the program's channel and log; may be unset
+    // The program's own goods picker for the order editor's "Добавить товар"
+    // (the order desk's); unset: the catalogue's.
+    core::GoodsPicker goodsPicker;
 };
 
 // The caption of the order file's messages: that of the window the panel

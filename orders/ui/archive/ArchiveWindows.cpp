@@ -51,9 +51,11 @@ namespace {
 class HostedOrdersPanel : public OrdersPanel
 {
 public:
-    HostedOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront)
+    HostedOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
+                      core::GoodsPicker goodsPicker)
         : m_view(new ArchiveOrdersView(parent, storefront))
     {
+        m_view->setGoodsPicker(std::move(goodsPicker));
         attachDraftActions(*m_view);
         attachReportActions(*m_view);
         attachOrderSearch(*m_view);
@@ -109,9 +111,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront)
+std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
+                                             core::GoodsPicker goodsPicker)
 {
-    return std::make_unique<HostedOrdersPanel>(parent, storefront);
+    return std::make_unique<HostedOrdersPanel>(parent, storefront, std::move(goodsPicker));
 }
 
 } // namespace orders

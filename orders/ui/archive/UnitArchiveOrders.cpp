@@ -78,6 +78,21 @@ void ArchiveOrdersView::setShop(const core::OpenShop &shop, orders::sync::Orders
     m_grid->nameCurrencyOnce(shop.baseCurrencyName);
 }
 
+void ArchiveOrdersView::setGoodsPicker(core::GoodsPicker picker)
+{
+    m_archive.goodsPicker = std::move(picker);
+}
+
+core::GoodsPicker ArchiveOrdersView::goodsPicker() const
+{
+    if (m_archive.goodsPicker || !m_archive.policy.editorGoodsPicker)
+        return m_archive.goodsPicker;
+    // A program that still hands its picker in its orders policy.
+    return [pick = m_archive.policy.editorGoodsPicker, shop = m_archive.shop](QWidget *owner) {
+        return pick(owner, shop);
+    };
+}
+
 void ArchiveOrdersView::AInitExecute()
 {
     m_exchange->start();

@@ -37,6 +37,10 @@ public:
 
     // Before each showing: the shop and what the program sends with.
     void setShop(const core::OpenShop &shop, orders::sync::OrdersPolicy policy);
+    // The program's own goods picker for the order editor's "Добавить товар";
+    // unset, the catalogue's. goodsPicker() is the one the editor is given.
+    void setGoodsPicker(core::GoodsPicker picker);
+    core::GoodsPicker goodsPicker() const;
     // On show: the date window read, the channel taken, tab 0 listed.
     void AInitExecute();
     // On close: false keeps the window open (see ArchiveOrderExchange).

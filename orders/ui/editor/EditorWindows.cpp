@@ -30,9 +30,11 @@ public:
     // folder it saved into is shown, and the channel taken back.
     bool AEditOrderExecute(qint64 draftId)
     {
-        const std::optional<int> folder =
-            runOrderEdit(m_view.window(), m_view.shop(),
-                         {.storefront = m_view.storefront(), .policy = m_view.policy(), .draftId = draftId});
+        const std::optional<int> folder = runOrderEdit(m_view.window(), m_view.shop(),
+                                                       {.storefront = m_view.storefront(),
+                                                        .policy = m_view.policy(),
+                                                        .draftId = draftId,
+                                                        .goodsPicker = m_view.goodsPicker()});
         if (folder) {
             m_view.grid().selectTab(*folder);
             m_view.grid().locateOrder(draftId);

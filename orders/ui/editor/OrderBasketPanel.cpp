@@ -31,16 +31,33 @@ QList<Column> basketColumns(const QString &currency)
 {
     const QString suffix = currency.isEmpty() ? QString() : u", "_s + currency;
     auto money = [&suffix](const QString &field, const QString &title, bool sum) {
-        return Column{.field = field, .title = title + suffix, .width = 112, .kind = Column::Kind::Money,
+        return Column{.field = field,
+                      .title = title + suffix,
+                      .width = 112,
+                      .kind = Column::Kind::Money,
                       .footer = sum ? Column::Footer::Sum : Column::Footer::None};
     };
-    return {{.field = u"code"_s, .title = u"Артикул"_s, .width = 80, .fixed = true,
-             .footer = Column::Footer::Current, .footerText = u"ID: ###"_s, .footerField = u"store_id"_s},
-            {.field = u"name"_s, .title = u"Наименование"_s, .width = 230, .footer = Column::Footer::Count,
+    return {{.field = u"code"_s,
+             .title = u"Артикул"_s,
+             .width = 80,
+             .fixed = true,
+             .footer = Column::Footer::Current,
+             .footerText = u"ID: ###"_s,
+             .footerField = u"store_id"_s},
+            {.field = u"name"_s,
+             .title = u"Наименование"_s,
+             .width = 230,
+             .footer = Column::Footer::Count,
              .footerText = u"Всего товаров: ###"_s},
             {.field = u"param_name"_s, .title = u"Параметры"_s, .width = 100},
-            {.field = u"status"_s, .title = u"Статус"_s, .width = 90, .kind = Column::Kind::Lookup,
-             .lookup = {{0, u"На складе"_s}, {1, u"Отсутсвует"_s}, {2, u"Ожидается"_s}, {3, u"Под заказ"_s},
+            {.field = u"status"_s,
+             .title = u"Статус"_s,
+             .width = 90,
+             .kind = Column::Kind::Lookup,
+             .lookup = {{0, u"На складе"_s},
+                        {1, u"Отсутсвует"_s},
+                        {2, u"Ожидается"_s},
+                        {3, u"Под заказ"_s},
                         {10, u"Подарок"_s}}},
             money(u"price"_s, u"Цена|Базовая"_s, false),
             money(u"new_price"_s, u"Цена|Отпускная"_s, false),
@@ -49,7 +66,9 @@ QList<Column> basketColumns(const QString &currency)
             {.field = u"meas"_s, .title = u"Ед.изм."_s, .width = 55},
             money(u"itogo"_s, u"Итого|Сумма"_s, true),
             money(u"itogo_disc"_s, u"Итого|Скидка"_s, true),
-            {.field = u"part_proc"_s, .title = u"Партнерские расчеты|Процент"_s, .width = 75,
+            {.field = u"part_proc"_s,
+             .title = u"Партнерские расчеты|Процент"_s,
+             .width = 75,
              .kind = Column::Kind::Money},
             money(u"part_value"_s, u"Партнерские расчеты|Сумма"_s, false),
             money(u"part_itogo"_s, u"Партнерские расчеты|Итого"_s, true)};
@@ -125,7 +144,8 @@ void OrderBasketPanel::retitle(const QString &currencyName)
 void OrderBasketPanel::load(const editor::DraftOrder &record)
 {
     CBErrorIgnore->setChecked(record.errorIgnore);
-    QGoods->setQuery(order().shop.database, archive::goodsListSql(archive::DraftTab), {order().draftId}, u"id"_s);
+    QGoods->setQuery(order().shop.database, archive::goodsListSql(archive::DraftTab), {order().draftId},
+                     u"id"_s);
     reloadBasket(0, false);
 }
 
@@ -170,8 +190,8 @@ void OrderBasketPanel::reloadBasket(qint64 currentLine, bool lastLine)
 void OrderBasketPanel::AGoodsAddExecute()
 {
     qint64 goodsId = 0;
-    if (order().policy.editorGoodsPicker) {
-        goodsId = order().policy.editorGoodsPicker(this, order().shop);
+    if (order().goodsPicker) {
+        goodsId = order().goodsPicker(this);
     } else {
         const catalog::GoodsPick pick = catalog::selectGoods(this, order().shop, {.showQuantity = false});
         goodsId = pick.accepted ? pick.focusedGoodsId : 0;

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include "core/widgets/MainServices.h"
 #include "core/widgets/StorefrontServices.h"
 
 #include <functional>
@@ -32,8 +33,11 @@ struct OrderEditContext
     qint64 draftId = 0;
     CurrencyConversion convert = identityConversion(); // goods prices into the base currency
     core::StorefrontServices storefront;               // the program's channel and log; may be unset
-    QProgressBar *progress = nullptr;                  // the editor's bar for long steps
-    bool loaded = false; // a draft is loaded and not yet closed: the user's edits count
+    // "Добавить товар": the program's own goods picker (the order desk's);
+    // unset, the catalogue's picker with its quantity panel hidden.
+    core::GoodsPicker goodsPicker;
+    QProgressBar *progress = nullptr; // the editor's bar for long steps
+    bool loaded = false;              // a draft is loaded and not yet closed: the user's edits count
 };
 
 class OrderEditPage : public QWidget

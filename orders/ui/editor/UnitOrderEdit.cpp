@@ -27,7 +27,7 @@ namespace orders {
 std::optional<int> runOrderEdit(QWidget *owner, const core::OpenShop &shop, const OrderEditInput &input)
 {
     TFOrderEdit editor(owner, input.storefront);
-    editor.open(shop, input.policy, input.draftId);
+    editor.open(shop, input.policy, input.draftId, input.goodsPicker);
     platform::Messages::runModal(&editor);
     return editor.savedFolder();
 }
@@ -74,7 +74,8 @@ TFOrderEdit::TFOrderEdit(QWidget *parent, const core::StorefrontServices &storef
     connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
     layout->addWidget(footer);
 
-    connect(m_basket, &orders::OrderBasketPanel::linesChanged, m_params, &orders::OrderParamsPage::basketChanged);
+    connect(m_basket, &orders::OrderBasketPanel::linesChanged, m_params,
+            &orders::OrderParamsPage::basketChanged);
     connect(m_customer, &orders::OrderCustomerPanel::channelLent, this, &TFOrderEdit::takeChannel);
     resize(980, 700);
 }
@@ -103,13 +104,15 @@ QList<orders::OrderEditPage *> TFOrderEdit::pages() const
     return {m_customer, m_basket, m_params};
 }
 
-void TFOrderEdit::open(const core::OpenShop &shop, orders::sync::OrdersPolicy policy, qint64 draftId)
+void TFOrderEdit::open(const core::OpenShop &shop, orders::sync::OrdersPolicy policy, qint64 draftId,
+                       core::GoodsPicker goodsPicker)
 {
     if (!m_layoutFolder.isEmpty() && m_layoutFolder != shop.folder)
         saveLayout();
     m_order.shop = shop;
     m_order.policy = std::move(policy);
     m_order.draftId = draftId;
+    m_order.goodsPicker = std::move(goodsPicker);
     m_params->applyPolicy();
     auto *scroll = static_cast<QScrollArea *>(TSParams);
     const Qt::ScrollBarPolicy bars =
@@ -150,7 +153,8 @@ void TFOrderEdit::showEvent(QShowEvent *event)
     m_showing = true;
     m_savedFolder.reset();
     PCOrder->setCurrentWidget(TSParams);
-    if (!platform::guarded(this, [this] { AInitExecute(); }, windowTitle())) {
+    if (!platform::guarded(
+            this, [this] { AInitExecute(); }, windowTitle())) {
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
@@ -205,12 +209,13 @@ void TFOrderEdit::saveInto(int folder)
             m_customer->reloadFields();
             switch (outcome) {
             case editor::SaveOutcome::NoGoods:
-                platform::Messages::error(this, u"Заказ не может быть сохранен, в нем нет ни одного товара!"_s,
-                                          windowTitle());
+                platform::Messages::error(
+                    this, u"Заказ не может быть сохранен, в нем нет ни одного товара!"_s, windowTitle());
                 return;
             case editor::SaveOutcome::NoCustomer:
                 platform::Messages::warning(
-                    this, u"Заказ не может быть сохранен, нет какой-либо информации о покупателе!"_s, windowTitle());
+                    this, u"Заказ не может быть сохранен, нет какой-либо информации о покупателе!"_s,
+                    windowTitle());
                 return;
             case editor::SaveOutcome::Saved:
                 break;

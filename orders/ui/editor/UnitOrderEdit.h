@@ -29,6 +29,7 @@ struct OrderEditInput
     core::StorefrontServices storefront; // the program's channel and log; may be unset
     sync::OrdersPolicy policy;
     qint64 draftId = 0;
+    core::GoodsPicker goodsPicker; // the program's own for "Добавить товар"; may be unset
 };
 
 // Opens the editor on the draft and runs it modally. Returns the folder the
@@ -45,8 +46,10 @@ public:
     TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront);
     ~TFOrderEdit() override;
 
-    // The draft the next showing loads, with the shop and the program's switches.
-    void open(const core::OpenShop &shop, orders::sync::OrdersPolicy policy, qint64 draftId);
+    // The draft the next showing loads, with the shop, the program's switches
+    // and its own goods picker for "Добавить товар" (unset: the catalogue's).
+    void open(const core::OpenShop &shop, orders::sync::OrdersPolicy policy, qint64 draftId,
+              core::GoodsPicker goodsPicker = {});
     // The folder the last showing saved into; nothing when it was not saved.
     std::optional<int> savedFolder() const { return m_savedFolder; }
 

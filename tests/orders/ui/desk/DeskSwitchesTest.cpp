@@ -66,7 +66,6 @@ protected:
         iniFile = program.filePath(u"Vendclerk.ini"_s);
         writeDeskFile(iniFile, "[Main]\nManagerID=7\n");
         desk = orders::sync::OrdersPolicy::vendclerk(iniFile, program.path());
-        desk.editorGoodsPicker = [this](QWidget *, const core::OpenShop &) { return pickedGoods; };
         // A currency of rate 30 and goods priced in it, with a modifier of 10.00 in it.
         ASSERT_TRUE(insertRow(db, u"currency"_s, {{u"id"_s, 20}, {u"name"_s, u"USD"_s}, {u"multiplex"_s, 30}}));
         ASSERT_TRUE(insertRow(db, u"store"_s, {{u"id"_s, 501}, {u"code"_s, u"A-1"_s}, {u"name"_s, u"Чайник"_s},
@@ -88,12 +87,13 @@ protected:
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
         window->view()->setShop(shop, desk);
+        window->view()->setGoodsPicker([this](QWidget *) { return pickedGoods; });
         window->show();
     }
     void openEditor(qint64 draftId)
     {
         editor = std::make_unique<TFOrderEdit>(nullptr, services());
-        editor->open(shop, desk, draftId);
+        editor->open(shop, desk, draftId, [this](QWidget *) { return pickedGoods; });
         editor->show();
     }
     qint64 newDraft()

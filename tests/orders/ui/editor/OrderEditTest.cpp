@@ -67,7 +67,6 @@ protected:
         ASSERT_TRUE(insertRow(db, u"store"_s, {{u"id"_s, 501}, {u"code"_s, u"A-1"_s}, {u"name"_s, u"Чайник"_s},
                                                {u"price"_s, 100}, {u"how"_s, 10}, {u"status"_s, 0}}));
         policy = orders::sync::OrdersPolicy::vendbase(shopDir);
-        policy.editorGoodsPicker = [this](QWidget *, const core::OpenShop &) { return pickedGoods; };
     }
     void TearDown() override
     {
@@ -80,7 +79,7 @@ protected:
     {
         if (!window)
             window = std::make_unique<TFOrderEdit>(nullptr, services());
-        window->open(shop, policy, draftId);
+        window->open(shop, policy, draftId, [this](QWidget *) { return pickedGoods; });
         window->show();
     }
     void click(const char *name) { QTest::mouseClick(child<QPushButton>(window.get(), name), Qt::LeftButton); }
@@ -489,6 +488,27 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     panel->action(u"ANewCopyOrder"_s)->trigger();
     EXPECT_EQ(rowCount(db, u"draft_order"_s), 1);
     EXPECT_EQ(tabs->currentIndex(), 3);
+}
+
+TEST_F(OrderEdit, TheEditorOpenedFromTheOrderFileTakesTheProgramsGoodsPicker)
+{
+    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
+    orders::attachDraftActions(*archiveWindow->view());
+    archiveWindow->setShop(shop);
+    QString pickerWindow;
+    archiveWindow->view()->setGoodsPicker([&](QWidget *owner) {
+        pickerWindow = owner ? owner->window()->objectName() : u"none"_s;
+        return qint64(501);
+    });
+    archiveWindow->show();
+    responder().onModal([](QDialog *editor) {
+        child<QAction>(editor, "AGoodsAdd")->trigger();
+        QTest::mouseClick(child<QPushButton>(editor, "BDraft"), Qt::LeftButton);
+    });
+    responder().onModal([](QDialog *line) { QTest::mouseClick(child<QPushButton>(line, "BOk"), Qt::LeftButton); });
+    archiveWindow->view()->action(u"ANewOrder"_s)->trigger();
+    EXPECT_EQ(pickerWindow, u"TFOrderEdit"_s) << "the program's picker, opened over the editor";
+    EXPECT_EQ(rowCount(db, u"draft_basket"_s), 1) << responder().describe().toStdString();
 }
 
 } // namespace
