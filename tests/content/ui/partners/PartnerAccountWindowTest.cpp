@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,11 +25,14 @@ class PartnerAccount : public partnertest::PartnerWindowTest
 protected:
     void seedLog(int count)
     {
-        StoreRows log{{u"id"_s, u"partner_id"_s, u"date_time"_s, u"operate"_s, u"suma"_s, u"account"_s, u"notice"_s}, {}};
+        StoreRows log{
+            {u"id"_s, u"partner_id"_s, u"date_time"_s, u"operate"_s, u"suma"_s, u"account"_s, u"notice"_s},
+            {}};
         for (int id = 1; id <= count; ++id)
             log.rows.append(QVariantList{id, 7, u"2024-05-%1 10:00:00"_s.arg(id, 2, 10, QChar(u'0')), id % 4,
                                          u"-50"_s, u"200"_s, u"Запись %1"_s.arg(id)});
-        seed({{u"partner"_s, StoreRows{{u"id"_s, u"login"_s, u"name"_s, u"account"_s}, {{7, u"ivan"_s, u"Иван"_s, u"200"_s}}}},
+        seed({{u"partner"_s, StoreRows{{u"id"_s, u"login"_s, u"name"_s, u"account"_s},
+                                       {{7, u"ivan"_s, u"Иван"_s, u"200"_s}}}},
               {u"partner_account"_s, log}});
     }
     QStringList logValues()
@@ -54,8 +58,9 @@ TEST_F(PartnerAccount, TheFetchAsksAboveTheHighestIdAndGoesOnWhenTheUserSaysSo)
     responder().expectAnswer(Answer::Yes);
     trigger(u"AAccountLoad"_s);
     EXPECT_EQ(logValues(), (QStringList{u"0"_s, u"3"_s}));
-    EXPECT_EQ(responder().messageTexts(),
-              QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s});
+    EXPECT_EQ(
+        responder().messageTexts(),
+        QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s});
     EXPECT_EQ(accountIds(), (QList<qint64>{1, 2, 3, 4, 5}));
     EXPECT_EQ(grid("DBAccount")->gridModel()->rowCount(), 5);
 
@@ -178,8 +183,44 @@ TEST_F(PartnerAccount, AFieldThatDoesNotReadKeepsTheDialogOpenWithWhatWasTyped)
     });
     trigger(u"AAccountAdd"_s);
     EXPECT_EQ(commands(), (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s}));
-    EXPECT_EQ(accountEntries(),
-              QStringList{u"7:250.0:за май"_s});
+    EXPECT_EQ(accountEntries(), QStringList{u"7:250.0:за май"_s});
+}
+
+// The operation starts with the partner the user is on: the catalogue's
+// current partner on its tab, the current record's partner on the log's, none
+// elsewhere; the catalogue's pop-up menu offers the same operation.
+TEST_F(PartnerAccount, TheOperationStartsWithThePartnerOfTheCurrentTab)
+{
+    ASSERT_TRUE(exec(db, u"INSERT INTO partner (id, login, name) VALUES (7, 'ivan', 'Иван')"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO partner_account (id, partner_id, date_time, operate, suma, account, notice) "
+                 u"VALUES (1, 9, '2024-05-01 10:00:00', 0, 50, 50, 'Бонус')"_s));
+    openWindow();
+    auto *tabs = testsupport::child<QTabWidget>(window.get(), "PCMain");
+    const struct
+    {
+        int tab;
+        QString partnerId;
+    } cases[] = {{0, u"7"_s}, {1, u"9"_s}, {2, u"0"_s}, {3, u"0"_s}, {4, u"0"_s}};
+    for (const auto &c : cases) {
+        tabs->setCurrentIndex(c.tab);
+        QString shown;
+        responder().reset();
+        responder().onModal([&shown](QDialog *d) {
+            shown = testsupport::child<QLineEdit>(d, "EPartnerId")->text();
+            d->reject();
+        });
+        trigger(u"AAccountAdd"_s);
+        EXPECT_EQ(shown, c.partnerId) << "tab " << c.tab;
+    }
+    EXPECT_TRUE(commands().isEmpty());
+
+    auto *menu = testsupport::child<QMenu>(window.get(), "PMPartners");
+    QStringList names;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            names.append(action->objectName());
+    EXPECT_EQ(names.mid(names.size() - 2), (QStringList{u"AAccountAdd"_s, u"AColumns"_s}));
 }
 
 } // namespace
