@@ -119,7 +119,7 @@ QStringList checkKx5File(const Kx5File &file, const platform::Progress &progress
         const Goods &goods = file.goods.at(i);
         const QString n = QString::number(i + 1);
         const QString where = u"<Goods> #"_s + n;
-        c.icon(goods.icon(), u"<Icon>, "_s + where);
+        c.icon(goods.icon, u"<Icon>, "_s + where);
         c.demandId(goods.attributes, Element::Goods, where, seen);
         c.demand(goods.attributes, Element::Goods, "name", where);
         if (goods.appendix()) {

@@ -248,7 +248,7 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, ExportPictures &
         const qint64 id = idColumn(row, 0);
         Goods goods;
         goods.attributes = goodsAttributes(row);
-        goods.makeParts().icon = pictures.AddExportIconNode(u"store"_s + QString::number(id));
+        goods.icon = pictures.AddExportIconNode(u"store"_s + QString::number(id));
         descriptions.rows(id, [&](sqlite3_stmt *description) {
             const auto *data = static_cast<const char *>(sqlite3_column_blob(description, 1));
             const QByteArray bytes = QByteArray::fromRawData(data, sqlite3_column_bytes(description, 1));

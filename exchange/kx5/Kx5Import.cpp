@@ -248,8 +248,8 @@ private:
                 m_aid.addCode(code);
             m_goodsIds.insert(integerOf(a, Element::Goods, "id"), id);
 
-            if (goods.icon())
-                m_icons.ImportIconRecord(*goods.icon(), u"store"_s + QString::number(id), u"store"_s, id);
+            if (goods.icon)
+                m_icons.ImportIconRecord(*goods.icon, u"store"_s + QString::number(id), u"store"_s, id);
             if (goods.appendix())
                 importDescription(*goods.appendix(), id, description);
 

@@ -267,12 +267,11 @@ private:
 Q_DECLARE_TYPEINFO(exchange::kx5::Rows, Q_RELOCATABLE_TYPE);
 namespace exchange::kx5 {
 
-// What a goods holds besides its attributes. A file may hold a great many
-// goods with none of it, so a goods keeps it behind one pointer (GoodsParts
-// below), made only for a goods that has some.
+// What a goods holds besides its attributes and picture. A file may hold a
+// great many goods with none of it, so a goods keeps it behind one pointer,
+// made only for a goods that has some.
 struct GoodsParts
 {
-    Held<Icon> icon;
     Held<Appendix> appendix;
     Rows traits; // `Trait`: info_id, value_id
     Rows places; // `Place`: topic_id, pos
@@ -284,14 +283,16 @@ struct GoodsParts
 Q_DECLARE_TYPEINFO(exchange::kx5::GoodsParts, Q_RELOCATABLE_TYPE);
 namespace exchange::kx5 {
 
-// A goods costs two pointers in the model, plus its attributes and whatever
-// parts it has: the reader may hold a file of a million bare goods.
+// A goods costs three pointers in the model, plus its attributes, picture
+// and whatever parts it has: the reader may hold a file of a million bare
+// goods. The picture is held apart from the parts, as most goods have one
+// and many nothing else.
 struct Goods
 {
     Attributes attributes;
+    Held<Icon> icon;
 
     // The parts as read; an empty one where the goods has none.
-    const Held<Icon> &icon() const { return parts().icon; }
     const Held<Appendix> &appendix() const { return parts().appendix; }
     const Rows &traits() const { return parts().traits; }
     const Rows &places() const { return parts().places; }
@@ -309,7 +310,7 @@ struct Goods
     // A goods whose parts are all empty equals one that never had them.
     friend bool operator==(const Goods &a, const Goods &b)
     {
-        return a.attributes == b.attributes && a.parts() == b.parts();
+        return a.attributes == b.attributes && a.icon == b.icon && a.parts() == b.parts();
     }
 
 private:

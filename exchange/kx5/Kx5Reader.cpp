@@ -314,16 +314,15 @@ private:
         const int n = ++m_goods;
         Goods goods;
         goods.attributes = attributesOf(element);
+        goods.icon = m_reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
         GoodsParts parts;
-        parts.icon = m_reader.icon(element, [&] { return u"<Icon>, <Goods> #%1"_s.arg(n); });
         if (const pugi::xml_node appendix = element.child("Appendix"))
             parts.appendix = appendixOf(appendix, m_reader, n);
         parts.traits = rowsOf(element.child("GoodsFeature"));
         parts.places = rowsOf(element.child("GoodsCatalogue"));
         parts.sets = rowsOf(element.child("GoodsSet"));
         // A goods with none of them keeps no block for them.
-        if (parts.icon || parts.appendix || !parts.traits.isEmpty() || !parts.places.isEmpty() ||
-            !parts.sets.isEmpty())
+        if (parts.appendix || !parts.traits.isEmpty() || !parts.places.isEmpty() || !parts.sets.isEmpty())
             goods.makeParts() = std::move(parts);
         m_file.goods.append(std::move(goods));
     }

@@ -82,7 +82,7 @@ QByteArray writeKx5(const Kx5File &file)
     for (const Goods &goods : file.goods) {
         pugi::xml_node element = store.append_child("Goods");
         appendAttributes(element, goods.attributes);
-        appendIcon(element, goods.icon());
+        appendIcon(element, goods.icon);
         if (goods.appendix())
             appendAppendix(element, *goods.appendix());
         appendRows(element.append_child("GoodsFeature"), "Trait", goods.traits());

@@ -142,6 +142,7 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
          "</GoodsCatalogue></Goods></Store>", 4},
         {"children of one section", "<Catalogue><Topic id=\"1\">", "<x/>\n", "</Topic></Catalogue>", 4},
         {"goods", "<Store>", "<Goods/>\n", "</Store>", 4},
+        {"goods with a bare picture", "<Store>", "<Goods><Icon/></Goods>\n", "</Store>", 4},
         {"pictures of one description", "<Store><Goods id=\"1\"><Appendix><Images>", "<Image/>\n",
          "</Images></Appendix></Goods></Store>", 4},
     };

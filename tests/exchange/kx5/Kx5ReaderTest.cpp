@@ -57,7 +57,7 @@ TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
     };
     for (const auto &n : names) {
         const Kx5File file = readKx5(fileWithIcon(u"icon_file=\""_s + n.name + u'"'), folder);
-        const Icon &icon = *file.goods.at(0).icon();
+        const Icon &icon = *file.goods.at(0).icon;
         EXPECT_EQ(icon.attributes.has("icon_file"), n.accepted) << n.name.toStdString();
         EXPECT_EQ(file.refusedNames.size(), n.accepted ? 0 : 1) << n.name.toStdString();
     }
@@ -65,13 +65,13 @@ TEST(Kx5Reader, RefusesPictureNamesThatLeaveTheirFolder)
     const Kx5File frames = readKx5(
         fileWithIcon(u"icon_file=\"store1.jpg\" base_file=\"../store1.jpg\" border_file=\"frame 1.png\""_s),
         folder);
-    EXPECT_EQ(frames.goods.at(0).icon()->attributes.text("border_file"), u"frame 1.png"_s);
+    EXPECT_EQ(frames.goods.at(0).icon->attributes.text("border_file"), u"frame 1.png"_s);
     ASSERT_EQ(frames.refusedNames.size(), 1);
     EXPECT_EQ(frames.refusedNames.at(0),
               (RefusedName{u"base_file"_s, u"../store1.jpg"_s, u"<Icon>, <Goods> #1"_s}));
     const Kx5File linked =
         readKx5(fileWithIcon(u"icon_file=\"store1.jpg\" border_file=\"frame.png\""_s), folder);
-    EXPECT_FALSE(linked.goods.at(0).icon()->attributes.has("border_file"));
+    EXPECT_FALSE(linked.goods.at(0).icon->attributes.has("border_file"));
     EXPECT_EQ(linked.refusedNames.size(), 1);
 }
 
@@ -215,7 +215,7 @@ TEST(Kx5Reader, AListLargerThanOnePieceReadsWhole)
     for (const int n : {1, kGoods / 2, kGoods}) {
         const Goods &goods = file.goods.at(n - 1);
         EXPECT_EQ(goods.attributes.text("name"), u"Товар "_s + QString::number(n));
-        EXPECT_FALSE(goods.icon()->attributes.has("icon_file"));
+        EXPECT_FALSE(goods.icon->attributes.has("icon_file"));
         EXPECT_EQ(goods.traits().at(0).text("value_id"), QString::number(n));
         EXPECT_EQ(file.refusedNames.at(n - 1).where, u"<Icon>, <Goods> #%1"_s.arg(n));
     }
@@ -292,8 +292,8 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     EXPECT_EQ(large.appendix()->otherChildren,
               (QStringList{u"<Extra a=\"1\"><b>x</b>tail &amp; more</Extra>"_s,
                            u"<Images><Image/></Images>"_s, u"<Description>third</Description>"_s}));
-    ASSERT_TRUE(large.icon());
-    EXPECT_FALSE(large.icon()->attributes.has("icon_file"));
+    ASSERT_TRUE(large.icon);
+    EXPECT_FALSE(large.icon->attributes.has("icon_file"));
     EXPECT_EQ(file.goods.at(2).attributes.text("id"), u"2"_s);
 
     // The same goods with a few traits is read whole, as one piece: both
@@ -303,7 +303,7 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     const Kx5File few = readKx5(head + small + tail);
     ASSERT_EQ(few.goods.size(), 3);
     EXPECT_EQ(few.goods.at(1).attributes, large.attributes);
-    EXPECT_EQ(few.goods.at(1).icon(), large.icon());
+    EXPECT_EQ(few.goods.at(1).icon, large.icon);
     EXPECT_EQ(few.goods.at(1).appendix(), large.appendix());
     EXPECT_EQ(few.goods.at(1).sets(), large.sets());
     EXPECT_EQ(few.goods.at(1).traits().at(0), large.traits().at(0));

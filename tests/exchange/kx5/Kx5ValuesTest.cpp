@@ -122,11 +122,11 @@ Kx5File sampleModel()
     Goods goods;
     goods.attributes = {
         {"id", u"9"_s}, {"name", u"Стол\tбольшой"_s}, {"price", u"12.5"_s}, {"curr_id", u""_s}};
-    goods.makeParts().icon = Icon{{{"icon_file", u"store9.jpg"_s},
-                                   {"base_file", u"store9.jpg"_s},
-                                   {"base_x", u"1"_s},
-                                   {"pos_center", u"True"_s},
-                                   {"border_file", u""_s}}};
+    goods.icon = Icon{{{"icon_file", u"store9.jpg"_s},
+                       {"base_file", u"store9.jpg"_s},
+                       {"base_x", u"1"_s},
+                       {"pos_center", u"True"_s},
+                       {"border_file", u""_s}}};
     Appendix appendix;
     appendix.attributes = {{"title", u"Описание"_s}, {"template_type", u"1"_s}, {"open_type", u"0"_s}};
     appendix.images.append({{{"type", u"0"_s}, {"descr", u"Вид"_s}}, Icon{{{"icon_file", u"p_1.jpg"_s}}}});
