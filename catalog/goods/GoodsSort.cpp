@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using core::Money;
@@ -62,25 +64,31 @@ int sortSectionGoods(const QSqlDatabase &db, qint64 topicId, GoodsSortKey key, b
 {
     core::db::Transaction transaction(db);
     sqlite3 *handle = core::db::sqliteHandle(db);
-    // The placements in the section's order (the index on topic_id, pos serves
-    // it), with the one key the sort needs, read through the C API: a large
-    // section has hundreds of thousands of placements.
+    // The placements with the one key the sort needs, read through the C API: a
+    // large section has hundreds of thousands of placements. They are read in
+    // goods order, so the goods table is walked front to back; read in the
+    // section's order instead, a sorted section of a large shop jumps to another
+    // page of the goods table for nearly every row, which cost seconds.
     const QString keyColumns = key == GoodsSortKey::Code       ? u"store.code"_s
                                : key == GoodsSortKey::Name     ? u"store.name"_s
                                : key == GoodsSortKey::Quantity ? u"store.how"_s
                                                                : u"store.price, store.price_curr_id"_s;
-    core::db::RawStatement query(handle, u"SELECT topic_store.store_id, topic_store.pos, "_s + keyColumns +
+    core::db::RawStatement query(handle, u"SELECT topic_store.rowid, topic_store.pos, "_s + keyColumns +
                                              u" FROM topic_store, store WHERE store.id = topic_store.store_id"
-                                             " AND topic_store.topic_id = ? ORDER BY topic_store.pos"_s);
+                                             " AND topic_store.topic_id = ? ORDER BY topic_store.store_id"_s);
     query.bindInteger(1, topicId);
-    QList<qint64> goods, positions;
+    struct Placement
+    {
+        qint64 row;
+        qint64 position;
+    };
+    std::vector<Placement> placements;
     QStringList texts;
     QList<NumberKey> numbers;
     const QHash<qint64, Rate> rates =
         key == GoodsSortKey::BasePrice ? currencyRates(db) : QHash<qint64, Rate>();
     while (query.next()) {
-        goods.append(query.integer(0));
-        positions.append(query.integer(1));
+        placements.push_back({query.integer(0), query.integer(1)});
         switch (key) {
         case GoodsSortKey::Code:
         case GoodsSortKey::Name:
@@ -108,20 +116,47 @@ int sortSectionGoods(const QSqlDatabase &db, qint64 topicId, GoodsSortKey key, b
     }
     query.reset();
 
-    const QList<qsizetype> order = (key == GoodsSortKey::Code || key == GoodsSortKey::Name)
-                                       ? sortedOrder(texts, descending)
-                                       : stableOrder(numbers, descending);
+    // The section's order, as its index on (topic_id, pos) gives it: by
+    // position, equal positions by row.
+    std::vector<qsizetype> section(placements.size());
+    std::iota(section.begin(), section.end(), 0);
+    std::sort(section.begin(), section.end(), [&](qsizetype a, qsizetype b) {
+        const Placement &x = placements[size_t(a)], &y = placements[size_t(b)];
+        return x.position != y.position ? x.position < y.position : x.row < y.row;
+    });
+    const bool byText = key == GoodsSortKey::Code || key == GoodsSortKey::Name;
+    QStringList sectionTexts;
+    QList<NumberKey> sectionNumbers;
+    if (byText)
+        sectionTexts.reserve(qsizetype(section.size()));
+    else
+        sectionNumbers.reserve(qsizetype(section.size()));
+    for (qsizetype i : section) {
+        if (byText)
+            sectionTexts.append(std::exchange(texts[i], QString()));
+        else
+            sectionNumbers.append(numbers.at(i));
+    }
+    const QList<qsizetype> order =
+        byText ? sortedOrder(sectionTexts, descending) : stableOrder(sectionNumbers, descending);
 
-    core::db::RawStatement update(handle,
-                                  u"UPDATE topic_store SET pos = ? WHERE topic_id = ? AND store_id = ?"_s);
+    // The goods at `place` in the sorted order takes the position that is
+    // `place`-th in the section's order.
+    std::vector<qint64> newPositions(section.size());
+    for (size_t place = 0; place < section.size(); ++place)
+        newPositions[size_t(order.at(qsizetype(place)))] = placements[size_t(section[place])].position;
+
+    // Each placement is written by its row id, so its key is not looked up
+    // again, in the section's old order, so the entries leave the index on
+    // (topic_id, pos) front to back.
+    core::db::RawStatement update(handle, u"UPDATE topic_store SET pos = ? WHERE rowid = ?"_s);
     int changed = 0;
-    for (qsizetype place = 0; place < order.size(); ++place) {
-        const qsizetype row = order.at(place);
-        if (positions.at(row) == positions.at(place))
+    for (size_t place = 0; place < section.size(); ++place) {
+        const Placement &placement = placements[size_t(section[place])];
+        if (newPositions[place] == placement.position)
             continue;
-        update.bindInteger(1, positions.at(place));
-        update.bindInteger(2, topicId);
-        update.bindInteger(3, goods.at(row));
+        update.bindInteger(1, newPositions[place]);
+        update.bindInteger(2, placement.row);
         if (update.step() != SQLITE_DONE)
             update.fail();
         update.reset();

@@ -100,3 +100,52 @@ TEST_F(GoodsSortTest, AFailureChangesNoPosition)
     EXPECT_THROW(catalog::sortSectionGoods(db, 1, GoodsSortKey::Code, false), platform::Failure);
     EXPECT_EQ(sectionGoods(1), (QList<qint64>{1, 2, 3}));
 }
+
+TEST_F(GoodsSortTest, OnlyMovedPlacementsAreWrittenWhateverTheOrderTheyWereAddedIn)
+{
+    // The placements are added neither in goods order nor in position order, so
+    // the rows' own order, the goods order and the section's order all differ.
+    // Goods 1, 3 and 5 are equal names but for case, in the section's order 5,
+    // 1, 3; goods 7 has no row and keeps its position, outside the positions
+    // dealt.
+    const QString names[] = {u"арбуз"_s, u"Вишня"_s, u"Арбуз"_s, u"Банан"_s, u"арбуз"_s, u"Груша"_s};
+    for (qint64 id = 1; id <= 6; ++id) {
+        goods(id, QString::number(id));
+        ASSERT_TRUE(dbtest::exec(db, u"UPDATE store SET name = ? WHERE id = ?"_s, {names[id - 1], id}));
+    }
+    struct Case
+    {
+        const char *name;
+        bool descending;
+        QList<qint64> expected; // goods ids in the section's order afterwards
+        QList<qint64> movedGoods;
+    };
+    const Case cases[] = {
+        {"ascending: goods 2 stays", false, {5, 1, 3, 4, 2, 6, 7}, {1, 3, 4, 5, 6}},
+        {"descending: equal names keep their order, goods 3 stays",
+         true,
+         {6, 2, 4, 5, 1, 3, 7},
+         {1, 2, 4, 5, 6}},
+    };
+    // Every write of a position is recorded, to see which rows were touched.
+    ASSERT_TRUE(dbtest::exec(db, u"CREATE TEMP TABLE written (store_id INTEGER)"_s));
+    ASSERT_TRUE(dbtest::exec(db, u"CREATE TEMP TRIGGER record AFTER UPDATE OF pos ON topic_store "
+                                 "BEGIN INSERT INTO written VALUES (NEW.store_id); END"_s));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM topic_store"_s));
+        ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM written"_s));
+        for (const auto &[store, pos] :
+             {std::pair{4, 10}, {7, 70}, {1, 40}, {6, 30}, {3, 60}, {2, 50}, {5, 20}})
+            place(5, store, pos);
+        place(8, 3, 2);
+        place(8, 1, 1);
+
+        EXPECT_EQ(catalog::sortSectionGoods(db, 5, GoodsSortKey::Name, c.descending), c.movedGoods.size());
+        EXPECT_EQ(sectionGoods(5), c.expected);
+        EXPECT_EQ(sectionPositions(5), (QList<qint64>{10, 20, 30, 40, 50, 60, 70}));
+        EXPECT_EQ(integers(u"SELECT store_id FROM written ORDER BY store_id"_s), c.movedGoods);
+        EXPECT_EQ(sectionGoods(8), (QList<qint64>{1, 3}));
+        EXPECT_EQ(sectionPositions(8), (QList<qint64>{1, 2}));
+    }
+}
