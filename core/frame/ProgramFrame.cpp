@@ -1,10 +1,5 @@
 #include "core/frame/ProgramFrame.h"
 
-#include "Version.h"
-#include "core/channel/RequestChannel.h"
-#include "core/channel/ui/UnitConnectParam.h"
-#include "core/channel/ui/UnitLogView.h"
-#include "core/widgets/MakerLinks.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -17,37 +12,26 @@ using namespace Qt::StringLiterals;
 
 namespace core {
 
-ProgramFrame::ProgramFrame(QMainWindow &window, FrameOptions options)
-    : QObject(&window), m_window(window), m_title(options.title)
+ProgramFrame::ProgramFrame(QMainWindow &window, Program &program)
+    : QObject(&window), m_window(window), m_program(program)
 {
-    if (options.connection != FrameOptions::Connection::None)
-        m_connectParam = new TFConnectParam(&window, options.connection == FrameOptions::Connection::WithLogin);
-    m_channel = new channel::RequestChannel(std::move(options.policy), &window);
-    if (m_connectParam)
-        m_connectParam->serveChannel(*m_channel);
-    m_logView = new TFLogView(*m_channel, &window);
-    if (options.about)
-        m_about = new TFAbout(*options.about, &window);
-    m_serverMenu = new QMenu(&window);
-    m_serverMenu->setObjectName(u"PMServer"_s);
+    m_program.attach(window);
+}
+
+ProgramFrame::ProgramFrame(QMainWindow &window, ProgramOptions options)
+    : ProgramFrame(window, *new Program(std::move(options)))
+{
+    // The window's last child: it goes with the window, after the windows
+    // it attached to it.
+    m_program.setParent(&window);
 }
 
 ProgramFrame::~ProgramFrame() = default;
-
-QString ProgramFrame::versionTitle() const
-{
-    return m_title + u" v"_s + QString::fromLatin1(vb::kVersionText) + u'.' + QString::number(vb::kBuildNumber);
-}
 
 void ProgramFrame::setCaption(const QString &caption)
 {
     m_window.setWindowTitle(caption);
     platform::Messages::setProgramCaption(caption);
-}
-
-StorefrontServices ProgramFrame::storefront() const
-{
-    return m_logView->services(m_serverMenu);
 }
 
 QAction *ProgramFrame::makeAction(const QString &name, const QString &caption, std::function<void()> handler,
@@ -71,22 +55,14 @@ QAction *ProgramFrame::makeAction(const QString &name, const QString &caption, s
 HelpActions ProgramFrame::makeHelpActions(const HelpActionNames &names)
 {
     HelpActions made;
-    if (m_about)
-        made.about = makeAction(u"AAbout"_s, u"О программе"_s, [this] { AAboutExecute(); });
-    made.site = makeAction(names.site, u"Сайт компании Korvex"_s, [] { openMakerPage(kHomeSite); });
-    made.support = makeAction(u"ASupport"_s, names.supportCaption, [] { openMakerPage(kSupportPage); });
-    made.help = makeAction(u"AHelp"_s, u"Руководство пользователя"_s, [] { openDataDocument(kHelpFile); },
+    if (m_program.about())
+        made.about = makeAction(u"AAbout"_s, u"О программе"_s, [this] { m_program.AAboutExecute(); });
+    made.site = makeAction(names.site, u"Сайт компании Korvex"_s, &Program::AHomeSiteExecute);
+    made.support = makeAction(u"ASupport"_s, names.supportCaption, &Program::ASupportExecute);
+    made.help = makeAction(u"AHelp"_s, u"Руководство пользователя"_s, &Program::AHelpExecute,
                            QKeySequence(Qt::Key_F1));
-    made.license = makeAction(u"ALicense"_s, u"Лицензионное соглашение"_s, [] { openDataDocument(kLicenseFile); });
+    made.license = makeAction(u"ALicense"_s, u"Лицензионное соглашение"_s, &Program::ALicenseExecute);
     return made;
-}
-
-void ProgramFrame::AAboutExecute()
-{
-    if (!m_about)
-        return;
-    m_about->setModal(true);
-    platform::Messages::runModal(m_about);
 }
 
 void ProgramFrame::onFirstShow(std::function<void()> startUp)

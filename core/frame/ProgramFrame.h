@@ -1,19 +1,13 @@
 #pragma once
 
-// The piece every small program's main window is built on, made by the main
-// window right after itself: the program's caption, the guarded actions, the
-// help actions (about box, user guide, licence, maker's site and support), the
-// request channel with its request log and connection dialog (lent to the
-// windows as core::StorefrontServices), and the start-up run at the window's
-// first showing. The frame is a child of the main window and goes with it.
-//
-// It makes, in this order, the connection dialog (when the program has one),
-// the request channel, the request log and the about box (when the program
-// has one), all owned by the main window.
-
-#include "core/channel/ChannelPolicy.h"
-#include "core/widgets/StorefrontServices.h"
-#include "core/widgets/UnitAbout.h"
+// The one frame of every program's main window, built on the program object
+// (core::Program): the program's caption, the guarded actions, the help
+// actions (whose handlers are the program object's), the program's channel,
+// log, connection dialog and kept windows as the window reaches them, and the
+// start-up run at the window's first showing. The frame is a child of the main
+// window and goes with it; the main window attaches itself to the program when
+// the frame is made.
+#include "core/frame/Program.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -26,22 +20,12 @@
 class QAction;
 class QMainWindow;
 class QMenu;
-class TFConnectParam;
-class TFLogView;
 
 namespace core {
 
-struct FrameOptions
-{
-    enum class Connection { None, Plain, WithLogin };
-
-    QString title;                  // "Korvex Shop Trader": the caption's start
-    channel::ChannelPolicy policy;  // the program's request channel
-    // The connection dialog: none (the program gives the channel its own
-    // source), plain, or with the manager's login row.
-    Connection connection = Connection::Plain;
-    std::optional<AboutText> about; // the about box, when the program has one
-};
+// The program object's options, under the name the small programs' main
+// windows still use when they make their own program object (see below).
+using FrameOptions = ProgramOptions;
 
 // The help menu's actions; each program names two of them its own way.
 struct HelpActionNames
@@ -63,21 +47,28 @@ class ProgramFrame : public QObject
 {
     Q_OBJECT
 public:
-    ProgramFrame(QMainWindow &window, FrameOptions options);
+    // The frame of `window` over the program object `program`, which the
+    // window attaches itself to here; the program outlives the window.
+    ProgramFrame(QMainWindow &window, Program &program);
+    // For a main window not yet handed the program object by its main(): the
+    // frame makes the program object itself, a child of the window.
+    ProgramFrame(QMainWindow &window, ProgramOptions options);
     ~ProgramFrame() override;
 
+    Program &program() const { return m_program; }
     // "<title> v5.4.0.<build>".
-    QString versionTitle() const;
+    QString versionTitle() const { return m_program.versionTitle(); }
     // The window's title and the message boxes' caption.
     void setCaption(const QString &caption);
 
-    channel::RequestChannel &channel() const { return *m_channel; }
-    TFLogView *logView() const { return m_logView; }
-    TFConnectParam *connectParam() const { return m_connectParam; } // null without one
-    TFAbout *about() const { return m_about; }                      // null without one
+    channel::RequestChannel &channel() const { return m_program.channel(); }
+    TFLogView *logView() const { return m_program.logView(); }
+    TFConnectParam *connectParam() const { return m_program.connectParam(); } // null without one
+    TFAbout *about() const { return m_program.about(); }                      // null without one
     // "PMServer": the server buttons' drop-down, filled by the program.
-    QMenu *serverMenu() const { return m_serverMenu; }
-    StorefrontServices storefront() const;
+    QMenu *serverMenu() const { return m_program.serverMenu(); }
+    StorefrontServices storefront() const { return m_program.storefront(); }
+    platform::KeptWindows &keptWindows() const { return *m_program.keptWindows(); }
 
     // An action of the window whose handler runs guarded (a failure is shown
     // as a message captioned with the window's title). A key makes it a
@@ -89,7 +80,7 @@ public:
     HelpActions makeHelpActions(const HelpActionNames &names = {});
 
     // The about box, modal.
-    void AAboutExecute();
+    void AAboutExecute() { m_program.AAboutExecute(); }
 
     // Runs `startUp` (guarded) when the window is first shown.
     void onFirstShow(std::function<void()> startUp);
@@ -99,12 +90,7 @@ protected:
 
 private:
     QMainWindow &m_window;
-    QString m_title;
-    TFConnectParam *m_connectParam = nullptr;
-    channel::RequestChannel *m_channel = nullptr;
-    TFLogView *m_logView = nullptr;
-    TFAbout *m_about = nullptr;
-    QMenu *m_serverMenu = nullptr;
+    Program &m_program;
     QHash<QString, QAction *> m_actions;
     std::function<void()> m_startUp;
 };

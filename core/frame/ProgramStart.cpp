@@ -1,5 +1,7 @@
 #include "core/frame/ProgramStart.h"
 
+#include "core/frame/Program.h"
+
 #include "platform/ProgramLocale.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/CachedIconStyle.h"
@@ -10,7 +12,8 @@
 
 namespace core {
 
-int runProgram(int &argc, char **argv, const ProgramStart &start, const std::function<int(QApplication &)> &run)
+int runProgram(int &argc, char **argv, const ProgramStart &start,
+               const std::function<int(QApplication &)> &run)
 {
     // Only heeded when set before the application object exists.
     if (start.showsWebPages)
@@ -32,6 +35,15 @@ int runProgram(int &argc, char **argv, const ProgramStart &start, const std::fun
     if (start.livesInTray)
         QApplication::setQuitOnLastWindowClosed(false);
     return run(app);
+}
+
+int runProgram(int &argc, char **argv, const ProgramStart &start, ProgramOptions options,
+               const std::function<int(QApplication &, Program &)> &run)
+{
+    return runProgram(argc, argv, start, [&options, &run](QApplication &app) {
+        Program program(std::move(options));
+        return run(app, program);
+    });
 }
 
 } // namespace core

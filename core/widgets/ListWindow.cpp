@@ -43,9 +43,9 @@ bool TagConvention::eventFilter(QObject *watched, QEvent *event)
         // opens tables on is the shop open now.
         m_host = listWindowHostOf(m_window);
         // The show event comes before the window system activates the new
-        // window, so the active window is still the one it was opened from.
-        QWidget *active = QApplication::activeWindow();
-        m_tag = (m_host.mainWindow && active == m_host.mainWindow) ? 1 : 0;
+        // window, so the host's main window is still active when it was the
+        // one the window was opened from.
+        m_tag = (m_host.mainWindow && m_host.mainWindow->isActiveWindow()) ? 1 : 0;
         if (m_host.openTables && !m_tables.isEmpty())
             platform::guarded(m_window, [this] { m_host.openTables(m_tables); });
     } else if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible()) {

@@ -12,9 +12,9 @@
 // so a typo or two subsystems claiming one action end the start, loudly,
 // instead of leaving a menu item dead.
 
+#include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
-#include "core/widgets/StorefrontServices.h"
 
 #include <QString>
 #include <QStringView>
@@ -25,6 +25,10 @@
 #include <stdexcept>
 
 class QWidget;
+
+namespace platform {
+class KeptWindows;
+}
 
 namespace core {
 
@@ -132,6 +136,13 @@ public:
     // How this program's list windows take and give back the shop's tables;
     // none by default (the windows then take no tables).
     virtual ListWindowHost listWindowHost() { return {}; }
+
+    // The program's kept windows (platform/ui/KeptWindow.h), for the windows
+    // a handler opens on first use and keeps: parented to the main window,
+    // closed on a shop change. A subsystem takes the reference while binding
+    // and hands it to its handlers. By default the binder keeps a registry
+    // of its own over ownerWindow().
+    virtual platform::KeptWindows &keptWindows();
 
     // Rebuilds the section tree from the open shop (after a window changed the
     // sections: an import, a configuration), keeping the selected section.

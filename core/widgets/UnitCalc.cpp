@@ -19,7 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 namespace {
 
 using Kind = core::Calculator::Kind;
@@ -33,8 +32,8 @@ struct KeyBinding
 };
 
 constexpr KeyBinding kKeys[] = {
-    {Qt::Key_Return, 0, 'O'}, {Qt::Key_Enter, 0, 'O'},   {Qt::Key_Plus, 1, 'O'},
-    {Qt::Key_Minus, 2, 'O'},  {Qt::Key_Asterisk, 3, 'O'}, {Qt::Key_Slash, 4, 'O'},
+    {Qt::Key_Return, 0, 'O'}, {Qt::Key_Enter, 0, 'O'},     {Qt::Key_Plus, 1, 'O'},
+    {Qt::Key_Minus, 2, 'O'},  {Qt::Key_Asterisk, 3, 'O'},  {Qt::Key_Slash, 4, 'O'},
     {Qt::Key_Period, 0, 'S'}, {Qt::Key_Backspace, 5, 'S'}, {Qt::Key_Escape, 6, 'S'},
 };
 
@@ -152,7 +151,8 @@ TFCalc::TFCalc(QWidget *parent) : QDialog(parent)
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
-    auto *note = new QLabel(u"Двойной щелчок на любой ячейке - возврат в программу с копированием результата"_s, this);
+    auto *note =
+        new QLabel(u"Двойной щелчок на любой ячейке - возврат в программу с копированием результата"_s, this);
     note->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -165,10 +165,17 @@ TFCalc::TFCalc(QWidget *parent) : QDialog(parent)
 
 TFCalc::~TFCalc() = default;
 
+TFCalc *TFCalc::kept(platform::KeptWindows &windows)
+{
+    return windows.get<TFCalc>([](QWidget *owner) { return new TFCalc(owner); });
+}
+
 TFCalc *TFCalc::instance(QWidget *owner)
 {
-    static platform::KeptWindow<TFCalc> calc;
-    return calc.get([owner] { return new TFCalc(core::keptWindowOwner(owner)); });
+    // Made for the outermost window above the owner, so that it outlives the
+    // window that happened to ask first.
+    return platform::KeptWindows::forOwner(owner).get<TFCalc>(
+        [owner](QWidget *) { return new TFCalc(core::keptWindowOwner(owner)); });
 }
 
 QPushButton *TFCalc::button(const QString &name, const QString &text, int number, char kind)

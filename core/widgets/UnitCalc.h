@@ -21,6 +21,10 @@
 #include <array>
 #include <optional>
 
+namespace platform {
+class KeptWindows;
+}
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -34,8 +38,11 @@ public:
     explicit TFCalc(QWidget *parent = nullptr);
     ~TFCalc() override;
 
-    // The one instance, made on first use for `owner` (its parent is the
-    // outermost window above the owner: core::keptWindowOwner) and kept.
+    // The one instance of the program, kept by its kept windows and made on
+    // first use as a child of the main window.
+    static TFCalc *kept(platform::KeptWindows &windows);
+    // The same for a caller not yet handed the kept windows: those of the
+    // main window above `owner` (platform::KeptWindows::forOwner).
     static TFCalc *instance(QWidget *owner);
 
     // Runs the calculator modally: the text of the control that was

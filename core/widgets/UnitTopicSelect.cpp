@@ -49,10 +49,17 @@ TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
 
 TFTopicSelect::~TFTopicSelect() = default;
 
+TFTopicSelect *TFTopicSelect::kept(platform::KeptWindows &windows)
+{
+    return windows.get<TFTopicSelect>([](QWidget *owner) { return new TFTopicSelect(owner); });
+}
+
 TFTopicSelect *TFTopicSelect::instance(QWidget *owner)
 {
-    static platform::KeptWindow<TFTopicSelect> picker;
-    return picker.get([owner] { return new TFTopicSelect(core::keptWindowOwner(owner)); });
+    // Made for the outermost window above the owner, so that it outlives the
+    // window that happened to ask first.
+    return platform::KeptWindows::forOwner(owner).get<TFTopicSelect>(
+        [owner](QWidget *) { return new TFTopicSelect(core::keptWindowOwner(owner)); });
 }
 
 QSqlDatabase TFTopicSelect::database() const

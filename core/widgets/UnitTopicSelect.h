@@ -21,6 +21,10 @@
 
 #include <optional>
 
+namespace platform {
+class KeptWindows;
+}
+
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -32,8 +36,11 @@ public:
     explicit TFTopicSelect(QWidget *parent = nullptr);
     ~TFTopicSelect() override;
 
-    // The one instance, made on first use for `owner` (its parent is the
-    // outermost window above the owner: core::keptWindowOwner) and kept.
+    // The one instance of the program, kept by its kept windows and made on
+    // first use as a child of the main window.
+    static TFTopicSelect *kept(platform::KeptWindows &windows);
+    // The same for a caller not yet handed the kept windows: those of the
+    // main window above `owner` (platform::KeptWindows::forOwner).
     static TFTopicSelect *instance(QWidget *owner);
 
     // A section taken with OK: its `id`, its position among all nodes of the

@@ -1,31 +1,43 @@
 #pragma once
 
-// A window made on first use and kept: the one way the programs hold their
+// Windows made on first use and kept: the one way the programs hold their
 // long-lived windows (calculator, section picker, about box, list windows).
 //
-//     static platform::KeptWindow<TFAbout> about;
-//     platform::Messages::runModal(about.get([&] { return new TFAbout(owner); }));
+// A program keeps them in one registry, platform::KeptWindows, which its
+// program object (core::Program) holds and hands to whoever opens them:
 //
-// The window is made by `make` the first time it is asked for and again only
-// when it was destroyed meanwhile (its parent went away), so a kept window never
-// dangles. The window's own parent owns it; KeptWindow only remembers it.
+//     TFCalc *calc = kept.get<TFCalc>([](QWidget *owner) { return new TFCalc(owner); });
 //
-// A window over one shop's tables is kept per shop: `getFor(shop.folder, make)`
-// deletes the window made for another shop and makes one for this shop.
+// A window is found by its type and an optional tag (two windows of one type
+// kept side by side); it is made by `make(owner)` the first time it is asked
+// for, as a child of the registry's owner (the program's main window), and
+// again only when it was destroyed meanwhile, so a kept window never
+// dangles. A window over one shop's tables is kept per shop: `getFor(shop.folder,
+// make)` deletes the window made for another shop and makes one for this shop.
+// On a shop change the program closes every window of its main window but
+// those kept across shops (closeShopWindows).
+//
+// platform::KeptWindow<T> is the single-window form, for a window that keeps
+// one child window of its own as a member.
 
+#include "platform/ui/OwnedWindows.h"
+
+#include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
+#include <map>
+#include <typeindex>
 #include <utility>
 
 namespace platform {
 
-template <class Window>
-class KeptWindow
+template <class Window> class KeptWindow
 {
 public:
-    template <class Make>
-    Window *get(Make &&make)
+    template <class Make> Window *get(Make &&make)
     {
         if (!m_window)
             m_window = make();
@@ -34,8 +46,7 @@ public:
 
     // As get, for the shop whose folder is `key`: a window made for another
     // key is deleted first.
-    template <class Make>
-    Window *getFor(const QString &key, Make &&make)
+    template <class Make> Window *getFor(const QString &key, Make &&make)
     {
         if (m_window && key != m_key)
             delete m_window.data();
@@ -49,6 +60,100 @@ public:
 private:
     QPointer<Window> m_window;
     QString m_key;
+};
+
+class KeptWindows : public QObject
+{
+public:
+    // The registry of the program whose main window is `owner`: a child of
+    // it, and the parent of every window it makes.
+    explicit KeptWindows(QWidget *owner) : QObject(owner), m_owner(owner)
+    {
+        setObjectName(QStringLiteral("keptWindows"));
+    }
+
+    QWidget *owner() const { return m_owner; }
+
+    template <class Window, class Make> Window *get(Make &&make, const QString &tag = {})
+    {
+        Entry &entry = m_windows[{std::type_index(typeid(Window)), tag}];
+        if (!entry.window)
+            entry.window = make(m_owner.data());
+        return static_cast<Window *>(entry.window.data());
+    }
+
+    // As get, for the shop whose folder is `shopKey`: a window made for
+    // another shop is deleted first.
+    template <class Window, class Make>
+    Window *getFor(const QString &shopKey, Make &&make, const QString &tag = {})
+    {
+        Entry &entry = m_windows[{std::type_index(typeid(Window)), tag}];
+        if (entry.window && entry.shopKey != shopKey)
+            delete entry.window.data();
+        entry.shopKey = shopKey;
+        return get<Window>(std::forward<Make>(make), tag);
+    }
+
+    // The window when it was made and still exists, nullptr otherwise.
+    template <class Window> Window *existing(const QString &tag = {}) const
+    {
+        const auto found = m_windows.find({std::type_index(typeid(Window)), tag});
+        return found == m_windows.end() ? nullptr : static_cast<Window *>(found->second.window.data());
+    }
+
+    // A window of the program that holds no shop and stays for the program's
+    // run (the connection parameters, the request log, the calculator).
+    void keepAcrossShops(QWidget *window)
+    {
+        if (window && !m_acrossShops.contains(window))
+            m_acrossShops.append(window);
+    }
+    QList<QWidget *> acrossShops() const
+    {
+        QList<QWidget *> windows;
+        for (const QPointer<QWidget> &window : m_acrossShops)
+            if (window)
+                windows.append(window.data());
+        return windows;
+    }
+
+    // Before the open shop closes for another: every window of the owner
+    // goes but those kept across shops and `alsoKept`; each is made again,
+    // for the next shop, when it is next asked for.
+    void closeShopWindows(const QList<QWidget *> &alsoKept = {})
+    {
+        if (m_owner)
+            deleteOwnedWindows(m_owner, acrossShops() + alsoKept);
+    }
+
+    // The registry of the main window above `owner` (a registry among its
+    // outermost window's children: the program object's, or a binder's);
+    // windows opened outside any program (tests of one window) share one
+    // registry of their own. Only for the `instance(owner)` entries of the
+    // shared windows, which callers not yet handed the registry still use:
+    // new code takes the registry from the program object or the binder.
+    static KeptWindows &forOwner(QWidget *owner)
+    {
+        QWidget *outermost = owner;
+        while (outermost && outermost->parentWidget())
+            outermost = outermost->parentWidget();
+        if (outermost)
+            for (QObject *child : outermost->children())
+                if (auto *kept = dynamic_cast<KeptWindows *>(child))
+                    return *kept;
+        static KeptWindows outsideAnyProgram(nullptr);
+        return outsideAnyProgram;
+    }
+
+private:
+    struct Entry
+    {
+        QPointer<QWidget> window;
+        QString shopKey;
+    };
+    QPointer<QWidget> m_owner;
+    std::map<std::pair<std::type_index, QString>, Entry> m_windows;
+    QList<QPointer<QWidget>> m_acrossShops;
 };
 
 } // namespace platform

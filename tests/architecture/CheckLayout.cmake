@@ -28,7 +28,18 @@
 #   ui/UnitMain.h) shows any data member in a public section: the program's
 #   state is reached through accessors;
 # - a program's main (vendbase, clerk, watch, crawl) does not start through
-#   core::runProgram, which brings the safety net.
+#   core::runProgram, which brings the safety net;
+# - inside core, an include runs against core's own order (base < sql <
+#   shopdb < channel < widgets < frame and shell, each with its ui/);
+# - a file of core keeps a window in a function-local static
+#   (`static platform::KeptWindow`): the program object's kept windows hold them;
+# - a file of core's frame, shell or channel reaches a service by walking
+#   up parents (MainActionHub::of, listWindowHostOf, keptWindowOwner,
+#   T::instance(owner)) or, in the frame and shell, asking the application
+#   which window is active: what it needs is handed over at construction;
+# - a request channel is made anywhere but in the program object
+#   (core/frame/Program.cpp), or a second frame class appears: every
+#   program's main window is built on core::ProgramFrame.
 cmake_minimum_required(VERSION 3.25)
 include(${FACTS})
 
@@ -247,6 +258,55 @@ foreach(source IN LISTS sources)
   if(namesDataModule AND NOT source MATCHES "${kDataModuleUsers}")
     list(APPEND faults "${source} names the data module DMMain (only core/shell and core/shopdb may)")
   endif()
+endforeach()
+
+# --- one program object, kept windows, no lookups, core's own order ----------
+
+set(kCoreOrder base sql shopdb channel widgets frame)
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "^core/" OR source MATCHES "^tests/")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines
+       REGEX "^[ \t]*#[ \t]*include[ \t]*\"core/|static[ \t]+platform::KeptWindow<|MainActionHub::of|findChild<[a-z:]*MainActionHub|listWindowHostOf\\(|keptWindowOwner\\(|activeWindow\\(\\)|::instance\\((this|&)|RequestChannel\\(|class[ \t]+[A-Za-z]*Frame[ \t]*(:|$)")
+  string(REGEX MATCH "^core/([a-z]+)" unused "${source}")
+  set(part "${CMAKE_MATCH_1}")
+  if(part STREQUAL "shell")
+    set(part frame) # the frame and Vendbase's shell share one rank
+  endif()
+  list(FIND kCoreOrder "${part}" partRank)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"core/([a-z]+)/")
+      set(other "${CMAKE_MATCH_1}")
+      if(other STREQUAL "shell")
+        set(other frame)
+      endif()
+      list(FIND kCoreOrder "${other}" otherRank)
+      if(partRank GREATER_EQUAL 0 AND otherRank GREATER partRank)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" included "${line}")
+        list(APPEND faults "${source} includes ${included}: core's ${part} comes before ${other}")
+      endif()
+      continue()
+    endif()
+    if(line MATCHES "static[ \t]+platform::KeptWindow<")
+      list(APPEND faults "${source} keeps a window in a function-local static: the program's kept windows hold it")
+    endif()
+    # (The request log still asks which window is active for the caption of
+    # a request refused while another waits: no window made that request.)
+    if((source MATCHES "^core/(frame|shell|channel)/" AND
+        line MATCHES "MainActionHub::of|findChild<[a-z:]*MainActionHub|listWindowHostOf\\(|keptWindowOwner\\(|::instance\\((this|&)") OR
+       (source MATCHES "^core/(frame|shell)/" AND line MATCHES "activeWindow\\(\\)"))
+      string(STRIP "${line}" shown)
+      list(APPEND faults "${source} looks a service up instead of being handed it: ${shown}")
+    endif()
+    if(line MATCHES "new[ \t]+[a-z:]*RequestChannel\\(|make_unique<[a-z:]*RequestChannel>" AND
+       NOT source STREQUAL "core/frame/Program.cpp")
+      list(APPEND faults "${source} makes a request channel: the program object makes the program's one")
+    endif()
+    if(line MATCHES "class[ \t]+([A-Za-z]*Frame)[ \t]*(:|$)" AND NOT CMAKE_MATCH_1 STREQUAL "ProgramFrame")
+      list(APPEND faults "${source} declares a second frame ${CMAKE_MATCH_1}: main windows are built on core::ProgramFrame")
+    endif()
+  endforeach()
 endforeach()
 
 # --- the programs' windows in their namespaces -----------------------------------

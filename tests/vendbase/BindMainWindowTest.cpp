@@ -15,7 +15,7 @@ TEST(VendbaseBinding, EveryActionIsBoundAtStart)
 {
     TFMain main;
     ASSERT_NO_THROW(vendbase::bindMainWindow(main));
-    const core::MainActionHub *hub = core::MainActionHub::of(&main);
+    const core::MainActionHub *hub = main.actionHub();
     ASSERT_NE(hub, nullptr);
     // Every action of the main window has its window: none waits.
     EXPECT_EQ(hub->waitingActions(), QStringList());

@@ -2,9 +2,10 @@
 // subsystem bound, a shop opened by the start-up. What the binder lends
 // reaches the windows, and a shop switch reaches the windows kept from before.
 #include "core/base/ProgramIni.h"
+#include "core/frame/Program.h"
 #include "core/pictures/ui/UnitIconAuto.h"
+#include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
-#include "core/shell/ui/ShellFrame.h"
 #include "core/shell/ui/UnitEnter.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
@@ -58,14 +59,18 @@ QString makeShop(const QString &hint, const QString &goodsName, const QString &c
     {
         QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(dir), connection);
         core::db::createMissingTables(db);
-        for (const QString &sql : {u"DELETE FROM topic"_s, u"DELETE FROM store"_s, u"DELETE FROM topic_store"_s})
+        for (const QString &sql :
+             {u"DELETE FROM topic"_s, u"DELETE FROM store"_s, u"DELETE FROM topic_store"_s})
             core::db::runSql(db, sql).finish();
         core::db::runSql(db, u"INSERT INTO topic (id, name, tlevel, absindex, tindex, active) "
-                             u"VALUES (1, 'Мебель', 0, 1, 1, 1)"_s).finish();
+                             u"VALUES (1, 'Мебель', 0, 1, 1, 1)"_s)
+            .finish();
         core::db::runSql(db, u"INSERT INTO store (id, name) VALUES (7, ?)"_s, {goodsName}).finish();
-        core::db::runSql(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 7, 1)"_s).finish();
+        core::db::runSql(db, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (1, 7, 1)"_s)
+            .finish();
         core::db::runSql(db, u"UPDATE shop_values SET key_value = ? WHERE key_name = 'main_base_curr'"_s,
-                         {currency}).finish();
+                         {currency})
+            .finish();
     }
     core::db::closeShopDatabase(connection);
     return dir;
@@ -89,12 +94,13 @@ QVariant runScript(platform::HtmlEditArea *area, const QString &script)
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    area->findChild<QWebEngineView *>()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
-        answer->value = value;
-        answer->done = true;
-        if (answer->loop)
-            answer->loop->quit();
-    });
+    area->findChild<QWebEngineView *>()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                               [answer](const QVariant &value) {
+                                                                   answer->value = value;
+                                                                   answer->done = true;
+                                                                   if (answer->loop)
+                                                                       answer->loop->quit();
+                                                               });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     if (!answer->done)
         loop.exec();
@@ -111,7 +117,8 @@ protected:
         m_oldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        frame = std::make_unique<core::ShellFrame>();
+        program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
+        frame = std::make_unique<TFMain>(*program);
         vendbase::bindMainWindow(main());
         child<QTimer>(main().enterWindow(), "TimerEnter")->setInterval(0);
     }
@@ -121,11 +128,12 @@ protected:
         if (frame && !main().terminated())
             main().close();
         frame.reset();
+        program.reset();
         platform::setSecretStore(nullptr);
         qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
 
-    TFMain &main() { return frame->mainWindow(); }
+    TFMain &main() { return *frame; }
 
     // Makes the shop the last one opened (registry entry and Vendbase.ini).
     void rememberShop(const QString &shopDir, const QString &name)
@@ -167,7 +175,7 @@ protected:
         ASSERT_TRUE(main().shopOpen()) << responder().describe().toStdString();
     }
 
-    QAction *action(QStringView name) { return core::MainActionHub::of(&main())->action(name); }
+    QAction *action(QStringView name) { return main().actionHub()->action(name); }
 
     // Every action of the main window that opens a window, in the order of the
     // action table: all but those that end the program or switch the shop
@@ -176,13 +184,13 @@ protected:
     QList<QAction *> windowOpeners()
     {
         static const QStringList opensNoWindow = {
-            u"ReestrShops"_s, u"CloseShop"_s,                                     // switch, end
-            u"UpTopic"_s,     u"DownTopic"_s,  u"CopyGoods"_s, u"CutGoods"_s,     // in place
-            u"PasteGoods"_s,  u"DoubGoods"_s,  u"UpGoods"_s,   u"DownGoods"_s,    //
-            u"ASortAZ"_s,     u"ASortZA"_s,    u"ASort01"_s,   u"ASort10"_s,      //
-            u"FlushBuf"_s,    u"AOptimizeDataRun"_s,                              //
-            u"DelTopic"_s,    u"DelGoods"_s,   u"ADBRestore"_s,                   // a question
-            u"AEditPriceTempl"_s, u"AHomeSite"_s, u"ALicense"_s, u"AHelp"_s,      // the desktop
+            u"ReestrShops"_s,     u"CloseShop"_s,                                         // switch, end
+            u"UpTopic"_s,         u"DownTopic"_s,        u"CopyGoods"_s,  u"CutGoods"_s,  // in place
+            u"PasteGoods"_s,      u"DoubGoods"_s,        u"UpGoods"_s,    u"DownGoods"_s, //
+            u"ASortAZ"_s,         u"ASortZA"_s,          u"ASort01"_s,    u"ASort10"_s,   //
+            u"FlushBuf"_s,        u"AOptimizeDataRun"_s,                                  //
+            u"DelTopic"_s,        u"DelGoods"_s,         u"ADBRestore"_s,                 // a question
+            u"AEditPriceTempl"_s, u"AHomeSite"_s,        u"ALicense"_s,   u"AHelp"_s,     // the desktop
             u"ASupport"_s};
         QList<QAction *> openers;
         for (const core::MainActionDef &def : core::mainActions()) {
@@ -254,7 +262,8 @@ protected:
         responder().onModal([listed](QDialog *dialog) {
             auto *grid = dialog->findChild<core::DataGrid *>(u"DBGoods"_s);
             ASSERT_NE(grid, nullptr) << dialog->metaObject()->className();
-            ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->model() && grid->model()->rowCount() > 0; }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([grid] { return grid->model() && grid->model()->rowCount() > 0; }, 5000));
             for (int row = 0; row < grid->model()->rowCount(); ++row)
                 for (int column = 0; column < grid->model()->columnCount(); ++column)
                     *listed << grid->model()->index(row, column).data().toString();
@@ -263,7 +272,9 @@ protected:
         });
     }
 
-    std::unique_ptr<core::ShellFrame> frame;
+    // The program object and its main window, as the program's main() makes them.
+    std::unique_ptr<core::Program> program;
+    std::unique_ptr<TFMain> frame;
 
 private:
     QByteArray m_oldDataHome;
@@ -292,7 +303,8 @@ TEST_F(BoundProgram, TheSectionTextsGoodsLinksOpenTheGoodsPickerAndLinkTheGoods)
     EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
     auto *area = pane->findChild<platform::HtmlEditArea *>(u"DHTMLSD"_s);
     const QString href =
-        runScript(area, u"(function(){var a=document.querySelector('a');return a?a.getAttribute('href'):'';})()"_s)
+        runScript(area,
+                  u"(function(){var a=document.querySelector('a');return a?a.getAttribute('href'):'';})()"_s)
             .toString();
     // A goods link in the form the storefront serves: by id, or by the
     // goods' own address name.
@@ -379,7 +391,8 @@ TEST_F(BoundProgram, NoKeyIsTakenTwiceInTheMainWindowOrAnyWindowItOpens)
     rememberShop(makeShop(u"shortcuts"_s, u"Стол"_s, u"руб."_s), u"Магазин"_s);
     startUp();
     QStringList clashes;
-    switchTo(u"Магазин"_s, [&clashes](QDialog *registry) { clashes += testsupport::shortcutClashes(registry); });
+    switchTo(u"Магазин"_s,
+             [&clashes](QDialog *registry) { clashes += testsupport::shortcutClashes(registry); });
     const QList<QAction *> openers = windowOpeners();
     int checked = 0;
     clashes += testsupport::shortcutClashesThrough(&main(), openers, &checked);

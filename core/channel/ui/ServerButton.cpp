@@ -1,7 +1,7 @@
 #include "core/channel/ui/ServerButton.h"
 
 #include "core/channel/ui/UnitLogView.h"
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageService.h"
@@ -216,24 +217,7 @@ QString TFLogView::requesterCaption(const QPointer<TFLogView> &view)
 
 StorefrontServices TFLogView::services(QMenu *serverMenu)
 {
-    QPointer<TFLogView> view(this);
-    StorefrontServices::ServerButtonHook hook;
-    hook.indicate = [view](QAbstractButton *button, bool afresh) {
-        if (!view)
-            return;
-        view->StatusButton = button;
-        if (afresh)
-            view->AInitiateExecute();
-    };
-    hook.toggleLog = [view] {
-        if (view)
-            view->ALogViewExecute();
-    };
-    hook.hideLog = [view] {
-        if (view && view->isVisible())
-            view->hide();
-    };
-    return StorefrontServices(m_channel, serverMenu, std::move(hook));
+    return core::channel::storefrontServices(m_channel, this, serverMenu);
 }
 
 void TFLogView::AInitiateExecute()

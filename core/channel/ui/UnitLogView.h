@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -35,8 +35,9 @@ class RequestChannel;
 // signals and sends nothing itself.
 //
 // The windows that use the channel reach it through the program's
-// core::StorefrontServices: taking the channel sets StatusButton and runs
-// AInitiateExecute() here.
+// core::StorefrontServices, which the program object makes
+// (core::channel::storefrontServices): taking the channel sets StatusButton,
+// the button this view shows busy, and runs AInitiateExecute() here.
 //
 // The window may be shown beside any window, also beside a modal one that is
 // using the channel: it then attaches itself to that modal window so that it
@@ -50,15 +51,20 @@ public:
     ~TFLogView() override;
 
     // Which button shows the request under way as busy: the server button of
-    // the window that took the channel last.
+    // the window that took the channel last. Written by the program's
+    // services value when a window takes the channel; this view only reads it.
     QPointer<QAbstractButton> StatusButton;
+
+    // The channel this view shows.
+    core::channel::RequestChannel &channel() const { return m_channel; }
 
     // Clears the log and the monitor, resets the indicators and applies the
     // connection's proxy: a window that takes the channel starts afresh.
     void AInitiateExecute();
 
-    // The services the windows are lent: this channel, the server menu, and
-    // the server buttons' hook into this view.
+    // The same value the program object lends its windows
+    // (core::channel::storefrontServices over this view's channel and this
+    // view), for the tests of windows made without a program.
     core::StorefrontServices services(QMenu *serverMenu);
 
     // The server menu's "Журнал": hides the window when it is on screen,

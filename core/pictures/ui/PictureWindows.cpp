@@ -12,9 +12,10 @@ namespace core::pictures {
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AIconMaker", [&binder] {
-        static platform::KeptWindow<TFIconMaker> kept;
-        TFIconMaker *window = kept.get([&] { return new TFIconMaker(binder.ownerWindow()); });
+    // The window is the program's kept window, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AIconMaker", [&binder, &kept] {
+        TFIconMaker *window = kept.get<TFIconMaker>([](QWidget *owner) { return new TFIconMaker(owner); });
         window->setShop(binder.openShop());
         // Each run's rows are committed as it goes; nothing is left to flush after it.
         platform::Messages::runModal(window);

@@ -103,10 +103,17 @@ TFIconAuto::TFIconAuto(QWidget *parent) : QDialog(parent)
 
 TFIconAuto::~TFIconAuto() = default;
 
+TFIconAuto *TFIconAuto::kept(platform::KeptWindows &windows)
+{
+    return windows.get<TFIconAuto>([](QWidget *owner) { return new TFIconAuto(owner); });
+}
+
 TFIconAuto *TFIconAuto::instance(QWidget *owner)
 {
-    static platform::KeptWindow<TFIconAuto> kept;
-    return kept.get([owner] { return new TFIconAuto(core::keptWindowOwner(owner)); });
+    // Made for the outermost window above the owner, so that it outlives the
+    // window that happened to ask first.
+    return platform::KeptWindows::forOwner(owner).get<TFIconAuto>(
+        [owner](QWidget *) { return new TFIconAuto(core::keptWindowOwner(owner)); });
 }
 
 std::optional<core::pictures::IconSettings> TFIconAuto::form(const core::OpenShop &shop, const Target &target)

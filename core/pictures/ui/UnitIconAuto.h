@@ -23,6 +23,10 @@
 
 #include <optional>
 
+namespace platform {
+class KeptWindows;
+}
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -46,8 +50,11 @@ public:
     explicit TFIconAuto(QWidget *parent = nullptr);
     ~TFIconAuto() override;
 
-    // The one instance, made on first use for `owner` (its parent is the
-    // outermost window above the owner: core::keptWindowOwner) and kept.
+    // The one instance of the program, kept by its kept windows and made on
+    // first use as a child of the main window.
+    static TFIconAuto *kept(platform::KeptWindows &windows);
+    // The same for a caller not yet handed the kept windows: those of the
+    // main window above `owner` (platform::KeptWindows::forOwner).
     static TFIconAuto *instance(QWidget *owner);
 
     // The picture a showing forms.
@@ -143,9 +150,9 @@ private:
     core::OpenShop m_shop;
     Target m_target;
 
-    QImage m_source;       // the photo as decoded for the view (any readable format)
+    QImage m_source;             // the photo as decoded for the view (any readable format)
     bool m_sourceIsJpeg = false; // it was read as JPEG, so a picture can be formed from it
-    QString m_sourcePath;  // the path it was loaded from
+    QString m_sourcePath;        // the path it was loaded from
     QImage m_result;
     QString m_resultSource; // the path the result was drawn from
     core::pictures::IconFailure m_failure = core::pictures::IconFailure::None; // why nothing was drawn

@@ -1,6 +1,7 @@
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/widgets/ShopCheck.h"
 
+#include "core/frame/Program.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/MaintenanceCommands.h"
 #include "core/shell/ui/ShopCommands.h"
@@ -48,16 +49,6 @@ void open(const QUrl &url)
     platform::openWithDesktop(url);
 }
 
-// What Vendbase's about box says of it.
-AboutText aboutText()
-{
-    return {.title = u"О программе"_s,
-            .version = QString::fromLatin1(vb::kVersionText),
-            .extraLine = u"Программа администрирования интернет-магазина."_s,
-            .name = kProgramName.toString(),
-            .picture = vendbaseLogo(96)};
-}
-
 void setStatus(TFMain &main, const QString &text)
 {
     if (QLabel *panel = main.statusPanel(5))
@@ -89,7 +80,7 @@ void CloseShopExecute(TFMain &main)
 
 void FlushBufExecute(TFMain &main)
 {
-    QAction *action = MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"FlushBuf") : nullptr;
+    QAction *action = main.actionHub() ? main.actionHub()->action(u"FlushBuf") : nullptr;
     const platform::BusyCursor busy;
     if (action)
         action->setEnabled(false);
@@ -127,7 +118,7 @@ void ALogViewExecute(TFMain &main)
 
 void ACalcExecute(TFMain &main)
 {
-    platform::Messages::runModal(TFCalc::instance(&main));
+    platform::Messages::runModal(TFCalc::kept(main.keptWindows()));
 }
 
 void AEditPriceTemplExecute(TFMain &main)
@@ -135,30 +126,12 @@ void AEditPriceTemplExecute(TFMain &main)
     open(QUrl::fromLocalFile(QDir(main.openShop().folder).filePath(u"XLReport"_s)));
 }
 
-void AHomeSiteExecute(TFMain &)
-{
-    core::openMakerPage(core::kHomeSite);
-}
-
-void ASupportExecute(TFMain &)
-{
-    core::openMakerPage(core::kSupportPage);
-}
-
-void AHelpExecute(TFMain &)
-{
-    core::openDataDocument(core::kHelpFile);
-}
-
-void ALicenseExecute(TFMain &)
-{
-    core::openDataDocument(core::kLicenseFile);
-}
-
+// The help actions are the program object's; a main window made without one
+// (tests of the frame's parts) opens the same pages and shows no about box.
 void AAboutExecute(TFMain &main)
 {
-    static platform::KeptWindow<TFAbout> about;
-    platform::Messages::runModal(about.get([&main] { return new TFAbout(aboutText(), &main); }));
+    if (main.program())
+        main.program()->AAboutExecute();
 }
 
 void AOptimizeDataRunExecute(TFMain &main)
@@ -205,6 +178,20 @@ void setUrlOpener(std::function<void(const QUrl &)> opener)
 
 } // namespace hub
 
+AboutText vendbaseAboutText()
+{
+    return {.title = u"О программе"_s,
+            .version = QString::fromLatin1(vb::kVersionText),
+            .extraLine = u"Программа администрирования интернет-магазина."_s,
+            .name = kProgramName.toString(),
+            .picture = vendbaseLogo(96)};
+}
+
+ProgramOptions vendbaseProgramOptions()
+{
+    return {.title = kProgramName.toString(), .policy = channel::ChannelPolicy::vendbase()};
+}
+
 void bindShellActions(TFMain &main)
 {
     using Handler = void (*)(TFMain &);
@@ -220,13 +207,17 @@ void bindShellActions(TFMain &main)
         {u"AOptimizeDataRun", hub::AOptimizeDataRunExecute},
         {u"ARepeatTables", hub::ARepeatTablesExecute},
         {u"AAbout", hub::AAboutExecute},
-        {u"AHomeSite", hub::AHomeSiteExecute},
-        {u"ALicense", hub::ALicenseExecute},
-        {u"AHelp", hub::AHelpExecute},
-        {u"ASupport", hub::ASupportExecute},
     };
     for (const auto &[name, handler] : actions)
         main.bind(name, [&main, handler] { handler(main); });
+    const std::pair<QStringView, void (*)()> helpActions[] = {
+        {u"AHomeSite", &Program::AHomeSiteExecute},
+        {u"ALicense", &Program::ALicenseExecute},
+        {u"AHelp", &Program::AHelpExecute},
+        {u"ASupport", &Program::ASupportExecute},
+    };
+    for (const auto &[name, handler] : helpActions)
+        main.bind(name, handler);
     bindShopCommands(main);
 }
 

@@ -4,7 +4,9 @@
 // server menu, calculator, links, help, maintenance), bound into the main
 // window the way every subsystem binds its actions.
 
+#include "core/frame/Program.h"
 #include "core/widgets/MakerLinks.h"
+#include "core/widgets/UnitAbout.h"
 
 #include <QString>
 
@@ -17,6 +19,14 @@ namespace core {
 
 // Binds the shell's actions. Called once, by vendbase/ (and by tests).
 void bindShellActions(TFMain &main);
+
+// What Vendbase's about box says of it (its picture needs the running
+// application).
+AboutText vendbaseAboutText();
+
+// The program object's options of Vendbase (the about box's text comes
+// later, from vendbaseAboutText, once the application runs).
+ProgramOptions vendbaseProgramOptions();
 
 namespace hub {
 

@@ -3,8 +3,8 @@
 
 #include "core/shell/ui/UnitMain.h"
 #include "platform/Paths.h"
-#include "platform/ui/Guarded.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/Guarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +15,8 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStyle>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -151,11 +151,6 @@ MainActionHub::MainActionHub(TFMain *main) : QObject(main), m_main(main)
     setObjectName(u"ALMain"_s);
 }
 
-MainActionHub *MainActionHub::of(const QWidget *mainWindow)
-{
-    return mainWindow ? mainWindow->findChild<MainActionHub *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
 QAction *MainActionHub::action(QStringView name) const
 {
     return m_main->findChild<QAction *>(name.toString(), Qt::FindDirectChildrenOnly);
@@ -215,9 +210,10 @@ void MainActionHub::createActions()
 
 MainActionHub *installMainActions(TFMain *main)
 {
-    if (MainActionHub *existing = MainActionHub::of(main))
+    if (MainActionHub *existing = main->actionHub())
         return existing;
     auto *hub = new MainActionHub(main);
+    main->m_hub = hub;
     hub->createActions();
 
     // The menu bar, built from the table alone.

@@ -15,8 +15,8 @@
 //
 // installMainActions(main) builds all of it on the main window (once; a second
 // call returns the hub built before). Every QAction is a child of the main
-// window whose objectName is the action's name, so any window reaches it with
-// MainActionHub::of(mainWindow)->action(u"AGoodsExport").
+// window whose objectName is the action's name; the main window hands the hub
+// out (TFMain::actionHub()->action(u"AGoodsExport")).
 //
 // Conventions of the windows opened from here: created on first use and kept
 // (platform/ui/KeptWindow.h), shown modally; a list window opened from the main
@@ -41,11 +41,11 @@ namespace core {
 
 struct MainActionDef
 {
-    QStringView name;     // "ReestrShops"
-    QStringView caption;  // also the hint unless `hint` is given
+    QStringView name;                                            // "ReestrShops"
+    QStringView caption;                                         // also the hint unless `hint` is given
     QKeyCombination shortcut = QKeyCombination(Qt::Key_unknown); // Key_unknown: none
     QStringView hint = {};
-    int picture = -1;     // a QStyle::StandardPixmap for tool bars, -1: none
+    int picture = -1;             // a QStyle::StandardPixmap for tool bars, -1: none
     QStringView pictureFile = {}; // or a picture of the data folder's "Pictures"
 
     bool hasShortcut() const { return shortcut.key() != Qt::Key_unknown; }
@@ -80,8 +80,6 @@ class MainActionHub : public QObject
 {
     Q_OBJECT
 public:
-    static MainActionHub *of(const QWidget *mainWindow);
-
     TFMain *mainWindow() const { return m_main; }
     QAction *action(QStringView name) const;
     bool isWaiting(QStringView name) const;

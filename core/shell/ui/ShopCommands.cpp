@@ -45,16 +45,15 @@ void requireShop(const TFMain &main)
 void ADBMakeBackupExecute(TFMain &main)
 {
     requireShop(main);
-    static platform::KeptWindow<TFMakeBackup> kept;
-    TFMakeBackup *dialog = kept.get([&main] { return new TFMakeBackup(&main); });
+    TFMakeBackup *dialog =
+        main.keptWindows().get<TFMakeBackup>([&main](QWidget *) { return new TFMakeBackup(&main); });
     dialog->setShop(main.openShop());
     platform::Messages::runModal(dialog);
 }
 
 TFReminder *reminder(TFMain &main)
 {
-    static platform::KeptWindow<TFReminder> kept;
-    return kept.get([&main] { return new TFReminder(&main); });
+    return main.keptWindows().get<TFReminder>([&main](QWidget *) { return new TFReminder(&main); });
 }
 
 void runReminderFor(TFMain &main, int index)
@@ -79,13 +78,11 @@ void ReminderCheck(TFMain &main)
 
 TFVersionCheck *versionWindow(TFMain &main)
 {
-    static platform::KeptWindow<TFVersionCheck> kept;
-    return kept.get([&main] {
+    return main.keptWindows().get<TFVersionCheck>([&main](QWidget *) {
         auto *window = new TFVersionCheck(&main);
         window->setProxySource([&main] { return main.connectionProxy(); });
         window->setSiteOpener([&main] {
-            if (QAction *site =
-                    MainActionHub::of(&main) ? MainActionHub::of(&main)->action(u"AHomeSite") : nullptr)
+            if (QAction *site = main.actionHub() ? main.actionHub()->action(u"AHomeSite") : nullptr)
                 site->trigger();
         });
         return window;
@@ -157,8 +154,8 @@ QString restoreQuestion()
 int AOptionsExecute(TFMain &main, int page)
 {
     requireShop(main);
-    static platform::KeptWindow<TFOptions> kept;
-    TFOptions *dialog = kept.get([&main] { return new TFOptions(&main, main.optionsPictureEditor()); });
+    TFOptions *dialog = main.keptWindows().get<TFOptions>(
+        [&main](QWidget *) { return new TFOptions(&main, main.keptWindows(), main.optionsPictureEditor()); });
     dialog->setShop(main.openShop());
     dialog->showPage(page);
     const int result = platform::Messages::runModal(dialog);

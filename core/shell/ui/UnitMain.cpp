@@ -3,16 +3,22 @@
 // catalogue's section area in UnitMainTree.cpp.
 #include "core/shell/ui/UnitMain.h"
 
+#include "core/base/ProgramIni.h"
+#include "core/frame/ProgramFrame.h"
+#include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/ShopCommands.h"
-#include "core/base/ProgramIni.h"
-#include "core/shopdb/UnitDMMain.h"
 #include "core/shell/ui/UnitEnter.h"
+#include "core/shopdb/UnitDMMain.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
+#include "core/widgets/UnitCalc.h"
+#include "core/widgets/UnitLogWindow.h"
 #include "platform/IniFile.h"
-#include "platform/ui/Guarded.h"
 #include "platform/Paths.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
+#include "platform/ui/OwnedWindows.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -31,8 +37,30 @@ const QString kLayoutSection = u"TFMain"_s;
 
 } // namespace
 
-TFMain::TFMain(QWidget *parent)
-    : QMainWindow(parent)
+TFMain::TFMain(core::Program &program, QWidget *parent) : QMainWindow(parent), m_program(&program)
+{
+    construct();
+    // The program's windows, as children of this window, and the about box
+    // the "Справка" menu shows; the server buttons drop down this window's
+    // server menu.
+    program.setServerMenu(m_hub->serverMenu());
+    program.setAboutText(core::vendbaseAboutText());
+    m_frame = new core::ProgramFrame(*this, program);
+    m_kept = program.keptWindows();
+    enterWindow();
+    setConnectionWindows(program.connectParam(), program.logView());
+    m_data = std::make_unique<TDMMain>();
+    m_kept->keepAcrossShops(TFCalc::kept(*m_kept));
+    m_kept->keepAcrossShops(m_kept->get<TFLogWindow>([](QWidget *owner) { return new TFLogWindow(owner); }));
+}
+
+TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
+{
+    construct();
+    m_kept = new platform::KeptWindows(this);
+}
+
+void TFMain::construct()
 {
     setObjectName(u"FMain"_s);
     setWindowIcon(QIcon(vendbaseLogo(64)));
@@ -42,7 +70,7 @@ TFMain::TFMain(QWidget *parent)
     resize(1180, 760);
 
     // The menus, tool bars, context menus and shortcuts (core/MainActions.h).
-    core::installMainActions(this);
+    m_hub = core::installMainActions(this);
 
     // Clears the message panel every 3 seconds.
     auto *timer = new QTimer(this);
@@ -51,7 +79,15 @@ TFMain::TFMain(QWidget *parent)
     timer->start();
 }
 
-TFMain::~TFMain() = default;
+// The windows and pages that hold the shop's connection go before the data
+// module, which closes the connection last.
+TFMain::~TFMain()
+{
+    if (m_data) {
+        platform::deleteOwnedWindows(this);
+        m_data.reset();
+    }
+}
 
 void TFMain::buildWindow()
 {
@@ -208,7 +244,9 @@ void TFMain::runHook(core::MainHook hook) const
 
 TFEnter *TFMain::enterWindow()
 {
-    return m_enter.get([this] { return new TFEnter(this, this); });
+    TFEnter *enter = m_enter.get([this] { return new TFEnter(this, this); });
+    keepAcrossShops(enter);
+    return enter;
 }
 
 void TFMain::showShopOptions(int page)

@@ -12,16 +12,28 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+
+class TFMain;
 
 namespace core {
 class DataGrid;
+class MainActionHub;
+MainActionHub *installMainActions(TFMain *main);
+class Program;
+class ProgramFrame;
 } // namespace core
+
+namespace platform {
+class KeptWindows;
+}
 
 class QLabel;
 class QProgressBar;
 class QSplitter;
 class QWidget;
 class TFConnectParam;
+class TDMMain;
 class TFEnter;
 class TFLogView;
 
@@ -45,12 +57,31 @@ class TFLogView;
 // the catalogue's, reached through its hooks. Without a section area (tests of
 // the frame alone) the left and right panes stay empty and the section calls
 // do nothing.
+//
+// The program's window is made over the program object (core::Program, made
+// by core::runProgram) and builds on the programs' one frame
+// (core::ProgramFrame): it makes, in this order, itself with its actions, the
+// program's windows (connection parameters, request log, about box), the
+// start-up window, the data module, the calculator and the operation log. The
+// program's request channel, connection and kept windows are the program
+// object's; the windows the handlers open are kept there.
 class TFMain : public QMainWindow, public core::MainWindowBinder
 {
     Q_OBJECT
 public:
+    // The program's main window.
+    explicit TFMain(core::Program &program, QWidget *parent = nullptr);
+    // A main window without the program object, its data module or start-up
+    // window (tests of the frame's parts): it keeps its windows itself.
     explicit TFMain(QWidget *parent = nullptr);
     ~TFMain() override;
+
+    // The program object; null for a window made without one.
+    core::Program *program() const { return m_program; }
+    // The menus' and bars' actions (core/shell/ui/MainActions.h).
+    core::MainActionHub *actionHub() const { return m_hub; }
+    // The windows made on first use and kept: the program object's.
+    platform::KeptWindows &keptWindows() override { return *m_kept; }
 
     // --- the open shop: handed to the windows and operations that need it ------
     // The shop is read through the binder (openShop()). It is replaced whole:
@@ -85,10 +116,10 @@ public:
     // gauge (ProgressBar, over panel 1); `options.bar` is set here.
     platform::LongJob statusBarJob(platform::LongJobOptions options = {});
 
-    // The connection parameters and the request log, created at program start
-    // right after the start-up window (not owned; either may be null). The
-    // start-up fills the connection edits for every shop it opens and places
-    // the request log.
+    // The connection parameters and the request log: the program object's;
+    // a window made without one (tests) is given them here (not owned; either
+    // may be null). The start-up fills the connection edits for every shop it
+    // opens and places the request log.
     void setConnectionWindows(TFConnectParam *connectParam, TFLogView *logView);
     // The connection parameters load the settings of the shop being opened.
     void loadShopConnection(const core::OpenShop &shop);
@@ -137,18 +168,19 @@ public:
     void ReestrShopsExecute();
 
     // --- what the frame asks of the catalogue's section area (its hooks) ---------
-    void AInitTreeExecute();             // the tree rebuilt, the first section selected
-    void ALoadSectionOptionExecute();    // throws platform::Failure naming the missing list files
-    void TVTopicChange();                // the open page loaded again
-    void SaveOpenSectionPage();          // the open page saved for the selected section
-    void ReleaseSectionPages();          // the pages let go of the shop's database
+    void AInitTreeExecute();          // the tree rebuilt, the first section selected
+    void ALoadSectionOptionExecute(); // throws platform::Failure naming the missing list files
+    void TVTopicChange();             // the open page loaded again
+    void SaveOpenSectionPage();       // the open page saved for the selected section
+    void ReleaseSectionPages();       // the pages let go of the shop's database
     // Before the open shop closes for another (a switch, a restore): the
     // section pages and every window opened for this shop let go of its
     // database. Those windows go; each is made again, for the next shop,
     // when it is next opened. The windows the frame keeps stay.
     void releaseShop();
     // A window of the frame's own that holds no shop and stays for the
-    // program's run (the start-up window, the connection parameters, ...).
+    // program's run (the start-up window, the connection parameters, ...):
+    // kept across shops by the kept windows.
     void keepAcrossShops(QWidget *window);
 
     // The windows opened by the start-up and the server menu.
@@ -173,6 +205,9 @@ private:
     TFConnectParam *ConnectParam = nullptr;
     TFLogView *LogView = nullptr;
 
+    friend core::MainActionHub *core::installMainActions(TFMain *main);
+
+    void construct();
     void buildWindow();
     void buildStatusBar();
     void placeProgressBar();
@@ -193,7 +228,13 @@ private:
     QSplitter *m_splitter = nullptr;
     QList<QLabel *> m_panels;
     QList<QPair<QString, core::DataGrid *>> m_gridLayouts;
-    QList<QPointer<QWidget>> m_frameWindows;
+    core::Program *m_program = nullptr;
+    core::ProgramFrame *m_frame = nullptr;
+    core::MainActionHub *m_hub = nullptr;
+    platform::KeptWindows *m_kept = nullptr;
+    // The data module of the program's window, which closes the shop's
+    // connection after every window that holds it has gone.
+    std::unique_ptr<TDMMain> m_data;
     bool m_firstShowDone = false;
     bool m_inStartup = false;
     bool m_closed = false;

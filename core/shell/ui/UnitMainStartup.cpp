@@ -1,17 +1,19 @@
 // The main window's start-up sequence, the shop switch, and the windows the
 // start-up opens through the hooks of later subsystems.
-#include "core/shopdb/ArchivePurge.h"
 #include "core/base/ProgramIni.h"
-#include "core/shell/TimeZone.h"
-#include "core/shopdb/UnitDMMain.h"
+#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitConnectParam.h"
+#include "core/channel/ui/UnitLogView.h"
+#include "core/frame/Program.h"
+#include "core/pictures/ui/UnitIconAuto.h"
+#include "core/shell/TimeZone.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/UnitEnter.h"
-#include "core/channel/ui/UnitLogView.h"
-#include "core/pictures/ui/UnitIconAuto.h"
 #include "core/shell/ui/UnitMain.h"
-#include "core/widgets/DataGrid.h"
+#include "core/shopdb/ArchivePurge.h"
 #include "core/shopdb/ShopQueries.h"
+#include "core/shopdb/UnitDMMain.h"
+#include "core/widgets/DataGrid.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -126,7 +128,8 @@ void TFMain::checkTimeZone()
             u"Неверное значение часового пояса \"%1\" в файле Shop.ini магазина (раздел [System], ключ ZoneGMT)."_s
                 .arg(stored));
     }
-    if (*previous != current && platform::Messages::askWarningYesNo(this, core::zoneChangeQuestion(*previous, current))) {
+    if (*previous != current &&
+        platform::Messages::askWarningYesNo(this, core::zoneChangeQuestion(*previous, current))) {
         try {
             AServerSetupExecute();
         } catch (...) {
@@ -181,6 +184,8 @@ void TFMain::setConnectionWindows(TFConnectParam *connectParam, TFLogView *logVi
 {
     ConnectParam = connectParam;
     LogView = logView;
+    keepAcrossShops(connectParam);
+    keepAcrossShops(logView);
 }
 
 void TFMain::loadShopConnection(const core::OpenShop &shop)
@@ -198,7 +203,10 @@ core::channel::ProxySettings TFMain::connectionProxy() const
 
 core::StorefrontServices TFMain::storefront()
 {
-    return LogView ? LogView->services(core::MainActionHub::of(this)->serverMenu())
+    if (m_program)
+        return m_program->storefront();
+    // A window given its log by hand (tests of the frame alone).
+    return LogView ? core::channel::storefrontServices(LogView->channel(), LogView, m_hub->serverMenu())
                    : core::StorefrontServices();
 }
 

@@ -4,6 +4,7 @@
 // and by the windows opened for the shop). The catalogue answers through its
 // hooks; without them (the frame alone) nothing happens.
 #include "core/shell/ui/UnitMain.h"
+#include "platform/ui/KeptWindow.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/shell/ui/UnitEnter.h"
@@ -37,14 +38,11 @@ void TFMain::ReleaseSectionPages()
 void TFMain::releaseShop()
 {
     ReleaseSectionPages();
-    QList<QWidget *> kept{m_enter.existing(), ConnectParam};
-    for (const QPointer<QWidget> &window : std::as_const(m_frameWindows))
-        kept.append(window.data());
-    platform::deleteOwnedWindows(this, kept);
+    m_kept->closeShopWindows();
     m_shop.database = QSqlDatabase();
 }
 
 void TFMain::keepAcrossShops(QWidget *window)
 {
-    m_frameWindows.append(window);
+    m_kept->keepAcrossShops(window);
 }

@@ -1,5 +1,6 @@
 #include "core/shell/ui/UnitOptions.h"
 #include "core/widgets/ShopCheck.h"
+#include "platform/ui/KeptWindow.h"
 
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/Failure.h"
@@ -132,8 +133,8 @@ constexpr int kPictureBox = 129;
 
 } // namespace
 
-TFOptions::TFOptions(QWidget *parent, core::PictureEditor pictureEditor)
-    : QDialog(parent), m_pictureEditor(std::move(pictureEditor))
+TFOptions::TFOptions(QWidget *parent, platform::KeptWindows &kept, core::PictureEditor pictureEditor)
+    : QDialog(parent), m_kept(kept), m_pictureEditor(std::move(pictureEditor))
 {
     setObjectName(u"FOptions"_s);
     setWindowTitle(u"Общие настройки магазина"_s);
@@ -462,7 +463,7 @@ void TFOptions::BSaveClick()
 
 void TFOptions::BFindPageClick()
 {
-    const auto section = TFTopicSelect::instance(this)->choose(database());
+    const auto section = TFTopicSelect::kept(m_kept)->choose(database());
     if (!section)
         return;
     m_findPageId = section->id;
@@ -472,7 +473,7 @@ void TFOptions::BFindPageClick()
 
 void TFOptions::BIndexCatRootClick()
 {
-    if (const auto section = TFTopicSelect::instance(this)->choose(database()))
+    if (const auto section = TFTopicSelect::kept(m_kept)->choose(database()))
         SEIndexCatRoot->setValue(section->id);
 }
 

@@ -6,15 +6,19 @@
 // all in one transaction, so a bad value writes nothing and keeps the dialog
 // open. The caller chooses the page (showPage) before running it.
 
-#include "core/widgets/MainServices.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/shopdb/ShopOptions.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QSqlDatabase>
 
 #include <functional>
+
+namespace platform {
+class KeptWindows;
+}
 
 class QLabel;
 class QLineEdit;
@@ -29,7 +33,8 @@ class TFOptions : public QDialog
 public:
     // `pictureEditor` opens the picture maker for one default picture; without
     // one the "Редактировать" buttons are off.
-    explicit TFOptions(QWidget *parent, core::PictureEditor pictureEditor = {});
+    // `kept`: the program's kept windows (the section picker).
+    TFOptions(QWidget *parent, platform::KeptWindows &kept, core::PictureEditor pictureEditor = {});
     ~TFOptions() override;
 
     // The shop whose options are shown, set before each run.
@@ -74,6 +79,7 @@ private:
     QSqlDatabase database() const;
 
     core::OpenShop m_shop;
+    platform::KeptWindows &m_kept;
     core::PictureEditor m_pictureEditor;
     QHash<QString, QWidget *> m_controls;
     qint64 m_findPageId = 0;

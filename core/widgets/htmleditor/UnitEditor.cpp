@@ -35,10 +35,17 @@ TFEditor::TFEditor(QWidget *parent) : QDialog(parent)
 
 TFEditor::~TFEditor() = default;
 
+TFEditor *TFEditor::kept(platform::KeptWindows &windows)
+{
+    return windows.get<TFEditor>([](QWidget *owner) { return new TFEditor(owner); });
+}
+
 TFEditor *TFEditor::instance(QWidget *owner)
 {
-    static platform::KeptWindow<TFEditor> kept;
-    return kept.get([owner] { return new TFEditor(core::keptWindowOwner(owner)); });
+    // Made for the outermost window above the owner, so that it outlives the
+    // window that happened to ask first.
+    return platform::KeptWindows::forOwner(owner).get<TFEditor>(
+        [owner](QWidget *) { return new TFEditor(core::keptWindowOwner(owner)); });
 }
 
 bool TFEditor::Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods,

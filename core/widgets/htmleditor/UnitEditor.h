@@ -18,6 +18,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace platform {
+class KeptWindows;
+}
+
 class QPushButton;
 
 namespace core::htmleditor {
@@ -31,8 +35,11 @@ public:
     explicit TFEditor(QWidget *parent = nullptr);
     ~TFEditor() override;
 
-    // The one instance, made on first use for `owner` (its parent is the
-    // outermost window above the owner: core::keptWindowOwner) and kept.
+    // The one instance of the program, kept by its kept windows and made on
+    // first use as a child of the main window.
+    static TFEditor *kept(platform::KeptWindows &windows);
+    // The same for a caller not yet handed the kept windows: those of the
+    // main window above `owner` (platform::KeptWindows::forOwner).
     static TFEditor *instance(QWidget *owner);
 
     // The memo buttons' call: edits `text` in the dialog and replaces it with
@@ -41,8 +48,8 @@ public:
     // `owner` is the window asking; the shop is the one the caller works on;
     // `pickGoods` the catalogue's goods picker for goods links (empty: those
     // links stay off).
-    static bool Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
-                     bool absoluteLinks = false);
+    static bool Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods,
+                     QString &text, bool absoluteLinks = false);
 
     // The shop and the goods picker the next showing works with (Edit() sets
     // them; without a shop the dialog says so and closes).

@@ -26,10 +26,17 @@ TFHTMLView::TFHTMLView(QWidget *parent) : QDialog(parent)
 
 TFHTMLView::~TFHTMLView() = default;
 
+TFHTMLView *TFHTMLView::kept(platform::KeptWindows &windows)
+{
+    return windows.get<TFHTMLView>([](QWidget *owner) { return new TFHTMLView(owner); });
+}
+
 TFHTMLView *TFHTMLView::instance(QWidget *owner)
 {
-    static platform::KeptWindow<TFHTMLView> kept;
-    return kept.get([owner] { return new TFHTMLView(core::keptWindowOwner(owner)); });
+    // Made for the outermost window above the owner, so that it outlives the
+    // window that happened to ask first.
+    return platform::KeptWindows::forOwner(owner).get<TFHTMLView>(
+        [owner](QWidget *) { return new TFHTMLView(core::keptWindowOwner(owner)); });
 }
 
 void TFHTMLView::ShowFile(const QString &path)

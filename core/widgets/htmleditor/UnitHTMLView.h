@@ -13,8 +13,12 @@
 #include <QRect>
 
 namespace platform {
-class HtmlEditArea;
+namespace platform {
+class KeptWindows;
 }
+
+class HtmlEditArea;
+} // namespace platform
 
 class TFHTMLView : public QDialog
 {
@@ -23,8 +27,11 @@ public:
     explicit TFHTMLView(QWidget *parent = nullptr);
     ~TFHTMLView() override;
 
-    // The one instance, made on first use for `owner` (its parent is the
-    // outermost window above the owner: core::keptWindowOwner) and kept.
+    // The one instance of the program, kept by its kept windows and made on
+    // first use as a child of the main window.
+    static TFHTMLView *kept(platform::KeptWindows &windows);
+    // The same for a caller not yet handed the kept windows: those of the
+    // main window above `owner` (platform::KeptWindows::forOwner).
     static TFHTMLView *instance(QWidget *owner);
 
     void ShowFile(const QString &path);

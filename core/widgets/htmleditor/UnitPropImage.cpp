@@ -65,10 +65,17 @@ TFPropImage::TFPropImage(QWidget *parent) : QDialog(parent)
 
 TFPropImage::~TFPropImage() = default;
 
+TFPropImage *TFPropImage::kept(platform::KeptWindows &windows)
+{
+    return windows.get<TFPropImage>([](QWidget *owner) { return new TFPropImage(owner); });
+}
+
 TFPropImage *TFPropImage::instance(QWidget *owner)
 {
-    static platform::KeptWindow<TFPropImage> kept;
-    return kept.get([owner] { return new TFPropImage(core::keptWindowOwner(owner)); });
+    // Made for the outermost window above the owner, so that it outlives the
+    // window that happened to ask first.
+    return platform::KeptWindows::forOwner(owner).get<TFPropImage>(
+        [owner](QWidget *) { return new TFPropImage(core::keptWindowOwner(owner)); });
 }
 
 void TFPropImage::setPicture(const platform::HtmlEditArea::PictureAttributes &picture)

@@ -12,6 +12,10 @@
 #include <QDialog>
 #include <QString>
 
+namespace platform {
+class KeptWindows;
+}
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -24,8 +28,11 @@ public:
     explicit TFPropImage(QWidget *parent = nullptr);
     ~TFPropImage() override;
 
-    // The one instance, made on first use for `owner` (its parent is the
-    // outermost window above the owner: core::keptWindowOwner) and kept.
+    // The one instance of the program, kept by its kept windows and made on
+    // first use as a child of the main window.
+    static TFPropImage *kept(platform::KeptWindows &windows);
+    // The same for a caller not yet handed the kept windows: those of the
+    // main window above `owner` (platform::KeptWindows::forOwner).
     static TFPropImage *instance(QWidget *owner);
 
     // The fields from a picture's attributes: a border that is no number counts

@@ -1,16 +1,19 @@
-// The frame piece of the small programs' main windows: the start-up of the
-// first showing, guarded actions, and the request channel lent with its log and
-// connection dialog.
+// The program object and the one frame of the main windows: the start-up of
+// the first showing, guarded actions, the request channel lent with its log and
+// connection dialog, and the kept windows.
 #include "core/frame/ProgramFrame.h"
+#include "core/frame/Program.h"
 
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -52,8 +55,8 @@ TEST_F(ProgramFrameTest, TheStartUpRunsAtTheFirstShowingOnlyAndItsFailureIsShown
 
 TEST_F(ProgramFrameTest, AnActionsFailureIsShownAndItsKeyIsTheWindows)
 {
-    QAction *action = frame->makeAction(u"ATest"_s, u"Проба"_s, [] { throw platform::Failure(u"Сбой."_s); },
-                                        QKeySequence(Qt::Key_F7));
+    QAction *action = frame->makeAction(
+        u"ATest"_s, u"Проба"_s, [] { throw platform::Failure(u"Сбой."_s); }, QKeySequence(Qt::Key_F7));
     EXPECT_EQ(frame->action(u"ATest"_s), action);
     EXPECT_TRUE(window.actions().contains(action));
     action->trigger();
@@ -78,6 +81,72 @@ TEST_F(ProgramFrameTest, TheWindowsAreLentTheChannelItsLogAndTheConnection)
     storefront.takeChannel(&button);
     EXPECT_EQ(child<QPlainTextEdit>(frame->logView(), "MLog")->toPlainText(), QString());
     EXPECT_EQ(frame->logView()->StatusButton, &button);
+}
+
+} // namespace
+
+namespace {
+
+// The program object made before its main window, as core::runProgram makes
+// it: the window attaches once, the program's windows are the window's
+// children, and the value lent to the windows is the program's.
+TEST(ProgramObject, TheMainWindowAttachesOnceAndHoldsTheProgramsWindows)
+{
+    core::Program program({.title = u"Программа"_s, .policy = core::channel::ChannelPolicy::vendwatch()});
+    core::channel::RequestChannel &channel = program.channel();
+    {
+        QMainWindow window;
+        auto *frame = new core::ProgramFrame(window, program);
+        EXPECT_EQ(&frame->program(), &program);
+        EXPECT_EQ(program.mainWindow(), &window);
+        ASSERT_NE(program.logView(), nullptr);
+        EXPECT_EQ(program.logView()->parentWidget(), &window);
+        EXPECT_EQ(program.connectParam()->parentWidget(), &window);
+        EXPECT_EQ(&program.storefront().channel(), &channel);
+        EXPECT_EQ(program.storefront().serverMenu(), program.serverMenu());
+        EXPECT_EQ(program.keptWindows()->owner(), &window);
+        QMainWindow second;
+        EXPECT_THROW(program.attach(second), std::logic_error);
+    }
+    // The channel outlives the main window and its log.
+    EXPECT_EQ(program.logView(), nullptr);
+    channel.note(u"после окна"_s);
+}
+
+// Windows kept by type, tag and shop, made as the main window's children; a
+// shop change closes all but those kept across shops, and each is made again
+// when next asked for.
+TEST(KeptWindows, AreKeptByTypeTagAndShopAndClosedOnAShopChange)
+{
+    QMainWindow window;
+    auto *kept = new platform::KeptWindows(&window);
+    int made = 0;
+    const auto make = [&made](QWidget *owner) {
+        ++made;
+        return new QDialog(owner);
+    };
+    QDialog *plain = kept->get<QDialog>(make);
+    EXPECT_EQ(plain->parentWidget(), &window);
+    EXPECT_EQ(kept->get<QDialog>(make), plain);
+    QDialog *tagged = kept->get<QDialog>(make, u"второй"_s);
+    EXPECT_NE(tagged, plain);
+    EXPECT_EQ(made, 2);
+
+    QPointer<QMainWindow> forShopA =
+        kept->getFor<QMainWindow>(u"/shops/a"_s, [](QWidget *owner) { return new QMainWindow(owner); });
+    EXPECT_EQ(kept->getFor<QMainWindow>(u"/shops/a"_s, [](QWidget *) { return new QMainWindow; }),
+              forShopA.data());
+    kept->getFor<QMainWindow>(u"/shops/b"_s, [](QWidget *owner) { return new QMainWindow(owner); });
+    EXPECT_TRUE(forShopA.isNull()) << "the window of the other shop is deleted";
+
+    kept->keepAcrossShops(tagged);
+    QPointer<QDialog> gone = plain;
+    kept->closeShopWindows();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(kept->existing<QDialog>(u"второй"_s), tagged);
+    EXPECT_EQ(kept->existing<QMainWindow>(), nullptr);
+    EXPECT_NE(kept->get<QDialog>(make), nullptr);
+    EXPECT_EQ(made, 3) << "made again after the shop change";
 }
 
 } // namespace

@@ -101,7 +101,7 @@ protected:
         qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
 
-    void trigger(QStringView action) { core::MainActionHub::of(main.get())->action(action)->trigger(); }
+    void trigger(QStringView action) { main->actionHub()->action(action)->trigger(); }
 
     // Runs the backup dialog with the first kind and saves under `file`.
     void backUp(const QString &file)

@@ -4,6 +4,7 @@
 #include "catalog/ui/sections/SectionArea.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/UnitLogView.h"
+#include "core/frame/Program.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
 #include "core/shopdb/UnitDMMain.h"
@@ -11,6 +12,7 @@
 #include "core/widgets/UnitCalc.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
+#include "platform/ui/KeptWindow.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -441,11 +443,12 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
     EXPECT_EQ(testsupport::responder().modals().at(0).className, u"TFCalc"_s);
-    TFCalc *calc = TFCalc::instance(nullptr);
+    TFCalc *calc = TFCalc::kept(main->keptWindows());
     EXPECT_EQ(calc->parentWidget(), main.get()) << "made for the main window, centred on it";
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 2);
-    EXPECT_EQ(TFCalc::instance(nullptr), calc) << "the calculator is kept";
+    EXPECT_EQ(TFCalc::kept(main->keptWindows()), calc) << "the calculator is kept";
+    EXPECT_EQ(TFCalc::instance(main->statusPanel(0)), calc) << "one calculator for the main window's windows";
 
     core::channel::RequestChannel channel;
     TFLogView log(channel);
@@ -559,22 +562,31 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
 
         hub->action(u"AOptimizeDataRun")->trigger();
         EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Оптимизация данных завершена!"_s});
-
-        hub->action(u"AAbout")->trigger();
-        hub->action(u"AAbout")->trigger();
-        QStringList classes;
-        for (const testsupport::RecordedModal &modal : testsupport::responder().modals())
-            classes.append(modal.className);
-        EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s}));
-        EXPECT_EQ(main.findChildren<TFAbout *>().size(), 1) << "the about box is made once and kept";
-        // What the start-up window shows of the program, the about box shows too.
-        auto *about = main.findChild<TFAbout *>();
-        EXPECT_FALSE(child<QLabel>(about, "IPicture")->pixmap().isNull());
-        EXPECT_EQ(child<QLabel>(about, "LName")->text(), u"Korvex Shop"_s);
-        EXPECT_EQ(child<QLabel>(about, "LVersion")->text(), u"5.4.0"_s);
-        EXPECT_EQ(child<QLabel>(about, "LEdition")->text(), QString::number(vb::kBuildNumber));
     }
     module.closeShop();
+}
+
+// The about box is the program object's, made once with the main window and
+// shown by "О программе" as often as asked.
+TEST(ShellAbout, IsTheProgramsMadeOnceAndShowsTheProgram)
+{
+    testsupport::responder().reset();
+    core::Program program(core::vendbaseProgramOptions());
+    TFMain main(program);
+    core::bindShellActions(main);
+    main.actionHub()->action(u"AAbout")->trigger();
+    main.actionHub()->action(u"AAbout")->trigger();
+    QStringList classes;
+    for (const testsupport::RecordedModal &modal : testsupport::responder().modals())
+        classes.append(modal.className);
+    EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s}));
+    EXPECT_EQ(main.findChildren<TFAbout *>().size(), 1) << "the about box is made once and kept";
+    // What the start-up window shows of the program, the about box shows too.
+    auto *about = main.findChild<TFAbout *>();
+    EXPECT_FALSE(child<QLabel>(about, "IPicture")->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(about, "LName")->text(), u"Korvex Shop"_s);
+    EXPECT_EQ(child<QLabel>(about, "LVersion")->text(), u"5.4.0"_s);
+    EXPECT_EQ(child<QLabel>(about, "LEdition")->text(), QString::number(vb::kBuildNumber));
 }
 
 } // namespace

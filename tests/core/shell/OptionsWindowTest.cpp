@@ -1,6 +1,7 @@
 // The shop options driven through the dialog, against a real shop database.
 #include "core/shell/ui/UnitOptions.h"
 #include "core/shopdb/ShopOptions.h"
+#include "platform/ui/KeptWindow.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/shell/OptionRows.h"
 #include "tests/support/FindChild.h"
@@ -38,11 +39,13 @@ protected:
     }
     // The picture maker the next dialog is made with (none: the buttons are off).
     core::PictureEditor pictureEditor;
+    // The program's kept windows the dialog opens its section picker from.
+    platform::KeptWindows kept{nullptr};
 
     // A new dialog, shown (which loads the options).
     std::unique_ptr<TFOptions> show()
     {
-        auto dialog = std::make_unique<TFOptions>(nullptr, pictureEditor);
+        auto dialog = std::make_unique<TFOptions>(nullptr, kept, pictureEditor);
         dialog->setShop(open);
         dialog->show();
         return dialog;
@@ -50,8 +53,7 @@ protected:
 
     QString stored(const QString &key) const { return optionrows::option(shop, key); }
     void store(const QString &key, const QString &value) const { optionrows::setOption(shop, key, value); }
-    template <class W>
-    static W *control(TFOptions &dialog, const QString &key)
+    template <class W> static W *control(TFOptions &dialog, const QString &key)
     {
         return qobject_cast<W *>(dialog.control(key));
     }
@@ -88,10 +90,14 @@ TEST_F(OptionsTest, StoredTextsAreShownAndSavedInTheirOwnForms)
         const char16_t *stored;
         const char16_t *saved;
     } cases[] = {
-        {u"main_no_spam", u"True", u"True"},  {u"main_no_spam", u"true", u"False"},
-        {u"main_prec", u"3", u"2"},           {u"main_prec", u"0", u"0"},
-        {u"order_min_sum", u"12,50", u"12,5"}, {u"order_min_sum", u"12.5", u"12,5"},
-        {u"cron_buyer", u"много", u"365"},    {u"main_sec_level", u"500", u"100"},
+        {u"main_no_spam", u"True", u"True"},
+        {u"main_no_spam", u"true", u"False"},
+        {u"main_prec", u"3", u"2"},
+        {u"main_prec", u"0", u"0"},
+        {u"order_min_sum", u"12,50", u"12,5"},
+        {u"order_min_sum", u"12.5", u"12,5"},
+        {u"cron_buyer", u"много", u"365"},
+        {u"main_sec_level", u"500", u"100"},
     };
     for (const auto &c : cases) {
         const QString key = QString::fromUtf16(c.key);

@@ -483,7 +483,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
         registry->AGetListShops();
         child<QPushButton>(registry, "BSelect")->click();
     });
-    core::MainActionHub::of(main.get())->action(u"ReestrShops")->trigger();
+    main->actionHub()->action(u"ReestrShops")->trigger();
     EXPECT_EQ(*pagesSaved, 1);
     ASSERT_TRUE(main->shopOpen()) << responder().describe().toStdString();
     EXPECT_EQ(main->openShop().folder, shopB);

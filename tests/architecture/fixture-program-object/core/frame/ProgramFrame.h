@@ -1,0 +1,5 @@
+#include "core/frame/Program.h"
+
+class ProgramFrame : public QObject
+{
+};

@@ -1,0 +1,3 @@
+class ShellFrame : public QObject
+{
+};
