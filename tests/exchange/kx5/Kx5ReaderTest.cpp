@@ -271,7 +271,8 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
         traits +
         "</GoodsFeature><GoodsSet><Set goods_id=\"2\"/></GoodsSet>"
         "<Appendix template_type=\"1\"><Images><Image type=\"0\"><Icon icon_file=\"../a.jpg\"/></Image>"
-        "</Images><Extra a='1'>\r\n<b>x</b>tail &amp; more<!-- c --></Extra><Images><Image/></Images>"
+        "</Images><Extra a='1'>\r\n<b>x</b>tail &amp; more<!-- c "
+        "--><![CDATA[<d>]]></Extra><Images><Image/></Images>"
         "<Description>\xF2\xE5\xEA\xF1\xF2<i/>second</Description><Description>third</Description></Appendix>"
         "<Icon icon_file=\"../b.jpg\"/><Icon icon_file=\"c.jpg\"/><GoodsFeature><Trait value_id=\"9\"/>"
         "</GoodsFeature></Goods>";
@@ -290,7 +291,7 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     ASSERT_TRUE(large.appendix());
     EXPECT_EQ(large.appendix()->description, u"текст"_s);
     EXPECT_EQ(large.appendix()->otherChildren,
-              (QStringList{u"<Extra a=\"1\"><b>x</b>tail &amp; more</Extra>"_s,
+              (QStringList{u"<Extra a=\"1\"><b>x</b>tail &amp; more<![CDATA[<d>]]></Extra>"_s,
                            u"<Images><Image/></Images>"_s, u"<Description>third</Description>"_s}));
     ASSERT_TRUE(large.icon);
     EXPECT_FALSE(large.icon->attributes.has("icon_file"));
