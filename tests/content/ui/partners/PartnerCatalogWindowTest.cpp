@@ -30,18 +30,20 @@ protected:
     void seedPartners()
     {
         seed({{u"partner"_s,
-               StoreRows{{u"id"_s, u"login"_s, u"name"_s, u"email"_s, u"reg_date"_s, u"mult_proc"_s, u"mult_click"_s,
-                          u"active"_s, u"status"_s, u"work_regime"_s, u"account"_s},
-                         {{7, u"ivan"_s, u"Иван"_s, u"ivan@example.ru"_s, u"2024-01-10"_s, u"1.00"_s, u"1.00"_s, 1, 0, 2,
-                           u"150.50"_s},
-                          {9, u"olga"_s, u"Ольга"_s, u"olga@example.ru"_s, u"2024-02-01"_s, u"1.00"_s, u"1.00"_s, 1, 0, 0,
-                           u"0"_s},
-                          {12, u"spam"_s, u"Спам"_s, u"x@example.ru?attach=/etc/passwd"_s, u"2024-03-01"_s, u"1.00"_s,
-                           u"1.00"_s, 0, 3, 0, u"0"_s}}}}});
+               StoreRows{{u"id"_s, u"login"_s, u"name"_s, u"email"_s, u"reg_date"_s, u"mult_proc"_s,
+                          u"mult_click"_s, u"active"_s, u"status"_s, u"work_regime"_s, u"account"_s},
+                         {{7, u"ivan"_s, u"Иван"_s, u"ivan@example.ru"_s, u"2024-01-10"_s, u"1.00"_s,
+                           u"1.00"_s, 1, 0, 2, u"150.50"_s},
+                          {9, u"olga"_s, u"Ольга"_s, u"olga@example.ru"_s, u"2024-02-01"_s, u"1.00"_s,
+                           u"1.00"_s, 1, 0, 0, u"0"_s},
+                          {12, u"spam"_s, u"Спам"_s, u"x@example.ru?attach=/etc/passwd"_s, u"2024-03-01"_s,
+                           u"1.00"_s, u"1.00"_s, 0, 3, 0, u"0"_s}}}}});
     }
     void searchAll()
     {
-        responder().onModal([](QDialog *d) { QTest::mouseClick(testsupport::child<QPushButton>(d, "BAll"), Qt::LeftButton); });
+        responder().onModal([](QDialog *d) {
+            QTest::mouseClick(testsupport::child<QPushButton>(d, "BAll"), Qt::LeftButton);
+        });
         trigger(u"APartnerSearch"_s);
     }
     QList<qint64> listed() { return grid("DBPartners")->gridModel()->keys(); }
@@ -51,19 +53,23 @@ TEST_F(PartnerCatalog, AnEmptySearchSendsItsPairsAndAllPartnersFillTheList)
 {
     seedPartners();
     openWindow();
-    responder().onModal([](QDialog *d) { QTest::mouseClick(testsupport::child<QPushButton>(d, "BSearch"), Qt::LeftButton); });
+    responder().onModal(
+        [](QDialog *d) { QTest::mouseClick(testsupport::child<QPushButton>(d, "BSearch"), Qt::LeftButton); });
     trigger(u"APartnerSearch"_s);
     const auto requests = standIn().requests();
     ASSERT_EQ(requests.size(), 1);
     const QString today = QDate::currentDate().toString(u"yyyy.MM.dd"_s);
-    EXPECT_EQ(QString::fromLatin1(*requests[0].someData),
-              u"id=&login=&name=&email=&site=&town=&active=-1&work_regime=-1&status=-1&mult_proc_oper=&"
-              u"mult_click_oper=&mult_proc_value=0%2C00&mult_click_value=0%2C00&account_oper=&account_value=0%2C00&"
-              u"reg_date_oper=&reg_date_value="_s + today + u"&last_date_oper=&last_date_value="_s + today);
+    EXPECT_EQ(
+        QString::fromLatin1(*requests[0].someData),
+        u"id=&login=&name=&email=&site=&town=&active=-1&work_regime=-1&status=-1&mult_proc_oper=&"
+        u"mult_click_oper=&mult_proc_value=0%2C00&mult_click_value=0%2C00&account_oper=&account_value=0%2C00&"
+        u"reg_date_oper=&reg_date_value="_s +
+            today + u"&last_date_oper=&last_date_value="_s + today);
     EXPECT_EQ(listed(), (QList<qint64>{12, 9, 7})) << "newest registration first";
     EXPECT_EQ(grid("DBPartners")->footerText(grid("DBPartners")->gridModel()->columnOf(u"name"_s)),
               u"Всего партнеров: 3"_s);
-    EXPECT_EQ(grid("DBPartners")->footerText(grid("DBPartners")->gridModel()->columnOf(u"account"_s)), u"150,50"_s);
+    EXPECT_EQ(grid("DBPartners")->footerText(grid("DBPartners")->gridModel()->columnOf(u"account"_s)),
+              u"150,50"_s);
 
     searchAll();
     ASSERT_EQ(standIn().requests().size(), 2);
@@ -105,7 +111,9 @@ TEST_F(PartnerCatalog, MarkedPartnersAreSentThenSettledAndNoMarksSendNothing)
     trigger(u"APartnerRemove"_s);
     EXPECT_EQ(texts(u"SELECT id || ':' || \"do\" FROM partner WHERE \"do\" > 0 ORDER BY id"_s),
               (QStringList{u"7:1"_s, u"12:2"_s}));
-    EXPECT_EQ(partners->gridModel()->data(partners->gridModel()->index(partners->gridModel()->findKey(12), 2)).toString(),
+    EXPECT_EQ(partners->gridModel()
+                  ->data(partners->gridModel()->index(partners->gridModel()->findKey(12), 2))
+                  .toString(),
               u"x"_s);
 
     responder().reset();
@@ -153,8 +161,9 @@ TEST_F(PartnerCatalog, ACutListWarnsAndKeepsWhatArrivedAFailedOneKeepsTheOldRows
     openWindow();
     searchAll();
     EXPECT_EQ(responder().messageTexts(),
-              QStringList{u"Найдено партнеров по вашему запросу: 1200. Удалось загрузить: 1000. Рекомендуем уточнить "
-                          u"поисковый запрос."_s});
+              QStringList{
+                  u"Найдено партнеров по вашему запросу: 1200. Удалось загрузить: 1000. Рекомендуем уточнить "
+                  u"поисковый запрос."_s});
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM partner"_s).toInt(), 1000);
 
     // A reply that is no XML: the rows stay, listed, and the user is told why.
@@ -182,8 +191,10 @@ TEST_F(PartnerCatalog, TheMailingGoesOutWithSubjectAndText)
     testsupport::child<QPlainTextEdit>(window.get(), "MMailText")->setPlainText(u"<p>Скидки</p>"_s);
     QTest::mouseClick(testsupport::child<QPushButton>(window.get(), "BMailSend"), Qt::LeftButton);
     ASSERT_EQ(standIn().requests().size(), 1);
-    EXPECT_EQ(*standIn().requests()[0].someData,
-              QByteArray("subject=%CD%EE%E2%EE%F1%F2%E8+%26+%E0%EA%F6%E8%E8&content=%3Cp%3E%D1%EA%E8%E4%EA%E8%3C%2Fp%3E"));
+    EXPECT_EQ(
+        *standIn().requests()[0].someData,
+        QByteArray(
+            "subject=%CD%EE%E2%EE%F1%F2%E8+%26+%E0%EA%F6%E8%E8&content=%3Cp%3E%D1%EA%E8%E4%EA%E8%3C%2Fp%3E"));
     ASSERT_EQ(responder().messages().size(), 1);
     EXPECT_EQ(responder().messages()[0].kind, platform::MessageKind::Warning);
     EXPECT_EQ(responder().messages()[0].text, u"Сообщение было разослано!"_s);
@@ -208,14 +219,35 @@ TEST_F(PartnerCatalog, OnlyPlainAddressesReachTheDesktop)
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(exec(db, u"DELETE FROM partner"_s));
-        ASSERT_TRUE(exec(db, u"INSERT INTO partner (id, email, reg_date) VALUES (1, ?, '2024-01-01')"_s, {c.email}));
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO partner (id, email, reg_date) VALUES (1, ?, '2024-01-01')"_s, {c.email}));
         opened.clear();
         responder().reset();
         window->AInitExecute();
         trigger(u"APartnerMailTo"_s);
-        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened}) << c.email.toStdString();
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened})
+            << c.email.toStdString();
         EXPECT_EQ(responder().messages().size(), c.opened.isEmpty() ? 1 : 0) << c.email.toStdString();
     }
+}
+
+// The details window stays while the user moves to another tab of the main
+// window and goes when the main window closes.
+TEST_F(PartnerCatalog, TheDetailsWindowOutlivesATabChangeAndGoesWithTheWindow)
+{
+    ASSERT_TRUE(exec(
+        db, u"INSERT INTO partner (id, login, name, email) VALUES (7, 'ivan', 'Иван', 'ivan@example.ru')"_s));
+    openWindow();
+    trigger(u"APartnerDescr"_s);
+    auto *details = window->findChild<QWidget *>(u"FPartnerDescr"_s);
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->isVisible());
+    for (int tab = 1; tab < 5; ++tab) {
+        testsupport::child<QTabWidget>(window.get(), "PCMain")->setCurrentIndex(tab);
+        EXPECT_TRUE(details->isVisible()) << "tab " << tab;
+    }
+    window->reject();
+    EXPECT_FALSE(details->isVisible());
 }
 
 } // namespace
