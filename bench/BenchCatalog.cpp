@@ -117,7 +117,10 @@ void line(const char *what, double ms, double rawMs, double target, double ratio
 {
     const double ratio = ms / std::max(rawMs, 1e-6);
     const bool ok = ms <= target && (ratioTarget <= 0 || ratio <= ratioTarget);
-    std::printf("%-52s %9.1f %9.1f %7.2f %9.0f %s\n", what, ms, rawMs, ratio, target, bench::verdict(ok));
+    // Padded by characters, not bytes, so that labels with Cyrillic texts line up.
+    const int pad = std::max(0, 52 - int(QString::fromUtf8(what).size()));
+    std::printf("%s%*s %9.1f %9.1f %7.2f %9.0f %s\n", what, pad, "", ms, rawMs, ratio, target,
+                bench::verdict(ok));
 }
 
 // Two sections at the end of the tree: one with the first 10,000 goods, one
@@ -821,6 +824,8 @@ int main(int argc, char **argv)
     // The grid and the picker are measured as windows, offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Each line as it is measured, also into a file or a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const auto options = bench::parseScaleAndShop(app.arguments(), "bench_catalog");
     if (!options)
         return 2;

@@ -174,6 +174,7 @@ bool benchDeskPicker(const QSqlDatabase &db, const QString &workDir, qint64 bigS
                                           // Each Enter measured from the first section, as the window opens.
                                           picker.reject();
                                           picker.setStartTopic(int(firstTopic));
+                                          picker.setShop(shop);
                                           picker.show();
                                           search->setText(code);
                                           emit search->textEdited(code); // typed: the hits start again

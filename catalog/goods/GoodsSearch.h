@@ -38,7 +38,10 @@ QList<GoodsMatch> findGoods(const QSqlDatabase &db, const QString &text);
 // matches, the goods come from the search index and their placements are
 // listed as findGoods lists them. Throws platform::Failure on a database error.
 QList<GoodsMatch> firstGoodsMatches(const QSqlDatabase &db, const QString &text, qsizetype count);
-inline constexpr qsizetype kWalkedPlacements = 5000;
+// Each placement walked reads its goods' row wherever it lies in the file
+// (some microseconds in a large shop): the walk stays short, long enough for a
+// text found in one goods of a few hundred.
+inline constexpr qsizetype kWalkedPlacements = 500;
 // The sections' ids in tree order (`absindex`, ties by id), as findGoods ranks them.
 QList<qint64> sectionsInTreeOrder(const QSqlDatabase &db);
 // The walk's statement: the placements of the section bound first, in its
