@@ -35,6 +35,13 @@ core::channel::Request request(const QString &command, const QString &values = {
     return r;
 }
 
+// The callback of one group; an empty one where the caller gave none.
+const platform::Progress &progressOf(const GroupProgress &progress, int group)
+{
+    static const platform::Progress none;
+    return group >= 0 && std::size_t(group) < progress.size() ? progress[std::size_t(group)] : none;
+}
+
 qint64 wholeNumber(QStringView text, bool *ok)
 {
     return text.trimmed().toLongLong(ok);
@@ -85,7 +92,8 @@ bool wholeFileIsUtf8(QFile &file)
 
 // Rewrites a file as UTF-8 without its declaration or byte-order mark, block by
 // block, through `decode` (a stateful decoder: a character may span blocks).
-void transcodeToUtf8(QFile &in, const QString &outPath, const std::function<QString(const QByteArray &)> &decode)
+void transcodeToUtf8(QFile &in, const QString &outPath,
+                     const std::function<QString(const QByteArray &)> &decode)
 {
     QFile out(outPath);
     if (!out.open(QIODevice::WriteOnly))
@@ -104,7 +112,6 @@ void transcodeToUtf8(QFile &in, const QString &outPath, const std::function<QStr
         writeAll(out, decode(block).toUtf8());
     }
 }
-
 
 // "Data.xml" (UTF-8) read as its tags, one block of the file at a time, with
 // their places in the file: the backup's form (the root, its tables, their
@@ -273,7 +280,7 @@ private:
 
     QFile m_file;
     QByteArray m_buffer;
-    qint64 m_base = 0;  // the file offset of the buffer's first byte
+    qint64 m_base = 0;   // the file offset of the buffer's first byte
     qsizetype m_pos = 0; // where the next tag is looked for, in the buffer
     qint64 m_hold = -1;  // the file offset of the part being held, -1 for none
 };
@@ -320,7 +327,8 @@ bool referencesAreKnown(QByteArrayView xml)
                 return false;
             continue;
         }
-        if (std::none_of(kNamed.cbegin(), kNamed.cend(), [&](QByteArrayView name) { return rest.startsWith(name); }))
+        if (std::none_of(kNamed.cbegin(), kNamed.cend(),
+                         [&](QByteArrayView name) { return rest.startsWith(name); }))
             return false;
     }
     return true;
@@ -469,7 +477,7 @@ bool ServerBackup::askSizes(TableSizes &sizes)
 }
 
 bool ServerBackup::run(const std::vector<bool> &chosen, TableSizes &sizes, const QString &version,
-                       const RowsDone &rowsDone)
+                       const GroupProgress &progress)
 {
     m_data.reset();
     ServerLock lock(m_send, kBackupScript.toString());
@@ -489,8 +497,13 @@ bool ServerBackup::run(const std::vector<bool> &chosen, TableSizes &sizes, const
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g >= chosen.size() || !chosen[g])
             continue;
+        qint64 groupTotal = 0;
+        for (const QString &table : groups[g].tables)
+            groupTotal += qMax<qint64>(0, sizes.value(table).rows);
+        qint64 groupDone = 0;
         for (const QString &table : groups[g].tables) {
-            if (!readTable(table, sizes.value(table).rows, *data, int(g), rowsDone))
+            if (!readTable(table, sizes.value(table).rows, *data, progressOf(progress, g), groupDone,
+                           groupTotal))
                 return false;
         }
     }
@@ -503,8 +516,8 @@ bool ServerBackup::run(const std::vector<bool> &chosen, TableSizes &sizes, const
     return true;
 }
 
-bool ServerBackup::readTable(const QString &table, qint64 rows, QIODevice &out, int group,
-                             const RowsDone &rowsDone)
+bool ServerBackup::readTable(const QString &table, qint64 rows, QIODevice &out,
+                             const platform::Progress &progress, qint64 &groupDone, qint64 groupTotal)
 {
     if (rows <= 0)
         return true;
@@ -521,8 +534,9 @@ bool ServerBackup::readTable(const QString &table, qint64 rows, QIODevice &out, 
             throw platform::Failure(
                 u"Ответ сервера на запрос данных таблицы %1 не содержит PART."_s.arg(table));
         writeAll(out, platform::Xml::toBytes(part));
-        if (rowsDone)
-            rowsDone(group, count);
+        groupDone += count;
+        if (!platform::report(progress, groupDone, groupTotal))
+            return false;
         first += count;
         remaining -= count;
     }
@@ -548,7 +562,8 @@ void ServerBackup::writeArchive(const QString &zipPath, const platform::Progress
         const BackupFile check(fresh, m_version);
     } catch (const platform::Failure &failure) {
         QFile::remove(fresh);
-        throw platform::Failure(u"Резервная копия не прошла проверку чтением и не записана: %1"_s.arg(failure.message()));
+        throw platform::Failure(
+            u"Резервная копия не прошла проверку чтением и не записана: %1"_s.arg(failure.message()));
     }
     QFile::remove(zipPath);
     if (!QFile::rename(fresh, zipPath)) {
@@ -594,20 +609,23 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
         const bool win1251 = encoding == u"windows-1251"_s || encoding == u"cp1251"_s;
         if (win1251 || (encoding.isEmpty() && !bom && !wholeFileIsUtf8(file))) {
             m_xmlPath = m_dir->filePath(u"Data.utf8.xml"_s);
-            transcodeToUtf8(file, m_xmlPath, [](const QByteArray &block) { return platform::Win1251::decode(block); });
+            transcodeToUtf8(file, m_xmlPath,
+                            [](const QByteArray &block) { return platform::Win1251::decode(block); });
         } else if (bom || (!encoding.isEmpty() && !utf8)) {
             const QByteArray name = bom || encoding.isEmpty() ? QByteArray("UTF-8") : encoding.toLatin1();
             auto decoder = std::make_shared<QStringDecoder>(name.constData());
             if (!decoder->isValid())
                 throw BadBackup();
             m_xmlPath = m_dir->filePath(u"Data.utf8.xml"_s);
-            transcodeToUtf8(file, m_xmlPath, [decoder](const QByteArray &block) { return decoder->decode(block); });
+            transcodeToUtf8(file, m_xmlPath,
+                            [decoder](const QByteArray &block) { return decoder->decode(block); });
         }
     }
 
     TagScanner scan(m_xmlPath);
     const TagScanner::Tag root = scan.next();
-    if ((root.kind != TagScanner::Kind::Start && root.kind != TagScanner::Kind::Empty) || root.name != "KORVEXSHOP")
+    if ((root.kind != TagScanner::Kind::Start && root.kind != TagScanner::Kind::Empty) ||
+        root.name != "KORVEXSHOP")
         throw BadBackup();
     {
         pugi::xml_document doc;
@@ -627,7 +645,8 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
 
     for (;;) {
         const TagScanner::Tag table = scan.next();
-        if (table.kind == TagScanner::Kind::EndOfFile || (table.kind == TagScanner::Kind::End && table.name != "KORVEXSHOP"))
+        if (table.kind == TagScanner::Kind::EndOfFile ||
+            (table.kind == TagScanner::Kind::End && table.name != "KORVEXSHOP"))
             throw BadBackup();
         if (table.kind == TagScanner::Kind::End)
             break;
@@ -643,7 +662,8 @@ BackupFile::BackupFile(const QString &zipPath, const QString &programVersion,
             const TagScanner::Tag part = scan.next();
             if (part.kind == TagScanner::Kind::End && part.name == "TABLE")
                 break;
-            if (part.kind == TagScanner::Kind::EndOfFile || part.kind == TagScanner::Kind::End || part.name != "PART")
+            if (part.kind == TagScanner::Kind::EndOfFile || part.kind == TagScanner::Kind::End ||
+                part.name != "PART")
                 throw BadBackup();
             scan.hold(part.from);
             const qint64 end = scan.endOf(part);
@@ -690,7 +710,7 @@ std::vector<bool> BackupFile::groupsPresent() const
 }
 
 bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chosen,
-                         const QString &programVersion, const RowsDone &rowsDone) const
+                         const QString &programVersion, const GroupProgress &progress) const
 {
     ServerLock lock(send, kBackupScript.toString());
     if (!lock.lock())
@@ -699,7 +719,10 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
     QFile raw(m_xmlPath);
     if (!raw.open(QIODevice::ReadOnly))
         throw BadBackup();
-    const QByteArray head = "<KORVEXSHOP Version=\"" + platform::Win1251::encode(programVersion.toHtmlEscaped()) + "\">";
+    const QByteArray head =
+        "<KORVEXSHOP Version=\"" + platform::Win1251::encode(programVersion.toHtmlEscaped()) + "\">";
+    const std::vector<qint64> groupTotals = groupRows();
+    std::vector<qint64> groupDone(groupTotals.size(), 0);
     for (std::size_t t = 0; t < m_tables.size(); ++t) {
         const QString &name = m_tables[t].name;
         const int group = groupOfTable(name);
@@ -713,7 +736,8 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
             // One part as the storefront takes its documents: under our own
             // version, in Windows-1251 without a declaration, the part's text
             // as the file holds it (characters outside the code page as "&#N;").
-            const QByteArray document = head + platform::Win1251::encode(QString::fromUtf8(text)) + "</KORVEXSHOP>";
+            const QByteArray document =
+                head + platform::Win1251::encode(QString::fromUtf8(text)) + "</KORVEXSHOP>";
 
             core::channel::Request r =
                 request(u"PUT_TABLE_DATA"_s, u"%1;;*;%2;%3"_s.arg(name).arg(part.start).arg(part.how));
@@ -721,8 +745,9 @@ bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chose
             r.fields.dataFileType = u"application/msword"_s;
             if (!send(r).ok())
                 return false;
-            if (rowsDone)
-                rowsDone(group, part.how);
+            groupDone[group] += part.how;
+            if (!platform::report(progressOf(progress, group), groupDone[group], groupTotals[group]))
+                return false;
         }
     }
     lock.unlock();

@@ -77,8 +77,12 @@ std::vector<TableSize> groupTotals(const TableSizes &sizes);
 // "2500 поз., 1 536,00 кб" in the locale's separators.
 QString sizeLabel(const TableSize &total, const QLocale &locale = QLocale());
 
-// Called after each chunk or part: the group and the rows it carried.
-using RowsDone = std::function<void(int group, qint64 rows)>;
+// The progress of a backup or a restore, one callback per group, indexed as
+// backupGroups(): after each chunk or part, its group's callback is told the
+// rows of that group done so far in this run of the group's rows. A false
+// answer stops the run there (the shop is unlocked); a missing or empty
+// callback listens to nothing.
+using GroupProgress = std::vector<platform::Progress>;
 
 class ServerBackup
 {
@@ -93,10 +97,10 @@ public:
     // Locks the shop, asks for the sizes again (rows written before the lock
     // belong in the backup), reads the tables of the chosen groups into a
     // temporary "Data.xml" and unlocks. False when a request failed;
-    // platform::Failure for an unreadable reply or a disk error. `sizes` is
-    // what the run read.
+    // platform::Failure for an unreadable reply or a disk error; also false
+    // when a group's progress asked to stop. `sizes` is what the run read.
     bool run(const std::vector<bool> &chosenGroups, TableSizes &sizes, const QString &version,
-             const RowsDone &rowsDone = {});
+             const GroupProgress &progress = {});
 
     // Writes the archive of the last complete run, and reads it back as the
     // restore reads it before it takes the place of `zipPath`; throws
@@ -104,7 +108,11 @@ public:
     void writeArchive(const QString &zipPath, const platform::Progress &progress = {}) const;
 
 private:
-    bool readTable(const QString &table, qint64 rows, QIODevice &out, int group, const RowsDone &rowsDone);
+    // Reads one table of a group, adding its rows to `groupDone` (of
+    // `groupTotal`) for the group's progress; false when a request failed or
+    // the progress asked to stop.
+    bool readTable(const QString &table, qint64 rows, QIODevice &out, const platform::Progress &progress,
+                   qint64 &groupDone, qint64 groupTotal);
 
     SendRequest m_send;
     int m_chunk;
@@ -148,9 +156,9 @@ public:
 
     // Locks the shop and sends every "PART" of the tables of the chosen groups,
     // in file order, one request each, then unlocks. True only when every
-    // part was sent.
+    // part was sent (false too when a group's progress asked to stop).
     bool restore(const SendRequest &send, const std::vector<bool> &chosenGroups,
-                 const QString &programVersion, const RowsDone &rowsDone = {}) const;
+                 const QString &programVersion, const GroupProgress &progress = {}) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

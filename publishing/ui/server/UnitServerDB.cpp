@@ -134,20 +134,28 @@ void ServerDBWindow::setGaugeMaximum(int group, qint64 maximum)
     gauges[group]->setValue(0);
 }
 
-void ServerDBWindow::addGaugeProgress(int group, qint64 rows)
+void ServerDBWindow::showGaugeProgress(int group, qint64 done, qint64 total)
 {
-    m_gaugeDone[group] += rows;
+    // The run counts against the sizes it asked under the lock, which may
+    // differ from those the gauge was set up with.
+    if (total != m_gaugeMax[group])
+        setGaugeMaximum(group, total);
+    m_gaugeDone[group] = done;
     const qint64 max = m_gaugeMax[group];
-    const qint64 done = qMin(m_gaugeDone[group], max);
-    gauges[group]->setValue(max > INT_MAX ? int(done * 1000 / max) : int(done));
+    const qint64 shown = qBound<qint64>(0, done, max);
+    gauges[group]->setValue(max > INT_MAX ? int(shown * 1000 / max) : int(shown));
 }
 
-publishing::server::RowsDone ServerDBWindow::gaugeProgress(platform::LongJob &job)
+publishing::server::GroupProgress ServerDBWindow::gaugeProgress(platform::LongJob &job)
 {
-    return [this, &job](int group, qint64 rows) {
-        addGaugeProgress(group, rows);
-        job.pump();
-    };
+    publishing::server::GroupProgress progress;
+    for (std::size_t g = 0; g < gauges.size(); ++g) {
+        progress.push_back([this, &job, group = int(g)](qint64 done, qint64 total) {
+            showGaugeProgress(group, done, total);
+            return job.pump();
+        });
+    }
+    return progress;
 }
 
 void ServerDBWindow::resetGauges()
@@ -256,7 +264,8 @@ void TFServerDBBackUp::BStartClick()
         platform::LongJob job;
         setBusy(true);
         resetGauges();
-        platform::guarded(this, [&] { complete = backup.run(chosenGroups(), m_sizes, kVersion, gaugeProgress(job)); });
+        platform::guarded(
+            this, [&] { complete = backup.run(chosenGroups(), m_sizes, kVersion, gaugeProgress(job)); });
         setBusy(false);
     }
     // The sizes asked under the lock are the ones read: the labels follow them.

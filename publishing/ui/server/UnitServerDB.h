@@ -47,9 +47,10 @@ protected:
     void setBusy(bool busy);
     // Gauges hold 64-bit counts: past the range of a bar, they show thousandths.
     void setGaugeMaximum(int group, qint64 maximum);
-    void addGaugeProgress(int group, qint64 rows);
-    // addGaugeProgress() for a run, letting events through at the job's pace.
-    publishing::server::RowsDone gaugeProgress(platform::LongJob &job);
+    void showGaugeProgress(int group, qint64 done, qint64 total);
+    // showGaugeProgress() for a run, one callback per gauge, letting events
+    // through at the job's pace; an aborted job stops the run.
+    publishing::server::GroupProgress gaugeProgress(platform::LongJob &job);
     void resetGauges();
     std::vector<bool> chosenGroups() const;
 

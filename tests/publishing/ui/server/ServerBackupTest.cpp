@@ -191,7 +191,8 @@ TEST_F(ServerBackupTest, ABackupWithAControlCharacterIsRestoredWholeAsWindows125
         ++parts;
         EXPECT_EQ(request.part("string_file")->contentType, QByteArray("application/msword"));
         ASSERT_TRUE(request.someData);
-        EXPECT_TRUE(request.someData->startsWith("<KORVEXSHOP Version=\"")) << request.someData->left(60).toStdString();
+        EXPECT_TRUE(request.someData->startsWith("<KORVEXSHOP Version=\""))
+            << request.someData->left(60).toStdString();
         EXPECT_TRUE(request.someData->contains(platform::Win1251::encode(u"Строка&#11;вторая &#10003;"_s)))
             << request.someData->toStdString();
     }
@@ -257,6 +258,57 @@ TEST_F(ServerBackupTest, EveryFailureAfterTheLockIsFollowedByUnlock)
     EXPECT_FALSE(locked());
 }
 
+// Each group's progress is told its rows done of its rows; a false answer
+// stops the backup or the restore right there, and the shop is unlocked.
+TEST_F(ServerBackupTest, AGroupsProgressCountsItsRowsAndAFalseAnswerStopsTheRunUnlocked)
+{
+    seedClients(2500);
+    const int clients = groupOfTable(u"client"_s);
+    ASSERT_GE(clients, 0);
+    using Calls = std::vector<std::pair<qint64, qint64>>;
+    // Records the client group's calls and answers false on call `stopAt` (0: never).
+    auto listen = [&](Calls &calls, int stopAt) {
+        GroupProgress progress(backupGroups().size());
+        progress[std::size_t(clients)] = [&calls, stopAt](qint64 done, qint64 total) {
+            calls.emplace_back(done, total);
+            return int(calls.size()) != stopAt;
+        };
+        return progress;
+    };
+
+    Calls whole;
+    ServerBackup backup(send(), 1125);
+    TableSizes sizes;
+    ASSERT_TRUE(backup.run(allGroups(), sizes, kVersion, listen(whole, 0)));
+    EXPECT_EQ(whole, (Calls{{1125, 2500}, {2250, 2500}, {2500, 2500}}));
+    const QString zip = dir.filePath(u"progress.zip"_s);
+    backup.writeArchive(zip);
+
+    standIn().reset();
+    seedClients(2500);
+    Calls stopped;
+    ServerBackup stoppedBackup(send(), 1125);
+    EXPECT_FALSE(stoppedBackup.run(allGroups(), sizes, kVersion, listen(stopped, 2)));
+    EXPECT_EQ(stopped.size(), 2u);
+    EXPECT_EQ(valuesOfAll(u"GET_TABLE_DATA"_s).size(), 2);
+    EXPECT_EQ(commands().last(), u"UNLOCK_SHOP"_s);
+    EXPECT_FALSE(locked());
+    EXPECT_THROW(stoppedBackup.writeArchive(dir.filePath(u"stopped.zip"_s)), platform::Failure);
+
+    const BackupFile file(zip, kVersion);
+    standIn().reset();
+    Calls restored;
+    ASSERT_TRUE(file.restore(send(), allGroups(), kVersion, listen(restored, 0)));
+    EXPECT_EQ(restored, (Calls{{1125, 2500}, {2250, 2500}, {2500, 2500}}));
+
+    standIn().reset();
+    Calls restoreStopped;
+    EXPECT_FALSE(file.restore(send(), allGroups(), kVersion, listen(restoreStopped, 1)));
+    EXPECT_EQ(valuesOfAll(u"PUT_TABLE_DATA"_s).size(), 1);
+    EXPECT_EQ(commands().last(), u"UNLOCK_SHOP"_s);
+    EXPECT_FALSE(locked());
+}
+
 TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingIsSent)
 {
     struct Case
@@ -275,17 +327,20 @@ TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingI
          "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"x\" how=\"1\"/></TABLE></KORVEXSHOP>", false},
         {"how missing", "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\"/></TABLE></KORVEXSHOP>", false},
         {"tags crossed in a part",
-         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW></PART></ROW></TABLE></KORVEXSHOP>",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" "
+         "how=\"1\"><ROW></PART></ROW></TABLE></KORVEXSHOP>",
          false},
         {"unquoted attribute in a part",
-         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW id=1/></PART></TABLE></KORVEXSHOP>",
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW "
+         "id=1/></PART></TABLE></KORVEXSHOP>",
          false},
         {"other element in a table",
          "<KORVEXSHOP><TABLE name=\"client\"><ROW id=\"1\"/></TABLE></KORVEXSHOP>", false},
         // The parser would keep them as text; the storefront gets the part as
         // it stands and refuses it, half-way through the restore.
         {"undefined entity in a value",
-         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW login=\"a&foo;\"/></PART></TABLE>"
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW "
+         "login=\"a&foo;\"/></PART></TABLE>"
          "</KORVEXSHOP>",
          false},
         {"undefined entity in a text",
@@ -297,7 +352,8 @@ TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingI
          "how=\"1\"><ROW login=\"&foo;\"/></PART></TABLE></KORVEXSHOP>",
          false},
         {"an ampersand alone",
-         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW login=\"a & b\"/></PART></TABLE>"
+         "<KORVEXSHOP><TABLE name=\"client\"><PART start=\"1\" how=\"1\"><ROW login=\"a & "
+         "b\"/></PART></TABLE>"
          "</KORVEXSHOP>",
          false},
         {"a numeric reference without its digits",
@@ -333,12 +389,13 @@ TEST_F(ServerBackupTest, FilesOfAnotherVersionOrDamagedAreRefusedBeforeAnythingI
 // and a ">" in a value.
 TEST_F(ServerBackupTest, AHandEditedFileSendsItsPartsAsTheyStand)
 {
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n"
-                           "<KORVEXSHOP Version=\"5.4.0\">\n  <!-- <TABLE name=\"client\"> -->\n  <NOTE a=\"<\"/>"
-                           "<NOTE><TABLE name=\"subscriber\"/></NOTE>\n  <TABLE name=\"client\">\n    <?note?>"
-                           "<PART start=\"1\" how=\"2\"><ROW id=\"1\" login=\"a&gt;b > c\"/><!-- </PART> &foo; -->"
-                           "<ROW id=\"2\" login=\"&#1078;&#x436;&amp;&lt;&quot;&apos;\"/></PART>\n  </TABLE>\n"
-                           "</KORVEXSHOP>\n";
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n"
+        "<KORVEXSHOP Version=\"5.4.0\">\n  <!-- <TABLE name=\"client\"> -->\n  <NOTE a=\"<\"/>"
+        "<NOTE><TABLE name=\"subscriber\"/></NOTE>\n  <TABLE name=\"client\">\n    <?note?>"
+        "<PART start=\"1\" how=\"2\"><ROW id=\"1\" login=\"a&gt;b > c\"/><!-- </PART> &foo; -->"
+        "<ROW id=\"2\" login=\"&#1078;&#x436;&amp;&lt;&quot;&apos;\"/></PART>\n  </TABLE>\n"
+        "</KORVEXSHOP>\n";
     EXPECT_THROW(BackupFile(backupFile(xml), kVersion), BadBackup) << "a \"<\" in a value is no XML";
     QByteArray fixed = xml;
     fixed.replace("<NOTE a=\"<\"/>", "<NOTE a=\"&lt;\"/>");
