@@ -1,133 +1,33 @@
-// The goods page: its controls, the loading of the grid, the refresh after
-// every cursor move, the quick information, the keys and the mouse, the search.
+// The goods page: the frame over its parts, the loading of the grid, the
+// refresh after every cursor move, the keys and the mouse, the search.
 #include "catalog/ui/goods/UnitGoodsPage.h"
 
 #include "catalog/goods/GoodsPage.h"
 #include "catalog/goods/GoodsQuery.h"
-#include "catalog/ui/goods/UnitSortType.h"
-#include "core/base/ProgramIni.h"
-#include "core/widgets/DataGrid.h"
+#include "catalog/ui/goods/GoodsGrid.h"
+#include "catalog/ui/goods/GoodsQuickInfo.h"
+#include "catalog/ui/goods/GoodsSearchBox.h"
 #include "core/widgets/GridActions.h"
 #include "core/widgets/GridLayout.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr QSize kPictureBox(173, 130);
-const QString kFastInfoKey = u"GoodsFastInfo"_s;
-
-core::DataGrid *smallList(QWidget *parent, const QString &name, core::db::SqlGridModel *model)
-{
-    auto *grid = new core::DataGrid(parent);
-    grid->setObjectName(name);
-    grid->setGridModel(model);
-    grid->setSingleChoice();
-    grid->setFitToWidth(true);
-    grid->verticalHeader()->hide();
-    return grid;
-}
-
-// The goods grid drags the selected goods onto the section tree only with Ctrl
-// held (Ctrl copies, Ctrl and Alt move them, as the drop reads it); a plain
-// press and move selects rows as in every grid.
-class GoodsGrid : public core::DataGrid
-{
-public:
-    using core::DataGrid::DataGrid;
-
-protected:
-    void startDrag(Qt::DropActions supportedActions) override
-    {
-        if (!(dragModifiers() & Qt::ControlModifier))
-            return;
-        core::DataGrid::startDrag(supportedActions);
-    }
-};
-
-// The goods rows may be dragged (the grid starts a drag only from rows that
-// say so).
-class GoodsRows : public core::db::SqlGridModel
-{
-public:
-    using core::db::SqlGridModel::SqlGridModel;
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        const Qt::ItemFlags plain = core::db::SqlGridModel::flags(index);
-        return index.isValid() ? plain | Qt::ItemIsDragEnabled : plain;
-    }
-};
-
-// Marks the current row of the goods grid, focused or not: the quick
-// information describes it, and being current does not select a row. The
-// grid's own delegate still paints the cells.
-class CurrentRowMarker : public QStyledItemDelegate
-{
-public:
-    CurrentRowMarker(QAbstractItemView *view, QAbstractItemDelegate *cells)
-        : QStyledItemDelegate(view), m_view(view), m_cells(cells)
-    {
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        m_cells->paint(painter, option, index);
-        if (index.row() != m_view->currentIndex().row() || (option.state & QStyle::State_Selected))
-            return;
-        QColor mark = option.palette.color(QPalette::Highlight);
-        mark.setAlpha(70);
-        painter->fillRect(option.rect, mark);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return m_cells->sizeHint(option, index);
-    }
-
-private:
-    QAbstractItemView *m_view;
-    QAbstractItemDelegate *m_cells;
-};
-
-core::db::GridColumn listColumn(const QString &field, const QString &title, int width)
-{
-    core::db::GridColumn column;
-    column.field = field;
-    column.title = title;
-    column.width = width;
-    return column;
-}
-
-} // namespace
-
 TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
 {
     setObjectName(u"TSGoods"_s);
-    m_card = catalog::runGoodsCard;
     m_descriptionView = catalog::viewGoodsDescription;
 
     auto *layout = new QVBoxLayout(this);
@@ -137,90 +37,20 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     m_toolRow = new QHBoxLayout;
     m_toolRow->setContentsMargins(0, 0, 0, 0);
     m_toolRow->addStretch(1); // the goods tool bar takes this place (setToolBar)
-    auto *searchLabel = new QLabel(u"Поиск:"_s, this);
-    ESearch = new QLineEdit(this);
-    ESearch->setObjectName(u"ESearch"_s);
-    ESearch->setMaxLength(255);
-    ESearch->setMinimumWidth(220);
-    searchLabel->setBuddy(ESearch);
-    m_toolRow->addWidget(searchLabel);
-    m_toolRow->addWidget(ESearch);
+    m_searchBox = new catalog::GoodsSearchBox(this);
+    m_toolRow->addWidget(m_searchBox);
     layout->addLayout(m_toolRow);
 
-    m_goods = new GoodsRows(this);
-    m_goods->setColumns(catalog::goodsColumns());
-    m_goods->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
-        return catalog::goodsRowStyleOf(model, row);
-    });
-    DBGoods = new GoodsGrid(this);
-    DBGoods->setObjectName(u"DBGoods"_s);
-    DBGoods->setDragEnabled(true);
-    DBGoods->setGridModel(m_goods);
-    DBGoods->setFitToWidth(true);
-    DBGoods->setToolTip(u"Операции с товарами: Ctrl (копирование) или Ctrl+Alt (перенос)"_s);
-    DBGoods->verticalHeader()->setDefaultSectionSize(17);
-    DBGoods->setItemDelegate(new CurrentRowMarker(DBGoods, DBGoods->itemDelegate()));
+    DBGoods = new catalog::GoodsGrid(this);
     layout->addWidget(DBGoods, 1);
 
-    PGoodsInfo = new QWidget(this);
-    PGoodsInfo->setObjectName(u"PGoodsInfo"_s);
-    auto *infoBox = new QVBoxLayout(PGoodsInfo);
-    infoBox->setContentsMargins(0, 0, 0, 0);
-    infoBox->setSpacing(4);
-
-    PGoodsFastInfo = new QWidget(PGoodsInfo);
-    PGoodsFastInfo->setObjectName(u"PGoodsFastInfo"_s);
-    auto *fast = new QHBoxLayout(PGoodsFastInfo);
-    fast->setContentsMargins(0, 0, 0, 0);
-    auto *pictureFrame = new QLabel(PGoodsFastInfo);
-    pictureFrame->setFixedSize(kPictureBox + QSize(4, 4));
-    pictureFrame->setStyleSheet(u"background: white; border: 1px solid #c8c8c8;"_s);
-    IGoods = new QLabel(pictureFrame);
-    IGoods->setObjectName(u"IGoods"_s);
-    IGoods->setAlignment(Qt::AlignCenter);
-    IGoods->setStyleSheet(u"border: none;"_s);
-    IGoods->installEventFilter(this);
-    IGoods->hide();
-    fast->addWidget(pictureFrame, 0, Qt::AlignTop);
-
-    m_discounts = new core::db::SqlGridModel(this);
-    m_discounts->setColumns({listColumn(u"name"_s, u"Скидки"_s, 150)});
-    m_info = new core::db::SqlGridModel(this);
-    m_info->setColumns(
-        {listColumn(u"name"_s, u"Характеристика"_s, 150), listColumn(u"value_name"_s, u"Значение"_s, 150)});
-    m_params = new core::db::SqlGridModel(this);
-    m_params->setColumns({listColumn(u"name"_s, u"Параметры"_s, 150)});
-    DBDisc = smallList(PGoodsFastInfo, u"DBDisc"_s, m_discounts);
-    DBInfo = smallList(PGoodsFastInfo, u"DBInfo"_s, m_info);
-    DBParam = smallList(PGoodsFastInfo, u"DBParam"_s, m_params);
-    // Kept with the main window's layouts, under its name.
-    m_layouts = std::make_unique<core::ShopGridLayouts>(u"TFMain"_s,
-                                                        QList<core::DataGrid *>{DBGoods, DBDisc, DBInfo, DBParam});
-    fast->addWidget(DBDisc, 2);
-    fast->addWidget(DBInfo, 4);
-    fast->addWidget(DBParam, 2);
-    infoBox->addWidget(PGoodsFastInfo, 1);
-
-    CBGoodsFastInfo =
-        new QCheckBox(u"Отображать иконку, скидки, характеристики и параметры товара"_s, PGoodsInfo);
-    CBGoodsFastInfo->setObjectName(u"CBGoodsFastInfo"_s);
-    CBGoodsFastInfo->setChecked(true);
-    infoBox->addWidget(CBGoodsFastInfo);
-    auto *addresses = new QFormLayout;
-    addresses->setContentsMargins(0, 0, 0, 0);
-    LETopicURL = new QLineEdit(PGoodsInfo);
-    LETopicURL->setObjectName(u"LETopicURL"_s);
-    LEGoodsURL = new QLineEdit(PGoodsInfo);
-    LEGoodsURL->setObjectName(u"LEGoodsURL"_s);
-    for (QLineEdit *edit : {LETopicURL, LEGoodsURL}) {
-        edit->setReadOnly(true);
-        edit->installEventFilter(this);
-    }
-    addresses->addRow(u"URL-адрес раздела:"_s, LETopicURL);
-    addresses->addRow(u"URL-адрес товара:"_s, LEGoodsURL);
-    infoBox->addLayout(addresses);
+    PGoodsInfo = new catalog::GoodsQuickInfo(this);
     layout->addWidget(PGoodsInfo);
-    PGoodsInfo->setFixedHeight(220);
+    // Kept with the main window's layouts, under its name.
+    m_layouts = std::make_unique<core::ShopGridLayouts>(u"TFMain"_s, QList<core::DataGrid *>{DBGoods} +
+                                                                         PGoodsInfo->grids());
+
+    m_operations = new catalog::GoodsOperations(*this, *DBGoods);
 
     // The grid's Insert, Delete, Enter and a double click run the page's add,
     // removal and edit while the main window's action of each is enabled (the
@@ -240,24 +70,12 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     // After the grid's own selection keys, so Qt asks this filter first.
     DBGoods->installEventFilter(this);
     DBGoods->viewport()->installEventFilter(this);
-    ESearch->installEventFilter(this);
 
     connect(DBGoods, &core::DataGrid::currentRowChanged, this, &TSGoods::GoodsButtonsExecute);
-    // The mark moves with the current row, whichever cell changed.
-    connect(DBGoods->selectionModel(), &QItemSelectionModel::currentRowChanged, DBGoods->viewport(),
-            qOverload<>(&QWidget::update));
-    connect(DBInfo, &QAbstractItemView::doubleClicked, this, [this] {
-        GoodsCardStartPage = 1;
-        EditGoodsExecute();
-    });
-    connect(DBParam, &QAbstractItemView::doubleClicked, this, [this] {
-        GoodsCardStartPage = 2;
-        EditGoodsExecute();
-    });
-    connect(DBDisc, &QAbstractItemView::doubleClicked, this, &TSGoods::EditGoodsExecute);
-    connect(CBGoodsFastInfo, &QCheckBox::clicked, this, &TSGoods::CBGoodsFastInfoClick);
-    // A changed text starts again at its first hit.
-    connect(ESearch, &QLineEdit::textEdited, this, [this] { m_search.restart(); });
+    connect(PGoodsInfo, &catalog::GoodsQuickInfo::editAsked, this, &TSGoods::editFromQuickInfo);
+    connect(PGoodsInfo, &catalog::GoodsQuickInfo::detailsToggled, this, &TSGoods::AFastGoodsPreviewExecute);
+    connect(PGoodsInfo, &catalog::GoodsQuickInfo::descriptionAsked, this, &TSGoods::showDescription);
+    connect(m_searchBox, &catalog::GoodsSearchBox::searchAsked, this, &TSGoods::ESearchKeyPress);
 }
 
 TSGoods::~TSGoods() = default;
@@ -312,6 +130,12 @@ void TSGoods::status(int panel, const QString &text) const
         m_host.showStatus(panel, text);
 }
 
+void TSGoods::progress(qint64 done, qint64 total) const
+{
+    if (m_host.showProgress)
+        m_host.showProgress(done, total);
+}
+
 void TSGoods::setActionEnabled(const QString &action, bool enabled)
 {
     m_actionStates.insert(action, enabled);
@@ -332,8 +156,7 @@ void TSGoods::loadSection(qint64 topicId)
     // read again for each shop opened.
     if (shop().folder != m_fastInfoShop) {
         m_fastInfoShop = shop().folder;
-        CBGoodsFastInfo->setChecked(core::ReadProgramIni(u"Options"_s, kFastInfoKey, u"True"_s) == u"True"_s);
-        showFastInfo();
+        PGoodsInfo->readSetting();
     }
     // The address and the section's own name are read once per load, not per row.
     m_shopAddress.clear();
@@ -349,8 +172,9 @@ void TSGoods::loadSection(qint64 topicId)
 
 void TSGoods::QueryGoodsExecute()
 {
+    core::db::SqlGridModel *goods = DBGoods->rows();
     if (SelectedTopicId <= 0) {
-        m_goods->clear();
+        goods->clear();
         DBGoods->setEnabled(false);
         GoodsButtonsExecute();
         return;
@@ -363,12 +187,12 @@ void TSGoods::QueryGoodsExecute()
         // The whole table's count changes only with what reloads the grid.
         if (!platform::guarded(owner(), [&] {
                 const QSqlDatabase db = shop().database;
-                m_goods->setQuery(db, catalog::goodsInSectionSql(), {SelectedTopicId}, u"id"_s,
-                                  catalog::goodsInSectionOrder());
+                goods->setQuery(db, catalog::goodsInSectionSql(), {SelectedTopicId}, u"id"_s,
+                                catalog::goodsInSectionOrder());
                 m_allGoods = catalog::allGoodsCount(db);
             }))
-            m_goods->clear();
-        if (m_goods->rowCount() > 0) {
+            goods->clear();
+        if (goods->rowCount() > 0) {
             DBGoods->selection()->setCurrentRow(0);
             if (PendingGoodsId > 0) {
                 DBGoods->setCurrentKey(PendingGoodsId);
@@ -381,16 +205,11 @@ void TSGoods::QueryGoodsExecute()
 
 void TSGoods::GoodsButtonsExecute()
 {
-    IGoods->hide();
-    m_info->clear();
-    m_params->clear();
-    m_discounts->clear();
-    LETopicURL->clear();
-    LEGoodsURL->clear();
+    PGoodsInfo->clear();
     static const QString kSectionActions[] = {
-        u"AddGoods"_s,       u"EditGoods"_s,       u"DelGoods"_s,          u"UpGoods"_s,
-        u"DownGoods"_s,      u"CopyGoods"_s,       u"PasteGoods"_s,        u"CutGoods"_s,
-        u"DoubGoods"_s,      u"SetInfoToGoods"_s,  u"SetParamToGoods"_s,   u"SetDiscountToGoods"_s};
+        u"AddGoods"_s,  u"EditGoods"_s,      u"DelGoods"_s,        u"UpGoods"_s,
+        u"DownGoods"_s, u"CopyGoods"_s,      u"PasteGoods"_s,      u"CutGoods"_s,
+        u"DoubGoods"_s, u"SetInfoToGoods"_s, u"SetParamToGoods"_s, u"SetDiscountToGoods"_s};
     static const QString kSorts[] = {u"ASortAZ"_s, u"ASortZA"_s, u"ASort01"_s, u"ASort10"_s};
     if (actionSection() < 1) {
         SelectedGoodsId = 0;
@@ -405,22 +224,23 @@ void TSGoods::GoodsButtonsExecute()
     }
     for (const QString &action : kSectionActions)
         setActionEnabled(action, action != u"EditGoods"_s);
-    setActionEnabled(u"PasteGoods"_s, m_buffer.count() > 0);
-    LETopicURL->setText(catalog::sectionAddress(m_shopAddress, SelectedTopicId, m_sectionSeo));
+    setActionEnabled(u"PasteGoods"_s, goodsBuffer().count() > 0);
+    PGoodsInfo->setSectionAddress(catalog::sectionAddress(m_shopAddress, SelectedTopicId, m_sectionSeo));
 
+    const core::db::SqlGridModel *goods = DBGoods->rows();
     const int row = DBGoods->currentRow();
-    const bool hasRows = m_goods->rowCount() > 0 && row >= 0;
+    const bool hasRows = goods->rowCount() > 0 && row >= 0;
     for (const QString &action :
          {u"DelGoods"_s, u"CopyGoods"_s, u"CutGoods"_s, u"DoubGoods"_s, u"UpGoods"_s, u"DownGoods"_s})
         setActionEnabled(action, hasRows);
     for (const QString &action : kSorts)
         setActionEnabled(action, hasRows);
     setActionEnabled(u"EditGoods"_s, hasRows);
-    SelectedGoodsId = hasRows ? m_goods->key(row) : 0;
+    SelectedGoodsId = hasRows ? goods->key(row) : 0;
     if (hasRows)
         AFastGoodsPreviewExecute();
 
-    status(0, catalog::goodsCountsText(m_allGoods, m_goods->rowCount()));
+    status(0, catalog::goodsCountsText(m_allGoods, goods->rowCount()));
     status(3, catalog::selectedGoodsText(DBGoods->selectedCount()));
     status(4, catalog::sectionAndGoodsIdsText(SelectedTopicId, SelectedGoodsId));
 }
@@ -431,86 +251,47 @@ void TSGoods::AFastGoodsPreviewExecute()
         return;
     ++m_previewRuns;
     const int row = DBGoods->currentRow();
-    const QString seo = row >= 0 ? m_goods->value(row, u"seo_psu"_s).toString() : QString();
-    LEGoodsURL->setText(catalog::goodsAddress(m_shopAddress, SelectedGoodsId, seo));
+    const QString seo = row >= 0 ? DBGoods->rows()->value(row, u"seo_psu"_s).toString() : QString();
+    PGoodsInfo->setGoodsAddress(catalog::goodsAddress(m_shopAddress, SelectedGoodsId, seo));
     if (SelectedGoodsId <= 0)
         return;
-    if (!CBGoodsFastInfo->isChecked()) {
-        IGoods->hide();
-        m_info->clear();
-        m_params->clear();
-        m_discounts->clear();
+    if (!PGoodsInfo->detailsShown()) {
+        PGoodsInfo->clearDetails();
         return;
     }
-    const core::OpenShop current = shop();
-    const QDir files(QDir(current.folder).filePath(u"Files"_s));
-    const QPixmap picture(files.filePath(u"store%1.jpg"_s.arg(SelectedGoodsId)));
-    if (picture.isNull()) {
-        IGoods->hide();
-    } else {
-        // A large picture fits the box with its proportions; a small one keeps its size.
-        const QPixmap shown = picture.width() > kPictureBox.width() || picture.height() > kPictureBox.height()
-                                  ? picture.scaled(kPictureBox, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                  : picture;
-        IGoods->setPixmap(shown);
-        IGoods->setFixedSize(shown.size());
-        IGoods->move(2 + (kPictureBox.width() - shown.width()) / 2,
-                     2 + (kPictureBox.height() - shown.height()) / 2);
-        IGoods->show();
-    }
-    m_pictureOpensDescription = QFileInfo::exists(files.filePath(u"apendix%1.htm"_s.arg(SelectedGoodsId)));
-    IGoods->setCursor(m_pictureOpensDescription ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    platform::guarded(owner(), [&] {
-        const QVariantList id{SelectedGoodsId};
-        m_info->setQuery(current.database, catalog::goodsInfoListSql(), id, u"value_id"_s);
-        m_params->setQuery(current.database, catalog::goodsParamListSql(), id, u"absindex"_s);
-        m_discounts->setQuery(current.database, catalog::goodsDiscountListSql(), id, u"absindex"_s);
-    });
+    PGoodsInfo->showGoods(owner(), shop(), SelectedGoodsId);
 }
 
-void TSGoods::showFastInfo()
+void TSGoods::showDescription()
 {
-    const bool shown = CBGoodsFastInfo->isChecked();
-    PGoodsFastInfo->setVisible(shown);
-    PGoodsInfo->setFixedHeight(shown ? 220 : 80);
-}
-
-void TSGoods::CBGoodsFastInfoClick()
-{
-    showFastInfo();
-    core::WriteProgramIni(u"Options"_s, CBGoodsFastInfo->isChecked() ? u"True"_s : u"False"_s, kFastInfoKey);
-    AFastGoodsPreviewExecute();
-}
-
-void TSGoods::pictureClicked()
-{
-    if (!m_pictureOpensDescription || SelectedGoodsId <= 0 || !m_descriptionView)
+    if (SelectedGoodsId <= 0 || !m_descriptionView)
         return;
     platform::guarded(owner(), [&] { m_descriptionView(owner(), shop(), SelectedGoodsId); });
 }
 
-void TSGoods::openAddress(const QLineEdit *edit)
+void TSGoods::editFromQuickInfo(int startPage)
 {
-    if (!edit->text().isEmpty())
-        platform::openWithDesktop(QUrl(edit->text()));
+    if (startPage >= 0)
+        GoodsCardStartPage = startPage;
+    EditGoodsExecute();
+}
+
+void TSGoods::selectOnly(int row)
+{
+    DBGoods->selectOnly(row);
+    GoodsButtonsExecute();
 }
 
 void TSGoods::selectMarked(int mark)
 {
-    if (actionSection() <= 0 || m_goods->rowCount() == 0)
+    if (actionSection() <= 0 || DBGoods->rows()->rowCount() == 0)
         return;
     QList<qint64> ids;
     if (!platform::guarded(owner(), [&] {
             ids = catalog::markedGoods(shop().database, SelectedTopicId, catalog::GoodsMark(mark));
         }))
         return;
-    {
-        const QSignalBlocker quiet(DBGoods); // refreshed once, below
-        core::DataGrid::HoldCurrent hold(DBGoods);
-        DBGoods->selectKeys(ids);
-        const QList<int> rows = DBGoods->selection()->selectedRows();
-        DBGoods->selection()->setCurrentRow(rows.isEmpty() ? 0 : rows.first());
-    }
+    DBGoods->selectOnlyKeys(ids);
     GoodsButtonsExecute();
 }
 
@@ -543,8 +324,7 @@ bool TSGoods::gridKey(QKeyEvent *event)
             DoubGoodsExecute();
             return true;
         case Qt::Key_O:
-            CBGoodsFastInfo->toggle();
-            CBGoodsFastInfoClick();
+            PGoodsInfo->toggleDetails();
             return true;
         case Qt::Key_1:
             selectMarked(int(catalog::GoodsMark::InStock));
@@ -601,37 +381,13 @@ bool TSGoods::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched == ESearch && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ESearchKeyPress();
-            return true;
-        }
-        return false;
-    }
-    if (watched == IGoods && type == QEvent::MouseButtonRelease) {
-        pictureClicked();
-        return true;
-    }
-    if ((watched == LETopicURL || watched == LEGoodsURL)) {
-        auto *edit = static_cast<QLineEdit *>(watched);
-        if (type == QEvent::MouseButtonRelease) {
-            // One click takes the whole address, ready to copy.
-            edit->selectAll();
-        } else if (type == QEvent::MouseButtonDblClick) {
-            openAddress(edit);
-            return true;
-        }
-    }
     return catalog::SectionPageWidget::eventFilter(watched, event);
 }
 
 void TSGoods::ESearchKeyPress()
 {
     platform::guarded(owner(), [this] {
-        const catalog::GoodsSearch::Step step = m_search.next(shop().database, ESearch->text());
-        if (ESearch->text() != step.text)
-            ESearch->setText(step.text);
+        const catalog::GoodsSearch::Step step = m_searchBox->next(shop().database);
         if (!step.match) {
             platform::Messages::information(owner(), u"Ничего не найдено..."_s,
                                             platform::Messages::captionFor(owner()));
@@ -667,32 +423,34 @@ void TSGoods::followSectionArea()
 
 void TSGoods::spendGoodsBuffer()
 {
-    m_buffer.spend();
+    goodsBuffer().spend();
     GoodsButtonsExecute();
 }
 
 catalog::GoodsGroup TSGoods::groupSelection() const
 {
-    catalog::GoodsGroup selection;
-    selection.selectedIds = DBGoods->selectedKeys();
-    selection.currentId = DBGoods->currentKey();
-    selection.multiSelect = DBGoods->selectedCount() > 1;
-    selection.sectionId = SelectedTopicId;
-    return selection;
+    return DBGoods->group(SelectedTopicId);
 }
 
 void TSGoods::restoreSelection(const catalog::GoodsGroup &selection)
 {
-    {
-        const QSignalBlocker quiet(DBGoods); // refreshed once, below
-        core::DataGrid::HoldCurrent hold(DBGoods);
-        DBGoods->selectKeys(selection.selectedIds);
-        // The walk over the saved goods ends on the last of them.
-        const QList<qint64> found = DBGoods->selectedKeys();
-        if (!found.isEmpty())
-            DBGoods->setCurrentKey(found.last());
-        else if (selection.currentId > 0)
-            DBGoods->setCurrentKey(selection.currentId);
-    }
+    DBGoods->restoreGroup(selection);
     GoodsButtonsExecute();
+}
+
+catalog::GoodsPageLinks TSGoods::areaLinks()
+{
+    catalog::GoodsPageLinks links;
+    links.grid = DBGoods;
+    links.groupSelection = [this] { return groupSelection(); };
+    links.restoreSelection = [this](const catalog::GoodsGroup &selection) { restoreSelection(selection); };
+    links.buffer = [this]() -> catalog::GoodsBuffer & { return goodsBuffer(); };
+    links.paste = [this] { PasteGoodsExecute(); };
+    links.follow = [this] { followSectionArea(); };
+    return links;
+}
+
+void TSGoods::editColumns()
+{
+    DBGoods->editColumns();
 }

@@ -1,23 +1,20 @@
 #pragma once
 
-// The goods page "Товары" of the section area (TSGoods): the goods placed in the
-// selected section (the shared grid over catalog/goods's goods query), the
-// search box, the quick information (picture, discounts, characteristics,
-// parameters, the two storefront addresses) and the goods operations: the
-// buffer (catalog::GoodsBuffer), removal, duplicate (catalog::duplicateGoods),
-// sorting (catalog::sortSectionGoods, TFSortType), moves, and the goods card
-// for adding and editing.
+// The goods page "Товары" of the section area (TSGoods): a frame over its
+// parts, the goods placed in the selected section (catalog::GoodsGrid over
+// catalog/goods's goods query), the search box (catalog::GoodsSearchBox), the
+// quick information (catalog::GoodsQuickInfo: picture, discounts,
+// characteristics, parameters, the two storefront addresses) and the goods
+// operations (catalog::GoodsOperations: the goods card, the buffer, removal,
+// duplicate, moves, sorting). The frame loads the section, keeps the goods
+// actions' state and routes the grid's keys.
 //
 // The page knows nothing of the main window: what it needs from it (the
 // shop, the status bar, the progress bar, the actions' enabled state, the
 // section tree for a search hit in another section) comes through Host, which
 // catalog::bindGoodsPage fills.
 
-#include "catalog/goods/GoodsBuffer.h"
-#include "catalog/goods/GoodsDuplicate.h"
-#include "catalog/goods/GoodsSearch.h"
-#include "catalog/goods/GoodsSort.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/goods/GoodsOperations.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
 #include "core/widgets/MainWindowBinder.h"
 
@@ -27,25 +24,20 @@
 #include <memory>
 
 class QAction;
-class QCheckBox;
 class QHBoxLayout;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QToolBar;
-class TFSortType;
 
 namespace catalog {
+class GoodsGrid;
+class GoodsQuickInfo;
+class GoodsSearchBox;
 struct GoodsPageLinks;
-}
+} // namespace catalog
 
 namespace core {
-class DataGrid;
 class ShopGridLayouts;
-namespace db {
-class SqlGridModel;
 }
-} // namespace core
 
 class TSGoods : public catalog::SectionPageWidget
 {
@@ -82,15 +74,14 @@ public:
     void setHost(Host host);
     // The goods card and the description preview; the catalogue's own windows
     // unless replaced (tests replace them).
-    using GoodsCard =
-        std::function<qint64(QWidget *, const core::OpenShop &, const catalog::GoodsCardRequest &)>;
+    using GoodsCard = catalog::GoodsOperations::GoodsCard;
     using DescriptionView = std::function<void(QWidget *, const core::OpenShop &, qint64)>;
-    void setGoodsCard(GoodsCard card) { m_card = std::move(card); }
+    void setGoodsCard(GoodsCard card) { m_operations->setGoodsCard(std::move(card)); }
     void setDescriptionView(DescriptionView view) { m_descriptionView = std::move(view); }
     // Renders the duplicate's description page; without it the copy gets no page.
     void setDescriptionRenderer(catalog::DescriptionPageRenderer renderer)
     {
-        m_renderer = std::move(renderer);
+        m_operations->setDescriptionRenderer(std::move(renderer));
     }
     // Places the main window's goods tool bar in front of the search box and
     // the grid's context menu.
@@ -107,8 +98,8 @@ public:
     qint64 PendingGoodsId = 0;
     int GoodsCardStartPage = 0;
     Qt::KeyboardModifiers GoodsDragShift;
-    const catalog::GoodsBuffer &goodsBuffer() const { return m_buffer; }
-    catalog::GoodsBuffer &goodsBuffer() { return m_buffer; }
+    const catalog::GoodsBuffer &goodsBuffer() const { return m_operations->buffer(); }
+    catalog::GoodsBuffer &goodsBuffer() { return m_operations->buffer(); }
 
     // Whether a goods action is enabled now (as last set through the host).
     bool actionEnabled(const QString &action) const { return m_actionStates.value(action); }
@@ -129,20 +120,20 @@ public Q_SLOTS:
     void QueryGoodsExecute();
     void GoodsButtonsExecute();
     void AFastGoodsPreviewExecute();
-    void CBGoodsFastInfoClick();
-    void AddGoodsExecute();
-    void EditGoodsExecute();
-    void CopyGoodsExecute();
-    void CutGoodsExecute();
-    void PasteGoodsExecute();
-    void DelGoodsExecute();
-    void DoubGoodsExecute();
-    void UpGoodsExecute();
-    void DownGoodsExecute();
-    void ASortAZExecute();
-    void ASortZAExecute();
-    void ASort01Execute();
-    void ASort10Execute();
+    // The goods operations (catalog::GoodsOperations).
+    void AddGoodsExecute() { m_operations->AddGoodsExecute(); }
+    void EditGoodsExecute() { m_operations->EditGoodsExecute(); }
+    void CopyGoodsExecute() { m_operations->CopyGoodsExecute(); }
+    void CutGoodsExecute() { m_operations->CutGoodsExecute(); }
+    void PasteGoodsExecute() { m_operations->PasteGoodsExecute(); }
+    void DelGoodsExecute() { m_operations->DelGoodsExecute(); }
+    void DoubGoodsExecute() { m_operations->DoubGoodsExecute(); }
+    void UpGoodsExecute() { m_operations->UpGoodsExecute(); }
+    void DownGoodsExecute() { m_operations->DownGoodsExecute(); }
+    void ASortAZExecute() { m_operations->ASortAZExecute(); }
+    void ASortZAExecute() { m_operations->ASortZAExecute(); }
+    void ASort01Execute() { m_operations->ASort01Execute(); }
+    void ASort10Execute() { m_operations->ASort10Execute(); }
     // Enter in the search box.
     void ESearchKeyPress();
     // A rebuilt section tree: pasting is off until the next copy or cut.
@@ -155,24 +146,20 @@ public:
     // Ctrl+1..4, Ctrl+0: exactly the section's goods of that mark are selected.
     void selectMarked(int mark);
     // The sort dialog, made on first use and kept.
-    TFSortType *sortTypeWindow();
+    TFSortType *sortTypeWindow() { return m_operations->sortTypeWindow(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
-    core::DataGrid *DBGoods = nullptr;
-    core::DataGrid *DBInfo = nullptr;
-    core::DataGrid *DBParam = nullptr;
-    core::DataGrid *DBDisc = nullptr;
-    QLineEdit *ESearch = nullptr;
-    QWidget *PGoodsInfo = nullptr;
-    QWidget *PGoodsFastInfo = nullptr;
-    QLabel *IGoods = nullptr;
-    QCheckBox *CBGoodsFastInfo = nullptr;
-    QLineEdit *LETopicURL = nullptr;
-    QLineEdit *LEGoodsURL = nullptr;
+    // The operations act on the section, the selection and the list as the frame keeps them.
+    friend class catalog::GoodsOperations;
+
+    catalog::GoodsGrid *DBGoods = nullptr;
+    catalog::GoodsSearchBox *m_searchBox = nullptr;
+    catalog::GoodsQuickInfo *PGoodsInfo = nullptr;
+    catalog::GoodsOperations *m_operations = nullptr;
 
     core::OpenShop shop() const;
     // The section the goods actions act on: the page's section while the page
@@ -180,29 +167,20 @@ private:
     qint64 actionSection() const;
     QWidget *owner();
     void status(int panel, const QString &text) const;
+    // The main window's progress bar: done of total; a negative total hides it.
+    void progress(qint64 done, qint64 total) const;
     void setActionEnabled(const QString &action, bool enabled);
     bool gridKey(QKeyEvent *event);
-    void sortBy(catalog::GoodsSortKey key, bool descending);
     // After a reload: no selection but `row`, which becomes current.
     void selectOnly(int row);
-    void moveSelected(bool up);
-    void fillBuffer(bool copy);
-    void openAddress(const QLineEdit *edit);
-    // Shows or hides the quick information as the check box says.
-    void showFastInfo();
-    void pictureClicked();
+    // A click on the picture: the goods' description page.
+    void showDescription();
+    // A double click on a quick information list: the goods card on its page.
+    void editFromQuickInfo(int startPage);
 
     Host m_host;
-    GoodsCard m_card;
     DescriptionView m_descriptionView;
-    catalog::DescriptionPageRenderer m_renderer;
-    core::db::SqlGridModel *m_goods = nullptr;
-    core::db::SqlGridModel *m_info = nullptr;
-    core::db::SqlGridModel *m_params = nullptr;
-    core::db::SqlGridModel *m_discounts = nullptr;
     QHBoxLayout *m_toolRow = nullptr;
-    catalog::GoodsBuffer m_buffer;
-    catalog::GoodsSearch m_search;
     QHash<QString, bool> m_actionStates;
     // The grid's list keys (core::routeGridKeys), enabled as AddGoods, DelGoods
     // and EditGoods are.
@@ -212,10 +190,8 @@ private:
     QString m_shopAddress;
     QString m_sectionSeo;
     QString m_fastInfoShop; // the shop whose start read the quick information's setting
-    bool m_pictureOpensDescription = false;
     int m_previewRuns = 0;
     qint64 m_allGoods = 0;
-    TFSortType *m_sortType = nullptr;
     std::unique_ptr<core::ShopGridLayouts> m_layouts;
 };
 
