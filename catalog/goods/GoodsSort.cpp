@@ -146,16 +146,16 @@ int sortSectionGoods(const QSqlDatabase &db, qint64 topicId, GoodsSortKey key, b
     for (size_t place = 0; place < section.size(); ++place)
         newPositions[size_t(order.at(qsizetype(place)))] = placements[size_t(section[place])].position;
 
-    // Each placement is written by its row id, so its key is not looked up
-    // again, in the section's old order, so the entries leave the index on
-    // (topic_id, pos) front to back.
+    // Each moved placement is written by its row id (its key is not looked up
+    // a second time), in the section's old order, so that the old entries leave
+    // the index on (topic_id, pos) front to back.
     core::db::RawStatement update(handle, u"UPDATE topic_store SET pos = ? WHERE rowid = ?"_s);
     int changed = 0;
-    for (size_t place = 0; place < section.size(); ++place) {
-        const Placement &placement = placements[size_t(section[place])];
-        if (newPositions[place] == placement.position)
+    for (size_t i = 0; i < section.size(); ++i) {
+        const Placement &placement = placements[size_t(section[i])];
+        if (newPositions[i] == placement.position)
             continue;
-        update.bindInteger(1, newPositions[place]);
+        update.bindInteger(1, newPositions[i]);
         update.bindInteger(2, placement.row);
         if (update.step() != SQLITE_DONE)
             update.fail();
