@@ -260,8 +260,10 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         "(b) parameter %lld, on %lld goods before; assign %.1f ms, reset %.1f ms; gauge repaints %lld\n",
         static_cast<long long>(paramId), static_cast<long long>(linkedBefore), links.assignMs, links.resetMs,
         static_cast<long long>(links.repaints));
-    printTarget("(a)", kTargetSeconds, oursMs, scale);
-    printTarget("(b)", kLinkTargetSeconds, linkOursMs, scale);
+    // A shop given by folder has the size it has: its goods against the large shop's.
+    const double targetScale = givenShop.isEmpty() ? scale : double(goods) / bench::ShopScale{}.goods;
+    printTarget("(a)", kTargetSeconds, oursMs, targetScale);
+    printTarget("(b)", kLinkTargetSeconds, linkOursMs, targetScale);
     return differing == 0 && linkDiffering == 0 ? 0 : 1;
 }
 
