@@ -76,22 +76,24 @@ QList<GridColumn> goodsColumns()
     return columns;
 }
 
+core::db::CellColour goodsStatusColour(int status)
+{
+    switch (status) {
+    case 1:
+        return {152, 0, 0};
+    case 2:
+        return {152, 152, 0};
+    case 3:
+        return {0, 152, 0};
+    default:
+        return {};
+    }
+}
+
 CellStyle goodsRowStyle(int status, int kind, bool active, qint64 how)
 {
     CellStyle style;
-    switch (status) {
-    case 1:
-        style.foreground = QColor(152, 0, 0);
-        break;
-    case 2:
-        style.foreground = QColor(152, 152, 0);
-        break;
-    case 3:
-        style.foreground = QColor(0, 152, 0);
-        break;
-    default:
-        break;
-    }
+    style.foreground = goodsStatusColour(status);
     if (kind == 1)
         style.background = QColor(244, 244, 231);
     else if (kind == 2)

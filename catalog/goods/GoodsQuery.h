@@ -37,6 +37,11 @@ enum class GoodsStatusWording {
 // The captions of `status` 0..3.
 QHash<qint64, QString> goodsStatusCaptions(GoodsStatusWording wording = GoodsStatusWording::Grid);
 
+// The font colour of a goods status (`status` 1 dark red, 2 olive, 3 green):
+// the one set of status colours of every list that shows a goods' or a
+// value's status; none for the other statuses.
+core::db::CellColour goodsStatusColour(int status);
+
 // The style of every cell of a goods row, the rules applied in this order so a
 // later one wins where they meet: font colour by `status` (1 dark red, 2 olive,
 // 3 green), background by `kind` (1 and 2 pale tints), an inactive goods greyed

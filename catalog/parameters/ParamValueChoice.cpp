@@ -1,5 +1,6 @@
 #include "catalog/parameters/ParamValueChoice.h"
 
+#include "catalog/goods/GoodsQuery.h"
 #include "core/sql/Sql.h"
 
 #include <QColor>
@@ -88,13 +89,9 @@ CellStyle paramValueCellStyle(bool personal, int status, const QString &field)
         style.foreground = QColor(Qt::black);
         break;
     case 1:
-        style.foreground = QColor(152, 0, 0);
-        break;
     case 2:
-        style.foreground = QColor(152, 152, 0);
-        break;
     case 3:
-        style.foreground = QColor(0, 152, 0);
+        style.foreground = goodsStatusColour(status);
         break;
     case 4:
         style.foreground = QColor(200, 200, 200);

@@ -1,5 +1,6 @@
 #include "catalog/ui/assignment/UnitSetLink.h"
 
+#include "catalog/ui/assignment/GoodsScopeRun.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/ListWindow.h"
@@ -10,13 +11,10 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTreeWidget>
@@ -43,21 +41,7 @@ TFSetLink::TFSetLink(catalog::AssignmentTable table, QWidget *parent) : QDialog(
     TVTopic->setObjectName(u"TVTopic"_s);
     TVTopic->setHeaderHidden(true);
     skeleton.body()->addWidget(TVTopic, 1);
-    auto *scope = new QGroupBox(u"Применить к товарам"_s, this);
-    auto *scopeRow = new QHBoxLayout(scope);
-    RGScope = new QButtonGroup(this);
-    RGScope->setObjectName(u"RGScope"_s);
-    const QStringList options = {u"Выделенным"_s, u"Раздела и подразделов"_s, u"Всего магазина"_s};
-    for (int i = 0; i < options.size(); ++i) {
-        auto *option = new QRadioButton(options.at(i), scope);
-        RGScope->addButton(option, i);
-        scopeRow->addWidget(option);
-    }
-    skeleton.body()->addWidget(scope);
-    PBProgress = new QProgressBar(this);
-    PBProgress->setObjectName(u"PBProgress"_s);
-    PBProgress->hide();
-    skeleton.body()->addWidget(PBProgress);
+    m_scope = new catalog::GoodsScopeRun(*this, *skeleton.body(), false);
     BAssign = skeleton.addButton(u"Назначить"_s, platform::ButtonRole::Default, u"BAssign"_s);
     BReset = skeleton.addButton(u"Сбросить"_s, platform::ButtonRole::Plain, u"BReset"_s);
     BClose = skeleton.addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
@@ -80,12 +64,7 @@ void TFSetLink::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    RGScope->setExclusive(false);
-    for (QAbstractButton *option : RGScope->buttons())
-        option->setChecked(false);
-    RGScope->setExclusive(true);
-    if (m_goods.multiSelect)
-        RGScope->button(0)->setChecked(true);
+    m_scope->reset(m_goods);
     if (!platform::guarded(this, [&] {
             core::fillNodeTree(TVTopic, m_shop.database, catalog::assignmentDef(m_table).treeTable);
         }))
@@ -108,32 +87,16 @@ qint64 TFSetLink::chosenId() const
     return item ? item->data(0, kIdRole).toLongLong() : 0;
 }
 
-bool TFSetLink::scopeChosen(catalog::BulkGoods &goods)
-{
-    const int scope = RGScope->checkedId();
-    if (scope < 0) {
-        platform::Messages::warning(this, catalog::assignmentDef(m_table).missingScope, windowTitle());
-        return false;
-    }
-    goods.scope = catalog::GoodsScope(scope);
-    goods.selectedIds = m_goods.selectedIds;
-    goods.sectionId = m_goods.sectionId;
-    return true;
-}
-
 bool TFSetLink::run(bool link)
 {
-    catalog::BulkGoods goods;
-    if (!scopeChosen(goods))
+    const std::optional<catalog::BulkGoods> goods =
+        m_scope->chosen(m_goods, catalog::assignmentDef(m_table).missingScope);
+    if (!goods)
         return false;
     const qint64 id = chosenId();
-    // Nothing else in the window may start meanwhile: only paint events pass.
-    platform::LongJob job({.bar = PBProgress, .userInput = false});
-    PBProgress->setValue(0);
-    PBProgress->show();
-    return platform::guarded(this, [&] {
-        catalog::linkGoods(m_shop.database, m_table, id, catalog::goodsOfScope(m_shop.database, goods), link,
-                           job.reporter());
+    return m_scope->run([&](const platform::Progress &progress) {
+        catalog::linkGoods(m_shop.database, m_table, id, catalog::goodsOfScope(m_shop.database, *goods), link,
+                           progress);
     });
 }
 

@@ -11,10 +11,12 @@
 
 #include <QDialog>
 
-class QButtonGroup;
-class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+
+namespace catalog {
+class GoodsScopeRun;
+}
 
 class TFSetLink : public QDialog
 {
@@ -35,15 +37,13 @@ protected:
 
 private:
     QTreeWidget *TVTopic = nullptr;
-    QButtonGroup *RGScope = nullptr;
-    QProgressBar *PBProgress = nullptr;
+    catalog::GoodsScopeRun *m_scope = nullptr;
     QPushButton *BAssign = nullptr;
     QPushButton *BReset = nullptr;
     QPushButton *BClose = nullptr;
 
     void updateAssign();
     qint64 chosenId() const;
-    bool scopeChosen(catalog::BulkGoods &goods);
     bool run(bool link);
 
     catalog::AssignmentTable m_table;

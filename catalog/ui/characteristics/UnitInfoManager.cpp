@@ -59,26 +59,14 @@ core::TreeValuesWindow::Setup infoSetup()
 
 // --- the value editor -----------------------------------------------------------
 
-TFInfoValue::TFInfoValue(QWidget *parent) : QDialog(parent)
+TFInfoValue::TFInfoValue(QWidget *parent)
+    : catalog::ValueDialog(catalog::ValueTable::Info, u"TFInfoValue"_s, parent)
 {
-    setObjectName(u"TFInfoValue"_s);
-    setWindowTitle(u"Редактирование значения"_s);
-    platform::DialogSkeleton skeleton(this);
-    auto *row = new QHBoxLayout;
-    PIcon = new core::ValueIconArea(this);
-    PIcon->setObjectName(u"PIcon"_s);
-    row->addWidget(PIcon);
-    auto *nameBox = new QGroupBox(u"Содержимое значения"_s, this);
-    auto *nameLayout = new QVBoxLayout(nameBox);
-    MName = new QPlainTextEdit(nameBox);
+    auto *nameLayout = new QVBoxLayout(contentBox());
+    MName = new QPlainTextEdit(contentBox());
     MName->setObjectName(u"MName"_s);
-    MName->installEventFilter(this);
+    okOnEnter(MName);
     nameLayout->addWidget(MName);
-    row->addWidget(nameBox, 1);
-    skeleton.body()->addLayout(row, 1);
-    BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
-    BCancel = skeleton.addButton(u"О&тмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
-    connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
     // At most 255 characters, as the column holds.
     connect(MName, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = MName->toPlainText();
@@ -100,32 +88,9 @@ void TFInfoValue::setName(const QString &name)
     MName->setPlainText(name);
 }
 
-void TFInfoValue::setShop(const core::OpenShop &shop)
+void TFInfoValue::shown()
 {
-    m_shop = shop;
-    PIcon->setActions(catalog::valueIconActions(shop, catalog::ValueTable::Info));
-}
-
-void TFInfoValue::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        PIcon->showPicture(catalog::valueIconPicture(m_shop, catalog::ValueTable::Info, ValueId));
-        MName->setFocus();
-    }
-}
-
-bool TFInfoValue::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in the memo presses OK: a value is one line.
-    if (watched == MName && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BOk->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    MName->setFocus();
 }
 
 // --- the manager ----------------------------------------------------------------
@@ -205,20 +170,20 @@ void TFInfoManager::buildPanel()
     auto *valuesBox = new QGroupBox(u"Набор значений"_s, valuesArea());
     core::DataGrid *values = valueGrid();
     using SP = QStyle::StandardPixmap;
-    ACutValues =
-        core::makeGridAction(values, u"ACutValues"_s, u"Вырезать значения для переноса к другой характеристике"_s,
-                             SP::SP_DialogDiscardButton, QKeySequence(u"Ctrl+X"_s));
+    ACutValues = core::makeGridAction(values, u"ACutValues"_s,
+                                      u"Вырезать значения для переноса к другой характеристике"_s,
+                                      SP::SP_DialogDiscardButton, QKeySequence(u"Ctrl+X"_s));
     APasteValues = core::makeGridAction(values, u"APasteValues"_s,
                                         u"Вставить значения другой характеристики, исключая дубликаты"_s,
                                         SP::SP_DialogApplyButton, QKeySequence(u"Ctrl+V"_s));
-    ASortAZ =
-        core::makeGridAction(values, u"ASortAZ"_s, u"Отсортировать по возростанию"_s, SP::SP_TitleBarShadeButton);
+    ASortAZ = core::makeGridAction(values, u"ASortAZ"_s, u"Отсортировать по возростанию"_s,
+                                   SP::SP_TitleBarShadeButton);
     ASortAZ->setToolTip(u"Отсортировать по возрастанию"_s);
-    ASortZA =
-        core::makeGridAction(values, u"ASortZA"_s, u"Отсортировать по убыванию"_s, SP::SP_TitleBarUnshadeButton);
+    ASortZA = core::makeGridAction(values, u"ASortZA"_s, u"Отсортировать по убыванию"_s,
+                                   SP::SP_TitleBarUnshadeButton);
     ASortZA->setToolTip(u"Отсортировать по убыванию"_s);
-    AShowUnused =
-        core::makeGridAction(values, u"AShowUnused"_s, u"Выделить не используемые"_s, SP::SP_MessageBoxQuestion);
+    AShowUnused = core::makeGridAction(values, u"AShowUnused"_s, u"Выделить не используемые"_s,
+                                       SP::SP_MessageBoxQuestion);
     ACollapseDuplicate =
         core::makeGridAction(values, u"ACollapseDuplicate"_s, u"Устранить дубликаты"_s, SP::SP_BrowserReload);
     placeValueList(new QVBoxLayout(valuesBox), {{addValueAction(), editValueAction(), deleteValueAction()},
@@ -312,31 +277,23 @@ void TFInfoManager::AddValueExecute()
     if (currentId() <= 0)
         return;
     const qint64 infoId = currentId();
-    qint64 id = 0;
-    if (!platform::guarded(this,
-                           [&] { id = catalog::beginNewValue(shop().database, catalog::ValueTable::Info); }))
-        return;
-    CurrentValueId = id;
-    ValueEditor->ValueId = id;
-    ValueEditor->setName({});
-    bool keep = platform::Messages::runModal(ValueEditor) == QDialog::Accepted;
-    const QString name = ValueEditor->name();
-    if (keep) {
+    const auto prepare = [this](qint64 id) {
+        CurrentValueId = id;
+        ValueEditor->setName({});
+    };
+    const auto keep = [&](qint64 id) {
+        const QString name = ValueEditor->name();
         bool namesake = false;
-        keep = platform::guarded(
-            this, [&] { namesake = catalog::hasInfoNamesake(shop().database, infoId, name, id); });
-        if (keep && namesake)
-            keep = platform::Messages::askYesNo(this, catalog::namesakeQuestion(), kCaption);
-    }
-    if (keep)
-        keep =
-            platform::guarded(this, [&] { catalog::finishNewInfoValue(shop().database, id, infoId, name); });
-    // A refused or cancelled value leaves no row behind (nor its icon).
-    if (!keep)
-        platform::guarded(this, [&] {
-            catalog::discardNewValue(shop().database, shop().folder, catalog::ValueTable::Info, id);
-        });
-    reloadValuesAndSelect(0, true);
+        if (!platform::guarded(
+                this, [&] { namesake = catalog::hasInfoNamesake(shop().database, infoId, name, id); }))
+            return false;
+        if (namesake && !platform::Messages::askYesNo(this, catalog::namesakeQuestion(), kCaption))
+            return false;
+        return platform::guarded(this,
+                                 [&] { catalog::finishNewInfoValue(shop().database, id, infoId, name); });
+    };
+    if (ValueEditor->addValue(this, prepare, keep))
+        reloadValuesAndSelect(0, true);
 }
 
 void TFInfoManager::EditValueExecute()

@@ -7,10 +7,9 @@
 
 #include "catalog/characteristics/InfoValues.h"
 #include "catalog/characteristics/TreePanels.h"
+#include "catalog/ui/characteristics/ValueDialog.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeValuesWindow.h"
-
-#include <QDialog>
 
 class QAction;
 class QCheckBox;
@@ -18,37 +17,24 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QToolButton;
 
-namespace core {
-class ValueIconArea;
-}
-
-class TFInfoValue : public QDialog
+// The characteristic value's editor: its name (one line, at most 255 characters).
+class TFInfoValue : public catalog::ValueDialog
 {
     Q_OBJECT
 public:
     explicit TFInfoValue(QWidget *parent = nullptr);
-    // The shop whose value icons the editor shows and makes.
-    void setShop(const core::OpenShop &shop);
 
-    qint64 ValueId = 0; // the value edited (its icon belongs to it)
     // The value's name as the editor holds it.
     QString name() const;
     void setName(const QString &name);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void shown() override;
 
 private:
-    core::ValueIconArea *PIcon = nullptr;
     QPlainTextEdit *MName = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-
-    core::OpenShop m_shop;
 };
 
 class TFInfoManager : public core::TreeValuesWindow

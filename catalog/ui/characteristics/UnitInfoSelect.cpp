@@ -3,6 +3,7 @@
 #include "catalog/characteristics/InfoValues.h"
 #include "catalog/characteristics/TreePanels.h"
 #include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/assignment/GoodsScopeRun.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
@@ -187,22 +188,7 @@ TFSetInfo::TFSetInfo(QWidget *parent) : QDialog(parent)
     m_splitter->setSizes({300, 300});
     skeleton.body()->addWidget(m_splitter, 1);
 
-    auto *scope = new QGroupBox(u"Применить к товарам"_s, this);
-    auto *scopeRow = new QHBoxLayout(scope);
-    RGScope = new QButtonGroup(this);
-    RGScope->setObjectName(u"RGScope"_s);
-    const QStringList options = {u"Выделенным"_s, u"Раздела и подразделов"_s, u"Всего магазина"_s};
-    for (int i = 0; i < options.size(); ++i) {
-        auto *option = new QRadioButton(options.at(i), scope);
-        RGScope->addButton(option, i);
-        scopeRow->addWidget(option);
-    }
-    scopeRow->addStretch(1);
-    skeleton.body()->addWidget(scope);
-    PBProgress = new QProgressBar(this);
-    PBProgress->setObjectName(u"PBProgress"_s);
-    PBProgress->hide();
-    skeleton.body()->addWidget(PBProgress);
+    m_scope = new catalog::GoodsScopeRun(*this, *skeleton.body(), true);
 
     BAssign = skeleton.addButton(u"Назначить"_s, platform::ButtonRole::Default, u"BAssign"_s);
     BReset = skeleton.addButton(u"&Сбросить"_s, platform::ButtonRole::Plain, u"BReset"_s);
@@ -234,12 +220,7 @@ void TFSetInfo::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    RGScope->setExclusive(false);
-    for (QAbstractButton *option : RGScope->buttons())
-        option->setChecked(false);
-    RGScope->setExclusive(true);
-    if (m_goods.multiSelect)
-        RGScope->button(0)->setChecked(true);
+    m_scope->reset(m_goods);
     platform::guarded(this, [&] { fillInfoTree(TVInfo, m_shop.database); });
     if (TVInfo->topLevelItemCount() > 0)
         TVInfo->setCurrentItem(TVInfo->topLevelItem(0));
@@ -271,28 +252,16 @@ void TFSetInfo::chooseCurrentValue()
     BAssign->setEnabled(m_valueId > 0);
 }
 
-bool TFSetInfo::scopeChosen(catalog::BulkGoods &goods)
-{
-    const int scope = RGScope->checkedId();
-    if (scope < 0) {
-        platform::Messages::warning(this, catalog::bulkScopeMissingWarning(), windowTitle());
-        return false;
-    }
-    goods.scope = catalog::GoodsScope(scope);
-    goods.selectedIds = m_goods.selectedIds;
-    goods.sectionId = m_goods.sectionId;
-    return true;
-}
-
 void TFSetInfo::BAssignClick()
 {
     if (m_valueId <= 0)
         return;
-    catalog::BulkGoods goods;
-    if (!scopeChosen(goods))
+    const std::optional<catalog::BulkGoods> goods =
+        m_scope->chosen(m_goods, catalog::bulkScopeMissingWarning());
+    if (!goods)
         return;
-    const bool done = runBulk([&](const platform::Progress &progress) {
-        catalog::assignCharacteristic(m_shop.database, goods, m_infoId, m_valueId, progress);
+    const bool done = m_scope->run([&](const platform::Progress &progress) {
+        catalog::assignCharacteristic(m_shop.database, *goods, m_infoId, m_valueId, progress);
     });
     if (done)
         platform::Messages::information(this, catalog::bulkAssignDoneMessage(), windowTitle());
@@ -302,23 +271,15 @@ void TFSetInfo::BResetClick()
 {
     if (!platform::Messages::askWarningYesNo(this, catalog::bulkResetQuestion(), windowTitle()))
         return;
-    catalog::BulkGoods goods;
-    if (!scopeChosen(goods))
+    const std::optional<catalog::BulkGoods> goods =
+        m_scope->chosen(m_goods, catalog::bulkScopeMissingWarning());
+    if (!goods)
         return;
-    const bool done = runBulk([&](const platform::Progress &progress) {
-        catalog::resetCharacteristic(m_shop.database, goods, m_infoId, progress);
+    const bool done = m_scope->run([&](const platform::Progress &progress) {
+        catalog::resetCharacteristic(m_shop.database, *goods, m_infoId, progress);
     });
     if (done)
         platform::Messages::information(this, catalog::bulkResetDoneMessage(), windowTitle());
-}
-
-bool TFSetInfo::runBulk(const std::function<void(const platform::Progress &progress)> &change)
-{
-    // Nothing else in the window may start meanwhile: only paint events pass.
-    platform::LongJob job({.bar = PBProgress, .userInput = false});
-    PBProgress->setValue(0);
-    PBProgress->show();
-    return platform::guarded(this, [&] { change(job.reporter()); });
 }
 
 void TFSetInfo::done(int result)

@@ -14,16 +14,15 @@
 #include <QDialog>
 #include <QSqlDatabase>
 
-class QButtonGroup;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTreeWidget;
 
 namespace catalog {
+class GoodsScopeRun;
 struct InfoChoice;
-}
+} // namespace catalog
 
 namespace core {
 class DataGrid;
@@ -94,16 +93,12 @@ private:
     QTreeWidget *TVInfo = nullptr;
     core::DataGrid *DBValues = nullptr;
     QWidget *PValues = nullptr;
-    QButtonGroup *RGScope = nullptr;
+    catalog::GoodsScopeRun *m_scope = nullptr;
     QPushButton *BAssign = nullptr;
     QPushButton *BReset = nullptr;
     QPushButton *BClose = nullptr;
-    QProgressBar *PBProgress = nullptr;
 
-    bool scopeChosen(catalog::BulkGoods &goods);
     void chooseCurrentValue();
-    // Runs one bulk change over the chosen goods with the progress bar shown.
-    bool runBulk(const std::function<void(const platform::Progress &progress)> &change);
 
     core::OpenShop m_shop;
     catalog::GoodsGroup m_goods;

@@ -1,6 +1,7 @@
 #include "catalog/ui/goods/GoodsParamPage.h"
 
 #include "catalog/goods/PersonalValues.h"
+#include "catalog/parameters/ParamValueChoice.h"
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "core/widgets/DataGrid.h"
@@ -60,28 +61,6 @@ QList<core::db::GridColumn> paramValueColumns()
             money(u"store_tax"_s, u"Персональные значения|Такса"_s)};
 }
 
-// A personal row is grey; the defaults it overrides are struck out, and the
-// whole row when the value is excluded; its font shows the value's status.
-core::db::CellStyle personalValueStyle(const core::db::SqlGridModel &model, int row, int column)
-{
-    core::db::CellStyle style;
-    const bool personal = !model.value(row, u"store_id"_s).isNull();
-    if (!personal)
-        return style;
-    style.background = QColor(240, 240, 240);
-    const QString field = model.columns().at(column).field;
-    if (field == u"proc"_s || field == u"suma"_s || field == u"param_tax"_s)
-        style.strikeOut = true;
-    static const QColor colours[] = {Qt::black, QColor(152, 0, 0), QColor(152, 152, 0), QColor(0, 152, 0),
-                                     QColor(200, 200, 200)};
-    const int status = model.value(row, u"status"_s).toInt();
-    if (status >= 0 && status <= 4)
-        style.foreground = colours[status];
-    if (status == 4 && field != u"status"_s)
-        style.strikeOut = true;
-    return style;
-}
-
 bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -121,7 +100,7 @@ GoodsParamPage::GoodsParamPage(const GoodsCardContext &card, QWidget *parent)
     valuesLayout->setContentsMargins(0, 0, 0, 0);
     m_paramValues = new core::db::SqlGridModel(this);
     m_paramValues->setColumns(paramValueColumns());
-    m_paramValues->setCellStyler(personalValueStyle);
+    m_paramValues->setCellStyler(&catalog::paramValueCellStyleOf);
     DBParamValues = new core::DataGrid(PParamValues);
     DBParamValues->setObjectName(u"DBParamValues"_s);
     DBParamValues->setGridModel(m_paramValues);

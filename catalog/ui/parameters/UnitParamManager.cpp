@@ -87,23 +87,18 @@ core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop)
 
 // --- the value editor -----------------------------------------------------------
 
-TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
+TFParamValue::TFParamValue(QWidget *parent)
+    : catalog::ValueDialog(catalog::ValueTable::Param, u"TFParamValue"_s, parent)
 {
-    setObjectName(u"TFParamValue"_s);
-    setWindowTitle(u"Редактирование значения"_s);
-    platform::DialogSkeleton skeleton(this);
-    auto *row = new QHBoxLayout;
-    PIcon = new core::ValueIconArea(this);
-    PIcon->setObjectName(u"PIcon"_s);
-    row->addWidget(PIcon);
-    auto *box = new QGroupBox(u"Содержимое значения"_s, this);
+    QGroupBox *box = contentBox();
     auto *form = new QFormLayout(box);
     EName = new QLineEdit(box);
     EName->setObjectName(u"EName"_s);
     EName->setMaxLength(255);
     MDescr = new QPlainTextEdit(box);
     MDescr->setObjectName(u"MDescr"_s);
-    MDescr->installEventFilter(this);
+    // Enter presses OK also in the description.
+    okOnEnter(MDescr);
     EProc = new QLineEdit(box);
     EProc->setObjectName(u"EProc"_s);
     ESuma = new QLineEdit(box);
@@ -133,25 +128,14 @@ TFParamValue::TFParamValue(QWidget *parent) : QDialog(parent)
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
     descrRow->addWidget(
-        core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(m_shop); }), 0,
+        core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(shop()); }), 0,
         Qt::AlignTop);
     form->addRow(u"Наименование"_s, EName);
     form->addRow(u"Описание"_s, descrRow);
     form->addRow(u"Добавочный процент"_s, procRow);
     form->addRow(u"Добавочная сумма"_s, sumaRow);
     form->addRow(u"Добавочная такса"_s, ETax);
-    row->addWidget(box, 1);
-    skeleton.body()->addLayout(row, 1);
-    BOk = skeleton.addButton(u"&ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
-    BCancel = skeleton.addButton(u"О&тмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
-    connect(BOk, &QPushButton::clicked, this, &QDialog::accept);
     resize(560, 320);
-}
-
-void TFParamValue::setShop(const core::OpenShop &shop)
-{
-    m_shop = shop;
-    PIcon->setActions(catalog::valueIconActions(shop, catalog::ValueTable::Param));
 }
 
 catalog::ParamValueFields TFParamValue::fields() const
@@ -176,15 +160,11 @@ void TFParamValue::setFields(const catalog::ParamValueFields &fields)
     SumaCurrId = fields.sumaCurrId;
 }
 
-void TFParamValue::showEvent(QShowEvent *event)
+void TFParamValue::shown()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    PIcon->showPicture(catalog::valueIconPicture(m_shop, catalog::ValueTable::Param, ValueId));
     CBSumaCurrID->clear();
     QList<catalog::NamedRow> currencies;
-    platform::guarded(this, [&] { currencies = catalog::currencyChoices(m_shop.database); });
+    platform::guarded(this, [&] { currencies = catalog::currencyChoices(shop().database); });
     for (const catalog::NamedRow &currency : std::as_const(currencies))
         CBSumaCurrID->addItem(currency.name, currency.id);
     CBSumaCurrID->setCurrentIndex(CBSumaCurrID->findData(SumaCurrId));
@@ -196,19 +176,6 @@ void TFParamValue::done(int result)
     // The chosen currency, or 0 when the shop has none (nothing chosen keeps the base).
     SumaCurrId = CBSumaCurrID->count() == 0 ? 0 : CBSumaCurrID->currentData().toLongLong();
     QDialog::done(result);
-}
-
-bool TFParamValue::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter presses OK also in the description.
-    if (watched == MDescr && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BOk->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // --- the manager ----------------------------------------------------------------
@@ -414,22 +381,16 @@ void TFParamManager::AddValueExecute()
     if (currentId() <= 0)
         return;
     const qint64 paramId = currentId();
-    qint64 id = 0;
-    if (!platform::guarded(this,
-                           [&] { id = catalog::beginNewValue(shop().database, catalog::ValueTable::Param); }))
-        return;
-    CurrentValueId = id;
-    ValueEditor->ValueId = id;
-    ValueEditor->setFields({});
-    bool keep = platform::Messages::runModal(ValueEditor) == QDialog::Accepted;
-    if (keep)
-        keep = platform::guarded(
+    const auto prepare = [this](qint64 id) {
+        CurrentValueId = id;
+        ValueEditor->setFields({});
+    };
+    const auto keep = [&](qint64 id) {
+        return platform::guarded(
             this, [&] { catalog::finishNewParamValue(shop().database, id, paramId, ValueEditor->fields()); });
-    if (!keep)
-        platform::guarded(this, [&] {
-            catalog::discardNewValue(shop().database, shop().folder, catalog::ValueTable::Param, id);
-        });
-    reloadValuesAndSelect(0, true);
+    };
+    if (ValueEditor->addValue(this, prepare, keep))
+        reloadValuesAndSelect(0, true);
 }
 
 void TFParamManager::EditValueExecute()

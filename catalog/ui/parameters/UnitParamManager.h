@@ -7,34 +7,27 @@
 
 #include "catalog/characteristics/TreePanels.h"
 #include "catalog/parameters/ParamValues.h"
+#include "catalog/ui/characteristics/ValueDialog.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeValuesWindow.h"
-
-#include <QDialog>
 
 class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QButtonGroup;
 class QSpinBox;
 
-namespace core {
-class ValueIconArea;
-}
-
-class TFParamValue : public QDialog
+// The parameter value's editor: name, description and the price additions
+// with the currency of the sum (the shop's currencies, listed each showing).
+class TFParamValue : public catalog::ValueDialog
 {
     Q_OBJECT
 public:
     explicit TFParamValue(QWidget *parent = nullptr);
-    // The shop whose currencies the editor lists and whose value icons it shows and makes.
-    void setShop(const core::OpenShop &shop);
 
-    qint64 ValueId = 0;    // the value edited (its icon belongs to it)
     qint64 SumaCurrId = 0; // in and out: the currency of the sum
 
     // The fields as typed (amounts read in the Russian form, 0 for a text that is not a number).
@@ -45,21 +38,15 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void shown() override;
 
 private:
-    core::ValueIconArea *PIcon = nullptr;
     QLineEdit *EName = nullptr;
     QPlainTextEdit *MDescr = nullptr;
     QLineEdit *EProc = nullptr;
     QLineEdit *ESuma = nullptr;
     QLineEdit *ETax = nullptr;
     QComboBox *CBSumaCurrID = nullptr;
-    QPushButton *BOk = nullptr;
-    QPushButton *BCancel = nullptr;
-
-    core::OpenShop m_shop;
 };
 
 class TFParamManager : public core::TreeValuesWindow

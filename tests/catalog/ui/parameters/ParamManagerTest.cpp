@@ -128,6 +128,24 @@ TEST_F(ParamManagerTest, AddedValueKeepsItsAmountsAndACancelledOneLeavesNoRow)
     EXPECT_EQ(paramrows::valueCount(db), before);
 }
 
+TEST_F(ParamManagerTest, EnterInTheValueDescriptionPressesOkAndAddsNoLineBreak)
+{
+    show(2);
+    testsupport::responder().onModal([](QDialog *dialog) {
+        auto *editor = qobject_cast<TFParamValue *>(dialog);
+        ASSERT_NE(editor, nullptr);
+        child<QLineEdit>(editor, "EName")->setText(u"XL"_s);
+        auto *descr = child<QPlainTextEdit>(editor, "MDescr");
+        descr->setPlainText(u"Большой"_s);
+        descr->moveCursor(QTextCursor::End);
+        QTest::keyClick(descr, Qt::Key_Return);
+        EXPECT_EQ(descr->toPlainText(), u"Большой"_s);
+        EXPECT_EQ(editor->result(), int(QDialog::Accepted));
+    });
+    manager->AddValueExecute();
+    EXPECT_THAT(shown(), ElementsAre(u"M"_s, u"S"_s, u"XL"_s));
+}
+
 TEST_F(ParamManagerTest, CopiedValuesPasteIntoAnyParameterAndTheBufferStays)
 {
     show(2);
