@@ -17,7 +17,7 @@ core::channel::Request command(const QString &scriptPath, const QString &name)
 
 } // namespace
 
-ServerLock::ServerLock(SendRequest send, QString scriptPath)
+ServerLock::ServerLock(core::channel::SendRequest send, QString scriptPath)
     : m_send(std::move(send)), m_scriptPath(std::move(scriptPath))
 {
 }

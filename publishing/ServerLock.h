@@ -7,20 +7,17 @@
 // "LOCK_SHOP" succeeded, "UNLOCK_SHOP" goes out on every way out of the scope:
 // the normal end, a failed request, an exception, an abort.
 
-#include "core/channel/RequestChannel.h"
-
-#include <functional>
+#include "core/channel/SendRequest.h"
 
 namespace publishing {
 
-// How the guard reaches the storefront: the program's request channel (or a
-// test's stand-in for it).
-using SendRequest = std::function<core::channel::Reply(const core::channel::Request &)>;
+// The channel's send hook, under the name callers outside publishing still use.
+using core::channel::SendRequest;
 
 class ServerLock
 {
 public:
-    ServerLock(SendRequest send, QString scriptPath);
+    ServerLock(core::channel::SendRequest send, QString scriptPath);
     ~ServerLock();
     ServerLock(const ServerLock &) = delete;
     ServerLock &operator=(const ServerLock &) = delete;
@@ -34,7 +31,7 @@ public:
     bool isLocked() const { return m_locked; }
 
 private:
-    SendRequest m_send;
+    core::channel::SendRequest m_send;
     QString m_scriptPath;
     bool m_locked = false;
 };

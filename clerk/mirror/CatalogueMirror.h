@@ -29,6 +29,7 @@
 // table that the storefront does not list keeps its rows, and a log line names it.
 
 #include "core/channel/RequestChannel.h"
+#include "core/channel/SendRequest.h"
 #include "platform/Progress.h"
 
 #include <QDateTime>
@@ -46,7 +47,7 @@ inline constexpr QStringView kDeskScript = u"/admin/trader.php";
 
 struct MirrorHooks
 {
-    std::function<core::channel::Reply(const core::channel::Request &)> send;
+    core::channel::SendRequest send;
     // The question "Обнаружено изменение базы данных магазина на сервере,
     // выполнить обновление?"; true: Yes. Unset: Yes.
     std::function<bool()> confirmUpdate;

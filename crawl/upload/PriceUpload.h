@@ -20,6 +20,7 @@
 // left out of the documents, and the log names each line that lost some.
 
 #include "core/channel/RequestChannel.h"
+#include "core/channel/SendRequest.h"
 #include "crawl/pricelist/PriceList.h"
 #include "crawl/profiles/PriceProfile.h"
 
@@ -70,7 +71,7 @@ core::channel::Request partRequest(const QByteArray &document);
 struct RunHooks
 {
     // Sends one request (through the program's channel).
-    std::function<core::channel::Reply(const core::channel::Request &)> send;
+    core::channel::SendRequest send;
     // A request of the run is going out (true) or came back (false).
     std::function<void(bool)> sending;
     // One line of the operation log, without its date.

@@ -6,6 +6,7 @@
 // the program's request channel.
 
 #include "core/channel/RequestChannel.h"
+#include "core/channel/SendRequest.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QByteArray>
@@ -85,7 +86,7 @@ void applyResult(QSqlDatabase db, const ApplyReply &reply, const ApplyResult &re
 
 struct DraftSendHooks
 {
-    std::function<core::channel::Reply(const core::channel::Request &)> send;
+    core::channel::SendRequest send;
     // Each result's message in the reply's order; a result that could not be
     // written is told as an error (its failure's text) before its own message.
     std::function<void(const ApplyMessage &)> tell;

@@ -18,6 +18,7 @@
 // no order is ever half written.
 
 #include "core/channel/RequestChannel.h"
+#include "core/channel/SendRequest.h"
 #include "orders/sync/DateWindow.h"
 #include "orders/sync/OrdersRequests.h"
 #include "platform/Progress.h"
@@ -31,7 +32,7 @@ namespace orders::sync {
 
 struct RefreshHooks
 {
-    std::function<core::channel::Reply(const core::channel::Request &)> send;
+    core::channel::SendRequest send;
     // Before each page's request; false ends the run before anything is sent.
     // Unset: go on.
     std::function<bool()> pageStarts;

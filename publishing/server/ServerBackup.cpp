@@ -463,7 +463,7 @@ QString sizeLabel(const TableSize &total, const QLocale &locale)
 
 // --- backup ---
 
-ServerBackup::ServerBackup(SendRequest send, int chunk) : m_send(std::move(send)), m_chunk(qMax(1, chunk)) {}
+ServerBackup::ServerBackup(core::channel::SendRequest send, int chunk) : m_send(std::move(send)), m_chunk(qMax(1, chunk)) {}
 
 ServerBackup::~ServerBackup() = default;
 
@@ -709,7 +709,7 @@ std::vector<bool> BackupFile::groupsPresent() const
     return present;
 }
 
-bool BackupFile::restore(const SendRequest &send, const std::vector<bool> &chosen,
+bool BackupFile::restore(const core::channel::SendRequest &send, const std::vector<bool> &chosen,
                          const QString &programVersion, const GroupProgress &progress) const
 {
     ServerLock lock(send, kBackupScript.toString());

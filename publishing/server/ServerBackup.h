@@ -87,7 +87,7 @@ using GroupProgress = std::vector<platform::Progress>;
 class ServerBackup
 {
 public:
-    ServerBackup(SendRequest send, int chunkRows);
+    ServerBackup(core::channel::SendRequest send, int chunkRows);
     ~ServerBackup();
 
     // Asks for the sizes. False when the request failed (the channel told the
@@ -114,7 +114,7 @@ private:
     bool readTable(const QString &table, qint64 rows, QIODevice &out, const platform::Progress &progress,
                    qint64 &groupDone, qint64 groupTotal);
 
-    SendRequest m_send;
+    core::channel::SendRequest m_send;
     int m_chunk;
     std::unique_ptr<QTemporaryFile> m_data;
     QString m_version;
@@ -157,7 +157,7 @@ public:
     // Locks the shop and sends every "PART" of the tables of the chosen groups,
     // in file order, one request each, then unlocks. True only when every
     // part was sent (false too when a group's progress asked to stop).
-    bool restore(const SendRequest &send, const std::vector<bool> &chosenGroups,
+    bool restore(const core::channel::SendRequest &send, const std::vector<bool> &chosenGroups,
                  const QString &programVersion, const GroupProgress &progress = {}) const;
 
 private:

@@ -167,7 +167,7 @@ QString duplicateText()
     return u"Необходимо выбрать \"полную перезагрузку\", а не \"обновление изменений\"!"_s;
 }
 
-UploadPlan::UploadPlan(QSqlDatabase db, QString shopDir, SendRequest send, QObject *parent)
+UploadPlan::UploadPlan(QSqlDatabase db, QString shopDir, core::channel::SendRequest send, QObject *parent)
     : QObject(parent), m_db(std::move(db)), m_shopDir(std::move(shopDir)), m_send(std::move(send))
 {
     m_timer.setSingleShot(true);

@@ -98,7 +98,8 @@ class UploadPlan : public QObject
 public:
     static constexpr const char *kScriptPath = "/admin/update.php";
 
-    UploadPlan(QSqlDatabase db, QString shopDir, SendRequest send, QObject *parent = nullptr);
+    UploadPlan(QSqlDatabase db, QString shopDir, core::channel::SendRequest send,
+               QObject *parent = nullptr);
     ~UploadPlan() override;
 
     // Every row waiting, nothing running.
@@ -172,7 +173,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_shopDir;
-    SendRequest m_send;
+    core::channel::SendRequest m_send;
     QTimer m_timer;
     UploadOptions m_options;
     RowImage m_images[kPlanRows];

@@ -112,7 +112,7 @@ void ServerDBWindow::takeChannel()
     m_storefront.takeChannel(TBServer);
 }
 
-publishing::SendRequest ServerDBWindow::sender() const
+core::channel::SendRequest ServerDBWindow::sender() const
 {
     const core::StorefrontServices storefront = m_storefront;
     return [storefront](const core::channel::Request &request) { return storefront.channel().send(request); };

@@ -43,7 +43,7 @@ protected:
                    const QString &warning);
     // Takes the channel for this window (status button, reset, script).
     void takeChannel();
-    publishing::SendRequest sender() const;
+    core::channel::SendRequest sender() const;
     void setBusy(bool busy);
     // Gauges hold 64-bit counts: past the range of a bar, they show thousandths.
     void setGaugeMaximum(int group, qint64 maximum);

@@ -44,7 +44,7 @@ std::vector<bool> allGroups()
 class ServerBackupTest : public publishingtest::ServerWindowFixture
 {
 protected:
-    publishing::SendRequest send()
+    core::channel::SendRequest send()
     {
         return [this](const core::channel::Request &r) { return requestChannel->send(r); };
     }
