@@ -125,8 +125,8 @@ QStringList checkKx5File(const Kx5File &file, const platform::Progress &progress
         if (goods.appendix()) {
             c.demand(goods.appendix()->attributes, Element::Appendix, "template_type",
                      u"<Appendix>, "_s + where);
-            for (qsizetype k = 0; k < goods.appendix()->images.size(); ++k) {
-                const Image &image = goods.appendix()->images.at(k);
+            for (qsizetype k = 0; k < goods.appendix()->images().size(); ++k) {
+                const Image &image = goods.appendix()->images().at(k);
                 const QString at = u"<Image> #"_s + QString::number(k + 1) + u", "_s + where;
                 c.demand(image.attributes, Element::Image, "type", at);
                 c.icon(image.icon, u"<Icon>, "_s + at);

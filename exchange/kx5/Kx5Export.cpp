@@ -1,13 +1,13 @@
 #include "exchange/kx5/Kx5Export.h"
 
 #include "core/base/OperationLog.h"
+#include "core/maintenance/FileNames.h"
 #include "core/maintenance/OrphanCleanup.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "exchange/kx5/Kx5Values.h"
 #include "exchange/kx5/Kx5Writer.h"
 #include "exchange/kx5/PictureNames.h"
-#include "core/maintenance/FileNames.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
 
@@ -163,13 +163,13 @@ std::optional<Appendix> readAppendix(const QByteArray &xmlData, sqlite3_stmt *go
                         image.attributes.append(attribute.name(), QString::fromUtf8(attribute.value()));
                 }
                 image.icon = pictures.AddExportIconNode(QString::fromUtf8(element.attribute("code").value()));
-                appendix.images.append(std::move(image));
+                appendix.makeContent().images.append(std::move(image));
             }
-        } else if (std::strcmp(child.name(), "Description") == 0 && !appendix.hasDescription) {
-            appendix.hasDescription = true;
-            appendix.description = platform::Xml::text(child);
+        } else if (std::strcmp(child.name(), "Description") == 0 && !appendix.hasDescription()) {
+            appendix.makeContent().hasDescription = true;
+            appendix.makeContent().description = platform::Xml::text(child);
         } else {
-            appendix.otherChildren.append(QString::fromUtf8(platform::Xml::toBytes(child)));
+            appendix.makeContent().otherChildren.append(QByteArrayView(platform::Xml::toBytes(child)));
         }
     }
     return appendix;

@@ -70,9 +70,11 @@ QString pictureKind(qint64 type)
 class ImportRun
 {
 public:
-    ImportRun(const Kx5ImportRequest &request, const catalog::GoodsImportAid &aid, const Kx5ImportHooks &hooks)
+    ImportRun(const Kx5ImportRequest &request, const catalog::GoodsImportAid &aid,
+              const Kx5ImportHooks &hooks)
         : r(request), m_aid(aid), m_hooks(hooks), m_handle(core::db::sqliteHandle(request.db)),
-          m_counters(m_handle), m_pending(request.pictures.shopFolder), m_icons(request.db, request.pictures, m_pending),
+          m_counters(m_handle), m_pending(request.pictures.shopFolder),
+          m_icons(request.db, request.pictures, m_pending),
           m_files(QDir(request.pictures.shopFolder).filePath(u"Files"_s))
     {
         m_infoLinks = linkMap(r.links.info);
@@ -118,7 +120,8 @@ private:
             return text;
         bool cut = false;
         QString kept = cutToSize(text, size, cut);
-        m_log.append(cutTextLine(u"%1 \"%2\""_s.arg(kind, label.left(40)), QString::fromLatin1(column), size));
+        m_log.append(
+            cutTextLine(u"%1 \"%2\""_s.arg(kind, label.left(40)), QString::fromLatin1(column), size));
         return kept;
     }
 
@@ -135,9 +138,9 @@ private:
                 const qint64 info = sqlite3_column_int64(rows.get(), 0);
                 if (!linked.contains(info))
                     continue;
-                const QString name = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), 2)),
-                    sqlite3_column_bytes(rows.get(), 2));
+                const QString name =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(rows.get(), 2)),
+                                      sqlite3_column_bytes(rows.get(), 2));
                 // Of equal names the oldest value is the one found.
                 QHash<QString, qint64> &names = existing[info];
                 if (!names.contains(name))
@@ -154,8 +157,8 @@ private:
                 continue;
             QHash<QString, qint64> &names = existing[*link];
             for (const Value &value : info.values) {
-                const QString name = fitted(value.attributes.text("name"), u"info_value"_s, "name", u"Значение"_s,
-                                            value.attributes.text("name"));
+                const QString name = fitted(value.attributes.text("name"), u"info_value"_s, "name",
+                                            u"Значение"_s, value.attributes.text("name"));
                 auto found = names.constFind(name);
                 qint64 id;
                 if (found != names.constEnd()) {
@@ -188,11 +191,13 @@ private:
             u"INSERT INTO store (code, name, descr, price, disc_price, prov_price, part_proc, tax, "
             u"price_curr_id, dprice_curr_id, pprice_curr_id, provider_id, meas, status, active, step_order, "
             u"min_order, how, kind, seo_title, seo_descr, seo_keywords, seo_link, seo_alt, seo_psu, in_xml, "
-            u"apendix_type, xpos, ypos, w, h) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            u"apendix_type, xpos, ypos, w, h) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            u"?, ?, "
             u"?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
         RawStatement description(m_handle,
                                  u"INSERT INTO store_apendix (id, xml_data) VALUES (?, CAST(? AS TEXT))"_s);
-        RawStatement trait(m_handle, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (?, ?, ?)"_s);
+        RawStatement trait(m_handle,
+                           u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (?, ?, ?)"_s);
 
         qint64 done = r.file->infos.size();
         for (const Goods &goods : r.file->goods) {
@@ -229,7 +234,8 @@ private:
             insert.bindInteger(++i, booleanOf(a, Element::Goods, "active") ? 1 : 0);
             for (const char *name : {"step_order", "min_order", "how", "kind"})
                 insert.bindInteger(++i, integerOf(a, Element::Goods, name));
-            for (const char *name : {"seo_title", "seo_descr", "seo_keywords", "seo_link", "seo_alt", "seo_psu"})
+            for (const char *name :
+                 {"seo_title", "seo_descr", "seo_keywords", "seo_link", "seo_alt", "seo_psu"})
                 insert.bindText(++i, text(name));
             insert.bindInteger(++i, booleanOf(a, Element::Goods, "in_xml") ? 1 : 0);
             // The description's window comes with a description only (texts
@@ -286,7 +292,8 @@ private:
         return true;
     }
 
-    std::optional<qint64> linked(const QHash<qint64, qint64> &links, const Attributes &a, const char *name) const
+    std::optional<qint64> linked(const QHash<qint64, qint64> &links, const Attributes &a,
+                                 const char *name) const
     {
         const std::optional<qint64> incoming = optionalIntegerOf(a, Element::Goods, name);
         if (!incoming)
@@ -299,7 +306,9 @@ private:
     {
         for (const char *name : {"open_type", "x", "y", "w", "h"})
             appendix.attributes.remove(name);
-        for (Image &image : appendix.images) {
+        // The copy's own pictures get their codes (a bare description gains an
+        // empty content, which writes the same).
+        for (Image &image : appendix.makeContent().images) {
             const std::optional<qint64> type = wholeNumber(image.attributes.text("type"));
             const QString kind = type ? pictureKind(*type) : QString();
             // Only the three kinds have codes and counters: another type keeps
@@ -332,7 +341,8 @@ private:
     {
         std::stable_sort(m_placements.begin(), m_placements.end(),
                          [](const Placement &a, const Placement &b) { return a.pos < b.pos; });
-        RawStatement insert(m_handle, u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
+        RawStatement insert(m_handle,
+                            u"INSERT INTO topic_store (topic_id, store_id, pos) VALUES (?, ?, ?)"_s);
         QSet<std::pair<qint64, qint64>> made;
         for (const Placement &p : std::as_const(m_placements)) {
             if (made.contains({p.topicId, p.goodsId}))
@@ -349,7 +359,8 @@ private:
     void makeKits()
     {
         RawStatement insert(
-            m_handle, u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (?, ?, ?, ?)"_s);
+            m_handle,
+            u"INSERT INTO store_comp (base_store_id, inc_store_id, how, pos) VALUES (?, ?, ?, ?)"_s);
         for (const Goods &goods : r.file->goods) {
             if (goods.sets().isEmpty())
                 continue;

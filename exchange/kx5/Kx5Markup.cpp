@@ -81,6 +81,55 @@ void MarkupText::forget()
     m_pos = 0;
 }
 
+namespace {
+
+bool isReferenceCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
+}
+
+// Where a text may be cut before `end` (past `from`) so that the parser reads
+// both parts as it reads the whole: not after a '\r' (a "\r\n" is one line
+// end), not inside a UTF-8 character, not inside a reference, which runs
+// from its '&' over letters, digits and '#' only. `end` itself when no such
+// place is found (a reference as long as the run).
+qsizetype textCut(QByteArrayView text, qsizetype from, qsizetype end)
+{
+    qsizetype cut = end;
+    while (cut > from && (quint8(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    if (cut > from && text[cut - 1] == '\r')
+        --cut;
+    for (qsizetype i = cut - 1; i >= from && text[i] != ';'; --i) {
+        if (text[i] == '&') {
+            cut = i;
+            break;
+        }
+        if (!isReferenceCharacter(text[i]))
+            break;
+    }
+    return cut > from ? cut : end;
+}
+
+} // namespace
+
+QByteArrayView MarkupText::textRun(qsizetype bytes)
+{
+    const qsizetype from = m_pos;
+    has(from + bytes); // as much of the run as the file has
+    const qsizetype end = std::min(m_text.size(), from + bytes);
+    const qsizetype found = QByteArrayView(m_text).sliced(from, end - from).indexOf('<');
+    if (found >= 0) {
+        m_pos = from + found;
+        return QByteArrayView(m_text).sliced(from, found);
+    }
+    // The file ends in the text: an element is left open.
+    if (end == m_text.size() && !has(end))
+        refuse(u"Unexpected end of data"_s);
+    m_pos = textCut(m_text, from, end);
+    return QByteArrayView(m_text).sliced(from, m_pos - from);
+}
+
 // Past the first `close` from `from`.
 qsizetype MarkupText::endOf(qsizetype from, QByteArrayView close)
 {
@@ -235,6 +284,12 @@ Piece MarkupText::nodes(const QByteArray &name, qsizetype bytes, qsizetype large
         // reference ("&amp;") in two.
         qsizetype found = -1;
         for (qsizetype scan = at; found < 0; scan = m_text.size()) {
+            // A long text inside an element already too large: the element
+            // is read by its tags, its text not held whole.
+            if (depth > 0 && largeNode >= 0 && scan - nodeStart > largeNode) {
+                m_pos = nodeStart;
+                return {QByteArrayView(m_text).sliced(start, nodeStart - start), false, true};
+            }
             if (!has(scan))
                 refuse(u"Unexpected end of data"_s);
             found = QByteArrayView(m_text).indexOf('<', scan);

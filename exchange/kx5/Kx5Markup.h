@@ -58,6 +58,11 @@ public:
     // piece also ends before an element longer than that, which the caller
     // then reads by its tags (largeNext).
     Piece nodes(const QByteArray &name, qsizetype bytes, qsizetype largeNode = -1);
+    // The raw text from here to the next markup, at most about `bytes` of it
+    // at a time; empty at markup. A long text is cut where the parser reads
+    // the parts as it reads the whole: never inside a character, a reference
+    // ("&amp;") or a line end ("\r\n"). Valid until forget().
+    QByteArrayView textRun(qsizetype bytes);
     // Lets go of the text read so far.
     void forget();
 

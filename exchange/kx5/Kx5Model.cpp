@@ -20,6 +20,19 @@ void appendLength(QByteArray &out, quint64 length)
     out.append(char(length));
 }
 
+// The length appendLength() wrote at `in`, with `in` moved past it.
+quint64 readLength(const char *&in)
+{
+    quint64 length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(*in++);
+        length |= quint64(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    return length;
+}
+
 } // namespace
 
 Attributes::Attributes(std::initializer_list<Attribute> list)
@@ -96,13 +109,7 @@ Attributes::Entry Attributes::entryAt(QByteArrayView all, qsizetype at)
     const char *data = all.data();
     const char *name = data + at;
     const char *in = name + std::strlen(name) + 1;
-    quint64 length = 0;
-    for (int shift = 0;; shift += 7) {
-        const auto byte = quint8(*in++);
-        length |= quint64(byte & 0x7F) << shift;
-        if (byte < 0x80)
-            break;
-    }
+    const quint64 length = readLength(in);
     const QByteArrayView value(in, qsizetype(length));
     return {name, value, qsizetype(in - data) + qsizetype(length)};
 }
@@ -247,6 +254,35 @@ void Rows::squeeze()
         m_rows->squeeze();
 }
 
+ElementTexts::ElementTexts(std::initializer_list<QString> texts)
+{
+    for (const QString &text : texts)
+        append(text);
+}
+
+void ElementTexts::append(QByteArrayView utf8)
+{
+    appendLength(m_packed, quint64(utf8.size()));
+    m_packed.append(utf8);
+    ++m_count;
+}
+
+QByteArrayView ElementTexts::textAt(qsizetype at) const
+{
+    const char *in = m_packed.constData() + at;
+    const quint64 length = readLength(in);
+    return QByteArrayView(in, qsizetype(length));
+}
+
+QStringList ElementTexts::toList() const
+{
+    QStringList list;
+    list.reserve(m_count);
+    forEach([&](QByteArrayView text) { list.append(QString::fromUtf8(text)); });
+    return list;
+}
+
+const AppendixContent Appendix::kNoContent;
 const GoodsParts Goods::kNoParts;
 
 bool operator==(const Rows &a, const Rows &b)

@@ -215,17 +215,83 @@ struct Image
 Q_DECLARE_TYPEINFO(exchange::kx5::Image, Q_RELOCATABLE_TYPE);
 namespace exchange::kx5 {
 
-// A goods' extended description as it travels: the description document's root
-// with its attributes (and the five of the goods row), its pictures, the text
-// of `Description`, and any further child kept whole as XML text.
-struct Appendix
+// Child elements kept whole as XML text, in document order: packed into one
+// block of UTF-8, each text after its length, so that a description of a
+// great many small children costs about their text, not a string apiece.
+// Read in order (forEach, toList); the writer and the import walk them once.
+class ElementTexts
 {
-    Attributes attributes;
+public:
+    ElementTexts() = default;
+    ElementTexts(std::initializer_list<QString> texts);
+
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    void append(QByteArrayView utf8);
+    void append(const QString &text) { append(QByteArrayView(text.toUtf8())); }
+
+    // Calls `visit(utf8Text)` for each text in order.
+    template <typename Visit> void forEach(Visit &&visit) const
+    {
+        for (qsizetype at = 0; at < m_packed.size();) {
+            const QByteArrayView text = textAt(at);
+            visit(text);
+            at = qsizetype(text.data() - m_packed.constData()) + text.size();
+        }
+    }
+    QStringList toList() const;
+
+    friend bool operator==(const ElementTexts &, const ElementTexts &) = default;
+
+private:
+    // The text whose length starts at `at`.
+    QByteArrayView textAt(qsizetype at) const;
+
+    QByteArray m_packed;
+    qsizetype m_count = 0;
+};
+
+// What a description holds besides its attributes: its pictures, the text of
+// `Description`, and any further child kept whole as XML text.
+struct AppendixContent
+{
     QList<Image> images;
     bool hasDescription = false;
     QString description;
-    QStringList otherChildren; // each child element as XML text, in document order
-    friend bool operator==(const Appendix &, const Appendix &) = default;
+    ElementTexts otherChildren;
+    friend bool operator==(const AppendixContent &, const AppendixContent &) = default;
+};
+
+// A goods' extended description as it travels: the description document's root
+// with its attributes (and the five of the goods row), and its content. A file
+// may hold a great many goods with a bare description, so the content is kept
+// behind one pointer, made only for a description that has some.
+struct Appendix
+{
+    Attributes attributes;
+
+    const QList<Image> &images() const { return content().images; }
+    bool hasDescription() const { return content().hasDescription; }
+    const QString &description() const { return content().description; }
+    const ElementTexts &otherChildren() const { return content().otherChildren; }
+    const AppendixContent &content() const { return m_content ? *m_content : kNoContent; }
+    // The content to fill in, made on first use (as Goods::makeParts()).
+    AppendixContent &makeContent()
+    {
+        if (!m_content)
+            m_content = AppendixContent();
+        return *m_content;
+    }
+
+    // A description whose content is empty equals one that never had it.
+    friend bool operator==(const Appendix &a, const Appendix &b)
+    {
+        return a.attributes == b.attributes && a.content() == b.content();
+    }
+
+private:
+    static const AppendixContent kNoContent;
+    Held<AppendixContent> m_content;
 };
 
 } // namespace exchange::kx5
@@ -272,7 +338,8 @@ namespace exchange::kx5 {
 // made only for a goods that has some.
 struct GoodsParts
 {
-    Held<Appendix> appendix;
+    // Held in place: a bare description then costs only its two pointers.
+    std::optional<Appendix> appendix;
     Rows traits; // `Trait`: info_id, value_id
     Rows places; // `Place`: topic_id, pos
     Rows sets;   // `Set`: goods_id, how
@@ -293,7 +360,7 @@ struct Goods
     Held<Icon> icon;
 
     // The parts as read; an empty one where the goods has none.
-    const Held<Appendix> &appendix() const { return parts().appendix; }
+    const std::optional<Appendix> &appendix() const { return parts().appendix; }
     const Rows &traits() const { return parts().traits; }
     const Rows &places() const { return parts().places; }
     const Rows &sets() const { return parts().sets; }

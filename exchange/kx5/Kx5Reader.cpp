@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -126,28 +127,37 @@ private:
     PictureFolder m_shopFiles, m_baseFiles;
 };
 
+// A bare description keeps no content block.
+void setContent(Appendix &appendix, AppendixContent &&content)
+{
+    if (!content.images.isEmpty() || content.hasDescription || !content.otherChildren.isEmpty())
+        appendix.makeContent() = std::move(content);
+}
+
 Appendix appendixOf(const pugi::xml_node &element, Reader &reader, int goodsNumber)
 {
     Appendix appendix;
     appendix.attributes = attributesOf(element);
+    AppendixContent content;
     const pugi::xml_node images = element.child("Images");
     int k = 0;
     forEachElement(images, [&](const pugi::xml_node &child) {
         ++k;
-        appendix.images.append({attributesOf(child), reader.icon(child, [&] {
-                                    return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
-                                })});
+        content.images.append({attributesOf(child), reader.icon(child, [&] {
+                                   return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
+                               })});
     });
     forEachElement(element, [&](const pugi::xml_node &child) {
         if (child == images)
             return;
-        if (std::strcmp(child.name(), "Description") == 0 && !appendix.hasDescription) {
-            appendix.hasDescription = true;
-            appendix.description = platform::Xml::text(child);
+        if (std::strcmp(child.name(), "Description") == 0 && !content.hasDescription) {
+            content.hasDescription = true;
+            content.description = platform::Xml::text(child);
             return;
         }
-        appendix.otherChildren.append(QString::fromUtf8(platform::Xml::toBytes(child)));
+        content.otherChildren.append(QByteArrayView(platform::Xml::toBytes(child)));
     });
+    setContent(appendix, std::move(content));
     return appendix;
 }
 
@@ -267,12 +277,12 @@ public:
 
     // A picture of a description read apart from its goods, a piece of the
     // `Images` at a time.
-    void image(Appendix &appendix, const pugi::xml_node &element, int goodsNumber)
+    void image(QList<Image> &images, const pugi::xml_node &element, int goodsNumber)
     {
-        const qsizetype k = appendix.images.size() + 1;
-        appendix.images.append({attributesOf(element), m_reader.icon(element, [&] {
-                                    return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
-                                })});
+        const qsizetype k = images.size() + 1;
+        images.append({attributesOf(element), m_reader.icon(element, [&] {
+                           return u"<Icon>, <Image> #%1, <Goods> #%2"_s.arg(k).arg(goodsNumber);
+                       })});
     }
 
     // Where the names refused from now on start, and those names taken out
@@ -287,7 +297,8 @@ public:
 
     // Gives the goods just made of a large element what was read of it by
     // its tags, and puts back the names refused in its description.
-    void finishLargeGoods(Held<Appendix> appendix, Rows (&rows)[3], const QList<RefusedName> &refused)
+    void finishLargeGoods(std::optional<Appendix> appendix, Rows (&rows)[3],
+                          const QList<RefusedName> &refused)
     {
         Goods &goods = m_file.goods.last();
         if (appendix)
@@ -474,14 +485,15 @@ private:
         }
     }
 
-    static pugi::xml_document parsed(QByteArray &text)
+    static pugi::xml_document parsed(QByteArray &text, unsigned int extraOptions = 0)
     {
         // The buffer ends with its NUL, as when the parser copies a text: in
         // place it would take the last character for one, and a text ending
         // the piece (a description's) would lose its last character.
         text.append('\0');
         try {
-            return platform::Xml::parseInPlace(text, pugi::parse_default | pugi::parse_fragment);
+            return platform::Xml::parseInPlace(text,
+                                               pugi::parse_default | pugi::parse_fragment | extraOptions);
         } catch (const platform::Failure &failure) {
             refuseMalformed(failure.message());
         }
@@ -501,7 +513,7 @@ private:
         Rows rows[3];
         bool seenRows[3] = {false, false, false};
         bool seenIcon = false;
-        Held<Appendix> appendix;
+        std::optional<Appendix> appendix;
         // The names refused in the description come after the goods' own
         // picture, as in a goods read whole.
         const qsizetype refusedBefore = m_builder.refusedCount();
@@ -549,44 +561,93 @@ private:
         bool seenImages = false;
         if (token.selfClosing)
             return appendix;
+        AppendixContent found;
         content(token.name, [&](const Token &child) {
             if (!seenImages && child.name == "Images") {
                 seenImages = true;
                 (void)parsedTag(child.text);
                 eachPiece(child, Keep::Icon, [&](const pugi::xml_node &piece) {
                     forEachElement(piece, [&](const pugi::xml_node &image) {
-                        m_builder.image(appendix, image, goodsNumber);
+                        m_builder.image(found.images, image, goodsNumber);
                     });
                 });
                 return;
             }
-            if (!appendix.hasDescription && child.name == "Description") {
-                appendix.hasDescription = true;
-                appendix.description = textOf(child);
+            if (!found.hasDescription && child.name == "Description") {
+                found.hasDescription = true;
+                found.description = textOf(child);
                 return;
             }
-            appendix.otherChildren.append(QString::fromUtf8(serialized(child)));
+            found.otherChildren.append(QByteArrayView(serialized(child)));
         });
-        squeezeSmall(appendix.images);
+        squeezeSmall(found.images);
+        setContent(appendix, std::move(found));
         return appendix;
     }
 
     // The element's text as a tree's text() gives it: its first text or
-    // CDATA child. Its child elements are only checked, a piece at a time.
+    // CDATA child (a text of blanks only is none, as the parser drops it).
+    // A text is read a run at a time, so a long one is held once, as the
+    // string made of it; the element's other nodes are only checked, one at
+    // a time.
     QString textOf(const Token &token)
     {
         (void)parsedTag(token.text);
         QString text;
+        if (token.selfClosing)
+            return text;
         bool found = false;
-        eachPiece(token, Keep::Nothing, [&](const pugi::xml_node &piece) {
-            for (const pugi::xml_node &node : piece.children()) {
-                if (!found && (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)) {
+        const QByteArray name = token.name;
+        for (;;) {
+            QString run;
+            bool any = false, blank = true;
+            for (QByteArrayView raw = m_text.textRun(kPieceBytes); !raw.isEmpty();
+                 raw = m_text.textRun(kPieceBytes)) {
+                any = true;
+                if (!found) {
+                    blank = blank && isBlankText(raw);
+                    run += textOfRun(raw);
+                }
+                m_text.forget();
+            }
+            if (!found && any && !blank) {
+                found = true;
+                text = std::move(run);
+            }
+            // The node at the markup: an element, a CDATA section, a comment,
+            // an instruction, or the end tag.
+            const Piece piece = m_text.nodes(name, 1, m_depth < kLargeDepth ? kLargeNodeBytes : -1);
+            if (!piece.text.isEmpty()) {
+                QByteArray nodeText = piece.text.toByteArray();
+                const pugi::xml_document node = parsed(nodeText);
+                if (!found && node.first_child().type() == pugi::node_cdata) {
                     found = true;
-                    text = QString::fromUtf8(node.value());
+                    text = QString::fromUtf8(node.first_child().value());
                 }
             }
-        });
-        return text;
+            m_text.forget();
+            if (piece.largeNext) {
+                largeElement(m_text.next(Level::Inside), Keep::Nothing, [](const pugi::xml_node &) {});
+                continue;
+            }
+            if (piece.last)
+                return text;
+        }
+    }
+
+    static bool isBlankText(QByteArrayView raw)
+    {
+        return std::all_of(raw.begin(), raw.end(),
+                           [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    }
+
+    // A run of text as the parser reads it: references expanded, line ends
+    // made "\n", blanks kept.
+    static QString textOfRun(QByteArrayView raw)
+    {
+        QByteArray bytes = raw.toByteArray();
+        const pugi::xml_document run = parsed(bytes, pugi::parse_ws_pcdata);
+        return QString::fromUtf8(run.first_child().value());
     }
 
     // The element as the parser writes it (raw, UTF-8), read a piece at a

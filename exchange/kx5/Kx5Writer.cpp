@@ -39,17 +39,16 @@ void appendAppendix(pugi::xml_node goods, const Appendix &appendix)
     pugi::xml_node root = goods.append_child("Appendix");
     appendAttributes(root, appendix.attributes);
     pugi::xml_node images = root.append_child("Images");
-    for (const Image &image : appendix.images) {
+    for (const Image &image : appendix.images()) {
         pugi::xml_node element = images.append_child("Image");
         appendAttributes(element, image.attributes);
         appendIcon(element, image.icon);
     }
-    if (appendix.hasDescription)
-        platform::Xml::setText(root.append_child("Description"), appendix.description);
-    for (const QString &child : appendix.otherChildren) {
-        const QByteArray utf8 = child.toUtf8();
-        root.append_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
-    }
+    if (appendix.hasDescription())
+        platform::Xml::setText(root.append_child("Description"), appendix.description());
+    appendix.otherChildren().forEach([&](QByteArrayView utf8) {
+        root.append_buffer(utf8.data(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+    });
 }
 
 QByteArray writeKx5(const Kx5File &file)

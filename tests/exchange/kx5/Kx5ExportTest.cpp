@@ -169,9 +169,9 @@ TEST_F(Kx5Export, UnsafePictureCodesInADescriptionReadNoFile)
     const BuiltExport built = buildBranchExport(request(3, true));
     const Goods &goods = built.file.goods.at(1);
     ASSERT_TRUE(goods.appendix());
-    ASSERT_EQ(goods.appendix()->images.size(), 1);
-    EXPECT_FALSE(goods.appendix()->images.at(0).icon);
-    EXPECT_FALSE(goods.appendix()->images.at(0).attributes.has("code"));
+    ASSERT_EQ(goods.appendix()->images().size(), 1);
+    EXPECT_FALSE(goods.appendix()->images().at(0).icon);
+    EXPECT_FALSE(goods.appendix()->images().at(0).attributes.has("code"));
     for (const exchange::FileCopy &copy : built.copies)
         EXPECT_FALSE(copy.source.contains(u"secret"_s)) << copy.source.toStdString();
 }

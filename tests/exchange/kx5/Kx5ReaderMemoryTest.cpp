@@ -145,6 +145,15 @@ TEST(Kx5ReaderMemory, AFileOfBareElementsCostsASmallMultipleOfItsSize)
         {"goods with a bare picture", "<Store>", "<Goods><Icon/></Goods>\n", "</Store>", 4},
         {"pictures of one description", "<Store><Goods id=\"1\"><Appendix><Images>", "<Image/>\n",
          "</Images></Appendix></Goods></Store>", 4},
+        {"goods with a bare description", "<Store>", "<Goods><Appendix/></Goods>\n", "</Store>", 4},
+        // Text of the storefront's pages as a description holds it: markup
+        // written as references, Russian letters, Windows line ends.
+        {"the text of one description", "<Store><Goods id=\"1\"><Appendix><Description>",
+         "&lt;p&gt;\xd2\xe5\xea\xf1\xf2 \xee\xef\xe8\xf1\xe0\xed\xe8\xff &amp; "
+         "\xf6\xe5\xed\xe0&lt;/p&gt;\r\n",
+         "</Description></Appendix></Goods></Store>", 4},
+        {"other children of one description", "<Store><Goods id=\"1\"><Appendix>", "<x/>\n",
+         "</Appendix></Goods></Store>", 4},
     };
     for (const Shape &shape : shapes) {
         // Large enough that what any read costs (its pieces, the parser's

@@ -142,7 +142,7 @@ TEST(Kx5Reader, AnIndentedFileReadsTheSame)
     const Kx5File a = readKx5(compact);
     EXPECT_EQ(readKx5(other), a);
     ASSERT_EQ(a.goods.size(), 1);
-    EXPECT_EQ(a.goods.at(0).appendix()->images.size(), 1);
+    EXPECT_EQ(a.goods.at(0).appendix()->images().size(), 1);
     EXPECT_EQ(a.goods.at(0).traits().size(), 1);
     EXPECT_EQ(a.infos.at(0).values.at(0).icon->attributes.text("icon_file"), u"info_value2.jpg"_s);
 }
@@ -289,8 +289,8 @@ TEST(Kx5Reader, AGoodsLargerThanOnePieceReadsAsASmallOneDoes)
     EXPECT_TRUE(large.places().isEmpty());
     ASSERT_EQ(large.sets().size(), 1);
     ASSERT_TRUE(large.appendix());
-    EXPECT_EQ(large.appendix()->description, u"текст"_s);
-    EXPECT_EQ(large.appendix()->otherChildren,
+    EXPECT_EQ(large.appendix()->description(), u"текст"_s);
+    EXPECT_EQ(large.appendix()->otherChildren().toList(),
               (QStringList{u"<Extra a=\"1\"><b>x</b>tail &amp; more<![CDATA[<d>]]></Extra>"_s,
                            u"<Images><Image/></Images>"_s, u"<Description>third</Description>"_s}));
     ASSERT_TRUE(large.icon);
@@ -345,21 +345,85 @@ TEST(Kx5Reader, ALargeDescriptionReadsWhole)
     ASSERT_TRUE(goods.appendix());
     const Appendix &appendix = *goods.appendix();
     EXPECT_EQ(appendix.attributes.text("template_type"), u"2"_s);
-    ASSERT_EQ(appendix.images.size(), kImages);
+    ASSERT_EQ(appendix.images().size(), kImages);
     // The goods' own picture is refused first, then the description's in order.
     ASSERT_EQ(file.refusedNames.size(), kImages + 1);
     EXPECT_EQ(file.refusedNames.at(0).where, u"<Icon>, <Goods> #1"_s);
     for (const int k : {1, kImages / 2, kImages}) {
-        EXPECT_EQ(appendix.images.at(k - 1).attributes.text("type"), QString::number(k));
-        ASSERT_TRUE(appendix.images.at(k - 1).icon);
+        EXPECT_EQ(appendix.images().at(k - 1).attributes.text("type"), QString::number(k));
+        ASSERT_TRUE(appendix.images().at(k - 1).icon);
         EXPECT_EQ(file.refusedNames.at(k).where, u"<Icon>, <Image> #%1, <Goods> #1"_s.arg(k));
     }
-    EXPECT_TRUE(appendix.hasDescription);
-    EXPECT_EQ(appendix.description, u"стол <b> & ж "_s.repeated(20000));
-    ASSERT_EQ(appendix.otherChildren.size(), 1);
-    EXPECT_EQ(appendix.otherChildren.at(0), QString::fromLatin1("<Table>" + rows + "</Table>"));
+    EXPECT_TRUE(appendix.hasDescription());
+    EXPECT_EQ(appendix.description(), u"стол <b> & ж "_s.repeated(20000));
+    ASSERT_EQ(appendix.otherChildren().size(), 1);
+    EXPECT_EQ(appendix.otherChildren().toList().at(0), QString::fromLatin1("<Table>" + rows + "</Table>"));
     EXPECT_TRUE(goods.traits().isEmpty());
     EXPECT_EQ(file.goods.at(1).attributes.text("id"), u"2"_s);
+}
+
+TEST(Kx5Reader, ALongDescriptionTextReadsAsTheParserReadsItWhole)
+{
+    // A text longer than a piece is read a run at a time: wherever a run
+    // ends (shifted here through every place of the repeated part), a
+    // reference, a line end or a letter is never cut in two, and a text of
+    // blanks before the section is none. The goods is made large by its
+    // traits; the same goods without them is read whole, as a tree.
+    const struct
+    {
+        const char *what;
+        char pad;
+        QByteArray part;
+        QString partText;
+        QByteArray after;
+    } cases[] = {
+        {"references, line ends and letters", 'y', "a&amp;b\r\n\xE6&#1078;&#x436;&lt;", u"a&b\nжжж<"_s, ""},
+        {"references the parser keeps as they stand", 'y', "a & b &foo; &#;", u"a & b &foo; &#;"_s, ""},
+        {"blanks before a section", ' ', "\r\n \t", QString(), "<![CDATA[x &amp;]]>"},
+    };
+    QByteArray traits;
+    for (int k = 1; k <= 8000; ++k)
+        traits += "<Trait info_id=\"1\" value_id=\"" + QByteArray::number(k) + "\"/>";
+    for (const auto &c : cases) {
+        const qsizetype repeats = (100 << 10) / c.part.size();
+        for (qsizetype shift = 0; shift <= c.part.size(); ++shift) {
+            SCOPED_TRACE(std::string(c.what) + ", shifted by " + std::to_string(shift));
+            const QByteArray text = QByteArray(shift, c.pad) + c.part.repeated(repeats) + c.after;
+            const QByteArray head = "<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1\"><Appendix>"
+                                    "<Description>" +
+                                    text + "</Description></Appendix>";
+            const QByteArray tail = "</Goods></Store></GoodsList></KX5>";
+            const QString expected =
+                c.after.isEmpty() ? QString(shift, QChar::fromLatin1(c.pad)) + c.partText.repeated(repeats)
+                                  : u"x &amp;"_s;
+            const Kx5File large = readKx5(head + "<GoodsFeature>" + traits + "</GoodsFeature>" + tail);
+            const Kx5File small = readKx5(head + tail);
+            ASSERT_EQ(large.goods.size(), 1);
+            ASSERT_EQ(small.goods.size(), 1);
+            ASSERT_TRUE(large.goods.at(0).appendix());
+            ASSERT_TRUE(small.goods.at(0).appendix());
+            EXPECT_EQ(large.goods.at(0).appendix()->description(), expected);
+            EXPECT_EQ(small.goods.at(0).appendix()->description(), expected);
+            EXPECT_EQ(large.goods.at(0).traits().size(), 8000);
+        }
+    }
+}
+
+TEST(Kx5Reader, ABareDescriptionIsKeptAndEqualsAnEmptyOne)
+{
+    // A description with no children is still a description: the goods has
+    // one, and writing it gives the element back.
+    const Kx5File file = readKx5("<KX5 version=\"2.1\"><GoodsList><Store><Goods id=\"1\"><Appendix/></Goods>"
+                                 "<Goods id=\"2\"><Appendix template_type=\"1\"></Appendix></Goods>"
+                                 "<Goods id=\"3\"/></Store></GoodsList></KX5>");
+    ASSERT_EQ(file.goods.size(), 3);
+    ASSERT_TRUE(file.goods.at(0).appendix());
+    EXPECT_EQ(*file.goods.at(0).appendix(), Appendix());
+    ASSERT_TRUE(file.goods.at(1).appendix());
+    EXPECT_EQ(file.goods.at(1).appendix()->attributes.text("template_type"), u"1"_s);
+    EXPECT_FALSE(file.goods.at(1).appendix()->hasDescription());
+    EXPECT_FALSE(file.goods.at(2).appendix());
+    EXPECT_EQ(readKx5(writeKx5(file)), file);
 }
 
 TEST(Kx5Reader, AttributesKeepTheirOrderThroughChanges)

@@ -129,11 +129,12 @@ Kx5File sampleModel()
                        {"border_file", u""_s}}};
     Appendix appendix;
     appendix.attributes = {{"title", u"Описание"_s}, {"template_type", u"1"_s}, {"open_type", u"0"_s}};
-    appendix.images.append({{{"type", u"0"_s}, {"descr", u"Вид"_s}}, Icon{{{"icon_file", u"p_1.jpg"_s}}}});
-    appendix.images.append({{{"type", u"1"_s}, {"descr", u""_s}}, {}});
-    appendix.hasDescription = true;
-    appendix.description = u"<p>Текст ✓ &amp; “кавычки”</p>"_s;
-    appendix.otherChildren.append(u"<Extra a=\"1\"><b>x</b></Extra>"_s);
+    appendix.makeContent().images.append(
+        {{{"type", u"0"_s}, {"descr", u"Вид"_s}}, Icon{{{"icon_file", u"p_1.jpg"_s}}}});
+    appendix.makeContent().images.append({{{"type", u"1"_s}, {"descr", u""_s}}, {}});
+    appendix.makeContent().hasDescription = true;
+    appendix.makeContent().description = u"<p>Текст ✓ &amp; “кавычки”</p>"_s;
+    appendix.makeContent().otherChildren.append(u"<Extra a=\"1\"><b>x</b></Extra>"_s);
     goods.makeParts().appendix = appendix;
     goods.makeParts().traits = {{{"info_id", u"1"_s}, {"value_id", u"4"_s}}};
     goods.makeParts().places = {{{"topic_id", u"3"_s}, {"pos", u"0"_s}},
