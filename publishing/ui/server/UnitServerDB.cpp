@@ -2,7 +2,7 @@
 
 #include "core/base/ProgramIni.h"
 #include "core/channel/RequestChannel.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
@@ -86,15 +86,18 @@ ServerDBWindow::ServerDBWindow(QWidget *parent, const core::StorefrontServices &
     attentionLayout->addWidget(warningLabel);
     skeleton->body()->addWidget(attention);
 
-    ProgressBar = new QProgressBar(this);
+    auto *footer = new core::channel::StorefrontFooter(m_storefront,
+                                                       {.closeName = u"BCancel"_s, .plainClose = true}, this);
+    skeleton->body()->addWidget(footer);
+    TBServer = footer->serverButton();
+    // The footer's bar shows the archive being written or read, under the
+    // name this window's handlers know it by.
+    ProgressBar = footer->bar();
     ProgressBar->setObjectName(u"ProgressBar"_s);
-    ProgressBar->hide();
-    skeleton->body()->addWidget(ProgressBar);
-
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    skeleton->buttonRow()->insertWidget(0, TBServer);
     BStart = skeleton->addButton(u"Выполнить"_s, platform::ButtonRole::Default, u"BStart"_s);
-    BCancel = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    footer->addButton(BStart);
+    BCancel = footer->closeButton();
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 }
 
 void ServerDBWindow::done(int result)
@@ -192,7 +195,6 @@ TFServerDBBackUp::TFServerDBBackUp(QWidget *parent, const core::StorefrontServic
     TimerTableInfo->setInterval(100);
     connect(TimerTableInfo, &QTimer::timeout, this, &TFServerDBBackUp::TimerTableInfoTimer);
     connect(BStart, &QPushButton::clicked, this, &TFServerDBBackUp::BStartClick);
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 420);
 }
 
@@ -304,7 +306,6 @@ TFServerDBRestore::TFServerDBRestore(QWidget *parent, const core::StorefrontServ
     Timer->setInterval(300);
     connect(Timer, &QTimer::timeout, this, &TFServerDBRestore::TimerTimer);
     connect(BStart, &QPushButton::clicked, this, &TFServerDBRestore::BStartClick);
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 420);
 }
 

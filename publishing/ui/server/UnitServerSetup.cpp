@@ -1,6 +1,7 @@
 #include "publishing/ui/server/UnitServerSetup.h"
 
 #include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -170,11 +171,14 @@ void TFServerSetup::buildWindow()
     columns->addWidget(shop, 1);
     columns->addWidget(other, 1);
 
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    skeleton->buttonRow()->insertWidget(0, TBServer);
-    skeleton->buttonRow()->insertStretch(1, 1);
+    auto *footer = new core::channel::StorefrontFooter(
+        m_storefront, {.closeCaption = u"Отмена"_s, .plainClose = true}, this);
+    skeleton->body()->addWidget(footer);
+    TBServer = footer->serverButton();
     BSave = skeleton->addButton(u"Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);
-    BClose = skeleton->addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    footer->addButton(BSave);
+    BClose = footer->closeButton();
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
 
     connect(BSave, &QPushButton::clicked, this, &TFServerSetup::BSaveClick);
     connect(BTest, &QPushButton::clicked, this, &TFServerSetup::BTestClick);
@@ -234,7 +238,8 @@ void TFServerSetup::TimerTimer()
     }
     if (report.scriptVersion != QLatin1StringView(vb::kVersionText))
         platform::Messages::warning(
-            this, u"Внимание! Версия программы Vendbase не совпадает с версией скриптов установленных на сервере!"_s);
+            this,
+            u"Внимание! Версия программы Vendbase не совпадает с версией скриптов установленных на сервере!"_s);
     m_loaded = true;
     setLoadButtons(true);
     static_cast<QStackedWidget *>(PMain->parentWidget())->setCurrentWidget(PMain);
@@ -313,8 +318,8 @@ void TFServerSetup::BSaveClick()
     if (!m_loaded || !BSave->isEnabled())
         return;
     const QString addresses = EEnterIP->text();
-    if (!addresses.isEmpty() && !publishing::server::addressListed(addresses, m_myIp)
-        && !platform::Messages::askWarningYesNo(
+    if (!addresses.isEmpty() && !publishing::server::addressListed(addresses, m_myIp) &&
+        !platform::Messages::askWarningYesNo(
             this, u"Среди указанных IP-адресов отсутствует ваш. Сохранив такую настройку, вы не сможете "
                   u"управлять магазином с данного компьютера.\n\nДействительно выполнить сохранение?"_s))
         return;
@@ -372,8 +377,9 @@ void TFServerSetup::BInstallClick()
     if (!m_loaded || refusedUntilSaved())
         return;
     if (!platform::Messages::askWarningYesNo(
-            this, u"Внимание! Инсталляция таблиц магазина производится поверх текущих таблиц (если таковые "
-                  u"имеются), что влечет необратимую потерю данных.\n\nДействительно выполнить инсталляцию?"_s))
+            this,
+            u"Внимание! Инсталляция таблиц магазина производится поверх текущих таблиц (если таковые "
+            u"имеются), что влечет необратимую потерю данных.\n\nДействительно выполнить инсталляцию?"_s))
         return;
     runTableCommand(u"INSTALL_TABLES"_s, publishing::server::installDocument(fields()),
                     u"Инсталляция таблиц магазина успешно завершена!"_s);
@@ -392,7 +398,8 @@ void TFServerSetup::BDownloadClick()
     if (!m_loaded || refusedUntilSaved())
         return;
     setActionButtons(false);
-    core::channel::Request request = publishing::storefrontRequest(kScript, u"DOWNLOAD_TEMPLATES"_s, ETemplates->text());
+    core::channel::Request request =
+        publishing::storefrontRequest(kScript, u"DOWNLOAD_TEMPLATES"_s, ETemplates->text());
     request.saveFileName = ETemplates->text() + u".zip"_s;
     m_storefront.channel().send(request);
     setActionButtons(true);
@@ -407,7 +414,8 @@ void TFServerSetup::BUploadClick()
     if (file.isEmpty())
         return;
     setActionButtons(false);
-    core::channel::Request request = publishing::storefrontRequest(kScript, u"UPLOAD_TEMPLATES"_s, ETemplates->text());
+    core::channel::Request request =
+        publishing::storefrontRequest(kScript, u"UPLOAD_TEMPLATES"_s, ETemplates->text());
     request.fields.dataFile = file;
     const bool uploaded = m_storefront.channel().send(request).ok();
     setActionButtons(true);

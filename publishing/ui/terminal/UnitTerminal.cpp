@@ -1,6 +1,6 @@
 #include "publishing/ui/terminal/UnitTerminal.h"
 
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
@@ -89,12 +89,6 @@ TFTerminal::TFTerminal(QWidget *parent, const core::StorefrontServices &storefro
         panel->setMinimumWidth(140);
         SBResult->addWidget(panel);
     }
-    PBLoad = new QProgressBar(SBResult);
-    PBLoad->setObjectName(u"PBLoad"_s);
-    PBLoad->setMaximumWidth(200);
-    PBLoad->setTextVisible(false);
-    PBLoad->hide();
-    SBResult->addPermanentWidget(PBLoad);
     auto *resultBox = new QWidget(splitter);
     auto *resultLayout = new QVBoxLayout(resultBox);
     resultLayout->setContentsMargins(0, 0, 0, 0);
@@ -107,10 +101,16 @@ TFTerminal::TFTerminal(QWidget *parent, const core::StorefrontServices &storefro
     splitter->setSizes({110, 400});
     skeleton->body()->addWidget(splitter, 1);
 
-    TBServer = core::channel::makeServerButton(this, m_storefront);
-    skeleton->buttonRow()->insertWidget(0, TBServer);
+    auto *footer = new core::channel::StorefrontFooter(m_storefront, {.plainClose = true}, this);
+    skeleton->body()->addWidget(footer);
+    TBServer = footer->serverButton();
+    // The rows of a result load under the footer's bar.
+    PBLoad = footer->bar();
+    PBLoad->setTextVisible(false);
     BRun = skeleton->addButton(u"Выполнить"_s, platform::ButtonRole::Plain, u"BRun"_s);
-    BClose = skeleton->addButton(u"Закрыть"_s, platform::ButtonRole::Cancel, u"BClose"_s);
+    footer->addButton(BRun);
+    BClose = footer->closeButton();
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
     connect(BRun, &QPushButton::clicked, this, [this] { BRunClick(); });
     showCounts();
     resize(760, 560);
