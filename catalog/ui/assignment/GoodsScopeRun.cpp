@@ -17,6 +17,16 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
+void presetGoodsScope(QButtonGroup &scope, const GoodsGroup &goods)
+{
+    scope.setExclusive(false);
+    for (QAbstractButton *option : scope.buttons())
+        option->setChecked(false);
+    scope.setExclusive(true);
+    if (goods.multiSelect)
+        scope.button(0)->setChecked(true);
+}
+
 GoodsScopeRun::GoodsScopeRun(QWidget &dialog, QBoxLayout &body, bool stretch)
     : QObject(&dialog), m_dialog(dialog)
 {
@@ -37,16 +47,6 @@ GoodsScopeRun::GoodsScopeRun(QWidget &dialog, QBoxLayout &body, bool stretch)
     PBProgress->setObjectName(u"PBProgress"_s);
     PBProgress->hide();
     body.addWidget(PBProgress);
-}
-
-void GoodsScopeRun::reset(const GoodsGroup &goods)
-{
-    RGScope->setExclusive(false);
-    for (QAbstractButton *option : RGScope->buttons())
-        option->setChecked(false);
-    RGScope->setExclusive(true);
-    if (goods.multiSelect)
-        RGScope->button(0)->setChecked(true);
 }
 
 std::optional<BulkGoods> GoodsScopeRun::chosen(const GoodsGroup &group, const QString &missingScope) const

@@ -22,6 +22,11 @@ class QWidget;
 
 namespace catalog {
 
+// A choice of goods "Применить к товарам" made ready for a showing: nothing
+// chosen, or "Выделенным" (button 0) when the goods page had more than one
+// row selected.
+void presetGoodsScope(QButtonGroup &scope, const GoodsGroup &goods);
+
 class GoodsScopeRun : public QObject
 {
     Q_OBJECT
@@ -30,9 +35,8 @@ public:
     // `body` of `dialog`; `stretch` keeps the three options to the left.
     GoodsScopeRun(QWidget &dialog, QBoxLayout &body, bool stretch);
 
-    // Each showing: nothing chosen, or "Выделенным" when the goods page had
-    // more than one row selected.
-    void reset(const GoodsGroup &goods);
+    // Each showing: presetGoodsScope.
+    void reset(const GoodsGroup &goods) { presetGoodsScope(*RGScope, goods); }
     // The goods chosen of the goods page's `goods`; nothing (after
     // `missingScope` was shown) when no option is chosen.
     std::optional<BulkGoods> chosen(const GoodsGroup &goods, const QString &missingScope) const;

@@ -3,6 +3,7 @@
 
 #include "catalog/bulk/BulkRun.h"
 #include "catalog/goods/GoodsQuery.h"
+#include "catalog/ui/assignment/GoodsScopeRun.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -392,12 +393,7 @@ void TFAutoCalc::FormShow()
 {
     PageControl->setCurrentIndex(0);
     fillLookups();
-    RGArea->setExclusive(false);
-    for (QAbstractButton *option : RGArea->buttons())
-        option->setChecked(false);
-    RGArea->setExclusive(true);
-    if (m_goods.multiSelect)
-        RGArea->button(0)->setChecked(true);
+    catalog::presetGoodsScope(*RGArea, m_goods);
     resetValues();
 }
 
