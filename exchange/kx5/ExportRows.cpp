@@ -98,4 +98,147 @@ qint64 countGoodsOfSections(sqlite3 *handle, const QByteArray &json)
     return query.next() ? sqlite3_column_int64(query.get(), 0) : 0;
 }
 
+void forEachCharacteristic(sqlite3 *handle, const QString &columns, const platform::Progress &progress,
+                           const std::function<void(sqlite3_stmt *row, const ValueNames &values)> &each)
+{
+    QHash<qint64, ValueNames> values;
+    core::db::RawStatement valueRows(handle,
+                                     u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
+    while (valueRows.next())
+        values[idColumn(valueRows.get(), 0)].append(
+            {idColumn(valueRows.get(), 1), core::db::columnText(valueRows.get(), 2)});
+
+    core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM info"_s);
+    const qint64 total = count.next() ? idColumn(count.get(), 0) : 0;
+    core::db::RawStatement rows(handle, u"SELECT "_s + columns + u" FROM info ORDER BY absindex"_s);
+    qint64 done = 0;
+    while (rows.next()) {
+        each(rows.get(), values.value(idColumn(rows.get(), 0)));
+        platform::report(progress, ++done, total);
+    }
+}
+
+void forEachSectionInOrder(sqlite3 *handle, const QString &sql, const QByteArray &json,
+                           const QList<qint64> &ids,
+                           const std::function<kx5::Attributes(sqlite3_stmt *row)> &attributes,
+                           const std::function<void(qsizetype index, kx5::Attributes &&section)> &each,
+                           const platform::Progress &progress)
+{
+    QHash<qint64, kx5::Attributes> rows;
+    core::db::RawStatement query(handle, sql);
+    if (sqlite3_bind_parameter_count(query.get()) > 0 &&
+        sqlite3_bind_text(query.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        query.fail();
+    while (query.next())
+        rows.insert(idColumn(query.get(), 0), attributes(query.get()));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const auto found = rows.find(ids.at(i));
+        if (found == rows.end())
+            continue;
+        each(i, std::move(*found));
+        platform::report(progress, i + 1, ids.size());
+    }
+}
+
+GoodsOfSections::GoodsOfSections(sqlite3 *handle, const QByteArray &json, const QString &columns,
+                                 bool withSets)
+    : m_total(countGoodsOfSections(handle, json)),
+      m_traits(handle,
+               u"SELECT store_id, info_id, value_id FROM store_info WHERE store_id "_s +
+                   goodsOfSectionsSql() + u" ORDER BY store_id, info_id, value_id"_s,
+               json),
+      m_places(handle,
+               u"SELECT store_id, topic_id, pos FROM topic_store WHERE store_id "_s + goodsOfSectionsSql() +
+                   u" ORDER BY store_id, topic_id"_s,
+               json),
+      m_descriptions(handle,
+                     u"SELECT id, xml_data FROM store_apendix WHERE id "_s + goodsOfSectionsSql() +
+                         u" ORDER BY id"_s,
+                     json),
+      m_goods(handle, u"SELECT id, "_s + columns + u" FROM store WHERE id "_s + goodsOfSectionsSql() +
+                          u" ORDER BY id"_s)
+{
+    if (withSets) {
+        m_sets.emplace(handle,
+                       u"SELECT base_store_id, inc_store_id, how FROM store_comp WHERE base_store_id "_s +
+                           goodsOfSectionsSql() + u" ORDER BY base_store_id, pos"_s,
+                       json);
+    }
+    if (sqlite3_bind_text(m_goods.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        m_goods.fail();
+}
+
+bool GoodsOfSections::next()
+{
+    if (!m_goods.next())
+        return false;
+    m_id = idColumn(m_goods.get(), 0);
+    return true;
+}
+
+void GoodsOfSections::description(const std::function<void(const QByteArray &xmlData)> &use)
+{
+    m_descriptions.rows(m_id, [&](sqlite3_stmt *row) {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(row, 1));
+        use(QByteArray::fromRawData(data, sqlite3_column_bytes(row, 1)));
+    });
+}
+
+void GoodsOfSections::traits(const std::function<void(kx5::Attributes &&)> &use)
+{
+    m_traits.rows(m_id, [&](sqlite3_stmt *row) {
+        use({{"info_id", integerColumn(row, 1)}, {"value_id", integerColumn(row, 2)}});
+    });
+}
+
+void GoodsOfSections::places(const std::function<void(kx5::Attributes &&)> &use)
+{
+    m_places.rows(m_id, [&](sqlite3_stmt *row) {
+        use({{"topic_id", integerColumn(row, 1)}, {"pos", integerColumn(row, 2)}});
+    });
+}
+
+void GoodsOfSections::sets(const std::function<void(kx5::Attributes &&)> &use)
+{
+    if (!m_sets)
+        return;
+    m_sets->rows(m_id, [&](sqlite3_stmt *row) {
+        use({{"goods_id", integerColumn(row, 1)}, {"how", integerColumn(row, 2)}});
+    });
+}
+
+QList<kx5::Attributes> readCurrencies(sqlite3 *handle)
+{
+    QList<kx5::Attributes> list;
+    core::db::RawStatement rows(handle, u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s);
+    while (rows.next()) {
+        sqlite3_stmt *row = rows.get();
+        list.append({{"id", integerColumn(row, 0)},
+                     {"name", core::db::columnText(row, 1)},
+                     {"multiplex", moneyColumn(row, 2, 4)},
+                     {"division", booleanColumn(row, 3)}});
+    }
+    return list;
+}
+
+QList<kx5::Attributes> readProviders(sqlite3 *handle, bool withContacts)
+{
+    QList<kx5::Attributes> list;
+    core::db::RawStatement rows(
+        handle, withContacts ? u"SELECT id, name, manager, email, phone FROM provider ORDER BY pos"_s
+                             : u"SELECT id, name FROM provider ORDER BY pos"_s);
+    while (rows.next()) {
+        sqlite3_stmt *row = rows.get();
+        kx5::Attributes provider{{"id", integerColumn(row, 0)}, {"name", core::db::columnText(row, 1)}};
+        if (withContacts) {
+            provider.append("manager", core::db::columnText(row, 2));
+            provider.append("email", core::db::columnText(row, 3));
+            provider.append("phone", core::db::columnText(row, 4));
+        }
+        list.append(std::move(provider));
+    }
+    return list;
+}
+
 } // namespace exchange

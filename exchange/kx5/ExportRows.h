@@ -6,6 +6,8 @@
 // scan each.
 
 #include "core/sql/RawStatement.h"
+#include "exchange/kx5/Kx5Model.h"
+#include "platform/Progress.h"
 
 #include <QHash>
 #include <QList>
@@ -14,6 +16,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace exchange {
 
@@ -65,5 +69,58 @@ private:
 
 // The number of goods placed in the sections (for progress).
 qint64 countGoodsOfSections(sqlite3 *handle, const QByteArray &json);
+
+// The catalogue as both exports read it, a format's own columns and elements
+// left to the format.
+
+// Every characteristic in tree order, as its row of `columns` (the `info`
+// columns, id first), with its values (id, name) in their order: two scans.
+// Progress counts the characteristics.
+using ValueNames = QList<std::pair<qint64, QString>>;
+void forEachCharacteristic(sqlite3 *handle, const QString &columns, const platform::Progress &progress,
+                           const std::function<void(sqlite3_stmt *row, const ValueNames &values)> &each);
+
+// The sections of `ids` in that order (the tree's), each made of its row by
+// `attributes`: `sql` selects them, id first, and binds `json` to parameter 1
+// where it has one. An id without a row is passed over. Progress counts the ids.
+void forEachSectionInOrder(sqlite3 *handle, const QString &sql, const QByteArray &json,
+                           const QList<qint64> &ids,
+                           const std::function<kx5::Attributes(sqlite3_stmt *row)> &attributes,
+                           const std::function<void(qsizetype index, kx5::Attributes &&section)> &each,
+                           const platform::Progress &progress);
+
+// The goods placed in the sections whose ids `json` holds, in id order, with
+// their rows from one ordered scan of each table: next() moves to the next
+// goods, whose row (id, then `columns` of `store`) row() gives, and the
+// calls for its description, traits, places and sets hand over its rows.
+class GoodsOfSections
+{
+public:
+    // Without `withSets`, the sets are not read. Throws the shop's SQL failure.
+    GoodsOfSections(sqlite3 *handle, const QByteArray &json, const QString &columns, bool withSets);
+
+    qint64 total() const { return m_total; }
+    bool next();
+    sqlite3_stmt *row() const { return m_goods.get(); }
+
+    // The stored description document (`xml_data`), as long as the call.
+    void description(const std::function<void(const QByteArray &xmlData)> &use);
+    // `Trait`: info_id, value_id; `Place`: topic_id, pos; `Set`: goods_id, how.
+    void traits(const std::function<void(kx5::Attributes &&)> &use);
+    void places(const std::function<void(kx5::Attributes &&)> &use);
+    void sets(const std::function<void(kx5::Attributes &&)> &use);
+
+private:
+    qint64 m_total = 0;
+    qint64 m_id = 0;
+    GoodsScan m_traits, m_places, m_descriptions;
+    std::optional<GoodsScan> m_sets;
+    core::db::RawStatement m_goods;
+};
+
+// `Currency`: id, name, multiplex, division, in their order.
+QList<kx5::Attributes> readCurrencies(sqlite3 *handle);
+// `Provider`: id, name, and with `withContacts` manager, email, phone.
+QList<kx5::Attributes> readProviders(sqlite3 *handle, bool withContacts);
 
 } // namespace exchange

@@ -26,11 +26,23 @@ void appendIcon(pugi::xml_node parent, const Held<Icon> &icon)
         appendAttributes(parent.append_child("Icon"), icon->attributes);
 }
 
-template <typename List> void appendRows(pugi::xml_node parent, const char *name, const List &rows)
+// What KX5 writes inside the catalogue's elements: the pictures as `Icon`,
+// a goods' description and its rows.
+struct Kx5Elements
 {
-    for (const Attributes &row : rows)
-        appendAttributes(parent.append_child(name), row);
-}
+    pugi::xml_node valuesOf(pugi::xml_node info) const { return info; }
+    void value(pugi::xml_node element, const Value &value) const { appendIcon(element, value.icon); }
+    void topic(pugi::xml_node element, const Topic &topic) const { appendIcon(element, topic.icon); }
+    void goods(pugi::xml_node element, const Goods &goods) const
+    {
+        appendIcon(element, goods.icon);
+        if (goods.appendix())
+            appendAppendix(element, *goods.appendix());
+        appendRows(element.append_child("GoodsFeature"), "Trait", goods.traits());
+        appendRows(element.append_child("GoodsCatalogue"), "Place", goods.places());
+        appendRows(element.append_child("GoodsSet"), "Set", goods.sets());
+    }
+};
 
 } // namespace
 
@@ -53,45 +65,7 @@ void appendAppendix(pugi::xml_node goods, const Appendix &appendix)
 
 QByteArray writeKx5(const Kx5File &file)
 {
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("KX5");
-    appendAttributes(root, file.root);
-    pugi::xml_node list = root.append_child("GoodsList");
-    appendAttributes(list, file.goodsList);
-
-    pugi::xml_node feature = list.append_child("Feature");
-    for (const Info &info : file.infos) {
-        pugi::xml_node element = feature.append_child("Info");
-        appendAttributes(element, info.attributes);
-        for (const Value &value : info.values) {
-            pugi::xml_node child = element.append_child("Value");
-            appendAttributes(child, value.attributes);
-            appendIcon(child, value.icon);
-        }
-    }
-
-    pugi::xml_node catalogue = list.append_child("Catalogue");
-    for (const Topic &topic : file.topics) {
-        pugi::xml_node element = catalogue.append_child("Topic");
-        appendAttributes(element, topic.attributes);
-        appendIcon(element, topic.icon);
-    }
-
-    pugi::xml_node store = list.append_child("Store");
-    for (const Goods &goods : file.goods) {
-        pugi::xml_node element = store.append_child("Goods");
-        appendAttributes(element, goods.attributes);
-        appendIcon(element, goods.icon);
-        if (goods.appendix())
-            appendAppendix(element, *goods.appendix());
-        appendRows(element.append_child("GoodsFeature"), "Trait", goods.traits());
-        appendRows(element.append_child("GoodsCatalogue"), "Place", goods.places());
-        appendRows(element.append_child("GoodsSet"), "Set", goods.sets());
-    }
-
-    appendRows(list.append_child("Currencies"), "Currency", file.currencies);
-    appendRows(list.append_child("Providers"), "Provider", file.providers);
-    return windows1251Document(document);
+    return writeCatalogue("KX5", file, Kx5Elements());
 }
 
 } // namespace kx5

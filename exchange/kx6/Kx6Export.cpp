@@ -1,11 +1,11 @@
 #include "exchange/kx6/Kx6Export.h"
 
 #include "core/base/OperationLog.h"
+#include "core/maintenance/FileNames.h"
 #include "core/maintenance/OrphanCleanup.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"
 #include "exchange/kx5/PictureNames.h"
-#include "core/maintenance/FileNames.h"
 #include "exchange/kx6/Kx6Writer.h"
 #include "platform/Failure.h"
 #include "platform/Xml.h"
@@ -37,68 +37,50 @@ struct Pictures
 
 QList<Info> readCharacteristics(sqlite3 *handle, Pictures &pictures, const platform::Progress &progress)
 {
-    QHash<qint64, QList<std::pair<qint64, QString>>> values;
-    core::db::RawStatement valueRows(handle,
-                                     u"SELECT info_id, id, name FROM info_value ORDER BY info_id, pos"_s);
-    while (valueRows.next())
-        values[idColumn(valueRows.get(), 0)].append(
-            {idColumn(valueRows.get(), 1), columnText(valueRows.get(), 2)});
-
-    core::db::RawStatement count(handle, u"SELECT COUNT(*) FROM info"_s);
-    const qint64 total = count.next() ? idColumn(count.get(), 0) : 0;
-    core::db::RawStatement rows(
-        handle,
-        u"SELECT id, tindex, name, descr, in_main, in_preview, isfolder FROM info ORDER BY absindex"_s);
     QList<Info> infos;
-    while (rows.next()) {
-        sqlite3_stmt *row = rows.get();
-        Info info;
-        info.attributes = {{"id", integerColumn(row, 0)},       {"parent_id", integerColumn(row, 1)},
-                           {"name", columnText(row, 2)},        {"descr", columnText(row, 3)},
-                           {"in_topic", booleanColumn(row, 4)}, {"in_goods", booleanColumn(row, 5)},
-                           {"folder", booleanColumn(row, 6)}};
-        for (const auto &[id, name] : values.value(idColumn(row, 0))) {
-            Value value{{{"id", QString::number(id)}, {"name", name}}, {}};
-            pictures.add(value.files, u"info_value"_s + QString::number(id));
-            info.values.append(std::move(value));
-        }
-        infos.append(std::move(info));
-        platform::report(progress, infos.size(), total);
-    }
+    forEachCharacteristic(handle, u"id, tindex, name, descr, in_main, in_preview, isfolder"_s, progress,
+                          [&](sqlite3_stmt *row, const ValueNames &values) {
+                              Info info;
+                              info.attributes = {
+                                  {"id", integerColumn(row, 0)},       {"parent_id", integerColumn(row, 1)},
+                                  {"name", columnText(row, 2)},        {"descr", columnText(row, 3)},
+                                  {"in_topic", booleanColumn(row, 4)}, {"in_goods", booleanColumn(row, 5)},
+                                  {"folder", booleanColumn(row, 6)}};
+                              for (const auto &[id, name] : values) {
+                                  Value value{{{"id", QString::number(id)}, {"name", name}}, {}};
+                                  pictures.add(value.files, u"info_value"_s + QString::number(id));
+                                  info.values.append(std::move(value));
+                              }
+                              infos.append(std::move(info));
+                          });
     return infos;
+}
+
+Attributes sectionAttributes(sqlite3_stmt *row)
+{
+    return {{"id", integerColumn(row, 0)},     {"parent_id", integerColumn(row, 1)},
+            {"name", columnText(row, 2)},      {"descr", columnText(row, 3)},
+            {"link", columnText(row, 4)},      {"seo_title", columnText(row, 5)},
+            {"seo_descr", columnText(row, 6)}, {"seo_keywords", columnText(row, 7)},
+            {"seo_link", columnText(row, 8)},  {"seo_psu", columnText(row, 9)},
+            {"in_xml", booleanColumn(row, 10)}};
 }
 
 QList<Topic> readSections(sqlite3 *handle, const QList<qint64> &ids, Pictures &pictures,
                           const platform::Progress &progress)
 {
-    QHash<qint64, Attributes> rows;
-    core::db::RawStatement query(handle,
-                                 u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, "
-                                 u"link_title, seo_psu, in_xml FROM topic"_s);
-    while (query.next()) {
-        sqlite3_stmt *row = query.get();
-        rows.insert(idColumn(row, 0), {{"id", integerColumn(row, 0)},
-                                       {"parent_id", integerColumn(row, 1)},
-                                       {"name", columnText(row, 2)},
-                                       {"descr", columnText(row, 3)},
-                                       {"link", columnText(row, 4)},
-                                       {"seo_title", columnText(row, 5)},
-                                       {"seo_descr", columnText(row, 6)},
-                                       {"seo_keywords", columnText(row, 7)},
-                                       {"seo_link", columnText(row, 8)},
-                                       {"seo_psu", columnText(row, 9)},
-                                       {"in_xml", booleanColumn(row, 10)}});
-    }
     QList<Topic> topics;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const auto found = rows.find(ids.at(i));
-        if (found == rows.end())
-            continue;
-        Topic topic{std::move(*found), {}};
-        pictures.add(topic.files, u"topic"_s + QString::number(ids.at(i)));
-        topics.append(std::move(topic));
-        platform::report(progress, i + 1, ids.size());
-    }
+    forEachSectionInOrder(
+        handle,
+        u"SELECT id, tindex, name, full_descr, link, title, descr, keywords, link_title, seo_psu, in_xml "
+        u"FROM topic"_s,
+        {}, ids, sectionAttributes,
+        [&](qsizetype i, Attributes &&attributes) {
+            Topic topic{std::move(attributes), {}};
+            pictures.add(topic.files, u"topic"_s + QString::number(ids.at(i)));
+            topics.append(std::move(topic));
+        },
+        progress);
     return topics;
 }
 
@@ -132,34 +114,16 @@ void addDescription(Goods &goods, const QByteArray &xmlData, const QString &good
 QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictures,
                        const platform::Progress &progress)
 {
-    const QString inCatalogue = goodsOfSectionsSql();
-    const qint64 total = countGoodsOfSections(handle, json);
-    GoodsScan traits(handle,
-                     u"SELECT store_id, info_id, value_id FROM store_info WHERE store_id "_s + inCatalogue +
-                         u" ORDER BY store_id, info_id, value_id"_s,
-                     json);
-    GoodsScan places(handle,
-                     u"SELECT store_id, topic_id, pos FROM topic_store WHERE store_id "_s + inCatalogue +
-                         u" ORDER BY store_id, topic_id"_s,
-                     json);
-    GoodsScan descriptions(
-        handle, u"SELECT id, xml_data FROM store_apendix WHERE id "_s + inCatalogue + u" ORDER BY id"_s,
-        json);
-    core::db::RawStatement goodsRows(
-        handle,
-        u"SELECT id, name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
+    GoodsOfSections rows(
+        handle, json,
+        u"name, code, descr, price, price_curr_id, disc_price, dprice_curr_id, prov_price, "
         u"pprice_curr_id, provider_id, meas, step_order, min_order, how, seo_title, seo_descr, "
-        u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml FROM store WHERE id "_s +
-            inCatalogue + u" ORDER BY id"_s);
-    if (sqlite3_bind_text(goodsRows.get(), 1, json.constData(), int(json.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
-        goodsRows.fail();
-
+        u"seo_keywords, seo_link, seo_alt, seo_psu, in_xml"_s,
+        false);
     QList<Goods> list;
-    list.reserve(total);
-    while (goodsRows.next()) {
-        sqlite3_stmt *row = goodsRows.get();
-        const qint64 id = idColumn(row, 0);
+    list.reserve(rows.total());
+    while (rows.next()) {
+        sqlite3_stmt *row = rows.row();
         Goods goods;
         goods.attributes = {
             {"id", integerColumn(row, 0)},           {"name", columnText(row, 1)},
@@ -173,22 +137,15 @@ QList<Goods> readGoods(sqlite3 *handle, const QByteArray &json, Pictures &pictur
             {"seo_descr", columnText(row, 16)},      {"seo_keywords", columnText(row, 17)},
             {"seo_link", columnText(row, 18)},       {"seo_alt", columnText(row, 19)},
             {"seo_psu", columnText(row, 20)},        {"in_xml", booleanColumn(row, 21)}};
-        const QString goodsCode = u"store"_s + QString::number(id);
+        const QString goodsCode = u"store"_s + QString::number(idColumn(row, 0));
         pictures.add(goods.files, goodsCode);
-        descriptions.rows(id, [&](sqlite3_stmt *description) {
-            const auto *data = static_cast<const char *>(sqlite3_column_blob(description, 1));
-            addDescription(goods, QByteArray::fromRawData(data, sqlite3_column_bytes(description, 1)),
-                           pictures.sourceOf(goodsCode), pictures);
+        rows.description([&](const QByteArray &xmlData) {
+            addDescription(goods, xmlData, pictures.sourceOf(goodsCode), pictures);
         });
-        traits.rows(id, [&](sqlite3_stmt *trait) {
-            goods.traits.append(
-                {{"info_id", integerColumn(trait, 1)}, {"value_id", integerColumn(trait, 2)}});
-        });
-        places.rows(id, [&](sqlite3_stmt *place) {
-            goods.places.append({{"topic_id", integerColumn(place, 1)}, {"pos", integerColumn(place, 2)}});
-        });
+        rows.traits([&](Attributes &&trait) { goods.traits.append(std::move(trait)); });
+        rows.places([&](Attributes &&place) { goods.places.append(std::move(place)); });
         list.append(std::move(goods));
-        platform::report(progress, list.size(), total);
+        platform::report(progress, list.size(), rows.total());
     }
     return list;
 }
@@ -236,19 +193,8 @@ BuiltExport buildCatalogueExport(const CatalogueExport &request, const platform:
     file.topics = readSections(handle, ids, pictures, progress);
     file.goods = readGoods(handle, sectionIdsJson(ids), pictures, progress);
 
-    core::db::RawStatement currencies(handle,
-                                      u"SELECT id, name, multiplex, division FROM currency ORDER BY pos"_s);
-    while (currencies.next()) {
-        sqlite3_stmt *row = currencies.get();
-        file.currencies.append({{"id", integerColumn(row, 0)},
-                                {"name", columnText(row, 1)},
-                                {"multiplex", moneyColumn(row, 2, 4)},
-                                {"division", booleanColumn(row, 3)}});
-    }
-    core::db::RawStatement providers(handle, u"SELECT id, name FROM provider ORDER BY pos"_s);
-    while (providers.next())
-        file.providers.append(
-            {{"id", integerColumn(providers.get(), 0)}, {"name", columnText(providers.get(), 1)}});
+    file.currencies = readCurrencies(handle);
+    file.providers = readProviders(handle, false);
     return built;
 }
 
