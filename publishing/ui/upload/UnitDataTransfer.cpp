@@ -1,7 +1,7 @@
 #include "publishing/ui/upload/UnitDataTransfer.h"
 
-#include "core/channel/ui/UnitLogView.h"
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -79,7 +78,10 @@ QIcon rowIcon(RowImage image)
 
 // Hours, minutes and seconds: the long time form without its time zone, which
 // means nothing for a duration and little for a start time on this machine.
-QString longTime(const QTime &time) { return time.toString(u"HH:mm:ss"_s); }
+QString longTime(const QTime &time)
+{
+    return time.toString(u"HH:mm:ss"_s);
+}
 
 } // namespace
 
@@ -139,7 +141,9 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, const core::StorefrontServices &s
     const QStringList names = {u"Модем"_s, u"ISDN"_s, u"DSL/Cable"_s, u"T1/LAN"_s};
     for (qsizetype i = 0; i < names.size(); ++i) {
         auto *label = new QLabel(names[i], lineBox);
-        label->setAlignment(i == 0 ? Qt::AlignLeft : i == names.size() - 1 ? Qt::AlignRight : Qt::AlignHCenter);
+        label->setAlignment(i == 0                  ? Qt::AlignLeft
+                            : i == names.size() - 1 ? Qt::AlignRight
+                                                    : Qt::AlignHCenter);
         lineLabels->addWidget(label, 1);
     }
     lineLayout->addLayout(lineLabels);
@@ -199,23 +203,17 @@ TFDataTransfer::TFDataTransfer(QWidget *owner, const core::StorefrontServices &s
     columns->addLayout(planSide, 1);
     skeleton.body()->addLayout(columns, 1);
 
-    BServer = skeleton.addButton(u"Работа с сервером"_s, platform::ButtonRole::Leading, u"BServer"_s);
-    BServer->setIcon(TFLogView::indicatorIcon(8));
+    auto *footer = new core::channel::StorefrontFooter(m_storefront, {.plainClose = true}, this);
+    skeleton.body()->addWidget(footer);
+    BServer = footer->serverButton();
     BGoAll = skeleton.addButton(u"Запуск"_s, platform::ButtonRole::Default, u"BGoAll"_s);
+    footer->addButton(BGoAll);
     BAbortAll = skeleton.addButton(u"Прервать"_s, platform::ButtonRole::Plain, u"BAbortAll"_s);
-    BClose = skeleton.addButton(u"Закрыть"_s, platform::ButtonRole::Plain, u"BClose"_s);
+    footer->addButton(BAbortAll);
+    BClose = footer->closeButton();
     connect(BGoAll, &QPushButton::clicked, this, &TFDataTransfer::GoAllExecute);
     connect(BAbortAll, &QPushButton::clicked, this, &TFDataTransfer::AbortAllExecute);
-    connect(BClose, &QPushButton::clicked, this, &TFDataTransfer::reject);
-    // A click shows or hides the request log, as the server menu's first item does.
-    connect(BServer, &QPushButton::clicked, this, [this] {
-        m_storefront.toggleLog();
-    });
-    if (QMenu *serverMenu = storefront.serverMenu()) {
-        BServer->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(BServer, &QWidget::customContextMenuRequested, this,
-                [this, serverMenu](const QPoint &at) { serverMenu->exec(BServer->mapToGlobal(at)); });
-    }
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &TFDataTransfer::reject);
 
     connect(TBLine, &QSlider::valueChanged, this, &TFDataTransfer::TBLineChange);
     connect(SESize, &QSpinBox::valueChanged, this, &TFDataTransfer::SESizeChange);
@@ -230,11 +228,15 @@ void TFDataTransfer::setShop(const core::OpenShop &shop)
         return;
     m_shop = shop;
     delete m_plan;
-    m_plan = new UploadPlan(shop.database, shop.folder, [this](const core::channel::Request &request) {
-        if (!m_storefront.isSet())
-            return core::channel::Reply{QString(core::channel::kNoAnswer), {}, {}, u"no request channel"_s};
-        return m_storefront.channel().send(request);
-    }, this);
+    m_plan = new UploadPlan(
+        shop.database, shop.folder,
+        [this](const core::channel::Request &request) {
+            if (!m_storefront.isSet())
+                return core::channel::Reply{
+                    QString(core::channel::kNoAnswer), {}, {}, u"no request channel"_s};
+            return m_storefront.channel().send(request);
+        },
+        this);
     m_plan->setPasswordAsker(shop.name, platform::passwordAsker(this));
     connect(m_plan, &UploadPlan::rowImageChanged, this, [this](int index, RowImage image) {
         if (QTreeWidgetItem *item = row(index))
@@ -245,9 +247,8 @@ void TFDataTransfer::setShop(const core::OpenShop &shop)
     // and the request log answer.
     connect(m_plan, &UploadPlan::busyChanged, this, [this](bool busy) {
         if (busy)
-            m_step = std::make_unique<platform::LongJob>(
-                platform::LongJob::Options{.bar = PBDo, .onProgress = [this](qint64, qint64) { InfoTimer(); },
-                                           .hideBarAtEnd = false});
+            m_step = std::make_unique<platform::LongJob>(platform::LongJob::Options{
+                .bar = PBDo, .onProgress = [this](qint64, qint64) { InfoTimer(); }, .hideBarAtEnd = false});
         else
             m_step.reset();
     });
@@ -265,7 +266,10 @@ void TFDataTransfer::setShop(const core::OpenShop &shop)
     connect(m_plan, &UploadPlan::finished, this, &TFDataTransfer::planFinished);
 }
 
-bool TFDataTransfer::isRunning() const { return m_plan && m_plan->isRunning(); }
+bool TFDataTransfer::isRunning() const
+{
+    return m_plan && m_plan->isRunning();
+}
 
 QTreeWidgetItem *TFDataTransfer::row(int index) const
 {
@@ -382,7 +386,8 @@ void TFDataTransfer::GoAllExecute()
             PBDo->setRange(0, total < 0 ? 100 : int(total));
             PBDo->setValue(total < 0 ? 0 : int(done));
         };
-        if (!platform::guarded(this, [&context] { publishing::BuildPriceList(context, false); }, kCaption)) {
+        if (!platform::guarded(
+                this, [&context] { publishing::BuildPriceList(context, false); }, kCaption)) {
             setIdle(true);
             return;
         }
@@ -413,9 +418,15 @@ void TFDataTransfer::InfoTimer()
 void TFDataTransfer::showMessage(MessageKind kind, const QString &text)
 {
     switch (kind) {
-    case MessageKind::Information: platform::Messages::information(this, text, kCaption); break;
-    case MessageKind::Warning: platform::Messages::warning(this, text, kCaption); break;
-    case MessageKind::Error: platform::Messages::error(this, text, kCaption); break;
+    case MessageKind::Information:
+        platform::Messages::information(this, text, kCaption);
+        break;
+    case MessageKind::Warning:
+        platform::Messages::warning(this, text, kCaption);
+        break;
+    case MessageKind::Error:
+        platform::Messages::error(this, text, kCaption);
+        break;
     }
 }
 

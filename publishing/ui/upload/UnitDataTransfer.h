@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
@@ -70,7 +71,7 @@ private:
     QLabel *LTimeBegin;
     QLabel *LTimeTotal;
     QProgressBar *PBDo;
-    QPushButton *BServer;
+    QToolButton *BServer; // the footer's "TBServer"
     QPushButton *BGoAll;
     QPushButton *BAbortAll;
     QPushButton *BClose;
@@ -90,5 +91,5 @@ private:
     core::OpenShop m_shop;
     publishing::upload::UploadPlan *m_plan = nullptr;
     std::unique_ptr<platform::LongJob> m_step; // the plan's step under way
-    bool m_syncing = false; // the track bar follows PackSize without feeding back
+    bool m_syncing = false;                    // the track bar follows PackSize without feeding back
 };

@@ -10,6 +10,7 @@
 #include "publishing/ui/server/UnitServerSetup.h"
 #include "publishing/ui/templates/UnitTemplateEditor.h"
 #include "publishing/ui/terminal/UnitTerminal.h"
+#include "publishing/ui/upload/UnitDataTransfer.h"
 #include "tests/support/FindChild.h"
 
 #include <QDialog>
@@ -37,6 +38,7 @@ TEST_F(ServerButtonTest, OneClickRunsTheLogItemOnceInEveryWindow)
          [&] { return std::make_unique<TFServerDBRestore>(nullptr, services(menu.get())); }},
         {"FServerSetup", [&] { return std::make_unique<TFServerSetup>(nullptr, services(menu.get())); }},
         {"FTerminal", [&] { return std::make_unique<TFTerminal>(nullptr, services(menu.get())); }},
+        {"FDataTransfer", [&] { return std::make_unique<TFDataTransfer>(nullptr, services(menu.get())); }},
         {"FTemplateEditor",
          [&] { return std::make_unique<TFTemplateEditor>(nullptr, services(menu.get())); }},
     };
@@ -79,6 +81,11 @@ TEST_F(ServerButtonTest, TheDialogsShareTheStorefrontFooterAndItsCloseButtonClos
          {u"BRun"_s, u"BClose"_s},
          u"Закрыть"_s,
          nullptr},
+        {"FDataTransfer",
+         [&] { return std::make_unique<TFDataTransfer>(nullptr, services(menu.get())); },
+         {u"BGoAll"_s, u"BAbortAll"_s, u"BClose"_s},
+         u"Закрыть"_s,
+         "BGoAll"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,8 +110,9 @@ TEST_F(ServerButtonTest, TheDialogsShareTheStorefrontFooterAndItsCloseButtonClos
         EXPECT_EQ(close->text(), c.closeCaption);
         // Enter never lands on the close button, only on the default one.
         EXPECT_FALSE(close->autoDefault());
-        if (c.defaultButton)
+        if (c.defaultButton) {
             EXPECT_TRUE(testsupport::child<QPushButton>(footer, c.defaultButton)->isDefault());
+        }
 
         QSignalSpy rejected(window.get(), &QDialog::rejected);
         close->click();

@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         m_shop.folder = newShop();
         QDir(m_shop.folder).mkpath(u"Files"_s);
-        for (const char *name : {"PlacesAdvert.txt", "PlacesFilters.txt", "PlacesTextBlock.txt", "PlacesNews.txt",
-                                 "PlacesVoting.txt"}) {
+        for (const char *name : {"PlacesAdvert.txt", "PlacesFilters.txt", "PlacesTextBlock.txt",
+                                 "PlacesNews.txt", "PlacesVoting.txt"}) {
             QFile file(QDir(m_shop.folder).filePath(QString::fromLatin1(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -175,15 +176,16 @@ TEST_F(DataTransferWindow, AbortDuringStepFiveFinishesThePacketsAndStaysOpen)
 {
     m_window->show();
     bool closedMeanwhile = false;
-    QObject::connect(m_window->plan(), &UploadPlan::rowImageChanged, m_window.get(), [&](int row, RowImage image) {
-        if (row != 5 || image != RowImage::Running)
-            return;
-        QTest::mouseClick(child<QPushButton>(m_window.get(), "BAbortAll"), Qt::LeftButton);
-        // Closing is refused while the run goes on, by the title bar or by Esc.
-        m_window->close();
-        QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        closedMeanwhile = !m_window->isVisible();
-    });
+    QObject::connect(m_window->plan(), &UploadPlan::rowImageChanged, m_window.get(),
+                     [&](int row, RowImage image) {
+                         if (row != 5 || image != RowImage::Running)
+                             return;
+                         QTest::mouseClick(child<QPushButton>(m_window.get(), "BAbortAll"), Qt::LeftButton);
+                         // Closing is refused while the run goes on, by the title bar or by Esc.
+                         m_window->close();
+                         QTest::keyClick(m_window.get(), Qt::Key_Escape);
+                         closedMeanwhile = !m_window->isVisible();
+                     });
     runToEnd();
     EXPECT_FALSE(closedMeanwhile);
     EXPECT_TRUE(m_window->isVisible());
@@ -234,7 +236,8 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
 
     // The storefront's owner changes a price, a state and a rate there.
     QJsonObject tables = QJsonDocument::fromJson(s_standIn->control("GET", "store/tables")).object();
-    const auto change = [&tables](const QString &table, const QString &id, const QString &column, const QString &value) {
+    const auto change = [&tables](const QString &table, const QString &id, const QString &column,
+                                  const QString &value) {
         QJsonObject t = tables[table].toObject();
         const QJsonArray columns = t[u"columns"_s].toArray();
         QJsonArray rows = t[u"rows"_s].toArray();
@@ -273,7 +276,7 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
     EXPECT_EQ(local(u"SELECT multiplex FROM currency WHERE id = 2"_s).toDouble(), 31.5);
     EXPECT_EQ(rows(), std::vector<RowImage>(kPlanRows, D));
     // The upload took the channel back from the update window.
-    EXPECT_EQ(m_log->StatusButton, child<QPushButton>(m_window.get(), "BServer"));
+    EXPECT_EQ(m_log->StatusButton, child<QToolButton>(m_window.get(), "TBServer"));
     EXPECT_EQ(core::ReadShopIni(m_shop.folder, u"DataTransfer"_s, u"PriceListUpdate"_s), u"True"_s);
 }
 
@@ -291,7 +294,8 @@ TEST_F(DataTransferPriceSteps, PriceListBoxBuildsPriceZipAndTheRunSendsIt)
     QFile local(zip);
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));
     QByteArray sent;
-    const QJsonArray files = QJsonDocument::fromJson(s_standIn->control("GET", "store/files?content=1")).array();
+    const QJsonArray files =
+        QJsonDocument::fromJson(s_standIn->control("GET", "store/files?content=1")).array();
     for (const QJsonValue &file : files) {
         if (file[u"name"_s].toString() == u"price.zip"_s)
             sent = QByteArray::fromBase64(file[u"content"_s].toString().toLatin1());
