@@ -3,16 +3,14 @@
 #include "exchange/ui/kx5/UnitKX5Import.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/base/OperationLog.h"
 #include "core/base/ProgramIni.h"
-#include "core/maintenance/DataCheck.h"
 #include "core/widgets/MainWindowBinder.h"
-#include "core/widgets/UnitLogWindow.h"
+#include "exchange/ImportDataCheck.h"
 #include "exchange/kx5/Kx5Import.h"
 #include "exchange/kx5/PictureNames.h"
 #include "exchange/profiles/Kx5Profile.h"
+#include "exchange/ui/ImportLog.h"
 #include "exchange/ui/kx5/UnitKX5ImportLinks.h"
-#include "platform/Failure.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"
@@ -46,17 +44,14 @@ void TFKX5Import::BDoClick()
         profiles::writeKx5Profile(m_profiles.current(), links);
         m_profiles.save();
         core::WriteShopIni(m_shop.folder, u"KX5Import"_s, EBaseFolder->text(), u"BaseImageFolder"_s);
-        core::StringListLog log;
-        try {
-            core::maintenance::runDataCheck(m_shop.database, log);
-        } catch (const platform::Failure &failure) {
-            throw platform::Failure(log.lines().join(u'\n') + u"\n\n"_s + failure.message());
-        }
+        checkDataBeforeImport(m_shop.database);
     }
 
-    const kx5::Kx5ImportRequest request{m_shop.database, &*m_file, links,
-                                        {m_shop.folder, pictureFolderOf(m_sourceFile), CBLoadBaseFile->isChecked(),
-                                         EBaseFolder->text()}};
+    const kx5::Kx5ImportRequest request{
+        m_shop.database,
+        &*m_file,
+        links,
+        {m_shop.folder, pictureFolderOf(m_sourceFile), CBLoadBaseFile->isChecked(), EBaseFolder->text()}};
     kx5::Kx5ImportResult result;
     {
         platform::LongJob job({.bar = PBDo, .userInput = false});
@@ -68,16 +63,12 @@ void TFKX5Import::BDoClick()
         result = kx5::runKx5Import(request, catalog::goodsImportAid(m_shop), hooks);
     }
     if (result.outcome == kx5::Kx5ImportOutcome::Cancelled) {
-        platform::Messages::information(this, u"Импорт остановлен: товары не добавлены, магазин не изменен."_s);
+        platform::Messages::information(this,
+                                        u"Импорт остановлен: товары не добавлены, магазин не изменен."_s);
         return;
     }
     // Texts cut to their columns are shown before the window closes.
-    if (!result.log.isEmpty()) {
-        TFLogWindow log(this);
-        for (const QString &line : std::as_const(result.log))
-            log.add(line);
-        log.showModal();
-    }
+    showImportLog(this, result.log);
     accept();
 }
 
@@ -87,8 +78,8 @@ void AGoodsImportExecute(core::MainWindowBinder &binder)
 {
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
-        const QString file = platform::Messages::openFileName(owner, u"Импортировать архив товаров"_s, QString(),
-                                                              u"*.xml|*.xml"_s, u"xml"_s);
+        const QString file = platform::Messages::openFileName(owner, u"Импортировать архив товаров"_s,
+                                                              QString(), u"*.xml|*.xml"_s, u"xml"_s);
         if (file.isEmpty())
             return;
         static platform::KeptWindow<TFKX5Import> kept;

@@ -4,16 +4,14 @@
 #include "exchange/ui/tsv/UnitImport.h"
 
 #include "catalog/ui/CatalogWindows.h"
-#include "core/base/OperationLog.h"
-#include "core/maintenance/DataCheck.h"
 #include "core/widgets/MainWindowBinder.h"
-#include "core/widgets/UnitLogWindow.h"
 #include "core/widgets/UnitTopicSelect.h"
+#include "exchange/ImportDataCheck.h"
 #include "exchange/common/TabText.h"
 #include "exchange/tsv/TsvColumns.h"
 #include "exchange/tsv/TsvImport.h"
+#include "exchange/ui/ImportLog.h"
 #include "exchange/ui/profiles/UnitKX5ProfileName.h"
-#include "platform/Failure.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"
@@ -57,8 +55,8 @@ void TFImport::showEvent(QShowEvent *event)
     // all the same, and the run will say it again.
     platform::guarded(this, [this] {
         m_infoNames = tsv::characteristicNames(m_shop.database);
-        const QString problem =
-            m_profiles.open(QDir(m_shop.folder).filePath(u"ImportConfig.xml"_s), exchange::ProfileChoice::First);
+        const QString problem = m_profiles.open(QDir(m_shop.folder).filePath(u"ImportConfig.xml"_s),
+                                                exchange::ProfileChoice::First);
         if (!problem.isEmpty())
             platform::Messages::error(this, problem);
         m_loading = true;
@@ -80,9 +78,9 @@ void TFImport::done(int result)
 void TFImport::ReadDataFile()
 {
     m_timer->stop();
-    const QString file =
-        platform::Messages::openFileName(this, u"Открыть"_s, QString(),
-                                         u"Текстовые файлы (разделитель - табуляция) (*.txt)|*.txt"_s, u"txt"_s);
+    const QString file = platform::Messages::openFileName(
+        this, u"Открыть"_s, QString(), u"Текстовые файлы (разделитель - табуляция) (*.txt)|*.txt"_s,
+        u"txt"_s);
     if (file.isEmpty()) {
         reject();
         return;
@@ -163,7 +161,8 @@ void TFImport::AUpdateExecute()
                                          [](const auto &c) { return c.type == tsv::Section; });
     qint64 newGoodsTopic = 0;
     if (!hasSections && settings.addNewGoods) {
-        platform::Messages::information(this, u"Выбирете раздел в который будут импортированы новые товары"_s);
+        platform::Messages::information(this,
+                                        u"Выбирете раздел в который будут импортированы новые товары"_s);
         const auto section = TFTopicSelect::instance(this)->choose(m_shop.database);
         if (!section)
             return;
@@ -171,12 +170,7 @@ void TFImport::AUpdateExecute()
     }
     {
         platform::BusyCursor busy;
-        core::StringListLog log;
-        try {
-            core::maintenance::runDataCheck(m_shop.database, log);
-        } catch (const platform::Failure &failure) {
-            throw platform::Failure(log.lines().join(u'\n') + u"\n\n"_s + failure.message());
-        }
+        exchange::checkDataBeforeImport(m_shop.database);
     }
     const int firstLine = settings.startRow;
     tsv::TsvImportResult result;
@@ -195,12 +189,7 @@ void TFImport::AUpdateExecute()
                                     .progress = job.reporter()});
     }
     // Lines left out and texts cut are shown before the window closes.
-    if (!result.log.isEmpty()) {
-        TFLogWindow log(this);
-        for (const QString &line : std::as_const(result.log))
-            log.add(line);
-        log.showModal();
-    }
+    exchange::showImportLog(this, result.log);
     accept();
 }
 
