@@ -9,7 +9,6 @@
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "publishing/ui/templates/UnitPlaceCode.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace publishing {
@@ -60,7 +59,7 @@ void APlaceCodeExecute(core::MainWindowBinder &binder)
 
 int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront)
 {
-    TFPriceUpdate *window = priceUpdateWindow().get([&] { return new TFPriceUpdate(owner); });
+    TFPriceUpdate *window = priceUpdateWindow().get([&] { return new TFPriceUpdate(owner, storefront); });
     window->prepare(shop, storefront);
     return platform::Messages::runModal(window);
 }

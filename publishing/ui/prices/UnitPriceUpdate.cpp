@@ -1,6 +1,6 @@
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 
-#include "core/channel/ui/UnitLogView.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/widgets/ListWindow.h"
 #include "core/widgets/ShopCheck.h"
 #include "platform/Failure.h"
@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -30,7 +29,8 @@ namespace {
 const QString kScript = u"/admin/update.php"_s;
 }
 
-TFPriceUpdate::TFPriceUpdate(QWidget *owner) : QDialog(owner)
+TFPriceUpdate::TFPriceUpdate(QWidget *owner, const core::StorefrontServices &storefront)
+    : QDialog(owner), m_storefront(storefront)
 {
     setObjectName(u"FPriceUpdate"_s);
     setWindowTitle(u"Обновление прайс-листа с сервера"_s);
@@ -39,14 +39,19 @@ TFPriceUpdate::TFPriceUpdate(QWidget *owner) : QDialog(owner)
     auto *group = new QGroupBox(u"Обновляемые поля"_s, this);
     auto *grid = new QGridLayout(group);
     const std::pair<QCheckBox **, QString> boxes[] = {
-        {&CBHow, u"Количество"_s},          {&CBStatus, u"Статус товара"_s},
-        {&CBActive, u"Состояние товара"_s}, {&CBXML, u"XML-статус"_s},
-        {&CBProvPrice, u"Цена поставщика"_s}, {&CBPrice, u"Цена базовая"_s},
-        {&CBDiscPrice, u"Цена распродажи"_s}, {&CBPartProc, u"Партнерский процент"_s},
+        {&CBHow, u"Количество"_s},
+        {&CBStatus, u"Статус товара"_s},
+        {&CBActive, u"Состояние товара"_s},
+        {&CBXML, u"XML-статус"_s},
+        {&CBProvPrice, u"Цена поставщика"_s},
+        {&CBPrice, u"Цена базовая"_s},
+        {&CBDiscPrice, u"Цена распродажи"_s},
+        {&CBPartProc, u"Партнерский процент"_s},
         {&CBCurrency, u"Курсы валют (множитель)"_s},
     };
-    const QString names[] = {u"CBHow"_s,     u"CBStatus"_s,    u"CBActive"_s,   u"CBXML"_s,     u"CBProvPrice"_s,
-                             u"CBPrice"_s,   u"CBDiscPrice"_s, u"CBPartProc"_s, u"CBCurrency"_s};
+    const QString names[] = {u"CBHow"_s,       u"CBStatus"_s,    u"CBActive"_s,
+                             u"CBXML"_s,       u"CBProvPrice"_s, u"CBPrice"_s,
+                             u"CBDiscPrice"_s, u"CBPartProc"_s,  u"CBCurrency"_s};
     int i = 0;
     for (const auto &[box, caption] : boxes) {
         *box = new QCheckBox(caption, group);
@@ -66,20 +71,14 @@ TFPriceUpdate::TFPriceUpdate(QWidget *owner) : QDialog(owner)
     ProgressBar->setSizePolicy(keep);
     skeleton.body()->addWidget(ProgressBar);
 
-    BServer = new QToolButton(this);
-    BServer->setObjectName(u"BServer"_s);
-    BServer->setText(u"Работа с сервером"_s);
-    BServer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    BServer->setIcon(TFLogView::indicatorIcon(8));
-    BServer->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(BServer, &QToolButton::clicked, this, [this] {
-        if (QMenu *serverMenu = m_storefront.serverMenu(); serverMenu && !serverMenu->actions().isEmpty())
-            serverMenu->actions().first()->trigger();
-    });
-    skeleton.buttonRow()->insertWidget(0, BServer);
-
+    auto *footer = new core::channel::StorefrontFooter(
+        m_storefront, {.closeCaption = u"Отмена"_s, .closeName = u"BCancel"_s, .plainClose = true}, this);
+    skeleton.body()->addWidget(footer);
+    BServer = footer->serverButton();
     BOk = skeleton.addButton(u"ОК"_s, platform::ButtonRole::Default, u"BOk"_s);
-    BCancel = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BCancel"_s);
+    footer->addButton(BOk);
+    BCancel = footer->closeButton();
+    connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
     connect(BOk, &QPushButton::clicked, this, &TFPriceUpdate::BOkClick);
 
     Tag = new core::TagConvention(this, {u"store_add"_s});
@@ -89,7 +88,6 @@ void TFPriceUpdate::prepare(const core::OpenShop &shop, const core::StorefrontSe
 {
     m_shop = shop;
     m_storefront = storefront;
-    BServer->setMenu(storefront.serverMenu());
 }
 
 QCheckBox *TFPriceUpdate::option(int index) const
@@ -143,13 +141,14 @@ void TFPriceUpdate::BOkClick()
         const auto idle = qScopeGuard([this] { setIdle(true); });
         platform::LongJob job({.bar = ProgressBar});
         const core::StorefrontServices storefront = m_storefront;
-        PriceUpdate update(m_shop.database, options, [storefront](const QString &values) -> std::optional<QByteArray> {
-            const core::channel::Reply reply =
-                storefront.channel().send(publishing::storefrontRequest(kScript, u"GET_PRICE_LIST"_s, values));
-            if (!reply.ok())
-                return std::nullopt;
-            return reply.answerBytes;
-        });
+        PriceUpdate update(m_shop.database, options,
+                           [storefront](const QString &values) -> std::optional<QByteArray> {
+                               const core::channel::Reply reply = storefront.channel().send(
+                                   publishing::storefrontRequest(kScript, u"GET_PRICE_LIST"_s, values));
+                               if (!reply.ok())
+                                   return std::nullopt;
+                               return reply.answerBytes;
+                           });
         update.setProgress(job.reporter());
         finished = update.run();
     });

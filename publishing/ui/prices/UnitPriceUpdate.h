@@ -22,7 +22,9 @@ class TFPriceUpdate : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFPriceUpdate(QWidget *owner);
+    // `storefront` gives the footer's server button its menu; each opening
+    // takes the channel of the services prepare() hands over.
+    TFPriceUpdate(QWidget *owner, const core::StorefrontServices &storefront);
 
     // What a showing works with: the open shop and the program's storefront
     // services.
@@ -56,7 +58,7 @@ private:
     QCheckBox *CBPartProc;
     QCheckBox *CBCurrency;
     QProgressBar *ProgressBar;
-    QToolButton *BServer;
+    QToolButton *BServer; // the footer's "TBServer"
     QPushButton *BOk;
     QPushButton *BCancel;
 

@@ -6,6 +6,7 @@
 #include "tests/publishing/ui/ServerWindowFixture.h"
 
 #include "core/channel/ui/StorefrontFooter.h"
+#include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "publishing/ui/server/UnitServerDB.h"
 #include "publishing/ui/server/UnitServerSetup.h"
 #include "publishing/ui/templates/UnitTemplateEditor.h"
@@ -39,6 +40,7 @@ TEST_F(ServerButtonTest, OneClickRunsTheLogItemOnceInEveryWindow)
         {"FServerSetup", [&] { return std::make_unique<TFServerSetup>(nullptr, services(menu.get())); }},
         {"FTerminal", [&] { return std::make_unique<TFTerminal>(nullptr, services(menu.get())); }},
         {"FDataTransfer", [&] { return std::make_unique<TFDataTransfer>(nullptr, services(menu.get())); }},
+        {"FPriceUpdate", [&] { return std::make_unique<TFPriceUpdate>(nullptr, services(menu.get())); }},
         {"FTemplateEditor",
          [&] { return std::make_unique<TFTemplateEditor>(nullptr, services(menu.get())); }},
     };
@@ -86,6 +88,11 @@ TEST_F(ServerButtonTest, TheDialogsShareTheStorefrontFooterAndItsCloseButtonClos
          {u"BGoAll"_s, u"BAbortAll"_s, u"BClose"_s},
          u"Закрыть"_s,
          "BGoAll"},
+        {"FPriceUpdate",
+         [&] { return std::make_unique<TFPriceUpdate>(nullptr, services(menu.get())); },
+         {u"BOk"_s, u"BCancel"_s},
+         u"Отмена"_s,
+         "BOk"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
