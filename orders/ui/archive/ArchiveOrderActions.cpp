@@ -274,8 +274,10 @@ void ArchiveOrderActions::ARefreshButtonExecute()
             action->setEnabled(it.value() && own);
     }
     m_actions.value(u"AEditReportSys"_s)->setEnabled(m_bound.contains(u"AEditReportSys"_s));
-    m_actions.value(u"AOrderGetParam"_s)->setEnabled(true);
-    m_actions.value(u"AReGetOrders"_s)->setEnabled(true);
+    // Actions that need no order: an exchange turned them off with the rest.
+    for (const QString &name :
+         {u"AOrderGetParam"_s, u"AReGetOrders"_s, u"AFormDesignOrder"_s, u"AFormDesignGoods"_s})
+        m_actions.value(name)->setEnabled(true);
     m_grid.setNoteEditable(state.tab == archive::PlacedTab && !state.empty);
 }
 

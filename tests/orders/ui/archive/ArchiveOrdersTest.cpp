@@ -77,16 +77,20 @@ protected:
     {
         StoreRows orders{{u"id"_s, u"code"_s, u"sid"_s, u"status"_s, u"status_was"_s, u"get_payment"_s,
                           u"payment_was"_s, u"date_time"_s, u"update_time"_s, u"total_sum"_s}};
-        StoreRows lines{{u"id"_s, u"order_id"_s, u"store_id"_s, u"name"_s, u"price"_s, u"new_price"_s, u"how"_s}};
+        StoreRows lines{
+            {u"id"_s, u"order_id"_s, u"store_id"_s, u"name"_s, u"price"_s, u"new_price"_s, u"how"_s}};
         StoreRows fields{{u"order_id"_s, u"field_id"_s, u"tab_name"_s, u"value_text"_s, u"absindex"_s}};
         for (int id = 1; id <= count; ++id) {
             const QString day = u"2024-05-%1"_s.arg(id, 2, 10, QChar(u'0'));
             orders.rows.append(QVariantList{id, u"S-%1"_s.arg(id), u"sid%1"_s.arg(id), 0, 0, 1, 1,
-                                            QString(day + u" 10:00:00"_s), QString(day + u" 11:00:00"_s), 100 * id});
+                                            QString(day + u" 10:00:00"_s), QString(day + u" 11:00:00"_s),
+                                            100 * id});
             lines.rows.append(QVariantList{id * 10, id, 100 + id, u"Товар %1"_s.arg(id), 50, 50, 2});
             fields.rows.append(QVariantList{id, -2, u"E-mail"_s, u"c%1@example.ru"_s.arg(id), 1});
         }
-        seed({{u"archive_order"_s, orders}, {u"archive_basket"_s, lines}, {u"archive_client_field"_s, fields}});
+        seed({{u"archive_order"_s, orders},
+              {u"archive_basket"_s, lines},
+              {u"archive_client_field"_s, fields}});
     }
 };
 
@@ -95,8 +99,10 @@ TEST_F(ArchiveOrders, ARefreshDropsGhostsReloadsChangedOrdersAndPagesWithTheQues
     seedStoreOrders(5);
     standIn().control("POST", "orders/page_size", "2");
     // Order 1 here is older than the storefront's; order 9 the storefront no longer has.
-    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s, {{u"update_time"_s, u"2024-05-01 09:00:00"_s}}));
-    ASSERT_TRUE(placedOrder(db, 9, 0, 1, u"2024-05-20 10:00:00"_s, {{u"update_time"_s, u"2024-05-20 10:00:00"_s}}));
+    ASSERT_TRUE(
+        placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s, {{u"update_time"_s, u"2024-05-01 09:00:00"_s}}));
+    ASSERT_TRUE(
+        placedOrder(db, 9, 0, 1, u"2024-05-20 10:00:00"_s, {{u"update_time"_s, u"2024-05-20 10:00:00"_s}}));
     ASSERT_TRUE(insertRow(db, u"archive_basket"_s, {{u"id"_s, 90}, {u"order_id"_s, 9}, {u"store_id"_s, 1}}));
     openWindow();
     EXPECT_THAT(listed(), testing::ElementsAre(9, 1));
@@ -104,12 +110,14 @@ TEST_F(ArchiveOrders, ARefreshDropsGhostsReloadsChangedOrdersAndPagesWithTheQues
     responder().expectAnswer(Answer::Yes);
     responder().expectAnswer(Answer::Yes);
     trigger(u"ARefreshData"_s);
-    EXPECT_EQ(responder().messageTexts(),
-              (QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
-                           u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
-                           u"Обновление заказов с сервера успешно завершено."_s}));
+    EXPECT_EQ(
+        responder().messageTexts(),
+        (QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
+                     u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s,
+                     u"Обновление заказов с сервера успешно завершено."_s}));
     EXPECT_EQ(commands(), QStringList(3, u"COMPARE_ARCHIVE_ORDERS"_s));
-    EXPECT_TRUE(s_standIn->requests().first().part("values")->content.startsWith("2024-01-01;2024-12-31 23:59:59"));
+    EXPECT_TRUE(
+        s_standIn->requests().first().part("values")->content.startsWith("2024-01-01;2024-12-31 23:59:59"));
     EXPECT_THAT(listed(), testing::ElementsAre(5, 4, 3, 2, 1)) << "newest first, the ghost gone";
     EXPECT_EQ(archiverows::lineOrderIds(db), (QVariantList{1, 2, 3, 4, 5}));
     EXPECT_EQ(rowCount(db, u"archive_client_field"_s), 5);
@@ -135,9 +143,8 @@ TEST_F(ArchiveOrders, ARefreshStoresTheUndeclaredWindows1251ReplyAsText)
            StoreRows{{u"id"_s, u"code"_s, u"status"_s, u"date_time"_s, u"update_time"_s, u"deliv_name"_s},
                      {QVariantList{1, u"S-1"_s, 0, u"2024-05-01 10:00:00"_s, u"2024-05-01 11:00:00"_s,
                                    u"Иванов Пётр ✓"_s}}}},
-          {u"archive_basket"_s,
-           StoreRows{{u"id"_s, u"order_id"_s, u"store_id"_s, u"name"_s, u"how"_s},
-                     {QVariantList{10, 1, 101, u"Чай «Ёлка» № 5"_s, 1}}}},
+          {u"archive_basket"_s, StoreRows{{u"id"_s, u"order_id"_s, u"store_id"_s, u"name"_s, u"how"_s},
+                                          {QVariantList{10, 1, 101, u"Чай «Ёлка» № 5"_s, 1}}}},
           {u"archive_client_field"_s,
            StoreRows{{u"order_id"_s, u"field_id"_s, u"tab_name"_s, u"value_text"_s, u"absindex"_s},
                      {QVariantList{1, 7, u"Адрес"_s, u"Москва, ул. Льва Толстого"_s, 1}}}}});
@@ -149,8 +156,7 @@ TEST_F(ArchiveOrders, ARefreshStoresTheUndeclaredWindows1251ReplyAsText)
     EXPECT_EQ(archiverows::orderColumn(db, 1, u"hex(deliv_name)"_s).toString(),
               QString::fromLatin1(u"Иванов Пётр ✓"_s.toUtf8().toHex().toUpper()));
     EXPECT_EQ(archiverows::lineName(db, 10), u"Чай «Ёлка» № 5"_s);
-    EXPECT_EQ(archiverows::orderFieldValue(db, 1),
-              u"Москва, ул. Льва Толстого"_s);
+    EXPECT_EQ(archiverows::orderFieldValue(db, 1), u"Москва, ул. Льва Толстого"_s);
 }
 
 TEST_F(ArchiveOrders, AFailedOrUnreadableReplyChangesNothingAndGivesTheActionsBack)
@@ -159,8 +165,10 @@ TEST_F(ArchiveOrders, AFailedOrUnreadableReplyChangesNothingAndGivesTheActionsBa
     openWindow();
     const ScriptedReply replies[] = {
         ScriptedReply::raw("SQL_ERROR no table"),
-        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef", "<ORDERS><GHOST><ROW id=\"1\"/></ORDERS>"),
-        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef", "<ORDERS><GHOST><ROW id=\"1\"/></GHOST></ORDERS>"),
+        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef",
+                                 "<ORDERS><GHOST><ROW id=\"1\"/></ORDERS>"),
+        ScriptedReply::zipResult("0123456789abcdef0123456789abcdef",
+                                 "<ORDERS><GHOST><ROW id=\"1\"/></GHOST></ORDERS>"),
     };
     for (const ScriptedReply &reply : replies) {
         responder().reset();
@@ -170,6 +178,9 @@ TEST_F(ArchiveOrders, AFailedOrUnreadableReplyChangesNothingAndGivesTheActionsBa
         EXPECT_EQ(archiverows::ordersColumn(db, u"id"_s), QVariantList{1});
         EXPECT_TRUE(panel()->action(u"ARefreshData"_s)->isEnabled());
         EXPECT_TRUE(testsupport::child<QPushButton>(window.get(), "BClose")->isEnabled());
+        for (const QString &columns : {u"AFormDesignOrder"_s, u"AFormDesignGoods"_s})
+            EXPECT_TRUE(panel()->action(columns)->isEnabled())
+                << columns.toStdString() << " stays on after an exchange";
     }
 }
 
@@ -294,9 +305,9 @@ TEST_F(ArchiveOrders, ThePictureCellsAreReadOutAsTheStatusTheyShow)
         ASSERT_TRUE(status && payment);
         read << status->text(QAccessible::Name) + u" / "_s + payment->text(QAccessible::Name);
     }
-    EXPECT_EQ(read, (QStringList{u"Принят к выполнению / Оплата принята"_s, u"В процессе доставки / Оплата не принята"_s,
-                                 u"Выполнен / Оплата принята"_s, u"Аннулирован / Оплата не принята"_s,
-                                 u"Новый / Оплата принята"_s}));
+    EXPECT_EQ(read, (QStringList{u"Принят к выполнению / Оплата принята"_s,
+                                 u"В процессе доставки / Оплата не принята"_s, u"Выполнен / Оплата принята"_s,
+                                 u"Аннулирован / Оплата не принята"_s, u"Новый / Оплата принята"_s}));
 }
 
 // Fault: the customer grid cut its heading "Контактные данные" at the field
@@ -305,13 +316,18 @@ TEST_F(ArchiveOrders, AHeadingAmongTheCustomersFieldsReadsAcrossTheGrid)
 {
     ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
     ASSERT_TRUE(placedOrder(db, 2, 0, 1, u"2024-05-02 10:00:00"_s));
-    const std::tuple<qint64, qint64, const char16_t *, bool> fields[] = {
-        {1, 1, u"Контактные данные", true}, {1, 2, u"Телефон", false}, {1, 3, u"Доставка", true},
-        {1, 4, u"Адрес", false},            {2, 2, u"Телефон", false}};
+    const std::tuple<qint64, qint64, const char16_t *, bool> fields[] = {{1, 1, u"Контактные данные", true},
+                                                                         {1, 2, u"Телефон", false},
+                                                                         {1, 3, u"Доставка", true},
+                                                                         {1, 4, u"Адрес", false},
+                                                                         {2, 2, u"Телефон", false}};
     for (const auto &[order, field, name, heading] : fields)
         ASSERT_TRUE(insertRow(db, u"archive_client_field"_s,
-                              {{u"order_id"_s, order}, {u"field_id"_s, field}, {u"tab_name"_s, QString::fromUtf16(name)},
-                               {u"absindex"_s, field}, {u"isfolder"_s, heading ? 1 : 0}}));
+                              {{u"order_id"_s, order},
+                               {u"field_id"_s, field},
+                               {u"tab_name"_s, QString::fromUtf16(name)},
+                               {u"absindex"_s, field},
+                               {u"isfolder"_s, heading ? 1 : 0}}));
     openWindow();
     auto *customer = testsupport::child<core::DataGrid>(window.get(), "DBClient");
     const auto spans = [customer] {
@@ -400,8 +416,9 @@ TEST_F(ArchiveOrders, ClosingDuringARefreshStopsItAndThenCloses)
     trigger(u"ARefreshData"_s);
     EXPECT_TRUE(visibleAfterClose) << "the window waits for the refresh to stop";
     EXPECT_EQ(commands(), QStringList(2, u"COMPARE_ARCHIVE_ORDERS"_s)) << "no page asked after the close";
-    EXPECT_EQ(responder().messageTexts(),
-              QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s});
+    EXPECT_EQ(
+        responder().messageTexts(),
+        QStringList{u"Не удалось за одно обращение к серверу загрузить всю информацию. Загружать дальше?"_s});
     EXPECT_EQ(archiverows::ordersColumn(db, u"id"_s), QVariantList{1}) << "page 1 kept, page 2 not written";
     EXPECT_EQ(archiverows::lineOrderIds(db), QVariantList{1});
     QTRY_VERIFY(!window->isVisible());
@@ -412,22 +429,31 @@ TEST_F(ArchiveOrders, DraftsToSendAreAnsweredOneByOneInTheReplysOrder)
     seed({{u"store"_s, {{u"id"_s, u"name"_s, u"how"_s}, {{100, u"Стол"_s, 5}}}}});
     // Draft 1 (newer) is fine; draft 2 names goods the storefront lacks.
     ASSERT_TRUE(insertRow(db, u"draft_order"_s,
-                          {{u"id"_s, 1}, {u"folder"_s, 1}, {u"order_id"_s, 0}, {u"code"_s, u"Ч-1"_s},
+                          {{u"id"_s, 1},
+                           {u"folder"_s, 1},
+                           {u"order_id"_s, 0},
+                           {u"code"_s, u"Ч-1"_s},
                            {u"date_time"_s, u"2024-05-03 10:00:00"_s}}));
-    ASSERT_TRUE(insertRow(db, u"draft_basket"_s,
-                          {{u"id"_s, 1}, {u"order_id"_s, 1}, {u"store_id"_s, 100}, {u"name"_s, u"Стол"_s}, {u"how"_s, 2}}));
+    ASSERT_TRUE(insertRow(
+        db, u"draft_basket"_s,
+        {{u"id"_s, 1}, {u"order_id"_s, 1}, {u"store_id"_s, 100}, {u"name"_s, u"Стол"_s}, {u"how"_s, 2}}));
     ASSERT_TRUE(insertRow(db, u"draft_order"_s,
-                          {{u"id"_s, 2}, {u"folder"_s, 1}, {u"order_id"_s, 0}, {u"code"_s, u"Ч-2"_s},
+                          {{u"id"_s, 2},
+                           {u"folder"_s, 1},
+                           {u"order_id"_s, 0},
+                           {u"code"_s, u"Ч-2"_s},
                            {u"date_time"_s, u"2024-05-02 10:00:00"_s}}));
-    ASSERT_TRUE(insertRow(db, u"draft_basket"_s,
-                          {{u"id"_s, 2}, {u"order_id"_s, 2}, {u"store_id"_s, 999}, {u"name"_s, u"Шкаф"_s}, {u"how"_s, 1}}));
+    ASSERT_TRUE(insertRow(
+        db, u"draft_basket"_s,
+        {{u"id"_s, 2}, {u"order_id"_s, 2}, {u"store_id"_s, 999}, {u"name"_s, u"Шкаф"_s}, {u"how"_s, 1}}));
     openWindow();
     testsupport::child<QTabBar>(window.get(), "TCOrders")->setCurrentIndex(1);
     trigger(u"AArchiveUpdate"_s);
     ASSERT_EQ(responder().messages().size(), 2) << responder().describe().toStdString();
     EXPECT_EQ(responder().messages().at(0).text, u"Добавлен новый заказ, присвоен код \"W-1\"."_s);
-    EXPECT_EQ(responder().messages().at(1).text,
-              u"Ошибка формирования заказа! Товар \"Шкаф\" отсутствует!\nКод заказа: \"Ч-2\", от 2024-05-02 10:00:00."_s);
+    EXPECT_EQ(
+        responder().messages().at(1).text,
+        u"Ошибка формирования заказа! Товар \"Шкаф\" отсутствует!\nКод заказа: \"Ч-2\", от 2024-05-02 10:00:00."_s);
     EXPECT_EQ(archiverows::draftIds(db), QVariantList{2});
     EXPECT_EQ(archiverows::ordersColumn(db, u"code"_s), QVariantList{u"W-1"_s});
     EXPECT_EQ(archiverows::lineNames(db), QVariantList{u"Стол"_s});
@@ -452,13 +478,15 @@ TEST_F(ArchiveOrders, TheInternalNoteIsStoredHereAsTheStorefrontSavedIt)
     EXPECT_EQ(stored.at(0).toArray().at(columns.toVariantList().indexOf(u"inside_note"_s)).toString(),
               u"позвонить\r\nдо обеда"_s);
     EXPECT_EQ(s_standIn->requests().last().part("values")->content, QByteArray("1"));
-    EXPECT_EQ(testsupport::child<QPlainTextEdit>(window.get(), "DBMInsideNote")->toPlainText(), u"позвонить\nдо обеда"_s);
+    EXPECT_EQ(testsupport::child<QPlainTextEdit>(window.get(), "DBMInsideNote")->toPlainText(),
+              u"позвонить\nдо обеда"_s);
 }
 
 TEST_F(ArchiveOrders, TheExportWritesTheFilteredListAfterAskingToReplaceAFile)
 {
     for (int id = 1; id <= 3; ++id)
-        ASSERT_TRUE(placedOrder(db, id, 0, 1, u"2024-05-0%1 10:00:00"_s.arg(id), {{u"code"_s, u"K-%1"_s.arg(id)}}));
+        ASSERT_TRUE(
+            placedOrder(db, id, 0, 1, u"2024-05-0%1 10:00:00"_s.arg(id), {{u"code"_s, u"K-%1"_s.arg(id)}}));
     openWindow();
     orders()->filterEdit(u"code"_s)->setText(u"K-2"_s);
     QTemporaryDir folder;
@@ -469,8 +497,8 @@ TEST_F(ArchiveOrders, TheExportWritesTheFilteredListAfterAskingToReplaceAFile)
     responder().queueFileName(file);
     responder().expectAnswer(Answer::Yes);
     trigger(u"AExportXML"_s);
-    EXPECT_EQ(responder().messageTexts(),
-              (QStringList{u"Файл с таким именем уже существует перезаписать?"_s, u"Экспорт данных завершен!"_s}));
+    EXPECT_EQ(responder().messageTexts(), (QStringList{u"Файл с таким именем уже существует перезаписать?"_s,
+                                                       u"Экспорт данных завершен!"_s}));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
