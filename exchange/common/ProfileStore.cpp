@@ -46,7 +46,8 @@ QString ProfileStore::open(const QString &path, ProfileChoice rule)
         try {
             // Without whitespace conversion in attributes, so line breaks
             // written as character references come back as line breaks.
-            m_document = platform::Xml::parse(file.readAll(), pugi::parse_default & ~pugi::parse_wconv_attribute);
+            m_document =
+                platform::Xml::parse(file.readAll(), pugi::parse_default & ~pugi::parse_wconv_attribute);
             if (std::strcmp(m_document.document_element().name(), "Profiles") != 0)
                 problem = u"Корневой элемент файла не Profiles."_s;
         } catch (const platform::Failure &failure) {
@@ -163,6 +164,19 @@ QStringList splitLines(const QString &text)
 {
     static const QRegularExpression separators(u"[\\s]+"_s);
     return text.split(separators, Qt::SkipEmptyParts);
+}
+
+std::optional<qint64> profileNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
 }
 
 } // namespace exchange

@@ -12,6 +12,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 #include <pugixml.hpp>
 
@@ -73,5 +76,10 @@ QString joinLines(const QStringList &lines);
 // The lines back; any run of line breaks, blanks or TABs separates two lines,
 // since files edited by hand come back with blanks where the breaks were.
 QStringList splitLines(const QString &text);
+
+// A number kept in a profile (an id, a row, a column type): ASCII digits
+// only, at most 18 of them, so that a file edited by hand and the machine's
+// locale cannot change what it means; nothing for any other text.
+std::optional<qint64> profileNumber(QStringView text);
 
 } // namespace exchange

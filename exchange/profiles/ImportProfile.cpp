@@ -1,5 +1,6 @@
 #include "exchange/profiles/ImportProfile.h"
 
+#include "exchange/common/ProfileStore.h"
 #include "platform/Xml.h"
 
 #include <algorithm>
@@ -21,21 +22,6 @@ QString flagText(bool value)
     return value ? u"True"_s : u"False"_s;
 }
 
-// Only ASCII digits make a number here: a file edited by hand may hold
-// anything, and the machine's locale must not change what it means.
-std::optional<qint64> wholeOf(const QString &text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
 } // namespace
 
 ImportProfileReading readImportProfile(const pugi::xml_node &profile, int columnCount,
@@ -47,7 +33,8 @@ ImportProfileReading readImportProfile(const pugi::xml_node &profile, int column
 
     const pugi::xml_node status = profile.child("Status");
     for (int i = 0; i < 4; ++i)
-        p.status[size_t(i)] = attributeText(status, QByteArray("status_" + QByteArray::number(i)).constData());
+        p.status[size_t(i)] =
+            attributeText(status, QByteArray("status_" + QByteArray::number(i)).constData());
     const pugi::xml_node image = profile.child("Image");
     p.howCut = attributeText(image, "how_cut");
     p.addText = attributeText(image, "add_text");
@@ -63,7 +50,7 @@ ImportProfileReading readImportProfile(const pugi::xml_node &profile, int column
     p.resetStatus = flagOf(update, "reset_status");
     p.resetActive = flagOf(update, "reset_active");
     p.resetXml = flagOf(update, "reset_xml");
-    const std::optional<qint64> start = wholeOf(attributeText(profile.child("Common"), "start_row"));
+    const std::optional<qint64> start = profileNumber(attributeText(profile.child("Common"), "start_row"));
     if (start)
         p.startRow = int(std::clamp<qint64>(*start, kMinStartRow, kMaxStartRow));
     else if (QString text = attributeText(profile.child("Common"), "start_row"); text.startsWith(u'-'))
@@ -74,16 +61,17 @@ ImportProfileReading readImportProfile(const pugi::xml_node &profile, int column
         if (n >= columnCount)
             break;
         ImportColumn &target = p.columns[n];
-        const std::optional<qint64> type = wholeOf(platform::Xml::text(column).trimmed());
+        const std::optional<qint64> type = profileNumber(platform::Xml::text(column).trimmed());
         if (type && *type > kLastColumnType) {
             // A type this program does not know: the rest of the profile was
             // written for other columns, so nothing more is taken from it.
             reading.stoppedEarly =
-                u"Профайл прочитан не полностью: колонка %1 имеет неизвестный тип %2."_s.arg(n + 1).arg(*type);
+                u"Профайл прочитан не полностью: колонка %1 имеет неизвестный тип %2."_s.arg(n + 1).arg(
+                    *type);
             break;
         }
         target.type = type ? int(*type) : 0;
-        const std::optional<qint64> info = wholeOf(attributeText(column, "info_id"));
+        const std::optional<qint64> info = profileNumber(attributeText(column, "info_id"));
         target.infoId = info && *info > 0 && infoExists && infoExists(*info) ? *info : 0;
         target.update = flagOf(column, "update");
         ++n;

@@ -6,23 +6,6 @@
 using namespace Qt::StringLiterals;
 
 namespace exchange::profiles {
-namespace {
-
-std::optional<qint64> idOf(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 18)
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
-}
-
-} // namespace
-
 LinkList parseLinkLines(const QString &text)
 {
     LinkList links;
@@ -30,8 +13,8 @@ LinkList parseLinkLines(const QString &text)
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
             continue;
-        const auto in = idOf(QStringView(line).left(equals));
-        const auto my = idOf(QStringView(line).sliced(equals + 1));
+        const auto in = profileNumber(QStringView(line).left(equals));
+        const auto my = profileNumber(QStringView(line).sliced(equals + 1));
         if (in && my)
             links.append({*in, *my});
     }

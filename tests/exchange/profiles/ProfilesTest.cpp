@@ -72,7 +72,8 @@ TEST_F(ProfileFile, EqualNamesOfAHandEditedFileFollowTheWindowsRule)
 {
     writeAll(path, "<Profiles><Profile name=\"A\" n=\"1\"/><Profile name=\"A\" n=\"2\"/>"
                    "<Profile name=\"B\"/></Profiles>");
-    for (auto [rule, expected] : {std::pair{ProfileChoice::First, "1"}, std::pair{ProfileChoice::Last, "2"}}) {
+    for (auto [rule, expected] :
+         {std::pair{ProfileChoice::First, "1"}, std::pair{ProfileChoice::Last, "2"}}) {
         ProfileStore store;
         store.open(path, rule);
         ASSERT_TRUE(store.choose(u"A"_s));
@@ -147,11 +148,13 @@ TEST(ImportProfile, ColumnsFollowTheFilesWidthAndDeletedCharacteristicsReadAsNon
 {
     const pugi::xml_document document = profileOf(QString::fromUtf8(kFiveColumns).arg(2).toUtf8());
     const auto exists = [](qint64 id) { return id == 7; }; // characteristic 9 was deleted
-    const profiles::ImportProfileReading three = profiles::readImportProfile(document.first_child(), 3, exists);
+    const profiles::ImportProfileReading three =
+        profiles::readImportProfile(document.first_child(), 3, exists);
     EXPECT_EQ(three.stoppedEarly, QString());
     EXPECT_EQ(three.profile.columns,
               (QList<profiles::ImportColumn>{{1, 0, false}, {13, 7, true}, {13, 0, false}}));
-    const profiles::ImportProfileReading seven = profiles::readImportProfile(document.first_child(), 7, exists);
+    const profiles::ImportProfileReading seven =
+        profiles::readImportProfile(document.first_child(), 7, exists);
     EXPECT_EQ(seven.profile.columns,
               (QList<profiles::ImportColumn>{
                   {1, 0, false}, {13, 7, true}, {13, 0, false}, {0, 0, false}, {4, 0, true}, {}, {}}));
@@ -174,11 +177,13 @@ TEST(ImportProfile, ColumnsFollowTheFilesWidthAndDeletedCharacteristicsReadAsNon
 
 TEST(ImportProfile, StartRowIsBroughtIntoRangeAndMissingElementsReadEmpty)
 {
-    const std::pair<const char *, int> cases[] = {{"0", 1}, {"20000", 10000}, {"10000", 10000}, {"-4", 1},
-                                                  {"abc", 1}};
+    const std::pair<const char *, int> cases[] = {
+        {"0", 1}, {"20000", 10000}, {"10000", 10000}, {"-4", 1}, {"abc", 1}};
     for (const auto &[text, expected] : cases) {
-        const pugi::xml_document document = profileOf(QString::fromUtf8(kFiveColumns).arg(QLatin1String(text)).toUtf8());
-        EXPECT_EQ(profiles::readImportProfile(document.first_child(), 1, {}).profile.startRow, expected) << text;
+        const pugi::xml_document document =
+            profileOf(QString::fromUtf8(kFiveColumns).arg(QLatin1String(text)).toUtf8());
+        EXPECT_EQ(profiles::readImportProfile(document.first_child(), 1, {}).profile.startRow, expected)
+            << text;
     }
     // No Status and no Common: empty texts, start row 1, the rest still read.
     const pugi::xml_document document = profileOf(
@@ -203,3 +208,28 @@ TEST(ImportProfile, AColumnTypeThisProgramDoesNotKnowStopsTheReadingAndSaysSo)
 }
 
 } // namespace
+
+TEST(ProfileNumbers, OnlyPlainAsciiDigitsMakeANumber)
+{
+    // Both profile kinds read their ids, rows and column types this way: a
+    // sign, blanks, other scripts' digits or a number too long is none.
+    const struct
+    {
+        QString text;
+        std::optional<qint64> number;
+    } cases[] = {
+        {u"0"_s, 0},
+        {u"007"_s, 7},
+        {u"123456789012345678"_s, 123456789012345678},
+        {u"1234567890123456789"_s, std::nullopt},
+        {QString(), std::nullopt},
+        {u"-1"_s, std::nullopt},
+        {u"+1"_s, std::nullopt},
+        {u" 1"_s, std::nullopt},
+        {u"1.0"_s, std::nullopt},
+        {u"١٢"_s, std::nullopt},
+        {u"１"_s, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exchange::profileNumber(c.text), c.number) << c.text.toStdString();
+}
