@@ -17,11 +17,9 @@ qint64 runDeskPicker(QWidget *owner, TFMain &main, const core::OpenShop &shop)
 
 } // namespace
 
-void addDeskGoodsPicker(orders::sync::OrdersPolicy &policy, TFMain &main)
+core::GoodsPicker deskGoodsPicker(TFMain &main)
 {
-    policy.editorGoodsPicker = [&main](QWidget *owner, const core::OpenShop &shop) {
-        return runDeskPicker(owner, main, shop);
-    };
+    return [&main](QWidget *owner) { return runDeskPicker(owner, main, main.shop()); };
 }
 
 void bindDeskGoodsCatalogue(TFMain &main)

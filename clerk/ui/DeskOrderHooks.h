@@ -11,8 +11,9 @@ namespace clerk {
 
 class TFMain;
 
-// The order editor's "Добавить товар" takes its goods from the desk's picker.
-void addDeskGoodsPicker(orders::sync::OrdersPolicy &policy, TFMain &main);
+// The order editor's "Добавить товар" takes its goods from the desk's picker,
+// handed to the order file when the desk makes it.
+core::GoodsPicker deskGoodsPicker(TFMain &main);
 
 // "Каталог товаров": the same picker, for browsing (its result is not used).
 void bindDeskGoodsCatalogue(TFMain &main);

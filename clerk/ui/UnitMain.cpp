@@ -75,7 +75,7 @@ TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    m_orders = orders::makeOrdersPanel(central, m_frame->storefront());
+    m_orders = orders::makeOrdersPanel(central, m_frame->storefront(), clerk::deskGoodsPicker(*this));
     layout->addWidget(m_orders->widget(), 1);
     PBSimple = new QProgressBar(central);
     PBSimple->setObjectName(u"PBSimple"_s);
@@ -211,9 +211,7 @@ orders::sync::OrdersPolicy TFMain::deskPolicy()
     orders::sync::OrdersPolicy policy = orders::sync::OrdersPolicy::vendclerk(m_files.iniFile, m_files.folder);
     // Every order refresh brings the catalogue mirror up to date first.
     policy.beforeRefresh = [this] { AGetTablesExecute(); };
-    // The ownership guard comes with the desk's policy; the editor's goods
-    // come from the desk's picker.
-    clerk::addDeskGoodsPicker(policy, *this);
+    // The ownership guard comes with the desk's policy.
     return policy;
 }
 

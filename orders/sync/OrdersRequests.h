@@ -12,8 +12,6 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace core {
 struct OpenShop;
 }
@@ -54,11 +52,6 @@ struct OrdersPolicy
     // Amounts in another currency are converted by the shop's currency rows;
     // false: they are taken unchanged.
     bool editorConverts = true;
-    // Left for a program that still hands its goods picker for "Добавить
-    // товар" here: the order windows take a program's picker as a window
-    // service (makeOrdersPanel's goodsPicker), and this hook, the one thing
-    // here that names a widget, goes once no program sets it.
-    std::function<qint64(QWidget *owner, const core::OpenShop &shop)> editorGoodsPicker;
     // The page "Параметры заказа" inside a scroll box.
     bool editorScrollBox = false;
 

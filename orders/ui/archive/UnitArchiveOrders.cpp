@@ -85,12 +85,7 @@ void ArchiveOrdersView::setGoodsPicker(core::GoodsPicker picker)
 
 core::GoodsPicker ArchiveOrdersView::goodsPicker() const
 {
-    if (m_archive.goodsPicker || !m_archive.policy.editorGoodsPicker)
-        return m_archive.goodsPicker;
-    // A program that still hands its picker in its orders policy.
-    return [pick = m_archive.policy.editorGoodsPicker, shop = m_archive.shop](QWidget *owner) {
-        return pick(owner, shop);
-    };
+    return m_archive.goodsPicker;
 }
 
 void ArchiveOrdersView::AInitExecute()
