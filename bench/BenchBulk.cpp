@@ -179,11 +179,12 @@ LinkRun assignAndReset(const QSqlDatabase &db, qint64 paramId, qint64 goods)
     return run;
 }
 
-void printRow(const char *caption, qint64 rows, double oursMs, double rawMs, qint64 differing)
+// `peakMb`: the process's peak resident memory during the program's side.
+void printRow(const char *caption, qint64 rows, double oursMs, double rawMs, qint64 differing, double peakMb)
 {
-    std::printf("%-44s %9lld %10.1f %10.1f %12.0f %7.2f %9lld\n", caption, static_cast<long long>(rows),
+    std::printf("%-44s %9lld %10.1f %10.1f %12.0f %7.2f %9lld %8.0f\n", caption, static_cast<long long>(rows),
                 oursMs, rawMs, double(rows) / (oursMs / 1000.0), oursMs / rawMs,
-                static_cast<long long>(differing));
+                static_cast<long long>(differing), peakMb);
 }
 
 // A bulk run walks every goods once: its bound grows with the shop, from the
@@ -232,27 +233,33 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         return true;
     };
     callbacks.askClash = [](const QString &) { return true; };
+    bench::restartPeakMemory();
     QElapsedTimer clock;
     clock.start();
     const catalog::BulkRunResult result =
         catalog::runBulkModification(db, {catalog::GoodsScope::WholeShop, {}, 0}, options(), callbacks);
     const double oursMs = msSince(clock);
+    const double oursPeakMb = bench::peakMemoryMb();
     const double rawMs = runScript(core::db::shopDatabaseFile(raw), script());
     const qint64 differing = differences(db, core::db::shopDatabaseFile(raw));
 
     // Figure (b) touches only the links, so it runs on the same two copies.
+    bench::restartPeakMemory();
     const LinkRun links = assignAndReset(db, paramId, goods);
+    const double linkPeakMb = bench::peakMemoryMb();
     const double linkOursMs = links.assignMs + links.resetMs;
     const double linkRawMs = runScript(core::db::shopDatabaseFile(raw), linkScript(paramId));
     const qint64 linkDiffering = linkDifferences(db, core::db::shopDatabaseFile(raw));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);
 
-    std::printf("%-44s %9s %10s %10s %12s %7s %9s\n", "", "rows", "ours ms", "raw ms", "rows/s", "ratio",
-                "differ");
-    printRow("(a) whole shop: price, sale, rules, codes", goods + values, oursMs, rawMs, differing);
+    std::printf("%-44s %9s %10s %10s %12s %7s %9s %8s\n", "", "rows", "ours ms", "raw ms", "rows/s", "ratio",
+                "differ", "peak MB");
+    printRow("(a) whole shop: price, sale, rules, codes", goods + values, oursMs, rawMs, differing,
+             oursPeakMb);
     // Every goods is written twice: once by the assignment, once by the reset.
-    printRow("(b) parameter assigned, then reset", 2 * goods, linkOursMs, linkRawMs, linkDiffering);
+    printRow("(b) parameter assigned, then reset", 2 * goods, linkOursMs, linkRawMs, linkDiffering,
+             linkPeakMb);
     std::printf("(a) goods processed %lld of %lld; gauge repaints %lld\n",
                 static_cast<long long>(result.processed), static_cast<long long>(result.total),
                 static_cast<long long>(gaugeCalls));

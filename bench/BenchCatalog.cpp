@@ -119,8 +119,10 @@ void line(const char *what, double ms, double rawMs, double target, double ratio
     const bool ok = ms <= target && (ratioTarget <= 0 || ratio <= ratioTarget);
     // Padded by characters, not bytes, so that labels with Cyrillic texts line up.
     const int pad = std::max(0, 52 - int(QString::fromUtf8(what).size()));
-    std::printf("%s%*s %9.1f %9.1f %7.2f %9.0f %s\n", what, pad, "", ms, rawMs, ratio, target,
-                bench::verdict(ok));
+    std::printf("%s%*s %9.1f %9.1f %7.2f %9.0f %-4s %7.0f\n", what, pad, "", ms, rawMs, ratio, target,
+                bench::verdict(ok), bench::peakMemoryMb());
+    // The next line's peak is its own.
+    bench::restartPeakMemory();
 }
 
 // Two sections at the end of the tree: one with the first 10,000 goods, one
@@ -239,9 +241,10 @@ bool benchSectionQueryIndex(const QSqlDatabase &db, qint64 topic, qint64 goods)
             sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
     });
-    std::printf("%-52s %9.1f %9s %7s %9.0f %s\n",
+    std::printf("%-52s %9.1f %9s %7s %9.0f %-4s %7.0f\n",
                 bench::counted("section query, {n} goods: first rows, with index", goods).constData(),
-                withIndex, "", "", 5.0, bench::verdict(withIndex <= 5.0));
+                withIndex, "", "", 5.0, bench::verdict(withIndex <= 5.0), bench::peakMemoryMb());
+    bench::restartPeakMemory();
     std::printf("  the same query without the index on topic_id, pos: %.1f ms\n", withoutIndex);
     return withIndex > 5.0;
 }
@@ -332,42 +335,57 @@ bool benchPasteAndRemoval(const QSqlDatabase &db, qint64 sourceTopic, qint64 fre
     return over;
 }
 
-// Sorting a section against reading its keys and writing one position per
-// placement raw, in one transaction.
+// Sorting a section against the same reads and writes raw, in one
+// transaction: the placements with their key read in goods order, put back in
+// the section's order in memory, and every placement that moves written by its
+// row. The raw side gives each placement the position of its mirror (its
+// order is not sorted by the key), so nearly every row moves, as in each of the
+// program's runs, which sort the other way each time.
 bool benchSort(const QSqlDatabase &db, qint64 topic, catalog::GoodsSortKey key, const char *what,
                double target, int runs)
 {
     sqlite3 *handle = core::db::sqliteHandle(db);
-    // Each run sorts the other way, so every run really moves the goods.
     bool descending = false;
     const double ms = medianOf(runs, {}, [&] {
         catalog::sortSectionGoods(db, topic, key, descending);
         descending = !descending;
     });
-    const char *keySql =
-        key == catalog::GoodsSortKey::Name
-            ? "SELECT topic_store.store_id, topic_store.pos, store.name FROM topic_store, store"
-              " WHERE store.id = topic_store.store_id AND topic_store.topic_id = ? ORDER BY topic_store.pos"
-            : "SELECT topic_store.store_id, topic_store.pos, store.price, store.price_curr_id"
-              " FROM topic_store, store WHERE store.id = topic_store.store_id"
-              " AND topic_store.topic_id = ? ORDER BY topic_store.pos";
+    const bool byText = key == catalog::GoodsSortKey::Name || key == catalog::GoodsSortKey::Code;
+    const char *keySql = byText
+                             ? "SELECT topic_store.rowid, topic_store.pos, store.name FROM topic_store, store"
+                               " WHERE store.id = topic_store.store_id AND topic_store.topic_id = ?"
+                               " ORDER BY topic_store.store_id"
+                             : "SELECT topic_store.rowid, topic_store.pos, store.price, store.price_curr_id"
+                               " FROM topic_store, store WHERE store.id = topic_store.store_id"
+                               " AND topic_store.topic_id = ? ORDER BY topic_store.store_id";
     RawStatement read(handle, keySql);
-    RawStatement write(handle, "UPDATE topic_store SET pos = ? WHERE topic_id = ? AND store_id = ?");
+    RawStatement write(handle, "UPDATE topic_store SET pos = ? WHERE rowid = ?");
     const double raw = medianOf(runs, {}, [&] {
         rawExec(handle, "BEGIN");
-        std::vector<std::pair<qint64, qint64>> rows;
+        struct Row
+        {
+            qint64 row, position;
+        };
+        std::vector<Row> rows;
         read.bind(1, topic);
         while (sqlite3_step(read.get()) == SQLITE_ROW) {
-            rows.emplace_back(sqlite3_column_int64(read.get(), 0), sqlite3_column_int64(read.get(), 1));
-            if (key == catalog::GoodsSortKey::Name)
+            rows.push_back({sqlite3_column_int64(read.get(), 0), sqlite3_column_int64(read.get(), 1)});
+            if (byText) {
                 sqlite3_column_text16(read.get(), 2);
-            else
+            } else {
                 sqlite3_column_double(read.get(), 2);
+                sqlite3_column_int64(read.get(), 3);
+            }
         }
         sqlite3_reset(read.get());
-        // Every placement gets the position of its mirror: one write each.
-        for (size_t i = 0; i < rows.size(); ++i)
-            write.bind(1, rows[rows.size() - 1 - i].second).bind(2, topic).bind(3, rows[i].first).run();
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+            return a.position != b.position ? a.position < b.position : a.row < b.row;
+        });
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const qint64 position = rows[rows.size() - 1 - i].position;
+            if (position != rows[i].position)
+                write.bind(1, position).bind(2, rows[i].row).run();
+        }
         rawExec(handle, "COMMIT");
     });
     line(what, ms, raw, target, 3.0);
@@ -377,7 +395,9 @@ bool benchSort(const QSqlDatabase &db, qint64 topic, catalog::GoodsSortKey key, 
 bool benchGoodsOfSection(const QSqlDatabase &db, qint64 tenThousand, qint64 all, qint64 tenCount,
                          qint64 allCount)
 {
-    std::printf("\nGoods of a section (raw: the same reads and writes through the C API, one transaction)\n");
+    std::printf("\nGoods of a section (raw: the same reads and writes through the C API, one transaction;\n"
+                "sorts: raw reads the keys in goods order, puts the placements back in section order\n"
+                "in memory and writes each moved one by its row, without comparing keys)\n");
     bool over = benchSectionQueryIndex(db, all, allCount);
     over |= benchPasteAndRemoval(db, tenThousand, all + 1);
     over |= benchSort(db, tenThousand, catalog::GoodsSortKey::Name,
@@ -386,6 +406,8 @@ bool benchGoodsOfSection(const QSqlDatabase &db, qint64 tenThousand, qint64 all,
                       bench::counted("sort {n} goods by price", tenCount).constData(), 300.0, kRuns);
     over |= benchSort(db, all, catalog::GoodsSortKey::Name,
                       bench::counted("sort {n} goods by name", allCount).constData(), 3000.0, 3);
+    over |= benchSort(db, all, catalog::GoodsSortKey::BasePrice,
+                      bench::counted("sort {n} goods by price", allCount).constData(), 3000.0, 3);
     return over;
 }
 
@@ -620,7 +642,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         topics.next();
         std::printf("Shop: %lld goods, %lld sections\n\n", count.value(0).toLongLong(),
                     topics.value(0).toLongLong());
-        std::printf("%-52s %9s %9s %7s %9s\n", "", "ms", "raw ms", "ratio", "target");
+        std::printf("%-52s %9s %9s %7s %9s %-4s %7s\n", "", "ms", "raw ms", "ratio", "target", "", "peak MB");
+        bench::restartPeakMemory();
 
         auto openGrid = [&](core::db::SqlGridModel &model, qint64 topic) {
             model.setColumns(catalog::goodsColumns());
