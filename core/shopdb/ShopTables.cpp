@@ -650,6 +650,10 @@ constexpr ColumnDef k_archive_order[] = {
     {L("update_time"), K::DateTime},
 };
 constexpr L k_archive_order_key[] = {L("id")};
+// Every start of Vendbase removes the orders older than the archive's term:
+// without this index each start reads the whole archive to find none.
+constexpr L k_archive_order_date_columns[] = {L("date_time")};
+constexpr IndexDef k_archive_order_indexes[] = {{L("archive_order_date"), k_archive_order_date_columns}};
 
 // archive_client_field: the customer field values stored with each placed order.
 constexpr ColumnDef k_archive_client_field[] = {
@@ -1082,7 +1086,7 @@ constexpr TableDef kTables[] = {
     {L("client"), k_client, k_client_key, L("")},
     {L("client_field_value"), k_client_field_value, k_client_field_value_key, L("")},
     {L("archive_basket"), k_archive_basket, k_archive_basket_key, L(""), k_archive_basket_indexes},
-    {L("archive_order"), k_archive_order, k_archive_order_key, L("")},
+    {L("archive_order"), k_archive_order, k_archive_order_key, L(""), k_archive_order_indexes},
     {L("archive_client_field"), k_archive_client_field, k_archive_client_field_key, L("")},
     {L("draft_basket"), k_draft_basket, k_draft_basket_key, L("")},
     {L("draft_order"), k_draft_order, k_draft_order_key, L("")},

@@ -2,6 +2,7 @@
 // section tree nesting and paths, the time-zone arithmetic.
 #include "core/shopdb/ArchivePurge.h"
 #include "core/shopdb/SectionTree.h"
+#include "core/shopdb/ShopDatabase.h"
 #include "core/shopdb/ShopFolder.h"
 #include "core/shopdb/ShopRegistry.h"
 #include "core/shell/TimeZone.h"
@@ -344,6 +345,35 @@ TEST(ArchivePurge, RemovesOrdersOlderThanTheLimitWithAllTheirLinesAndFields)
             EXPECT_EQ(countOf(db, u"archive_client_field"_s), 2 * c.remaining.size()) << c.days;
         });
     }
+}
+
+TEST(ArchivePurge, FindsTheOldOrdersThroughTheDateIndexAlsoInOlderShops)
+{
+    // Every start purges: in a shop with a large archive a scan of the whole
+    // archive_order table cost every start a few hundred milliseconds.
+    const QString old = u"SELECT id FROM archive_order WHERE date_time IS NULL OR date_time < ?"_s;
+    auto plan = [&](QSqlDatabase &db) {
+        QSqlQuery q = core::db::runSql(db, u"EXPLAIN QUERY PLAN "_s + old, {daysAgo(365)});
+        QString steps;
+        while (q.next())
+            steps += q.value(3).toString() + u'\n';
+        return steps;
+    };
+    startuptest::withShopDatabase(startuptest::makeShop(u"purge"_s), [&](QSqlDatabase &db) {
+        EXPECT_TRUE(plan(db).contains(u"archive_order_date"_s)) << plan(db).toStdString();
+        EXPECT_FALSE(plan(db).contains(u"SCAN archive_order"_s)) << plan(db).toStdString();
+        // A shop made before the index existed gets it when its tables are checked at opening.
+        core::db::runSql(db, u"DROP INDEX archive_order_date"_s);
+        EXPECT_TRUE(plan(db).contains(u"SCAN archive_order"_s)) << plan(db).toStdString();
+        core::db::createMissingTables(db);
+        EXPECT_TRUE(plan(db).contains(u"archive_order_date"_s)) << plan(db).toStdString();
+
+        // An order without a date still counts as old, as before the index.
+        fillArchive(db);
+        core::db::runSql(db, u"INSERT INTO archive_order (id, date_time) VALUES (4, NULL)"_s);
+        EXPECT_EQ(core::purgeArchivedOrders(db, 365, kNow), 2);
+        EXPECT_EQ(ordersOf(db, u"archive_order"_s), (QList<int>{2, 3}));
+    });
 }
 
 TEST(ArchivePurge, LeavesTheArchiveAsItWasWhenAStatementFails)
