@@ -236,19 +236,27 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     bench::restartPeakMemory();
     QElapsedTimer clock;
     clock.start();
+    double cpu = bench::cpuSeconds();
     const catalog::BulkRunResult result =
         catalog::runBulkModification(db, {catalog::GoodsScope::WholeShop, {}, 0}, options(), callbacks);
     const double oursMs = msSince(clock);
+    const double oursCpuMs = (bench::cpuSeconds() - cpu) * 1000;
     const double oursPeakMb = bench::peakMemoryMb();
+    cpu = bench::cpuSeconds();
     const double rawMs = runScript(core::db::shopDatabaseFile(raw), script());
+    const double rawCpuMs = (bench::cpuSeconds() - cpu) * 1000;
     const qint64 differing = differences(db, core::db::shopDatabaseFile(raw));
 
     // Figure (b) touches only the links, so it runs on the same two copies.
     bench::restartPeakMemory();
+    cpu = bench::cpuSeconds();
     const LinkRun links = assignAndReset(db, paramId, goods);
+    const double linkOursCpuMs = (bench::cpuSeconds() - cpu) * 1000;
     const double linkPeakMb = bench::peakMemoryMb();
     const double linkOursMs = links.assignMs + links.resetMs;
+    cpu = bench::cpuSeconds();
     const double linkRawMs = runScript(core::db::shopDatabaseFile(raw), linkScript(paramId));
+    const double linkRawCpuMs = (bench::cpuSeconds() - cpu) * 1000;
     const qint64 linkDiffering = linkDifferences(db, core::db::shopDatabaseFile(raw));
     db = QSqlDatabase();
     core::db::closeShopDatabase(u"ours"_s);
@@ -260,6 +268,12 @@ int run(const QString &workDir, const QString &givenShop, double scale)
     // Every goods is written twice: once by the assignment, once by the reset.
     printRow("(b) parameter assigned, then reset", 2 * goods, linkOursMs, linkRawMs, linkDiffering,
              linkPeakMb);
+    // The wall clock counts the waits for the disk, which other jobs on the
+    // machine share; the processor time counts this process's own work.
+    std::printf("processor time: (a) ours %.1f ms, raw %.1f ms, ratio %.2f; (b) ours %.1f ms, raw %.1f ms, "
+                "ratio %.2f\n",
+                oursCpuMs, rawCpuMs, oursCpuMs / rawCpuMs, linkOursCpuMs, linkRawCpuMs,
+                linkOursCpuMs / linkRawCpuMs);
     std::printf("(a) goods processed %lld of %lld; gauge repaints %lld\n",
                 static_cast<long long>(result.processed), static_cast<long long>(result.total),
                 static_cast<long long>(gaugeCalls));
