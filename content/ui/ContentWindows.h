@@ -9,7 +9,9 @@
 
 #include "core/shopdb/OpenShop.h"
 
-class QWidget;
+namespace platform {
+class KeptWindows;
+}
 
 namespace core {
 class MainWindowBinder;
@@ -20,11 +22,11 @@ namespace content {
 // "Текстовые блоки", "Фильтры товаров на основе характеристик", "Новостные
 // блоки и рассылка", "Опросы и голосования" and "Диспетчер обратной связи".
 // False when the window did not open (a list file could not be read).
-bool runTextBlocks(QWidget *owner, const core::OpenShop &shop);
-bool runFilters(QWidget *owner, const core::OpenShop &shop);
-bool runNews(QWidget *owner, const core::OpenShop &shop);
-bool runVoting(QWidget *owner, const core::OpenShop &shop);
-bool runMessenger(QWidget *owner, const core::OpenShop &shop);
+bool runTextBlocks(platform::KeptWindows &kept, const core::OpenShop &shop);
+bool runFilters(platform::KeptWindows &kept, const core::OpenShop &shop);
+bool runNews(platform::KeptWindows &kept, const core::OpenShop &shop);
+bool runVoting(platform::KeptWindows &kept, const core::OpenShop &shop);
+bool runMessenger(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 // Binds every window of the subsystem into the main window: ATextBlock,
 // AFilters, ANews, AVoting, AMessenger, AParnter and AGoodsVoice.

@@ -1,26 +1,25 @@
 #include "content/ui/partners/PartnerWindows.h"
 
 #include "content/ui/partners/UnitPartner.h"
-#include "core/widgets/ListWindow.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 namespace content {
 
-void runPartner(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront)
+void runPartner(platform::KeptWindows &kept, const core::OpenShop &shop,
+                const core::StorefrontServices &storefront)
 {
-    static platform::KeptWindow<TFPartner> kept;
-    TFPartner *window = kept.get([&] { return new TFPartner(core::keptWindowOwner(owner), storefront); });
+    TFPartner *window =
+        kept.get<TFPartner>([&storefront](QWidget *owner) { return new TFPartner(owner, storefront); });
     window->setShop(shop);
     platform::Messages::runModal(window);
 }
 
 void bindPartnerWindows(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AParnter", [&binder] {
-        runPartner(binder.ownerWindow(), binder.openShop(), binder.storefront());
-    });
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AParnter", [&binder, &kept] { runPartner(kept, binder.openShop(), binder.storefront()); });
 }
 
 } // namespace content

@@ -1,12 +1,14 @@
 #pragma once
 
 // How the review moderation window plugs into the main window: made on first
-// use and kept, shown modally, with the program's storefront services.
+// use and kept in the program's kept windows, shown modally, with the program's storefront services.
 
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/StorefrontServices.h"
 
-class QWidget;
+namespace platform {
+class KeptWindows;
+}
 
 namespace core {
 class MainWindowBinder;
@@ -15,7 +17,8 @@ class MainWindowBinder;
 namespace content {
 
 // "Отзывы и голосования по товарам".
-void runGoodsVoice(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront);
+void runGoodsVoice(platform::KeptWindows &kept, const core::OpenShop &shop,
+                   const core::StorefrontServices &storefront);
 
 // Binds AGoodsVoice (Ctrl+F11).
 void bindReviewWindows(core::MainWindowBinder &binder);

@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include "content/ui/ContentWindows.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QDialog>
 #include <QTreeWidget>
@@ -22,8 +23,8 @@ protected:
     {
         testsupport::responder().reset();
         contenttest::ContentDbTest::SetUp();
-        for (const char *name : {"PlacesTextBlock.txt", "DirTextBlock.txt", "PlacesFilters.txt", "DirFilters.txt",
-                                 "PlacesNews.txt", "PlacesVoting.txt"})
+        for (const char *name : {"PlacesTextBlock.txt", "DirTextBlock.txt", "PlacesFilters.txt",
+                                 "DirFilters.txt", "PlacesNews.txt", "PlacesVoting.txt"})
             writeList(QString::fromLatin1(name), "left=Слева\n");
     }
     void TearDown() override
@@ -32,6 +33,8 @@ protected:
         contenttest::ContentDbTest::TearDown();
     }
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+    // The program's kept windows, their owner the main window.
+    platform::KeptWindows &kept = *new platform::KeptWindows(owner.get());
 };
 
 TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
@@ -39,7 +42,7 @@ TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
     struct Case
     {
         const char *list;
-        bool (*run)(QWidget *, const core::OpenShop &);
+        bool (*run)(platform::KeptWindows &, const core::OpenShop &);
         const char *window;
     };
     const Case cases[] = {
@@ -53,7 +56,7 @@ TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
         testsupport::responder().reset();
         const QString path = shopDir + u'/' + QString::fromLatin1(c.list);
         ASSERT_TRUE(QFile::rename(path, path + u".away"_s));
-        EXPECT_FALSE(c.run(owner.get(), shop())) << c.list;
+        EXPECT_FALSE(c.run(kept, shop())) << c.list;
         ASSERT_EQ(testsupport::responder().messages().size(), 1) << c.list;
         EXPECT_EQ(testsupport::responder().messages().constFirst().kind, platform::MessageKind::Error);
         EXPECT_THAT(testsupport::responder().messages().constFirst().text.toStdString(),
@@ -61,17 +64,18 @@ TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
         EXPECT_TRUE(testsupport::responder().modals().isEmpty()) << c.list;
         ASSERT_TRUE(QFile::rename(path + u".away"_s, path));
         // With the list back the window opens.
-        EXPECT_TRUE(c.run(owner.get(), shop())) << c.list;
+        EXPECT_TRUE(c.run(kept, shop())) << c.list;
         ASSERT_EQ(testsupport::responder().modals().size(), 1) << c.list;
         EXPECT_EQ(testsupport::responder().modals().constFirst().objectName, QString::fromLatin1(c.window));
     }
-    EXPECT_TRUE(content::runMessenger(owner.get(), shop()));
+    EXPECT_TRUE(content::runMessenger(kept, shop()));
 }
 
 TEST_F(ContentWindowsTest, EveryOpeningStartsOnTheFirstNode)
 {
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO text_block (id, name, isfolder, tlevel, tindex, absindex) VALUES "
-                                 u"(1, 'Первый', 0, 0, 0, 0), (2, 'Второй', 0, 0, 0, 1)"_s));
+    ASSERT_TRUE(dbtest::exec(db,
+                             u"INSERT INTO text_block (id, name, isfolder, tlevel, tindex, absindex) VALUES "
+                             u"(1, 'Первый', 0, 0, 0, 0), (2, 'Второй', 0, 0, 0, 1)"_s));
     testsupport::responder().onModal([](QDialog *window) {
         auto *tree = testsupport::child<QTreeWidget>(window, "TVTable");
         tree->setCurrentItem(tree->topLevelItem(1));
@@ -81,8 +85,8 @@ TEST_F(ContentWindowsTest, EveryOpeningStartsOnTheFirstNode)
         EXPECT_EQ(testsupport::child<QTreeWidget>(window, "TVTable")->currentItem()->text(0), u"Первый"_s);
         window->reject();
     });
-    content::runTextBlocks(owner.get(), shop());
-    content::runTextBlocks(owner.get(), shop());
+    content::runTextBlocks(kept, shop());
+    content::runTextBlocks(kept, shop());
     EXPECT_TRUE(testsupport::responder().scriptUsed());
 }
 
