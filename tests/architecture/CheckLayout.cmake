@@ -31,7 +31,8 @@
 #   core::runProgram, which brings the safety net;
 # - inside core, an include runs against core's own order (base < sql <
 #   shopdb < channel < widgets < frame and shell, each with its ui/);
-# - a file of core keeps a window in a function-local static
+# - a file of core, or of a subsystem's window folder already converted
+#   (content/ui), keeps a window in a function-local static
 #   (`static platform::KeptWindow`): the program object's kept windows hold them;
 # - a file of core's frame, shell or channel reaches a service by walking
 #   up parents (MainActionHub::of, listWindowHostOf, keptWindowOwner,
@@ -307,6 +308,21 @@ foreach(source IN LISTS sources)
       list(APPEND faults "${source} declares a second frame ${CMAKE_MATCH_1}: main windows are built on core::ProgramFrame")
     endif()
   endforeach()
+endforeach()
+
+# The subsystems' window folders whose windows all live in the program's kept
+# windows keep none in a function-local static either (one per process,
+# parented to whichever caller asked first); a folder joins the list once its
+# last such window is converted.
+set(kKeptWindowFolders "^(content/ui)/")
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "${kKeptWindowFolders}")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "static[ \t]+platform::KeptWindow<")
+  if(lines)
+    list(APPEND faults "${source} keeps a window in a function-local static: the program's kept windows hold it")
+  endif()
 endforeach()
 
 # --- the programs' windows in their namespaces -----------------------------------

@@ -1,0 +1,7 @@
+#include "content/ui/news/UnitNews.h"
+
+TFNews *news(QWidget *owner)
+{
+    static platform::KeptWindow<TFNews> kept;
+    return kept.get([owner] { return new TFNews(owner); });
+}
