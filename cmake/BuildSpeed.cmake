@@ -146,7 +146,6 @@ set(VB_UNITY_SKIP
   catalog/ui/characteristics/UnitInfoSelect.cpp   # kFolderRole, kIdRole, makeTree
   catalog/ui/configurations/UnitConfSelect.cpp    # kFolderRole, kIdRole
   catalog/ui/descriptions/UnitAutoCalcDescriptions.cpp  # check
-  catalog/ui/descriptions/UnitDescrAutoPictures.cpp     # CodeRole, TypeRole
   catalog/ui/descriptions/UnitDescrMaker.cpp # combo
   catalog/ui/parameters/UnitParamManager.cpp # kCaption, kWindow
   catalog/ui/parameters/UnitSetParamValue.cpp  # kFolderRole, kIdRole, kWindow

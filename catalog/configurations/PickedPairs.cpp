@@ -43,18 +43,6 @@ QString idArray(const QList<qint64> &ids)
     return u'[' + parts.join(u',') + u']';
 }
 
-QList<qint64> idsFromSlashList(const QString &text)
-{
-    QList<qint64> ids;
-    for (QStringView part : QStringView(text).split(u'/', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = part.toLongLong(&ok);
-        if (ok)
-            ids.append(id);
-    }
-    return ids;
-}
-
 int addPairs(const QSqlDatabase &db, const PairTable &p, qint64 ownerId, const QList<qint64> &itemIds,
              const QVariant &extra)
 {

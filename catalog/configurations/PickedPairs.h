@@ -42,7 +42,4 @@ int removePairs(const QSqlDatabase &db, const PairTable &pairs, qint64 ownerId, 
 // value however long the pick is.
 QString idArray(const QList<qint64> &ids);
 
-// "12/7/40/" (the pickers' form) as ids; empty parts are skipped.
-QList<qint64> idsFromSlashList(const QString &text);
-
 } // namespace catalog

@@ -44,7 +44,7 @@ struct GoodsPick
     bool accepted = false;
     qint64 focusedGoodsId = 0; // the goods under the cursor; 0 when none
     QString focusedGoodsName;  // read only when focusedGoodsId is not 0
-    QString selectedIds;       // "12/7/40/": each selected id followed by "/", in grid order
+    QList<qint64> selectedIds; // the goods selected, in grid order
     int selectedCount = 0;
     int quantity = 1; // the quantity panel's value
 };

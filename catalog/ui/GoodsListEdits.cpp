@@ -1,6 +1,5 @@
 #include "catalog/ui/GoodsListEdits.h"
 
-#include "catalog/configurations/PickedPairs.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -15,7 +14,7 @@ bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWrit
     if (!pick.accepted || pick.selectedCount == 0)
         return false;
     const platform::BusyCursor busy;
-    platform::guarded(owner, [&] { add(idsFromSlashList(pick.selectedIds)); });
+    platform::guarded(owner, [&] { add(pick.selectedIds); });
     return true;
 }
 

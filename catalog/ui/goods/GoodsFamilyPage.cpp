@@ -111,10 +111,7 @@ void GoodsFamilyPage::FamilyAddExecute()
         const GoodsPick pick = selectGoods(window(), card().shop);
         if (!pick.accepted || pick.selectedCount < 1)
             return;
-        QList<qint64> ids;
-        for (const QString &id : pick.selectedIds.split(u'/', Qt::SkipEmptyParts))
-            ids << id.toLongLong();
-        addToFamily(card().shop.database, card().goodsId, FamilyId, ids);
+        addToFamily(card().shop.database, card().goodsId, FamilyId, pick.selectedIds);
         FamilyRefreshExecute();
     });
 }

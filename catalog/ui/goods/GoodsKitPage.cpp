@@ -263,13 +263,10 @@ void GoodsKitPage::CompAddExecute()
         const GoodsPick pick = selectGoods(window(), card().shop, request);
         if (!pick.accepted || pick.selectedCount < 1)
             return;
-        QList<qint64> ids;
-        for (const QString &id : pick.selectedIds.split(u'/', Qt::SkipEmptyParts))
-            ids << id.toLongLong();
         KitAddResult result;
         {
             const platform::BusyCursor busy;
-            result = addKitComponents(card().shop.database, card().goodsId, ids, pick.quantity);
+            result = addKitComponents(card().shop.database, card().goodsId, pick.selectedIds, pick.quantity);
         }
         CompRefreshExecute();
         if (!result.refusedNames.isEmpty())

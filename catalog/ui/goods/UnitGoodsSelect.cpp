@@ -243,8 +243,7 @@ void TFGoodsSelect::BOkClick()
     {
         core::DataGrid::Freeze freeze(DBGoods);
         core::DataGrid::HoldCurrent hold(DBGoods);
-        for (const qint64 key : keys)
-            m_selectedIds += QString::number(key) + u'/';
+        m_selectedIds = keys;
         // Visiting the rows leaves the cursor on the last selected one.
         if (!keys.isEmpty())
             DBGoods->setCurrentKey(keys.last());

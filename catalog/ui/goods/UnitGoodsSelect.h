@@ -63,8 +63,8 @@ public:
     // The goods under the cursor (0 when none); its name is not cleared with it.
     qint64 focusedGoodsId() const { return m_focusedGoodsId; }
     const QString &focusedGoodsName() const { return m_focusedGoodsName; }
-    // After OK: the selected ids, each followed by "/", and their number.
-    const QString &selectedIds() const { return m_selectedIds; }
+    // After OK: the selected goods, in grid order, and their number.
+    const QList<qint64> &selectedIds() const { return m_selectedIds; }
     int selectedCount() const { return m_selectedCount; }
 
     // Vendbase's variant: "Добавить в количестве: " shown for this opening
@@ -129,7 +129,7 @@ private:
     int m_topicId = 0;
     qint64 m_focusedGoodsId = 0;
     QString m_focusedGoodsName;
-    QString m_selectedIds;
+    QList<qint64> m_selectedIds;
     int m_selectedCount = 0;
     QString m_previewUrl = QStringLiteral("about:blank");
     QString m_layoutFolder;

@@ -51,19 +51,6 @@ core::db::GridColumn column(const QString &field, const QString &title, int widt
     return c;
 }
 
-// "12/7/40/" as the goods picker hands its selection.
-QList<qint64> idsOf(const QString &selectedIds)
-{
-    QList<qint64> ids;
-    for (const QString &part : selectedIds.split(u'/', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = part.toLongLong(&ok);
-        if (ok)
-            ids.append(id);
-    }
-    return ids;
-}
-
 // The gifts show no status text for a status outside 0..3, where the other
 // lists show the stored number.
 class GiftModel : public core::db::SqlGridModel
@@ -375,7 +362,7 @@ void TFShowcaseList::AGoodsAddExecute()
         return;
     {
         platform::BusyCursor busy;
-        platform::guarded(this, [&] { catalog::addShowcaseGoods(m_db, m_list, idsOf(pick.selectedIds)); });
+        platform::guarded(this, [&] { catalog::addShowcaseGoods(m_db, m_list, pick.selectedIds); });
     }
     ARefreshExecute();
 }

@@ -146,7 +146,7 @@ TEST_F(GoodsSelectTest, AHitFarIntoALongSectionOpensTheSectionOnItsRowAndOkTakes
     EXPECT_FALSE(grid()->gridModel()->allKeysRead()) << "the section opened on the hit, not read whole";
     child<QPushButton>(dialog.get(), "BOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->selectedIds(), u"3500/"_s);
+    EXPECT_EQ(dialog->selectedIds(), QList<qint64>{3500});
 }
 
 TEST_F(GoodsSelectTest, OpensOnTheLastSectionOrTheFirstWhenItIsGone)
@@ -181,7 +181,7 @@ TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocus
     });
     const catalog::GoodsPick pick = catalog::selectGoods(nullptr, core::OpenShop{.folder = shop, .database = db}, {.showQuantity = true});
     EXPECT_TRUE(pick.accepted);
-    EXPECT_EQ(pick.selectedIds, u"11/15/"_s);
+    EXPECT_EQ(pick.selectedIds, (QList<qint64>{11, 15}));
     EXPECT_EQ(pick.selectedCount, 2);
     EXPECT_EQ(pick.focusedGoodsId, 15);
     EXPECT_EQ(pick.focusedGoodsName, u"Термос"_s);
@@ -257,7 +257,7 @@ TEST_F(GoodsSelectTest, AMatchInTheShownSectionKeepsTheSelectionForOk)
     search(u"KT-1"_s);
     EXPECT_EQ(grid()->currentKey(), 11);
     child<QPushButton>(dialog.get(), "BOk")->click();
-    EXPECT_EQ(dialog->selectedIds(), u"12/15/"_s);
+    EXPECT_EQ(dialog->selectedIds(), (QList<qint64>{12, 15}));
     EXPECT_EQ(dialog->focusedGoodsId(), 15);
 }
 
