@@ -32,7 +32,7 @@
 # - inside core, an include runs against core's own order (base < sql <
 #   shopdb < channel < widgets < frame and shell, each with its ui/);
 # - a file of core, or of a subsystem's window folder already converted
-#   (content/ui), keeps a window in a function-local static
+#   (content/ui, exchange/ui), keeps a window in a function-local static
 #   (`static platform::KeptWindow`): the program object's kept windows hold them;
 # - a file of core's frame, shell or channel reaches a service by walking
 #   up parents (MainActionHub::of, listWindowHostOf, keptWindowOwner,
@@ -314,7 +314,7 @@ endforeach()
 # windows keep none in a function-local static either (one per process,
 # parented to whichever caller asked first); a folder joins the list once its
 # last such window is converted.
-set(kKeptWindowFolders "^(content/ui)/")
+set(kKeptWindowFolders "^(content/ui|exchange/ui)/")
 foreach(source IN LISTS sources)
   if(NOT source MATCHES "${kKeptWindowFolders}")
     continue()

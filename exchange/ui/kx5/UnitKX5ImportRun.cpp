@@ -82,8 +82,8 @@ void AGoodsImportExecute(core::MainWindowBinder &binder)
                                                               QString(), u"*.xml|*.xml"_s, u"xml"_s);
         if (file.isEmpty())
             return;
-        static platform::KeptWindow<TFKX5Import> kept;
-        TFKX5Import *window = kept.get([owner] { return new TFKX5Import(owner); });
+        TFKX5Import *window =
+            binder.keptWindows().get<TFKX5Import>([](QWidget *parent) { return new TFKX5Import(parent); });
         // Sections may have been copied in by dragging, whatever the outcome.
         const auto reload = qScopeGuard([&binder] { binder.reloadSectionTree(); });
         window->run(binder.openShop(), file);

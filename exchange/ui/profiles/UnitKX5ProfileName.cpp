@@ -16,9 +16,12 @@ using namespace Qt::StringLiterals;
 
 TFKX5ProfileName *TFKX5ProfileName::instance(QWidget *owner)
 {
-    static platform::KeptWindow<TFKX5ProfileName> kept;
-    return kept.get([owner] {
-        QWidget *top = owner ? owner->window() : nullptr;
+    // The profile windows that ask for a name are not handed the program's
+    // kept windows yet: the dialog is kept in the registry of their main
+    // window, over which it opens (over the asking window's outermost one
+    // outside any program).
+    return platform::KeptWindows::forOwner(owner).get<TFKX5ProfileName>([owner](QWidget *mainWindow) {
+        QWidget *top = mainWindow ? mainWindow : owner ? owner->window() : nullptr;
         while (top && top->parentWidget())
             top = top->parentWidget()->window();
         return new TFKX5ProfileName(top);

@@ -154,8 +154,8 @@ QWidget *TFExportCSV::buildColumnsPage()
     };
     int goodsIndex = 0;
     for (const Column &c : columns) {
-        QCheckBox *box = check(c.toTopics ? static_cast<QWidget *>(topics) : goods, c.name,
-                               QString::fromUtf16(c.caption));
+        QCheckBox *box =
+            check(c.toTopics ? static_cast<QWidget *>(topics) : goods, c.name, QString::fromUtf16(c.caption));
         if (c.toTopics) {
             topicsLayout->addWidget(box);
         } else {
@@ -250,7 +250,8 @@ QWidget *TFExportCSV::buildLimitsPage()
     const QString statuses[] = {u"Со статусом \"Есть на складе\""_s, u"Со статусом \"Отсутствует\""_s,
                                 u"Со статусом \"Ожидается\""_s, u"Со статусом \"Под заказ\""_s};
     for (int i = 0; i < 4; ++i) {
-        CBStatus[size_t(i)] = check(goods, QByteArray("CBStatus" + QByteArray::number(i)).constData(), statuses[i]);
+        CBStatus[size_t(i)] =
+            check(goods, QByteArray("CBStatus" + QByteArray::number(i)).constData(), statuses[i]);
         grid->addWidget(CBStatus[size_t(i)], 1 + i / 2, (i % 2) * 2, 1, i % 2 ? 3 : 2);
     }
     auto *how = new QHBoxLayout;
@@ -545,8 +546,8 @@ void AExportExecute(core::MainWindowBinder &binder)
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
-        static platform::KeptWindow<TFExportCSV> kept;
-        TFExportCSV *window = kept.get([owner] { return new TFExportCSV(owner); });
+        TFExportCSV *window =
+            binder.keptWindows().get<TFExportCSV>([](QWidget *parent) { return new TFExportCSV(parent); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });

@@ -200,8 +200,8 @@ void AImportExecute(core::MainWindowBinder &binder)
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
-        static platform::KeptWindow<TFImport> kept;
-        TFImport *window = kept.get([owner] { return new TFImport(owner); });
+        TFImport *window =
+            binder.keptWindows().get<TFImport>([](QWidget *parent) { return new TFImport(parent); });
         window->setShop(binder.openShop());
         // Sections may have been made, goods changed: the main window shows
         // the shop as it is now, however the window closed.
