@@ -27,10 +27,9 @@ void APriceUpdateExecute(core::MainWindowBinder &binder)
     binder.reloadSectionPage();
 }
 
-void APriceListExecute(core::MainWindowBinder &binder)
+void APriceListExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
-    static platform::KeptWindow<TFPriceList> kept;
-    TFPriceList *dialog = kept.get([&] { return new TFPriceList(binder.ownerWindow()); });
+    TFPriceList *dialog = kept.get<TFPriceList>([&](QWidget *owner) { return new TFPriceList(owner); });
     const core::OpenShop shop = binder.openShop();
     dialog->setOptions(pricelist::PriceListOptions::load(shop.folder));
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
@@ -43,10 +42,9 @@ void APriceListExecute(core::MainWindowBinder &binder)
     BuildPriceList(context, true);
 }
 
-void APlaceCodeExecute(core::MainWindowBinder &binder)
+void APlaceCodeExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
-    static platform::KeptWindow<TFPlaceCode> kept;
-    TFPlaceCode *window = kept.get([&] { return new TFPlaceCode(binder.ownerWindow()); });
+    TFPlaceCode *window = kept.get<TFPlaceCode>([&](QWidget *owner) { return new TFPlaceCode(owner); });
     window->setShopFolder(binder.openShop().folder);
     window->setOnClosed([&binder] {
         binder.reloadSectionOptions();
@@ -67,8 +65,10 @@ int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, const core::Store
 void bindPriceWindows(core::MainWindowBinder &binder)
 {
     binder.bind(u"APriceUpdate", [&binder] { APriceUpdateExecute(binder); });
-    binder.bind(u"APriceList", [&binder] { APriceListExecute(binder); });
-    binder.bind(u"APlaceCode", [&binder] { APlaceCodeExecute(binder); });
+    // The price list and code windows are the program's kept windows, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"APriceList", [&binder, &kept] { APriceListExecute(binder, kept); });
+    binder.bind(u"APlaceCode", [&binder, &kept] { APlaceCodeExecute(binder, kept); });
 }
 
 } // namespace publishing

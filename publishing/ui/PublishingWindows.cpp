@@ -21,21 +21,21 @@ namespace {
 // and its restore.
 void bindServerDatabaseWindows(core::MainWindowBinder &binder)
 {
-    const auto backup = [&binder] {
-        static platform::KeptWindow<TFServerDBBackUp> kept;
+    // The windows are the program's kept windows, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    const auto backup = [&binder, &kept] {
         const core::StorefrontServices storefront = storefrontOf(binder);
-        TFServerDBBackUp *window =
-            kept.get([&] { return new TFServerDBBackUp(binder.ownerWindow(), storefront); });
+        TFServerDBBackUp *window = kept.get<TFServerDBBackUp>(
+            [&](QWidget *owner) { return new TFServerDBBackUp(owner, storefront); });
         window->setShopFolder(binder.openShop().folder);
         platform::Messages::runModal(window);
     };
     binder.bind(u"AServerDBMakeBackup", backup);
     binder.setHook(core::MainHook::ServerDBMakeBackup, backup);
-    binder.bind(u"AServerDBRestore", [&binder] {
-        static platform::KeptWindow<TFServerDBRestore> kept;
+    binder.bind(u"AServerDBRestore", [&binder, &kept] {
         const core::StorefrontServices storefront = storefrontOf(binder);
-        platform::Messages::runModal(
-            kept.get([&] { return new TFServerDBRestore(binder.ownerWindow(), storefront); }));
+        platform::Messages::runModal(kept.get<TFServerDBRestore>(
+            [&](QWidget *owner) { return new TFServerDBRestore(owner, storefront); }));
     });
 }
 
@@ -46,13 +46,13 @@ void bindMainWindow(core::MainWindowBinder &binder)
     bindServerWindows(binder);
     bindServerDatabaseWindows(binder);
     bindPriceWindows(binder);
-    binder.bind(u"ATerminal", [&binder] {
-        static platform::KeptWindow<TFTerminal> kept;
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"ATerminal", [&binder, &kept] {
         const core::StorefrontServices storefront = storefrontOf(binder);
         platform::Messages::runModal(
-            kept.get([&] { return new TFTerminal(binder.ownerWindow(), storefront); }));
+            kept.get<TFTerminal>([&](QWidget *owner) { return new TFTerminal(owner, storefront); }));
     });
-    binder.bind(u"DataTransfer", [&binder] {
+    binder.bind(u"DataTransfer", [&binder, &kept] {
         binder.saveOpenSectionPage();
         QWidget *owner = binder.ownerWindow();
         const core::OpenShop shop = binder.openShop();
@@ -60,9 +60,8 @@ void bindMainWindow(core::MainWindowBinder &binder)
             platform::Messages::warning(owner, u"Не установлены параметры для страницы поиска!"_s);
             return;
         }
-        static platform::KeptWindow<TFDataTransfer> kept;
-        TFDataTransfer *window =
-            kept.get([&] { return new TFDataTransfer(owner, binder.storefront()); });
+        TFDataTransfer *window = kept.get<TFDataTransfer>(
+            [&binder](QWidget *made) { return new TFDataTransfer(made, binder.storefront()); });
         window->setShop(shop);
         platform::Messages::runModal(window);
     });

@@ -21,19 +21,19 @@ core::StorefrontServices storefrontOf(core::MainWindowBinder &binder)
 
 void bindServerWindows(core::MainWindowBinder &binder)
 {
-    const auto serverSetup = [&binder] {
-        static platform::KeptWindow<TFServerSetup> kept;
+    // The windows are the program's kept windows, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    const auto serverSetup = [&binder, &kept] {
         const core::StorefrontServices storefront = storefrontOf(binder);
         platform::Messages::runModal(
-            kept.get([&] { return new TFServerSetup(binder.ownerWindow(), storefront); }));
+            kept.get<TFServerSetup>([&](QWidget *owner) { return new TFServerSetup(owner, storefront); }));
     };
     binder.bind(u"AServerSetup", serverSetup);
     binder.setHook(core::MainHook::ServerSetup, serverSetup);
-    binder.bind(u"ATemplateEditor", [&binder] {
-        static platform::KeptWindow<TFTemplateEditor> kept;
+    binder.bind(u"ATemplateEditor", [&binder, &kept] {
         const core::StorefrontServices storefront = storefrontOf(binder);
-        platform::Messages::runModal(
-            kept.get([&] { return new TFTemplateEditor(binder.ownerWindow(), storefront); }));
+        platform::Messages::runModal(kept.get<TFTemplateEditor>(
+            [&](QWidget *owner) { return new TFTemplateEditor(owner, storefront); }));
     });
 }
 
