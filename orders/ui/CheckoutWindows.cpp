@@ -15,12 +15,18 @@ namespace orders {
 namespace {
 
 // A tree window reads one shop's tables: one made for another shop is made anew.
-template <typename W>
-void runTreeWindow(QWidget *owner, const core::OpenShop &shop)
+template <typename W> void runTreeWindow(QWidget *owner, const core::OpenShop &shop)
 {
     static platform::KeptWindow<W> kept;
     platform::Messages::runModal(
         kept.getFor(shop.folder, [&] { return new W(shop, core::keptWindowOwner(owner)); }));
+}
+
+// The same, kept in the program's kept windows.
+template <typename W> void runTreeWindow(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    platform::Messages::runModal(
+        kept.getFor<W>(shop.folder, [&](QWidget *owner) { return new W(shop, owner); }));
 }
 
 } // namespace
@@ -32,16 +38,21 @@ void runPaymentMethods(QWidget *owner, const core::OpenShop &shop)
 
 void bindCheckoutWindows(core::MainWindowBinder &binder)
 {
-    binder.bind(u"ADelivery", [&binder] { runTreeWindow<TFDelivery>(binder.ownerWindow(), binder.openShop()); });
+    // The windows are the program's kept windows, made on first use; the
+    // payment methods are also opened from the currencies window, which
+    // still hands its own window.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"ADelivery", [&binder, &kept] { runTreeWindow<TFDelivery>(kept, binder.openShop()); });
     binder.bind(u"APayment", [&binder] { runPaymentMethods(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"ACondition", [&binder] { runTreeWindow<TFCondition>(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"ADiscountOrder", [&binder] {
-        static platform::KeptWindow<TFDiscountOrder> kept;
-        TFDiscountOrder *window = kept.get([&] { return new TFDiscountOrder(binder.ownerWindow()); });
+    binder.bind(u"ACondition", [&binder, &kept] { runTreeWindow<TFCondition>(kept, binder.openShop()); });
+    binder.bind(u"ADiscountOrder", [&binder, &kept] {
+        TFDiscountOrder *window =
+            kept.get<TFDiscountOrder>([](QWidget *owner) { return new TFDiscountOrder(owner); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
-    binder.setPaymentMethodsOpener([&binder](QWidget *owner) { runPaymentMethods(owner, binder.openShop()); });
+    binder.setPaymentMethodsOpener(
+        [&binder](QWidget *owner) { runPaymentMethods(owner, binder.openShop()); });
 }
 
 } // namespace orders

@@ -24,13 +24,14 @@ namespace orders {
 
 void bindArchiveWindows(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AArchiveOrders", [&binder] {
-        static platform::KeptWindow<TFArchiveOrders> kept;
+    // The window is the program's kept window, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AArchiveOrders", [&binder, &kept] {
         const core::StorefrontServices storefront = binder.storefront();
         if (!storefront.isSet())
             throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
-        TFArchiveOrders *window = kept.get([&] {
-            auto *made = new TFArchiveOrders(binder.ownerWindow(), storefront);
+        TFArchiveOrders *window = kept.get<TFArchiveOrders>([&](QWidget *owner) {
+            auto *made = new TFArchiveOrders(owner, storefront);
             attachDraftActions(*made->view());
             attachReportActions(*made->view());
             attachOrderSearch(*made->view());

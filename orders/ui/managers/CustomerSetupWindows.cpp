@@ -1,6 +1,5 @@
 #include "orders/ui/managers/CustomerSetupWindows.h"
 
-#include "core/widgets/ListWindow.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "orders/ui/customers/fields/UnitClientField.h"
 #include "orders/ui/customers/rules/UnitClientRules.h"
@@ -12,19 +11,16 @@ namespace orders {
 
 namespace {
 
-void runClientField(QWidget *owner, const core::OpenShop &shop)
+void runClientField(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
     // The tree editor reads one shop's tables: made anew for another shop.
-    static platform::KeptWindow<TFClientField> kept;
-    platform::Messages::runModal(
-        kept.getFor(shop.folder, [&] { return new TFClientField(shop, core::keptWindowOwner(owner)); }));
+    platform::Messages::runModal(kept.getFor<TFClientField>(
+        shop.folder, [&](QWidget *owner) { return new TFClientField(shop, owner); }));
 }
 
-template <typename W>
-void runListWindow(QWidget *owner, const core::OpenShop &shop)
+template <typename W> void runListWindow(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
-    static platform::KeptWindow<W> kept;
-    W *window = kept.get([&] { return new W(core::keptWindowOwner(owner)); });
+    W *window = kept.get<W>([](QWidget *owner) { return new W(owner); });
     window->setShop(shop);
     platform::Messages::runModal(window);
 }
@@ -33,10 +29,11 @@ void runListWindow(QWidget *owner, const core::OpenShop &shop)
 
 void bindCustomerSetupWindows(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AClientField", [&binder] { runClientField(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"AClientRules",
-                [&binder] { runListWindow<TFClientRules>(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"AManager", [&binder] { runListWindow<TFManager>(binder.ownerWindow(), binder.openShop()); });
+    // The windows are the program's kept windows, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AClientField", [&binder, &kept] { runClientField(kept, binder.openShop()); });
+    binder.bind(u"AClientRules", [&binder, &kept] { runListWindow<TFClientRules>(kept, binder.openShop()); });
+    binder.bind(u"AManager", [&binder, &kept] { runListWindow<TFManager>(kept, binder.openShop()); });
 }
 
 } // namespace orders
