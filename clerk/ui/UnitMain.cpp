@@ -51,7 +51,14 @@ AboutText deskAboutText()
 
 } // namespace
 
-TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
+core::ProgramOptions programOptions()
+{
+    return {.title = kProgramTitle,
+            .policy = core::channel::ChannelPolicy::vendclerk(),
+            .connection = core::ProgramOptions::Connection::WithLogin};
+}
+
+TFMain::TFMain(core::Program &program, const clerk::DeskFiles &files, QWidget *parent)
     : QMainWindow(parent), m_files(files),
       m_connectionName(u"vendclerk-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
@@ -64,10 +71,10 @@ TFMain::TFMain(const clerk::DeskFiles &files, QWidget *parent)
         resize(size().boundedTo(screen->availableGeometry().size()));
 
     // The long-lived pieces, in their fixed order after the window itself.
-    m_frame = new core::ProgramFrame(*this, {.title = kProgramTitle,
-                                             .policy = core::channel::ChannelPolicy::vendclerk(),
-                                             .connection = core::FrameOptions::Connection::WithLogin,
-                                             .about = deskAboutText()});
+    // The about box's text holds a picture: it is made once the application
+    // runs, not with the options main() gives before that.
+    program.setAboutText(deskAboutText());
+    m_frame = new core::ProgramFrame(*this, program);
     connectParam()->setStore(std::make_shared<clerk::DeskConnectionStore>(m_files.iniFile));
     m_frame->onFirstShow([this] { FormShow(); });
 
@@ -128,13 +135,15 @@ QAction *TFMain::action(const QString &name) const
 QAction *TFMain::makeAction(const QString &name, const QString &caption, void (TFMain::*handler)(),
                             const QKeySequence &key)
 {
-    return m_frame->makeAction(name, caption, [this, handler] { (this->*handler)(); }, key);
+    return m_frame->makeAction(
+        name, caption, [this, handler] { (this->*handler)(); }, key);
 }
 
 void TFMain::buildMenus()
 {
     QAction *logView = makeAction(u"ALogView"_s, u"Журнал"_s, &TFMain::ALogViewExecute);
-    QAction *connectParam = makeAction(u"AConnectParam"_s, u"Параметры подключения"_s, &TFMain::AConnectParamExecute);
+    QAction *connectParam =
+        makeAction(u"AConnectParam"_s, u"Параметры подключения"_s, &TFMain::AConnectParamExecute);
     QAction *close = makeAction(u"AClose"_s, u"Выход"_s, &TFMain::ACloseExecute, QKeySequence(Qt::Key_F12));
     const core::HelpActions help =
         m_frame->makeHelpActions({.site = u"ASiteKorvex"_s, .supportCaption = u"Тех.поддержка"_s});
@@ -145,10 +154,10 @@ void TFMain::buildMenus()
     QAction *reGetTables = makeAction(u"AReGetTables"_s, u"Принудительно обновить локальную базу магазина"_s,
                                       &TFMain::AReGetTablesExecute);
     makeAction(u"ACurrUpdate"_s, QString(), &TFMain::ACurrUpdateExecute);
-    QAction *goodsSelect =
-        makeAction(u"AGoodsSelect"_s, u"Каталог товаров"_s, &TFMain::AGoodsSelectExecute, QKeySequence(Qt::Key_F3));
-    QAction *clientCat =
-        makeAction(u"AClientCat"_s, u"Каталог покупателей"_s, &TFMain::AClientCatExecute, QKeySequence(Qt::Key_F2));
+    QAction *goodsSelect = makeAction(u"AGoodsSelect"_s, u"Каталог товаров"_s, &TFMain::AGoodsSelectExecute,
+                                      QKeySequence(Qt::Key_F3));
+    QAction *clientCat = makeAction(u"AClientCat"_s, u"Каталог покупателей"_s, &TFMain::AClientCatExecute,
+                                    QKeySequence(Qt::Key_F2));
     // The own actions that stand on the tool bar get pictures like the panel's.
     connectParam->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     clientCat->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
@@ -208,7 +217,8 @@ void TFMain::buildMenus()
 
 orders::sync::OrdersPolicy TFMain::deskPolicy()
 {
-    orders::sync::OrdersPolicy policy = orders::sync::OrdersPolicy::vendclerk(m_files.iniFile, m_files.folder);
+    orders::sync::OrdersPolicy policy =
+        orders::sync::OrdersPolicy::vendclerk(m_files.iniFile, m_files.folder);
     // Every order refresh brings the catalogue mirror up to date first.
     policy.beforeRefresh = [this] { AGetTablesExecute(); };
     // The ownership guard comes with the desk's policy.
@@ -226,9 +236,11 @@ void TFMain::FormShow()
     about->setModal(false);
     about->show();
     QTimer::singleShot(m_splashDelay, this, [this, about] {
-        platform::guarded(this, [this] { AInitExecute(); }, m_versionTitle);
+        platform::guarded(
+            this, [this] { AInitExecute(); }, m_versionTitle);
         setTitleWithAddress();
-        platform::guarded(this, [this] { ACurrUpdateExecute(); }, m_versionTitle);
+        platform::guarded(
+            this, [this] { ACurrUpdateExecute(); }, m_versionTitle);
         about->hide();
         if (QWidget *grid = m_orders->widget()->findChild<QWidget *>(u"DBOrders"_s))
             grid->setFocus();
@@ -353,7 +365,8 @@ void TFMain::ADBUtilExecute()
     releaseTables();
     const auto again = qScopeGuard([this] {
         // Connected again and started again whatever the check came to.
-        platform::guarded(this, [this] { AInitExecute(); }, m_versionTitle);
+        platform::guarded(
+            this, [this] { AInitExecute(); }, m_versionTitle);
     });
     platform::guarded(
         this,
@@ -392,9 +405,10 @@ void TFMain::AGetTablesExecute()
     hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
     hooks.managerIdChanged = [&settings](const QString &id) { settings.writeManagerId(id); };
     hooks.confirmUpdate = [this] {
-        return platform::Messages::show(this, platform::MessageKind::InformationYesNo,
-                                        u"Обнаружено изменение базы данных магазина на сервере, выполнить обновление?"_s,
-                                        windowTitle()) == platform::Answer::Yes;
+        return platform::Messages::show(
+                   this, platform::MessageKind::InformationYesNo,
+                   u"Обнаружено изменение базы данных магазина на сервере, выполнить обновление?"_s,
+                   windowTitle()) == platform::Answer::Yes;
     };
     hooks.log = [this](const QString &line) { m_frame->channel().note(line); };
     platform::LongJob overall({.bar = ProgressBar, .userInput = true});

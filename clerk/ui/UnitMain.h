@@ -8,9 +8,10 @@
 // own (customer and goods catalogues, connection, request log, table check,
 // help and about).
 //
-// It makes, in this order, itself, the local database's handle and the
-// program's frame (core::ProgramFrame: the connection dialog with its login
-// row, the request channel, the request log and the about box). Its first
+// It is made over the program object main() makes from programOptions()
+// and makes, in this order, itself, the local database's handle and the
+// program's frame (core::ProgramFrame over that object: the connection dialog
+// with its login row, the request channel, the request log and the about box). Its first
 // showing shows the about box as a splash, runs AInitExecute on a timer
 // (nothing sleeps), sets the caption with the shop address and re-captions the
 // money columns.
@@ -31,8 +32,10 @@ class TFLogView;
 class TFLogWindow;
 
 namespace core {
+class Program;
 class ProgramFrame;
-}
+struct ProgramOptions;
+} // namespace core
 
 namespace platform {
 class LongJob;
@@ -40,11 +43,16 @@ class LongJob;
 
 namespace clerk {
 
+// The desk's program object: its title, its channel policy and the connection
+// dialog with the manager's login row (the window gives it the about box's text).
+core::ProgramOptions programOptions();
+
 class TFMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFMain(const clerk::DeskFiles &files, QWidget *parent = nullptr);
+    // The window attaches itself to `program`, which outlives it.
+    TFMain(core::Program &program, const clerk::DeskFiles &files, QWidget *parent = nullptr);
     ~TFMain() override;
 
     // The caption's program and version, set by the first showing.

@@ -6,6 +6,7 @@
 
 #include "clerk/DeskFiles.h"
 #include "clerk/ui/UnitMain.h"
+#include "core/frame/Program.h"
 #include "platform/IniFile.h"
 #include "platform/SecretStore.h"
 #include "tests/storefront/client/StandIn.h"
@@ -49,13 +50,16 @@ protected:
     void SetUp() override
     {
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        files = clerk::deskFilesIn(testsupport::freshDir(QStringLiteral("desk")) + QStringLiteral("/Vendclerk"),
-                                   testsupport::freshDir(QStringLiteral("ini")) + QStringLiteral("/Vendclerk.ini"));
+        files = clerk::deskFilesIn(
+            testsupport::freshDir(QStringLiteral("desk")) + QStringLiteral("/Vendclerk"),
+            testsupport::freshDir(QStringLiteral("ini")) + QStringLiteral("/Vendclerk.ini"));
         if (s_standIn) {
             s_standIn->reset();
-            seed(QStringLiteral("manager"), {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("login"),
-                                             QStringLiteral("pass")},
-                 {{QStringLiteral("3"), QStringLiteral("Анна"), QStringLiteral("anna"), QStringLiteral("pw-анна")}});
+            seed(QStringLiteral("manager"),
+                 {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("login"),
+                  QStringLiteral("pass")},
+                 {{QStringLiteral("3"), QStringLiteral("Анна"), QStringLiteral("anna"),
+                   QStringLiteral("pw-анна")}});
         }
     }
     void TearDown() override
@@ -80,19 +84,27 @@ protected:
         QJsonArray jsonRows;
         for (const QStringList &row : rows)
             jsonRows.append(QJsonArray::fromStringList(row));
-        const QJsonObject tables{{table, QJsonObject{{QStringLiteral("columns"), QJsonArray::fromStringList(columns)},
-                                                     {QStringLiteral("rows"), jsonRows}}}};
+        const QJsonObject tables{
+            {table, QJsonObject{{QStringLiteral("columns"), QJsonArray::fromStringList(columns)},
+                                {QStringLiteral("rows"), jsonRows}}}};
         ASSERT_EQ(standIn().control("POST", "store/seed",
                                     QJsonDocument(QJsonObject{{QStringLiteral("tables"), tables}}).toJson()),
                   "OK");
     }
 
-    platform::IniFile ini() const { return platform::IniFile(files.iniFile, platform::IniFile::Access::Private); }
+    platform::IniFile ini() const
+    {
+        return platform::IniFile(files.iniFile, platform::IniFile::Access::Private);
+    }
 
     // Makes the window and shows it; returns once its start-up has run.
     void start()
     {
-        main = std::make_unique<clerk::TFMain>(files);
+        // A program object takes one main window: a window made again gets a
+        // fresh one, as a fresh start of the desk would.
+        main.reset();
+        program = std::make_unique<core::Program>(clerk::programOptions());
+        main = std::make_unique<clerk::TFMain>(*program, files);
         main->setSplashDelay(0);
         QSignalSpy started(main.get(), &clerk::TFMain::started);
         main->show();
@@ -110,6 +122,8 @@ protected:
 
     static inline testsupport::StandIn *s_standIn = nullptr;
     clerk::DeskFiles files;
+    // Declared before the window: it outlives it, as main()'s does.
+    std::unique_ptr<core::Program> program;
     std::unique_ptr<clerk::TFMain> main;
 };
 

@@ -8,11 +8,11 @@
 #include "tests/support/ShortcutClashes.h"
 
 #include "Version.h"
+#include "core/channel/RequestChannel.h"
+#include "core/channel/ui/UnitLogView.h"
 #include "core/sql/SqlGridModel.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/UnitAbout.h"
-#include "core/channel/RequestChannel.h"
-#include "core/channel/ui/UnitLogView.h"
 #include "platform/ui/DesktopOpener.h"
 #include "tests/support/FindChild.h"
 
@@ -68,7 +68,8 @@ TEST_F(DeskMainWindow, AFirstStartShowsEmptyListsTheDefaultAddressAndBareMoneyTi
     EXPECT_TRUE(QFileInfo(files.databaseFile).isFile());
     EXPECT_TRUE(QFileInfo(files.reportsFolder + u"/ArchiveOrderSys.html"_s).isFile()) << "templates copied";
     EXPECT_FALSE(QDir(files.reportsFolder + u"/OrderList"_s).isEmpty());
-    EXPECT_EQ(QDir(files.reportsFolder).entryList({u"Agent*"_s}), QStringList{}) << "the watch agent's are not the desk's";
+    EXPECT_EQ(QDir(files.reportsFolder).entryList({u"Agent*"_s}), QStringList{})
+        << "the watch agent's are not the desk's";
     EXPECT_FALSE(main->findChild<TFAbout *>()->isVisible()) << "the splash is gone";
     EXPECT_EQ(responder().messageTexts(), QStringList{});
     EXPECT_EQ(main->action(u"AReportSelectOrders"_s)->text(), u"Совокупный отчет заказов"_s);
@@ -78,7 +79,8 @@ TEST_F(DeskMainWindow, TheRefreshMirrorsTheCatalogueFirstThenComparesTheOrdersAl
 {
     signInAsAnna();
     seed(u"shop_values"_s, {u"key_name"_s, u"key_value"_s}, {{u"main_base_curr"_s, u"руб."_s}});
-    seed(u"store"_s, {u"id"_s, u"name"_s, u"price"_s}, {{u"4711"_s, u"Чай"_s, u"12.5"_s}, {u"4712"_s, u"Кофе"_s, u"3"_s}});
+    seed(u"store"_s, {u"id"_s, u"name"_s, u"price"_s},
+         {{u"4711"_s, u"Чай"_s, u"12.5"_s}, {u"4712"_s, u"Кофе"_s, u"3"_s}});
     start();
     responder().expectAnswer(platform::Answer::Yes); // "Обнаружено изменение базы данных..."
     main->action(u"ARefreshData"_s)->trigger();
@@ -159,8 +161,7 @@ TEST_F(DeskMainWindow, TheBaseCurrencyTheCatalogueBringsReachesEveryOrderWindowW
         QString newOrderCurrency;
         responder().onModal([&](QDialog *editor) {
             basket = titlesOf(editor, "DBGoods", {u"price"_s, u"new_price"_s, u"disc_suma"_s});
-            newOrderCurrency =
-                desktablerows::newestDraftCurrency(db());
+            newOrderCurrency = desktablerows::newestDraftCurrency(db());
             editor->reject();
         });
         main->action(u"ANewOrder"_s)->trigger();
@@ -198,7 +199,8 @@ TEST_F(DeskMainWindow, APasswordTheStorefrontRefusedIsAskedForAgainAtTheNextRequ
     main->action(u"ARefreshData"_s)->trigger();
     ASSERT_TRUE(responder().messageTexts().contains(u"Ошибка идентификации! Проверьте логин и пароль."_s))
         << responder().describe().toStdString();
-    EXPECT_EQ(platform::secretStore().read(u"5.4.0/Trader/Password"_s), std::nullopt) << "the refused one is gone";
+    EXPECT_EQ(platform::secretStore().read(u"5.4.0/Trader/Password"_s), std::nullopt)
+        << "the refused one is gone";
 
     responder().reset();
     responder().onModal([](QDialog *prompt) {
@@ -235,7 +237,8 @@ TEST_F(DeskMainWindow, DeleteActsOnlyOnTheLocalTabsAndAnEmptyListOffersOnlyRefre
         EXPECT_FALSE(main->action(name)->isEnabled()) << name.toStdString();
     EXPECT_TRUE(main->action(u"ARefreshData"_s)->isEnabled());
     EXPECT_TRUE(main->action(u"ANewOrder"_s)->isEnabled());
-    EXPECT_FALSE(main->findChild<QPushButton *>(u"BClose"_s)->isVisible()) << "a main window has no close button";
+    EXPECT_FALSE(main->findChild<QPushButton *>(u"BClose"_s)->isVisible())
+        << "a main window has no close button";
 }
 
 TEST_F(DeskMainWindow, TheFunctionKeysReachTheirActionsAndEscClosesNothing)
@@ -324,7 +327,8 @@ TEST_F(DeskMainWindow, ClosingDuringTheMirrorStopsItAndLeavesTheTablesAsTheyWere
     main->action(u"AGetTables"_s)->trigger();
     ASSERT_EQ(desktablerows::goodsIds(db()), QStringList{u"4711"_s});
 
-    seed(u"store"_s, {u"id"_s, u"name"_s}, {{u"4712"_s, u"Кофе"_s}, {u"4713"_s, u"Сахар"_s}, {u"4714"_s, u"Соль"_s}});
+    seed(u"store"_s, {u"id"_s, u"name"_s},
+         {{u"4712"_s, u"Кофе"_s}, {u"4713"_s, u"Сахар"_s}, {u"4714"_s, u"Соль"_s}});
     int parts = 0;
     QObject::connect(&main->storefront().channel(), &core::channel::RequestChannel::logLine, main.get(),
                      [&](const QString &line) {
@@ -396,7 +400,8 @@ TEST_F(DeskMainWindow, AFailedTableCheckIsShownAndTheDeskStillStartsAgain)
 TEST_F(DeskMainWindow, ASecondDeskOnTheSameTablesIsRefusedWithTheDatabaseMessage)
 {
     start();
-    clerk::TFMain second(files);
+    core::Program secondProgram(clerk::programOptions());
+    clerk::TFMain second(secondProgram, files);
     second.setSplashDelay(0);
     QSignalSpy started(&second, &clerk::TFMain::started);
     second.show();
@@ -414,7 +419,10 @@ TEST_F(DeskMainWindow, TheAboutBoxSaysWhatTheDeskIs)
     EXPECT_EQ(about->windowTitle(), u"О программе"_s);
     EXPECT_EQ(testsupport::child<QLabel>(about, "LVersion")->text(), u"5.4.0"_s);
     EXPECT_EQ(testsupport::child<QLabel>(about, "LEdition")->text(), QString::number(vb::kBuildNumber));
-    EXPECT_TRUE(testsupport::child<QPlainTextEdit>(about, "MNotice")->toPlainText().startsWith(u"Korvex Shop Trader"_s)) << testsupport::child<QPlainTextEdit>(about, "MNotice")->toPlainText().toStdString();
+    EXPECT_TRUE(testsupport::child<QPlainTextEdit>(about, "MNotice")
+                    ->toPlainText()
+                    .startsWith(u"Korvex Shop Trader"_s))
+        << testsupport::child<QPlainTextEdit>(about, "MNotice")->toPlainText().toStdString();
 }
 
 // A key two actions answer in one window runs neither: the desk's window and
