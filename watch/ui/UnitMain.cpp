@@ -49,13 +49,16 @@ using namespace Qt::StringLiterals;
 
 namespace watch {
 
-TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidget *parent)
-    : QMainWindow(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
-    , m_tray(tray)
-    , m_sound(sound)
-    , m_agent(new watch::PollingAgent(this))
-    , m_options(std::make_unique<watch::WatchOptions>())
-    , m_optionsDialog(std::make_unique<platform::KeptWindow<TFOptions>>())
+core::ProgramOptions programOptions()
+{
+    return {.title = u"Korvex Shop Agent"_s, .policy = core::channel::ChannelPolicy::vendwatch()};
+}
+
+TFMain::TFMain(core::Program &program, platform::TrayService *tray, platform::SoundService *sound,
+               QWidget *parent)
+    : QMainWindow(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_tray(tray), m_sound(sound),
+      m_agent(new watch::PollingAgent(this)), m_options(std::make_unique<watch::WatchOptions>()),
+      m_optionsDialog(std::make_unique<platform::KeptWindow<TFOptions>>())
 {
     setObjectName(u"FMain"_s);
     m_tray->setParent(this);
@@ -64,11 +67,12 @@ TFMain::TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidg
 
     // The long-lived pieces, in their fixed order after the window itself.
     m_cache = std::make_unique<watch::StatCache>();
-    m_frame = new core::ProgramFrame(
-        *this, {.title = u"Korvex Shop Agent"_s,
-                .policy = core::channel::ChannelPolicy::vendwatch(),
-                .about = AboutText{u"О программе"_s, QString::fromLatin1(vb::kVersionText),
-                                   u"Агент наблюдения за интернет-магазином."_s, QString::number(vb::kBuildNumber)}});
+    // The about box's text holds a picture: it is made once the application
+    // runs, not with the options main() gives before that.
+    program.setAboutText(AboutText{u"О программе"_s, QString::fromLatin1(vb::kVersionText),
+                                   u"Агент наблюдения за интернет-магазином."_s,
+                                   QString::number(vb::kBuildNumber)});
+    m_frame = new core::ProgramFrame(*this, program);
     m_frame->onFirstShow([this] { AInitExecute(); });
     m_announcer = new watch::Announcer(*this, *m_tray, *m_sound, *m_agent, *m_options);
     m_context = std::make_unique<watch::WatchContext>(watch::WatchContext{
@@ -109,6 +113,9 @@ TFMain::~TFMain()
 {
     // The timers must not fire into a half-destroyed window.
     m_agent->end();
+    // The channel is the program object's and outlives the window: its tray
+    // hook must not reach into a window that is gone.
+    m_frame->channel().policy().showInTray = {};
     // The report windows read the statistics cache: they go before its
     // connection is closed.
     platform::deleteOwnedWindows(this);
@@ -446,14 +453,16 @@ void TFMain::AEditOptionsExecute()
         return;
     TFOptions *dialog = m_optionsDialog->get([this] { return new TFOptions(this); });
     dialog->setFields({*m_options, QString::number(m_agent->interval(watch::Poll::Statistics)),
-                       QString::number(m_agent->interval(watch::Poll::Log)), QString::number(m_agent->timePlus())});
+                       QString::number(m_agent->interval(watch::Poll::Log)),
+                       QString::number(m_agent->timePlus())});
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
     const OptionsFields f = dialog->fields();
     watch::ShopWatchSettings shop;
     shop.statInterval =
         watch::intervalFromText(f.timeStat, watch::kDefaultStatInterval, watch::kMinimumStatInterval);
-    shop.logInterval = watch::intervalFromText(f.timeLog, watch::kDefaultLogInterval, watch::kMinimumLogInterval);
+    shop.logInterval =
+        watch::intervalFromText(f.timeLog, watch::kDefaultLogInterval, watch::kMinimumLogInterval);
     shop.timePlus = watch::timePlusFromText(f.timePlus);
     platform::guarded(this, [&] {
         shop.save(m_agent->shop().folder);

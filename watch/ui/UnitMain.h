@@ -11,11 +11,12 @@
 // stored passwords, the statistics cache watch::StatCache), and runs the
 // menus, the agent's settings (watch/WatchSettings.h) and "Закрыть".
 //
-// It makes, in this order, itself, the polling state, the statistics cache and the program's frame
-// (core::ProgramFrame: the connection dialog, the request channel, the request
-// log and the about box), then its pieces. The first showing runs AInitExecute; the
-// one-second main timer then hides the window (when so set) and chooses the
-// shop chosen last; the two polling timers count down to the next requests.
+// It is made over the program object main() makes from programOptions() and
+// makes, in this order, itself, the polling state, the statistics cache and the
+// program's frame (core::ProgramFrame over that object: the connection dialog,
+// the request channel, the request log and the about box), then its pieces. The first showing runs
+// AInitExecute; the one-second main timer then hides the window (when so set) and chooses the shop chosen
+// last; the two polling timers count down to the next requests.
 //
 // Without a system tray, "Спрятать" minimises the window and the window counts
 // as showing (failures in boxes, no balloons), so nothing becomes unreachable.
@@ -34,8 +35,10 @@ class TFConnectParam;
 class TFLogView;
 
 namespace core {
+class Program;
 class ProgramFrame;
-}
+struct ProgramOptions;
+} // namespace core
 
 namespace platform {
 class SoundService;
@@ -57,13 +60,19 @@ struct WatchOptions;
 
 namespace watch {
 
+// The agent's program object: its title, its channel policy and the connection
+// dialog (the window gives it the about box's text).
+core::ProgramOptions programOptions();
+
 class TFMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The window takes the tray and sound services (the desktop's, or the
-    // tests' recording fakes) as its children.
-    TFMain(platform::TrayService *tray, platform::SoundService *sound, QWidget *parent = nullptr);
+    // The window attaches itself to `program`, which outlives it, and takes
+    // the tray and sound services (the desktop's, or the tests' recording
+    // fakes) as its children.
+    TFMain(core::Program &program, platform::TrayService *tray, platform::SoundService *sound,
+           QWidget *parent = nullptr);
     ~TFMain() override;
 
     // The long-lived pieces the window made.

@@ -6,6 +6,7 @@
 // call the timer handlers themselves.
 
 #include "core/base/ProgramIni.h"
+#include "core/frame/Program.h"
 #include "core/shopdb/ShopRegistry.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -40,11 +41,11 @@ namespace watchtest {
 struct ShopSpec
 {
     QString name;
-    QString url;           // Shop.ini [Connect] ShopUrl
+    QString url; // Shop.ini [Connect] ShopUrl
     bool passSave = true;
-    QString password;      // kept in the secret store when passSave
-    QString proxy;         // [Connect] EProxy
-    QString port;          // [Connect] EPort
+    QString password; // kept in the secret store when passSave
+    QString proxy;    // [Connect] EProxy
+    QString port;     // [Connect] EPort
     QString proxyLogin;
     QString proxyPassword;
 };
@@ -114,7 +115,11 @@ protected:
     {
         tray = new platform::RecordingTrayService(trayAvailable);
         sound = new platform::RecordingSoundService;
-        main = std::make_unique<watch::TFMain>(tray, sound);
+        // A program object takes one main window: a window made again gets a
+        // fresh one, as a fresh start of the agent would.
+        main.reset();
+        program = std::make_unique<core::Program>(watch::programOptions());
+        main = std::make_unique<watch::TFMain>(*program, tray, sound);
         testsupport::child<QTimer>(main.get(), "TMainTimer")->stop();
         main->show();
     }
@@ -134,6 +139,8 @@ protected:
 
     QString dataDir;
     QMap<int, QString> folders;
+    // Declared before the window: it outlives it, as main()'s does.
+    std::unique_ptr<core::Program> program;
     std::unique_ptr<watch::TFMain> main;
     platform::RecordingTrayService *tray = nullptr;
     platform::RecordingSoundService *sound = nullptr;
