@@ -56,13 +56,15 @@ const QString kSystemSection = u"System"_s;
 
 platform::IniFile crawlIni()
 {
-    return platform::IniFile(platform::Paths::programIniPath(u"Vendcrawl"_s), platform::IniFile::Access::Private);
+    return platform::IniFile(platform::Paths::programIniPath(u"Vendcrawl"_s),
+                             platform::IniFile::Access::Private);
 }
 
 // The Russian short date and long time, whatever the machine's locale.
 QString logMoment()
 {
-    return QLocale(QLocale::Russian, QLocale::Russia).toString(QDateTime::currentDateTime(), u"dd.MM.yyyy H:mm:ss"_s);
+    return QLocale(QLocale::Russian, QLocale::Russia)
+        .toString(QDateTime::currentDateTime(), u"dd.MM.yyyy H:mm:ss"_s);
 }
 
 QPushButton *namedButton(QWidget *parent, const QString &caption, const QString &name)
@@ -76,18 +78,25 @@ QPushButton *namedButton(QWidget *parent, const QString &caption, const QString 
 // line would run far past the log's width).
 QStringList unreadPasswordsText(const QStringList &profiles)
 {
-    return {u"Хранилище паролей недоступно: пароли профайлов не прочитаны (%1)."_s.arg(profiles.join(u", "_s)),
-            u"Пароль вводится при запуске кнопкой \"Старт!\" или кнопкой \"Редактировать\" и действует до выхода "
-            u"из программы; запуски по расписанию без пароля пропускаются."_s};
+    return {
+        u"Хранилище паролей недоступно: пароли профайлов не прочитаны (%1)."_s.arg(profiles.join(u", "_s)),
+        u"Пароль вводится при запуске кнопкой \"Старт!\" или кнопкой \"Редактировать\" и действует до выхода "
+        u"из программы; запуски по расписанию без пароля пропускаются."_s};
 }
 
 } // namespace
 
-TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
-    : QMainWindow(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint)
-    , m_tray(tray)
-    , m_agent(new crawl::PriceRunAgent(this))
+core::ProgramOptions programOptions()
+{
+    return {.title = kProgramTitle,
+            .policy = core::channel::ChannelPolicy::vendcrawl(),
+            .connection = core::ProgramOptions::Connection::None};
+}
+
+TFMain::TFMain(core::Program &program, platform::TrayService *tray, QWidget *parent)
+    : QMainWindow(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_tray(tray), m_agent(new crawl::PriceRunAgent(this))
 {
     setObjectName(u"FMain"_s);
     m_tray->setParent(this);
@@ -95,9 +104,7 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
     setWindowTitle(kProgramTitle);
 
     // The long-lived pieces, in their fixed order after the window itself.
-    m_frame = new core::ProgramFrame(*this, {.title = kProgramTitle,
-                                             .policy = core::channel::ChannelPolicy::vendcrawl(),
-                                             .connection = core::FrameOptions::Connection::None});
+    m_frame = new core::ProgramFrame(*this, program);
     m_frame->onFirstShow([this] { AInitExecute(); });
     core::channel::RequestChannel &channel = m_frame->channel();
     channel.setConnectionSource([this] {
@@ -143,6 +150,12 @@ TFMain::TFMain(platform::TrayService *tray, QWidget *parent)
 TFMain::~TFMain()
 {
     m_agent->end();
+    // The channel is the program object's and outlives the window: its hooks
+    // must not reach into a window that is gone.
+    core::channel::RequestChannel &channel = m_frame->channel();
+    channel.setConnectionSource({});
+    channel.setPasswordRefused({});
+    channel.policy().showInTray = {};
 }
 
 TFLogView *TFMain::logView() const
@@ -408,9 +421,9 @@ void TFMain::BSelectClick()
     // The dialog opens in the store's own folder with the store's name chosen.
     const QString store =
         m_storePath->text().isEmpty() ? crawl::ProfileBook::defaultStorePath() : m_storePath->text();
-    const QString chosen = platform::Messages::saveFileName(this, u"Выбрать файл-хранилище профайлов"_s,
-                                                            QFileInfo(store).absoluteFilePath(), u"*.xml|*.xml"_s,
-                                                            u"xml"_s);
+    const QString chosen =
+        platform::Messages::saveFileName(this, u"Выбрать файл-хранилище профайлов"_s,
+                                         QFileInfo(store).absoluteFilePath(), u"*.xml|*.xml"_s, u"xml"_s);
     if (chosen.isEmpty())
         return;
     m_storePath->setText(chosen);
@@ -506,8 +519,8 @@ void TFMain::TimerLogTimer()
     // A run by the timer asks nothing: without its password it is skipped.
     if (m_book.passwordUnread(m_book.current())) {
         addLog(u"Запуск по расписанию пропущен: пароль профайла \"%1\" не прочитан (хранилище паролей "
-               u"недоступно). Введите его кнопкой \"Редактировать\" или запустите обновление вручную."_s
-                   .arg(platform::Xml::attributeText(m_book.current(), "name")));
+               u"недоступно). Введите его кнопкой \"Редактировать\" или запустите обновление вручную."_s.arg(
+                   platform::Xml::attributeText(m_book.current(), "name")));
         m_agent->skipRun(crawl::runProfile(m_book.current()));
         return;
     }
@@ -530,9 +543,15 @@ void TFMain::showRunMessage(const QString &text, platform::BalloonKind kind)
 {
     if (isShowing()) {
         switch (kind) {
-        case platform::BalloonKind::Error: platform::Messages::error(this, text, windowTitle()); break;
-        case platform::BalloonKind::Warning: platform::Messages::warning(this, text, windowTitle()); break;
-        case platform::BalloonKind::Information: platform::Messages::information(this, text, windowTitle()); break;
+        case platform::BalloonKind::Error:
+            platform::Messages::error(this, text, windowTitle());
+            break;
+        case platform::BalloonKind::Warning:
+            platform::Messages::warning(this, text, windowTitle());
+            break;
+        case platform::BalloonKind::Information:
+            platform::Messages::information(this, text, windowTitle());
+            break;
         }
         return;
     }
@@ -558,7 +577,9 @@ void TFMain::AStartUpdateExecute()
     {
         platform::LongJob job({.bar = m_progress, .hideBarAtEnd = false});
         crawl::RunHooks hooks;
-        hooks.send = [this](const core::channel::Request &request) { return m_frame->channel().send(request); };
+        hooks.send = [this](const core::channel::Request &request) {
+            return m_frame->channel().send(request);
+        };
         hooks.sending = [this](bool on) { m_agent->setSending(on); };
         hooks.log = [this](const QString &line) { addLog(line); };
         // "Прервать!" and "Закрыть" stop the reading of the files at once, and
@@ -622,7 +643,8 @@ void TFMain::ACloseExecute()
     // the files stops at once, a request under way is let complete.
     if (m_agent->closeAfterRun()) {
         if (m_agent->sending())
-            platform::Messages::warning(this, u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
+            platform::Messages::warning(this,
+                                        u"Необходимо некоторое время чтобы завершить отправку данных!"_s);
         return;
     }
     finishClose();

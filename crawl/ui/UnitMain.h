@@ -7,9 +7,10 @@
 // Vendcrawl's policy: address and password read from the current profile at
 // every request, the proxy applied whenever a profile is chosen).
 //
-// It makes, in this order, itself, the run state (crawl::PriceRunAgent), the
-// program's frame (core::ProgramFrame: the request channel and its log), and
-// the profile editor. Its first showing runs AInitExecute; nothing runs until
+// It is made over the program object main() makes from programOptions() and
+// makes, in this order, itself, the run state (crawl::PriceRunAgent), the
+// program's frame (core::ProgramFrame over that object: the request channel and
+// its log), and the profile editor. Its first showing runs AInitExecute; nothing runs until
 // the user presses "Старт!", and from then on the runs repeat until "Прервать!".
 //
 // The window shows the agent's state: idle (profile controls and "Старт!"
@@ -37,25 +38,32 @@ class QToolButton;
 class TFLogView;
 
 namespace core {
+class Program;
 class ProgramFrame;
-}
+struct ProgramOptions;
+} // namespace core
 
 namespace platform {
 class TrayService;
 enum class BalloonKind;
-}
+} // namespace platform
 
 namespace crawl {
 
 class TFProfileEdit;
 
+// The updater's program object: its title and its channel policy; no
+// connection dialog (the channel reads the current profile) and no about box.
+core::ProgramOptions programOptions();
+
 class TFMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The window takes the tray service (the desktop's, or the tests'
-    // recording fake) as its child.
-    explicit TFMain(platform::TrayService *tray, QWidget *parent = nullptr);
+    // The window attaches itself to `program`, which outlives it, and takes
+    // the tray service (the desktop's, or the tests' recording fake) as its
+    // child.
+    TFMain(core::Program &program, platform::TrayService *tray, QWidget *parent = nullptr);
     ~TFMain() override;
 
     // The run state the window shows; tests drive its countdown.

@@ -4,6 +4,7 @@
 // supplier files and Vendcrawl.ini made per test and passwords in memory. The
 // countdown timer is never left running: tests call TimerLogTimer themselves.
 
+#include "core/frame/Program.h"
 #include "crawl/ui/UnitMain.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -54,7 +55,8 @@ protected:
         storePath = QDir(dir).filePath(QStringLiteral("PriceProfiles.xml"));
         priceFile = QDir(dir).filePath(QStringLiteral("price.txt"));
         currencyFile = QDir(dir).filePath(QStringLiteral("curr.txt"));
-        testsupport::writeFile(priceFile, platform::Win1251::encode(QStringLiteral("A1\t10,50 руб.\r\nA2\t7\r\n")));
+        testsupport::writeFile(priceFile,
+                               platform::Win1251::encode(QStringLiteral("A1\t10,50 руб.\r\nA2\t7\r\n")));
         testsupport::writeFile(currencyFile, "USD\t28,5\r\n");
     }
 
@@ -73,9 +75,10 @@ protected:
         static const char *const names[] = {"Первый", "Второй", "Третий"};
         QString text = QStringLiteral("<Profiles>");
         for (int i = 0; i < profiles; ++i) {
-            text += QStringLiteral("<Profile name=\"%1\" instr_how=\"500\" uptime=\"60\" update_file=\"%2\" "
-                                   "code=\"1\" price=\"2\" update_currency=\"%3\" curr_name=\"1\" curr_mult=\"2\" "
-                                   "url=\"%4\" password=\"secret\"/>")
+            text += QStringLiteral(
+                        "<Profile name=\"%1\" instr_how=\"500\" uptime=\"60\" update_file=\"%2\" "
+                        "code=\"1\" price=\"2\" update_currency=\"%3\" curr_name=\"1\" curr_mult=\"2\" "
+                        "url=\"%4\" password=\"secret\"/>")
                         .arg(QString::fromUtf8(names[i]), priceFile, currencyFile, standIn->baseUrl());
         }
         text += QStringLiteral("</Profiles>");
@@ -88,7 +91,11 @@ protected:
     void start(bool trayAvailable = true)
     {
         tray = new platform::RecordingTrayService(trayAvailable);
-        main = std::make_unique<crawl::TFMain>(tray);
+        // A program object takes one main window: a window made again gets a
+        // fresh one, as a fresh start of the updater would.
+        main.reset();
+        program = std::make_unique<core::Program>(crawl::programOptions());
+        main = std::make_unique<crawl::TFMain>(*program, tray);
         main->show();
     }
 
@@ -103,6 +110,8 @@ protected:
     QString storePath;
     QString priceFile;
     QString currencyFile;
+    // Declared before the window: it outlives it, as main()'s does.
+    std::unique_ptr<core::Program> program;
     std::unique_ptr<crawl::TFMain> main;
     platform::RecordingTrayService *tray = nullptr;
 };
