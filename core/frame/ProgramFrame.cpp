@@ -18,14 +18,6 @@ ProgramFrame::ProgramFrame(QMainWindow &window, Program &program)
     m_program.attach(window);
 }
 
-ProgramFrame::ProgramFrame(QMainWindow &window, ProgramOptions options)
-    : ProgramFrame(window, *new Program(std::move(options)))
-{
-    // The window's last child: it goes with the window, after the windows
-    // it attached to it.
-    m_program.setParent(&window);
-}
-
 ProgramFrame::~ProgramFrame() = default;
 
 void ProgramFrame::setCaption(const QString &caption)

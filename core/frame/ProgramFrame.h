@@ -23,10 +23,6 @@ class QMenu;
 
 namespace core {
 
-// The program object's options, under the name the small programs' main
-// windows still use when they make their own program object (see below).
-using FrameOptions = ProgramOptions;
-
 // The help menu's actions; each program names two of them its own way.
 struct HelpActionNames
 {
@@ -50,9 +46,6 @@ public:
     // The frame of `window` over the program object `program`, which the
     // window attaches itself to here; the program outlives the window.
     ProgramFrame(QMainWindow &window, Program &program);
-    // For a main window not yet handed the program object by its main(): the
-    // frame makes the program object itself, a child of the window.
-    ProgramFrame(QMainWindow &window, ProgramOptions options);
     ~ProgramFrame() override;
 
     Program &program() const { return m_program; }

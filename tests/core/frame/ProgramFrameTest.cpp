@@ -31,9 +31,10 @@ class ProgramFrameTest : public ::testing::Test
 protected:
     void SetUp() override { testsupport::responder().reset(); }
 
+    // Declared before the window: it outlives it, as core::runProgram's does.
+    core::Program program{{.title = u"Программа"_s, .policy = core::channel::ChannelPolicy::vendwatch()}};
     QMainWindow window;
-    core::ProgramFrame *frame = new core::ProgramFrame(
-        window, {.title = u"Программа"_s, .policy = core::channel::ChannelPolicy::vendwatch()});
+    core::ProgramFrame *frame = new core::ProgramFrame(window, program);
 };
 
 TEST_F(ProgramFrameTest, TheStartUpRunsAtTheFirstShowingOnlyAndItsFailureIsShown)
