@@ -6,7 +6,9 @@
 
 #include "core/shopdb/OpenShop.h"
 
-class QWidget;
+namespace platform {
+class KeptWindows;
+}
 
 namespace core {
 class MainWindowBinder;
@@ -18,7 +20,8 @@ namespace orders {
 // payment methods to the currencies window's "Способы оплаты".
 void bindCheckoutWindows(core::MainWindowBinder &binder);
 
-// "Способы оплаты", run modally over `owner`.
-void runPaymentMethods(QWidget *owner, const core::OpenShop &shop);
+// "Способы оплаты", run modally; the window is kept in `kept` (the program's
+// kept windows).
+void runPaymentMethods(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 } // namespace orders

@@ -8,6 +8,8 @@
 #include "catalog/ui/currencies/UnitCurrency.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "orders/ui/CheckoutWindows.h"
+#include "orders/ui/payment/UnitPayment.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QPushButton>
 
@@ -41,7 +43,9 @@ TEST_F(CheckoutWindowsTest, ThePaymentMethodsButtonNeedsTheOpenerAndOpensThePaym
     EXPECT_FALSE(testsupport::child<QPushButton>(currency, "BPayment")->isEnabled());
 
     const core::OpenShop shop{.database = db};
-    currency->setPaymentMethodsOpener([&](QWidget *owner) { orders::runPaymentMethods(owner, shop); });
+    // The program's kept windows, over its main window.
+    auto *kept = new platform::KeptWindows(&main);
+    currency->setPaymentMethodsOpener([&](QWidget *) { orders::runPaymentMethods(*kept, shop); });
     currency->setShop(shop);
     auto *button = testsupport::child<QPushButton>(currency, "BPayment");
     ASSERT_TRUE(button->isEnabled());
@@ -49,6 +53,7 @@ TEST_F(CheckoutWindowsTest, ThePaymentMethodsButtonNeedsTheOpenerAndOpensThePaym
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
     EXPECT_EQ(testsupport::responder().modals().first().className, u"TFPayment"_s);
     EXPECT_EQ(testsupport::responder().modals().first().caption, u"Способы оплаты"_s);
+    EXPECT_EQ(kept->existing<TFPayment>()->parentWidget(), &main) << "made for the main window";
 }
 
 } // namespace
