@@ -26,8 +26,18 @@ public:
               return descriptions::BulkDescriptionSetup{shopDir, panel->options()};
           })
     {
+        setObjectName(name());
         dialog->setDescriptionOptions(panel, &hook);
     }
+
+    // The link made with the kept dialog.
+    static AutoCalcDescriptionLink *of(TFAutoCalc *dialog)
+    {
+        return static_cast<AutoCalcDescriptionLink *>(
+            dialog->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly));
+    }
+
+    static QString name() { return QStringLiteral("autoCalcDescriptionLink"); }
 
     QPointer<AutoCalcDescriptions> panel;
     QString shopDir;
@@ -36,15 +46,15 @@ public:
 
 } // namespace
 
-bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group)
+bool runAutoCalc(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsGroup &group)
 {
-    static platform::KeptWindow<TFAutoCalc> kept;
-    static QPointer<AutoCalcDescriptionLink> link;
-    TFAutoCalc *window = kept.get([&] {
-        auto *made = new TFAutoCalc(owner);
-        link = new AutoCalcDescriptionLink(made);
+    QWidget *owner = kept.owner();
+    TFAutoCalc *window = kept.get<TFAutoCalc>([](QWidget *parent) {
+        auto *made = new TFAutoCalc(parent);
+        new AutoCalcDescriptionLink(made);
         return made;
     });
+    AutoCalcDescriptionLink *link = AutoCalcDescriptionLink::of(window);
     window->setShop(shop);
     window->setGoods(group);
     link->shopDir = shop.folder;
@@ -66,9 +76,10 @@ bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &g
 
 void bindAutoCalc(core::MainWindowBinder &binder, SectionArea &area)
 {
-    binder.bind(u"AAutoCalc", [&binder, &area] {
-        area.runGroupOperation(
-            [&](const GoodsGroup &goods) { runAutoCalc(binder.ownerWindow(), binder.openShop(), goods); });
+    // The dialog is the program's kept window, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AAutoCalc", [&binder, &area, &kept] {
+        area.runGroupOperation([&](const GoodsGroup &goods) { runAutoCalc(kept, binder.openShop(), goods); });
     });
 }
 

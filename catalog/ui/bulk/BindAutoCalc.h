@@ -9,13 +9,17 @@ namespace core {
 class MainWindowBinder;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace catalog {
 
 class SectionArea;
 
-// Runs "Автовычисления" modally over the group; true when it ran (closed
-// with "&Выполнить").
-bool runAutoCalc(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group);
+// Runs "Автовычисления" modally over the group, the dialog kept in `kept`
+// (over its main window); true when it ran (closed with "&Выполнить").
+bool runAutoCalc(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsGroup &group);
 
 // "Автовычисления" runs on the section area's goods selection.
 void bindAutoCalc(core::MainWindowBinder &binder, SectionArea &area);

@@ -53,10 +53,11 @@ void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goo
 
 void bindDescriptions(core::MainWindowBinder &binder)
 {
-    binder.bind(u"ADescrMaker", [&binder] {
+    // The window is the program's kept window, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"ADescrMaker", [&binder, &kept] {
         binder.saveOpenSectionPage();
-        static platform::KeptWindow<TFDescrMaker> kept;
-        TFDescrMaker *window = kept.get([&] { return new TFDescrMaker(binder.ownerWindow()); });
+        TFDescrMaker *window = kept.get<TFDescrMaker>([](QWidget *owner) { return new TFDescrMaker(owner); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });

@@ -30,16 +30,22 @@ TFGoodsPercent::TFGoodsPercent(QWidget *parent) : QDialog(parent)
 
 TFGoodsPercent *TFGoodsPercent::instance(QWidget *owner, bool *made)
 {
-    static platform::KeptWindow<TFGoodsPercent> kept;
+    // The goods windows that ask for a percent are not handed the program's
+    // kept windows yet: the dialog is kept in the registry of their main
+    // window and parented to it.
     bool created = false;
-    TFGoodsPercent *dialog = kept.get([&] {
-        created = true;
-        // Kept for the program's run: parented to the main window when there is one.
-        QWidget *parent = owner ? owner->window() : nullptr;
-        if (parent && parent->parentWidget())
-            parent = parent->parentWidget()->window();
-        return new TFGoodsPercent(parent);
-    });
+    TFGoodsPercent *dialog =
+        platform::KeptWindows::forOwner(owner).get<TFGoodsPercent>([&](QWidget *mainWindow) {
+            created = true;
+            QWidget *parent = mainWindow;
+            if (!parent) {
+                // Outside any program (a window tried on its own): over the asking window.
+                parent = owner ? owner->window() : nullptr;
+                if (parent && parent->parentWidget())
+                    parent = parent->parentWidget()->window();
+            }
+            return new TFGoodsPercent(parent);
+        });
     if (made)
         *made = created;
     return dialog;

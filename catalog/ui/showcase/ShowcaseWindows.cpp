@@ -17,19 +17,18 @@ namespace catalog {
 
 namespace {
 
-template <typename W> void runList(core::MainWindowBinder &binder, platform::KeptWindow<W> &kept)
+template <typename W> void runList(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
-    W *window =
-        kept.get([&] { return new W(binder.ownerWindow(), binder.storefront()); });
+    W *window = kept.get<W>([&binder](QWidget *owner) { return new W(owner, binder.storefront()); });
     window->setShop(binder.openShop());
     platform::Messages::runModal(window);
 }
 
 template <typename W>
-void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWindow<W> &kept)
+void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWindows &kept)
 {
     area.runGroupOperation([&](const GoodsGroup &goods) {
-        W *window = kept.get([&] { return new W(binder.ownerWindow()); });
+        W *window = kept.get<W>([](QWidget *owner) { return new W(owner); });
         window->setShop(binder.openShop());
         window->setGoods(goods);
         platform::Messages::runModal(window);
@@ -40,21 +39,13 @@ void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWi
 
 void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
 {
-    binder.bind(u"ANewGoods", [&binder] {
-        static platform::KeptWindow<TFNewGoods> kept;
-        runList(binder, kept);
-    });
-    binder.bind(u"AHitsGoods", [&binder] {
-        static platform::KeptWindow<TFHitsGoods> kept;
-        runList(binder, kept);
-    });
-    binder.bind(u"AGiftGoods", [&binder] {
-        static platform::KeptWindow<TFGiftGoods> kept;
-        runList(binder, kept);
-    });
-    binder.bind(u"ACurrency", [&binder, payments = binder.paymentMethodsOpener()] {
-        static platform::KeptWindow<TFCurrency> kept;
-        TFCurrency *window = kept.get([&] { return new TFCurrency(binder.ownerWindow()); });
+    // The windows are the program's kept windows, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"ANewGoods", [&binder, &kept] { runList<TFNewGoods>(binder, kept); });
+    binder.bind(u"AHitsGoods", [&binder, &kept] { runList<TFHitsGoods>(binder, kept); });
+    binder.bind(u"AGiftGoods", [&binder, &kept] { runList<TFGiftGoods>(binder, kept); });
+    binder.bind(u"ACurrency", [&binder, &kept, payments = binder.paymentMethodsOpener()] {
+        TFCurrency *window = kept.get<TFCurrency>([](QWidget *owner) { return new TFCurrency(owner); });
         window->setShop(binder.openShop());
         window->setPaymentMethodsOpener(payments);
         // The shop options belong to the frame: its action opens them on the first page.
@@ -64,20 +55,14 @@ void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
         });
         platform::Messages::runModal(window);
     });
-    binder.bind(u"AProvider", [&binder] {
-        static platform::KeptWindow<TFProvider> kept;
-        TFProvider *window = kept.get([&] { return new TFProvider(binder.ownerWindow()); });
+    binder.bind(u"AProvider", [&binder, &kept] {
+        TFProvider *window = kept.get<TFProvider>([](QWidget *owner) { return new TFProvider(owner); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
-    binder.bind(u"SetParamToGoods", [&binder, &area] {
-        static platform::KeptWindow<TFSetParam> kept;
-        runLink(binder, area, kept);
-    });
-    binder.bind(u"SetDiscountToGoods", [&binder, &area] {
-        static platform::KeptWindow<TFSetDiscount> kept;
-        runLink(binder, area, kept);
-    });
+    binder.bind(u"SetParamToGoods", [&binder, &area, &kept] { runLink<TFSetParam>(binder, area, kept); });
+    binder.bind(u"SetDiscountToGoods",
+                [&binder, &area, &kept] { runLink<TFSetDiscount>(binder, area, kept); });
 }
 
 } // namespace catalog

@@ -11,6 +11,7 @@
 #include "catalog/ui/bulk/UnitAutoCalc.h"
 #include "catalog/ui/descriptions/UnitAutoCalcDescriptions.h"
 #include "core/widgets/UnitLogWindow.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -196,7 +197,9 @@ TEST_F(AutoCalcTest, TheDescriptionOptionsRunWithTheGoodsAndTheirFailuresAreLogg
         dialog->reject();
     });
     QWidget owner;
-    ASSERT_TRUE(catalog::runAutoCalc(&owner, core::OpenShop{.folder = shop.path(), .database = db}, {true, {1, 2, 3}, 0}));
+    platform::KeptWindows kept(&owner);
+    ASSERT_TRUE(catalog::runAutoCalc(kept, core::OpenShop{.folder = shop.path(), .database = db},
+                                     {true, {1, 2, 3}, 0}));
 
     EXPECT_THAT(templates, ElementsAre(u"Broken"_s, u"Template1"_s)) << "the open shop's layouts";
     EXPECT_THAT(scalar(db, u"SELECT xml_data FROM store_apendix WHERE id = 1"_s).toString().toStdString(),
