@@ -8,6 +8,7 @@
 #include "exchange/ui/tsv/UnitExportCSV.h"
 #include "exchange/ui/tsv/UnitImport.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
@@ -67,7 +68,9 @@ void AGoodsExportExecute(core::MainWindowBinder &binder)
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
         const core::OpenShop shop = binder.openShop();
-        const auto section = TFTopicSelect::instance(owner)->choose(shop.database);
+        TFTopicSelect *picker = binder.keptWindows().get<TFTopicSelect>(
+            [](QWidget *parent) { return new TFTopicSelect(parent); });
+        const auto section = picker->choose(shop.database);
         if (!section)
             return;
         const qint64 topicId = section->id;
