@@ -24,6 +24,7 @@
 #include "bench/PlainDecoder.h"
 #include "bench/Verdict.h"
 #include "core/base/ProgramIni.h"
+#include "core/frame/Program.h"
 #include "core/shopdb/ShopRegistry.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
@@ -337,7 +338,8 @@ bool benchVisitorLog(const QString &folder)
 
     auto *tray = new platform::RecordingTrayService(true);
     auto *sound = new platform::RecordingSoundService;
-    watch::TFMain main(tray, sound);
+    core::Program program(watch::programOptions());
+    watch::TFMain main(program, tray, sound);
     main.findChild<QTimer *>(u"TMainTimer"_s)->stop();
     main.show();
     const QDateTime now(QDate(2024, 3, 5), QTime(23, 0, 0));
