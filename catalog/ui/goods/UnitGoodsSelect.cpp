@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -162,12 +164,12 @@ void TFGoodsSelect::CreateSectionTreeExecute()
         QList<core::SectionRow> rows;
         platform::guarded(this, [&] { rows = core::loadSectionRows(m_db); });
         const QList<QTreeWidgetItem *> items = core::fillSectionTree(TVTopic, rows);
-        for (QTreeWidgetItem *item : items) {
-            if (item->data(0, core::kSectionIdRole).toInt() == m_topicId) {
-                remembered = item;
-                break;
-            }
-        }
+        // A search hit finds its section's node here, not by walking the tree.
+        m_nodes.clear();
+        m_nodes.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            m_nodes.insert(rows.at(i).id, items.at(i));
+        remembered = m_nodes.value(m_topicId);
         if (!remembered && !items.isEmpty())
             remembered = items.first();
         if (remembered)
@@ -203,16 +205,17 @@ void TFGoodsSelect::QueryGoodsExecute()
         const platform::BusyCursor busy;
         core::DataGrid::HoldCurrent hold(DBGoods);
         if (!platform::guarded(this, [&] {
-                m_goods->setQuery(m_db, m_desk ? catalog::deskGoodsInSectionSql() : catalog::goodsInSectionSql(),
+                m_goods->setQuery(m_db,
+                                  m_desk ? catalog::deskGoodsInSectionSql() : catalog::goodsInSectionSql(),
                                   {m_topicId}, u"id"_s, catalog::goodsInSectionOrder());
             }))
             m_goods->clear();
         if (m_goods->rowCount() > 0) {
-            DBGoods->selection()->setCurrentRow(0);
-            if (m_pendingGoodsId > 0) {
-                DBGoods->setCurrentKey(m_pendingGoodsId);
-                m_pendingGoodsId = 0;
-            }
+            // A search hit opens its section at the hit: the first row is not
+            // visited (and read) on the way.
+            const qint64 pending = std::exchange(m_pendingGoodsId, 0);
+            if (pending <= 0 || !DBGoods->setCurrentKey(pending))
+                DBGoods->selection()->setCurrentRow(0);
             DBGoods->selection()->setSelectedRows({DBGoods->currentRow()});
         }
     }
@@ -255,11 +258,7 @@ void TFGoodsSelect::BOkClick()
 
 QTreeWidgetItem *TFGoodsSelect::nodeOf(qint64 topicId) const
 {
-    for (QTreeWidgetItemIterator it(TVTopic); *it; ++it) {
-        if ((*it)->data(0, core::kSectionIdRole).toLongLong() == topicId)
-            return *it;
-    }
-    return nullptr;
+    return m_nodes.value(topicId);
 }
 
 void TFGoodsSelect::ESearchKeyPress()

@@ -14,6 +14,7 @@
 #include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSqlDatabase>
 
 class QAction;
@@ -148,4 +149,5 @@ private:
     QSplitter *m_splitter = nullptr;
     catalog::GoodsSearch m_search;
     qint64 m_pendingGoodsId = 0;
+    QHash<qint64, QTreeWidgetItem *> m_nodes; // the tree's nodes by section id
 };

@@ -175,22 +175,30 @@ void SectionArea::fillTree(qint64 selectId)
     // whole tree open.
     QSet<qint64> expanded;
     const bool first = TVTopic->topLevelItemCount() == 0;
-    for (QTreeWidgetItemIterator it(TVTopic); *it; ++it) {
-        if ((*it)->isExpanded())
-            expanded.insert(core::TreeEditorView::idOf(*it));
+    if (!first) {
+        for (QTreeWidgetItemIterator it(TVTopic); *it; ++it) {
+            if ((*it)->isExpanded())
+                expanded.insert(core::TreeEditorView::idOf(*it));
+        }
     }
     const QSignalBlocker quiet(TVTopic);
     TVTopic->setUpdatesEnabled(false);
     TVTopic->clear();
     QTreeWidgetItem *select = nullptr;
+    QList<QTreeWidgetItem *> open; // the nodes to show expanded, in tree order
     if (m_structure) {
+        const QList<core::TreeNode> &nodes = m_structure->nodes();
+        open.reserve(first ? nodes.size() : expanded.size());
+        // The nodes are made apart from the view and handed to it at once: a
+        // node added to a shown tree goes through the view's model one by one.
         QList<QTreeWidgetItem *> stack; // the last item at each depth
         QList<QTreeWidgetItem *> top;
-        for (const core::TreeNode &node : m_structure->nodes()) {
+        const Qt::ItemFlags flags =
+            QTreeWidgetItem().flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        for (const core::TreeNode &node : nodes) {
             auto *item = new QTreeWidgetItem;
             item->setText(0, node.name);
-            item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
-                           Qt::ItemIsDropEnabled);
+            item->setFlags(flags);
             const int picture = m_structure->picture(node.id);
             item->setData(0, core::kSectionIdRole, node.id);
             item->setData(0, core::kSectionPictureRole, picture);
@@ -203,12 +211,12 @@ void SectionArea::fillTree(qint64 selectId)
             stack.append(item);
             if (node.id == selectId)
                 select = item;
+            if (first || expanded.contains(node.id))
+                open.append(item);
         }
         TVTopic->addTopLevelItems(top);
-    }
-    for (QTreeWidgetItemIterator it(TVTopic); *it; ++it) {
-        if (first || expanded.contains(core::TreeEditorView::idOf(*it)))
-            (*it)->setExpanded(true);
+        for (QTreeWidgetItem *item : std::as_const(open))
+            item->setExpanded(true);
     }
     TVTopic->setCurrentItem(select);
     TVTopic->setUpdatesEnabled(true);
@@ -240,10 +248,11 @@ void SectionArea::AInitTreeExecute()
     auto structure = std::make_unique<SectionStructure>(database());
     structure->load();
     m_structure = std::move(structure);
-    fillTree(0);
-    m_building = false;
-    // The first section is selected: nothing to save, its goods are loaded.
+    // The first section is made current while the tree is filled, unheard;
+    // selecting it then only loads its page: nothing to save, its goods are loaded.
     const qint64 first = m_structure->nodes().isEmpty() ? 0 : m_structure->nodes().first().id;
+    fillTree(first);
+    m_building = false;
     selectSection(first);
     TopicButtonsExecute();
 }

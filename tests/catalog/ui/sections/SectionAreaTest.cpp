@@ -6,10 +6,10 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/sections/SectionSettings.h"
+#include "catalog/ui/goods/UnitGoodsPage.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
 #include "catalog/ui/sections/UnitTopicConf.h"
-#include "catalog/ui/goods/UnitGoodsPage.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
@@ -303,6 +303,27 @@ TEST_F(SectionAreaTest, ReloadingTheTreeKeepsTheSelectedSectionWithoutSavingItsP
     expectViewMatchesTable();
 }
 
+TEST_F(SectionAreaTest, TheFirstBuildOpensEveryNodeAndARedrawKeepsWhatTheUserClosed)
+{
+    // Every node opens on the first build, leaves too: a leaf that later gets
+    // a section below it shows it.
+    for (qint64 id : {1, 2, 3, 4, 5, 6})
+        EXPECT_TRUE(item(id)->isExpanded()) << id;
+    EXPECT_EQ(area->SelectedTopicId(), 1);
+
+    item(2)->setExpanded(false);
+    select(4);
+    ASSERT_TRUE(exec(db, u"INSERT INTO topic (id, name, tindex, tlevel, absindex, istype, active) "
+                         u"VALUES (7, 'N', 0, 0, 6, 0, 1)"_s));
+    area->reloadTree();
+    const std::map<qint64, bool> expanded = {{1, true}, {2, false}, {3, true}, {4, true},
+                                             {5, true}, {6, true},  {7, false}};
+    for (const auto &[id, open] : expanded)
+        EXPECT_EQ(item(id)->isExpanded(), open) << id;
+    EXPECT_EQ(area->SelectedTopicId(), 4);
+    expectViewMatchesTable();
+}
+
 TEST_F(SectionAreaTest, AnEmptyTableGivesAnEmptyTreeAndAddingStillWorks)
 {
     ASSERT_TRUE(exec(db, u"DELETE FROM topic"_s));
@@ -565,12 +586,14 @@ TEST_F(SectionAreaTest, GoodsAndAdvertPlacementsDroppedOnASection)
     EXPECT_EQ(groups(3), 1);
 }
 
-
 // What the main window offers the goods page: the handlers bound to its actions.
 class ActionBinder : public core::MainWindowBinder
 {
 public:
-    void bind(QStringView name, std::function<void()> handler) override { handlers[name.toString()] = handler; }
+    void bind(QStringView name, std::function<void()> handler) override
+    {
+        handlers[name.toString()] = handler;
+    }
     void setSectionArea(const core::SectionAreaWidgets &) override {}
     void setHook(core::MainHook, std::function<void()>) override {}
     QWidget *ownerWindow() override { return &owner; }
