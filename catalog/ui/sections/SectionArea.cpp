@@ -185,10 +185,13 @@ void SectionArea::fillTree(qint64 selectId)
     TVTopic->setUpdatesEnabled(false);
     TVTopic->clear();
     QTreeWidgetItem *select = nullptr;
-    QList<QTreeWidgetItem *> open; // the nodes to show expanded, in tree order
+    QList<QTreeWidgetItem *> toggled; // the nodes whose state differs from the whole tree's
     if (m_structure) {
         const QList<core::TreeNode> &nodes = m_structure->nodes();
-        open.reserve(first ? nodes.size() : expanded.size());
+        // The view opens the whole tree in one pass (leaves included, as node
+        // by node) at a fraction of the cost of opening each node: when most
+        // nodes stay open, it opens all and closes the few the user closed.
+        const bool openAll = first || expanded.size() * 2 > nodes.size();
         // The nodes are made apart from the view and handed to it at once: a
         // node added to a shown tree goes through the view's model one by one.
         QList<QTreeWidgetItem *> stack; // the last item at each depth
@@ -211,12 +214,14 @@ void SectionArea::fillTree(qint64 selectId)
             stack.append(item);
             if (node.id == selectId)
                 select = item;
-            if (first || expanded.contains(node.id))
-                open.append(item);
+            if (!first && expanded.contains(node.id) != openAll)
+                toggled.append(item);
         }
         TVTopic->addTopLevelItems(top);
-        for (QTreeWidgetItem *item : std::as_const(open))
-            item->setExpanded(true);
+        if (openAll)
+            TVTopic->expandRecursively(QModelIndex());
+        for (QTreeWidgetItem *item : std::as_const(toggled))
+            item->setExpanded(!openAll);
     }
     TVTopic->setCurrentItem(select);
     TVTopic->setUpdatesEnabled(true);

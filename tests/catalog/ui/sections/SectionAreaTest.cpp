@@ -322,6 +322,14 @@ TEST_F(SectionAreaTest, TheFirstBuildOpensEveryNodeAndARedrawKeepsWhatTheUserClo
         EXPECT_EQ(item(id)->isExpanded(), open) << id;
     EXPECT_EQ(area->SelectedTopicId(), 4);
     expectViewMatchesTable();
+
+    // Most nodes closed: only the one left open is open after a redraw.
+    for (qint64 id : {3, 4, 5, 6})
+        item(id)->setExpanded(false);
+    area->reloadTree();
+    for (qint64 id : {1, 2, 3, 4, 5, 6, 7})
+        EXPECT_EQ(item(id)->isExpanded(), id == 1) << id;
+    expectViewMatchesTable();
 }
 
 TEST_F(SectionAreaTest, AnEmptyTableGivesAnEmptyTreeAndAddingStillWorks)
