@@ -46,6 +46,15 @@ using namespace publishing::server;
 
 namespace {
 
+// curl running every request of its config file; false when it failed or did
+// not end within ten minutes.
+bool runCurl(const QString &curl, const QString &configPath)
+{
+    QProcess process;
+    process.start(curl, {u"-s"_s, u"-K"_s, configPath});
+    return process.waitForFinished(600000) && process.exitCode() == 0;
+}
+
 double secondsSince(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e9;
@@ -136,9 +145,7 @@ double curlAndParse(const QString &url, const QString &folder,
     config.close();
     QElapsedTimer clock;
     clock.start();
-    QProcess process;
-    process.start(curl, {u"-s"_s, u"-K"_s, config.fileName()});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+    if (!runCurl(curl, config.fileName()))
         return -1;
     for (int i = 0; i < files; ++i) {
         QFile file(folder + u"/chunk"_s + QString::number(i));
@@ -251,9 +258,7 @@ double curlPost(const QString &folder, const QList<std::pair<QString, core::chan
     config.close();
     QElapsedTimer clock;
     clock.start();
-    QProcess process;
-    process.start(curl, {u"-s"_s, u"-K"_s, config.fileName()});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+    if (!runCurl(curl, config.fileName()))
         return -1;
     const double seconds = secondsSince(clock);
     for (qsizetype i = 0; i < posts.size(); ++i)
@@ -286,7 +291,7 @@ int run(const QString &folder, double scale)
     settings.url = standIn.baseUrl();
     settings.password = u"secret"_s;
     channel.setConnectionSource([settings] { return settings; });
-    const publishing::SendRequest send = [&channel](const core::channel::Request &r) {
+    const core::channel::SendRequest send = [&channel](const core::channel::Request &r) {
         return channel.send(r);
     };
     const QString version = QString::fromLatin1(vb::kVersionText);
@@ -315,7 +320,7 @@ int run(const QString &folder, double scale)
 
     // The restore's requests are kept to be sent again plainly.
     QList<core::channel::Request> restoreRequests;
-    const publishing::SendRequest recordAndSend = [&](const core::channel::Request &r) {
+    const core::channel::SendRequest recordAndSend = [&](const core::channel::Request &r) {
         restoreRequests.append(r);
         return channel.send(r);
     };

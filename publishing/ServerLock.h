@@ -11,9 +11,6 @@
 
 namespace publishing {
 
-// The channel's send hook, under the name callers outside publishing still use.
-using core::channel::SendRequest;
-
 class ServerLock
 {
 public:
