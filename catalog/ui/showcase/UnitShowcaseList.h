@@ -8,7 +8,7 @@
 #include "catalog/showcase/HitGoods.h"
 #include "catalog/showcase/ShowcaseLists.h"
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
