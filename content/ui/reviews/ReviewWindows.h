@@ -4,7 +4,7 @@
 // use and kept in the program's kept windows, shown modally, with the program's storefront services.
 
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 namespace platform {
 class KeptWindows;
