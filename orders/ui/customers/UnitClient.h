@@ -12,7 +12,7 @@
 // are unknown until the next query.
 
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QDialog>
