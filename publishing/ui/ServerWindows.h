@@ -4,7 +4,7 @@
 // settings (also opened by the start-up's time-zone question) and the
 // template editor.
 
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 namespace core {
 class MainWindowBinder;
