@@ -5,7 +5,7 @@
 // request channel.
 
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 #include <QDialog>
 
