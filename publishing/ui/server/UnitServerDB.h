@@ -7,7 +7,7 @@
 // show the same eight groups (a check box, a label and a gauge each) and
 // refuse to close while a request is under way.
 
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 #include "publishing/server/ServerBackup.h"
 
 #include <QDialog>
