@@ -13,7 +13,7 @@
 // and its raw-traffic pane. A save that fails keeps the window open with its
 // edits; one that succeeds closes it.
 
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 #include <QDialog>
 #include <QSpinBox>
