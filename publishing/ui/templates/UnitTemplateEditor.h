@@ -15,7 +15,7 @@
 // Size, position, the tree's width and the editor's height are kept in the
 // program's settings.
 
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 #include "publishing/templates/TemplateText.h"
 
 #include <QByteArray>
