@@ -6,7 +6,7 @@
 // the server's column names never become local SQL. A reply that names no
 // columns leaves the previous result shown.
 
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 #include <QDialog>
 
