@@ -7,8 +7,8 @@
 
 #include "catalog/showcase/HitGoods.h"
 #include "catalog/showcase/ShowcaseLists.h"
-#include "core/shopdb/OpenShop.h"
 #include "core/channel/ui/StorefrontServices.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
