@@ -3,8 +3,8 @@
 // How the review moderation window plugs into the main window: made on first
 // use and kept in the program's kept windows, shown modally, with the program's storefront services.
 
-#include "core/shopdb/OpenShop.h"
 #include "core/channel/ui/StorefrontServices.h"
+#include "core/shopdb/OpenShop.h"
 
 namespace platform {
 class KeptWindows;
