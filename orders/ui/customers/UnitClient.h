@@ -11,8 +11,8 @@
 // only as a fixed mask; the shop never stores them, so after a restart they
 // are unknown until the next query.
 
-#include "core/shopdb/OpenShop.h"
 #include "core/channel/ui/StorefrontServices.h"
+#include "core/shopdb/OpenShop.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QDialog>
