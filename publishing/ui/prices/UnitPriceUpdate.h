@@ -4,8 +4,8 @@
 // update and its run; drives publishing::prices::PriceUpdate over the program's
 // request channel.
 
-#include "core/shopdb/OpenShop.h"
 #include "core/channel/ui/StorefrontServices.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QDialog>
 
