@@ -15,15 +15,9 @@ namespace publishing {
 
 namespace {
 
-platform::KeptWindow<TFPriceUpdate> &priceUpdateWindow()
+void APriceUpdateExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
-    static platform::KeptWindow<TFPriceUpdate> kept;
-    return kept;
-}
-
-void APriceUpdateExecute(core::MainWindowBinder &binder)
-{
-    runPriceUpdate(binder.ownerWindow(), binder.openShop(), binder.storefront());
+    runPriceUpdate(kept, binder.openShop(), binder.storefront());
     binder.reloadSectionPage();
 }
 
@@ -55,18 +49,20 @@ void APlaceCodeExecute(core::MainWindowBinder &binder, platform::KeptWindows &ke
 
 } // namespace
 
-int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront)
+int runPriceUpdate(platform::KeptWindows &kept, const core::OpenShop &shop,
+                   const core::StorefrontServices &storefront)
 {
-    TFPriceUpdate *window = priceUpdateWindow().get([&] { return new TFPriceUpdate(owner, storefront); });
+    TFPriceUpdate *window =
+        kept.get<TFPriceUpdate>([&](QWidget *owner) { return new TFPriceUpdate(owner, storefront); });
     window->prepare(shop, storefront);
     return platform::Messages::runModal(window);
 }
 
 void bindPriceWindows(core::MainWindowBinder &binder)
 {
-    binder.bind(u"APriceUpdate", [&binder] { APriceUpdateExecute(binder); });
-    // The price list and code windows are the program's kept windows, made on first use.
+    // The price windows are the program's kept windows, made on first use.
     platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"APriceUpdate", [&binder, &kept] { APriceUpdateExecute(binder, kept); });
     binder.bind(u"APriceList", [&binder, &kept] { APriceListExecute(binder, kept); });
     binder.bind(u"APlaceCode", [&binder, &kept] { APlaceCodeExecute(binder, kept); });
 }

@@ -14,6 +14,10 @@ namespace core {
 class MainWindowBinder;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace publishing {
 
 // Binds "APriceUpdate", "APriceList" and "APlaceCode" into the main window.
@@ -21,10 +25,12 @@ void bindPriceWindows(core::MainWindowBinder &binder);
 
 // Shows the price update window "Обновление прайс-листа с сервера" modally and
 // returns its result (QDialog::Accepted after a complete update). The window
-// takes the program's storefront services; opened while
+// is the program's kept window (the same from the main window and from the
+// upload window) and takes the program's storefront services; opened while
 // the main window is active it closes the shared tables again when it closes,
 // opened from the upload window it leaves them open.
-int runPriceUpdate(QWidget *owner, const core::OpenShop &shop, const core::StorefrontServices &storefront);
+int runPriceUpdate(platform::KeptWindows &kept, const core::OpenShop &shop,
+                   const core::StorefrontServices &storefront);
 
 // What a price list build works on and where it shows itself: the shop, the
 // owner of its messages and the progress bar (done of total; a total of 0

@@ -61,7 +61,7 @@ void bindMainWindow(core::MainWindowBinder &binder)
             return;
         }
         TFDataTransfer *window = kept.get<TFDataTransfer>(
-            [&binder](QWidget *made) { return new TFDataTransfer(made, binder.storefront()); });
+            [&binder, &kept](QWidget *made) { return new TFDataTransfer(made, kept, binder.storefront()); });
         window->setShop(shop);
         platform::Messages::runModal(window);
     });

@@ -26,16 +26,19 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace platform {
+class KeptWindows;
 class LongJob;
-}
+} // namespace platform
 
 class TFDataTransfer : public QDialog
 {
     Q_OBJECT
 public:
     // The program's storefront services: its request channel, and the server
-    // menu (may be null) that drops down from the server button.
-    TFDataTransfer(QWidget *owner, const core::StorefrontServices &storefront = {});
+    // menu (may be null) that drops down from the server button; `kept`, the
+    // program's kept windows, holds the price update window a run may open.
+    TFDataTransfer(QWidget *owner, platform::KeptWindows &kept,
+                   const core::StorefrontServices &storefront = {});
     ~TFDataTransfer() override;
 
     // Before each showing: the shop to send (ignored while a run is under way).
@@ -87,6 +90,7 @@ private:
     void planFinished(bool aborted);
     QTreeWidgetItem *row(int index) const;
 
+    platform::KeptWindows &m_kept;
     core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     publishing::upload::UploadPlan *m_plan = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/KeptWindow.h"
 #include "tests/core/channel/ui/ChannelFixture.h"
 
 #include <QAction>
@@ -52,6 +53,8 @@ protected:
         return values;
     }
 
+    // The kept windows of a program with no main window, for the windows that open others.
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<QMenu> menu;
     int logRuns = 0;
     int connectRuns = 0;

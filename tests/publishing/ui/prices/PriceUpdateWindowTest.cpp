@@ -49,7 +49,10 @@ public:
     void setHook(core::MainHook, std::function<void()>) override {}
     QWidget *ownerWindow() override { return this; }
     const core::OpenShop &openShop() const override { return shop; }
-    core::ListWindowHost listWindowHost() override { return {this, {}, [this] { ++sharedTablesClosed; }}; }
+    core::ListWindowHost listWindowHost() override
+    {
+        return {this, {}, [this] { ++sharedTablesClosed; }};
+    }
 
     core::OpenShop shop;
     int sharedTablesClosed = 0; // the main window's tables given back
@@ -110,15 +113,16 @@ protected:
         return dbtest::scalar(shop.database, u"SELECT COUNT(*) FROM store WHERE how = 42"_s).toInt();
     }
 
-    // Runs the update window from `from`; `drive` acts in it while it is up.
-    int runUpdate(QWidget *from, const std::function<void(TFPriceUpdate *)> &drive)
+    // Runs the update window, the main window's kept one, from the window
+    // active now; `drive` acts in it while it is up.
+    int runUpdate(const std::function<void(TFPriceUpdate *)> &drive)
     {
         testsupport::responder().onModal([&](QDialog *dialog) {
             auto *window = qobject_cast<TFPriceUpdate *>(dialog);
             ASSERT_NE(window, nullptr);
             drive(window);
         });
-        return publishing::runPriceUpdate(from, shop, log->services(nullptr));
+        return publishing::runPriceUpdate(host.keptWindows(), shop, log->services(nullptr));
     }
 
     // What the window's list-window convention says while it is up: the
@@ -143,7 +147,7 @@ TEST_F(PriceUpdateWindow, CompleteUpdateClosesTheWindowAndGivesTheTablesBack)
     s_standIn->queue({page(3, 3, goodsRows(1, 3)), page(0, 0, {})});
     activate(&host);
     std::pair<QStringList, int> tag;
-    const int result = runUpdate(&host, [&](TFPriceUpdate *window) {
+    const int result = runUpdate([&](TFPriceUpdate *window) {
         tag = tagOf(window);
         EXPECT_FALSE(child<QCheckBox>(window, "CBCurrency")->isChecked());
         EXPECT_TRUE(child<QCheckBox>(window, "CBHow")->isChecked());
@@ -171,7 +175,7 @@ TEST_F(PriceUpdateWindow, FailingSecondPageKeepsTheFirstAndTheWindowOpen)
     activate(&upload);
     bool openAfterFailure = false, buttonsEnabled = false;
     std::pair<QStringList, int> tag;
-    const int result = runUpdate(&upload, [&](TFPriceUpdate *window) {
+    const int result = runUpdate([&](TFPriceUpdate *window) {
         tag = tagOf(window);
         QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         openAfterFailure = window->isVisible();
@@ -194,7 +198,7 @@ TEST_F(PriceUpdateWindow, ReplyThatDoesNotMoveOnIsReportedNotRepeated)
     core::WriteShopIni(shop.folder, u"PriceUpdate"_s, u"False"_s, u"Currency"_s);
     s_standIn->queue(page(7, 0, {}));
     bool buttonsEnabled = false;
-    runUpdate(&host, [&](TFPriceUpdate *window) {
+    runUpdate([&](TFPriceUpdate *window) {
         QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         buttonsEnabled = window->isVisible() && child<QPushButton>(window, "BOk")->isEnabled();
         window->reject();

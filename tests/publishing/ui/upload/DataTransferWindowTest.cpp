@@ -5,6 +5,7 @@
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/SecretStore.h"
 #include "platform/Zip.h"
+#include "platform/ui/KeptWindow.h"
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "publishing/upload/Snapshots.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
@@ -74,7 +75,7 @@ protected:
             settings.password = u"secret"_s;
             return settings;
         });
-        m_window = std::make_unique<TFDataTransfer>(nullptr, m_log->services(nullptr));
+        m_window = std::make_unique<TFDataTransfer>(nullptr, m_kept, m_log->services(nullptr));
         m_shop.database = m_db;
         m_window->setShop(m_shop);
         m_window->plan()->setInterval(0);
@@ -122,6 +123,9 @@ protected:
     QSqlDatabase m_db;
     std::unique_ptr<core::channel::RequestChannel> m_channel;
     std::unique_ptr<TFLogView> m_log;
+    // Plays the main window: the price update window the upload opens is its kept window.
+    QWidget m_mainWindow;
+    platform::KeptWindows m_kept{&m_mainWindow};
     std::unique_ptr<TFDataTransfer> m_window;
 };
 
@@ -261,6 +265,8 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
     testsupport::responder().onModal([&](QDialog *dialog) {
         auto *window = qobject_cast<TFPriceUpdate *>(dialog);
         ASSERT_NE(window, nullptr);
+        // The program's one update window, the one its main window opens too.
+        EXPECT_EQ(window, m_kept.existing<TFPriceUpdate>());
         QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         ran = true;
     });
