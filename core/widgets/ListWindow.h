@@ -18,16 +18,19 @@
 // Who the main window is and how tables are opened and closed is the
 // program's list-window host (core::ListWindowHost, MainServices.h), which
 // its main window lends as a binder service (MainWindowBinder::listWindowHost).
-// A list window reaches it through its owner, the window it was made for: the
-// nearest core::MainWindowBinder among the window's parents. A window made
-// without such an owner (a test, a window made outside a program) takes no
-// tables and gives none back.
+// The maker of a list window hands it the host: the binder's while binding, a
+// window's own host for the windows it makes. An empty host (a test, a window
+// made outside a program) takes no tables and gives none back. Windows not
+// yet handed a host still look for it among their parents when shown (the
+// nearest core::MainWindowBinder).
 
 #include "core/widgets/MainServices.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 namespace core {
 
@@ -49,8 +52,17 @@ class TagConvention : public QObject
     Q_OBJECT
 public:
     // Attaches to window (becomes its child). tables: the shop tables the window
-    // has opened when shown (through its program's list-window host).
+    // has opened when shown, through `host`, the host of the program that
+    // made the window.
+    TagConvention(QWidget *window, QStringList tables, ListWindowHost host);
+    // As above, with the host of the nearest main window among the window's
+    // parents, looked for at each showing.
     TagConvention(QWidget *window, QStringList tables);
+
+    // The form the list-window frames use: the host their maker handed in,
+    // or, with none, the one looked for among the window's parents.
+    static TagConvention *attach(QWidget *window, QStringList tables,
+                                 const std::optional<ListWindowHost> &host);
 
     static TagConvention *of(const QWidget *window);
 
@@ -67,6 +79,8 @@ private:
     int m_tag = 0;
     // The host the window was shown with, which gives the tables back.
     ListWindowHost m_host;
+    // The host was handed in by the window's maker (not looked for).
+    bool m_hostGiven = false;
 };
 
 } // namespace core

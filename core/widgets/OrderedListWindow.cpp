@@ -22,11 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace core {
 
-OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent) : QDialog(parent), m_setup(std::move(setup))
+OrderedListWindow::OrderedListWindow(Setup setup, QWidget *parent)
+    : QDialog(parent), m_setup(std::move(setup))
 {
     setObjectName(m_setup.window);
     setWindowTitle(m_setup.caption);
-    new TagConvention(this, m_setup.tables);
+    TagConvention::attach(this, m_setup.tables, m_setup.host);
     auto *layout = new QVBoxLayout(this);
     if (!m_setup.label.isEmpty())
         layout->addWidget(new QLabel(m_setup.label, this));
@@ -149,8 +150,12 @@ void OrderedListWindow::UpdateButtons()
 void OrderedListWindow::move(bool up)
 {
     platform::guarded(this, [&] {
-        const OrderedGrid list{m_grid->selection(), m_shop.database, db::findShopTable(m_setup.orderedTable),
-                               u"id"_s, u"pos"_s, [this] { m_model->reload(); }};
+        const OrderedGrid list{m_grid->selection(),
+                               m_shop.database,
+                               db::findShopTable(m_setup.orderedTable),
+                               u"id"_s,
+                               u"pos"_s,
+                               [this] { m_model->reload(); }};
         up ? MoveSelectedUp(list) : MoveSelectedDown(list);
     });
     UpdateButtons();

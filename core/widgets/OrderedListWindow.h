@@ -14,11 +14,13 @@
 
 #include "core/shopdb/OpenShop.h"
 #include "core/sql/SqlGridModel.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QHBoxLayout;
@@ -37,8 +39,8 @@ public:
     {
         QString window; // object name, and the layout's section
         QString caption;
-        QString label;      // shown over the tool bar ("Управление валютами"); none when empty
-        QStringList tables; // taken when shown (list-window convention)
+        QString label; // shown over the tool bar ("Управление валютами"); none when empty
+        QStringList tables;   // taken when shown (list-window convention)
         QString orderedTable; // the table ordered by `pos` that up and down move in; none: no moves
         QString listSql;      // the grid's statement, key `id`
         QString gridName;     // "DBCurrency"
@@ -47,10 +49,13 @@ public:
         QStringList actionNames = {QStringLiteral("AAdd"), QStringLiteral("AEdit"), QStringLiteral("ADelete"),
                                    QStringLiteral("AUp"), QStringLiteral("ADown")};
         QStringList actionCaptions;
-        QSize iconSize{16, 16};          // the tool bar's pictures; an invalid size keeps the style's
-        bool captionsBesideIcons = false; // the tool bar shows the actions' captions
-        bool fitToWidth = true;           // the grid's columns share its width
+        QSize iconSize{16, 16};            // the tool bar's pictures; an invalid size keeps the style's
+        bool captionsBesideIcons = false;  // the tool bar shows the actions' captions
+        bool fitToWidth = true;            // the grid's columns share its width
         db::SqlGridModel *model = nullptr; // a model of the window's own; a plain one when none
+        // The list-window host of the program that makes the window (the
+        // binder's); unset: looked for among the window's parents when shown.
+        std::optional<ListWindowHost> host;
     };
 
     explicit OrderedListWindow(Setup setup, QWidget *parent = nullptr);

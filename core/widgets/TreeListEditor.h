@@ -14,6 +14,7 @@
 // written back when the selection changes, after every change and on closing.
 
 #include "core/shopdb/TreeTable.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -23,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QHBoxLayout;
@@ -57,6 +59,10 @@ struct TreeEditorSetup
     std::function<void(qint64 nodeId)> reloadValues;
     std::function<void(qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers)>
         valuesDropped;
+
+    // The list-window host of the program that makes the editor (the
+    // binder's); unset: looked for among the editor's parents when shown.
+    std::optional<ListWindowHost> host;
 };
 
 // The tree control of the editor: drags its own nodes and measures where a

@@ -10,9 +10,12 @@
 // "Закрыть", and a double click on an item takes it.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QString>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -27,6 +30,10 @@ struct TreePickerSetup
     QString heading;    // the text above the tree
     QString treeName;   // the tree control's name, "TVDeliv"
     QString table;      // the shop's tree table, "delivery"
+    // The list-window host of the program that makes the picker (the
+    // binder's, or its maker's); unset: looked for among the picker's parents
+    // when shown.
+    std::optional<ListWindowHost> host;
 };
 
 class TreePickerDialog : public QDialog

@@ -34,6 +34,7 @@ TreeEditorSetup TreeValuesWindow::editorSetup(const Setup &setup, TreeValuesWind
     editor.deleteQuestion = setup.deleteQuestion;
     editor.typeCaption = setup.typeCaption;
     editor.tables = setup.tables;
+    editor.host = setup.host;
     editor.loadPanel = [window](qint64 id, bool isItem) { window->loadPanel(id, isItem); };
     editor.panelValues = [window](qint64) { return window->panelValues(); };
     editor.showItemParts = [window](bool isItem) {
@@ -43,7 +44,8 @@ TreeEditorSetup TreeValuesWindow::editorSetup(const Setup &setup, TreeValuesWind
     if (!setup.values.listSql.isEmpty())
         editor.reloadValues = [window](qint64) { window->reloadValues(); };
     if (setup.takesValueDrops)
-        editor.valuesDropped = [window](qint64 nodeId, const QList<qint64> &keys, Qt::KeyboardModifiers modifiers) {
+        editor.valuesDropped = [window](qint64 nodeId, const QList<qint64> &keys,
+                                        Qt::KeyboardModifiers modifiers) {
             window->valuesDropped(nodeId, keys, modifiers);
         };
     return editor;

@@ -31,6 +31,7 @@
 #include <QStyle>
 
 #include <functional>
+#include <optional>
 
 class QSplitter;
 class QVBoxLayout;
@@ -81,6 +82,9 @@ public:
         bool keepLayout = false;         // the size, kept grids and splitters stored with the shop
         bool takesValueDrops = false;    // value rows may be dragged onto a node
         ValueList values;
+        // The list-window host of the program that makes the window (the
+        // binder's); unset: looked for among the window's parents when shown.
+        std::optional<ListWindowHost> host;
     };
 
     TreeValuesWindow(Setup setup, const OpenShop &shop, QWidget *parent = nullptr);

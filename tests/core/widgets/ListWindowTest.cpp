@@ -110,6 +110,31 @@ TEST_F(ListWindowTest, AWindowWithoutAMainWindowAmongItsOwnersTakesNoTables)
     EXPECT_EQ(core::listWindowHostOf(window).mainWindow, nullptr);
 }
 
+TEST_F(ListWindowTest, AHostHandedInServesTheWindowWhateverItsParents)
+{
+    // The maker hands the host in: the window needs no main window among its
+    // parents to take the tables and give them back.
+    activate(&host);
+    QWidget stranger;
+    auto *window = new QDialog(&stranger);
+    convention = new core::TagConvention(window, {u"info"_s}, host.listWindowHost());
+    runList(window);
+    EXPECT_EQ(tagWhileShown, 1);
+    EXPECT_EQ(openedWhileShown, QStringList{u"info"_s});
+    EXPECT_EQ(host.closes, 1);
+}
+
+TEST_F(ListWindowTest, AnEmptyHostHandedInTakesNoTablesEvenUnderTheMainWindow)
+{
+    activate(&host);
+    auto *window = new QDialog(&host);
+    convention = new core::TagConvention(window, {u"info"_s}, core::ListWindowHost{});
+    runList(window);
+    EXPECT_EQ(tagWhileShown, 0);
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_EQ(host.closes, 0);
+}
+
 TEST(KeptWindowOwner, IsTheOutermostWindowAboveTheOwner)
 {
     QWidget main;

@@ -24,14 +24,16 @@ namespace {
 class SupplierList : public core::OrderedListWindow
 {
 public:
-    explicit SupplierList(bool ordered)
+    explicit SupplierList(bool ordered, std::optional<core::ListWindowHost> host = {})
         : core::OrderedListWindow({.window = u"TFSupplierList"_s,
                                    .caption = u"Поставщики"_s,
+                                   .tables = {u"provider"_s},
                                    .orderedTable = ordered ? u"provider"_s : QString(),
                                    .listSql = listrows::supplierListSql(),
                                    .gridName = u"DBList"_s,
                                    .columns = {{.field = u"name"_s, .title = u"Наименование"_s}},
-                                   .actionCaptions = {u"Добавить"_s, u"Изменить"_s, u"Удалить"_s}})
+                                   .actionCaptions = {u"Добавить"_s, u"Изменить"_s, u"Удалить"_s},
+                                   .host = std::move(host)})
     {
     }
 
@@ -112,12 +114,23 @@ TEST_P(ListFrameEnabling, FollowsTheRowsAndTheCurrentRow)
     EXPECT_EQ(action("ADown")->isEnabled(), c.down);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListFrameEnabling,
-                         ::testing::Values(EnablingCase{"an empty list only adds", 0, -1, false, false, false},
-                                           EnablingCase{"a list opens on its first row", 3, -1, true, false, true},
-                                           EnablingCase{"a middle row moves both ways", 3, 1, true, true, true},
-                                           EnablingCase{"the last row moves only up", 3, 2, true, true, false},
-                                           EnablingCase{"a single row moves nowhere", 1, 0, true, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListFrameEnabling,
+    ::testing::Values(EnablingCase{"an empty list only adds", 0, -1, false, false, false},
+                      EnablingCase{"a list opens on its first row", 3, -1, true, false, true},
+                      EnablingCase{"a middle row moves both ways", 3, 1, true, true, true},
+                      EnablingCase{"the last row moves only up", 3, 2, true, true, false},
+                      EnablingCase{"a single row moves nowhere", 1, 0, true, false, false}));
+
+TEST_F(OrderedListWindowTest, TheHostItsMakerHandsInTakesTheListsTables)
+{
+    QStringList taken;
+    window = std::make_unique<SupplierList>(
+        true, core::ListWindowHost{nullptr, [&](const QStringList &tables) { taken << tables; }, {}});
+    window->setShop(core::OpenShop{.folder = folder, .database = db});
+    window->show();
+    EXPECT_EQ(taken, QStringList{u"provider"_s});
+}
 
 TEST_F(OrderedListWindowTest, MovesAreWrittenToTheTableAndTheMovedRowStaysCurrent)
 {

@@ -223,6 +223,16 @@ TEST_F(TreeListEditorTest, AFailedChangeIsShownRolledBackAndTheTreeReadAgain)
     EXPECT_EQ(editor->currentId(), 3);
 }
 
+TEST_F(TreeListEditorTest, TheHostItsMakerHandsInTakesTheEditorsTables)
+{
+    QStringList taken;
+    open([&](core::TreeEditorSetup &setup) {
+        setup.tables = {u"param"_s, u"param_value"_s};
+        setup.host = core::ListWindowHost{nullptr, [&](const QStringList &tables) { taken << tables; }, {}};
+    });
+    EXPECT_EQ(taken, (QStringList{u"param"_s, u"param_value"_s}));
+}
+
 TEST_F(TreeListEditorTest, DeleteAsksAndRemovesTheNodeWithItsSubNodes)
 {
     rows({{1, u"A"_s, 0}, {2, u"A1"_s, 1}, {3, u"A11"_s, 2}, {4, u"B"_s, 0}});

@@ -68,7 +68,8 @@ protected:
                                       .caption = u"Выбор варианта доставки"_s,
                                       .heading = u"Варианты доставки"_s,
                                       .treeName = u"TVDeliv"_s,
-                                      .table = u"delivery"_s});
+                                      .table = u"delivery"_s,
+                                      .host = host});
         }
         testsupport::responder().onModal([&](QDialog *shown) {
             user(testsupport::child<QTreeWidget>(shown, "TVDeliv"));
@@ -81,6 +82,8 @@ protected:
     QSqlDatabase db;
     core::OpenShop shop;
     std::unique_ptr<core::TreePickerDialog> picker;
+    // The host the picker is made with; none: it looks among its parents.
+    std::optional<core::ListWindowHost> host;
 };
 
 QString shape(const QTreeWidgetItem *item)
@@ -192,7 +195,8 @@ TEST_F(TreePickerDialogTest, EnterAndDoubleClickTakeAnItemAndEscapeNone)
     EXPECT_EQ(picker->result(), QDialog::Accepted);
 
     EXPECT_EQ(run([](QTreeWidget *tree) {
-                  EXPECT_EQ(tree->currentItem(), itemById(tree, 4)) << "each showing starts again from the first node";
+                  EXPECT_EQ(tree->currentItem(), itemById(tree, 4))
+                      << "each showing starts again from the first node";
                   tree->expandAll();
                   doubleClick(tree, itemById(tree, 8));
                   EXPECT_FALSE(tree->window()->isVisible());
@@ -235,4 +239,13 @@ TEST_F(TreePickerDialogTest, AnEmptyTableShowsAnEmptyTreeAndGivesZero)
     });
     EXPECT_EQ(picker->result(), QDialog::Accepted);
     EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(TreePickerDialogTest, TheHostItsMakerHandsInTakesTheTreesTable)
+{
+    QStringList taken;
+    host = core::ListWindowHost{nullptr, [&](const QStringList &tables) { taken << tables; }, {}};
+    putRows({{4, 0, false}});
+    run([](QTreeWidget *) {});
+    EXPECT_EQ(taken, QStringList{u"delivery"_s});
 }

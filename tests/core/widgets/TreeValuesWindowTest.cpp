@@ -35,7 +35,7 @@ struct Drop
 class SlotWindow : public core::TreeValuesWindow
 {
 public:
-    SlotWindow(const core::OpenShop &shop, bool takesDrops)
+    SlotWindow(const core::OpenShop &shop, bool takesDrops, std::optional<core::ListWindowHost> host = {})
         : core::TreeValuesWindow({.window = u"TFSlots"_s,
                                   .caption = u"Конфигурации"_s,
                                   .table = u"conf"_s,
@@ -49,7 +49,8 @@ public:
                                              .listSql = treerows::slotListSql(),
                                              .orderedTable = u"conf_unit"_s,
                                              .ownerColumn = u"conf_id"_s,
-                                             .actionCaptions = {u"Добавить"_s, u"Изменить"_s, u"Удалить"_s}}},
+                                             .actionCaptions = {u"Добавить"_s, u"Изменить"_s, u"Удалить"_s}},
+                                  .host = std::move(host)},
                                  shop)
     {
         placeValueList(static_cast<QVBoxLayout *>(valuesArea()->layout()));
@@ -217,12 +218,23 @@ TEST_F(TreeValuesWindowTest, AWindowThatTakesNoDropsRefusesRowsOnItsTree)
     EXPECT_FALSE(grid()->dragEnabled());
 }
 
+TEST_F(TreeValuesWindowTest, TheHostItsMakerHandsInTakesTheWindowsTables)
+{
+    QStringList taken;
+    window = std::make_unique<SlotWindow>(
+        core::OpenShop{.folder = folder, .database = db}, true,
+        core::ListWindowHost{nullptr, [&](const QStringList &tables) { taken << tables; }, {}});
+    window->show();
+    EXPECT_EQ(taken, (QStringList{u"conf"_s, u"conf_unit"_s}));
+}
+
 TEST_F(TreeValuesWindowTest, TheDesignNamesTheTreeAndItsActionsUnderTheLabel)
 {
     show(2);
     EXPECT_EQ(window->objectName(), u"TFSlots"_s);
     EXPECT_EQ(window->windowTitle(), u"Конфигурации"_s);
-    EXPECT_EQ(window->findChild<QTreeWidget *>(u"TVTree"_s), nullptr) << "the design's name replaces the editor's";
+    EXPECT_EQ(window->findChild<QTreeWidget *>(u"TVTree"_s), nullptr)
+        << "the design's name replaces the editor's";
     // Each name is the action's own: found by it, the caption is its step's.
     const QList<std::pair<const char *, QString>> names = {
         {"AAddSec", u"Добавить раздел"_s},       {"AAddSubSec", u"Добавить подраздел"_s},
