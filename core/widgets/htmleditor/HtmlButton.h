@@ -13,6 +13,10 @@ class QPlainTextEdit;
 class QToolButton;
 class QWidget;
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace core::htmleditor {
 
 // What the memo's text is edited against, asked at each click: the window's
@@ -23,6 +27,11 @@ struct HtmlEditSource
     core::GoodsPicker pickGoods;
 };
 
+// The editor is the program's kept one, from `kept`.
+QToolButton *makeHtmlButton(platform::KeptWindows &kept, QPlainTextEdit *memo, QWidget *parent,
+                            std::function<HtmlEditSource()> source);
+// As above for a caller not yet handed the kept windows: the editor kept by
+// the main window above the memo.
 QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent, std::function<HtmlEditSource()> source);
 
 } // namespace core::htmleditor

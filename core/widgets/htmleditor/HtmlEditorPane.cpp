@@ -15,6 +15,7 @@
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
@@ -62,6 +63,12 @@ QString readText(const QString &path)
 }
 
 } // namespace
+
+HtmlEditorPane::HtmlEditorPane(const PaneOptions &options, platform::KeptWindows &kept, QWidget *parent)
+    : HtmlEditorPane(options, parent)
+{
+    m_kept = &kept;
+}
 
 HtmlEditorPane::HtmlEditorPane(const PaneOptions &options, QWidget *parent)
     : QWidget(parent), m_options(options)
@@ -503,7 +510,7 @@ void HtmlEditorPane::PropImgExecute()
     const std::optional<HtmlEditArea::PictureAttributes> picture = DHTMLSD->selectedPicture();
     if (!picture)
         return;
-    TFPropImage *dialog = TFPropImage::instance(this);
+    TFPropImage *dialog = m_kept ? TFPropImage::kept(*m_kept) : TFPropImage::instance(this);
     dialog->setPicture(*picture);
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
@@ -546,7 +553,8 @@ void HtmlEditorPane::SetLinkTopicExecute()
 {
     if (!linkAllowed())
         return;
-    const auto section = TFTopicSelect::instance(this)->choose(database());
+    TFTopicSelect *picker = m_kept ? TFTopicSelect::kept(*m_kept) : TFTopicSelect::instance(this);
+    const auto section = picker->choose(database());
     if (!section)
         return;
     if (const auto row = htmltext::readSectionLinkRow(database(), section->id))

@@ -22,8 +22,8 @@
 #include "core/widgets/htmleditor/EditorIcons.h"
 #include "platform/ui/HtmlEditArea.h"
 
-#include <QSqlDatabase>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +39,7 @@ class QToolButton;
 
 namespace platform {
 class ColorBox;
+class KeptWindows;
 } // namespace platform
 
 namespace core::htmleditor {
@@ -56,6 +57,11 @@ class HtmlEditorPane : public QWidget
 {
     Q_OBJECT
 public:
+    // `kept`: the kept windows of the program the pane's host belongs to, where
+    // the picture properties and the section picker are kept.
+    HtmlEditorPane(const PaneOptions &options, platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // As above for a host not yet handed the kept windows: those of the main
+    // window above the pane.
     explicit HtmlEditorPane(const PaneOptions &options, QWidget *parent = nullptr);
     ~HtmlEditorPane() override;
 
@@ -181,6 +187,8 @@ private:
     QSet<QString> m_notCopied; // addresses of the loaded or imported text that saving never copies in
     core::OpenShop m_shop;
     core::GoodsPicker m_pickGoods;
+    // Null while the host handed none (then looked for above the pane).
+    platform::KeptWindows *m_kept = nullptr;
     bool m_absoluteLinks = false;
 };
 

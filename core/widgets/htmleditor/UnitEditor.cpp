@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFEditor::TFEditor(QWidget *parent) : QDialog(parent)
+TFEditor::TFEditor(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FEditor"_s);
     setWindowTitle(u"HTML-редактор"_s);
@@ -22,7 +22,7 @@ TFEditor::TFEditor(QWidget *parent) : QDialog(parent)
     resize(700, 500);
 
     core::htmleditor::PaneOptions options;
-    Pane = new core::htmleditor::HtmlEditorPane(options, this);
+    Pane = new core::htmleditor::HtmlEditorPane(options, kept, this);
     Pane->setObjectName(u"Pane"_s);
     auto *skeleton = new platform::DialogSkeleton(this);
     skeleton->body()->addWidget(Pane, 1);
@@ -37,28 +37,40 @@ TFEditor::~TFEditor() = default;
 
 TFEditor *TFEditor::kept(platform::KeptWindows &windows)
 {
-    return windows.get<TFEditor>([](QWidget *owner) { return new TFEditor(owner); });
+    return windows.get<TFEditor>([&windows](QWidget *owner) { return new TFEditor(windows, owner); });
 }
 
 TFEditor *TFEditor::instance(QWidget *owner)
 {
     // Made for the outermost window above the owner, so that it outlives the
     // window that happened to ask first.
-    return platform::KeptWindows::forOwner(owner).get<TFEditor>(
-        [owner](QWidget *) { return new TFEditor(core::keptWindowOwner(owner)); });
+    platform::KeptWindows &windows = platform::KeptWindows::forOwner(owner);
+    return windows.get<TFEditor>(
+        [&windows, owner](QWidget *) { return new TFEditor(windows, core::keptWindowOwner(owner)); });
 }
 
 bool TFEditor::Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods,
                     QString &text, bool absoluteLinks)
 {
-    TFEditor *editor = instance(owner);
-    editor->setShop(shop, pickGoods);
-    editor->m_text = text;
-    editor->m_absoluteLinks = absoluteLinks;
-    platform::Messages::runModal(editor);
-    if (!editor->m_accepted)
+    return instance(owner)->run(shop, pickGoods, text, absoluteLinks);
+}
+
+bool TFEditor::Edit(platform::KeptWindows &kept, const core::OpenShop &shop,
+                    const core::GoodsPicker &pickGoods, QString &text, bool absoluteLinks)
+{
+    return TFEditor::kept(kept)->run(shop, pickGoods, text, absoluteLinks);
+}
+
+bool TFEditor::run(const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
+                   bool absoluteLinks)
+{
+    setShop(shop, pickGoods);
+    m_text = text;
+    m_absoluteLinks = absoluteLinks;
+    platform::Messages::runModal(this);
+    if (!m_accepted)
         return false;
-    text = editor->m_text;
+    text = m_text;
     return true;
 }
 

@@ -3,7 +3,7 @@
 // "HTML-редактор": the one WYSIWYG dialog in which every HTML text kept in a
 // table column is edited (the memo buttons "Редактировать в HTML-редакоре").
 // It shows an HtmlEditorPane with every part but the context menu and the
-// source tab. One instance (TFEditor::instance(owner), FEditor) made on first use
+// source tab. One instance (TFEditor::kept(kept), FEditor) made on first use
 // and kept.
 //
 // Callers use Edit(): it hands over the text (and whether its links must work
@@ -32,7 +32,9 @@ class TFEditor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFEditor(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, which the editor's pane opens its
+    // own windows from (picture properties, section picker).
+    explicit TFEditor(platform::KeptWindows &kept, QWidget *parent = nullptr);
     ~TFEditor() override;
 
     // The one instance of the program, kept by its kept windows and made on
@@ -48,6 +50,10 @@ public:
     // `owner` is the window asking; the shop is the one the caller works on;
     // `pickGoods` the catalogue's goods picker for goods links (empty: those
     // links stay off).
+    static bool Edit(platform::KeptWindows &kept, const core::OpenShop &shop,
+                     const core::GoodsPicker &pickGoods, QString &text, bool absoluteLinks = false);
+    // The same for a caller not yet handed the kept windows: those of the
+    // main window above `owner`.
     static bool Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods,
                      QString &text, bool absoluteLinks = false);
 
@@ -64,6 +70,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    bool run(const core::OpenShop &shop, const core::GoodsPicker &pickGoods, QString &text,
+             bool absoluteLinks);
+
     core::htmleditor::HtmlEditorPane *Pane;
     QPushButton *BOk;
     QPushButton *BClose;

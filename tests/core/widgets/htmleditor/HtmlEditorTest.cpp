@@ -1,12 +1,14 @@
 // The HTML editor dialog on a real shop, driven offscreen as the user would.
 #include "core/htmltext/Pictures.h"
 #include "core/widgets/UnitTopicSelect.h"
+#include "core/widgets/htmleditor/HtmlButton.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "core/widgets/htmleditor/LinkAddressDialog.h"
 #include "core/widgets/htmleditor/UnitEditor.h"
 #include "core/widgets/htmleditor/UnitHTMLView.h"
 #include "core/widgets/htmleditor/UnitPropImage.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
@@ -28,12 +30,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <memory>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -78,12 +80,13 @@ QVariant runScript(HtmlEditArea *area, const QString &script)
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     answer->loop = &loop;
-    area->findChild<QWebEngineView *>()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant &value) {
-        answer->value = value;
-        answer->done = true;
-        if (answer->loop)
-            answer->loop->quit();
-    });
+    area->findChild<QWebEngineView *>()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                                               [answer](const QVariant &value) {
+                                                                   answer->value = value;
+                                                                   answer->done = true;
+                                                                   if (answer->loop)
+                                                                       answer->loop->quit();
+                                                               });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     if (!answer->done)
         loop.exec();
@@ -121,20 +124,31 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
-// The kept windows go before the application, as the main window takes them
-// with it in the program.
-class KeptWindowsCleanup : public ::testing::Environment
+// The suite's kept windows, as a program keeps them: made on first use for a
+// widget that plays the main window, and gone with it before the application
+// (the editor's web page is made once for the whole suite).
+class SuiteKeptWindows : public ::testing::Environment
 {
 public:
-    void TearDown() override
+    void SetUp() override
     {
-        delete TFEditor::instance(nullptr);
-        delete TFHTMLView::instance(nullptr);
-        delete TFPropImage::instance(nullptr);
-        delete TFTopicSelect::instance(nullptr);
+        m_mainWindow = new QWidget;
+        m_kept = new platform::KeptWindows(m_mainWindow);
     }
+    void TearDown() override { delete m_mainWindow; }
+    platform::KeptWindows &kept() { return *m_kept; }
+
+private:
+    QWidget *m_mainWindow = nullptr;
+    platform::KeptWindows *m_kept = nullptr;
 };
-const auto *const kCleanup = ::testing::AddGlobalTestEnvironment(new KeptWindowsCleanup);
+auto *const kSuiteKept =
+    static_cast<SuiteKeptWindows *>(::testing::AddGlobalTestEnvironment(new SuiteKeptWindows));
+
+platform::KeptWindows &keptWindows()
+{
+    return kSuiteKept->kept();
+}
 
 struct CountingGoodsPicker
 {
@@ -161,14 +175,14 @@ protected:
         writeFile(shop + u"/HTMLStyle.css"_s,
                   ".title { color: #800000; }\nP.note { color: red; }\n.price { }\n");
         outside = testsupport::freshDir(u"outside"_s);
-        editor = TFEditor::instance(nullptr);
+        editor = TFEditor::kept(keptWindows());
         openShop = core::OpenShop{.folder = shop, .database = db};
     }
     void TearDown() override
     {
         openShop = {};
         editor->setShop({});
-        TFTopicSelect::instance(nullptr)->setDatabase({});
+        TFTopicSelect::kept(keptWindows())->setDatabase({});
         db = {};
         dbtest::ShopDbTest::TearDown();
     }
@@ -203,7 +217,7 @@ protected:
     bool edit(QString &text, const std::function<void()> &work, bool absoluteLinks = false)
     {
         responder().onModal([&](QDialog *) { work(); });
-        return TFEditor::Edit(nullptr, openShop, pickGoods, text, absoluteLinks);
+        return TFEditor::Edit(keptWindows(), openShop, pickGoods, text, absoluteLinks);
     }
 
     void setCounter(int value)
@@ -277,6 +291,31 @@ TEST_F(HtmlEditorTest, EmptyTextsAreStoredAsTheEmptyText)
         child<QPushButton>(editor, "BClose")->click();
     }));
     EXPECT_EQ(text, u"<p>kept</p>"_s);
+}
+
+// The button beside a memo edits the memo's text in the program's kept
+// editor: "Готово" puts the edited text back, "Отмена" leaves it.
+TEST_F(HtmlEditorTest, TheMemosButtonEditsItsTextInTheKeptEditor)
+{
+    QWidget window;
+    auto *memo = new QPlainTextEdit(u"<p>old</p>"_s, &window);
+    QToolButton *button = core::htmleditor::makeHtmlButton(keptWindows(), memo, &window, [this] {
+        return core::htmleditor::HtmlEditSource{openShop, {}};
+    });
+    responder().onModal([&](QDialog *shown) {
+        EXPECT_EQ(shown, editor);
+        area()->setBodyHtml(u"<p>new</p>"_s);
+        child<QPushButton>(editor, "BOk")->click();
+    });
+    button->click();
+    EXPECT_EQ(memo->toPlainText(), u"<p>new</p>"_s);
+
+    responder().onModal([&](QDialog *) {
+        area()->setBodyHtml(u"<p>changed</p>"_s);
+        child<QPushButton>(editor, "BClose")->click();
+    });
+    button->click();
+    EXPECT_EQ(memo->toPlainText(), u"<p>new</p>"_s);
 }
 
 // The inserted picture is copied in under the next counter value with its own
@@ -630,6 +669,8 @@ TEST_F(HtmlEditorTest, PicturePropertiesAreReadAndWrittenBack)
         EXPECT_TRUE(child<QAction>(pane(), "PropImg")->isEnabled());
         EXPECT_FALSE(child<QAction>(pane(), "SetTabRight")->isEnabled());
         responder().onModal([&](QDialog *dialog) {
+            EXPECT_EQ(dialog, keptWindows().existing<TFPropImage>())
+                << "the program's kept properties window";
             border = child<QSpinBox>(dialog, "SEBorder")->value();
             align = child<QComboBox>(dialog, "CBAlign")->currentIndex();
             child<QSpinBox>(dialog, "SEBorder")->setValue(2);
@@ -662,7 +703,7 @@ TEST_F(HtmlEditorTest, PaneForADescriptionTextBlock)
     options.import = false;
     options.contextMenu = true;
     options.sourceTab = true;
-    HtmlEditorPane pane(options);
+    HtmlEditorPane pane(options, keptWindows());
     // Shown, as in its window, and given time: the web engine's first page on a
     // busy machine can take longer than the wait the program allows a user.
     pane.show();
@@ -702,7 +743,7 @@ TEST_F(HtmlEditorTest, NoShopClosesTheDialogWithTheTextKept)
 TEST_F(HtmlEditorTest, PreviewWindowGeometryIsSetAndReadBack)
 {
     writeFile(files + u"/TempView.htm"_s, "<p>preview</p>");
-    TFHTMLView *view = TFHTMLView::instance(nullptr);
+    TFHTMLView *view = TFHTMLView::kept(keptWindows());
     view->ShowFile(files + u"/TempView.htm"_s);
     view->setViewGeometry(QRect(10, 20, 500, 400));
     QRect shown;
@@ -715,7 +756,8 @@ TEST_F(HtmlEditorTest, PreviewWindowGeometryIsSetAndReadBack)
     platform::Messages::runModal(view);
     EXPECT_EQ(shown, QRect(10, 20, 500, 400));
     EXPECT_EQ(view->viewGeometry(), QRect(30, 40, 520, 410));
-    EXPECT_EQ(testsupport::child<platform::HtmlEditArea>(view, "WebBrowser")->bodyHtml(), u"<p>preview</p>"_s);
+    EXPECT_EQ(testsupport::child<platform::HtmlEditArea>(view, "WebBrowser")->bodyHtml(),
+              u"<p>preview</p>"_s);
 }
 
 } // namespace
