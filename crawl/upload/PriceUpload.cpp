@@ -332,6 +332,11 @@ RunResult runPriceUpdate(const PriceProfile &profile, PriceTables &tables, const
             ++result.requests;
             result.lastError = reply.errorCode;
             accepted = reply.ok();
+            // A refused password is not tried again: the channel has just
+            // forgotten it, so a second try would go out without it; the
+            // next run asks for it first.
+            if (reply.errorCode == core::channel::kWrongPassword)
+                break;
         }
         if (!accepted) {
             result.end = RunEnd::PartFailed;

@@ -266,6 +266,29 @@ TEST_F(UploadTest, ASecondPartFailingTwiceKeepsItsRowsAndTheNextRunStartsFromLin
     EXPECT_TRUE(requests[3].someData->contains("<ROW id=\"1\" code=\"A1\""));
 }
 
+// Other failures get their second try; a refused password does not, since it
+// would go out again without the password the user has not given anew.
+TEST_F(UploadTest, APartRefusedForItsPasswordIsNotSentASecondTime)
+{
+    writePriceList(3);
+    int refusals = 0;
+    channel.setPasswordRefused([&refusals] { ++refusals; });
+    channel.setConnectionSource([] {
+        core::channel::ConnectionSettings s;
+        s.url = standIn->baseUrl();
+        s.password = u"guess"_s;
+        return s;
+    });
+    const crawl::RunResult refused = run();
+    EXPECT_EQ(refused.end, crawl::RunEnd::PartFailed);
+    EXPECT_EQ(refused.requests, 1);
+    EXPECT_EQ(standIn->requests().size(), 1);
+    EXPECT_EQ(refusals, 1);
+    ASSERT_TRUE(refused.lastError.has_value());
+    EXPECT_EQ(*refused.lastError, u"WrongPassword"_s);
+    EXPECT_EQ(tables.remaining(), 3u) << "its rows stay for the next run";
+}
+
 TEST_F(UploadTest, NothingIsSentOnceTheUserAborted)
 {
     writePriceList(1234);
