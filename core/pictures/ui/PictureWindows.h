@@ -9,6 +9,10 @@ class QWidget;
 namespace core {
 class MainWindowBinder;
 struct OpenShop;
+} // namespace core
+
+namespace platform {
+class KeptWindows;
 }
 
 namespace core::pictures {
@@ -17,10 +21,14 @@ namespace core::pictures {
 // made on first use and kept.
 void bindMainWindow(core::MainWindowBinder &binder);
 
-// Forms one picture of `shop` by hand in the picture maker, opened for
-// `owner`: the kind (icons.name_table), its owner's id and the picture's code.
-// True when the user saved a picture. For windows that edit a picture of their
-// own (the shop options' default pictures, the goods card, values).
+// Forms one picture of `shop` by hand in the program's picture maker, kept
+// in `kept`: the kind (icons.name_table), its owner's id and the picture's
+// code. True when the user saved a picture. For windows that edit a picture of
+// their own (the shop options' default pictures, the goods card, values).
+bool editPicture(platform::KeptWindows &kept, const core::OpenShop &shop, const QString &nameTable,
+                 qint64 elemId, const QString &iconCode);
+// The same for a caller not yet handed the kept windows: the picture maker
+// kept by the main window above `owner`.
 bool editPicture(QWidget *owner, const core::OpenShop &shop, const QString &nameTable, qint64 elemId,
                  const QString &iconCode);
 

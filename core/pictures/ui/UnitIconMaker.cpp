@@ -10,6 +10,7 @@
 #include "platform/ui/ColorBox.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
@@ -61,14 +62,15 @@ QColor toneColor(LogLine::Tone tone)
 
 } // namespace
 
-TFIconMaker::TFIconMaker(QWidget *parent) : QDialog(parent)
+TFIconMaker::TFIconMaker(platform::KeptWindows &kept, core::ListWindowHost host, QWidget *parent)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FIconMaker"_s);
     setWindowTitle(u"Переформатирование иконок"_s);
     buildControls();
     connectControls();
     // The tables the owners' names come from; given back when closed from the main window.
-    new core::TagConvention(this, {u"param_value"_s, u"info_value"_s});
+    new core::TagConvention(this, {u"param_value"_s, u"info_value"_s}, std::move(host));
 }
 
 TFIconMaker::~TFIconMaker() = default;
@@ -348,14 +350,14 @@ void TFIconMaker::BUseAutoClick()
         return;
     }
     // The settings tuned on one real picture are then applied to all.
-    if (const auto tuned = TFIconAuto::instance(this)->form(
+    if (const auto tuned = TFIconAuto::kept(m_kept)->form(
             m_shop, {kindAt(CBType->currentIndex()), m_firstElem, m_firstCode}))
         m_format->apply(*tuned);
 }
 
 void TFIconMaker::BSectionSelectClick()
 {
-    const auto section = TFTopicSelect::instance(this)->choose(database());
+    const auto section = TFTopicSelect::kept(m_kept)->choose(database());
     if (!section || section->id < 0)
         return;
     // Kept by id: a position in the tree goes stale when sections are added or moved.

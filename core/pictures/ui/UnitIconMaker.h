@@ -12,6 +12,7 @@
 #include "core/pictures/IconBatch.h"
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -34,11 +35,18 @@ namespace core::pictures {
 class IconFormatFields;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFIconMaker : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFIconMaker(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the picture maker and the
+    // section picker it opens are kept; `host`: the program's list-window
+    // host, which takes the tables the owners' names come from.
+    TFIconMaker(platform::KeptWindows &kept, core::ListWindowHost host, QWidget *parent = nullptr);
     ~TFIconMaker() override;
 
     // The shop to work on, set before each showing.
@@ -96,12 +104,13 @@ private:
     QSqlDatabase database() const;
     QString shopDir() const;
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
 
-    QStackedWidget *m_top = nullptr; // the settings, or the preview during a run
+    QStackedWidget *m_top = nullptr;                 // the settings, or the preview during a run
     std::vector<core::pictures::KindCount> m_counts; // as counted at the opening (or after a removal)
-    QString m_firstCode;      // the chosen kind's first picture
-    qint64 m_firstElem = -1;  // its owner; -1 when the kind has no picture
-    qint64 m_sectionId = 0;   // the section chosen for the restriction, kept for the program run
+    QString m_firstCode;                             // the chosen kind's first picture
+    qint64 m_firstElem = -1;                         // its owner; -1 when the kind has no picture
+    qint64 m_sectionId = 0; // the section chosen for the restriction, kept for the program run
     core::pictures::IconBatch *m_batch = nullptr; // the run going on
 };

@@ -5,6 +5,7 @@
 #include "core/widgets/MainWindowBinder.h"
 #include "core/widgets/UnitTopicSelect.h"
 #include "platform/ui/ColorBox.h"
+#include "platform/ui/KeptWindow.h"
 #include "tests/core/maintenance/MaintenanceFixture.h"
 #include "tests/core/pictures/PictureFixtures.h"
 #include "tests/support/FindChild.h"
@@ -14,9 +15,9 @@
 #include "core/pictures/ui/SpinFields.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ protected:
     {
         photos = testsupport::freshDir(u"photos"_s);
         QDir().mkpath(shop.filesDir());
-        dialog = std::make_unique<TFIconMaker>();
+        dialog = std::make_unique<TFIconMaker>(kept, core::ListWindowHost{});
         dialog->setShop(core::OpenShop{.folder = shop.shopDir(), .database = shop.db()});
     }
 
@@ -58,9 +59,10 @@ protected:
     void icon(const QString &code, qint64 owner, const QString &source, int baseW = 0,
               const QString &kind = u"store"_s)
     {
-        shop.exec(u"INSERT INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, "
-                  "icon_w, icon_h, pos_center, color_back) VALUES (?, ?, ?, ?, 0, 0, ?, 0, 150, 120, 1, 16777215)"_s,
-                  {code, kind, owner, source, baseW});
+        shop.exec(
+            u"INSERT INTO icons (code, name_table, elem_id, base_url, base_x, base_y, base_w, base_h, "
+            "icon_w, icon_h, pos_center, color_back) VALUES (?, ?, ?, ?, 0, 0, ?, 0, 150, 120, 1, 16777215)"_s,
+            {code, kind, owner, source, baseW});
     }
 
     // The log as "colour:text" lines.
@@ -88,6 +90,9 @@ protected:
 
     TestShop shop{u"iconmaker"_s};
     QString photos;
+    // Plays the main window: the windows the maker opens are kept for it.
+    QWidget mainWindow;
+    platform::KeptWindows kept{&mainWindow};
     std::unique_ptr<TFIconMaker> dialog;
 };
 
@@ -98,8 +103,9 @@ TEST_F(IconMakerTest, KindListShowsAllAndUnformedPicturesAndTheFirstRowsSettings
     shop.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120) "
               "INSERT INTO icons (code, name_table, elem_id, base_w, icon_w, icon_h, pos_center) "
               "SELECT 'store' || i, 'store', i, CASE WHEN i <= 15 THEN 0 ELSE 10 END, 170, 130, 0 FROM n"_s);
-    shop.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8) "
-              "INSERT INTO icons (code, name_table, elem_id, base_w) SELECT 'topic' || i, 'topic', i, 0 FROM n"_s);
+    shop.exec(
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8) "
+        "INSERT INTO icons (code, name_table, elem_id, base_w) SELECT 'topic' || i, 'topic', i, 0 FROM n"_s);
     dialog->show();
     EXPECT_EQ(child<QComboBox>(dialog.get(), "CBType")->itemText(0), u"Иконка товара (120/15)"_s);
     EXPECT_EQ(child<QComboBox>(dialog.get(), "CBType")->itemText(1), u"Иконка раздела (8/8)"_s);
@@ -245,10 +251,11 @@ TEST_F(IconMakerTest, TheWindowsValuesReachEveryPicture)
 
 TEST_F(IconMakerTest, TheSectionChosenLimitsTheRunToItsGoods)
 {
-    shop.execAll({u"DELETE FROM topic"_s,
-                  u"INSERT INTO topic (id, name, tlevel, absindex) VALUES (1, 'Одежда', 0, 1), (2, 'Шапки', 1, 2), "
-                  "(3, 'Шарфы', 1, 3), (4, 'Посуда', 0, 4)"_s,
-                  u"INSERT INTO topic_store (topic_id, store_id) VALUES (2, 10), (3, 10), (3, 11), (4, 12)"_s});
+    shop.execAll(
+        {u"DELETE FROM topic"_s,
+         u"INSERT INTO topic (id, name, tlevel, absindex) VALUES (1, 'Одежда', 0, 1), (2, 'Шапки', 1, 2), "
+         "(3, 'Шарфы', 1, 3), (4, 'Посуда', 0, 4)"_s,
+         u"INSERT INTO topic_store (topic_id, store_id) VALUES (2, 10), (3, 10), (3, 11), (4, 12)"_s});
     const QString source = photo(u"a.jpg"_s);
     for (int goods : {10, 11, 12})
         icon(u"store"_s + QString::number(goods), goods, source);
@@ -267,7 +274,6 @@ TEST_F(IconMakerTest, TheSectionChosenLimitsTheRunToItsGoods)
               (QStringList{u"store10"_s, u"store11"_s}));
     EXPECT_EQ(child<QProgressBar>(dialog.get(), "PBDo")->maximum(), 2)
         << "goods in two subsections are formed once";
-    TFTopicSelect::instance(nullptr)->setDatabase(QSqlDatabase()); // the kept picker outlives this shop
 }
 
 TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
@@ -275,7 +281,6 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     const QString source = photo(u"a.jpg"_s);
     icon(u"store5"_s, 5, source, 800);
     icon(u"store9"_s, 9, source, 800);
-    TFIconAuto *maker = TFIconAuto::instance(nullptr);
     responder().onModal([](QDialog *shown) {
         auto *auto_ = static_cast<TFIconAuto *>(shown);
         EXPECT_EQ(auto_->target().iconCode, u"store5"_s);
@@ -289,7 +294,6 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     EXPECT_EQ(child<QSpinBox>(dialog.get(), "SEBorderWidth")->value(), 3);
     EXPECT_EQ(QImageReader(shop.filesDir() + u"/store5.jpg"_s, "jpeg").size(), QSize(200, 120));
     EXPECT_TRUE(responder().scriptUsed());
-    delete maker;
 }
 
 // Stands for the main window: records what is bound.
@@ -343,18 +347,18 @@ QStringList keyboardOrder(QWidget *root, const QStringList &names)
 
 TEST_F(IconMakerTest, TheKeyboardGoesThroughTheFormattingFieldsAsTheyAreLaidOut)
 {
-    const QStringList fields = {u"SEWidth"_s,       u"SEHeight"_s,      u"SEIconX"_s,       u"SEIconY"_s,
-                                u"EBack"_s,         u"BBOpenBack"_s,    u"BBBackDel"_s,     u"CBTrans"_s,
+    const QStringList fields = {u"SEWidth"_s,        u"SEHeight"_s,      u"SEIconX"_s,       u"SEIconY"_s,
+                                u"EBack"_s,          u"BBOpenBack"_s,    u"BBBackDel"_s,     u"CBTrans"_s,
                                 u"SECompressJPEG"_s, u"CBApplyBorder"_s, u"SEBorderWidth"_s, u"CBApplyBack"_s,
-                                u"CBBack"_s,        u"CBCenter"_s,      u"CBAdjust"_s,      u"BUseAuto"_s};
+                                u"CBBack"_s,         u"CBCenter"_s,      u"CBAdjust"_s,      u"BUseAuto"_s};
     EXPECT_EQ(keyboardOrder(dialog.get(), fields), fields);
 }
 
 TEST(IconAutoKeyboard, TheKeyboardGoesThroughTheFrameAndResultFieldsAsTheyAreLaidOut)
 {
     TFIconAuto maker;
-    const QStringList fields = {u"EBack"_s,   u"BBOpenBack"_s, u"BBBackDel"_s,      u"CBTrans"_s,
-                                u"SEIconX"_s, u"SEIconY"_s,    u"SEHeight"_s,       u"SEWidth"_s,
+    const QStringList fields = {u"EBack"_s,    u"BBOpenBack"_s,     u"BBBackDel"_s,     u"CBTrans"_s,
+                                u"SEIconX"_s,  u"SEIconY"_s,        u"SEHeight"_s,      u"SEWidth"_s,
                                 u"CBCenter"_s, u"SECompressJPEG"_s, u"SEBorderWidth"_s, u"CBBack"_s,
                                 u"BCreate"_s};
     EXPECT_EQ(keyboardOrder(&maker, fields), fields);
