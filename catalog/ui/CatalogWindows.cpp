@@ -1,6 +1,6 @@
 #include "catalog/ui/CatalogWindows.h"
-#include "catalog/ui/descriptions/DescrWindows.h"
 #include "catalog/ui/PromotionWindows.h"
+#include "catalog/ui/descriptions/DescrWindows.h"
 
 #include "catalog/ui/bulk/BindAutoCalc.h"
 #include "catalog/ui/characteristics/UnitInfoManager.h"
@@ -16,12 +16,24 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
+using namespace Qt::StringLiterals;
+
 namespace catalog {
 
-GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request)
+namespace {
+
+// The registry of the owner's main window, for the forms taking an owner.
+platform::KeptWindows &keptOf(QWidget *owner)
 {
-    static platform::KeptWindow<TFGoodsSelect> kept;
-    TFGoodsSelect *window = kept.get([&] { return new TFGoodsSelect(owner); });
+    return platform::KeptWindows::forOwner(owner);
+}
+
+} // namespace
+
+GoodsPick selectGoods(platform::KeptWindows &kept, const core::OpenShop &shop,
+                      const GoodsPickRequest &request)
+{
+    TFGoodsSelect *window = kept.get<TFGoodsSelect>([](QWidget *owner) { return new TFGoodsSelect(owner); });
     window->setShop(shop);
     if (request.startTopicId)
         window->setStartTopic(*request.startTopicId);
@@ -38,16 +50,36 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
     return pick;
 }
 
-qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QString &shopAddress,
+GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request)
+{
+    return selectGoods(keptOf(owner), shop, request);
+}
+
+qint64 selectGoodsForDesk(platform::KeptWindows &kept, const core::OpenShop &shop, const QString &shopAddress,
                           const QString &layoutFolder)
 {
-    static platform::KeptWindow<TFGoodsSelect> kept;
-    TFGoodsSelect *window = kept.get([&] { return new TFGoodsSelect(owner, GoodsSelectVariant::Desk); });
+    // The desk's picker is a window of its own beside Vendbase's (another layout).
+    TFGoodsSelect *window = kept.get<TFGoodsSelect>(
+        [](QWidget *owner) { return new TFGoodsSelect(owner, GoodsSelectVariant::Desk); }, u"desk"_s);
     window->setShop(shop);
     window->setPreviewSite(shopAddress);
     window->setLayoutFolder(layoutFolder);
     const bool accepted = platform::Messages::runModal(window) == QDialog::Accepted;
     return accepted ? window->focusedGoodsId() : 0;
+}
+
+qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QString &shopAddress,
+                          const QString &layoutFolder)
+{
+    return selectGoodsForDesk(keptOf(owner), shop, shopAddress, layoutFolder);
+}
+
+core::GoodsPicker goodsLinkPicker(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    return [&kept, shop](QWidget *) -> qint64 {
+        const GoodsPick pick = selectGoods(kept, shop);
+        return pick.accepted ? pick.focusedGoodsId : 0;
+    };
 }
 
 core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop)
@@ -58,25 +90,48 @@ core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop)
     };
 }
 
+core::htmleditor::HtmlEditSource htmlEditSource(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    return {shop, goodsLinkPicker(kept, shop)};
+}
+
 core::htmleditor::HtmlEditSource htmlEditSource(const core::OpenShop &shop)
 {
     return {shop, goodsLinkPicker(shop)};
 }
 
-ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow)
+ParamValuePick setParamValue(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId,
+                             int personalHow)
 {
-    static platform::KeptWindow<TFSetParamValue> kept;
-    return kept.get([&] { return new TFSetParamValue(owner); })->choose(shop, goodsId, personalHow);
+    return kept.get<TFSetParamValue>([](QWidget *owner) { return new TFSetParamValue(owner); })
+        ->choose(shop, goodsId, personalHow);
 }
 
-} // namespace catalog
+ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow)
+{
+    return setParamValue(keptOf(owner), shop, goodsId, personalHow);
+}
 
-namespace catalog {
+void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
+{
+    TFInfoManager *window = kept.getFor<TFInfoManager>(
+        shop.folder, [&](QWidget *owner) { return new TFInfoManager(shop, owner); });
+    window->setCurrentId(choice.nodeId);
+    window->CurrentValueId = choice.valueId;
+    platform::Messages::runModal(window);
+    choice.nodeId = window->currentId();
+    choice.valueId = window->CurrentValueId;
+}
 
 void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
-    static platform::KeptWindow<TFInfoManager> kept;
-    TFInfoManager *window = kept.getFor(shop.folder, [&] { return new TFInfoManager(shop, owner); });
+    runInfoManager(keptOf(owner), shop, choice);
+}
+
+void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
+{
+    TFParamManager *window = kept.getFor<TFParamManager>(
+        shop.folder, [&](QWidget *owner) { return new TFParamManager(shop, owner); });
     window->setCurrentId(choice.nodeId);
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -86,52 +141,55 @@ void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &c
 
 void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
 {
-    static platform::KeptWindow<TFParamManager> kept;
-    TFParamManager *window = kept.getFor(shop.folder, [&] { return new TFParamManager(shop, owner); });
-    window->setCurrentId(choice.nodeId);
-    window->CurrentValueId = choice.valueId;
-    platform::Messages::runModal(window);
-    choice.nodeId = window->currentId();
-    choice.valueId = window->CurrentValueId;
+    runParamManager(keptOf(owner), shop, choice);
+}
+
+InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    return kept.get<TFInfoSelect>([](QWidget *owner) { return new TFInfoSelect(owner); })->choose(shop);
 }
 
 InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop)
 {
-    static platform::KeptWindow<TFInfoSelect> kept;
-    return kept.get([&] { return new TFInfoSelect(owner); })->choose(shop);
+    return selectCharacteristic(keptOf(owner), shop);
 }
 
-void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group)
+void setInfoToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsGroup &group)
 {
-    static platform::KeptWindow<TFSetInfo> kept;
-    TFSetInfo *window = kept.get([&] { return new TFSetInfo(owner); });
+    TFSetInfo *window = kept.get<TFSetInfo>([](QWidget *owner) { return new TFSetInfo(owner); });
     window->setShop(shop);
     window->setGoods(group);
     platform::Messages::runModal(window);
 }
 
+void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group)
+{
+    setInfoToGoods(keptOf(owner), shop, group);
+}
+
 void bindMainWindow(core::MainWindowBinder &binder)
 {
+    platform::KeptWindows &kept = binder.keptWindows();
     // The goods links of every HTML editor outside the catalogue pick from the
     // shop open when the link is made.
-    binder.setGoodsPicker([&binder](QWidget *owner) { return goodsLinkPicker(binder.openShop())(owner); });
+    binder.setGoodsPicker(
+        [&binder, &kept](QWidget *owner) { return goodsLinkPicker(kept, binder.openShop())(owner); });
     TopicPages pages;
     SectionArea &area = bindSectionArea(binder, [&](SectionArea &made) {
         addGoodsPage(made, binder);
         pages = addSectionPages(made, binder);
     });
-    binder.bind(u"InfoManager", [&binder, pages] {
+    binder.bind(u"InfoManager", [&binder, &kept, pages] {
         ManagerChoice choice;
-        runAroundCharacteristicsManager(
-            pages, [&] { runInfoManager(binder.ownerWindow(), binder.openShop(), choice); });
+        runAroundCharacteristicsManager(pages, [&] { runInfoManager(kept, binder.openShop(), choice); });
     });
-    binder.bind(u"SetInfoToGoods", [&binder, &area] {
+    binder.bind(u"SetInfoToGoods", [&binder, &kept, &area] {
         area.runGroupOperation(
-            [&](const GoodsGroup &goods) { setInfoToGoods(binder.ownerWindow(), binder.openShop(), goods); });
+            [&](const GoodsGroup &goods) { setInfoToGoods(kept, binder.openShop(), goods); });
     });
-    binder.bind(u"ParamManager", [&binder] {
+    binder.bind(u"ParamManager", [&binder, &kept] {
         ManagerChoice choice;
-        runParamManager(binder.ownerWindow(), binder.openShop(), choice);
+        runParamManager(kept, binder.openShop(), choice);
     });
     bindAutoCalc(binder, area);
     bindShowcaseWindows(binder, area);

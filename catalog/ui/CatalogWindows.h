@@ -3,6 +3,12 @@
 // The catalogue's windows as other subsystems reach them: the goods picker and
 // the parameter-value chooser. Each window is made on first use and kept, so a
 // picker opened again starts on the section it showed last.
+//
+// Each function takes the program's kept windows (platform/ui/KeptWindow.h),
+// handed to the caller by whoever made it: the window is kept there, as a
+// child of the program's main window. The forms taking a `QWidget *owner` are
+// for callers not yet handed the registry: they use the registry of the
+// owner's main window (a window of its own outside any program).
 
 #include "catalog/goods/GoodsGroup.h"
 // The goods' storefront page (catalog::goodsAddress), which other subsystems open.
@@ -19,6 +25,10 @@
 #include <optional>
 
 class QWidget;
+
+namespace platform {
+class KeptWindows;
+}
 
 namespace pugi {
 class xml_node;
@@ -51,6 +61,8 @@ struct GoodsPick
 
 // Runs the goods picker "Выбор товаров" modally.
 GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request = {});
+GoodsPick selectGoods(platform::KeptWindows &kept, const core::OpenShop &shop,
+                      const GoodsPickRequest &request = {});
 
 // The order desk's goods picker "Выбор товаров" over the desk's mirrored
 // catalogue in `shop`, with the preview of the focused goods' page on the
@@ -60,11 +72,15 @@ GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPic
 // took one with OK, else 0. Made on first use and kept, like Vendbase's picker.
 qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QString &shopAddress,
                           const QString &layoutFolder);
+qint64 selectGoodsForDesk(platform::KeptWindows &kept, const core::OpenShop &shop, const QString &shopAddress,
+                          const QString &layoutFolder);
 
 // The goods picker as the HTML editors' goods links use it: the goods under
 // the picker's cursor when the user took one, else 0.
+core::GoodsPicker goodsLinkPicker(platform::KeptWindows &kept, const core::OpenShop &shop);
 core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop);
 // The same for a memo's HTML button: the shop and that picker.
+core::htmleditor::HtmlEditSource htmlEditSource(platform::KeptWindows &kept, const core::OpenShop &shop);
 core::htmleditor::HtmlEditSource htmlEditSource(const core::OpenShop &shop);
 
 struct ParamValuePick
@@ -80,6 +96,8 @@ struct ParamValuePick
 // Runs "Выбор параметра и его значения" for one goods; personalHow is the
 // caller's stock figure, replaced when the chosen value has a personal row.
 ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow);
+ParamValuePick setParamValue(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId,
+                             int personalHow);
 
 // The characteristics manager "Менеджер характеристик" and the parameters
 // manager "Менеджер параметров", run modally. The node and the value are
@@ -90,7 +108,9 @@ struct ManagerChoice
     qint64 valueId = 0; // CurrentValueId
 };
 void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice);
+void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice);
 void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice);
+void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice);
 
 struct InfoChoice
 {
@@ -100,9 +120,11 @@ struct InfoChoice
 };
 // Runs the characteristic picker "Выбор характеристики" modally.
 InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop);
+InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 // Runs "Выбор характеристики и ее значения" modally over the goods page's group.
 void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group);
+void setInfoToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsGroup &group);
 
 // The goods card "Карточка товара": adds a goods to a section or edits one.
 enum class GoodsCardMode { Add, Edit };
@@ -116,6 +138,7 @@ struct GoodsCardRequest
 // Runs the card modally. Returns the id of the goods saved last (with "Не
 // закрывать окно" the card may save several in a row), 0 when none was saved.
 qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request);
+qint64 runGoodsCard(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsCardRequest &request);
 
 // The percentage dialog "Расчет стоимости", one instance shared by the goods
 // card and the basket line editor: the box keeps the text of its last use.
@@ -128,11 +151,15 @@ struct PercentAnswer
 };
 PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text = {},
                               const QString &textWhenMade = {});
+PercentAnswer askGoodsPercent(platform::KeptWindows &kept, const std::optional<QString> &text = {},
+                              const QString &textWhenMade = {});
 
 // The extended description of one goods: the editor (true when it was saved)
 // and the preview of its page.
 bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId);
+bool editGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId);
 void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId);
+void viewGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId);
 
 // --- Discounts, buyer categories, advert groups, configurations ---------------
 
@@ -140,15 +167,19 @@ void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goo
 // (the goods card passes its own; without it the manager opens on the one
 // selected when it last closed). Returns the discount selected at closing.
 qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId = {});
+qint64 runDiscountManager(platform::KeptWindows &kept, const core::OpenShop &shop,
+                          std::optional<qint64> discountId = {});
 // The discount the manager showed when it last closed; 0 before its first use
 // (the goods card selects it when it fills its discount tree).
-qint64 lastDiscountManagerId();
+qint64 lastDiscountManagerId(const platform::KeptWindows &kept);
 // The buyer categories "Категории скидок для покупателей".
 void runCategoryManager(QWidget *owner, const core::OpenShop &shop);
+void runCategoryManager(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 // The advert group manager "Менеджер рекламных групп", opened on the group
 // preselectId (0: the first node). Returns the group selected at closing.
 qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId);
+qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 preselectId);
 
 struct AdvertGroupChoice
 {
@@ -158,20 +189,22 @@ struct AdvertGroupChoice
 };
 // The advert group picker "Выбор рекламной группы" (never returns a folder).
 AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId = 0);
+AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::OpenShop &shop,
+                                    qint64 preselectId = 0);
 
 // The placement dialog "Параметры вывода рекламной группы". The caller sets
 // every field each time (the dialog writes no table).
 struct AdvertPlacementRequest
 {
-    qint64 advertId = 0;   // 0: the user is to choose the group
-    QString advertName;    // the group's name, or empty
-    QString newName;       // block title
-    int placeType = 0;     // 0..2, -1 for none chosen
-    int colNum = 1;        // 1..100
-    bool compare = false;  // iscompare
-    bool oneTime = false;  // one_time
-    QString placeCode;     // stored key; empty: the first entry of "PlacesAdvert.txt"
-    QString dirName;       // stored key; empty: the first entry of "DirAdvert.txt"
+    qint64 advertId = 0;  // 0: the user is to choose the group
+    QString advertName;   // the group's name, or empty
+    QString newName;      // block title
+    int placeType = 0;    // 0..2, -1 for none chosen
+    int colNum = 1;       // 1..100
+    bool compare = false; // iscompare
+    bool oneTime = false; // one_time
+    QString placeCode;    // stored key; empty: the first entry of "PlacesAdvert.txt"
+    QString dirName;      // stored key; empty: the first entry of "DirAdvert.txt"
     // The goods card's add keeps the keys the dialog held last instead.
     bool keepLastKeys = false;
     bool placeTypeEnabled = true; // off the front page / not on a goods page
@@ -195,10 +228,13 @@ struct AdvertPlacementResult
 };
 AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
                                           const AdvertPlacementRequest &request);
+AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::OpenShop &shop,
+                                          const AdvertPlacementRequest &request);
 
 // "Назначить рекламную группу для группы товаров": the placement dialog (no
 // place type), then the group with its settings for every goods given.
 void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds);
+void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const QList<qint64> &goodsIds);
 
 // A page that lists advert placements (the section's advert page, the goods
 // card's advert page), as "Менеджер рекламных групп" run over it sees it.
@@ -213,12 +249,16 @@ struct AdvertListPage
 // screen the manager preselects its group, and the page is refreshed with
 // that group current after.
 void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page);
+void runAdvertManagerAction(platform::KeptWindows &kept, const core::OpenShop &shop,
+                            const AdvertListPage &page);
 
 // The goods configurator "Конфигуратор товаров".
 void runConfigurator(QWidget *owner, const core::OpenShop &shop);
+void runConfigurator(platform::KeptWindows &kept, const core::OpenShop &shop);
 // The configuration picker "Выбор конфигурации": a configuration's id, 0
 // when cancelled or none.
 qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop);
+qint64 selectConfiguration(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 // Binds the catalogue's actions of the main window: "Менеджер характеристик"
 // (InfoManager), "Назначить характеристику группе товаров" (SetInfoToGoods)

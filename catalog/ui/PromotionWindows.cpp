@@ -16,71 +16,94 @@
 
 namespace catalog {
 
-namespace {
-
-platform::KeptWindow<TFDiscManager> discManager;
-
-} // namespace
-
-qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId)
+qint64 runDiscountManager(platform::KeptWindows &kept, const core::OpenShop &shop,
+                          std::optional<qint64> discountId)
 {
-    TFDiscManager *window = discManager.getFor(shop.folder, [&] { return new TFDiscManager(shop, owner); });
+    TFDiscManager *window = kept.getFor<TFDiscManager>(
+        shop.folder, [&](QWidget *owner) { return new TFDiscManager(shop, owner); });
     if (discountId)
         window->setCurrentId(*discountId);
     platform::Messages::runModal(window);
     return window->currentId();
 }
 
-qint64 lastDiscountManagerId()
+qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId)
 {
-    const TFDiscManager *window = discManager.existing();
+    return runDiscountManager(platform::KeptWindows::forOwner(owner), shop, discountId);
+}
+
+qint64 lastDiscountManagerId(const platform::KeptWindows &kept)
+{
+    const TFDiscManager *window = kept.existing<TFDiscManager>();
     return window ? window->currentId() : 0;
+}
+
+void runCategoryManager(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    platform::Messages::runModal(
+        kept.getFor<TFCategory>(shop.folder, [&](QWidget *owner) { return new TFCategory(shop, owner); }));
 }
 
 void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
 {
-    static platform::KeptWindow<TFCategory> kept;
-    platform::Messages::runModal(kept.getFor(shop.folder, [&] { return new TFCategory(shop, owner); }));
+    runCategoryManager(platform::KeptWindows::forOwner(owner), shop);
 }
 
-qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
+qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 preselectId)
 {
-    static platform::KeptWindow<TFAdvert> kept;
-    TFAdvert *window = kept.getFor(shop.folder, [&] { return new TFAdvert(shop, owner); });
+    TFAdvert *window =
+        kept.getFor<TFAdvert>(shop.folder, [&](QWidget *owner) { return new TFAdvert(shop, owner); });
     window->setCurrentId(preselectId);
     platform::Messages::runModal(window);
     return window->currentId();
 }
 
-AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
+qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
 {
-    static platform::KeptWindow<TFAdvertSelect> kept;
-    TFAdvertSelect *window = kept.get([&] { return new TFAdvertSelect(owner); });
-    const std::optional<TFAdvertSelect::Choice> chosen = window->choose(
-        shop, preselectId, [window, shop](qint64 preselect) { return runAdvertManager(window, shop, preselect); });
+    return runAdvertManager(platform::KeptWindows::forOwner(owner), shop, preselectId);
+}
+
+AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::OpenShop &shop,
+                                    qint64 preselectId)
+{
+    TFAdvertSelect *window =
+        kept.get<TFAdvertSelect>([](QWidget *owner) { return new TFAdvertSelect(owner); });
+    const std::optional<TFAdvertSelect::Choice> chosen =
+        window->choose(shop, preselectId,
+                       [&kept, shop](qint64 preselect) { return runAdvertManager(kept, shop, preselect); });
     if (!chosen)
         return {};
     return {.accepted = true, .selectedId = chosen->id, .selectedName = chosen->name};
 }
 
-AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
+AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
+{
+    return selectAdvertGroup(platform::KeptWindows::forOwner(owner), shop, preselectId);
+}
+
+AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::OpenShop &shop,
                                           const AdvertPlacementRequest &request)
 {
-    static platform::KeptWindow<TFAddAdvert> kept;
-    TFAddAdvert *dialog = kept.get([&] { return new TFAddAdvert(owner); });
-    const auto pickGroup = [dialog, shop](qint64 preselect) {
-        const AdvertGroupChoice choice = selectAdvertGroup(dialog, shop, preselect);
+    TFAddAdvert *dialog = kept.get<TFAddAdvert>([](QWidget *owner) { return new TFAddAdvert(owner); });
+    const auto pickGroup = [&kept, shop](qint64 preselect) {
+        const AdvertGroupChoice choice = selectAdvertGroup(kept, shop, preselect);
         return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
     };
     return dialog->edit(shop, request, pickGroup).value_or(AdvertPlacementResult{});
 }
 
-void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds)
+AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
+                                          const AdvertPlacementRequest &request)
+{
+    return editAdvertPlacement(platform::KeptWindows::forOwner(owner), shop, request);
+}
+
+void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const QList<qint64> &goodsIds)
 {
     AdvertPlacementRequest request;
     request.placeType = -1;
     request.placeTypeEnabled = false;
-    const AdvertPlacementResult placed = editAdvertPlacement(owner, shop, request);
+    const AdvertPlacementResult placed = editAdvertPlacement(kept, shop, request);
     if (!placed.accepted || goodsIds.isEmpty())
         return;
     core::AdvertAssignment assignment;
@@ -97,38 +120,57 @@ void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qi
     core::assignAdvertToGoods(shop.database, ids, assignment);
 }
 
-void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page)
+void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds)
+{
+    setAdvertToGoods(platform::KeptWindows::forOwner(owner), shop, goodsIds);
+}
+
+void runAdvertManagerAction(platform::KeptWindows &kept, const core::OpenShop &shop,
+                            const AdvertListPage &page)
 {
     const auto showing = [&page] { return page.showing && page.showing(); };
     const qint64 preselect = showing() && page.currentAdvertId ? page.currentAdvertId() : 0;
-    runAdvertManager(owner, shop, preselect);
+    runAdvertManager(kept, shop, preselect);
     // The page may have closed meanwhile; ask again.
     if (showing() && page.refreshAndLocate)
         page.refreshAndLocate(preselect);
 }
 
+void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page)
+{
+    runAdvertManagerAction(platform::KeptWindows::forOwner(owner), shop, page);
+}
+
+void runConfigurator(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    platform::Messages::runModal(
+        kept.getFor<TFConf>(shop.folder, [&](QWidget *owner) { return new TFConf(shop, owner); }));
+}
+
 void runConfigurator(QWidget *owner, const core::OpenShop &shop)
 {
-    static platform::KeptWindow<TFConf> kept;
-    platform::Messages::runModal(kept.getFor(shop.folder, [&] { return new TFConf(shop, owner); }));
+    runConfigurator(platform::KeptWindows::forOwner(owner), shop);
+}
+
+qint64 selectConfiguration(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    return kept.get<TFConfSelect>([](QWidget *owner) { return new TFConfSelect(owner); })->choose(shop);
 }
 
 qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
 {
-    static platform::KeptWindow<TFConfSelect> kept;
-    return kept.get([&] { return new TFConfSelect(owner); })->choose(shop);
+    return selectConfiguration(platform::KeptWindows::forOwner(owner), shop);
 }
 
 void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)
 {
-    binder.bind(u"DiscountManager",
-                [&binder] { runDiscountManager(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"ACategory", [&binder] { runCategoryManager(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"AConf", [&binder] { runConfigurator(binder.ownerWindow(), binder.openShop()); });
-    binder.bind(u"SetAdvertToGoods", [&binder, &area] {
-        area.runGroupOperation([&](const GoodsGroup &goods) {
-            setAdvertToGoods(binder.ownerWindow(), binder.openShop(), goods.selectedIds);
-        });
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"DiscountManager", [&binder, &kept] { runDiscountManager(kept, binder.openShop()); });
+    binder.bind(u"ACategory", [&binder, &kept] { runCategoryManager(kept, binder.openShop()); });
+    binder.bind(u"AConf", [&binder, &kept] { runConfigurator(kept, binder.openShop()); });
+    binder.bind(u"SetAdvertToGoods", [&binder, &kept, &area] {
+        area.runGroupOperation(
+            [&](const GoodsGroup &goods) { setAdvertToGoods(kept, binder.openShop(), goods.selectedIds); });
     });
 }
 

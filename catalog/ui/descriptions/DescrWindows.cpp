@@ -23,14 +23,18 @@ namespace descr = catalog::descriptions;
 
 namespace catalog {
 
+bool editGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId)
+{
+    return kept.get<TFDescrAuto>([](QWidget *owner) { return new TFDescrAuto(owner); })->edit(shop, goodsId);
+}
+
 bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
 {
-    static platform::KeptWindow<TFDescrAuto> kept;
-    return kept.get([&] { return new TFDescrAuto(owner); })->edit(shop, goodsId);
+    return editGoodsDescription(platform::KeptWindows::forOwner(owner), shop, goodsId);
 }
 
 // ADescrViewExecute: the saved page in the preview frame.
-void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
+void viewGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId)
 {
     const QString path = descr::pagePath(shop.folder, goodsId);
     QFile page(path);
@@ -45,10 +49,15 @@ void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goo
     } catch (const platform::Failure &) {
         // A page whose goods is gone still shows, at the default place.
     }
-    TFHTMLView *view = TFHTMLView::instance(owner);
+    TFHTMLView *view = TFHTMLView::kept(kept);
     view->setViewGeometry(rect);
     view->ShowText(html, shop.folder + u"/Files"_s);
     platform::Messages::runModal(view);
+}
+
+void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
+{
+    viewGoodsDescription(platform::KeptWindows::forOwner(owner), shop, goodsId);
 }
 
 void bindDescriptions(core::MainWindowBinder &binder)

@@ -4,6 +4,7 @@
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -69,7 +70,8 @@ GoodsDiscountGroup::GoodsDiscountGroup(const GoodsCardContext &card, QWidget *pa
 
 void GoodsDiscountGroup::DiscActivateExecute()
 {
-    TVDisc->fill(discountNodes(goodsDiscountRows(m_card.shop.database, m_card.goodsId)), lastDiscountManagerId());
+    TVDisc->fill(discountNodes(goodsDiscountRows(m_card.shop.database, m_card.goodsId)),
+                 lastDiscountManagerId(platform::KeptWindows::forOwner(window())));
     DiscButtonExecute();
 }
 

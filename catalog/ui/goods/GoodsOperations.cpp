@@ -22,7 +22,10 @@ using namespace Qt::StringLiterals;
 namespace catalog {
 
 GoodsOperations::GoodsOperations(TSGoods &page, GoodsGrid &grid)
-    : QObject(&page), m_page(page), m_grid(grid), m_card(runGoodsCard)
+    : QObject(&page), m_page(page), m_grid(grid),
+      m_card([](QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request) {
+          return runGoodsCard(owner, shop, request);
+      })
 {
 }
 

@@ -275,10 +275,14 @@ void TFGoods::markChanged()
 
 namespace catalog {
 
+qint64 runGoodsCard(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsCardRequest &request)
+{
+    return kept.get<TFGoods>([](QWidget *owner) { return new TFGoods(owner); })->run(shop, request);
+}
+
 qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request)
 {
-    static platform::KeptWindow<TFGoods> kept;
-    return kept.get([&] { return new TFGoods(owner); })->run(shop, request);
+    return runGoodsCard(platform::KeptWindows::forOwner(owner), shop, request);
 }
 
 } // namespace catalog

@@ -28,7 +28,9 @@ using namespace Qt::StringLiterals;
 TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
 {
     setObjectName(u"TSGoods"_s);
-    m_descriptionView = catalog::viewGoodsDescription;
+    m_descriptionView = [](QWidget *owner, const core::OpenShop &shop, qint64 goodsId) {
+        catalog::viewGoodsDescription(owner, shop, goodsId);
+    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -28,6 +28,18 @@ TFGoodsPercent::TFGoodsPercent(QWidget *parent) : QDialog(parent)
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
+TFGoodsPercent *TFGoodsPercent::kept(platform::KeptWindows &windows, bool *made)
+{
+    bool created = false;
+    TFGoodsPercent *dialog = windows.get<TFGoodsPercent>([&](QWidget *owner) {
+        created = true;
+        return new TFGoodsPercent(owner);
+    });
+    if (made)
+        *made = created;
+    return dialog;
+}
+
 TFGoodsPercent *TFGoodsPercent::instance(QWidget *owner, bool *made)
 {
     // The goods windows that ask for a percent are not handed the program's
@@ -69,10 +81,11 @@ void TFGoodsPercent::showEvent(QShowEvent *event)
 
 namespace catalog {
 
-PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text, const QString &textWhenMade)
+namespace {
+
+PercentAnswer askPercent(TFGoodsPercent *dialog, bool made, const std::optional<QString> &text,
+                         const QString &textWhenMade)
 {
-    bool made = false;
-    TFGoodsPercent *dialog = TFGoodsPercent::instance(owner, &made);
     if (text)
         dialog->setPercentText(*text);
     else if (made)
@@ -81,6 +94,23 @@ PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text
     answer.accepted = platform::Messages::runModal(dialog) == QDialog::Accepted;
     answer.text = dialog->percentText();
     return answer;
+}
+
+} // namespace
+
+PercentAnswer askGoodsPercent(platform::KeptWindows &kept, const std::optional<QString> &text,
+                              const QString &textWhenMade)
+{
+    bool made = false;
+    TFGoodsPercent *dialog = TFGoodsPercent::kept(kept, &made);
+    return askPercent(dialog, made, text, textWhenMade);
+}
+
+PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text, const QString &textWhenMade)
+{
+    bool made = false;
+    TFGoodsPercent *dialog = TFGoodsPercent::instance(owner, &made);
+    return askPercent(dialog, made, text, textWhenMade);
 }
 
 } // namespace catalog

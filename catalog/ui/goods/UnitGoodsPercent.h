@@ -10,6 +10,11 @@
 #include <QString>
 
 class QLineEdit;
+
+namespace platform {
+class KeptWindows;
+}
+
 class QPushButton;
 
 class TFGoodsPercent : public QDialog
@@ -17,7 +22,11 @@ class TFGoodsPercent : public QDialog
     Q_OBJECT
 public:
     explicit TFGoodsPercent(QWidget *parent = nullptr);
-    // The one instance; `made` is set when this call created it.
+    // The one instance, kept in the program's kept windows; `made` is set
+    // when this call created it.
+    static TFGoodsPercent *kept(platform::KeptWindows &windows, bool *made = nullptr);
+    // The same for a caller not yet handed the kept windows: those of its
+    // main window (outside any program, over the asking window).
     static TFGoodsPercent *instance(QWidget *owner, bool *made = nullptr);
 
     // The text in the box, as typed.
