@@ -6,6 +6,7 @@
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/Xml.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -229,15 +230,47 @@ TEST_F(MainWindowTest, ThePasswordOfTheProfileIsReadAtEveryRequest)
     main->book().setSecrets(profile, u"other"_s, QString());
     main->AStartUpdateExecute();
     auto requests = standIn->requests();
-    ASSERT_EQ(requests.size(), 2); // refused twice: the password is wrong now
+    ASSERT_EQ(requests.size(), 1); // refused: the password is wrong now
     EXPECT_EQ(requests[0].part("code")->content, QByteArray("other"));
 
     main->BAbortClick();
     main->book().setSecrets(profile, u"secret"_s, QString());
     main->AStartUpdateExecute();
     requests = standIn->requests();
-    ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(requests[2].part("code")->content, QByteArray("secret"));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].part("code")->content, QByteArray("secret"));
+}
+
+// The storefront refused the password: nothing goes out again until the user
+// has given it anew. The timer's run is skipped with its log line; a start by
+// the user asks for it, and the run sends what was typed.
+TEST_F(MainWindowTest, ARefusedPasswordIsAskedForBeforeAnythingIsSentAgain)
+{
+    writeStore(1);
+    start();
+    main->book().setSecrets(main->book().current(), u"other"_s, QString());
+    main->AStartUpdateExecute();
+    ASSERT_EQ(standIn->requests().size(), 1);
+    EXPECT_EQ(timeGo(), u"1:0"_s) << "the next run in a minute";
+
+    main->agent().setSecondsToNextRun(1);
+    main->TimerLogTimer();
+    EXPECT_EQ(standIn->requests().size(), 1);
+    EXPECT_TRUE(log().contains(u"Запуск по расписанию пропущен: пароль профайла \"Первый\" не прочитан"_s))
+        << log().toStdString();
+
+    responder().reset();
+    responder().onModal([](QDialog *dialog) {
+        EXPECT_EQ(dialog->objectName(), u"FPasswordPrompt"_s);
+        testsupport::child<QLineEdit>(dialog, "EPassword")->setText(u"secret"_s);
+        testsupport::child<QPushButton>(dialog, "BOk")->click();
+    });
+    main->AStartUpdateExecute();
+    EXPECT_EQ(responder().modals().size(), 1);
+    const auto requests = standIn->requests();
+    ASSERT_GE(requests.size(), 2);
+    EXPECT_EQ(requests[1].part("code")->content, QByteArray("secret"));
+    countdown()->stop();
 }
 
 TEST_F(MainWindowTest, CloseWhileTheFilesAreReadStopsTheReadingAndEndsTheProgram)
