@@ -17,7 +17,7 @@ namespace {
 
 void APriceUpdateExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
-    runPriceUpdate(kept, binder.openShop(), binder.storefront());
+    runPriceUpdate(kept, binder.listWindowHost(), binder.openShop(), binder.storefront());
     binder.reloadSectionPage();
 }
 
@@ -49,11 +49,11 @@ void APlaceCodeExecute(core::MainWindowBinder &binder, platform::KeptWindows &ke
 
 } // namespace
 
-int runPriceUpdate(platform::KeptWindows &kept, const core::OpenShop &shop,
+int runPriceUpdate(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
                    const core::StorefrontServices &storefront)
 {
     TFPriceUpdate *window =
-        kept.get<TFPriceUpdate>([&](QWidget *owner) { return new TFPriceUpdate(owner, storefront); });
+        kept.get<TFPriceUpdate>([&](QWidget *owner) { return new TFPriceUpdate(owner, host, storefront); });
     window->prepare(shop, storefront);
     return platform::Messages::runModal(window);
 }

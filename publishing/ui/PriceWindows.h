@@ -4,6 +4,7 @@
 // the price update from the storefront and the build of the Excel price list.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/StorefrontServices.h"
 
 #include <functional>
@@ -26,10 +27,11 @@ void bindPriceWindows(core::MainWindowBinder &binder);
 // Shows the price update window "Обновление прайс-листа с сервера" modally and
 // returns its result (QDialog::Accepted after a complete update). The window
 // is the program's kept window (the same from the main window and from the
-// upload window) and takes the program's storefront services; opened while
+// upload window), made over the program's list-window host `host`, and takes
+// the program's storefront services; opened while
 // the main window is active it closes the shared tables again when it closes,
 // opened from the upload window it leaves them open.
-int runPriceUpdate(platform::KeptWindows &kept, const core::OpenShop &shop,
+int runPriceUpdate(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
                    const core::StorefrontServices &storefront);
 
 // What a price list build works on and where it shows itself: the shop, the

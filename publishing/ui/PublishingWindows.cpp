@@ -60,8 +60,9 @@ void bindMainWindow(core::MainWindowBinder &binder)
             platform::Messages::warning(owner, u"Не установлены параметры для страницы поиска!"_s);
             return;
         }
-        TFDataTransfer *window = kept.get<TFDataTransfer>(
-            [&binder, &kept](QWidget *made) { return new TFDataTransfer(made, kept, binder.storefront()); });
+        TFDataTransfer *window = kept.get<TFDataTransfer>([&binder, &kept](QWidget *made) {
+            return new TFDataTransfer(made, kept, binder.listWindowHost(), binder.storefront());
+        });
         window->setShop(shop);
         platform::Messages::runModal(window);
     });

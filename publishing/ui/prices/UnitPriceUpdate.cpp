@@ -29,7 +29,8 @@ namespace {
 const QString kScript = u"/admin/update.php"_s;
 }
 
-TFPriceUpdate::TFPriceUpdate(QWidget *owner, const core::StorefrontServices &storefront)
+TFPriceUpdate::TFPriceUpdate(QWidget *owner, core::ListWindowHost host,
+                             const core::StorefrontServices &storefront)
     : QDialog(owner), m_storefront(storefront)
 {
     setObjectName(u"FPriceUpdate"_s);
@@ -81,7 +82,7 @@ TFPriceUpdate::TFPriceUpdate(QWidget *owner, const core::StorefrontServices &sto
     connect(footer, &core::channel::StorefrontFooter::closeClicked, this, &QDialog::reject);
     connect(BOk, &QPushButton::clicked, this, &TFPriceUpdate::BOkClick);
 
-    Tag = new core::TagConvention(this, {u"store_add"_s});
+    Tag = new core::TagConvention(this, {u"store_add"_s}, std::move(host));
 }
 
 void TFPriceUpdate::prepare(const core::OpenShop &shop, const core::StorefrontServices &storefront)

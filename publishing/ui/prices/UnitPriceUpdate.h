@@ -6,6 +6,7 @@
 
 #include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 
@@ -23,8 +24,9 @@ class TFPriceUpdate : public QDialog
     Q_OBJECT
 public:
     // `storefront` gives the footer's server button its menu; each opening
-    // takes the channel of the services prepare() hands over.
-    TFPriceUpdate(QWidget *owner, const core::StorefrontServices &storefront);
+    // takes the channel of the services prepare() hands over. `host`: the
+    // program's list-window host.
+    TFPriceUpdate(QWidget *owner, core::ListWindowHost host, const core::StorefrontServices &storefront);
 
     // What a showing works with: the open shop and the program's storefront
     // services.

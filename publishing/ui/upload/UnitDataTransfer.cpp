@@ -85,9 +85,9 @@ QString longTime(const QTime &time)
 
 } // namespace
 
-TFDataTransfer::TFDataTransfer(QWidget *owner, platform::KeptWindows &kept,
+TFDataTransfer::TFDataTransfer(QWidget *owner, platform::KeptWindows &kept, core::ListWindowHost host,
                                const core::StorefrontServices &storefront)
-    : QDialog(owner), m_kept(kept), m_storefront(storefront)
+    : QDialog(owner), m_kept(kept), m_host(std::move(host)), m_storefront(storefront)
 {
     setObjectName(u"FDataTransfer"_s);
     setWindowTitle(kCaption);
@@ -372,7 +372,7 @@ void TFDataTransfer::GoAllExecute()
     if (CBPriceListUpdate->isChecked()) {
         // The run goes on whatever the update's outcome; its window took the
         // channel, so the upload takes it back.
-        publishing::runPriceUpdate(m_kept, m_shop, m_storefront);
+        publishing::runPriceUpdate(m_kept, m_host, m_shop, m_storefront);
         m_storefront.pointAt(BServer);
     }
     setIdle(false);

@@ -6,6 +6,7 @@
 // the work.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/StorefrontServices.h"
 #include "publishing/upload/UploadPlan.h"
 
@@ -36,8 +37,9 @@ class TFDataTransfer : public QDialog
 public:
     // The program's storefront services: its request channel, and the server
     // menu (may be null) that drops down from the server button; `kept`, the
-    // program's kept windows, holds the price update window a run may open.
-    TFDataTransfer(QWidget *owner, platform::KeptWindows &kept,
+    // program's kept windows, holds the price update window a run may open,
+    // made over the program's list-window host `host`.
+    TFDataTransfer(QWidget *owner, platform::KeptWindows &kept, core::ListWindowHost host,
                    const core::StorefrontServices &storefront = {});
     ~TFDataTransfer() override;
 
@@ -91,6 +93,7 @@ private:
     QTreeWidgetItem *row(int index) const;
 
     platform::KeptWindows &m_kept;
+    core::ListWindowHost m_host;
     core::StorefrontServices m_storefront;
     core::OpenShop m_shop;
     publishing::upload::UploadPlan *m_plan = nullptr;

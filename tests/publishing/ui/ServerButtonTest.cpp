@@ -40,8 +40,14 @@ TEST_F(ServerButtonTest, OneClickRunsTheLogItemOnceInEveryWindow)
         {"FServerSetup", [&] { return std::make_unique<TFServerSetup>(nullptr, services(menu.get())); }},
         {"FTerminal", [&] { return std::make_unique<TFTerminal>(nullptr, services(menu.get())); }},
         {"FDataTransfer",
-         [&] { return std::make_unique<TFDataTransfer>(nullptr, kept, services(menu.get())); }},
-        {"FPriceUpdate", [&] { return std::make_unique<TFPriceUpdate>(nullptr, services(menu.get())); }},
+         [&] {
+             return std::make_unique<TFDataTransfer>(nullptr, kept, core::ListWindowHost{},
+                                                     services(menu.get()));
+         }},
+        {"FPriceUpdate",
+         [&] {
+             return std::make_unique<TFPriceUpdate>(nullptr, core::ListWindowHost{}, services(menu.get()));
+         }},
         {"FTemplateEditor",
          [&] { return std::make_unique<TFTemplateEditor>(nullptr, services(menu.get())); }},
     };
@@ -85,12 +91,17 @@ TEST_F(ServerButtonTest, TheDialogsShareTheStorefrontFooterAndItsCloseButtonClos
          u"Закрыть"_s,
          nullptr},
         {"FDataTransfer",
-         [&] { return std::make_unique<TFDataTransfer>(nullptr, kept, services(menu.get())); },
+         [&] {
+             return std::make_unique<TFDataTransfer>(nullptr, kept, core::ListWindowHost{},
+                                                     services(menu.get()));
+         },
          {u"BGoAll"_s, u"BAbortAll"_s, u"BClose"_s},
          u"Закрыть"_s,
          "BGoAll"},
         {"FPriceUpdate",
-         [&] { return std::make_unique<TFPriceUpdate>(nullptr, services(menu.get())); },
+         [&] {
+             return std::make_unique<TFPriceUpdate>(nullptr, core::ListWindowHost{}, services(menu.get()));
+         },
          {u"BOk"_s, u"BCancel"_s},
          u"Отмена"_s,
          "BOk"},

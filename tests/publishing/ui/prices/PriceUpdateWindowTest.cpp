@@ -122,7 +122,8 @@ protected:
             ASSERT_NE(window, nullptr);
             drive(window);
         });
-        return publishing::runPriceUpdate(host.keptWindows(), shop, log->services(nullptr));
+        return publishing::runPriceUpdate(host.keptWindows(), host.listWindowHost(), shop,
+                                          log->services(nullptr));
     }
 
     // What the window's list-window convention says while it is up: the

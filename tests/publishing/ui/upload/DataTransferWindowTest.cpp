@@ -75,7 +75,7 @@ protected:
             settings.password = u"secret"_s;
             return settings;
         });
-        m_window = std::make_unique<TFDataTransfer>(nullptr, m_kept, m_log->services(nullptr));
+        m_window = std::make_unique<TFDataTransfer>(nullptr, m_kept, host(), m_log->services(nullptr));
         m_shop.database = m_db;
         m_window->setShop(m_shop);
         m_window->plan()->setInterval(0);
@@ -123,7 +123,14 @@ protected:
     QSqlDatabase m_db;
     std::unique_ptr<core::channel::RequestChannel> m_channel;
     std::unique_ptr<TFLogView> m_log;
-    // Plays the main window: the price update window the upload opens is its kept window.
+    // Plays the main window: the price update window the upload opens is its
+    // kept window, made over its list-window host, which records the tables
+    // opened through it.
+    core::ListWindowHost host()
+    {
+        return {&m_mainWindow, [this](const QStringList &tables) { m_tablesOpened += tables; }, {}};
+    }
+    QStringList m_tablesOpened;
     QWidget m_mainWindow;
     platform::KeptWindows m_kept{&m_mainWindow};
     std::unique_ptr<TFDataTransfer> m_window;
@@ -274,6 +281,7 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
     child<QCheckBox>(m_window.get(), "CBPriceListUpdate")->setChecked(true);
     runToEnd();
     EXPECT_TRUE(ran);
+    EXPECT_EQ(m_tablesOpened, QStringList{u"store_add"_s}) << "through the host the upload was made over";
     EXPECT_EQ(testsupport::responder().messageTexts(),
               (QStringList{u"Обновление данных с сервера успешно завершено!"_s, completedText()}));
     EXPECT_EQ(local(u"SELECT price FROM store WHERE id = 10"_s).toDouble(), 123.45);
