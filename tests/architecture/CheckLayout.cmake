@@ -31,12 +31,15 @@
 #   core::runProgram, which brings the safety net;
 # - inside core, an include runs against core's own order (base < sql <
 #   shopdb < channel < widgets < frame and shell, each with its ui/);
-# - a file of core, or of a subsystem's window folder already converted
-#   (content/ui, exchange/ui), keeps a window in a function-local static
-#   (`static platform::KeptWindow`): the program object's kept windows hold them;
-# - a file of core's frame, shell or channel reaches a service by walking
-#   up parents (MainActionHub::of, listWindowHostOf, keptWindowOwner,
-#   T::instance(owner)) or, in the frame and shell, asking the application
+# - a file of core, of a subsystem or of a program keeps a window in a
+#   function-local static (`static platform::KeptWindow`): the program
+#   object's kept windows hold them;
+# - a file of a folder already converted (kLookupFreeFolders) reaches a service
+#   or a kept window by looking it up instead of being handed it: walking up
+#   parents (a loop over parentWidget(), MainActionHub::of,
+#   KeptWindows::forOwner, listWindowHostOf, keptWindowOwner) or a window's
+#   `instance(QWidget *owner)` accessor (declared, or called as
+#   TFX::instance(...)); or, in the frame and shell, asking the application
 #   which window is active: what it needs is handed over at construction;
 # - a request channel is made anywhere but in the program object
 #   (core/frame/Program.cpp), or a second frame class appears: every
@@ -269,7 +272,7 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   file(STRINGS ${SOURCE_DIR}/${source} lines
-       REGEX "^[ \t]*#[ \t]*include[ \t]*\"core/|static[ \t]+platform::KeptWindow<|MainActionHub::of|findChild<[a-z:]*MainActionHub|listWindowHostOf\\(|keptWindowOwner\\(|activeWindow\\(\\)|::instance\\((this|&)|RequestChannel\\(|class[ \t]+[A-Za-z]*Frame[ \t]*(:|$)")
+       REGEX "^[ \t]*#[ \t]*include[ \t]*\"core/|static[ \t]+platform::KeptWindow<|activeWindow\\(\\)|RequestChannel\\(|class[ \t]+[A-Za-z]*Frame[ \t]*(:|$)")
   string(REGEX MATCH "^core/([a-z]+)" unused "${source}")
   set(part "${CMAKE_MATCH_1}")
   if(part STREQUAL "shell")
@@ -294,9 +297,7 @@ foreach(source IN LISTS sources)
     endif()
     # (The request log still asks which window is active for the caption of
     # a request refused while another waits: no window made that request.)
-    if((source MATCHES "^core/(frame|shell|channel)/" AND
-        line MATCHES "MainActionHub::of|findChild<[a-z:]*MainActionHub|listWindowHostOf\\(|keptWindowOwner\\(|::instance\\((this|&)") OR
-       (source MATCHES "^core/(frame|shell)/" AND line MATCHES "activeWindow\\(\\)"))
+    if(source MATCHES "^core/(frame|shell)/" AND line MATCHES "activeWindow\\(\\)")
       string(STRIP "${line}" shown)
       list(APPEND faults "${source} looks a service up instead of being handed it: ${shown}")
     endif()
@@ -310,11 +311,10 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
-# The subsystems' window folders whose windows all live in the program's kept
-# windows keep none in a function-local static either (one per process,
-# parented to whichever caller asked first); a folder joins the list once its
-# last such window is converted.
-set(kKeptWindowFolders "^(content/ui|exchange/ui)/")
+# The subsystems and the programs keep no window in a function-local static
+# either (one per process, parented to whichever caller asked first): their
+# windows live in the program's kept windows. (core is checked above.)
+set(kKeptWindowFolders "^(catalog|publishing|orders|content|exchange|clerk|watch|crawl|sample|vendbase)/")
 foreach(source IN LISTS sources)
   if(NOT source MATCHES "${kKeptWindowFolders}")
     continue()
@@ -323,6 +323,26 @@ foreach(source IN LISTS sources)
   if(lines)
     list(APPEND faults "${source} keeps a window in a function-local static: the program's kept windows hold it")
   endif()
+endforeach()
+
+# No lookups for a service or a kept window in the folders already converted:
+# the maker hands them over. A folder joins the list once its last lookup is
+# gone. The patterns: walking up parents in a loop (a for loop's step or a
+# while condition over parentWidget()), the lookups by name, and a window's
+# accessor over an owner.
+set(kLookupFreeFolders "^(core/(frame|shell|channel)|publishing|content|exchange|clerk|watch|crawl|sample|vendbase)/")
+set(kLookup "MainActionHub::of|findChild<[a-z:]*MainActionHub|KeptWindows::forOwner|listWindowHostOf\\(|keptWindowOwner\\(|TF[A-Za-z0-9_]*::instance\\(|instance\\([ \t]*QWidget[ \t]*\\*|=[ \t]*[A-Za-z_]+->parentWidget\\(\\)[ \t]*\\)|while[ \t]*\\(.*parentWidget\\(\\)")
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "${kLookupFreeFolders}")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "${kLookup}")
+  # (A line's semicolons split it into pieces: the fault names what matched.)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "${kLookup}")
+      list(APPEND faults "${source} looks a service up instead of being handed it: ${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
 endforeach()
 
 # --- the programs' windows in their namespaces -----------------------------------

@@ -1,0 +1,7 @@
+#include "catalog/ui/goods/UnitGoods.h"
+
+void open(QWidget *owner)
+{
+    runGoodsCard(platform::KeptWindows::forOwner(owner), shop, request);
+    TFTopicSelect::instance(owner)->choose(db);
+}
