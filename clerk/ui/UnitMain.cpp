@@ -201,13 +201,8 @@ void TFMain::buildMenus()
     extra->setObjectName(u"MExtra"_s);
     fill(extra, {u"AClientCat"_s, u"AGoodsSelect"_s, u"-"_s, u"AOrderDublicate"_s, u"AInvoiceOrder"_s, u"-"_s,
                  u"AExportXML"_s});
-    QMenu *helpMenu = menuBar()->addMenu(u"Справка"_s);
-    helpMenu->setObjectName(u"MHelp"_s);
-    helpMenu->addAction(help.about);
-    helpMenu->addAction(help.site);
-    helpMenu->addAction(help.license);
-    helpMenu->addSeparator();
-    helpMenu->addAction(help.support);
+    // The manual is opened by F1 only.
+    m_frame->addHelpMenu(help, false);
 
     m_orders->insertToolAction(connectParam, u"AArchiveUpdate"_s);
     m_orders->insertToolAction(goodsSelect, u"AOrderSearch"_s);

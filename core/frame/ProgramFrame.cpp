@@ -1,5 +1,6 @@
 #include "core/frame/ProgramFrame.h"
 
+#include "core/channel/ui/StorefrontFooter.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -7,6 +8,8 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +58,53 @@ HelpActions ProgramFrame::makeHelpActions(const HelpActionNames &names)
                            QKeySequence(Qt::Key_F1));
     made.license = makeAction(u"ALicense"_s, u"Лицензионное соглашение"_s, &Program::ALicenseExecute);
     return made;
+}
+
+QMenu *ProgramFrame::addHelpMenu(const HelpActions &help, bool withManual)
+{
+    QMenu *menu = m_window.menuBar()->addMenu(u"Справка"_s);
+    menu->setObjectName(u"MHelp"_s);
+    if (help.about)
+        menu->addAction(help.about);
+    menu->addAction(help.site);
+    menu->addAction(help.license);
+    menu->addSeparator();
+    if (withManual)
+        menu->addAction(help.help);
+    menu->addAction(help.support);
+    return menu;
+}
+
+channel::StorefrontFooter *ProgramFrame::makeTrayFooter(QWidget *parent, const StorefrontServices &storefront,
+                                                        const QString &hideCaption,
+                                                        std::function<void()> onHide,
+                                                        std::function<void()> onClose)
+{
+    auto *footer = new channel::StorefrontFooter(storefront, {}, parent);
+    auto *hide = new QPushButton(hideCaption, footer);
+    hide->setObjectName(u"BHide"_s);
+    footer->addButton(hide);
+    QMainWindow *window = &m_window;
+    connect(hide, &QPushButton::clicked, footer,
+            [window, onHide = std::move(onHide)] { platform::guarded(window, onHide); });
+    connect(footer, &channel::StorefrontFooter::closeClicked, footer,
+            [window, onClose = std::move(onClose)] { platform::guarded(window, onClose); });
+    return footer;
+}
+
+void ProgramFrame::hideToTray(bool trayAvailable)
+{
+    if (trayAvailable)
+        m_window.hide();
+    else
+        m_window.showMinimized();
+}
+
+void ProgramFrame::showFromTray()
+{
+    m_window.showNormal();
+    m_window.raise();
+    m_window.activateWindow();
 }
 
 void ProgramFrame::onFirstShow(std::function<void()> startUp)

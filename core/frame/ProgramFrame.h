@@ -21,6 +21,10 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
+namespace core::channel {
+class StorefrontFooter;
+}
+
 namespace core {
 
 // The help menu's actions; each program names two of them its own way.
@@ -71,6 +75,24 @@ public:
     // The action made under this name; null for none.
     QAction *action(const QString &name) const { return m_actions.value(name); }
     HelpActions makeHelpActions(const HelpActionNames &names = {});
+    // "Справка" ("MHelp") on the window's menu bar: the about box, the site,
+    // the licence and, after a line, the manual (unless `withManual` is false:
+    // F1 still opens it) and the support.
+    QMenu *addHelpMenu(const HelpActions &help, bool withManual = true);
+
+    // --- the programs that live in the tray -----------------------------------
+    // The window's footer: the server button (`storefront` says whether it
+    // drops the server menu down), the hide button named "BHide" with
+    // `hideCaption`, and "Закрыть" ("BClose"); both buttons run their handlers
+    // guarded.
+    channel::StorefrontFooter *makeTrayFooter(QWidget *parent, const StorefrontServices &storefront,
+                                              const QString &hideCaption, std::function<void()> onHide,
+                                              std::function<void()> onClose);
+    // Hides the window into the tray; where the desktop has no tray it is
+    // minimised instead, so the user can still find it.
+    void hideToTray(bool trayAvailable);
+    // A click on the tray icon: the window shown, raised and made active.
+    void showFromTray();
 
     // The about box, modal.
     void AAboutExecute() { m_program.AAboutExecute(); }

@@ -1,7 +1,7 @@
 #include "crawl/ui/UnitMain.h"
 
 #include "core/channel/RequestChannel.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/frame/ProgramFrame.h"
 #include "core/widgets/MakerLinks.h"
@@ -262,19 +262,15 @@ void TFMain::buildWindow()
     m_pages->addTab(aboutPage, u"О программе"_s);
 
     // No server menu here: a click shows or hides the request log.
-    m_server = core::channel::makeServerButton(central, m_frame->storefront().withoutServerMenu());
-    auto *hide = namedButton(central, u"Свернуть"_s, u"BHide"_s);
-    auto *close = namedButton(central, u"Закрыть"_s, u"BClose"_s);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_server);
-    bottom->addStretch(1);
-    bottom->addWidget(hide);
-    bottom->addWidget(close);
+    core::channel::StorefrontFooter *footer = m_frame->makeTrayFooter(
+        central, m_frame->storefront().withoutServerMenu(), u"Свернуть"_s, [this] { AHideExecute(); },
+        [this] { ACloseExecute(); });
+    m_server = footer->serverButton();
 
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_pages, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(footer);
     setCentralWidget(central);
 
     const auto run = [this](void (TFMain::*handler)()) {
@@ -287,8 +283,6 @@ void TFMain::buildWindow()
     connect(m_start, &QPushButton::clicked, this, run(&TFMain::AStartUpdateExecute));
     connect(m_abort, &QPushButton::clicked, this, run(&TFMain::BAbortClick));
     connect(clear, &QPushButton::clicked, this, run(&TFMain::BLogClearClick));
-    connect(hide, &QPushButton::clicked, this, run(&TFMain::AHideExecute));
-    connect(close, &QPushButton::clicked, this, run(&TFMain::ACloseExecute));
     connect(m_profiles, &QComboBox::activated, this, run(&TFMain::CBProfileChange));
     resize(560, 340);
 }
@@ -666,17 +660,12 @@ void TFMain::finishClose()
 
 void TFMain::AHideExecute()
 {
-    if (m_tray->isAvailable())
-        hide();
-    else
-        showMinimized();
+    m_frame->hideToTray(m_tray->isAvailable());
 }
 
 void TFMain::AShowExecute()
 {
-    showNormal();
-    raise();
-    activateWindow();
+    m_frame->showFromTray();
 }
 
 void TFMain::BLogClearClick()

@@ -1,7 +1,7 @@
 #include "watch/ui/UnitMain.h"
 
 #include "core/channel/RequestChannel.h"
-#include "core/channel/ui/ServerButton.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/frame/ProgramFrame.h"
@@ -33,10 +33,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -155,24 +153,16 @@ void TFMain::buildWindow()
     tabFont.setPointSizeF(std::max(6.0, tabFont.pointSizeF() - 1));
     m_pages->tabBar()->setFont(tabFont);
 
-    m_server = core::channel::makeServerButton(central, m_frame->storefront());
-    auto *hide = new QPushButton(u"Спрятать"_s, central);
-    hide->setObjectName(u"BHide"_s);
-    auto *close = new QPushButton(u"Закрыть"_s, central);
-    close->setObjectName(u"BClose"_s);
-    connect(hide, &QPushButton::clicked, this, &TFMain::AHideExecute);
-    connect(close, &QPushButton::clicked, this, &TFMain::ACloseExecute);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_server);
-    bottom->addStretch(1);
-    bottom->addWidget(hide);
-    bottom->addWidget(close);
+    core::channel::StorefrontFooter *footer = m_frame->makeTrayFooter(
+        central, m_frame->storefront(), u"Спрятать"_s, [this] { AHideExecute(); },
+        [this] { ACloseExecute(); });
+    m_server = footer->serverButton();
 
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_shopBox);
     layout->addWidget(m_pages, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(footer);
     setCentralWidget(central);
 
     m_shopBox->setRefreshAction(
@@ -204,14 +194,7 @@ void TFMain::buildMenus()
     agent->addAction(close);
     // "Настройки" is a menu of its own that is a command.
     menuBar()->addAction(options);
-    QMenu *helpMenu = menuBar()->addMenu(u"Справка"_s);
-    helpMenu->setObjectName(u"MHelp"_s);
-    helpMenu->addAction(help.about);
-    helpMenu->addAction(help.site);
-    helpMenu->addAction(help.license);
-    helpMenu->addSeparator();
-    helpMenu->addAction(help.help);
-    helpMenu->addAction(help.support);
+    m_frame->addHelpMenu(help);
 
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(u"PMTray"_s);
@@ -397,17 +380,12 @@ void TFMain::selectShop(int id)
 
 void TFMain::AHideExecute()
 {
-    if (m_tray->isAvailable())
-        hide();
-    else
-        showMinimized();
+    m_frame->hideToTray(m_tray->isAvailable());
 }
 
 void TFMain::CoolTrayIconClick()
 {
-    showNormal();
-    raise();
-    activateWindow();
+    m_frame->showFromTray();
     m_announcer->showNormalIcons();
 }
 

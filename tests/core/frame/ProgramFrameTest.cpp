@@ -5,6 +5,7 @@
 #include "core/frame/Program.h"
 
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/StorefrontFooter.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/Failure.h"
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,69 @@ TEST_F(ProgramFrameTest, TheWindowsAreLentTheChannelItsLogAndTheConnection)
     storefront.takeChannel(&button);
     EXPECT_EQ(child<QPlainTextEdit>(frame->logView(), "MLog")->toPlainText(), QString());
     EXPECT_EQ(frame->logView()->StatusButton, &button);
+}
+
+// The small programs' help menu: the site, the licence and, after a line, the
+// manual (where the program shows it) and the support.
+TEST(ProgramFrameHelp, TheHelpMenuHoldsTheHelpActionsWithOrWithoutTheManual)
+{
+    struct Case
+    {
+        bool withManual;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {true, {u"ASite"_s, u"ALicense"_s, u"-"_s, u"AHelp"_s, u"ASupport"_s}},
+        {false, {u"ASite"_s, u"ALicense"_s, u"-"_s, u"ASupport"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.withManual);
+        core::Program program({.title = u"Программа"_s, .policy = core::channel::ChannelPolicy::vendwatch()});
+        QMainWindow window;
+        auto *frame = new core::ProgramFrame(window, program);
+        QMenu *menu = frame->addHelpMenu(frame->makeHelpActions(), c.withManual);
+        EXPECT_EQ(menu->objectName(), u"MHelp"_s);
+        EXPECT_EQ(menu->title(), u"Справка"_s);
+        QStringList items;
+        for (const QAction *item : menu->actions())
+            items << (item->isSeparator() ? u"-"_s : item->objectName());
+        EXPECT_EQ(items, c.items);
+        // Without the item the manual still opens by its key.
+        EXPECT_TRUE(window.actions().contains(frame->action(u"AHelp"_s)));
+    }
+}
+
+// The tray programs' footer: the server button, the hide button and "Закрыть",
+// each button's handler run guarded; hiding goes into the tray, or minimises
+// where the desktop has none, and the tray's click brings the window back.
+TEST_F(ProgramFrameTest, TheTrayFooterHidesIntoTheTrayOrMinimisesAndShowsItsFailures)
+{
+    bool trayAvailable = true;
+    core::channel::StorefrontFooter *footer = frame->makeTrayFooter(
+        &window, frame->storefront(), u"Спрятать"_s, [&] { frame->hideToTray(trayAvailable); },
+        [] { throw platform::Failure(u"Сбой."_s); });
+    window.setCentralWidget(footer);
+    EXPECT_EQ(child<QPushButton>(footer, "BHide")->text(), u"Спрятать"_s);
+    EXPECT_EQ(child<QPushButton>(footer, "BClose")->text(), u"Закрыть"_s);
+    EXPECT_EQ(child<QToolButton>(footer, "TBServer")->menu(), frame->serverMenu());
+
+    window.show();
+    child<QPushButton>(footer, "BHide")->click();
+    EXPECT_FALSE(window.isVisible());
+    frame->showFromTray();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+
+    trayAvailable = false;
+    child<QPushButton>(footer, "BHide")->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    frame->showFromTray();
+    EXPECT_FALSE(window.isMinimized());
+
+    child<QPushButton>(footer, "BClose")->click();
+    ASSERT_EQ(testsupport::responder().messages().size(), 1);
+    EXPECT_EQ(testsupport::responder().messages()[0].text, u"Сбой."_s);
 }
 
 } // namespace
