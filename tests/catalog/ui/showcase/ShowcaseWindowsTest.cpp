@@ -9,6 +9,7 @@
 #include "catalog/ui/showcase/UnitShowcaseList.h"
 #include "core/base/ProgramIni.h"
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
@@ -69,7 +70,8 @@ protected:
 
     TFShowcaseList *openList(catalog::ShowcaseList list)
     {
-        window = std::make_unique<TFShowcaseList>(list, nullptr, log->services(nullptr));
+        window = std::make_unique<TFShowcaseList>(
+            list, nullptr, core::channel::storefrontServices(*channel, log.get(), nullptr));
         window->setShop({.folder = shop, .baseCurrencyName = u"руб"_s, .database = db});
         window->show();
         return window.get();
