@@ -26,7 +26,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace core::channel;
-using core::StorefrontServices;
 
 namespace {
 
@@ -49,17 +48,6 @@ QColor indicatorColor(int index)
     default:
         return QColor(150, 150, 150); // idle indicators
     }
-}
-
-// Where the channel's boxes stand: over the log while it is on screen, else
-// over the window that made the request.
-QWidget *messageOwner(const QPointer<TFLogView> &log)
-{
-    if (log && log->isVisible())
-        return log;
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
 }
 
 } // namespace
@@ -202,20 +190,36 @@ TFLogView::TFLogView(RequestChannel &channel, QWidget *parent)
 
 TFLogView::~TFLogView() = default;
 
+QWidget *TFLogView::requester(const QPointer<TFLogView> &view)
+{
+    // The window whose server button shows the request under way.
+    if (view && view->m_busyButton && view->m_busyButton->window() != view)
+        return view->m_busyButton->window();
+    // A request no button shows (a second one, refused while one waits, or
+    // one sent by a window without a server button) names nobody to the
+    // channel: the window the user is in is the only one that can have sent it.
+    QWidget *current =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    return current == view ? nullptr : current;
+}
+
+QWidget *TFLogView::messageOwner(const QPointer<TFLogView> &view)
+{
+    // Over the log while it is on screen, else over the window that made the request.
+    if (view && view->isVisible())
+        return view;
+    return requester(view);
+}
+
 QString TFLogView::requesterCaption(const QPointer<TFLogView> &view)
 {
-    // The window whose server button shows the request, else the one the
-    // user is in (a refused second request comes from there); never the log.
-    QWidget *requester = view && view->m_busyButton ? view->m_busyButton->window() : nullptr;
-    if (!requester || requester == view)
-        requester = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                      : QApplication::activeWindow();
-    if (requester && requester != view && !requester->windowTitle().isEmpty())
-        return requester->windowTitle();
+    const QWidget *window = requester(view);
+    if (window && !window->windowTitle().isEmpty())
+        return window->windowTitle();
     return platform::Messages::programCaption();
 }
 
-StorefrontServices TFLogView::services(QMenu *serverMenu)
+core::StorefrontServices TFLogView::services(QMenu *serverMenu)
 {
     return core::channel::storefrontServices(m_channel, this, serverMenu);
 }

@@ -3,6 +3,7 @@
 #include "core/channel/ui/StorefrontServices.h"
 
 #include <QByteArray>
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -62,9 +63,8 @@ public:
     // connection's proxy: a window that takes the channel starts afresh.
     void AInitiateExecute();
 
-    // The same value the program object lends its windows
-    // (core::channel::storefrontServices over this view's channel and this
-    // view), for the tests of windows made without a program.
+    // Only for tests of windows not yet handed the program's services: the
+    // value core::channel::storefrontServices makes over this view.
     core::StorefrontServices services(QMenu *serverMenu);
 
     // The server menu's "Журнал": hides the window when it is on screen,
@@ -94,7 +94,10 @@ private:
     void setGauge(qint64 done, qint64 total);
     void showBusy(bool busy);
     void attachToModal();
-    // The caption of the channel's boxes: that of the window that made the request.
+    // The window that made the request under way (null for none known), the
+    // owner of the channel's boxes and their caption: that window's.
+    static QWidget *requester(const QPointer<TFLogView> &view);
+    static QWidget *messageOwner(const QPointer<TFLogView> &view);
     static QString requesterCaption(const QPointer<TFLogView> &view);
 
     core::channel::RequestChannel &m_channel;

@@ -454,6 +454,28 @@ TEST_F(Exchange, BoxesCarryTheCaptionOfTheWindowThatMadeTheRequest)
     EXPECT_EQ(responder().messages()[0].caption, u"Менеджер заказов"_s);
 }
 
+// The window whose server button took the channel made the request: its boxes
+// stand over it under its caption, whichever window the user is in meanwhile.
+TEST_F(Exchange, BoxesStandOverTheWindowWhoseButtonTookTheChannel)
+{
+    QWidget desk;
+    desk.setWindowTitle(u"Менеджер заказов"_s);
+    auto *button = new QToolButton(&desk);
+    desk.show();
+    QWidget other;
+    other.setWindowTitle(u"Каталог товаров"_s);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    services().takeChannel(button);
+
+    connection.password = u"guess"_s;
+    EXPECT_EQ(send(u"ECHO"_s).errorCode, u"WrongPassword"_s);
+    ASSERT_EQ(responder().messages().size(), 1);
+    EXPECT_EQ(responder().messages()[0].caption, u"Менеджер заказов"_s);
+    EXPECT_EQ(responder().messages()[0].owner, &desk);
+}
+
 TEST_F(Exchange, TheWrongPasswordIsRejectedByTheStorefront)
 {
     connection.password = u"guess"_s;

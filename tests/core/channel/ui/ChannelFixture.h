@@ -3,6 +3,7 @@
 #include "tests/core/channel/QtPrinters.h"
 
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/SecretStore.h"
 #include "tests/storefront/client/StandIn.h"
@@ -10,8 +11,8 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include <QPlainTextEdit>
-#include <QTabWidget>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,7 @@ inline core::channel::Request testRequest(const QString &command = QStringLitera
 
 // One stand-in for all tests of a suite, a fresh channel per test pointed at it
 // with the right password.
-template <bool Https = false>
-class StandInFixture : public ::testing::Test
+template <bool Https = false> class StandInFixture : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -90,7 +90,10 @@ protected:
     }
 
     // What the windows are lent: the channel, `serverMenu` and the log's hook.
-    core::StorefrontServices services(QMenu *serverMenu = nullptr) const { return view->services(serverMenu); }
+    core::StorefrontServices services(QMenu *serverMenu = nullptr) const
+    {
+        return core::channel::storefrontServices(*requestChannel, view.get(), serverMenu);
+    }
 
     // The request log's pages and gauge, found by name as the user finds them.
     QPlainTextEdit *logPage() const { return testsupport::child<QPlainTextEdit>(view.get(), "MLog"); }
