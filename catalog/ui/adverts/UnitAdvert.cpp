@@ -8,6 +8,7 @@
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -19,27 +20,34 @@
 
 using namespace Qt::StringLiterals;
 
-TFAdvert::TFAdvert(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow({.window = u"TFAdvert"_s,
-                              .caption = u"Менеджер рекламных групп"_s,
-                              .size = {980, 560},
-                              .table = u"advert"_s,
-                              .tables = {u"advert"_s, u"adv_store"_s},
-                              .newNodeCaption = QString::fromUtf16(catalog::kNewAdvertCaption),
-                              .deleteQuestion = catalog::deleteAdvertQuestion(),
-                              .treeLabel = u"Рекламные группы"_s,
-                              .treeLabelOverTools = true,
-                              .keepLayout = true,
-                              .takesValueDrops = true,
-                              .values = {.columns = catalog::advertGoodsColumns(),
-                                         .listSql = catalog::advertGoodsSql(),
-                                         .orderedTable = u"adv_store"_s,
-                                         .ownerColumn = u"adv_id"_s,
-                                         .actionCaptions = {u"Добавить товар"_s, QString(), u"Удалить товар"_s}}},
-                             shop, parent)
+TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
+    : core::TreeValuesWindow(
+          {.window = u"TFAdvert"_s,
+           .caption = u"Менеджер рекламных групп"_s,
+           .size = {980, 560},
+           .table = u"advert"_s,
+           .tables = {u"advert"_s, u"adv_store"_s},
+           .newNodeCaption = QString::fromUtf16(catalog::kNewAdvertCaption),
+           .deleteQuestion = catalog::deleteAdvertQuestion(),
+           .treeLabel = u"Рекламные группы"_s,
+           .treeLabelOverTools = true,
+           .keepLayout = true,
+           .takesValueDrops = true,
+           .values = {.columns = catalog::advertGoodsColumns(),
+                      .listSql = catalog::advertGoodsSql(),
+                      .orderedTable = u"adv_store"_s,
+                      .ownerColumn = u"adv_id"_s,
+                      .actionCaptions = {u"Добавить товар"_s, QString(), u"Удалить товар"_s}}},
+          shop, parent),
+      m_kept(kept)
 {
     keepGridLayout(valueGrid());
     buildPanel();
+}
+
+TFAdvert::TFAdvert(const core::OpenShop &shop, QWidget *parent)
+    : TFAdvert(platform::KeptWindows::forOwner(parent), shop, parent)
+{
 }
 
 void TFAdvert::loadPanel(qint64 id, bool)
@@ -71,7 +79,8 @@ void TFAdvert::buildPanel()
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(80);
-    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(shop()); });
+    BBHTML =
+        core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(shop()); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -80,8 +89,9 @@ void TFAdvert::buildPanel()
 
     auto *values = static_cast<QVBoxLayout *>(valuesArea()->layout());
     values->addWidget(new QLabel(u"Перечень товаров рекламной группы"_s, valuesArea()));
-    valueModel()->setCellStyler(
-        [](const core::db::SqlGridModel &model, int row, int) { return catalog::goodsRowStyleOf(model, row); });
+    valueModel()->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
+        return catalog::goodsRowStyleOf(model, row);
+    });
     placeValueList(values);
     AFormDesign = new QAction(u"Видимость столбцов"_s, this);
     AFormDesign->setObjectName(u"AFormDesign"_s);

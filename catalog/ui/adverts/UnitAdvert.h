@@ -12,12 +12,21 @@ class QAction;
 class QPlainTextEdit;
 class QToolButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFAdvert : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
     // currentId(): before showing the group to preselect (0: the first node);
     // while open and after closing the selected node (0 when none).
+    // `kept`: the program's kept windows, which the goods picker and the HTML
+    // editor are opened in.
+    TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // The program's kept windows found above `parent`, for the makers not yet
+    // handing them over.
     TFAdvert(const core::OpenShop &shop, QWidget *parent = nullptr);
 
 public Q_SLOTS:
@@ -40,4 +49,6 @@ private:
     QAction *AFormDesign = nullptr;
 
     void buildPanel();
+
+    platform::KeptWindows &m_kept;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
@@ -59,8 +60,8 @@ core::TreeValuesWindow::Setup infoSetup()
 
 // --- the value editor -----------------------------------------------------------
 
-TFInfoValue::TFInfoValue(QWidget *parent)
-    : catalog::ValueDialog(catalog::ValueTable::Info, u"TFInfoValue"_s, parent)
+TFInfoValue::TFInfoValue(platform::KeptWindows &kept, QWidget *parent)
+    : catalog::ValueDialog(catalog::ValueTable::Info, u"TFInfoValue"_s, kept, parent)
 {
     auto *nameLayout = new QVBoxLayout(contentBox());
     MName = new QPlainTextEdit(contentBox());
@@ -95,12 +96,17 @@ void TFInfoValue::shown()
 
 // --- the manager ----------------------------------------------------------------
 
-TFInfoManager::TFInfoManager(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow(infoSetup(), shop, parent)
+TFInfoManager::TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
+    : core::TreeValuesWindow(infoSetup(), shop, parent), m_kept(kept)
 {
     buildPanel();
-    ValueEditor = new TFInfoValue(this);
+    ValueEditor = new TFInfoValue(m_kept, this);
     ValueEditor->setShop(shop);
+}
+
+TFInfoManager::TFInfoManager(const core::OpenShop &shop, QWidget *parent)
+    : TFInfoManager(platform::KeptWindows::forOwner(parent), shop, parent)
+{
 }
 
 void TFInfoManager::buildPanel()

@@ -19,12 +19,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 // The characteristic value's editor: its name (one line, at most 255 characters).
 class TFInfoValue : public catalog::ValueDialog
 {
     Q_OBJECT
 public:
-    explicit TFInfoValue(QWidget *parent = nullptr);
+    explicit TFInfoValue(platform::KeptWindows &kept, QWidget *parent = nullptr);
 
     // The value's name as the editor holds it.
     QString name() const;
@@ -41,6 +45,11 @@ class TFInfoManager : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
+    // `kept`: the program's kept windows, which the manager's value editor
+    // and its HTML button open theirs in.
+    TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // The program's kept windows found above `parent`, for the makers not yet
+    // handing them over.
     TFInfoManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // Public: a caller presets it (and the characteristic, currentId())
@@ -93,4 +102,5 @@ private:
     void sortValues(bool descending);
 
     QList<catalog::CodedEntry> m_places;
+    platform::KeptWindows &m_kept;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
@@ -61,7 +62,7 @@ void fillInfoTree(QTreeWidget *tree, const QSqlDatabase &db)
 
 // --- the picker -----------------------------------------------------------------
 
-TFInfoSelect::TFInfoSelect(QWidget *parent) : QDialog(parent)
+TFInfoSelect::TFInfoSelect(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"TFInfoSelect"_s);
     setWindowTitle(u"Выбор характеристики"_s);
@@ -82,6 +83,8 @@ TFInfoSelect::TFInfoSelect(QWidget *parent) : QDialog(parent)
             BOkClick();
     });
 }
+
+TFInfoSelect::TFInfoSelect(QWidget *parent) : TFInfoSelect(platform::KeptWindows::forOwner(parent), parent) {}
 
 bool TFInfoSelect::eventFilter(QObject *watched, QEvent *event)
 {

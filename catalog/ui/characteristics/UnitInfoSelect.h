@@ -24,6 +24,10 @@ class GoodsScopeRun;
 struct InfoChoice;
 } // namespace catalog
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace core {
 class DataGrid;
 namespace db {
@@ -39,6 +43,11 @@ class TFInfoSelect : public QDialog
 {
     Q_OBJECT
 public:
+    // `kept`: the program's kept windows, where "Менеджер" finds the
+    // characteristics manager.
+    explicit TFInfoSelect(platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // The program's kept windows found above `parent`, for the makers not yet
+    // handing them over.
     explicit TFInfoSelect(QWidget *parent = nullptr);
 
     // Runs the picker modally over the shop's characteristics: whether it
@@ -63,6 +72,7 @@ private:
 
     void updateOk();
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     qint64 m_selectedId = 0;
     QString m_selectedName;

@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-ValueDialog::ValueDialog(ValueTable table, const QString &name, QWidget *parent)
-    : QDialog(parent), m_table(table)
+ValueDialog::ValueDialog(ValueTable table, const QString &name, platform::KeptWindows &kept, QWidget *parent)
+    : QDialog(parent), m_table(table), m_kept(kept)
 {
     setObjectName(name);
     setWindowTitle(u"Редактирование значения"_s);

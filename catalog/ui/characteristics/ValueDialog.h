@@ -22,14 +22,20 @@ namespace core {
 class ValueIconArea;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace catalog {
 
 class ValueDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The values of `table`; `name` the window's object name.
-    ValueDialog(ValueTable table, const QString &name, QWidget *parent);
+    // The values of `table`; `name` the window's object name. `kept`: the
+    // program's kept windows, where the picture maker and the editor's other
+    // shared windows are found.
+    ValueDialog(ValueTable table, const QString &name, platform::KeptWindows &kept, QWidget *parent);
     // The shop whose value icons the editor shows and makes.
     void setShop(const core::OpenShop &shop);
 
@@ -47,6 +53,7 @@ protected:
     // The box the editor's own fields go into.
     QGroupBox *contentBox() const { return m_content; }
     const core::OpenShop &shop() const { return m_shop; }
+    platform::KeptWindows &keptWindows() const { return m_kept; }
     // Enter in `memo` presses OK.
     void okOnEnter(QPlainTextEdit *memo);
     // Each showing the editor asks for, after the icon is shown.
@@ -57,6 +64,7 @@ protected:
 
 private:
     ValueTable m_table;
+    platform::KeptWindows &m_kept;
     core::ValueIconArea *PIcon = nullptr;
     QGroupBox *m_content = nullptr;
     QPushButton *BOk = nullptr;

@@ -8,6 +8,7 @@
 #include "core/widgets/htmleditor/HtmlButton.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ qint64 keyOf(const QComboBox *box)
 
 } // namespace
 
-TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
+TFDiscManager::TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
           [this] {
               core::TreeEditorSetup setup = discountSetup();
@@ -68,7 +69,7 @@ TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
               return setup;
           }(),
           shop.database, parent),
-      m_shop(shop)
+      m_shop(shop), m_kept(kept)
 {
     setObjectName(u"TFDiscManager"_s);
     setWindowTitle(u"Менеджер скидок"_s);
@@ -77,13 +78,19 @@ TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
     resize(820, 520);
 }
 
+TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
+    : TFDiscManager(platform::KeptWindows::forOwner(parent), shop, parent)
+{
+}
+
 void TFDiscManager::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
     layout->addWidget(new QLabel(u"Описание скидки"_s, panel()));
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
-    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); });
+    BBHTML =
+        core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -132,11 +139,10 @@ void TFDiscManager::buildPanel()
     values->addWidget(amount);
     layout->addWidget(PValues);
 
-    connect(CBCategoryID, &QComboBox::activated, this,
-            [this] {
-                m_categoryId = keyOf(CBCategoryID);
-                BCategoryRemove->setEnabled(m_categoryId > 0);
-            });
+    connect(CBCategoryID, &QComboBox::activated, this, [this] {
+        m_categoryId = keyOf(CBCategoryID);
+        BCategoryRemove->setEnabled(m_categoryId > 0);
+    });
     connect(BCategoryRemove, &QPushButton::clicked, this, &TFDiscManager::ACategoryRemoveExecute);
     connect(BCategoryManager, &QPushButton::clicked, this, &TFDiscManager::ACategoryManagerExecute);
 }

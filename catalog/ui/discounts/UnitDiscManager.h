@@ -15,12 +15,20 @@ class QPushButton;
 class QToolButton;
 class TFCategory;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFDiscManager : public core::TreeListEditor
 {
     Q_OBJECT
 public:
     // currentId(): on opening the discount to select; while open and after
     // closing the selected one (0 when none). Kept between openings.
+    // `kept`: the program's kept windows, which the HTML editor is opened in.
+    TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // The program's kept windows found above `parent`, for the makers not yet
+    // handing them over.
     TFDiscManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
 public Q_SLOTS:
@@ -48,6 +56,7 @@ private:
     void loadLists();
 
     core::OpenShop m_shop;
+    platform::KeptWindows &m_kept;
     TFCategory *m_categories = nullptr;
     // The category key as stored: a category deleted meanwhile keeps its id
     // (the shop's cleanup clears it), though the list no longer shows it.

@@ -11,6 +11,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractItemView>
@@ -87,8 +88,8 @@ core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop)
 
 // --- the value editor -----------------------------------------------------------
 
-TFParamValue::TFParamValue(QWidget *parent)
-    : catalog::ValueDialog(catalog::ValueTable::Param, u"TFParamValue"_s, parent)
+TFParamValue::TFParamValue(platform::KeptWindows &kept, QWidget *parent)
+    : catalog::ValueDialog(catalog::ValueTable::Param, u"TFParamValue"_s, kept, parent)
 {
     QGroupBox *box = contentBox();
     auto *form = new QFormLayout(box);
@@ -112,8 +113,8 @@ TFParamValue::TFParamValue(QWidget *parent)
         auto *button = new QToolButton(box);
         button->setText(u"="_s);
         button->setToolTip(u"Калькулятор"_s);
-        connect(button, &QToolButton::clicked, this, [edit] {
-            if (const std::optional<QString> text = TFCalc::instance(edit)->pick())
+        connect(button, &QToolButton::clicked, this, [this, edit] {
+            if (const std::optional<QString> text = TFCalc::kept(keptWindows())->pick())
                 edit->setText(*text);
         });
         return button;
@@ -180,13 +181,18 @@ void TFParamValue::done(int result)
 
 // --- the manager ----------------------------------------------------------------
 
-TFParamManager::TFParamManager(const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow(paramSetup(shop), shop, parent)
+TFParamManager::TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
+    : core::TreeValuesWindow(paramSetup(shop), shop, parent), m_kept(kept)
 {
     keepGridLayout(valueGrid());
     buildPanel();
-    ValueEditor = new TFParamValue(this);
+    ValueEditor = new TFParamValue(m_kept, this);
     ValueEditor->setShop(shop);
+}
+
+TFParamManager::TFParamManager(const core::OpenShop &shop, QWidget *parent)
+    : TFParamManager(platform::KeptWindows::forOwner(parent), shop, parent)
+{
 }
 
 void TFParamManager::showItemParts(bool isItem)

@@ -20,13 +20,17 @@ class QRadioButton;
 class QButtonGroup;
 class QSpinBox;
 
+namespace platform {
+class KeptWindows;
+}
+
 // The parameter value's editor: name, description and the price additions
 // with the currency of the sum (the shop's currencies, listed each showing).
 class TFParamValue : public catalog::ValueDialog
 {
     Q_OBJECT
 public:
-    explicit TFParamValue(QWidget *parent = nullptr);
+    explicit TFParamValue(platform::KeptWindows &kept, QWidget *parent = nullptr);
 
     qint64 SumaCurrId = 0; // in and out: the currency of the sum
 
@@ -53,6 +57,11 @@ class TFParamManager : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
+    // `kept`: the program's kept windows, which the manager's value editor
+    // opens the calculator and its other shared windows in.
+    TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // The program's kept windows found above `parent`, for the makers not yet
+    // handing them over.
     TFParamManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // Public: a caller presets it (and the parameter, currentId()) before
@@ -106,4 +115,5 @@ private:
     void showGetType();
 
     QList<catalog::CodedEntry> m_designs;
+    platform::KeptWindows &m_kept;
 };

@@ -1,8 +1,8 @@
 // The advert group manager, its picker, the placement dialog and the main
 // window's two advert actions, driven offscreen.
-#include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/catalog/CatalogRows.h"
 #include "tests/catalog/adverts/AdvertRows.h"
+#include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -13,6 +13,7 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -64,7 +65,7 @@ protected:
     core::OpenShop shop() const { return {.folder = shopDir, .database = db}; }
     void show(qint64 preselect)
     {
-        manager = std::make_unique<TFAdvert>(shop());
+        manager = std::make_unique<TFAdvert>(kept, shop());
         manager->setCurrentId(preselect);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
@@ -90,6 +91,7 @@ protected:
 
     core::TreeEditorView *tree() const { return child<core::TreeEditorView>(manager.get(), "TVTree"); }
 
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFAdvert> manager;
 };
 
@@ -194,7 +196,8 @@ TEST_F(AdvertWindowsTest, ThePlacementDialogWarnsWithoutAGroupAndFillsAnEmptyTit
         child<QPushButton>(add, "BOk")->click();
     });
     const catalog::AdvertPlacementResult result = catalog::editAdvertPlacement(nullptr, shop(), request);
-    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Необходимо выбрать рекламную группу!"_s));
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Необходимо выбрать рекламную группу!"_s));
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.advertId, 3);
     EXPECT_EQ(result.advertName, u"Новинки"_s);

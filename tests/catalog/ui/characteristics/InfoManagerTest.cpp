@@ -8,6 +8,7 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ protected:
 
     void show(qint64 infoId, qint64 valueId = 0)
     {
-        manager = std::make_unique<TFInfoManager>(core::OpenShop{.folder = shop, .database = db});
+        manager = std::make_unique<TFInfoManager>(kept, core::OpenShop{.folder = shop, .database = db});
         manager->setCurrentId(infoId);
         manager->CurrentValueId = valueId;
         manager->show();
@@ -89,6 +90,7 @@ protected:
     }
 
     QSqlDatabase db;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFInfoManager> manager;
     QString shop;
 };

@@ -9,6 +9,7 @@
 #include "catalog/ui/characteristics/UnitInfoSelect.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QButtonGroup>
 #include <QGuiApplication>
@@ -53,6 +54,7 @@ protected:
 
     QSqlDatabase db;
     QString shop;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFSetInfo> bulk;
     std::unique_ptr<TFInfoSelect> picker;
 };
@@ -61,7 +63,7 @@ protected:
 
 TEST_F(SetInfoTest, PickerGivesTheCharacteristicAndZeroForAFolder)
 {
-    picker = std::make_unique<TFInfoSelect>();
+    picker = std::make_unique<TFInfoSelect>(kept);
     const core::OpenShop open{.folder = shop, .database = db};
     testsupport::responder().onModal([](QDialog *dialog) {
         EXPECT_TRUE(child<QPushButton>(dialog, "BOk")->isEnabled());

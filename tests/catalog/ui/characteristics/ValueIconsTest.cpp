@@ -9,6 +9,7 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "core/pictures/ui/UnitIconAuto.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +33,15 @@ struct EditorCase
     const char *name;
     QString table;    // the value table, also the picture's kind
     QString question; // asked by "Удалить"
-    std::function<std::unique_ptr<QDialog>(const core::OpenShop &shop, qint64 valueId)> make;
+    std::function<std::unique_ptr<QDialog>(platform::KeptWindows &kept, const core::OpenShop &shop,
+                                           qint64 valueId)>
+        make;
 };
 
-template <typename Editor> std::unique_ptr<QDialog> editorOf(const core::OpenShop &shop, qint64 valueId)
+template <typename Editor>
+std::unique_ptr<QDialog> editorOf(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 valueId)
 {
-    auto editor = std::make_unique<Editor>();
+    auto editor = std::make_unique<Editor>(kept);
     editor->setShop(shop);
     editor->ValueId = valueId;
     return editor;
@@ -75,7 +79,7 @@ protected:
     }
     void showEditor(qint64 valueId)
     {
-        editor = GetParam().make(core::OpenShop{.folder = folder, .database = db}, valueId);
+        editor = GetParam().make(kept, core::OpenShop{.folder = folder, .database = db}, valueId);
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     }
@@ -87,6 +91,7 @@ protected:
 
     QString folder;
     QSqlDatabase db;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<QDialog> editor;
 };
 

@@ -11,6 +11,7 @@
 #include "catalog/ui/discounts/UnitDiscManager.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,7 +50,7 @@ protected:
     }
     void show(qint64 discountId)
     {
-        manager = std::make_unique<TFDiscManager>(core::OpenShop{.database = db});
+        manager = std::make_unique<TFDiscManager>(kept, core::OpenShop{.database = db});
         manager->setCurrentId(discountId);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
@@ -63,6 +64,7 @@ protected:
     }
 
     QSqlDatabase db;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFDiscManager> manager;
 };
 

@@ -7,16 +7,20 @@
 
 #include "catalog/ui/parameters/UnitParamManager.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/UnitCalc.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -48,13 +52,14 @@ protected:
     void TearDown() override
     {
         manager.reset();
+        delete kept.existing<TFCalc>();
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
 
     void show(qint64 paramId, qint64 valueId = 0)
     {
-        manager = std::make_unique<TFParamManager>(core::OpenShop{.folder = shop, .database = db});
+        manager = std::make_unique<TFParamManager>(kept, core::OpenShop{.folder = shop, .database = db});
         manager->setCurrentId(paramId);
         manager->CurrentValueId = valueId;
         manager->show();
@@ -80,6 +85,8 @@ protected:
 
     QSqlDatabase db;
     QString shop;
+    // The program's kept windows the manager is made with (the calculator).
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFParamManager> manager;
 };
 
@@ -126,6 +133,35 @@ TEST_F(ParamManagerTest, AddedValueKeepsItsAmountsAndACancelledOneLeavesNoRow)
     testsupport::responder().onModal([](QDialog *dialog) { dialog->reject(); });
     manager->AddValueExecute();
     EXPECT_EQ(paramrows::valueCount(db), before);
+}
+
+// The "=" beside an amount runs the program's calculator, the one kept in the
+// registry the manager was made with, and its text replaces the amount.
+TEST_F(ParamManagerTest, TheAmountsCalculatorIsTheProgramsAndItsTextReplacesTheAmount)
+{
+    show(2);
+    testsupport::responder().onModal([this](QDialog *dialog) {
+        auto *editor = qobject_cast<TFParamValue *>(dialog);
+        ASSERT_NE(editor, nullptr);
+        child<QLineEdit>(editor, "EName")->setText(u"XL"_s);
+        QToolButton *procCalc = nullptr;
+        for (QToolButton *button : editor->findChildren<QToolButton *>())
+            if (button->text() == u"="_s && !procCalc)
+                procCalc = button;
+        ASSERT_NE(procCalc, nullptr);
+        procCalc->click();
+        EXPECT_EQ(child<QLineEdit>(editor, "EProc")->text(), u"12"_s);
+        child<QPushButton>(editor, "BOk")->click();
+    });
+    testsupport::responder().onModal([this](QDialog *dialog) {
+        EXPECT_EQ(dialog, kept.existing<TFCalc>());
+        QTest::keyClick(dialog, Qt::Key_1);
+        QTest::keyClick(dialog, Qt::Key_2);
+        QTest::mouseDClick(child<QLabel>(dialog, "PTablo"), Qt::LeftButton);
+    });
+    manager->AddValueExecute();
+    EXPECT_TRUE(testsupport::responder().scriptUsed());
+    EXPECT_EQ(paramrows::amounts(db, u"XL"_s), u"12.0 0.0"_s);
 }
 
 TEST_F(ParamManagerTest, EnterInTheValueDescriptionPressesOkAndAddsNoLineBreak)
