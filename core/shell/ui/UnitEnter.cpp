@@ -1,7 +1,6 @@
 #include "core/shell/ui/UnitEnter.h"
 
 #include "core/channel/ui/UnitConnectParam.h"
-#include "core/shell/ui/UnitMain.h"
 #include "core/shell/ui/UnitReestrDB.h"
 #include "core/shopdb/UnitDMMain.h"
 #include "platform/Paths.h"
@@ -56,8 +55,7 @@ QPixmap vendbaseLogo(int size)
     return pixmap;
 }
 
-TFEnter::TFEnter(TFMain *main, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_main(main)
+TFEnter::TFEnter(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(u"FEnter"_s);
     setWindowTitle(u"Загрузка %1"_s.arg(kProgramName));
@@ -112,10 +110,11 @@ TFEnter::TFEnter(TFMain *main, QWidget *parent)
     connect(TimerEnter, &QTimer::timeout, this, &TFEnter::StartEnterExecute);
 }
 
-void TFEnter::showVersion(const QString &version, const QString &build)
+void TFEnter::startPass(Pass pass)
 {
-    LVersion->setText(version);
-    LEdition->setText(build);
+    m_pass = std::move(pass);
+    LVersion->setText(m_pass.versionText);
+    LEdition->setText(m_pass.build);
 }
 
 void TFEnter::showEvent(QShowEvent *event)
@@ -130,7 +129,7 @@ void TFEnter::FormShow()
     m_openingEnded = false;
     if (windowOpacity() < 1.0)
         setWindowOpacity(1.0);
-    if (m_main->showRegistry()) {
+    if (m_pass.showRegistry) {
         setWindowOpacity(0.0);
         TimerEnter->setInterval(1);
     }
@@ -141,13 +140,14 @@ void TFEnter::StartEnterExecute()
 {
     TimerEnter->stop();
     m_terminated = false;
-    core::ShopOpening opening(*DMMain, *this,
-                              {m_main->versionText(), platform::Paths::dataDir(), platform::Paths::userDir(),
-                               m_main->showRegistry()});
+    core::ShopOpening opening(
+        *DMMain, *this,
+        {m_pass.versionText, platform::Paths::dataDir(), platform::Paths::userDir(), m_pass.showRegistry});
     // The main window holds the registry entry chosen, whatever the outcome.
-    core::OpenShop shop = m_main->openShop();
+    core::OpenShop shop = m_pass.shop;
     const core::ShopOpeningOutcome outcome = opening.run(shop);
-    m_main->setOpenShop(shop);
+    m_pass.shop = shop;
+    emit passEnded(shop);
     busy(false);
     m_openingEnded = true;
     if (outcome != core::ShopOpeningOutcome::Opened) {
@@ -180,13 +180,7 @@ bool TFEnter::chooseShop(core::OpenShop &shop)
 
 void TFEnter::shopChosen(const core::OpenShop &shop)
 {
-    const QString caption = m_main->versionTitle() + u" ["_s + shop.name + u']';
-    m_main->setWindowTitle(caption);
-    // Message boxes without an owner take the main window's caption.
-    platform::Messages::setProgramCaption(caption);
-    // Every field is set from the shop being opened: the shop left before must
-    // not lend its password to this shop's server when this one keeps none.
-    m_main->loadShopConnection(shop);
+    emit shopPicked(shop, m_pass.versionTitle + u" ["_s + shop.name + u']');
 }
 
 void TFEnter::progress(const QString &text)

@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/KeptWindow.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/OwnedWindows.h"
 
 #include <QCloseEvent>
@@ -244,7 +245,22 @@ void TFMain::runHook(core::MainHook hook) const
 
 TFEnter *TFMain::enterWindow()
 {
-    TFEnter *enter = m_enter.get([this] { return new TFEnter(this, this); });
+    TFEnter *enter = m_enter.get([this] {
+        auto *made = new TFEnter(this);
+        // The caption, the message boxes' caption and the connection of the
+        // shop picked, before it is opened: every field is set from that
+        // shop, so the shop left before does not lend its password to this
+        // shop's server when this one keeps none.
+        connect(made, &TFEnter::shopPicked, this, [this](const core::OpenShop &shop, const QString &caption) {
+            setWindowTitle(caption);
+            // Message boxes without an owner take the main window's caption.
+            platform::Messages::setProgramCaption(caption);
+            loadShopConnection(shop);
+        });
+        // The registry entry chosen is held whatever the pass's outcome.
+        connect(made, &TFEnter::passEnded, this, &TFMain::setOpenShop);
+        return made;
+    });
     keepAcrossShops(enter);
     return enter;
 }

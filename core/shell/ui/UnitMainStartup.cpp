@@ -52,7 +52,6 @@ void TFMain::FormShow()
     // 1. The version.
     m_versionText = QString::fromLatin1(vb::kVersionText);
     m_versionTitle = u"Korvex Shop v"_s + m_versionText + u'.' + QString::number(vb::kBuildNumber);
-    enter->showVersion(m_versionText, QString::number(vb::kBuildNumber));
 
     // 2. The start-up window opens a shop. The section pages and the windows
     // let go of the old shop's database first: opening a shop closes the one
@@ -64,8 +63,11 @@ void TFMain::FormShow()
     // page (a refresh of its buttons), and the area takes no second operation
     // then. A text that cannot be emptied ends the start as before.
     const bool cleared = platform::guarded(enter, [this] { runHook(core::MainHook::ClearSectionText); });
-    if (cleared)
+    if (cleared) {
+        enter->startPass(
+            {m_versionText, QString::number(vb::kBuildNumber), m_versionTitle, m_showRegistry, m_shop});
         platform::Messages::runModal(enter);
+    }
     if (!cleared || enter->terminated()) {
         m_terminated = true;
         if (DMMain)
