@@ -3,9 +3,9 @@
 // The price windows of publishing and what the upload window calls of them:
 // the price update from the storefront and the build of the Excel price list.
 
+#include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
-#include "core/widgets/StorefrontServices.h"
 
 #include <functional>
 
