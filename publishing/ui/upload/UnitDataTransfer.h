@@ -5,9 +5,9 @@
 // publishing::upload::UploadPlan (publishing/upload/UploadPlan.h), which does
 // the work.
 
+#include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
-#include "core/widgets/StorefrontServices.h"
 #include "publishing/upload/UploadPlan.h"
 
 #include <QDialog>
