@@ -1,8 +1,8 @@
 #include "platform/ui/web/ReportPage.h"
 
 #include "platform/Failure.h"
+#include "platform/ui/web/WebProfile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,7 +20,6 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -59,15 +58,6 @@ public:
 ReportLoadGuard *guardOf(QWebEngineUrlRequestInterceptor *guard)
 {
     return static_cast<ReportLoadGuard *>(guard);
-}
-
-// One profile for every report page, kept in memory only.
-QWebEngineProfile *reportProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile)
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-    return profile;
 }
 
 // A report's own links are shown under an address of a reserved name that
@@ -133,7 +123,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 } // namespace
 
 ReportPage::ReportPage(QObject *parent)
-    : QWebEnginePage(reportProfile(), parent), m_folder(std::make_unique<QTemporaryDir>()),
+    : QWebEnginePage(webProfile(WebPageUse::Report), parent), m_folder(std::make_unique<QTemporaryDir>()),
       m_guard(std::make_unique<ReportLoadGuard>())
 {
     QWebEngineSettings *look = settings();

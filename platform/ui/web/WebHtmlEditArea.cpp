@@ -1,21 +1,19 @@
 #include "platform/ui/web/WebHtmlEditArea.h"
 #include "platform/ui/web/HtmlEditPage.h"
+#include "platform/ui/web/WebProfile.h"
 
 #include "platform/Failure.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -45,16 +43,6 @@ namespace {
 const auto kBusy = QStringLiteral("Область редактирования HTML занята предыдущей операцией.");
 const auto kTimeout = QStringLiteral("Область редактирования HTML не ответила вовремя.");
 const auto kLoadFailed = QStringLiteral("Не удалось открыть страницу в области редактирования HTML.");
-
-// One profile for every area, kept in memory only: edited texts leave no cache
-// or cookies on disk.
-QWebEngineProfile *areaProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile)
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-    return profile;
-}
 
 QString readResource(const QString &path)
 {
@@ -125,7 +113,7 @@ void WebHtmlEditArea::ensurePage()
         return;
     m_pageMade = true;
 
-    auto *page = new HtmlEditPage(areaProfile(), this);
+    auto *page = new HtmlEditPage(webProfile(WebPageUse::HtmlEdit), this);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

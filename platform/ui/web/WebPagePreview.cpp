@@ -1,11 +1,9 @@
 #include "platform/ui/web/WebPagePreview.h"
 
 #include "platform/ui/web/HtmlEditPage.h"
+#include "platform/ui/web/WebProfile.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
-#include <QPointer>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -16,16 +14,6 @@ namespace platform {
 namespace {
 
 const QUrl kBlank(u"about:blank"_s);
-
-// One profile for every preview, kept in memory only: pages of the shop's site
-// leave no cache or cookies on disk.
-QWebEngineProfile *previewProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile)
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-    return profile;
-}
 
 } // namespace
 
@@ -46,7 +34,7 @@ void WebPagePreview::ensurePage()
 {
     if (m_page)
         return;
-    m_page = new HtmlEditPage(previewProfile(), this);
+    m_page = new HtmlEditPage(webProfile(WebPageUse::PagePreview), this);
     QWebEngineSettings *settings = m_page->settings();
     // The site's own scripts run, as in any browser, but reach nothing of the
     // program: no channel is set, no window opens, no file or clipboard is read.
