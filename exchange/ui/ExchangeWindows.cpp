@@ -8,7 +8,6 @@
 #include "exchange/ui/tsv/UnitExportCSV.h"
 #include "exchange/ui/tsv/UnitImport.h"
 #include "platform/ui/Guarded.h"
-#include "platform/ui/KeptWindow.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 
@@ -62,15 +61,13 @@ QString exportVersionTitle()
            QString::number(vb::kBuildNumber);
 }
 
-void AGoodsExportExecute(core::MainWindowBinder &binder)
+void AGoodsExportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
         const core::OpenShop shop = binder.openShop();
-        TFTopicSelect *picker = binder.keptWindows().get<TFTopicSelect>(
-            [](QWidget *parent) { return new TFTopicSelect(parent); });
-        const auto section = picker->choose(shop.database);
+        const auto section = TFTopicSelect::kept(kept)->choose(shop.database);
         if (!section)
             return;
         const qint64 topicId = section->id;
@@ -113,7 +110,9 @@ void AGoodsExportKX6Execute(core::MainWindowBinder &binder)
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AGoodsExport", [&binder] { AGoodsExportExecute(binder); });
+    // The windows are the program's kept windows, made on first use.
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AGoodsExport", [&binder, &kept] { AGoodsExportExecute(binder, kept); });
     binder.bind(u"AGoodsExportKX6", [&binder] { AGoodsExportKX6Execute(binder); });
     bindKx5Import(binder);
     bindTsvImport(binder);

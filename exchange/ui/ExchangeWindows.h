@@ -12,6 +12,10 @@ class MainWindowBinder;
 struct OpenShop;
 } // namespace core
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace exchange {
 
 // Binds every window of the subsystem into the main window: "Экспорт в
@@ -22,10 +26,10 @@ namespace exchange {
 void bindMainWindow(core::MainWindowBinder &binder);
 
 // The exports as the main window runs them, on the open shop: the section
-// picker (KX5 only), the save dialog, the questions, then the export with
+// picker of `kept` (KX5 only), the save dialog, the questions, then the export with
 // `owner` disabled and its progress bar counting rows through the binder, and
 // "Экспорт данных завершен" at the end. Failures are shown to the user.
-void AGoodsExportExecute(core::MainWindowBinder &binder);
+void AGoodsExportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept);
 void AGoodsExportKX6Execute(core::MainWindowBinder &binder);
 
 // The program's title and version written into exported files ("generate").

@@ -26,7 +26,7 @@
 using namespace Qt::StringLiterals;
 using exchange::kx5::LinkPageKind;
 
-TFKX5Import::TFKX5Import(QWidget *parent) : QDialog(parent)
+TFKX5Import::TFKX5Import(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FKX5Import"_s);
     setWindowTitle(u"Импорт базы товаров формата KX5"_s);

@@ -29,11 +29,17 @@ namespace core {
 class MainWindowBinder;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFKX5Import : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFKX5Import(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the profile-name dialog is
+    // opened.
+    explicit TFKX5Import(platform::KeptWindows &kept, QWidget *parent = nullptr);
     ~TFKX5Import() override;
 
     // Runs the window modally over a KX5 file chosen for the shop.
@@ -65,6 +71,7 @@ private:
     void applyProfile();
     KX5LinkPanel *panel(int kind) const;
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     QString m_sourceFile;
     std::optional<exchange::kx5::Kx5File> m_file;
@@ -94,9 +101,10 @@ private:
 
 namespace exchange {
 
-// "Импорт в формате KX5" (AGoodsImport, F8): the open dialog, then the kept
-// window on the chosen file; the section tree is rebuilt however it closes.
-void AGoodsImportExecute(core::MainWindowBinder &binder);
+// "Импорт в формате KX5" (AGoodsImport, F8): the open dialog, then the
+// window kept in `kept` on the chosen file; the section tree is rebuilt
+// however it closes.
+void AGoodsImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept);
 void bindKx5Import(core::MainWindowBinder &binder);
 
 } // namespace exchange

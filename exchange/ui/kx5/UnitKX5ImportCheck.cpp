@@ -142,7 +142,7 @@ void TFKX5Import::CBProfileChange()
 void TFKX5Import::BProfileCreateClick()
 {
     // The new profile starts with the links on screen.
-    createProfile(this, m_profiles, CBProfile);
+    createProfile(m_kept, this, m_profiles, CBProfile);
 }
 
 void TFKX5Import::BProfileRemoveClick()

@@ -74,7 +74,7 @@ void TFKX5Import::BDoClick()
 
 namespace exchange {
 
-void AGoodsImportExecute(core::MainWindowBinder &binder)
+void AGoodsImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
@@ -83,7 +83,7 @@ void AGoodsImportExecute(core::MainWindowBinder &binder)
         if (file.isEmpty())
             return;
         TFKX5Import *window =
-            binder.keptWindows().get<TFKX5Import>([](QWidget *parent) { return new TFKX5Import(parent); });
+            kept.get<TFKX5Import>([&kept](QWidget *parent) { return new TFKX5Import(kept, parent); });
         // Sections may have been copied in by dragging, whatever the outcome.
         const auto reload = qScopeGuard([&binder] { binder.reloadSectionTree(); });
         window->run(binder.openShop(), file);
@@ -92,7 +92,8 @@ void AGoodsImportExecute(core::MainWindowBinder &binder)
 
 void bindKx5Import(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AGoodsImport", [&binder] { AGoodsImportExecute(binder); });
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AGoodsImport", [&binder, &kept] { AGoodsImportExecute(binder, kept); });
 }
 
 } // namespace exchange

@@ -14,18 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFKX5ProfileName *TFKX5ProfileName::instance(QWidget *owner)
+TFKX5ProfileName *TFKX5ProfileName::kept(platform::KeptWindows &windows)
 {
-    // The profile windows that ask for a name are not handed the program's
-    // kept windows yet: the dialog is kept in the registry of their main
-    // window, over which it opens (over the asking window's outermost one
-    // outside any program).
-    return platform::KeptWindows::forOwner(owner).get<TFKX5ProfileName>([owner](QWidget *mainWindow) {
-        QWidget *top = mainWindow ? mainWindow : owner ? owner->window() : nullptr;
-        while (top && top->parentWidget())
-            top = top->parentWidget()->window();
-        return new TFKX5ProfileName(top);
-    });
+    return windows.get<TFKX5ProfileName>([](QWidget *owner) { return new TFKX5ProfileName(owner); });
 }
 
 TFKX5ProfileName::TFKX5ProfileName(QWidget *parent) : QDialog(parent)
@@ -76,9 +67,9 @@ void fillProfileList(QComboBox *list, const ProfileStore &store)
     list->setCurrentIndex(index);
 }
 
-bool createProfile(QWidget *owner, ProfileStore &store, QComboBox *list)
+bool createProfile(platform::KeptWindows &kept, QWidget *owner, ProfileStore &store, QComboBox *list)
 {
-    TFKX5ProfileName *dialog = TFKX5ProfileName::instance(owner);
+    TFKX5ProfileName *dialog = TFKX5ProfileName::kept(kept);
     dialog->clearName();
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return false;

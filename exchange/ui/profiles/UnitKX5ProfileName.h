@@ -15,13 +15,17 @@ namespace exchange {
 class ProfileStore;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFKX5ProfileName : public QDialog
 {
     Q_OBJECT
 public:
-    // The one dialog, made on first use for the outermost window above `owner`,
-    // which keeps it while the program runs.
-    static TFKX5ProfileName *instance(QWidget *owner);
+    // The one dialog of the program, kept by its kept windows and made on
+    // first use.
+    static TFKX5ProfileName *kept(platform::KeptWindows &windows);
 
     explicit TFKX5ProfileName(QWidget *parent = nullptr);
 
@@ -38,10 +42,11 @@ namespace exchange {
 // Shows the store's names in the list and selects the current profile.
 void fillProfileList(QComboBox *list, const ProfileStore &store);
 
-// "Создать": asks for a name; a name already in the list shows "Профайл с
-// таким именем уже существует." and changes nothing; otherwise the profile is
-// added at the end, selected and made current. True when one was made.
-bool createProfile(QWidget *owner, ProfileStore &store, QComboBox *list);
+// "Создать": asks for a name in the program's kept name dialog; a name
+// already in the list shows "Профайл с таким именем уже существует." over
+// `owner` and changes nothing; otherwise the profile is added at the end,
+// selected and made current. True when one was made.
+bool createProfile(platform::KeptWindows &kept, QWidget *owner, ProfileStore &store, QComboBox *list);
 
 // "Удалить": refuses the last profile ("Нельзя удалить последний
 // профайл!"), asks "Действительно удалить профайл?", removes the selected

@@ -59,7 +59,7 @@ QLineEdit *exportEdit(QWidget *parent, const char *name, bool readOnly = false)
 
 } // namespace
 
-TFExportCSV::TFExportCSV(QWidget *parent) : QDialog(parent)
+TFExportCSV::TFExportCSV(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FExportCSV"_s);
     setWindowTitle(u"Экспорт в формате TXT"_s);
@@ -467,7 +467,7 @@ void TFExportCSV::BInfoSaveClick()
 
 void TFExportCSV::BTopicSelectClick()
 {
-    const auto section = TFTopicSelect::instance(this)->choose(m_shop.database);
+    const auto section = TFTopicSelect::kept(m_kept)->choose(m_shop.database);
     if (!section)
         return;
     m_selTopicId = section->id;
@@ -496,7 +496,7 @@ void TFExportCSV::CBProfileChange()
 void TFExportCSV::BProfileCreateClick()
 {
     m_loading = true;
-    exchange::createProfile(this, m_profiles, CBProfile);
+    exchange::createProfile(m_kept, this, m_profiles, CBProfile);
     m_loading = false;
 }
 
@@ -541,13 +541,13 @@ void TFExportCSV::BExportClick()
 
 namespace exchange {
 
-void AExportExecute(core::MainWindowBinder &binder)
+void AExportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
         TFExportCSV *window =
-            binder.keptWindows().get<TFExportCSV>([](QWidget *parent) { return new TFExportCSV(parent); });
+            kept.get<TFExportCSV>([&kept](QWidget *parent) { return new TFExportCSV(kept, parent); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
@@ -555,7 +555,8 @@ void AExportExecute(core::MainWindowBinder &binder)
 
 void bindTsvExport(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AExport", [&binder] { AExportExecute(binder); });
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AExport", [&binder, &kept] { AExportExecute(binder, kept); });
 }
 
 } // namespace exchange

@@ -27,11 +27,17 @@ namespace core {
 class MainWindowBinder;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFExportCSV : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFExportCSV(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the section picker and the
+    // profile-name dialog are opened.
+    explicit TFExportCSV(platform::KeptWindows &kept, QWidget *parent = nullptr);
     ~TFExportCSV() override;
 
     // The shop of this run; set before each showing.
@@ -65,6 +71,7 @@ private:
     void LBInfoClick();
     QCheckBox *check(QWidget *parent, const char *name, const QString &caption);
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     exchange::ProfileStore m_profiles;
     bool m_loading = false;
@@ -109,8 +116,8 @@ private:
 namespace exchange {
 
 // "Экспорт в формате TXT" (AExport, Ctrl+F7): the open section page saved,
-// then the kept window shown.
-void AExportExecute(core::MainWindowBinder &binder);
+// then the window kept in `kept` shown.
+void AExportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept);
 void bindTsvExport(core::MainWindowBinder &binder);
 
 } // namespace exchange

@@ -103,7 +103,7 @@ void TFImportOption::readOptions(ImportProfile &p) const
 
 // --- TFImport ----------------------------------------------------------------
 
-TFImport::TFImport(QWidget *parent) : QDialog(parent)
+TFImport::TFImport(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FImport"_s);
     setWindowTitle(u"Импорт/обновление в формате TXT"_s);
@@ -422,7 +422,7 @@ void TFImport::BProfileCreateClick()
     // The controls stay as they are: the new profile takes them over when
     // the run saves it.
     m_loading = true;
-    exchange::createProfile(this, m_profiles, CBProfile);
+    exchange::createProfile(m_kept, this, m_profiles, CBProfile);
     m_loading = false;
 }
 

@@ -36,6 +36,10 @@ namespace core {
 class MainWindowBinder;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 // "Дополнительные параметры обновления": the eight options of a run, kept
 // between showings; loading a profile sets them.
 class TFImportOption : public QDialog
@@ -64,7 +68,9 @@ class TFImport : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFImport(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the section picker and the
+    // profile-name dialog are opened.
+    explicit TFImport(platform::KeptWindows &kept, QWidget *parent = nullptr);
     ~TFImport() override;
 
     // The shop of this run; set before each showing.
@@ -103,6 +109,7 @@ private:
     void setChosenType(int type);
     void showTypeSettings();
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     exchange::ProfileStore m_profiles;
     QList<exchange::profiles::ImportColumn> m_columns;
@@ -146,8 +153,9 @@ private:
 namespace exchange {
 
 // "Импорт/обновление в формате TXT" (AImport, F7): the open section page
-// saved, the kept window shown, then the section tree and page reloaded.
-void AImportExecute(core::MainWindowBinder &binder);
+// saved, the window kept in `kept` shown, then the section tree and page
+// reloaded.
+void AImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept);
 void bindTsvImport(core::MainWindowBinder &binder);
 
 } // namespace exchange

@@ -163,7 +163,7 @@ void TFImport::AUpdateExecute()
     if (!hasSections && settings.addNewGoods) {
         platform::Messages::information(this,
                                         u"Выбирете раздел в который будут импортированы новые товары"_s);
-        const auto section = TFTopicSelect::instance(this)->choose(m_shop.database);
+        const auto section = TFTopicSelect::kept(m_kept)->choose(m_shop.database);
         if (!section)
             return;
         newGoodsTopic = section->id;
@@ -195,13 +195,13 @@ void TFImport::AUpdateExecute()
 
 namespace exchange {
 
-void AImportExecute(core::MainWindowBinder &binder)
+void AImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
         TFImport *window =
-            binder.keptWindows().get<TFImport>([](QWidget *parent) { return new TFImport(parent); });
+            kept.get<TFImport>([&kept](QWidget *parent) { return new TFImport(kept, parent); });
         window->setShop(binder.openShop());
         // Sections may have been made, goods changed: the main window shows
         // the shop as it is now, however the window closed.
@@ -215,7 +215,8 @@ void AImportExecute(core::MainWindowBinder &binder)
 
 void bindTsvImport(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AImport", [&binder] { AImportExecute(binder); });
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AImport", [&binder, &kept] { AImportExecute(binder, kept); });
 }
 
 } // namespace exchange

@@ -91,7 +91,7 @@ TEST_F(ExportActions, Kx5ExportAsksItsQuestionsAndReportsTheEnd)
     responder().queueFileName(out + u"/goods.xml"_s);
     responder().expectAnswer(Answer::Yes); // replace the file
     responder().expectAnswer(Answer::Yes); // with source pictures
-    exchange::AGoodsExportExecute(host);
+    exchange::AGoodsExportExecute(host, host.keptWindows());
 
     EXPECT_EQ(responder().messageTexts(),
               (QStringList{u"Файл с таким именем уже существует перезаписать?"_s,
@@ -119,13 +119,13 @@ TEST_F(ExportActions, CancellingOrDecliningWritesNothing)
 {
     // The picker closed without a section.
     responder().onModal([](QDialog *dialog) { dialog->reject(); });
-    exchange::AGoodsExportExecute(host);
+    exchange::AGoodsExportExecute(host, host.keptWindows());
     EXPECT_TRUE(responder().fileDialogs().isEmpty());
 
     // The save dialog cancelled.
     pickSection(3);
     responder().queueFileName(QString());
-    exchange::AGoodsExportExecute(host);
+    exchange::AGoodsExportExecute(host, host.keptWindows());
 
     // An existing file the user keeps: neither export touches it.
     testsupport::writeFile(out + u"/goods.xml"_s, "kept");

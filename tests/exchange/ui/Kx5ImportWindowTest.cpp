@@ -111,7 +111,7 @@ protected:
             window->ValidateData();
             drive(window);
         });
-        exchange::AGoodsImportExecute(host);
+        exchange::AGoodsImportExecute(host, host.keptWindows());
     }
 
     HostWindow host;
@@ -208,8 +208,11 @@ TEST_F(Kx5ImportWindow, ChoosingAnotherProfileAndBackShowsTheLinksOfTheFile)
         profiles->setCurrentIndex(0);
         EXPECT_EQ(mine->topLevelItem(0)->text(0), name + u" <= Чай"_s);
 
-        // A new profile takes the links on screen; its name must be new.
-        responder().onModal([](QDialog *dialog) {
+        // A new profile takes the links on screen; its name must be new. The
+        // name is asked in the program's one name dialog, over its main window.
+        responder().onModal([this](QDialog *dialog) {
+            EXPECT_EQ(dialog, TFKX5ProfileName::kept(host.keptWindows()));
+            EXPECT_EQ(dialog->parentWidget(), &host);
             child<QLineEdit>(dialog, "EName")->insert(u"Чайный"_s);
             QTest::keyClick(child<QLineEdit>(dialog, "EName"), Qt::Key_Return);
         });
@@ -256,7 +259,7 @@ TEST_F(Kx5ImportWindow, ASourceFolderNeverChosenStartsEmpty)
             EXPECT_EQ(child<QLineEdit>(window, "EBaseFolder")->text(), QString());
             QTest::mouseClick(child<QPushButton>(window, "BExit"), Qt::LeftButton);
         });
-        exchange::AGoodsImportExecute(host);
+        exchange::AGoodsImportExecute(host, host.keptWindows());
         EXPECT_EQ(responder().messageTexts(),
                   QStringList{u"Необходимо указать директорию, куда будут размещены исходные изображения товаров и "
                               u"других элементов."_s});

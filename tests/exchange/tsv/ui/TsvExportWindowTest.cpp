@@ -4,6 +4,7 @@
 
 #include "core/shopdb/ShopFolder.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "core/widgets/UnitTopicSelect.h"
 #include "exchange/ui/tsv/UnitExportCSV.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +85,7 @@ protected:
             ASSERT_NE(window, nullptr);
             drive(window);
         });
-        exchange::AExportExecute(host);
+        exchange::AExportExecute(host, host.keptWindows());
     }
 
     ExportHost host;
@@ -142,6 +144,37 @@ TEST_F(TsvExportWindow, TheCharacteristicListTakesAllRenamesAndClears)
         EXPECT_FALSE(box->isChecked());
         window->reject();
     });
+}
+
+// "Выбрать" opens the program's one section picker over its main window; the
+// section taken limits the export to its branch.
+TEST_F(TsvExportWindow, TheSectionIsTakenInTheProgramsSectionPicker)
+{
+    runExport([&](TFExportCSV *window) {
+        child<QTabWidget>(window, "PCExport")->setCurrentIndex(1);
+        responder().onModal([&](QDialog *dialog) {
+            EXPECT_EQ(dialog, TFTopicSelect::kept(host.keptWindows()));
+            EXPECT_EQ(dialog->parentWidget(), &host);
+            auto *picker = qobject_cast<TFTopicSelect *>(dialog);
+            ASSERT_NE(picker, nullptr);
+            picker->BuildTree();
+            auto *sections = child<QTreeWidget>(picker, "TVTopic");
+            QTreeWidgetItem *second = sections->topLevelItem(0)->child(0);
+            ASSERT_NE(second, nullptr);
+            sections->setCurrentItem(second);
+            exportShot(picker, u"TFExportCSV-section"_s);
+            QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(window, "BTopicSelect"), Qt::LeftButton);
+        const exchange::tsv::ExportSettings s = window->settingsShown();
+        EXPECT_TRUE(s.onlyTopic);
+        EXPECT_EQ(s.selTopicId, 2);
+        EXPECT_EQ(s.topicAbsIndex, 1);
+        EXPECT_EQ(s.sectionName, u"Раздел 1"_s);
+        window->reject();
+    });
+    EXPECT_TRUE(responder().scriptUsed());
+    EXPECT_EQ(responder().messageTexts(), QStringList());
 }
 
 TEST_F(TsvExportWindow, AnExistingFileIsReplacedOnlyAfterYes)

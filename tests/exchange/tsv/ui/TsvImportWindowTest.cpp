@@ -4,6 +4,7 @@
 
 #include "core/shopdb/ShopFolder.h"
 #include "core/widgets/MainWindowBinder.h"
+#include "core/widgets/UnitTopicSelect.h"
 #include "exchange/ui/tsv/UnitImport.h"
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -99,7 +101,7 @@ protected:
             if (window->isVisible())
                 drive(window);
         });
-        exchange::AImportExecute(host);
+        exchange::AImportExecute(host, host.keptWindows());
     }
 
     static void chooseType(TFImport *window, int type, bool update)
@@ -238,6 +240,43 @@ TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
         EXPECT_EQ(child<QSpinBox>(window, "SEFromRow")->value(), 2);
         window->reject();
     });
+}
+
+// New goods without a section column go where the user says: after the
+// question, the program's one section picker opens over its main window.
+TEST_F(TsvImportWindow, NewGoodsGoToTheSectionTakenInTheProgramsSectionPicker)
+{
+    const QString path = file(u"new.txt"_s, platform::Win1251::encode(u"N-7\tКресло\r\n"_s));
+    runImport(path, [this](TFImport *window) {
+        chooseType(window, 1, false);
+        child<QListWidget>(window, "TVCols")->setCurrentRow(1);
+        chooseType(window, 2, true);
+        responder().onModal([](QDialog *options) {
+            auto *add = child<QCheckBox>(options, "CBAddNew");
+            if (!add->isChecked())
+                QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(5, add->height() / 2));
+            QTest::mouseClick(child<QPushButton>(options, "BOk"), Qt::LeftButton);
+        });
+        responder().onModal([this](QDialog *dialog) {
+            EXPECT_EQ(dialog, TFTopicSelect::kept(host.keptWindows()));
+            EXPECT_EQ(dialog->parentWidget(), &host);
+            auto *picker = qobject_cast<TFTopicSelect *>(dialog);
+            ASSERT_NE(picker, nullptr);
+            picker->BuildTree();
+            auto *sections = child<QTreeWidget>(picker, "TVTopic");
+            QTreeWidgetItem *second = sections->topLevelItem(0)->child(0);
+            ASSERT_NE(second, nullptr);
+            sections->setCurrentItem(second);
+            tsvShot(picker, u"TFImport-section"_s);
+            QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(window, "BUpdate"), Qt::LeftButton);
+        EXPECT_FALSE(window->isVisible()) << responder().describe().toStdString();
+    });
+    EXPECT_TRUE(responder().scriptUsed());
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Выбирете раздел в который будут импортированы новые товары"_s});
+    EXPECT_EQ(tsvrows::sectionsOfGoods(host.shop.database, u"N-7"_s), u"2"_s);
 }
 
 } // namespace

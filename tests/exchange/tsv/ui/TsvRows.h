@@ -48,4 +48,14 @@ inline QString goodsPriceAndStatus(const QSqlDatabase &db, qint64 goodsId)
         .toString();
 }
 
+// The sections holding the goods of this code, ids joined by ",".
+inline QString sectionsOfGoods(const QSqlDatabase &db, const QString &code)
+{
+    return dbtest::scalar(db,
+                          QStringLiteral("SELECT group_concat(t.topic_id) FROM topic_store t JOIN store s "
+                                         "ON s.id = t.store_id WHERE s.code = ?"),
+                          {code})
+        .toString();
+}
+
 } // namespace tsvrows
