@@ -9,15 +9,17 @@ using namespace Qt::StringLiterals;
 
 namespace content {
 
-ContentTreeWindow::Setup ContentTreeWindow::contentSetup(Setup setup)
+ContentTreeWindow::Setup ContentTreeWindow::contentSetup(Setup setup, core::ListWindowHost host)
 {
+    setup.host = std::move(host);
     setup.designNames = true;
     setup.keepLayout = true;
     return setup;
 }
 
-ContentTreeWindow::ContentTreeWindow(Setup setup, const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow(contentSetup(std::move(setup)), shop, parent)
+ContentTreeWindow::ContentTreeWindow(Setup setup, platform::KeptWindows &kept, core::ListWindowHost host,
+                                     const core::OpenShop &shop, QWidget *parent)
+    : core::TreeValuesWindow(contentSetup(std::move(setup), std::move(host)), shop, parent), m_kept(kept)
 {
     valuesArea()->setObjectName(u"PValuesList"_s);
     if (valueGrid())

@@ -7,7 +7,12 @@
 // after the add its row gets the window's defaults and its details are
 // stored, as every later storing would.
 
+#include "core/widgets/MainServices.h"
 #include "core/widgets/TreeValuesWindow.h"
+
+namespace platform {
+class KeptWindows;
+}
 
 namespace content {
 
@@ -15,16 +20,23 @@ class ContentTreeWindow : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
-    ContentTreeWindow(Setup setup, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the goods picker of the HTML
+    // editor's links); `host`: the program's list-window host.
+    ContentTreeWindow(Setup setup, platform::KeptWindows &kept, core::ListWindowHost host,
+                      const core::OpenShop &shop, QWidget *parent = nullptr);
 
 protected:
+    platform::KeptWindows &kept() const { return m_kept; }
+
     // The columns a new node's row takes from the window (besides its name
     // and `isfolder`), asked at each add.
     virtual QVariantMap newNodeValues() const = 0;
 
 private:
-    static Setup contentSetup(Setup setup);
+    static Setup contentSetup(Setup setup, core::ListWindowHost host);
     void addNode(bool child);
+
+    platform::KeptWindows &m_kept;
 };
 
 } // namespace content

@@ -19,9 +19,10 @@ namespace {
 
 // The tree windows are made over one shop's database: one made for another
 // shop is replaced.
-template <typename W> W *treeWindowFor(platform::KeptWindows &kept, const core::OpenShop &shop)
+template <typename W>
+W *treeWindowFor(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop)
 {
-    W *window = kept.getFor<W>(shop.folder, [&](QWidget *owner) { return new W(shop, owner); });
+    W *window = kept.getFor<W>(shop.folder, [&](QWidget *owner) { return new W(kept, host, shop, owner); });
     // Every opening starts on the first node, whatever was selected at the last close.
     window->setCurrentId(0);
     return window;
@@ -39,54 +40,54 @@ bool readLists(QWidget *owner, const core::OpenShop &shop,
 
 } // namespace
 
-bool runTextBlocks(platform::KeptWindows &kept, const core::OpenShop &shop)
+bool runTextBlocks(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop)
 {
     PlaceList places, designs;
     if (!readLists(kept.owner(), shop, {{&places, kPlacesTextBlock}, {&designs, kDirTextBlock}}))
         return false;
-    TFTextBlock *window = treeWindowFor<TFTextBlock>(kept, shop);
+    TFTextBlock *window = treeWindowFor<TFTextBlock>(kept, host, shop);
     window->setLists(places, designs);
     platform::Messages::runModal(window);
     return true;
 }
 
-bool runFilters(platform::KeptWindows &kept, const core::OpenShop &shop)
+bool runFilters(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop)
 {
     PlaceList places, designs;
     if (!readLists(kept.owner(), shop, {{&places, kPlacesFilters}, {&designs, kDirFilters}}))
         return false;
-    TFFilters *window = kept.get<TFFilters>([](QWidget *owner) { return new TFFilters(owner); });
+    TFFilters *window = kept.get<TFFilters>([&](QWidget *owner) { return new TFFilters(kept, host, owner); });
     window->setShop(shop);
     window->setLists(places, designs);
     platform::Messages::runModal(window);
     return true;
 }
 
-bool runNews(platform::KeptWindows &kept, const core::OpenShop &shop)
+bool runNews(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop)
 {
     PlaceList places;
     if (!readLists(kept.owner(), shop, {{&places, kPlacesNews}}))
         return false;
-    TFNews *window = treeWindowFor<TFNews>(kept, shop);
+    TFNews *window = treeWindowFor<TFNews>(kept, host, shop);
     window->setPlaces(places);
     platform::Messages::runModal(window);
     return true;
 }
 
-bool runVoting(platform::KeptWindows &kept, const core::OpenShop &shop)
+bool runVoting(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop)
 {
     PlaceList places;
     if (!readLists(kept.owner(), shop, {{&places, kPlacesVoting}}))
         return false;
-    TFVoting *window = treeWindowFor<TFVoting>(kept, shop);
+    TFVoting *window = treeWindowFor<TFVoting>(kept, host, shop);
     window->setPlaces(places);
     platform::Messages::runModal(window);
     return true;
 }
 
-bool runMessenger(platform::KeptWindows &kept, const core::OpenShop &shop)
+bool runMessenger(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop)
 {
-    TFMessenger *window = kept.get<TFMessenger>([](QWidget *owner) { return new TFMessenger(owner); });
+    TFMessenger *window = kept.get<TFMessenger>([&](QWidget *owner) { return new TFMessenger(host, owner); });
     window->setShop(shop);
     platform::Messages::runModal(window);
     return true;
@@ -94,13 +95,18 @@ bool runMessenger(platform::KeptWindows &kept, const core::OpenShop &shop)
 
 void bindMainWindow(core::MainWindowBinder &binder)
 {
-    // The windows are the program's kept windows, made on first use.
+    // The windows are the program's kept windows, made on first use over
+    // the program's list-window host.
     platform::KeptWindows &kept = binder.keptWindows();
-    binder.bind(u"ATextBlock", [&binder, &kept] { runTextBlocks(kept, binder.openShop()); });
-    binder.bind(u"AFilters", [&binder, &kept] { runFilters(kept, binder.openShop()); });
-    binder.bind(u"ANews", [&binder, &kept] { runNews(kept, binder.openShop()); });
-    binder.bind(u"AVoting", [&binder, &kept] { runVoting(kept, binder.openShop()); });
-    binder.bind(u"AMessenger", [&binder, &kept] { runMessenger(kept, binder.openShop()); });
+    binder.bind(u"ATextBlock",
+                [&binder, &kept] { runTextBlocks(kept, binder.listWindowHost(), binder.openShop()); });
+    binder.bind(u"AFilters",
+                [&binder, &kept] { runFilters(kept, binder.listWindowHost(), binder.openShop()); });
+    binder.bind(u"ANews", [&binder, &kept] { runNews(kept, binder.listWindowHost(), binder.openShop()); });
+    binder.bind(u"AVoting",
+                [&binder, &kept] { runVoting(kept, binder.listWindowHost(), binder.openShop()); });
+    binder.bind(u"AMessenger",
+                [&binder, &kept] { runMessenger(kept, binder.listWindowHost(), binder.openShop()); });
     bindPartnerWindows(binder);
     bindReviewWindows(binder);
 }

@@ -10,8 +10,9 @@
 
 namespace content {
 
-StorefrontPageContext::StorefrontPageContext(const core::StorefrontServices &storefront, QString title)
-    : m_storefront(storefront), m_title(std::move(title))
+StorefrontPageContext::StorefrontPageContext(platform::KeptWindows &kept,
+                                             const core::StorefrontServices &storefront, QString title)
+    : m_kept(kept), m_storefront(storefront), m_title(std::move(title))
 {
 }
 

@@ -26,15 +26,23 @@ namespace core {
 class WindowLayout;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace content {
 
 class StorefrontPageContext
 {
 public:
-    StorefrontPageContext(const core::StorefrontServices &storefront, QString title);
+    StorefrontPageContext(platform::KeptWindows &kept, const core::StorefrontServices &storefront,
+                          QString title);
 
     const core::OpenShop &shop() const { return m_shop; }
     const core::StorefrontServices &storefront() const { return m_storefront; }
+    // The program's kept windows, which the pages' dialogs open theirs over
+    // (the calculator, the goods picker).
+    platform::KeptWindows &kept() const { return m_kept; }
     // The window's caption, which its messages take.
     const QString &title() const { return m_title; }
     // The window: the owner of the pages' dialogs and messages, so that they
@@ -60,6 +68,7 @@ public:
 private:
     friend class StorefrontTabsWindow;
 
+    platform::KeptWindows &m_kept;
     core::StorefrontServices m_storefront;
     QString m_title;
     core::OpenShop m_shop;

@@ -16,14 +16,16 @@ using namespace Qt::StringLiterals;
 
 namespace content {
 
-StorefrontTabsWindow::StorefrontTabsWindow(QWidget *parent, const core::StorefrontServices &storefront,
+StorefrontTabsWindow::StorefrontTabsWindow(QWidget *parent, platform::KeptWindows &kept,
+                                           core::ListWindowHost host,
+                                           const core::StorefrontServices &storefront,
                                            const StorefrontTabsOptions &options)
-    : QDialog(parent), m_context(storefront, options.title)
+    : QDialog(parent), m_context(kept, storefront, options.title)
 {
     setObjectName(options.name);
     setWindowTitle(options.title);
     resize(options.size);
-    new core::TagConvention(this, options.tables);
+    new core::TagConvention(this, options.tables, std::move(host));
     auto *layout = new QVBoxLayout(this);
     PCMain = new QTabWidget(this);
     PCMain->setObjectName(u"PCMain"_s);

@@ -10,6 +10,7 @@
 // when it closes.
 
 #include "content/ui/StorefrontPage.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QList>
@@ -34,8 +35,10 @@ class StorefrontTabsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    StorefrontTabsWindow(QWidget *parent, const core::StorefrontServices &storefront,
-                         const StorefrontTabsOptions &options);
+    // `kept`: the program's kept windows, which the pages' dialogs use;
+    // `host`: the program's list-window host.
+    StorefrontTabsWindow(QWidget *parent, platform::KeptWindows &kept, core::ListWindowHost host,
+                         const core::StorefrontServices &storefront, const StorefrontTabsOptions &options);
     ~StorefrontTabsWindow() override;
 
     // Before each showing.

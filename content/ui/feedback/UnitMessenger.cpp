@@ -19,19 +19,20 @@ QList<core::db::GridColumn> messengerColumns()
 
 } // namespace
 
-TFMessenger::TFMessenger(QWidget *parent)
-    : core::OrderedListWindow({.window = u"TFMessenger"_s,
-                               .caption = u"Диспетчер обратной связи"_s,
-                               .tables = {u"messenger"_s},
-                               .orderedTable = u"messenger"_s,
-                               .listSql = content::feedbackTopicsSql(),
-                               .gridName = u"DBMessenger"_s,
-                               .columns = messengerColumns(),
-                               .actionNames = {u"AMessAdd"_s, u"AMessEdit"_s, u"AMessDel"_s, u"AMessUp"_s,
-                                               u"AMessDown"_s},
-                               .actionCaptions = {u"Добавить тему сообщения"_s, u"Редактировать тему сообщения"_s,
-                                                  u"Удалить тему сообщения"_s}},
-                              parent)
+TFMessenger::TFMessenger(core::ListWindowHost host, QWidget *parent)
+    : core::OrderedListWindow(
+          {.window = u"TFMessenger"_s,
+           .caption = u"Диспетчер обратной связи"_s,
+           .tables = {u"messenger"_s},
+           .orderedTable = u"messenger"_s,
+           .listSql = content::feedbackTopicsSql(),
+           .gridName = u"DBMessenger"_s,
+           .columns = messengerColumns(),
+           .actionNames = {u"AMessAdd"_s, u"AMessEdit"_s, u"AMessDel"_s, u"AMessUp"_s, u"AMessDown"_s},
+           .actionCaptions = {u"Добавить тему сообщения"_s, u"Редактировать тему сообщения"_s,
+                              u"Удалить тему сообщения"_s},
+           .host = std::move(host)},
+          parent)
 {
     resize(560, 400);
     m_topic = new TFMessTopic(this);
@@ -52,7 +53,8 @@ void TFMessenger::AMessEditExecute()
     if (id == 0)
         return;
     std::optional<content::FeedbackTopic> stored;
-    if (!platform::guarded(this, [&] { stored = content::readFeedbackTopic(shop().database, id); }) || !stored)
+    if (!platform::guarded(this, [&] { stored = content::readFeedbackTopic(shop().database, id); }) ||
+        !stored)
         return;
     m_topic->setTopic(*stored);
     if (platform::Messages::runModal(m_topic) != QDialog::Accepted)

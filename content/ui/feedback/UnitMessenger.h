@@ -4,6 +4,7 @@
 // list of the feedback form's topics (content/feedback/Feedback.h), edited in
 // TFMessTopic.
 
+#include "core/widgets/MainServices.h"
 #include "core/widgets/OrderedListWindow.h"
 
 class TFMessTopic;
@@ -12,7 +13,8 @@ class TFMessenger : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
-    explicit TFMessenger(QWidget *parent = nullptr);
+    // `host`: the program's list-window host.
+    explicit TFMessenger(core::ListWindowHost host, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void AMessAddExecute();

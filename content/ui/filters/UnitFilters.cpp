@@ -21,7 +21,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.isValid() && columns().at(index.column()).field == u"place_code"_s) {
+        if (role == Qt::DisplayRole && index.isValid() &&
+            columns().at(index.column()).field == u"place_code"_s) {
             const QString code = value(index.row(), u"place_code"_s).toString();
             const int line = places.indexOf(code);
             return line < 0 ? code : places.captions().at(line);
@@ -50,20 +51,22 @@ QList<core::db::GridColumn> filterColumns()
 
 } // namespace
 
-TFFilters::TFFilters(QWidget *parent)
-    : core::OrderedListWindow({.window = u"TFFilters"_s,
-                               .caption = u"Фильтры товаров на основе характеристик"_s,
-                               .tables = {u"info"_s, u"filters"_s},
-                               .orderedTable = u"filters"_s,
-                               .listSql = content::filterListSql(),
-                               .gridName = u"DBFilter"_s,
-                               .columns = filterColumns(),
-                               .actionNames = {u"AFilterAdd"_s, u"AFilterEdit"_s, u"AFilterDel"_s, u"AFilterUp"_s,
-                                               u"AFilterDown"_s},
-                               .actionCaptions = {u"Добавить фильтр"_s, u"Редактировать фильтр"_s,
-                                                  u"Удалить фильтр"_s},
-                               .model = new FilterListModel},
-                              parent)
+TFFilters::TFFilters(platform::KeptWindows &kept, core::ListWindowHost host, QWidget *parent)
+    : core::OrderedListWindow(
+          {.window = u"TFFilters"_s,
+           .caption = u"Фильтры товаров на основе характеристик"_s,
+           .tables = {u"info"_s, u"filters"_s},
+           .orderedTable = u"filters"_s,
+           .listSql = content::filterListSql(),
+           .gridName = u"DBFilter"_s,
+           .columns = filterColumns(),
+           .actionNames = {u"AFilterAdd"_s, u"AFilterEdit"_s, u"AFilterDel"_s, u"AFilterUp"_s,
+                           u"AFilterDown"_s},
+           .actionCaptions = {u"Добавить фильтр"_s, u"Редактировать фильтр"_s, u"Удалить фильтр"_s},
+           .model = new FilterListModel,
+           .host = std::move(host)},
+          parent),
+      m_kept(kept)
 {
     resize(900, 420);
     m_param = new TFFilterParam(this);
@@ -79,18 +82,20 @@ void TFFilters::setLists(const content::PlaceList &places, const content::PlaceL
 
 void TFFilters::AFilterAddExecute()
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(this, shop());
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, shop());
     if (!choice.accepted || choice.selectedId == 0)
         return;
     QString heading;
-    if (!platform::guarded(this, [&] { heading = content::characteristicName(shop().database, choice.selectedId); }))
+    if (!platform::guarded(
+            this, [&] { heading = content::characteristicName(shop().database, choice.selectedId); }))
         return;
     m_param->prepareNew(heading);
     if (platform::Messages::runModal(m_param) != QDialog::Accepted)
         return;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] { content::addFilter(shop().database, choice.selectedId, m_param->fields()); });
+        platform::guarded(this,
+                          [&] { content::addFilter(shop().database, choice.selectedId, m_param->fields()); });
     }
     reopen(0, true);
 }

@@ -5,15 +5,22 @@
 // characteristic picker for a new filter and the dialog TFFilterParam.
 
 #include "content/PlaceList.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/OrderedListWindow.h"
 
 class TFFilterParam;
+
+namespace platform {
+class KeptWindows;
+}
 
 class TFFilters : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
-    explicit TFFilters(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the characteristic picker); `host`:
+    // the program's list-window host.
+    TFFilters(platform::KeptWindows &kept, core::ListWindowHost host, QWidget *parent = nullptr);
 
     // The lists read for this opening.
     void setLists(const content::PlaceList &places, const content::PlaceList &designs);
@@ -29,6 +36,7 @@ protected:
     void deleteRows() override { AFilterDelExecute(); }
 
 private:
+    platform::KeptWindows &m_kept;
     content::PlaceList m_places;
     content::PlaceList m_designs;
     TFFilterParam *m_param = nullptr;

@@ -48,7 +48,8 @@ QGroupBox *newsRadioGroup(QWidget *parent, const QString &title, const QStringLi
 
 } // namespace
 
-TFNews::TFNews(const core::OpenShop &shop, QWidget *parent)
+TFNews::TFNews(platform::KeptWindows &kept, core::ListWindowHost host, const core::OpenShop &shop,
+               QWidget *parent)
     : content::ContentTreeWindow(
           {.window = u"TFNews"_s,
            .caption = u"Новостные блоки и рассылка"_s,
@@ -65,13 +66,13 @@ TFNews::TFNews(const core::OpenShop &shop, QWidget *parent)
                       .actionNames = {u"AAddValue"_s, u"AEditValue"_s, u"ADelValue"_s},
                       .actionCaptions = {u"Добавить новость"_s, u"Редактировать новость"_s,
                                          u"Удалить новость"_s}}},
-          shop, parent)
+          kept, std::move(host), shop, parent)
 {
     // Everything of a block stands in its one panel.
     panel()->setObjectName(u"PAll"_s);
     replaceStep(TreeAction::Delete, [this] { ADelSecExecute(); });
     buildPanel();
-    m_dialog = new TFNewsContent(this);
+    m_dialog = new TFNewsContent(this, kept);
 }
 
 void TFNews::showItemParts(bool isItem)
@@ -93,8 +94,8 @@ void TFNews::buildPanel()
     auto *descrRow = new QHBoxLayout(descr);
     m_descr = new QPlainTextEdit(descr);
     m_descr->setObjectName(u"MDescr"_s);
-    QToolButton *html =
-        core::htmleditor::makeHtmlButton(m_descr, descr, [this] { return catalog::htmlEditSource(shop()); });
+    QToolButton *html = core::htmleditor::makeHtmlButton(
+        m_descr, descr, [this] { return catalog::htmlEditSource(kept(), shop()); });
     html->setObjectName(u"BBHTML"_s);
     descrRow->addWidget(m_descr, 1);
     descrRow->addWidget(html, 0, Qt::AlignTop);

@@ -19,7 +19,8 @@ class TFNews : public content::ContentTreeWindow
 {
     Q_OBJECT
 public:
-    explicit TFNews(const core::OpenShop &shop, QWidget *parent = nullptr);
+    TFNews(platform::KeptWindows &kept, core::ListWindowHost host, const core::OpenShop &shop,
+           QWidget *parent = nullptr);
 
     // The list read for this opening ("PlacesNews.txt").
     void setPlaces(const content::PlaceList &places);

@@ -54,13 +54,13 @@ QWidget *memoPanel(QWidget *parent, const QString &caption, QPlainTextEdit *&mem
 
 } // namespace
 
-TFNewsContent::TFNewsContent(QWidget *parent) : QDialog(parent)
+TFNewsContent::TFNewsContent(QWidget *parent, platform::KeptWindows &kept) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"TFNewsContent"_s);
     setWindowTitle(u"Содержимое новости"_s);
     resize(760, 600);
     platform::DialogSkeleton skeleton(this);
-    const auto source = [this] { return catalog::htmlEditSource(m_shop); };
+    const auto source = [this] { return catalog::htmlEditSource(m_kept, m_shop); };
 
     auto *top = new QGridLayout;
     top->addWidget(new QLabel(u"Наименование"_s, this), 0, 0);
@@ -144,7 +144,8 @@ void TFNewsContent::showEvent(QShowEvent *event)
 
 void TFNewsContent::BSelectClick()
 {
-    const QString path = platform::Messages::openFileName(this, u"Выбор прикрепляемого файла"_s, {}, u"*.*|*.*"_s);
+    const QString path =
+        platform::Messages::openFileName(this, u"Выбор прикрепляемого файла"_s, {}, u"*.*|*.*"_s);
     if (path.isEmpty())
         return;
     m_chosenPath = path;

@@ -18,11 +18,16 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFNewsContent : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFNewsContent(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the goods picker of the HTML editor's links).
+    TFNewsContent(QWidget *parent, platform::KeptWindows &kept);
 
     // The id of the item's row; the attachment copy is named by it.
     qint64 ItemId = 0;
@@ -43,6 +48,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     std::function<void(const content::NewsItem &)> m_store;
     QString m_stored;     // `attach` as the row held it

@@ -208,7 +208,7 @@ void PartnerAccountPage::AAccountLoadAllExecute()
 void PartnerAccountPage::AAccountAddExecute()
 {
     if (!m_accountAddDialog)
-        m_accountAddDialog = new TFPartnerAccountAdd(owner());
+        m_accountAddDialog = new TFPartnerAccountAdd(owner(), context().kept());
     QString id = m_partner ? m_partner() : QString();
     if (id.isEmpty())
         id = u"0"_s;

@@ -7,11 +7,11 @@
 
 namespace content {
 
-void runPartner(platform::KeptWindows &kept, const core::OpenShop &shop,
+void runPartner(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
                 const core::StorefrontServices &storefront)
 {
     TFPartner *window =
-        kept.get<TFPartner>([&storefront](QWidget *owner) { return new TFPartner(owner, storefront); });
+        kept.get<TFPartner>([&](QWidget *owner) { return new TFPartner(owner, kept, host, storefront); });
     window->setShop(shop);
     platform::Messages::runModal(window);
 }
@@ -19,7 +19,9 @@ void runPartner(platform::KeptWindows &kept, const core::OpenShop &shop,
 void bindPartnerWindows(core::MainWindowBinder &binder)
 {
     platform::KeptWindows &kept = binder.keptWindows();
-    binder.bind(u"AParnter", [&binder, &kept] { runPartner(kept, binder.openShop(), binder.storefront()); });
+    binder.bind(u"AParnter", [&binder, &kept] {
+        runPartner(kept, binder.listWindowHost(), binder.openShop(), binder.storefront());
+    });
 }
 
 } // namespace content

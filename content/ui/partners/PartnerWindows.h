@@ -5,6 +5,7 @@
 
 #include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 namespace platform {
 class KeptWindows;
@@ -17,7 +18,7 @@ class MainWindowBinder;
 namespace content {
 
 // "Партнерская программа".
-void runPartner(platform::KeptWindows &kept, const core::OpenShop &shop,
+void runPartner(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
                 const core::StorefrontServices &storefront);
 
 // Binds AParnter (F11).

@@ -12,9 +12,10 @@
 
 using namespace Qt::StringLiterals;
 
-TFPartner::TFPartner(QWidget *parent, const core::StorefrontServices &storefront)
+TFPartner::TFPartner(QWidget *parent, platform::KeptWindows &kept, core::ListWindowHost host,
+                     const core::StorefrontServices &storefront)
     : content::StorefrontTabsWindow(
-          parent, storefront,
+          parent, kept, std::move(host), storefront,
           {.name = u"FPartner"_s,
            .title = u"Партнерская программа"_s,
            .size = QSize(1000, 680),

@@ -25,7 +25,8 @@ class TFPartner : public content::StorefrontTabsWindow
 {
     Q_OBJECT
 public:
-    TFPartner(QWidget *parent, const core::StorefrontServices &storefront);
+    TFPartner(QWidget *parent, platform::KeptWindows &kept, core::ListWindowHost host,
+              const core::StorefrontServices &storefront);
     ~TFPartner() override;
 
     PartnerChart *chart() const;

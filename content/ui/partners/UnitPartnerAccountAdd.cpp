@@ -17,7 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFPartnerAccountAdd::TFPartnerAccountAdd(QWidget *parent) : QDialog(parent)
+TFPartnerAccountAdd::TFPartnerAccountAdd(QWidget *parent, platform::KeptWindows &kept)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FPartnerAccountAdd"_s);
     setWindowTitle(u"Операция со счетом партнера"_s);
@@ -25,8 +26,8 @@ TFPartnerAccountAdd::TFPartnerAccountAdd(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     EPartnerId = new QLineEdit(this);
     EPartnerId->setObjectName(u"EPartnerId"_s);
-    RGOperate = new content::PartnerRadioGroup(u"Операция"_s, {u"Зачисление"_s, u"Списание"_s, u"Штрафование"_s},
-                                               this, false);
+    RGOperate = new content::PartnerRadioGroup(
+        u"Операция"_s, {u"Зачисление"_s, u"Списание"_s, u"Штрафование"_s}, this, false);
     RGOperate->setObjectName(u"RGOperate"_s);
     ESuma = new QLineEdit(this);
     ESuma->setObjectName(u"ESuma"_s);
@@ -82,7 +83,7 @@ bool TFPartnerAccountAdd::eventFilter(QObject *watched, QEvent *event)
 
 void TFPartnerAccountAdd::BCalcClick()
 {
-    if (const std::optional<QString> text = TFCalc::instance(this)->pick())
+    if (const std::optional<QString> text = TFCalc::kept(m_kept)->pick())
         ESuma->setText(*text);
 }
 

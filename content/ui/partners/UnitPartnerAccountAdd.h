@@ -15,11 +15,16 @@ namespace content {
 class PartnerRadioGroup;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFPartnerAccountAdd : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFPartnerAccountAdd(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, whose calculator fills the amount.
+    TFPartnerAccountAdd(QWidget *parent, platform::KeptWindows &kept);
     void setPartnerId(const QString &id);
     // The operation read when "Выполнить" closed the dialog.
     const content::partners::ReadOperation &operation() const { return m_operation; }
@@ -38,5 +43,6 @@ private:
     QLineEdit *ESuma;
     QPlainTextEdit *MNotice;
     QPushButton *BOk;
+    platform::KeptWindows &m_kept;
     content::partners::ReadOperation m_operation;
 };

@@ -20,7 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFVoteList::TFVoteList(QWidget *parent) : QDialog(parent)
+TFVoteList::TFVoteList(QWidget *parent, platform::KeptWindows &kept) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"TFVoteList"_s);
     setWindowTitle(u"Вариант ответа"_s);
@@ -35,8 +35,8 @@ TFVoteList::TFVoteList(QWidget *parent) : QDialog(parent)
     auto *descrRow = new QHBoxLayout(descr);
     m_descr = new QPlainTextEdit(descr);
     m_descr->setObjectName(u"MDescr"_s);
-    QToolButton *html =
-        core::htmleditor::makeHtmlButton(m_descr, descr, [this] { return catalog::htmlEditSource(m_shop); });
+    QToolButton *html = core::htmleditor::makeHtmlButton(
+        m_descr, descr, [this] { return catalog::htmlEditSource(m_kept, m_shop); });
     html->setObjectName(u"BBHTML"_s);
     descrRow->addWidget(m_descr, 1);
     descrRow->addWidget(html, 0, Qt::AlignTop);

@@ -13,11 +13,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFVoteList : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFVoteList(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the goods picker of the HTML editor's links).
+    TFVoteList(QWidget *parent, platform::KeptWindows &kept);
 
     // A new answer: empty texts, the radio type; the group code stays as the
     // dialog last had it.
@@ -32,6 +37,7 @@ protected:
 private:
     void typeChanged();
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     int m_storedType = 0;
     QLineEdit *m_name = nullptr;

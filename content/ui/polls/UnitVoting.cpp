@@ -46,7 +46,8 @@ QList<core::db::GridColumn> answerColumns()
 
 } // namespace
 
-TFVoting::TFVoting(const core::OpenShop &shop, QWidget *parent)
+TFVoting::TFVoting(platform::KeptWindows &kept, core::ListWindowHost host, const core::OpenShop &shop,
+                   QWidget *parent)
     : content::ContentTreeWindow(
           {.window = u"TFVoting"_s,
            .caption = u"Опросы и голосования"_s,
@@ -65,11 +66,11 @@ TFVoting::TFVoting(const core::OpenShop &shop, QWidget *parent)
                                       u"ADownValue"_s},
                       .actionCaptions = {u"Добавить вариант ответа"_s, u"Редактировать вариант ответа"_s,
                                          u"Удалить варианты ответов"_s}}},
-          shop, parent)
+          kept, std::move(host), shop, parent)
 {
     panel()->setObjectName(u"PAll"_s);
     buildPanel();
-    m_dialog = new TFVoteList(this);
+    m_dialog = new TFVoteList(this, kept);
 }
 
 void TFVoting::showItemParts(bool isItem)
@@ -99,8 +100,8 @@ void TFVoting::buildPanel()
     auto *descrRow = new QHBoxLayout(descr);
     m_descr = new QPlainTextEdit(descr);
     m_descr->setObjectName(u"MDescr"_s);
-    QToolButton *html =
-        core::htmleditor::makeHtmlButton(m_descr, descr, [this] { return catalog::htmlEditSource(shop()); });
+    QToolButton *html = core::htmleditor::makeHtmlButton(
+        m_descr, descr, [this] { return catalog::htmlEditSource(kept(), shop()); });
     html->setObjectName(u"BBHTML"_s);
     descrRow->addWidget(m_descr, 1);
     descrRow->addWidget(html, 0, Qt::AlignTop);

@@ -20,7 +20,8 @@ class TFVoting : public content::ContentTreeWindow
 {
     Q_OBJECT
 public:
-    explicit TFVoting(const core::OpenShop &shop, QWidget *parent = nullptr);
+    TFVoting(platform::KeptWindows &kept, core::ListWindowHost host, const core::OpenShop &shop,
+             QWidget *parent = nullptr);
 
     // The list read for this opening ("PlacesVoting.txt").
     void setPlaces(const content::PlaceList &places);

@@ -7,11 +7,11 @@
 
 namespace content {
 
-void runGoodsVoice(platform::KeptWindows &kept, const core::OpenShop &shop,
+void runGoodsVoice(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
                    const core::StorefrontServices &storefront)
 {
-    TFGoodsVoice *window =
-        kept.get<TFGoodsVoice>([&storefront](QWidget *owner) { return new TFGoodsVoice(owner, storefront); });
+    TFGoodsVoice *window = kept.get<TFGoodsVoice>(
+        [&](QWidget *owner) { return new TFGoodsVoice(owner, kept, host, storefront); });
     window->setShop(shop);
     platform::Messages::runModal(window);
 }
@@ -19,8 +19,9 @@ void runGoodsVoice(platform::KeptWindows &kept, const core::OpenShop &shop,
 void bindReviewWindows(core::MainWindowBinder &binder)
 {
     platform::KeptWindows &kept = binder.keptWindows();
-    binder.bind(u"AGoodsVoice",
-                [&binder, &kept] { runGoodsVoice(kept, binder.openShop(), binder.storefront()); });
+    binder.bind(u"AGoodsVoice", [&binder, &kept] {
+        runGoodsVoice(kept, binder.listWindowHost(), binder.openShop(), binder.storefront());
+    });
 }
 
 } // namespace content

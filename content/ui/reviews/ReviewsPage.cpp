@@ -312,7 +312,7 @@ void ReviewsPage::AGoodsVoiceGetExecute()
     if (!kept)
         return;
     if (!m_get)
-        m_get = new TFGoodsVoiceGet(owner());
+        m_get = new TFGoodsVoiceGet(owner(), context().kept());
     const std::optional<TFGoodsVoiceGet::Query> query = m_get->choose(shop());
     if (!query)
         return;
@@ -343,7 +343,7 @@ void ReviewsPage::AGoodsVoiceEditExecute()
     if (!QReviews->isActive() || row < 0)
         return;
     if (!m_edit)
-        m_edit = new TFGoodsVoiceEdit(owner());
+        m_edit = new TFGoodsVoiceEdit(owner(), context().kept());
     const qint64 id = QReviews->key(row);
     const std::optional<TFGoodsVoiceEdit::Edited> edited = m_edit->edit(
         shop(),
@@ -361,7 +361,7 @@ void ReviewsPage::AGoodsVoiceEditExecute()
 void ReviewsPage::AGoodsVoiceAddExecute()
 {
     if (!m_edit)
-        m_edit = new TFGoodsVoiceEdit(owner());
+        m_edit = new TFGoodsVoiceEdit(owner(), context().kept());
     const int row = QReviews->isActive() ? DBReviews->currentRow() : -1;
     const qint64 goodsId = row >= 0 ? QReviews->value(row, u"store_id"_s).toLongLong() : 0;
     const QString goodsName = row >= 0 ? QReviews->value(row, u"store_name"_s).toString() : QString();

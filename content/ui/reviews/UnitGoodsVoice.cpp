@@ -8,8 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFGoodsVoice::TFGoodsVoice(QWidget *parent, const core::StorefrontServices &storefront)
-    : content::StorefrontTabsWindow(parent, storefront,
+TFGoodsVoice::TFGoodsVoice(QWidget *parent, platform::KeptWindows &kept, core::ListWindowHost host,
+                           const core::StorefrontServices &storefront)
+    : content::StorefrontTabsWindow(parent, kept, std::move(host), storefront,
                                     {.name = u"FGoodsVoice"_s,
                                      .title = u"Отзывы и голосования по товарам"_s,
                                      .size = QSize(980, 640),

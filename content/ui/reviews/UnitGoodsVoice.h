@@ -20,7 +20,8 @@ class TFGoodsVoice : public content::StorefrontTabsWindow
 {
     Q_OBJECT
 public:
-    TFGoodsVoice(QWidget *parent, const core::StorefrontServices &storefront);
+    TFGoodsVoice(QWidget *parent, platform::KeptWindows &kept, core::ListWindowHost host,
+                 const core::StorefrontServices &storefront);
     ~TFGoodsVoice() override;
 
 protected:

@@ -16,7 +16,8 @@
 using namespace Qt::StringLiterals;
 namespace cr = content::reviews;
 
-TFGoodsVoiceEdit::TFGoodsVoiceEdit(QWidget *parent) : QDialog(parent)
+TFGoodsVoiceEdit::TFGoodsVoiceEdit(QWidget *parent, platform::KeptWindows &kept)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FGoodsVoiceEdit"_s);
     setWindowTitle(u"Редактировать отзыв"_s);
@@ -61,8 +62,9 @@ TFGoodsVoiceEdit::TFGoodsVoiceEdit(QWidget *parent) : QDialog(parent)
     connect(BOk, &QPushButton::clicked, this, &TFGoodsVoiceEdit::BOkClick);
 }
 
-std::optional<TFGoodsVoiceEdit::Edited> TFGoodsVoiceEdit::edit(const core::OpenShop &shop, const cr::ReviewText &review,
-                                                               qint64 goodsId, const QString &goodsName, bool editing)
+std::optional<TFGoodsVoiceEdit::Edited> TFGoodsVoiceEdit::edit(const core::OpenShop &shop,
+                                                               const cr::ReviewText &review, qint64 goodsId,
+                                                               const QString &goodsName, bool editing)
 {
     m_shop = shop;
     start(review, goodsId, goodsName, editing);
@@ -71,7 +73,8 @@ std::optional<TFGoodsVoiceEdit::Edited> TFGoodsVoiceEdit::edit(const core::OpenS
     return Edited{this->review(), m_goodsId};
 }
 
-void TFGoodsVoiceEdit::start(const cr::ReviewText &review, qint64 goodsId, const QString &goodsName, bool editing)
+void TFGoodsVoiceEdit::start(const cr::ReviewText &review, qint64 goodsId, const QString &goodsName,
+                             bool editing)
 {
     m_editing = editing;
     CBType->setCurrentIndex(std::clamp(review.setVoice, 0, CBType->count() - 1));
@@ -92,7 +95,7 @@ cr::ReviewText TFGoodsVoiceEdit::review() const
 
 void TFGoodsVoiceEdit::BSelectClick()
 {
-    const catalog::GoodsPick pick = catalog::selectGoods(this, m_shop);
+    const catalog::GoodsPick pick = catalog::selectGoods(m_kept, m_shop);
     if (!pick.accepted || pick.focusedGoodsId == 0)
         return;
     m_goodsId = pick.focusedGoodsId;

@@ -17,11 +17,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFGoodsVoiceEdit : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFGoodsVoiceEdit(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the goods picker).
+    TFGoodsVoiceEdit(QWidget *parent, platform::KeptWindows &kept);
 
     // The review as "Готово" took it, and its goods.
     struct Edited
@@ -40,9 +45,11 @@ public:
     void BOkClick();
 
 private:
-    void start(const content::reviews::ReviewText &review, qint64 goodsId, const QString &goodsName, bool editing);
+    void start(const content::reviews::ReviewText &review, qint64 goodsId, const QString &goodsName,
+               bool editing);
     content::reviews::ReviewText review() const;
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     bool m_editing = false;
     qint64 m_goodsId = 0;

@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFGoodsVoiceGet::TFGoodsVoiceGet(QWidget *parent) : QDialog(parent)
+TFGoodsVoiceGet::TFGoodsVoiceGet(QWidget *parent, platform::KeptWindows &kept) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FGoodsVoiceGet"_s);
     setWindowTitle(u"Параметры запроса отзывов"_s);
@@ -72,7 +72,7 @@ void TFGoodsVoiceGet::choiceChanged()
 
 void TFGoodsVoiceGet::BSelectClick()
 {
-    const catalog::GoodsPick pick = catalog::selectGoods(this, m_shop);
+    const catalog::GoodsPick pick = catalog::selectGoods(m_kept, m_shop);
     if (!pick.accepted || pick.focusedGoodsId == 0)
         return;
     m_goodsId = pick.focusedGoodsId;

@@ -16,11 +16,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFGoodsVoiceGet : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFGoodsVoiceGet(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the goods picker).
+    TFGoodsVoiceGet(QWidget *parent, platform::KeptWindows &kept);
 
     // What a fetch asks for: 0 and the period's days for all reviews, the
     // goods and 0 for one goods.
@@ -39,6 +44,7 @@ public:
 private:
     void choiceChanged();
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     Query m_query;
     qint64 m_goodsId = 0; // the goods picked, kept while the period is chosen

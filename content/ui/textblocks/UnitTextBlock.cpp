@@ -19,7 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFTextBlock::TFTextBlock(const core::OpenShop &shop, QWidget *parent)
+TFTextBlock::TFTextBlock(platform::KeptWindows &kept, core::ListWindowHost host, const core::OpenShop &shop,
+                         QWidget *parent)
     : content::ContentTreeWindow({.window = u"TFTextBlock"_s,
                                   .caption = u"Текстовые блоки"_s,
                                   .size = {860, 560},
@@ -27,7 +28,7 @@ TFTextBlock::TFTextBlock(const core::OpenShop &shop, QWidget *parent)
                                   .tables = {u"text_block"_s},
                                   .newNodeCaption = QString::fromUtf16(content::kNewNodeCaption),
                                   .deleteQuestion = u"Удалить раздел?"_s},
-                                 shop, parent)
+                                 kept, std::move(host), shop, parent)
 {
     panel()->setObjectName(u"PValues"_s);
     buildPanel();
@@ -48,8 +49,8 @@ void TFTextBlock::buildPanel()
     memoRow->setContentsMargins(0, 0, 0, 0);
     m_content = new QPlainTextEdit(memoPanel);
     m_content->setObjectName(u"MContent"_s);
-    QToolButton *html = core::htmleditor::makeHtmlButton(m_content, memoPanel,
-                                                         [this] { return catalog::htmlEditSource(shop()); });
+    QToolButton *html = core::htmleditor::makeHtmlButton(
+        m_content, memoPanel, [this] { return catalog::htmlEditSource(kept(), shop()); });
     html->setObjectName(u"BBHTML"_s);
     memoRow->addWidget(m_content, 1);
     memoRow->addWidget(html, 0, Qt::AlignTop);

@@ -16,7 +16,8 @@ class TFTextBlock : public content::ContentTreeWindow
 {
     Q_OBJECT
 public:
-    explicit TFTextBlock(const core::OpenShop &shop, QWidget *parent = nullptr);
+    TFTextBlock(platform::KeptWindows &kept, core::ListWindowHost host, const core::OpenShop &shop,
+                QWidget *parent = nullptr);
 
     // The lists read for this opening ("PlacesTextBlock.txt", "DirTextBlock.txt").
     void setLists(const content::PlaceList &places, const content::PlaceList &designs);

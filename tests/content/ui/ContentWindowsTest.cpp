@@ -42,7 +42,7 @@ TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
     struct Case
     {
         const char *list;
-        bool (*run)(platform::KeptWindows &, const core::OpenShop &);
+        bool (*run)(platform::KeptWindows &, const core::ListWindowHost &, const core::OpenShop &);
         const char *window;
     };
     const Case cases[] = {
@@ -56,7 +56,7 @@ TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
         testsupport::responder().reset();
         const QString path = shopDir + u'/' + QString::fromLatin1(c.list);
         ASSERT_TRUE(QFile::rename(path, path + u".away"_s));
-        EXPECT_FALSE(c.run(kept, shop())) << c.list;
+        EXPECT_FALSE(c.run(kept, {}, shop())) << c.list;
         ASSERT_EQ(testsupport::responder().messages().size(), 1) << c.list;
         EXPECT_EQ(testsupport::responder().messages().constFirst().kind, platform::MessageKind::Error);
         EXPECT_THAT(testsupport::responder().messages().constFirst().text.toStdString(),
@@ -64,11 +64,38 @@ TEST_F(ContentWindowsTest, AListThatCannotBeReadOpensNothing)
         EXPECT_TRUE(testsupport::responder().modals().isEmpty()) << c.list;
         ASSERT_TRUE(QFile::rename(path + u".away"_s, path));
         // With the list back the window opens.
-        EXPECT_TRUE(c.run(kept, shop())) << c.list;
+        EXPECT_TRUE(c.run(kept, {}, shop())) << c.list;
         ASSERT_EQ(testsupport::responder().modals().size(), 1) << c.list;
         EXPECT_EQ(testsupport::responder().modals().constFirst().objectName, QString::fromLatin1(c.window));
     }
-    EXPECT_TRUE(content::runMessenger(kept, shop()));
+    EXPECT_TRUE(content::runMessenger(kept, {}, shop()));
+}
+
+// A window opens the shop tables it shows through the list-window host it
+// was made over, the program's.
+TEST_F(ContentWindowsTest, EveryWindowOpensItsTablesThroughTheHostItWasMadeOver)
+{
+    QStringList opened;
+    const core::ListWindowHost host{
+        owner.get(), [&opened](const QStringList &tables) { opened = tables; }, {}};
+    struct Case
+    {
+        bool (*run)(platform::KeptWindows &, const core::ListWindowHost &, const core::OpenShop &);
+        QStringList tables;
+    };
+    const Case cases[] = {
+        {content::runTextBlocks, {u"text_block"_s}},
+        {content::runFilters, {u"info"_s, u"filters"_s}},
+        {content::runNews, {u"news"_s, u"news_content"_s}},
+        {content::runVoting, {u"voting"_s, u"vote_list"_s}},
+        {content::runMessenger, {u"messenger"_s}},
+    };
+    for (const Case &c : cases) {
+        opened.clear();
+        testsupport::responder().onModal([](QDialog *window) { window->reject(); });
+        EXPECT_TRUE(c.run(kept, host, shop()));
+        EXPECT_EQ(opened, c.tables) << testsupport::responder().modals().constLast().objectName.toStdString();
+    }
 }
 
 TEST_F(ContentWindowsTest, EveryOpeningStartsOnTheFirstNode)
@@ -85,8 +112,8 @@ TEST_F(ContentWindowsTest, EveryOpeningStartsOnTheFirstNode)
         EXPECT_EQ(testsupport::child<QTreeWidget>(window, "TVTable")->currentItem()->text(0), u"Первый"_s);
         window->reject();
     });
-    content::runTextBlocks(kept, shop());
-    content::runTextBlocks(kept, shop());
+    content::runTextBlocks(kept, {}, shop());
+    content::runTextBlocks(kept, {}, shop());
     EXPECT_TRUE(testsupport::responder().scriptUsed());
 }
 

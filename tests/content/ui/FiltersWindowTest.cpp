@@ -7,6 +7,7 @@
 #include "content/ui/filters/UnitFilters.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,8 +38,9 @@ protected:
         contenttest::ContentDbTest::SetUp();
         writeList(u"PlacesFilters.txt"_s, "left=Левая колонка\nright=Правая колонка\n");
         writeList(u"DirFilters.txt"_s, "standard=Стандартный\ncompact=Компактный\n");
-        ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO info (id, name, isfolder, tlevel, tindex, absindex) VALUES "
-                                     u"(1, 'Цвет', 0, 0, 0, 0), (2, 'Размер', 0, 0, 0, 1)"_s));
+        ASSERT_TRUE(dbtest::exec(db,
+                                 u"INSERT INTO info (id, name, isfolder, tlevel, tindex, absindex) VALUES "
+                                 u"(1, 'Цвет', 0, 0, 0, 0), (2, 'Размер', 0, 0, 0, 1)"_s));
     }
     void TearDown() override
     {
@@ -47,7 +49,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFFilters>();
+        window = std::make_unique<TFFilters>(kept, core::ListWindowHost{});
         window->setShop(shop());
         window->setLists(content::PlaceList::read(shopDir, u"PlacesFilters.txt"_s),
                          content::PlaceList::read(shopDir, u"DirFilters.txt"_s));
@@ -61,6 +63,9 @@ protected:
                                  {id, infoId, pos}));
     }
 
+    // Plays the main window, whose kept windows the window's pickers use.
+    QWidget mainWindow;
+    platform::KeptWindows kept{&mainWindow};
     std::unique_ptr<TFFilters> window;
 };
 
@@ -106,10 +111,12 @@ TEST_F(FiltersWindowTest, AFilterAddedThroughThePickerTakesTheDialogsChoices)
     child<QAction>(window.get(), "AFilterAdd")->trigger();
     EXPECT_TRUE(testsupport::responder().scriptUsed()) << testsupport::responder().describe().toStdString();
     const qint64 id = value(u"SELECT MAX(id) FROM filters"_s).toLongLong();
-    EXPECT_EQ(texts(u"SELECT info_id || '|' || name || '|' || place_code || '|' || dir_name || '|' || values_col || "
-                    u"'|' || list_type || '|' || in_firstpage || all_values || one_more FROM filters WHERE id = ?"_s,
-                    {id}),
-              QStringList{u"1|Выберите цвет|left|standard|4|0|010"_s});
+    EXPECT_EQ(
+        texts(
+            u"SELECT info_id || '|' || name || '|' || place_code || '|' || dir_name || '|' || values_col || "
+            u"'|' || list_type || '|' || in_firstpage || all_values || one_more FROM filters WHERE id = ?"_s,
+            {id}),
+        QStringList{u"1|Выберите цвет|left|standard|4|0|010"_s});
     // The new filter is the last row and the current one.
     EXPECT_EQ(grid()->currentKey(), id);
     EXPECT_EQ(grid()->currentRow(), grid()->gridModel()->rowCount() - 1);

@@ -37,7 +37,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFMessenger>();
+        window = std::make_unique<TFMessenger>(core::ListWindowHost{});
         window->setShop(shop());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -62,8 +62,9 @@ TEST_F(MessengerWindowTest, ANewTopicIsLastAndKeepsATypedCharset)
     child<QAction>(window.get(), "AMessAdd")->trigger();
     // Its position comes from the counter, which only grows: the new topic is last.
     const qint64 id = value(u"SELECT MAX(id) FROM messenger"_s).toLongLong();
-    EXPECT_EQ(texts(u"SELECT topic_name || '|' || email || '|' || charset FROM messenger WHERE id = ?"_s, {id}),
-              QStringList{u"Вопрос||UTF-8"_s});
+    EXPECT_EQ(
+        texts(u"SELECT topic_name || '|' || email || '|' || charset FROM messenger WHERE id = ?"_s, {id}),
+        QStringList{u"Вопрос||UTF-8"_s});
     EXPECT_EQ(grid()->currentKey(), id);
     EXPECT_EQ(grid()->currentRow(), 1);
 
@@ -80,13 +81,15 @@ TEST_F(MessengerWindowTest, ANewTopicIsLastAndKeepsATypedCharset)
 
 TEST_F(MessengerWindowTest, DeleteTakesTheCurrentRowWhenNoneIsSelected)
 {
-    ASSERT_TRUE(dbtest::exec(db, u"INSERT INTO messenger (id, topic_name, pos) VALUES (1, 'a', 1), (2, 'b', 2)"_s));
+    ASSERT_TRUE(
+        dbtest::exec(db, u"INSERT INTO messenger (id, topic_name, pos) VALUES (1, 'a', 1), (2, 'b', 2)"_s));
     open();
     grid()->selection()->clearSelection();
     grid()->setCurrentKey(2);
     testsupport::responder().expectAnswer(platform::Answer::Yes);
     child<QAction>(window.get(), "AMessDel")->trigger();
-    EXPECT_EQ(testsupport::responder().messageTexts(), QStringList{u"Действительно удалить выбранные темы сообщений?"_s});
+    EXPECT_EQ(testsupport::responder().messageTexts(),
+              QStringList{u"Действительно удалить выбранные темы сообщений?"_s});
     EXPECT_THAT(integers(u"SELECT id FROM messenger"_s), ElementsAre(1));
 }
 

@@ -8,6 +8,7 @@
 #include "content/ui/news/UnitNews.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,24 +48,26 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFNews>(shop());
+        window = std::make_unique<TFNews>(kept, core::ListWindowHost{}, shop());
         window->setPlaces(content::PlaceList::read(shopDir, u"PlacesNews.txt"_s));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    template <class W>
-    W *control(const char *name)
-    {
-        return child<W>(window.get(), name);
-    }
+    template <class W> W *control(const char *name) { return child<W>(window.get(), name); }
     QString newFile(const QString &name)
     {
         const QString path = QDir(source).filePath(name);
         testsupport::writeFile(path, name.toUtf8());
         return path;
     }
-    QStringList attachCopies() { return QDir(shopDir + u"/Files"_s).entryList({u"news_attach*"_s}, QDir::Files); }
+    QStringList attachCopies()
+    {
+        return QDir(shopDir + u"/Files"_s).entryList({u"news_attach*"_s}, QDir::Files);
+    }
 
+    // Plays the main window, whose kept windows the window's pickers use.
+    QWidget mainWindow;
+    platform::KeptWindows kept{&mainWindow};
     std::unique_ptr<TFNews> window;
     QString source;
 };
@@ -164,8 +167,8 @@ TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)
     });
     control<QAction>("AAddValue")->trigger();
     const qint64 second = newsrows::lastItem(db);
-    EXPECT_THAT(attachCopies(),
-                testing::UnorderedElementsAre(u"news_attach%1.pdf"_s.arg(first), u"news_attach%1"_s.arg(second)));
+    EXPECT_THAT(attachCopies(), testing::UnorderedElementsAre(u"news_attach%1.pdf"_s.arg(first),
+                                                              u"news_attach%1"_s.arg(second)));
     EXPECT_TRUE(script.scriptUsed()) << script.describe().toStdString();
 
     // Delete with no row selected takes the current one, after the question.

@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include "content/ui/textblocks/UnitTextBlock.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +41,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFTextBlock>(shop());
+        window = std::make_unique<TFTextBlock>(kept, core::ListWindowHost{}, shop());
         window->setLists(content::PlaceList::read(shopDir, u"PlacesTextBlock.txt"_s),
                          content::PlaceList::read(shopDir, u"DirTextBlock.txt"_s));
         window->show();
@@ -63,6 +64,9 @@ protected:
         return values;
     }
 
+    // Plays the main window, whose kept windows the window's pickers use.
+    QWidget mainWindow;
+    platform::KeptWindows kept{&mainWindow};
     std::unique_ptr<TFTextBlock> window;
 };
 

@@ -8,6 +8,7 @@
 #include "content/ui/polls/UnitVoting.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -48,7 +49,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFVoting>(shop());
+        window = std::make_unique<TFVoting>(kept, core::ListWindowHost{}, shop());
         window->setPlaces(content::PlaceList::read(shopDir, u"PlacesVoting.txt"_s));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -62,6 +63,9 @@ protected:
     }
     template <class W> W *control(const char *name) { return child<W>(window.get(), name); }
 
+    // Plays the main window, whose kept windows the window's pickers use.
+    QWidget mainWindow;
+    platform::KeptWindows kept{&mainWindow};
     std::unique_ptr<TFVoting> window;
 };
 

@@ -3,13 +3,17 @@
 // its checks, and the balance columns.
 #include "tests/content/ui/partners/PartnerFixture.h"
 
+#include "core/widgets/UnitCalc.h"
+
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,37 @@ TEST_F(PartnerAccount, AFieldThatDoesNotReadKeepsTheDialogOpenWithWhatWasTyped)
     trigger(u"AAccountAdd"_s);
     EXPECT_EQ(commands(), (QStringList{u"ADD_ACCOUNT_REC"_s, u"GET_ACCOUNT_LOG"_s}));
     EXPECT_EQ(accountEntries(), QStringList{u"7:250.0:за май"_s});
+}
+
+// The amount's "…" button opens the program's calculator, and the value
+// double-clicked there becomes the amount; closing it otherwise keeps the
+// amount typed.
+TEST_F(PartnerAccount, TheCalculatorFillsTheAmount)
+{
+    openWindow();
+    QStringList amounts;
+    responder().onModal([&](QDialog *d) {
+        auto *amount = testsupport::child<QLineEdit>(d, "ESuma");
+        amount->setText(u"5"_s);
+        auto *calc = testsupport::child<QToolButton>(d, "BCalc");
+        calc->click();
+        amounts.append(amount->text());
+        calc->click();
+        amounts.append(amount->text());
+        d->reject();
+    });
+    TFCalc *shown = nullptr;
+    responder().onModal([&](QDialog *d) {
+        shown = qobject_cast<TFCalc *>(d);
+        ASSERT_NE(shown, nullptr);
+        QTest::keyClicks(d, u"42"_s);
+        QTest::mouseDClick(testsupport::child<QLabel>(d, "PTablo"), Qt::LeftButton);
+    });
+    responder().onModal([](QDialog *d) { d->reject(); });
+    trigger(u"AAccountAdd"_s);
+    EXPECT_EQ(amounts, (QStringList{u"42"_s, u"42"_s}));
+    EXPECT_EQ(shown, kept.existing<TFCalc>()) << "the program's one calculator";
+    EXPECT_TRUE(commands().isEmpty());
 }
 
 // The operation starts with the partner the user is on: the catalogue's

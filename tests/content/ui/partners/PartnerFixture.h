@@ -8,6 +8,7 @@
 
 #include "content/ui/partners/UnitPartner.h"
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -32,7 +33,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFPartner>(nullptr, services(menu.get()));
+        window = std::make_unique<TFPartner>(nullptr, kept, core::ListWindowHost{}, services(menu.get()));
         window->setShop(shop);
         window->show();
     }
@@ -79,14 +80,25 @@ protected:
 
     // The local account log: the ids of its records, their amounts,
     // "partner:amount:notice" of each, and emptying it.
-    QList<qint64> accountIds() { return integers(QStringLiteral("SELECT id FROM partner_account ORDER BY id")); }
-    QStringList accountAmounts() { return texts(QStringLiteral("SELECT suma FROM partner_account ORDER BY id")); }
+    QList<qint64> accountIds()
+    {
+        return integers(QStringLiteral("SELECT id FROM partner_account ORDER BY id"));
+    }
+    QStringList accountAmounts()
+    {
+        return texts(QStringLiteral("SELECT suma FROM partner_account ORDER BY id"));
+    }
     QStringList accountEntries()
     {
-        return texts(QStringLiteral("SELECT partner_id || ':' || suma || ':' || notice FROM partner_account ORDER BY id"));
+        return texts(QStringLiteral(
+            "SELECT partner_id || ':' || suma || ':' || notice FROM partner_account ORDER BY id"));
     }
     bool clearAccountLog() { return dbtest::exec(db, QStringLiteral("DELETE FROM partner_account")); }
     void setCut(int rows) { standIn().control("POST", "partner/cut", QByteArray::number(rows)); }
+
+    // Plays the main window, whose kept windows (the calculator) the window's dialogs use.
+    QWidget mainWindow;
+    platform::KeptWindows kept{&mainWindow};
 };
 
 } // namespace partnertest

@@ -10,14 +10,15 @@
 
 #include "content/ui/reviews/UnitGoodsVoice.h"
 #include "core/widgets/DataGrid.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTest>
 #include <QStringDecoder>
+#include <QTest>
 
 namespace reviewtest {
 
@@ -30,9 +31,9 @@ inline void shot(QWidget *window, const QString &name)
         return;
     window->raise();
     QTest::qWait(400);
-    QProcess::execute(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"),
-                                              QString::number(window->winId()), QStringLiteral("-out"),
-                                              dir + u'/' + name + QStringLiteral(".xwd")});
+    QProcess::execute(QStringLiteral("xwd"),
+                      {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window->winId()),
+                       QStringLiteral("-out"), dir + u'/' + name + QStringLiteral(".xwd")});
 }
 
 using channeltest::StoreRows;
@@ -56,7 +57,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFGoodsVoice>(nullptr, services(menu.get()));
+        window = std::make_unique<TFGoodsVoice>(nullptr, kept, core::ListWindowHost{}, services(menu.get()));
         window->setShop(shop);
         window->show();
     }
@@ -98,6 +99,10 @@ protected:
         return decoder.decode(standIn().requests().value(i).someData.value_or(QByteArray()));
     }
     void setCut(int rows) { standIn().control("POST", "reviews/cut", QByteArray::number(rows)); }
+
+    // Plays the main window, whose kept windows (the goods picker) the window's dialogs use.
+    QWidget mainWindow;
+    platform::KeptWindows kept{&mainWindow};
 };
 
 } // namespace reviewtest
