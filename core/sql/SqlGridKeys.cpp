@@ -53,10 +53,9 @@ QList<SqlGridModel::OrderTerm> SqlGridModel::orderTerms() const
 QString SqlGridModel::orderBySql(bool reversed) const
 {
     QStringList parts;
-    for (const OrderTerm &term : orderTerms()) {
-        parts.append(quoteIdentifier(term.field) + (term.collate ? u" COLLATE NOCASE_RU"_s : QString()) +
-                     (term.descending != reversed ? u" DESC"_s : QString()));
-    }
+    const QList<OrderTerm> terms = orderTerms();
+    for (qsizetype i = 0; i < terms.size(); ++i)
+        parts.append(termSql(terms, i) + (terms.at(i).descending != reversed ? u" DESC"_s : QString()));
     return parts.isEmpty() ? QString() : u" ORDER BY "_s + parts.join(u", "_s);
 }
 
@@ -103,49 +102,56 @@ QVariantList SqlGridModel::anchorOf(qint64 key) const
     return anchor;
 }
 
-QString SqlGridModel::beyondSql(const QVariantList &anchor, bool after, QVariantList &values,
-                                bool leadingNulls) const
+QString SqlGridModel::termSql(const QList<OrderTerm> &terms, qsizetype i) const
 {
-    // Term by term: beyond on this term, or equal on it and beyond on the
-    // next; the key, last, is never equal. NULL sorts before every value.
+    const OrderTerm &term = terms.at(i);
+    // The key breaking the declared order's ties ("pos = ? AND id > ? ORDER
+    // BY pos, id"): SQLite, knowing nothing of how few rows share a position,
+    // would walk the key's own index for that range or that order, every key
+    // beyond the anchor's, where the order's index finds the few rows equal on
+    // its terms and sorts them; "+" keeps it off the key's index. (A column
+    // the user sorts by may have no index: there the key's range is the
+    // better walk.)
+    const bool tieBreak = m_sortField.isEmpty() && i > 0 && i + 1 == terms.size();
+    return (tieBreak ? u"+"_s : QString()) + quoteIdentifier(term.field) +
+           (term.collate ? u" COLLATE NOCASE_RU"_s : QString());
+}
+
+QList<SqlGridModel::BeyondPart> SqlGridModel::beyondParts(const QVariantList &anchor, bool after) const
+{
+    // The rows beyond the anchor are those equal on its first i terms and
+    // beyond on the next, for each i: nearest the anchor those equal on every
+    // term but the key. Each part is a range of an index of the order (one
+    // condition joined by OR makes SQLite walk the listing instead). NULL
+    // sorts before every value: before the anchor, after the lesser values.
     const QList<OrderTerm> terms = orderTerms();
-    QString sql;
-    int open = 0;
-    for (qsizetype i = 0; i < terms.size(); ++i) {
-        const OrderTerm &term = terms.at(i);
-        const QString field =
-            quoteIdentifier(term.field) + (term.collate ? u" COLLATE NOCASE_RU"_s : QString());
+    QList<BeyondPart> parts;
+    for (qsizetype i = terms.size() - 1; i >= 0; --i) {
+        QString equal;
+        QVariantList equalValues;
+        for (qsizetype e = 0; e < i; ++e) {
+            const QString field = termSql(terms, e);
+            if (anchor.at(e).isNull()) {
+                equal += field + u" IS NULL AND "_s;
+            } else {
+                equal += field + u" = ? AND "_s;
+                equalValues.append(anchor.at(e));
+            }
+        }
+        const QString field = termSql(terms, i);
         const QVariant &value = anchor.at(i);
-        const bool greater = after != term.descending;
-        QString beyond;
+        const bool greater = after != terms.at(i).descending;
         if (value.isNull()) {
             if (greater)
-                beyond = field + u" IS NOT NULL"_s;
+                parts.append({equal + field + u" IS NOT NULL"_s, equalValues});
+        } else if (greater) {
+            parts.append({equal + field + u" > ?"_s, QVariantList(equalValues) << value});
         } else {
-            beyond = greater                   ? field + u" > ?"_s
-                     : i == 0 && !leadingNulls ? field + u" < ?"_s
-                                               : u"(%1 < ? OR %1 IS NULL)"_s.arg(field);
-            values.append(value);
+            parts.append({equal + field + u" < ?"_s, QVariantList(equalValues) << value});
+            parts.append({equal + field + u" IS NULL"_s, equalValues});
         }
-        const bool last = i + 1 == terms.size();
-        if (last) {
-            sql += beyond.isEmpty() ? u"0"_s : beyond;
-            break;
-        }
-        if (!beyond.isEmpty())
-            sql += u"("_s + beyond + u" OR "_s;
-        else
-            sql += u"("_s;
-        if (value.isNull()) {
-            sql += field + u" IS NULL AND "_s;
-        } else {
-            sql += field + u" = ? AND "_s;
-            values.append(value);
-        }
-        ++open;
     }
-    sql += QString(open, u')');
-    return sql;
+    return parts;
 }
 
 void SqlGridModel::readKeysInto(int row, int count, bool backward, const QVariantList &anchor) const
@@ -163,16 +169,12 @@ void SqlGridModel::readKeysInto(int row, int count, bool backward, const QVarian
     };
     if (anchor.isEmpty())
         return readFrom({}, {});
-    // Rows that sort before the anchor's first value include those without
-    // one (NULL sorts first); asked for in one condition, they turn SQLite's
-    // walk along the index into a sort of every row, so they come second.
-    const OrderTerm leading = orderTerms().constFirst();
-    const bool nullsBeyond = backward != leading.descending && !anchor.constFirst().isNull();
-    QVariantList values;
-    const QString beyond = beyondSql(anchor, !backward, values, !nullsBeyond);
-    readFrom(beyond, values);
-    if (nullsBeyond && read < count)
-        readFrom(quoteIdentifier(leading.field) + u" IS NULL"_s, {});
+    // Part by part, in the order the rows are read, until enough were read.
+    for (const BeyondPart &part : beyondParts(anchor, !backward)) {
+        if (read >= count)
+            break;
+        readFrom(part.condition, part.values);
+    }
 }
 
 void SqlGridModel::markKeysRead(int firstRow, int endRow) const
@@ -257,38 +259,10 @@ int SqlGridModel::locateKey(qint64 key) const
 
 int SqlGridModel::countBefore(const QVariantList &anchor) const
 {
-    // The same rows as beyondSql(anchor, false, ...), which reads "beyond on
-    // the first term, or equal on it and beyond on the next, ...": joined by
-    // OR, that condition makes SQLite walk every row of the listing (from its
-    // end, in a descending order) instead of a range of an index.
-    const QList<OrderTerm> terms = orderTerms();
     qint64 before = 0;
-    QString equalSoFar;
-    QVariantList equalValues;
-    const auto countPart = [&](const QString &condition, const QVariantList &values) {
-        RawStatement count = listingStatement(u"count(*)"_s, u" WHERE "_s + equalSoFar + condition, values);
+    for (const BeyondPart &part : beyondParts(anchor, false)) {
+        RawStatement count = listingStatement(u"count(*)"_s, u" WHERE "_s + part.condition, part.values);
         before += count.next() ? sqlite3_column_int64(count.get(), 0) : 0;
-    };
-    for (qsizetype i = 0; i < terms.size(); ++i) {
-        const OrderTerm &term = terms.at(i);
-        const QString field =
-            quoteIdentifier(term.field) + (term.collate ? u" COLLATE NOCASE_RU"_s : QString());
-        const QVariant &value = anchor.at(i);
-        // NULL sorts before every value: in a descending order, after them.
-        if (value.isNull()) {
-            if (term.descending)
-                countPart(field + u" IS NOT NULL"_s, equalValues);
-        } else {
-            countPart(field + (term.descending ? u" > ?"_s : u" < ?"_s), QVariantList(equalValues) << value);
-            if (!term.descending)
-                countPart(field + u" IS NULL"_s, equalValues);
-        }
-        if (value.isNull()) {
-            equalSoFar += field + u" IS NULL AND "_s;
-        } else {
-            equalSoFar += field + u" = ? AND "_s;
-            equalValues.append(value);
-        }
     }
     return before >= m_rowCount ? m_rowCount : int(before);
 }

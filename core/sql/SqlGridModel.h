@@ -254,11 +254,17 @@ private:
     void countRows();
     // The order values of the row with `key` (the key last); empty when not listed.
     QVariantList anchorOf(qint64 key) const;
-    // The condition "listed after (or before) the anchor row", its values
-    // appended to `values`; without leadingNulls, rows whose first order
-    // value is NULL are left out.
-    QString beyondSql(const QVariantList &anchor, bool after, QVariantList &values,
-                      bool leadingNulls = true) const;
+    // One condition of the rows listed after (or before) the anchor row.
+    struct BeyondPart
+    {
+        QString condition;
+        QVariantList values;
+    };
+    // The rows listed after (or before) the anchor row, as conditions in the
+    // order those rows are listed going away from the anchor.
+    QList<BeyondPart> beyondParts(const QVariantList &anchor, bool after) const;
+    // The order term `i` as a condition names it.
+    QString termSql(const QList<OrderTerm> &terms, qsizetype i) const;
     // Up to `count` keys from `row` on (or back from it, when backward),
     // following the anchor (none: from the start, or the end).
     void readKeysInto(int row, int count, bool backward, const QVariantList &anchor) const;

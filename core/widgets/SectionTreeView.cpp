@@ -39,12 +39,17 @@ QList<QTreeWidgetItem *> fillSectionTree(QTreeWidget *tree, const QList<SectionR
     const auto repaint = qScopeGuard([tree] { tree->setUpdatesEnabled(true); });
     tree->clear();
     const QList<int> parents = sectionParents(rows);
+    // Built apart from the tree and handed to it at once: an item added to a
+    // tree's item makes the tree's model announce every row on its own.
     QList<QTreeWidgetItem *> items;
+    QList<QTreeWidgetItem *> topLevel;
     items.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const SectionRow &row = rows.at(i);
         const int parent = parents.at(i);
-        auto *item = parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(parent));
+        auto *item = parent < 0 ? new QTreeWidgetItem : new QTreeWidgetItem(items.at(parent));
+        if (parent < 0)
+            topLevel.append(item);
         const int picture = sectionPictureIndex(row.kind, row.active);
         item->setText(0, row.name);
         item->setData(0, kSectionIdRole, row.id);
@@ -52,6 +57,7 @@ QList<QTreeWidgetItem *> fillSectionTree(QTreeWidget *tree, const QList<SectionR
         item->setIcon(0, sectionPicture(picture));
         items.append(item);
     }
+    tree->addTopLevelItems(topLevel);
     return items;
 }
 
