@@ -115,7 +115,7 @@ ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 
 void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
 {
     TFInfoManager *window = kept.getFor<TFInfoManager>(
-        shop.folder, [&](QWidget *owner) { return new TFInfoManager(shop, owner); });
+        shop.folder, [&](QWidget *owner) { return new TFInfoManager(kept, shop, owner); });
     window->setCurrentId(choice.nodeId);
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -131,7 +131,7 @@ void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &c
 void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
 {
     TFParamManager *window = kept.getFor<TFParamManager>(
-        shop.folder, [&](QWidget *owner) { return new TFParamManager(shop, owner); });
+        shop.folder, [&](QWidget *owner) { return new TFParamManager(kept, shop, owner); });
     window->setCurrentId(choice.nodeId);
     window->CurrentValueId = choice.valueId;
     platform::Messages::runModal(window);
@@ -146,7 +146,8 @@ void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &
 
 InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
-    return kept.get<TFInfoSelect>([](QWidget *owner) { return new TFInfoSelect(owner); })->choose(shop);
+    return kept.get<TFInfoSelect>([&kept](QWidget *owner) { return new TFInfoSelect(kept, owner); })
+        ->choose(shop);
 }
 
 InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop)

@@ -2,20 +2,27 @@
 
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 
 #include <QWidget>
 
 namespace catalog {
 
-bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWriter &add)
+bool addPickedGoods(platform::KeptWindows &kept, QWidget *owner, const core::OpenShop &shop,
+                    const RowIdsWriter &add)
 {
-    const GoodsPick pick = selectGoods(owner, shop);
+    const GoodsPick pick = selectGoods(kept, shop);
     if (!pick.accepted || pick.selectedCount == 0)
         return false;
     const platform::BusyCursor busy;
     platform::guarded(owner, [&] { add(pick.selectedIds); });
     return true;
+}
+
+bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWriter &add)
+{
+    return addPickedGoods(platform::KeptWindows::forOwner(owner), owner, shop, add);
 }
 
 bool removeAfterQuestion(QWidget *owner, const QList<qint64> &ids, const QString &question,

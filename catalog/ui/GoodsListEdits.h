@@ -18,9 +18,12 @@ namespace catalog {
 
 using RowIdsWriter = std::function<void(const QList<qint64> &ids)>;
 
-// Runs the goods picker; when goods were chosen, hands their ids (in the
-// picker's order) to `add`. False when the picker was cancelled or nothing
-// was chosen.
+// Runs the goods picker kept in `kept`; when goods were chosen, hands their
+// ids (in the picker's order) to `add`, showing a failure over `owner`. False
+// when the picker was cancelled or nothing was chosen.
+bool addPickedGoods(platform::KeptWindows &kept, QWidget *owner, const core::OpenShop &shop,
+                    const RowIdsWriter &add);
+// As above with the picker kept by the main window above `owner`.
 bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWriter &add);
 
 // Asks `question` (captioned with the owner's title); on yes, hands `ids` to

@@ -20,7 +20,7 @@ qint64 runDiscountManager(platform::KeptWindows &kept, const core::OpenShop &sho
                           std::optional<qint64> discountId)
 {
     TFDiscManager *window = kept.getFor<TFDiscManager>(
-        shop.folder, [&](QWidget *owner) { return new TFDiscManager(shop, owner); });
+        shop.folder, [&](QWidget *owner) { return new TFDiscManager(kept, shop, owner); });
     if (discountId)
         window->setCurrentId(*discountId);
     platform::Messages::runModal(window);
@@ -52,7 +52,7 @@ void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
 qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 preselectId)
 {
     TFAdvert *window =
-        kept.getFor<TFAdvert>(shop.folder, [&](QWidget *owner) { return new TFAdvert(shop, owner); });
+        kept.getFor<TFAdvert>(shop.folder, [&](QWidget *owner) { return new TFAdvert(kept, shop, owner); });
     window->setCurrentId(preselectId);
     platform::Messages::runModal(window);
     return window->currentId();
@@ -144,7 +144,7 @@ void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const Ad
 void runConfigurator(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
     platform::Messages::runModal(
-        kept.getFor<TFConf>(shop.folder, [&](QWidget *owner) { return new TFConf(shop, owner); }));
+        kept.getFor<TFConf>(shop.folder, [&](QWidget *owner) { return new TFConf(kept, shop, owner); }));
 }
 
 void runConfigurator(QWidget *owner, const core::OpenShop &shop)

@@ -48,8 +48,8 @@ QVBoxLayout *titledBox(QSplitter *into, const QString &title)
 }
 
 // A titled box with a tool bar over a grid; the grid's actions go to both.
-core::DataGrid *gridBox(QSplitter *into, const QString &title, const QString &name, core::db::SqlGridModel *model,
-                        bool titles, QToolBar **bar)
+core::DataGrid *gridBox(QSplitter *into, const QString &title, const QString &name,
+                        core::db::SqlGridModel *model, bool titles, QToolBar **bar)
 {
     QVBoxLayout *layout = titledBox(into, title);
     QWidget *box = layout->parentWidget();
@@ -77,7 +77,7 @@ void markCurrentSelected(core::DataGrid *grid)
 
 } // namespace
 
-TFConf::TFConf(const core::OpenShop &shop, QWidget *parent)
+TFConf::TFConf(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
     : core::TreeValuesWindow(
           {.window = u"TFConf"_s,
            .caption = u"Конфигуратор товаров"_s,
@@ -97,14 +97,15 @@ TFConf::TFConf(const core::OpenShop &shop, QWidget *parent)
                       .ownerColumn = u"conf_id"_s,
                       .actionCaptions = {u"Добавить значение"_s, u"Редактировать значение"_s,
                                          u"Удалить значение"_s}}},
-          shop, parent)
+          shop, parent),
+      m_kept(kept)
 {
     buildPanel();
     // The slot panel's width and the section panel's height are the user's.
     keepGridLayout(DBConfStore);
     keepSplitter(SPSlots);
     keepSplitter(SPSources);
-    UnitEditor = new TFConfUnit(this);
+    UnitEditor = new TFConfUnit(kept, this);
     UnitEditor->setShop(shop);
 }
 
@@ -153,7 +154,8 @@ void TFConf::buildPanel()
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(70);
-    BBHTML = core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(shop()); });
+    BBHTML = core::htmleditor::makeHtmlButton(m_kept, MDescr, panel(),
+                                              [this] { return catalog::htmlEditSource(m_kept, shop()); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -187,9 +189,10 @@ void TFConf::buildPanel()
                                       SP::SP_DialogSaveButton, QKeySequence(u"Ctrl+C"_s));
     PasteValues = core::makeGridAction(valueGrid(), u"PasteValues"_s, u"Вставить комплектующие"_s,
                                        SP::SP_DialogApplyButton, QKeySequence(u"Ctrl+V"_s));
-    placeValueList(titledBox(SPSlots, u"Комплектующие"_s), {{addValueAction(), editValueAction(), deleteValueAction()},
-                                                            {upValueAction(), downValueAction()},
-                                                            {CopyValues, PasteValues}});
+    placeValueList(titledBox(SPSlots, u"Комплектующие"_s),
+                   {{addValueAction(), editValueAction(), deleteValueAction()},
+                    {upValueAction(), downValueAction()},
+                    {CopyValues, PasteValues}});
     valueGrid()->horizontalHeader()->hide();
     SPSlots->addWidget(SPSources);
     SPSlots->setStretchFactor(0, 2);
@@ -197,28 +200,35 @@ void TFConf::buildPanel()
 
     QToolBar *bar = nullptr;
     m_sections = new core::db::SqlGridModel(this);
-    DBConfTopic = gridBox(SPSources, u"Состав №1 (товары из разделов)"_s, u"DBConfTopic"_s, m_sections, false,
-                          &bar);
+    DBConfTopic =
+        gridBox(SPSources, u"Состав №1 (товары из разделов)"_s, u"DBConfTopic"_s, m_sections, false, &bar);
     AConfTopicAdd = core::makeGridAction(DBConfTopic, u"AConfTopicAdd"_s, u"Добавить раздел"_s,
                                          SP::SP_FileDialogNewFolder);
-    AConfTopicDel = core::makeGridAction(DBConfTopic, u"AConfTopicDel"_s, u"Удалить разделы"_s, SP::SP_TrashIcon);
-    AUpConfTopic = core::makeGridAction(DBConfTopic, u"AUpConfTopic"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
+    AConfTopicDel =
+        core::makeGridAction(DBConfTopic, u"AConfTopicDel"_s, u"Удалить разделы"_s, SP::SP_TrashIcon);
+    AUpConfTopic =
+        core::makeGridAction(DBConfTopic, u"AUpConfTopic"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
     ADownConfTopic =
         core::makeGridAction(DBConfTopic, u"ADownConfTopic"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    core::placeGridActions(bar, DBConfTopic, {{AConfTopicAdd, AConfTopicDel}, {AUpConfTopic, ADownConfTopic}});
+    core::placeGridActions(bar, DBConfTopic,
+                           {{AConfTopicAdd, AConfTopicDel}, {AUpConfTopic, ADownConfTopic}});
     core::routeGridKeys(DBConfTopic, this, AConfTopicAdd, AConfTopicDel, AUpConfTopic, ADownConfTopic);
 
     m_goods = new core::db::SqlGridModel(this);
     m_goods->setColumns({core::db::GridColumn{.field = u"code"_s, .title = u"Артикул"_s, .width = 90},
                          core::db::GridColumn{.field = u"name"_s, .title = u"Наименование"_s, .width = 240}});
-    DBConfStore = gridBox(SPSources, u"Состав №2 (конкретные товары)"_s, u"DBConfStore"_s, m_goods, true, &bar);
+    DBConfStore =
+        gridBox(SPSources, u"Состав №2 (конкретные товары)"_s, u"DBConfStore"_s, m_goods, true, &bar);
     AConfStoreAdd = core::makeGridAction(DBConfStore, u"AConfStoreAdd"_s, u"Добавить товары"_s,
                                          SP::SP_FileDialogNewFolder);
-    AConfStoreDel = core::makeGridAction(DBConfStore, u"AConfStoreDel"_s, u"Удалить товары"_s, SP::SP_TrashIcon);
-    AUpConfStore = core::makeGridAction(DBConfStore, u"AUpConfStore"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
+    AConfStoreDel =
+        core::makeGridAction(DBConfStore, u"AConfStoreDel"_s, u"Удалить товары"_s, SP::SP_TrashIcon);
+    AUpConfStore =
+        core::makeGridAction(DBConfStore, u"AUpConfStore"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
     ADownConfStore =
         core::makeGridAction(DBConfStore, u"ADownConfStore"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    core::placeGridActions(bar, DBConfStore, {{AConfStoreAdd, AConfStoreDel}, {AUpConfStore, ADownConfStore}});
+    core::placeGridActions(bar, DBConfStore,
+                           {{AConfStoreAdd, AConfStoreDel}, {AUpConfStore, ADownConfStore}});
     core::routeGridKeys(DBConfStore, this, AConfStoreAdd, AConfStoreDel, AUpConfStore, ADownConfStore);
 
     EFullTopicName = new QLineEdit(this);
@@ -257,17 +267,19 @@ void TFConf::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         // The section paths are read anew: sections may have been renamed since.
-        platform::guarded(this, [this] {
-            m_topicPaths = core::sectionPaths(core::loadSectionRows(shop().database));
-        });
+        platform::guarded(
+            this, [this] { m_topicPaths = core::sectionPaths(core::loadSectionRows(shop().database)); });
         QHash<qint64, QString> paths;
         for (const QString &line : std::as_const(m_topicPaths)) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq > 0)
                 paths.insert(line.left(eq).toLongLong(), line.mid(eq + 1));
         }
-        m_sections->setColumns({core::db::GridColumn{.field = u"topic_id"_s, .title = u"Раздел"_s, .width = 300,
-                                                     .kind = core::db::GridColumn::Kind::Lookup, .lookup = paths}});
+        m_sections->setColumns({core::db::GridColumn{.field = u"topic_id"_s,
+                                                     .title = u"Раздел"_s,
+                                                     .width = 300,
+                                                     .kind = core::db::GridColumn::Kind::Lookup,
+                                                     .lookup = paths}});
         EFullTopicName->clear();
         CurrentUnitId = 0;
         CopyBuffer.clear();
@@ -355,9 +367,8 @@ void TFConf::PasteValuesExecute()
         return;
     {
         const platform::BusyCursor busy;
-        platform::guarded(this, [&] {
-            catalog::pasteSlots(shop().database, shop().folder, CopyBuffer, currentId());
-        });
+        platform::guarded(
+            this, [&] { catalog::pasteSlots(shop().database, shop().folder, CopyBuffer, currentId()); });
     }
     reloadValues();
 }
@@ -409,16 +420,15 @@ void TFConf::showFullName(core::DataGrid *grid)
     const int row = grid->currentRow();
     if (row < 0)
         return;
-    EFullTopicName->setText(grid == DBConfTopic
-                                ? catalog::sectionPath(m_topicPaths, m_sections->key(row))
-                                : m_goods->value(row, u"name"_s).toString());
+    EFullTopicName->setText(grid == DBConfTopic ? catalog::sectionPath(m_topicPaths, m_sections->key(row))
+                                                : m_goods->value(row, u"name"_s).toString());
 }
 
 void TFConf::AConfTopicAddExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    const auto section = TFTopicSelect::instance(this)->choose(shop().database);
+    const auto section = TFTopicSelect::kept(m_kept)->choose(shop().database);
     if (!section)
         return;
     const qint64 topic = section->id;
@@ -435,7 +445,7 @@ void TFConf::AConfStoreAddExecute()
     const auto add = [this](const QList<qint64> &ids) {
         catalog::addSlotGoods(shop().database, CurrentUnitId, ids);
     };
-    if (!catalog::addPickedGoods(this, shop(), add))
+    if (!catalog::addPickedGoods(m_kept, this, shop(), add))
         return;
     AQueryConfStoreExecute();
     core::selectKeyOrLastRow(DBConfStore, 0, true);

@@ -23,11 +23,16 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFConf : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
-    TFConf(const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, which the window's buttons open.
+    TFConf(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
 
     qint64 CurrentUnitId = 0;
     // The copied slots; emptied each time the window is shown.
@@ -61,6 +66,7 @@ protected:
     void valueButtonsUpdated() override;
 
 private:
+    platform::KeptWindows &m_kept;
     QPlainTextEdit *MDescr = nullptr;
     QToolButton *BBHTML = nullptr;
     QButtonGroup *RGSortType = nullptr;

@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFConfUnit::TFConfUnit(QWidget *parent) : QDialog(parent)
+TFConfUnit::TFConfUnit(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFConfUnit"_s);
     setWindowTitle(u"Редактирование комплектующего"_s);
@@ -59,8 +59,8 @@ TFConfUnit::TFConfUnit(QWidget *parent) : QDialog(parent)
     body->addWidget(new QLabel(u"Краткое описание"_s, this));
     MDescr = new QPlainTextEdit(this);
     MDescr->setObjectName(u"MDescr"_s);
-    BBHTML =
-        core::htmleditor::makeHtmlButton(MDescr, this, [this] { return catalog::htmlEditSource(m_shop); });
+    BBHTML = core::htmleditor::makeHtmlButton(
+        kept, MDescr, this, [this, &kept] { return catalog::htmlEditSource(kept, m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -131,8 +131,8 @@ void TFConfUnit::IconEditExecute()
 
 void TFConfUnit::IconDelExecute()
 {
-    if (m_unitId <= 0 ||
-        !platform::Messages::askYesNo(this, u"Действительно удалить иконку к комплектующему?"_s, windowTitle()))
+    if (m_unitId <= 0 || !platform::Messages::askYesNo(
+                             this, u"Действительно удалить иконку к комплектующему?"_s, windowTitle()))
         return;
     platform::guarded(this, [&] { catalog::removeSlotIcon(m_shop.database, m_shop.folder, m_unitId); });
     LoadIconPreviewExecute();

@@ -15,11 +15,16 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFConfUnit : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFConfUnit(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the HTML editor is kept.
+    explicit TFConfUnit(platform::KeptWindows &kept, QWidget *parent = nullptr);
     void setShop(const core::OpenShop &shop);
 
     // The slot whose picture is shown and made (set before each showing).

@@ -25,7 +25,8 @@ namespace catalog {
 
 bool editGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId)
 {
-    return kept.get<TFDescrAuto>([](QWidget *owner) { return new TFDescrAuto(owner); })->edit(shop, goodsId);
+    return kept.get<TFDescrAuto>([&kept](QWidget *owner) { return new TFDescrAuto(kept, owner); })
+        ->edit(shop, goodsId);
 }
 
 bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
@@ -66,7 +67,8 @@ void bindDescriptions(core::MainWindowBinder &binder)
     platform::KeptWindows &kept = binder.keptWindows();
     binder.bind(u"ADescrMaker", [&binder, &kept] {
         binder.saveOpenSectionPage();
-        TFDescrMaker *window = kept.get<TFDescrMaker>([](QWidget *owner) { return new TFDescrMaker(owner); });
+        TFDescrMaker *window =
+            kept.get<TFDescrMaker>([&kept](QWidget *owner) { return new TFDescrMaker(kept, owner); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });

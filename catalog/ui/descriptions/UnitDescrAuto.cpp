@@ -27,17 +27,17 @@ namespace descr = catalog::descriptions;
 
 namespace {
 
-bool formPicture(QWidget *owner, const QSqlDatabase &db, const QString &shopDir, const QString &kind,
-                 qint64 elemId, const QString &code)
+bool formPicture(platform::KeptWindows &kept, const QSqlDatabase &db, const QString &shopDir,
+                 const QString &kind, qint64 elemId, const QString &code)
 {
-    return TFIconAuto::instance(owner)
+    return TFIconAuto::kept(kept)
         ->form(core::OpenShop{.folder = shopDir, .database = db}, {kind, elemId, code})
         .has_value();
 }
 
 } // namespace
 
-TFDescrAuto::TFDescrAuto(QWidget *parent) : QDialog(parent)
+TFDescrAuto::TFDescrAuto(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FDescrAuto"_s);
     setWindowTitle(u"Автоформирователь расширенного описания товара"_s);
@@ -104,10 +104,10 @@ void TFDescrAuto::setShop(const core::OpenShop &shop)
     m_db = shop.database;
     m_shopDir = shop.folder;
     Editor->setShop(shop);
-    Editor->setGoodsPicker(catalog::goodsLinkPicker(shop));
+    Editor->setGoodsPicker(catalog::goodsLinkPicker(m_kept, shop));
     if (!m_pictures->hasPictureMaker())
         m_pictures->setPictureMaker([this](const QString &kind, qint64 elemId, QString &code) {
-            return formPicture(this, m_db, m_shopDir, kind, elemId, code);
+            return formPicture(m_kept, m_db, m_shopDir, kind, elemId, code);
         });
 }
 
@@ -156,7 +156,7 @@ void TFDescrAuto::ApendixPreviewExecute()
         page.replace(u"{INFO}"_s, descr::infoMark());
         const QString html = descr::previewPage(m_shopDir, page);
 
-        TFHTMLView *view = TFHTMLView::instance(this);
+        TFHTMLView *view = TFHTMLView::kept(m_kept);
         view->setViewGeometry(m_layout->popupRect());
         // Shown from the text with "Files" as its base: the preview writes
         // nothing into the folder the upload publishes.

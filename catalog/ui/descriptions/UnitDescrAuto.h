@@ -32,11 +32,17 @@ namespace core::htmleditor {
 class HtmlEditorPane;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFDescrAuto : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFDescrAuto(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the picture maker, the
+    // preview and the goods links' picker are kept.
+    explicit TFDescrAuto(platform::KeptWindows &kept, QWidget *parent = nullptr);
     ~TFDescrAuto() override;
 
     // Runs the editor modally on one goods of the shop; true when a
@@ -64,6 +70,7 @@ protected:
 private:
     void setShop(const core::OpenShop &shop);
 
+    platform::KeptWindows &m_kept;
     QTabWidget *PCMain = nullptr;
     catalog::DescrPicturesPage *m_pictures = nullptr;
     core::htmleditor::HtmlEditorPane *Editor = nullptr;

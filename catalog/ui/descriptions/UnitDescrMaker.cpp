@@ -89,7 +89,7 @@ private:
 
 } // namespace
 
-TFDescrMaker::TFDescrMaker(QWidget *parent) : QDialog(parent)
+TFDescrMaker::TFDescrMaker(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FDescrMaker"_s);
     setWindowTitle(u"Автоформирователь расширенного описания"_s);
@@ -375,7 +375,7 @@ void TFDescrMaker::FormShow()
 
 void TFDescrMaker::BSectionSelectClick()
 {
-    const auto section = TFTopicSelect::instance(this)->choose(m_db);
+    const auto section = TFTopicSelect::kept(m_kept)->choose(m_db);
     if (!section)
         return;
     s_sectionId = section->id;
@@ -386,7 +386,8 @@ void TFDescrMaker::BSectionSelectClick()
 
 void TFDescrMaker::BGetDescrClick()
 {
-    const QString start = QFileInfo(EGetDescr->text()).isDir() ? EGetDescr->text() : platform::Paths::dataDir();
+    const QString start =
+        QFileInfo(EGetDescr->text()).isDir() ? EGetDescr->text() : platform::Paths::dataDir();
     const QString folder = platform::Messages::existingFolder(this, u"Выбор папки"_s, start);
     if (!folder.isEmpty())
         EGetDescr->setText(folder);
@@ -405,7 +406,8 @@ void TFDescrMaker::BGetFileClick()
 void TFDescrMaker::BBOpenBackClick()
 {
     const QString start = EBack->text().isEmpty() ? QString() : QFileInfo(EBack->text()).absolutePath();
-    const QString file = platform::Messages::openFileName(this, u"Окантовка"_s, start, u"Рисунки BMP (*.bmp)|*.bmp"_s);
+    const QString file =
+        platform::Messages::openFileName(this, u"Окантовка"_s, start, u"Рисунки BMP (*.bmp)|*.bmp"_s);
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     EBack->setText(file);
@@ -424,9 +426,9 @@ void TFDescrMaker::BUseAutoClick()
     }
     // The example keeps its owner kind: an empty one would orphan its record
     // for the file optimisation and the batch picture maker.
-    const std::optional<pictures::IconSettings> formed =
-        TFIconAuto::instance(this)->form(core::OpenShop{.folder = m_shopDir, .database = m_db},
-                                         {descr::pictureKind(descr::BigPicture), m_example->elemId, m_example->code});
+    const std::optional<pictures::IconSettings> formed = TFIconAuto::kept(m_kept)->form(
+        core::OpenShop{.folder = m_shopDir, .database = m_db},
+        {descr::pictureKind(descr::BigPicture), m_example->elemId, m_example->code});
     if (!formed)
         return;
     const pictures::IconSettings &s = *formed;
@@ -487,7 +489,8 @@ void TFDescrMaker::BDoClick()
     }
     if (!CBForNew->isChecked() &&
         !platform::Messages::askWarningYesNo(
-            this, u"Внимание! Существующие расш.описания будут удалены и сформированы заново! Действительно продолжить?"_s,
+            this,
+            u"Внимание! Существующие расш.описания будут удалены и сформированы заново! Действительно продолжить?"_s,
             windowTitle()))
         return;
     EditLog log(RELog);

@@ -29,13 +29,15 @@ class QToolButton;
 
 namespace platform {
 class ColorBox;
-}
+class KeptWindows;
+} // namespace platform
 
 class TFDescrMaker : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFDescrMaker(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, which the maker's buttons open.
+    explicit TFDescrMaker(platform::KeptWindows &kept, QWidget *parent = nullptr);
     ~TFDescrMaker() override;
 
     void setShop(const core::OpenShop &shop);
@@ -55,6 +57,7 @@ protected:
     void reject() override;
 
 private:
+    platform::KeptWindows &m_kept;
     QTabWidget *PageControl = nullptr;
     QCheckBox *CBOnlyTopic = nullptr;
     QLineEdit *ESectionName = nullptr;

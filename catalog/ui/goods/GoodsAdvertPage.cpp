@@ -53,10 +53,11 @@ GoodsAdvertPage::GoodsAdvertPage(const GoodsCardContext &card, QWidget *parent)
     : GoodsCardPage(card, u"GoodsAdvertPage"_s, parent)
 {
     auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(u"Рекламируемые товары подскажут покупателю, что еще можно приобрести вдобавок к "
-                            u"понравившемуся товару. Таким образом, можно заинтересовать покупателя товарами, о "
-                            u"которых он даже не подозревал."_s,
-                            this);
+    auto *text =
+        new QLabel(u"Рекламируемые товары подскажут покупателю, что еще можно приобрести вдобавок к "
+                   u"понравившемуся товару. Таким образом, можно заинтересовать покупателя товарами, о "
+                   u"которых он даже не подозревал."_s,
+                   this);
     text->setWordWrap(true);
     layout->addWidget(text);
     layout->addWidget(new QLabel(u"Перечень рекламных групп"_s, this));
@@ -69,14 +70,15 @@ GoodsAdvertPage::GoodsAdvertPage(const GoodsCardContext &card, QWidget *parent)
     DBAdv->setFitToWidth(true);
 
     using SP = QStyle::StandardPixmap;
-    AdvAdd = core::makeGridAction(DBAdv, u"AdvAdd"_s, u"Добавить рекламную группу"_s, SP::SP_FileDialogNewFolder);
+    AdvAdd =
+        core::makeGridAction(DBAdv, u"AdvAdd"_s, u"Добавить рекламную группу"_s, SP::SP_FileDialogNewFolder);
     AdvEdit = core::makeGridAction(DBAdv, u"AdvEdit"_s, u"Редактировать рекламную группу"_s,
                                    SP::SP_FileDialogDetailedView);
     AdvDel = core::makeGridAction(DBAdv, u"AdvDel"_s, u"Удалить рекламную группу"_s, SP::SP_TrashIcon);
     AdvUp = core::makeGridAction(DBAdv, u"AdvUp"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
     AdvDown = core::makeGridAction(DBAdv, u"AdvDown"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
-    AdvManager =
-        core::makeGridAction(DBAdv, u"AdvManager"_s, u"Менеджер рекламных групп"_s, SP::SP_FileDialogListView);
+    AdvManager = core::makeGridAction(DBAdv, u"AdvManager"_s, u"Менеджер рекламных групп"_s,
+                                      SP::SP_FileDialogListView);
     for (QAction *action : {AdvAdd, AdvEdit, AdvDel, AdvUp, AdvDown, AdvManager})
         action->setToolTip(action->text());
     auto *toolBar = new QToolBar(this);
@@ -157,15 +159,15 @@ void GoodsAdvertPage::AdvAddExecute()
         request.placeTypeEnabled = false;
         request.oneTimeEnabled = false;
         request.groupChoiceEnabled = true;
-        const AdvertPlacementResult placed = editAdvertPlacement(window(), card().shop, request);
+        const AdvertPlacementResult placed = editAdvertPlacement(card().kept, card().shop, request);
         if (!placed.accepted || placed.advertId <= 0)
             return;
         {
             const platform::BusyCursor busy;
             // A group the goods has already is left as it is.
             addGoodsAdvert(card().shop.database, card().goodsId,
-                           {int(placed.advertId), placed.newName, placed.placeCode, placed.dirName, placed.colNum,
-                            placed.compare});
+                           {int(placed.advertId), placed.newName, placed.placeCode, placed.dirName,
+                            placed.colNum, placed.compare});
         }
         AdvRefreshExecute();
     });
@@ -195,7 +197,7 @@ void GoodsAdvertPage::AdvEditExecute()
         request.placeTypeEnabled = false;
         request.oneTimeEnabled = false;
         request.groupChoiceEnabled = false; // the group of a placement is not exchanged here
-        const AdvertPlacementResult placed = editAdvertPlacement(window(), card().shop, request);
+        const AdvertPlacementResult placed = editAdvertPlacement(card().kept, card().shop, request);
         if (!placed.accepted)
             return;
         {
@@ -234,15 +236,16 @@ void GoodsAdvertPage::AdvUpExecute()
 void GoodsAdvertPage::AdvDownExecute()
 {
     platform::guarded(window(), [&] {
-        core::MoveSelectedDown({DBAdv->selection(), card().shop.database, core::db::findShopTable(u"store_adv"),
-                                u"id"_s, u"pos"_s, [this] { m_adv->reload(); }});
+        core::MoveSelectedDown({DBAdv->selection(), card().shop.database,
+                                core::db::findShopTable(u"store_adv"), u"id"_s, u"pos"_s,
+                                [this] { m_adv->reload(); }});
     });
     AdvButtonExecute();
 }
 
 void GoodsAdvertPage::AdvManagerExecute()
 {
-    platform::guarded(window(), [&] { runAdvertManagerAction(window(), card().shop, advertList()); });
+    platform::guarded(window(), [&] { runAdvertManagerAction(card().kept, card().shop, advertList()); });
 }
 
 } // namespace catalog

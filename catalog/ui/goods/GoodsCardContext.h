@@ -2,19 +2,25 @@
 
 // What every page of the goods card (TFGoods) reads about the goods on it: the
 // shop, the goods and its section, and the currencies the card's boxes offer.
-// The card owns it and fills it before its pages load; pages only read it.
+// The card owns it and fills it before its pages load; pages only read it
+// (and open the windows they need through its kept windows).
 
 #include "catalog/ui/CatalogWindows.h"
 
 #include <QList>
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace catalog {
 
 struct GoodsCardContext
 {
+    platform::KeptWindows &kept; // the program's kept windows, which the pages open
     core::OpenShop shop;
-    qint64 goodsId = 0; // the goods on the card; a goods being added has its row already
-    qint64 topicId = 0; // the section the card was opened from (a new goods goes there)
+    qint64 goodsId = 0;        // the goods on the card; a goods being added has its row already
+    qint64 topicId = 0;        // the section the card was opened from (a new goods goes there)
     QList<qint64> currencyIds; // the currencies, in the order of every currency box
 };
 

@@ -12,21 +12,15 @@ GoodsCardPage::GoodsCardPage(const GoodsCardContext &card, const QString &name, 
     setObjectName(name);
 }
 
-void GoodsCardPage::load(const GoodsForm &)
-{
-}
+void GoodsCardPage::load(const GoodsForm &) {}
 
-void GoodsCardPage::save(GoodsForm &) const
-{
-}
+void GoodsCardPage::save(GoodsForm &) const {}
 
-void GoodsCardPage::activate()
-{
-}
+void GoodsCardPage::activate() {}
 
 void GoodsCardPage::runCalculator(QLineEdit *box)
 {
-    if (const std::optional<QString> text = TFCalc::instance(box)->pick())
+    if (const std::optional<QString> text = TFCalc::kept(card().kept)->pick())
         box->setText(*text);
 }
 

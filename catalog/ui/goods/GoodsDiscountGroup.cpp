@@ -4,7 +4,6 @@
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "platform/ui/Guarded.h"
-#include "platform/ui/KeptWindow.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -71,7 +70,7 @@ GoodsDiscountGroup::GoodsDiscountGroup(const GoodsCardContext &card, QWidget *pa
 void GoodsDiscountGroup::DiscActivateExecute()
 {
     TVDisc->fill(discountNodes(goodsDiscountRows(m_card.shop.database, m_card.goodsId)),
-                 lastDiscountManagerId(platform::KeptWindows::forOwner(window())));
+                 lastDiscountManagerId(m_card.kept));
     DiscButtonExecute();
 }
 
@@ -131,7 +130,7 @@ void GoodsDiscountGroup::TVDiscDblClick()
 void GoodsDiscountGroup::DiscManagerExecute()
 {
     platform::guarded(window(), [&] {
-        runDiscountManager(window(), m_card.shop, GoodsAssignmentTree::idOf(TVDisc->currentItem()));
+        runDiscountManager(m_card.kept, m_card.shop, GoodsAssignmentTree::idOf(TVDisc->currentItem()));
         DiscActivateExecute();
     });
 }

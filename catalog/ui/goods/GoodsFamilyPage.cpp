@@ -39,9 +39,10 @@ GoodsFamilyPage::GoodsFamilyPage(const GoodsCardContext &card, QWidget *parent)
     : GoodsCardPage(card, u"GoodsFamilyPage"_s, parent)
 {
     auto *layout = new QVBoxLayout(this);
-    auto *text = new QLabel(u"Семейство товаров подразумевает схожие по содержанию товары и имеющие незначительные "
-                            u"отличия. Попросту говоря, товары из одного семейства являются альтернативой друг другу."_s,
-                            this);
+    auto *text = new QLabel(
+        u"Семейство товаров подразумевает схожие по содержанию товары и имеющие незначительные "
+        u"отличия. Попросту говоря, товары из одного семейства являются альтернативой друг другу."_s,
+        this);
     text->setWordWrap(true);
     layout->addWidget(text);
     auto *bar = new QHBoxLayout;
@@ -108,7 +109,7 @@ void GoodsFamilyPage::FamilyRefreshExecute()
 void GoodsFamilyPage::FamilyAddExecute()
 {
     platform::guarded(window(), [&] {
-        const GoodsPick pick = selectGoods(window(), card().shop);
+        const GoodsPick pick = selectGoods(card().kept, card().shop);
         if (!pick.accepted || pick.selectedCount < 1)
             return;
         addToFamily(card().shop.database, card().goodsId, FamilyId, pick.selectedIds);

@@ -26,7 +26,8 @@ constexpr QSize kIconPreview(173, 130);
 
 } // namespace
 
-GoodsFilesPanel::GoodsFilesPanel(const GoodsCardContext &card, QWidget *parent) : QWidget(parent), m_card(card)
+GoodsFilesPanel::GoodsFilesPanel(const GoodsCardContext &card, QWidget *parent)
+    : QWidget(parent), m_card(card)
 {
     auto *side = new QVBoxLayout(this);
     side->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +121,8 @@ void GoodsFilesPanel::IconDelExecute()
 {
     if (!platform::Messages::askYesNo(window(), deletePictureQuestion()))
         return;
-    platform::guarded(window(), [&] { deleteGoodsPicture(m_card.shop.database, m_card.shop.folder, m_card.goodsId); });
+    platform::guarded(window(),
+                      [&] { deleteGoodsPicture(m_card.shop.database, m_card.shop.folder, m_card.goodsId); });
     LoadIconPreviewExecute();
 }
 
@@ -135,7 +137,7 @@ void GoodsFilesPanel::LoadApendixExecute()
 
 void GoodsFilesPanel::ApendixMakeExecute()
 {
-    platform::guarded(window(), [&] { editGoodsDescription(window(), m_card.shop, m_card.goodsId); });
+    platform::guarded(window(), [&] { editGoodsDescription(m_card.kept, m_card.shop, m_card.goodsId); });
     LoadApendixExecute();
 }
 
@@ -143,8 +145,8 @@ void GoodsFilesPanel::ApendixDelExecute()
 {
     if (!platform::Messages::askYesNo(window(), deleteDescriptionQuestion()))
         return;
-    platform::guarded(window(),
-                      [&] { deleteGoodsDescription(m_card.shop.database, m_card.shop.folder, m_card.goodsId); });
+    platform::guarded(
+        window(), [&] { deleteGoodsDescription(m_card.shop.database, m_card.shop.folder, m_card.goodsId); });
     LoadApendixExecute();
 }
 

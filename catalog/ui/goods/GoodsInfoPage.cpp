@@ -307,7 +307,7 @@ void GoodsInfoPage::InfoResetAllExecute()
 void GoodsInfoPage::InfoGetFromGoodsExecute()
 {
     platform::guarded(window(), [&] {
-        const GoodsPick pick = selectGoods(window(), card().shop);
+        const GoodsPick pick = selectGoods(card().kept, card().shop);
         if (!pick.accepted || pick.focusedGoodsId == 0)
             return;
         copyCharacteristics(card().shop.database, card().goodsId, pick.focusedGoodsId);
@@ -319,7 +319,7 @@ void GoodsInfoPage::InfoManagerExecute()
 {
     platform::guarded(window(), [&] {
         ManagerChoice choice{GoodsAssignmentTree::idOf(TVInfo->currentItem()), CurrentInfoValueId};
-        runInfoManager(window(), card().shop, choice);
+        runInfoManager(card().kept, card().shop, choice);
         CurrentInfoId = choice.nodeId;
         activate();
         if (choice.valueId != 0 && m_infoValues->findKey(choice.valueId) >= 0) {
@@ -336,7 +336,8 @@ void GoodsInfoPage::MNameSearch()
     if (CurrentInfoId < 1 || MName->toPlainText().isEmpty())
         return;
     try {
-        const qint64 value = searchCharacteristicValue(card().shop.database, CurrentInfoId, MName->toPlainText());
+        const qint64 value =
+            searchCharacteristicValue(card().shop.database, CurrentInfoId, MName->toPlainText());
         if (value != 0)
             DBInfoValues->setCurrentKey(value);
     } catch (const std::exception &) {

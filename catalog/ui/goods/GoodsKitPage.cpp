@@ -44,8 +44,12 @@ QList<core::db::GridColumn> componentColumns()
     core::db::GridColumn active{u"active"_s, u"*"_s, 24};
     active.kind = K::CheckBox;
     active.hint = u"Отображение"_s;
-    return {{u"code"_s, u"Артикул"_s, 100}, {u"name"_s, u"Наименование"_s, 240}, price, status,
-            {u"how"_s, u"Кол-во"_s, 60}, active};
+    return {{u"code"_s, u"Артикул"_s, 100},
+            {u"name"_s, u"Наименование"_s, 240},
+            price,
+            status,
+            {u"how"_s, u"Кол-во"_s, 60},
+            active};
 }
 
 void triggerIfEnabled(QAction *action)
@@ -113,7 +117,8 @@ QWidget *GoodsKitPage::buildComponentPanel()
     m_comp->setColumns(componentColumns());
     m_comp->setCellStyler([](const core::db::SqlGridModel &model, int row, int) {
         return goodsRowStyle(model.value(row, u"status"_s).toInt(), model.value(row, u"kind"_s).toInt(),
-                             model.value(row, u"active"_s).toBool(), model.value(row, u"stock"_s).toLongLong());
+                             model.value(row, u"active"_s).toBool(),
+                             model.value(row, u"stock"_s).toLongLong());
     });
     DBComp = new core::DataGrid(PComp);
     DBComp->setObjectName(u"DBComp"_s);
@@ -260,7 +265,7 @@ void GoodsKitPage::CompAddExecute()
         if (card().topicId > 0)
             request.startTopicId = int(card().topicId);
         request.showQuantity = true;
-        const GoodsPick pick = selectGoods(window(), card().shop, request);
+        const GoodsPick pick = selectGoods(card().kept, card().shop, request);
         if (!pick.accepted || pick.selectedCount < 1)
             return;
         KitAddResult result;
@@ -291,8 +296,9 @@ void GoodsKitPage::CompDelExecute()
 void GoodsKitPage::CompUpExecute()
 {
     platform::guarded(window(), [&] {
-        core::MoveSelectedUp({DBComp->selection(), card().shop.database, core::db::findShopTable(u"store_comp"),
-                              u"id"_s, u"pos"_s, [this] { m_comp->reload(); }});
+        core::MoveSelectedUp({DBComp->selection(), card().shop.database,
+                              core::db::findShopTable(u"store_comp"), u"id"_s, u"pos"_s,
+                              [this] { m_comp->reload(); }});
     });
     CompButtonExecute();
 }
@@ -300,8 +306,9 @@ void GoodsKitPage::CompUpExecute()
 void GoodsKitPage::CompDownExecute()
 {
     platform::guarded(window(), [&] {
-        core::MoveSelectedDown({DBComp->selection(), card().shop.database, core::db::findShopTable(u"store_comp"),
-                                u"id"_s, u"pos"_s, [this] { m_comp->reload(); }});
+        core::MoveSelectedDown({DBComp->selection(), card().shop.database,
+                                core::db::findShopTable(u"store_comp"), u"id"_s, u"pos"_s,
+                                [this] { m_comp->reload(); }});
     });
     CompButtonExecute();
 }
@@ -335,7 +342,7 @@ void GoodsKitPage::stepQuantity(int delta)
 void GoodsKitPage::CompConfSelectExecute()
 {
     platform::guarded(window(), [&] {
-        const qint64 id = selectConfiguration(window(), card().shop);
+        const qint64 id = selectConfiguration(card().kept, card().shop);
         if (id != 0 && id != ConfId) {
             ConfId = id;
             Q_EMIT changed();
@@ -355,7 +362,7 @@ void GoodsKitPage::CompConfClearExecute()
 
 void GoodsKitPage::CompConfManagerExecute()
 {
-    platform::guarded(window(), [&] { runConfigurator(window(), card().shop); });
+    platform::guarded(window(), [&] { runConfigurator(card().kept, card().shop); });
     CompButtonExecute();
 }
 

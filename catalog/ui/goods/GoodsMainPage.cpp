@@ -227,8 +227,8 @@ void GoodsMainPage::buildBoxes(QGridLayout *grid)
 
 void GoodsMainPage::watchChanges()
 {
-    for (QLineEdit *box : {EName, ECode, EMeas, EPrice, EProvPrice, EDiscPrice, EPartProc, ETax, EHow, EMinOrder,
-                           EStepOrder})
+    for (QLineEdit *box :
+         {EName, ECode, EMeas, EPrice, EProvPrice, EDiscPrice, EPartProc, ETax, EHow, EMinOrder, EStepOrder})
         connect(box, &QLineEdit::textChanged, this, &GoodsCardPage::changed);
     connect(MDescr, &QPlainTextEdit::textChanged, this, &GoodsCardPage::changed);
     for (QComboBox *box : {CBPriceCurrID, CBProvPriceCurrID, CBDPriceCurrID, CBProviderID})
@@ -343,7 +343,7 @@ void GoodsMainPage::CBDiscPriceClick()
 
 void GoodsMainPage::BBPercentClick()
 {
-    const PercentAnswer answer = askGoodsPercent(window(), std::nullopt, moneyText({}));
+    const PercentAnswer answer = askGoodsPercent(card().kept, std::nullopt, moneyText({}));
     if (!answer.accepted)
         return;
     const core::Money percent = core::Money::parseLocale(answer.text).value_or(core::Money());
@@ -359,8 +359,8 @@ void GoodsMainPage::BBPercentClick()
 void GoodsMainPage::BBHTMLClick()
 {
     QString text = MDescr->toPlainText();
-    const core::htmleditor::HtmlEditSource source = htmlEditSource(card().shop);
-    if (TFEditor::Edit(this, source.shop, source.pickGoods, text))
+    const core::htmleditor::HtmlEditSource source = htmlEditSource(card().kept, card().shop);
+    if (TFEditor::Edit(card().kept, source.shop, source.pickGoods, text))
         MDescr->setPlainText(text);
 }
 

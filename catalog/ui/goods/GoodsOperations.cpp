@@ -21,10 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-GoodsOperations::GoodsOperations(TSGoods &page, GoodsGrid &grid)
+GoodsOperations::GoodsOperations(TSGoods &page, GoodsGrid &grid, platform::KeptWindows &kept)
     : QObject(&page), m_page(page), m_grid(grid),
-      m_card([](QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request) {
-          return runGoodsCard(owner, shop, request);
+      m_card([&kept](const core::OpenShop &shop, const GoodsCardRequest &request) {
+          return runGoodsCard(kept, shop, request);
       })
 {
 }
@@ -38,7 +38,7 @@ void GoodsOperations::AddGoodsExecute()
     request.startPage = 0;
     request.topicId = m_page.SelectedTopicId;
     m_page.GoodsCardStartPage = 0;
-    platform::guarded(m_page.owner(), [&] { m_card(m_page.owner(), m_page.shop(), request); });
+    platform::guarded(m_page.owner(), [&] { m_card(m_page.shop(), request); });
     // A goods added to the section takes its highest position: the last row.
     m_page.QueryGoodsExecute();
     m_page.selectOnly(m_grid.rows()->rowCount() - 1);
@@ -57,7 +57,7 @@ void GoodsOperations::EditGoodsExecute()
     request.topicId = m_page.SelectedTopicId;
     request.goodsId = m_page.SelectedGoodsId;
     m_page.GoodsCardStartPage = 0;
-    platform::guarded(m_page.owner(), [&] { m_card(m_page.owner(), m_page.shop(), request); });
+    platform::guarded(m_page.owner(), [&] { m_card(m_page.shop(), request); });
     m_page.QueryGoodsExecute();
     // The edited goods where it is now; when it left the section, the row now
     // at its place (the last row when the list got shorter).

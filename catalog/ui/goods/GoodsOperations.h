@@ -26,9 +26,10 @@ class GoodsOperations : public QObject
 {
     Q_OBJECT
 public:
-    using GoodsCard = std::function<qint64(QWidget *, const core::OpenShop &, const GoodsCardRequest &)>;
+    using GoodsCard = std::function<qint64(const core::OpenShop &, const GoodsCardRequest &)>;
 
-    GoodsOperations(TSGoods &page, GoodsGrid &grid);
+    // The card is kept in `kept`, the program's kept windows.
+    GoodsOperations(TSGoods &page, GoodsGrid &grid, platform::KeptWindows &kept);
 
     // The goods card; the catalogue's own unless replaced (tests replace it).
     void setGoodsCard(GoodsCard card) { m_card = std::move(card); }

@@ -445,7 +445,7 @@ void GoodsParamPage::ParamManagerExecute()
 {
     platform::guarded(window(), [&] {
         ManagerChoice choice{GoodsAssignmentTree::idOf(TVParam->currentItem()), CurrentParamValueId};
-        runParamManager(window(), card().shop, choice);
+        runParamManager(card().kept, card().shop, choice);
         CurrentParamId = choice.nodeId;
         activate();
         if (choice.valueId != 0 && m_paramValues->findKey(choice.valueId) >= 0) {

@@ -29,7 +29,7 @@ const QString kCaption = u"Карточка товара"_s;
 
 } // namespace
 
-TFGoods::TFGoods(QWidget *parent) : QDialog(parent)
+TFGoods::TFGoods(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_card{.kept = kept}
 {
     setObjectName(u"TFGoods"_s);
     setWindowTitle(kCaption);
@@ -277,7 +277,8 @@ namespace catalog {
 
 qint64 runGoodsCard(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsCardRequest &request)
 {
-    return kept.get<TFGoods>([](QWidget *owner) { return new TFGoods(owner); })->run(shop, request);
+    return kept.get<TFGoods>([&kept](QWidget *owner) { return new TFGoods(kept, owner); })
+        ->run(shop, request);
 }
 
 qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request)

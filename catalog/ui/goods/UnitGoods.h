@@ -26,11 +26,15 @@ class GoodsMainPage;
 class GoodsParamPage;
 } // namespace catalog
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFGoods : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFGoods(QWidget *parent = nullptr);
+    explicit TFGoods(platform::KeptWindows &kept, QWidget *parent = nullptr);
 
     // The card's pages, by index as other windows address them.
     enum Page { MainPage = 0, InfoPage, ParamPage, KitPage, FamilyPage, AdvertPage, SeoPage, PageCount };

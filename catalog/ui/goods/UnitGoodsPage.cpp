@@ -25,11 +25,12 @@
 
 using namespace Qt::StringLiterals;
 
-TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
+TSGoods::TSGoods(platform::KeptWindows &kept, QWidget *parent)
+    : catalog::SectionPageWidget(parent), m_kept(kept)
 {
     setObjectName(u"TSGoods"_s);
-    m_descriptionView = [](QWidget *owner, const core::OpenShop &shop, qint64 goodsId) {
-        catalog::viewGoodsDescription(owner, shop, goodsId);
+    m_descriptionView = [&kept](const core::OpenShop &shop, qint64 goodsId) {
+        catalog::viewGoodsDescription(kept, shop, goodsId);
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -52,7 +53,7 @@ TSGoods::TSGoods(QWidget *parent) : catalog::SectionPageWidget(parent)
     m_layouts = std::make_unique<core::ShopGridLayouts>(u"TFMain"_s, QList<core::DataGrid *>{DBGoods} +
                                                                          PGoodsInfo->grids());
 
-    m_operations = new catalog::GoodsOperations(*this, *DBGoods);
+    m_operations = new catalog::GoodsOperations(*this, *DBGoods, kept);
 
     // The grid's Insert, Delete, Enter and a double click run the page's add,
     // removal and edit while the main window's action of each is enabled (the
@@ -268,7 +269,7 @@ void TSGoods::showDescription()
 {
     if (SelectedGoodsId <= 0 || !m_descriptionView)
         return;
-    platform::guarded(owner(), [&] { m_descriptionView(owner(), shop(), SelectedGoodsId); });
+    platform::guarded(owner(), [&] { m_descriptionView(shop(), SelectedGoodsId); });
 }
 
 void TSGoods::editFromQuickInfo(int startPage)

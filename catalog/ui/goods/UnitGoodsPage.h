@@ -68,14 +68,16 @@ public:
         std::function<QWidget *()> owner;
     };
 
-    explicit TSGoods(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the card and the description
+    // preview are kept.
+    explicit TSGoods(platform::KeptWindows &kept, QWidget *parent = nullptr);
     ~TSGoods() override;
 
     void setHost(Host host);
     // The goods card and the description preview; the catalogue's own windows
     // unless replaced (tests replace them).
     using GoodsCard = catalog::GoodsOperations::GoodsCard;
-    using DescriptionView = std::function<void(QWidget *, const core::OpenShop &, qint64)>;
+    using DescriptionView = std::function<void(const core::OpenShop &, qint64)>;
     void setGoodsCard(GoodsCard card) { m_operations->setGoodsCard(std::move(card)); }
     void setDescriptionView(DescriptionView view) { m_descriptionView = std::move(view); }
     // Renders the duplicate's description page; without it the copy gets no page.
@@ -178,6 +180,7 @@ private:
     // A double click on a quick information list: the goods card on its page.
     void editFromQuickInfo(int startPage);
 
+    platform::KeptWindows &m_kept;
     Host m_host;
     DescriptionView m_descriptionView;
     QHBoxLayout *m_toolRow = nullptr;

@@ -15,7 +15,8 @@ SectionArea &bindSectionArea(core::MainWindowBinder &binder,
 {
     QWidget *owner = binder.ownerWindow();
     auto *area = new SectionArea([&binder]() -> const core::OpenShop & { return binder.openShop(); }, owner);
-    area->setPage(SectionPage::Settings, new TSConf(*area, [&binder] { binder.showShopOptions(1); }));
+    area->setPage(SectionPage::Settings,
+                  new TSConf(*area, binder.keptWindows(), [&binder] { binder.showShopOptions(1); }));
     if (addPages)
         addPages(*area);
 

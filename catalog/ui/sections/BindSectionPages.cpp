@@ -22,7 +22,8 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
     const core::OpenShop &shop = binder.openShop();
     QWidget *owner = binder.ownerWindow();
     TopicPages pages;
-    pages.text = new TFTopicText(shop);
+    platform::KeptWindows &kept = binder.keptWindows();
+    pages.text = new TFTopicText(kept, shop);
     pages.adverts = new TFTopicAdverts(shop, area.options());
     pages.filter = new TFTopicFilter(shop, area.options());
     area.setPage(SectionPage::Text, pages.text);
@@ -39,7 +40,7 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
     // The advert groups' windows: the placement dialog for adding and editing,
     // and the manager, which preselects and relocates this page's group.
     AdvertWindows windows;
-    windows.placementDialog = [&binder](QWidget *dialogOwner, PlacementRequest &request) {
+    windows.placementDialog = [&binder, &kept](QWidget *, PlacementRequest &request) {
         AdvertPlacementRequest ask;
         ask.advertId = request.placement.advId;
         ask.advertName = request.groupName;
@@ -53,7 +54,7 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
         ask.placeTypeEnabled = request.typeEditable;
         ask.oneTimeEnabled = request.typeEditable;
         ask.groupChoiceEnabled = request.chooseGroup;
-        const AdvertPlacementResult answer = editAdvertPlacement(dialogOwner, binder.openShop(), ask);
+        const AdvertPlacementResult answer = editAdvertPlacement(kept, binder.openShop(), ask);
         if (!answer.accepted)
             return false;
         request.placement.advId = answer.advertId;
@@ -76,12 +77,12 @@ TopicPages addSectionPages(SectionArea &area, core::MainWindowBinder &binder)
                                         if (page)
                                             page->refreshAt(groupId);
                                     }};
-    windows.advertManager = [owner, &binder, advertList] {
-        runAdvertManagerAction(owner, binder.openShop(), advertList);
+    windows.advertManager = [&kept, &binder, advertList] {
+        runAdvertManagerAction(kept, binder.openShop(), advertList);
     };
     adverts->connectAdvertWindows(std::move(windows));
-    binder.bind(u"AAdvert", [&binder, advertList] {
-        runAdvertManagerAction(binder.ownerWindow(), binder.openShop(), advertList);
+    binder.bind(u"AAdvert", [&binder, &kept, advertList] {
+        runAdvertManagerAction(kept, binder.openShop(), advertList);
     });
 
     TFTopicText *text = pages.text;

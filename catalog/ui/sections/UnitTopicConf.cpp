@@ -89,8 +89,10 @@ void check(QButtonGroup *group, int id)
 
 } // namespace
 
-TSConf::TSConf(SectionArea &area, std::function<void()> showCatalogueOptions, QWidget *parent)
-    : SectionPageWidget(parent), m_area(area), m_showCatalogueOptions(std::move(showCatalogueOptions))
+TSConf::TSConf(SectionArea &area, platform::KeptWindows &kept, std::function<void()> showCatalogueOptions,
+               QWidget *parent)
+    : SectionPageWidget(parent), m_area(area), m_kept(kept),
+      m_showCatalogueOptions(std::move(showCatalogueOptions))
 {
     setObjectName(u"TSConf"_s);
     auto *box = new QVBoxLayout(this);
@@ -631,14 +633,14 @@ void TSConf::RBStandLinkClick()
 
 void TSConf::AGetGoodsLinkExecute()
 {
-    const GoodsPick pick = selectGoods(window(), m_area.shop());
+    const GoodsPick pick = selectGoods(m_kept, m_area.shop());
     if (pick.accepted && pick.focusedGoodsId != 0)
         ELink->setText(u"./goods.php?id="_s + QString::number(pick.focusedGoodsId));
 }
 
 void TSConf::AGetTopicLinkExecute()
 {
-    if (const auto section = TFTopicSelect::instance(this)->choose(m_area.database()))
+    if (const auto section = TFTopicSelect::kept(m_kept)->choose(m_area.database()))
         ELink->setText(u"./dir.php?id="_s + QString::number(section->id));
 }
 
@@ -700,8 +702,8 @@ void TSConf::SetParamsAllTopicExecute()
 void TSConf::BBHTMLFullDescrClick()
 {
     QString text = MFullDescr->toPlainText();
-    const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_area.shop());
-    if (TFEditor::Edit(this, source.shop, source.pickGoods, text))
+    const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_kept, m_area.shop());
+    if (TFEditor::Edit(m_kept, source.shop, source.pickGoods, text))
         MFullDescr->setPlainText(text);
 }
 

@@ -22,6 +22,10 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace catalog {
 
 class SectionArea;
@@ -30,8 +34,10 @@ class TSConf : public SectionPageWidget
 {
     Q_OBJECT
 public:
-    // `showCatalogueOptions` opens the shop options on their "Каталог" tab.
-    TSConf(SectionArea &area, std::function<void()> showCatalogueOptions, QWidget *parent = nullptr);
+    // `showCatalogueOptions` opens the shop options on their "Каталог" tab;
+    // `kept`: the program's kept windows, which the page's buttons open.
+    TSConf(SectionArea &area, platform::KeptWindows &kept, std::function<void()> showCatalogueOptions,
+           QWidget *parent = nullptr);
 
     void loadSection(qint64 topicId) override;
     void saveSection(qint64 topicId) override;
@@ -113,6 +119,7 @@ private:
     void applyLink(int index);
 
     SectionArea &m_area;
+    platform::KeptWindows &m_kept;
     std::function<void()> m_showCatalogueOptions;
     qint64 m_topicId = 0;
     bool m_loading = false; // the loading mark: the state group and the flags do nothing

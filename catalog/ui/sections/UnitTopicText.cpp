@@ -1,7 +1,7 @@
 #include "catalog/ui/sections/UnitTopicText.h"
 
-#include "catalog/ui/CatalogWindows.h"
 #include "catalog/sections/SectionText.h"
+#include "catalog/ui/CatalogWindows.h"
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "platform/Failure.h"
@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-TFTopicText::TFTopicText(const core::OpenShop &shop, QWidget *parent)
-    : SectionPageWidget(parent), m_shop(shop)
+TFTopicText::TFTopicText(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
+    : SectionPageWidget(parent), m_kept(kept), m_shop(shop)
 {
     setObjectName(u"TSText"_s);
     core::htmleditor::PaneOptions options;
@@ -81,7 +81,7 @@ void TFTopicText::LoadHtmlExecute(qint64 topicId)
     // Until the new text is in, nothing may be saved under either section.
     m_topicId = 0;
     Pane->setShop(m_shop);
-    Pane->setGoodsPicker(goodsLinkPicker(m_shop));
+    Pane->setGoodsPicker(goodsLinkPicker(m_kept, m_shop));
     Pane->loadText(topicId > 0 ? readSectionText(m_shop.folder, topicId) : QString());
     m_topicId = topicId;
     takeSavedState();

@@ -22,6 +22,10 @@ class HtmlEditorPane;
 }
 } // namespace core
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace catalog {
 
 class TFTopicText : public SectionPageWidget
@@ -31,7 +35,8 @@ public:
     // The page reads the open shop and its database at every load and save, as
     // the user may open another shop while the page lives.
     // `shop` is the binder's handle of the open shop, which outlives the page.
-    explicit TFTopicText(const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows, where the goods links' picker is kept.
+    TFTopicText(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
     ~TFTopicText() override;
 
     // LoadHtmlExecute for the section (0: an empty document that cannot be saved).
@@ -61,6 +66,7 @@ private:
 
     void takeSavedState();
 
+    platform::KeptWindows &m_kept;
     const core::OpenShop &m_shop;
     qint64 m_topicId = 0;
     QString m_savedState; // the document as last loaded, saved or imported

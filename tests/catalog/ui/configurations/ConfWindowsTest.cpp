@@ -12,6 +12,7 @@
 #include "catalog/ui/configurations/UnitConfUnit.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -52,7 +53,7 @@ protected:
     }
     void show(qint64 preselect)
     {
-        conf = std::make_unique<TFConf>(core::OpenShop{.folder = shopDir, .database = db});
+        conf = std::make_unique<TFConf>(kept, core::OpenShop{.folder = shopDir, .database = db});
         conf->setCurrentId(preselect);
         conf->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(conf.get()));
@@ -66,6 +67,7 @@ protected:
     }
     QStringList slotNames(qint64 confId) const { return confrows::slotNames(db, confId); }
 
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFConf> conf;
 };
 

@@ -15,6 +15,7 @@
 #include "core/widgets/htmleditor/HtmlEditorPane.h"
 #include "core/widgets/htmleditor/UnitHTMLView.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
@@ -54,8 +55,11 @@ protected:
         QDir().mkpath(shop + u"/Files"_s);
         descrtest::writeLayout(shop + u"/Templates/Template1"_s, u"М1"_s);
         descrtest::writeLayout(shop + u"/Templates/Gallery"_s, u"Г"_s);
-        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, xpos, ypos, w, h) VALUES (21, 'T-21', 'Чай «Утро»', 3, 4, 600, 450)"_s));
-        ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = '4' WHERE key_name = 'store_apendix_big_num'"_s));
+        ASSERT_TRUE(exec(
+            db,
+            u"INSERT INTO store (id, code, name, xpos, ypos, w, h) VALUES (21, 'T-21', 'Чай «Утро»', 3, 4, 600, 450)"_s));
+        ASSERT_TRUE(
+            exec(db, u"UPDATE \"values\" SET key_value = '4' WHERE key_name = 'store_apendix_big_num'"_s));
     }
     void TearDown() override
     {
@@ -69,7 +73,7 @@ protected:
     bool runEditor(const std::function<void(TFDescrAuto &)> &work)
     {
         if (!editor) {
-            editor = std::make_unique<TFDescrAuto>();
+            editor = std::make_unique<TFDescrAuto>(kept);
             editor->setPictureMaker([this](const QString &kind, qint64 elemId, QString &code) {
                 offered.append(code);
                 if (!acceptPictures)
@@ -85,6 +89,7 @@ protected:
 
     QString shop;
     QSqlDatabase db;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFDescrAuto> editor;
     QStringList offered;
     bool acceptPictures = true;
@@ -151,11 +156,14 @@ TEST_F(DescrWindows, EditorDeletesPictureFilesOnlyWithASuccessfulSave)
 {
     DescrDocument old;
     old.title = u"Старое"_s;
-    old.images = {{0, u"store_apendix_big21_1"_s, u"Фото"_s}, {2, u"store_apendix_large21_1"_s, u"Большое"_s}};
+    old.images = {{0, u"store_apendix_big21_1"_s, u"Фото"_s},
+                  {2, u"store_apendix_large21_1"_s, u"Большое"_s}};
     storeDocument(db, 21, writeDocument(old));
     for (const QString &code : {u"store_apendix_big21_1"_s, u"store_apendix_large21_1"_s})
         QImage(20, 20, QImage::Format_RGB32).save(shop + u"/Files/"_s + code + u".jpg"_s, "JPEG");
-    const auto exists = [&](const QString &code) { return QFile::exists(shop + u"/Files/"_s + code + u".jpg"_s); };
+    const auto exists = [&](const QString &code) {
+        return QFile::exists(shop + u"/Files/"_s + code + u".jpg"_s);
+    };
 
     // "Отмена" after a delete keeps the files the stored description names.
     runEditor([&](TFDescrAuto &e) {
@@ -234,7 +242,8 @@ TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
         child<QPushButton>(&e, "BClose")->click();
     });
     EXPECT_EQ(responder().messages().size(), 0);
-    EXPECT_FALSE(QFile::exists(shop + u"/Files/TempView.htm"_s)) << "previews stay out of the published folder";
+    EXPECT_FALSE(QFile::exists(shop + u"/Files/TempView.htm"_s))
+        << "previews stay out of the published folder";
 }
 
 // The system shows a window again when it is restored from the task bar.
@@ -257,7 +266,7 @@ TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)
         EXPECT_EQ(child<QTreeWidget>(&e, "TVImg")->topLevelItemCount(), 1)
             << "the picture added stays in the document";
     });
-    TFDescrMaker maker;
+    TFDescrMaker maker(kept);
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         child<QSpinBox>(&maker, "SEWidth")->setValue(77);
@@ -271,7 +280,7 @@ TEST_F(DescrWindows, RestoringTheWindowsKeepsWhatTheUserChanged)
 
 TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
 {
-    TFDescrMaker maker;
+    TFDescrMaker maker(kept);
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         child<QCheckBox>(&maker, "CBOnlyTopic")->setChecked(true);
@@ -292,7 +301,7 @@ TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
 {
     core::WriteShopIni(shop, u"Apendix"_s, u"3"_s, u"SizeTitle"_s);
     ASSERT_TRUE(catalogrows::addGoods(db, 22, u"K-22"_s, u"<b>Кофе</b> & сливки"_s));
-    TFDescrMaker maker;
+    TFDescrMaker maker(kept);
     maker.setShop({.folder = shop, .database = db});
     responder().onModal([&](QDialog *) {
         EXPECT_EQ(child<QComboBox>(&maker, "CBSizeTitle")->currentText(), u"4"_s);

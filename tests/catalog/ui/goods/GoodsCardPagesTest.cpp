@@ -18,6 +18,7 @@
 #include "catalog/ui/goods/UnitGoodsSelect.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -82,7 +83,7 @@ protected:
                              u"(1, 6, 3, 1), (2, 1, 1, 2), (5, 1, 1, 3), (4, 5, 1, 4)"_s));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name IN "
                              u"('store_comp_pos', 'store_adv_pos', 'adv_store_pos')"_s));
-        card = std::make_unique<TFGoods>();
+        card = std::make_unique<TFGoods>(kept);
     }
     void TearDown() override
     {
@@ -133,6 +134,7 @@ protected:
 
     core::OpenShop shop;
     QSqlDatabase db;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFGoods> card;
 };
 

@@ -9,11 +9,12 @@
 #include "core/base/ProgramIni.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,11 +51,12 @@ protected:
         for (const char *table : {"store", "topic_store", "store_info", "info", "info_value", "param",
                                   "param_value", "store_param", "store_add"})
             ASSERT_TRUE(exec(db, u"DELETE FROM "_s + QLatin1String(table)));
-        ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, how, status, active, in_xml, family, kind, "
-                             u"conf_id) VALUES (1, 'ТВ-1', 'Чайник', 200, 5, 0, 1, 1, 1, 2, 7), "
-                             u"(2, 'ТВ-2', 'Кофейник', 300, 5, 0, 1, 1, 1, 0, 0), "
-                             u"(3, 'ТВ-3', 'Сахарница', 50, 5, 0, 1, 1, 1, 0, 0)"_s));
-        card = std::make_unique<TFGoods>();
+        ASSERT_TRUE(
+            exec(db, u"INSERT INTO store (id, code, name, price, how, status, active, in_xml, family, kind, "
+                     u"conf_id) VALUES (1, 'ТВ-1', 'Чайник', 200, 5, 0, 1, 1, 1, 2, 7), "
+                     u"(2, 'ТВ-2', 'Кофейник', 300, 5, 0, 1, 1, 1, 0, 0), "
+                     u"(3, 'ТВ-3', 'Сахарница', 50, 5, 0, 1, 1, 1, 0, 0)"_s));
+        card = std::make_unique<TFGoods>(kept);
     }
     void TearDown() override
     {
@@ -65,7 +67,8 @@ protected:
     }
 
     // Runs the card; `drive` acts while it is open.
-    qint64 run(catalog::GoodsCardMode mode, qint64 goodsId, const std::function<void()> &drive, int startPage = 0)
+    qint64 run(catalog::GoodsCardMode mode, qint64 goodsId, const std::function<void()> &drive,
+               int startPage = 0)
     {
         testsupport::responder().onModal([&](QDialog *) { drive(); });
         return card->run(shop, {mode, startPage, 9, goodsId});
@@ -75,14 +78,11 @@ protected:
         return scalar(db, u"SELECT "_s + expression + u" FROM store WHERE id = ?"_s, {id}).toString();
     }
     qint64 maxId() { return scalar(db, u"SELECT max(id) FROM store"_s).toLongLong(); }
-    template <class W>
-    W *control(const char *name) const
-    {
-        return testsupport::child<W>(card.get(), name);
-    }
+    template <class W> W *control(const char *name) const { return testsupport::child<W>(card.get(), name); }
 
     core::OpenShop shop;
     QSqlDatabase db;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFGoods> card;
 };
 
@@ -107,7 +107,8 @@ TEST_F(GoodsCardTest, CancelledAddLeavesNoRowAndItsIdIsNotGivenAgain)
     EXPECT_EQ(rowCount(db, u"topic_store"_s), 0);
     run(catalog::GoodsCardMode::Add, 0, [&] { EXPECT_GT(card->selectedGoodsId(), opened); });
     EXPECT_EQ(maxId(), 3); // closing unchanged asks nothing and deletes the new row
-    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Сохранить изменения в свойствах товара?"_s));
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Сохранить изменения в свойствах товара?"_s));
 }
 
 TEST_F(GoodsCardTest, NotClosingChainsGoodsWithTheValuesJustUsed)
@@ -131,7 +132,8 @@ TEST_F(GoodsCardTest, NotClosingChainsGoodsWithTheValuesJustUsed)
         EXPECT_EQ(control<QLineEdit>("EPartProc")->text(), u"2,50"_s);
         EXPECT_EQ(control<QLineEdit>("ETax")->text(), u"1,00"_s);
         EXPECT_EQ(control<QLineEdit>("EMeas")->text(), u"кг"_s);
-        EXPECT_EQ((QStringList{control<QLineEdit>("EHow")->text(), control<QLineEdit>("EMinOrder")->text(), control<QLineEdit>("EStepOrder")->text()}),
+        EXPECT_EQ((QStringList{control<QLineEdit>("EHow")->text(), control<QLineEdit>("EMinOrder")->text(),
+                               control<QLineEdit>("EStepOrder")->text()}),
                   (QStringList{u"7"_s, u"2"_s, u"3"_s}));
         EXPECT_FALSE(card->goodsChanged());
         control<QPushButton>("BCancel")->click();
@@ -157,10 +159,19 @@ TEST_F(GoodsCardTest, SaveRefusesWhatTheBoxesCannotHoldAndKeepsTheCardOpen)
     };
     const Case cases[] = {
         {u"empty price", u"ТВ-1"_s, QString(), u"5"_s, {}, u"ТВ-1|0.0|5"_s},
-        {u"minus", u"ТВ-1"_s, u"-5"_s, u"5"_s, {u"Неправильное значение в поле \"Цена\""_s}, u"ТВ-1|200.0|5"_s},
+        {u"minus",
+         u"ТВ-1"_s,
+         u"-5"_s,
+         u"5"_s,
+         {u"Неправильное значение в поле \"Цена\""_s},
+         u"ТВ-1|200.0|5"_s},
         {u"letters in the quantity", u"ТВ-1"_s, u"200,00"_s, u"пять"_s, {}, u"ТВ-1|200.0|1"_s},
-        {u"another goods' code in another case, with a bad price", u"тв-2"_s, u"abc"_s, u"5"_s,
-         {u"Товар с артикулом \"тв-2\" уже существует!"_s}, u"ТВ-1|200.0|5"_s},
+        {u"another goods' code in another case, with a bad price",
+         u"тв-2"_s,
+         u"abc"_s,
+         u"5"_s,
+         {u"Товар с артикулом \"тв-2\" уже существует!"_s},
+         u"ТВ-1|200.0|5"_s},
     };
     for (const Case &c : cases) {
         testsupport::responder().reset();
@@ -234,7 +245,8 @@ TEST_F(GoodsCardTest, ClosingQuestionBranches)
             EXPECT_TRUE(askedAgain) << answer;
         }
         if (c.closes) {
-            EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store WHERE id = ?"_s, {id}).toInt(), c.rowKept ? 1 : 0)
+            EXPECT_EQ(scalar(db, u"SELECT count(*) FROM store WHERE id = ?"_s, {id}).toInt(),
+                      c.rowKept ? 1 : 0)
                 << answer;
         }
         if (!c.name.isNull()) {
@@ -274,9 +286,10 @@ TEST_F(GoodsCardTest, PercentButtonSetsTheSalePriceThroughTheSharedDialog)
         control<QPushButton>("BCancel")->click();
     });
     EXPECT_EQ(firstText, u"0,00"_s);
-    // The basket line editor sees the percentage last typed in the card.
+    // The basket line editor, asking the program's kept windows, sees the
+    // percentage last typed in the card.
     testsupport::responder().onModal([](QDialog *dialog) { dialog->reject(); });
-    const catalog::PercentAnswer answer = catalog::askGoodsPercent(nullptr);
+    const catalog::PercentAnswer answer = catalog::askGoodsPercent(kept);
     EXPECT_FALSE(answer.accepted);
     EXPECT_EQ(answer.text, u"-10"_s);
 }
@@ -307,12 +320,14 @@ TEST_F(GoodsCardTest, EnterSavesExceptInTheBoxesThatUseIt)
 
 TEST_F(GoodsCardTest, CharacteristicsPageAssignsOneValueAndAddsNamesakesOnlyWhenAsked)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO info (id, name, tlevel, absindex, isfolder) VALUES (1, 'Посуда', 0, 0, 1), "
-                         u"(2, 'Цвет', 1, 1, 0)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO info (id, name, tlevel, absindex, isfolder) VALUES (1, 'Посуда', 0, 0, 1), "
+                 u"(2, 'Цвет', 1, 1, 0)"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO info_value (id, info_id, name, pos) VALUES (20, 2, 'Красный', 1), "
                          u"(21, 2, 'Синий', 2)"_s));
     // An import gave the goods both colours.
-    ASSERT_TRUE(exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (1, 2, 20), (1, 2, 21)"_s));
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO store_info (store_id, info_id, value_id) VALUES (1, 2, 20), (1, 2, 21)"_s));
     run(
         catalog::GoodsCardMode::Edit, 1,
         [&] {
@@ -326,8 +341,9 @@ TEST_F(GoodsCardTest, CharacteristicsPageAssignsOneValueAndAddsNamesakesOnlyWhen
             EXPECT_EQ(colour->text(0), u"Цвет: Красный"_s);
             control<core::DataGrid>("DBInfoValues")->setCurrentKey(21);
             control<QPushButton>("InfoSetStore")->click();
-            EXPECT_EQ(scalar(db, u"SELECT group_concat(value_id) FROM store_info WHERE store_id = 1"_s).toString(),
-                      u"21"_s);
+            EXPECT_EQ(
+                scalar(db, u"SELECT group_concat(value_id) FROM store_info WHERE store_id = 1"_s).toString(),
+                u"21"_s);
             EXPECT_EQ(colour->text(0), u"Цвет: Синий"_s);
 
             control<QPlainTextEdit>("MName")->setPlainText(u"КРАСНЫЙ"_s);
@@ -359,7 +375,8 @@ TEST_F(GoodsCardTest, PersonalValuesOfSeveralRowsTakeNoCodeAndAskToAssignThePara
         catalog::GoodsCardMode::Edit, 1,
         [&] {
             ASSERT_TRUE(control<QWidget>("PParamValues")->isVisible());
-            EXPECT_EQ(control<QLineEdit>("EPCode")->text(), u"ТВ-1"_s); // a variant starts from the goods' figures
+            EXPECT_EQ(control<QLineEdit>("EPCode")->text(),
+                      u"ТВ-1"_s); // a variant starts from the goods' figures
             EXPECT_EQ(control<QLineEdit>("EPPrice")->text(), u"200,00"_s);
             control<core::DataGrid>("DBParamValues")->selectKeys({10, 11});
             control<QLineEdit>("EPCode")->setText(u"ТВ-1-X"_s);
@@ -372,8 +389,9 @@ TEST_F(GoodsCardTest, PersonalValuesOfSeveralRowsTakeNoCodeAndAskToAssignThePara
         },
         TFGoods::ParamPage);
     EXPECT_EQ(rowCount(db, u"store_param"_s), 1);
-    EXPECT_EQ(scalar(db, u"SELECT group_concat(param_value_id || ':' || price || ':' || ifnull(code, '-'), ' ') "
-                         u"FROM (SELECT * FROM store_add ORDER BY param_value_id)"_s)
+    EXPECT_EQ(scalar(db,
+                     u"SELECT group_concat(param_value_id || ':' || price || ':' || ifnull(code, '-'), ' ') "
+                     u"FROM (SELECT * FROM store_add ORDER BY param_value_id)"_s)
                   .toString(),
               u"10:250.0:- 11:250.0:-"_s);
     EXPECT_THAT(testsupport::responder().messageTexts(),
@@ -403,8 +421,10 @@ TEST_F(GoodsCardTest, FamilyRemovalAndEscOverSelectedRows)
             EXPECT_FALSE(card->isVisible());
         },
         TFGoods::FamilyPage);
-    EXPECT_EQ(scalar(db, u"SELECT group_concat(id || ':' || family, ' ') FROM (SELECT * FROM store ORDER BY id)"_s).toString(),
-              u"1:1 2:2 3:1"_s);
+    EXPECT_EQ(
+        scalar(db, u"SELECT group_concat(id || ':' || family, ' ') FROM (SELECT * FROM store ORDER BY id)"_s)
+            .toString(),
+        u"1:1 2:2 3:1"_s);
 }
 
 } // namespace
@@ -422,7 +442,8 @@ TEST_F(GoodsCardTest, StatusAsksAboutTheQuantityOnlyForAbsentAndExpected)
         EXPECT_EQ(control<QLineEdit>("EHow")->text(), u"0"_s);
         control<QPushButton>("BOk")->click();
     });
-    EXPECT_THAT(testsupport::responder().messageTexts(), ElementsAre(u"Установить поле количество в ноль?"_s));
+    EXPECT_THAT(testsupport::responder().messageTexts(),
+                ElementsAre(u"Установить поле количество в ноль?"_s));
     // A goods never put into a family is its own family once saved.
     EXPECT_EQ(storeText(u"status || '|' || how || '|' || family"_s, 2), u"2|0|2"_s);
 }

@@ -6,10 +6,11 @@
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/goods/UnitGoodsPage.h"
-#include "core/base/ProgramIni.h"
 #include "catalog/ui/goods/UnitSortType.h"
+#include "core/base/ProgramIni.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,7 +74,7 @@ protected:
                              {topic, store, pos}));
         ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 4 WHERE key_name = 'topic_store_pos'"_s));
 
-        page = std::make_unique<TSGoods>();
+        page = std::make_unique<TSGoods>(kept);
         TSGoods::Host host;
         host.shop = [this] { return core::OpenShop{.folder = shop, .database = db}; };
         host.showStatus = [this](int panel, const QString &text) { panels[panel] = text; };
@@ -120,14 +121,15 @@ protected:
     QString shopAddress = u"http://shop.example"_s;
     QMap<int, QString> panels;
     bool goodsPageOpen = true; // false: the tree shows a text or link section
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TSGoods> page;
 };
 
 TEST_F(GoodsPageTest, ActionStatesFollowTheSectionItsRowsAndTheBuffer)
 {
-    const QStringList needRows = {u"EditGoods"_s, u"DelGoods"_s,  u"CopyGoods"_s, u"CutGoods"_s,
-                                  u"DoubGoods"_s, u"UpGoods"_s,   u"DownGoods"_s, u"ASortAZ"_s,
-                                  u"ASortZA"_s,   u"ASort01"_s,   u"ASort10"_s};
+    const QStringList needRows = {u"EditGoods"_s, u"DelGoods"_s, u"CopyGoods"_s, u"CutGoods"_s,
+                                  u"DoubGoods"_s, u"UpGoods"_s,  u"DownGoods"_s, u"ASortAZ"_s,
+                                  u"ASortZA"_s,   u"ASort01"_s,  u"ASort10"_s};
     page->loadSection(1);
     EXPECT_EQ(page->previewRuns(), 1) << "a load reads the quick information once";
     // The row the quick information describes is marked, though not selected
@@ -229,7 +231,8 @@ TEST_F(GoodsPageTest, AGroupOperationTakesTheSelectedGoodsOnlyAndKeepsTheCurrent
 
 TEST_F(GoodsPageTest, TheQuickInformationBoxIsKeptInTheProgramSettings)
 {
-    const auto restore = qScopeGuard([] { core::WriteProgramIni(u"Options"_s, u"True"_s, u"GoodsFastInfo"_s); });
+    const auto restore =
+        qScopeGuard([] { core::WriteProgramIni(u"Options"_s, u"True"_s, u"GoodsFastInfo"_s); });
     core::WriteProgramIni(u"Options"_s, u"False"_s, u"GoodsFastInfo"_s);
     page->loadSection(1);
     EXPECT_FALSE(child<QCheckBox>(page.get(), "CBGoodsFastInfo")->isChecked());
@@ -421,7 +424,7 @@ TEST_F(GoodsPageTest, PicturesFitTheBoxAndOpenTheDescriptionOnlyWhenThereIsOne)
     ASSERT_TRUE(page12.open(QIODevice::WriteOnly));
     page12.close();
     QList<qint64> viewed;
-    page->setDescriptionView([&](QWidget *, const core::OpenShop &, qint64 id) { viewed.append(id); });
+    page->setDescriptionView([&](const core::OpenShop &, qint64 id) { viewed.append(id); });
 
     page->loadSection(1);
     EXPECT_TRUE(child<QLabel>(page.get(), "IGoods")->isVisible());
@@ -513,11 +516,10 @@ TEST_F(GoodsPageTest, AfterTheCardTheAddedOrEditedGoodsOrTheRowAtItsPlaceIsSelec
 {
     catalog::GoodsCardRequest seen;
     std::function<qint64()> cardWork = [] { return qint64(0); };
-    page->setGoodsCard(
-        [&](QWidget *, const core::OpenShop &, const catalog::GoodsCardRequest &request) {
-            seen = request;
-            return cardWork();
-        });
+    page->setGoodsCard([&](const core::OpenShop &, const catalog::GoodsCardRequest &request) {
+        seen = request;
+        return cardWork();
+    });
     page->loadSection(1);
 
     // Added: the new goods takes the section's highest position, the last row.

@@ -14,6 +14,7 @@
 #include "core/widgets/SectionTreeView.h"
 #include "platform/Failure.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -103,7 +104,7 @@ protected:
 
         area = std::make_unique<catalog::SectionArea>([this]() -> const core::OpenShop & { return shop; });
         area->loadSectionOptions();
-        conf = new catalog::TSConf(*area, {});
+        conf = new catalog::TSConf(*area, kept, {});
         area->setPage(SectionPage::Settings, conf);
         text = new RecordingPage;
         area->setPage(SectionPage::Text, text);
@@ -183,6 +184,7 @@ protected:
     QSqlDatabase db;
     core::OpenShop shop;
     std::unique_ptr<catalog::SectionArea> area;
+    platform::KeptWindows kept{nullptr};
     catalog::TSConf *conf = nullptr;
     RecordingPage *text = nullptr;
 };
@@ -625,7 +627,7 @@ TEST_F(SectionAreaTest, GoodsActionsActOnlyOnTheSectionShownOnTheOpenGoodsPage)
     TSGoods *page = catalog::addGoodsPage(*area, binder);
     area->AInitTreeExecute(); // the first section's goods page, loaded
     QList<qint64> cardSections;
-    page->setGoodsCard([&](QWidget *, const core::OpenShop &, const catalog::GoodsCardRequest &request) {
+    page->setGoodsCard([&](const core::OpenShop &, const catalog::GoodsCardRequest &request) {
         cardSections.append(request.topicId);
         return qint64(0);
     });

@@ -11,6 +11,7 @@
 #include "core/htmltext/Pictures.h"
 #include "core/shopdb/OpenShop.h"
 #include "platform/ui/HtmlEditArea.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -58,7 +59,7 @@ protected:
         testsupport::writeFile(core::htmltext::filesFolder(shop.folder) + u"/descr_img7.jpg"_s,
                                pictureBytes());
         testsupport::writeFile(shop.folder + u"/HTMLStyle.css"_s, ".title { color: #800000; }\n");
-        page = std::make_unique<catalog::TFTopicText>(shop);
+        page = std::make_unique<catalog::TFTopicText>(kept, shop);
         page->resize(800, 500);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -81,6 +82,7 @@ protected:
 
     core::OpenShop shop;
     QSqlDatabase db;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<catalog::TFTopicText> page;
 };
 
