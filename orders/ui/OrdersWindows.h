@@ -15,6 +15,10 @@
 class QAction;
 class QWidget;
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace core {
 class MainWindowBinder;
 struct OpenShop;
@@ -70,9 +74,16 @@ public:
     virtual void insertRefreshMenuAction(QAction *action, const QString &before) = 0;
 };
 
+// `kept`: the program's kept windows, which the panel and the windows it
+// opens keep theirs in (the customer catalogue, the catalogue's pickers).
 // `goodsPicker`: the program's own picker for the order editor's "Добавить
 // товар" (the goods under its cursor when the user took one, else 0); unset,
 // the catalogue's picker with its quantity panel hidden.
+std::unique_ptr<OrdersPanel> makeOrdersPanel(platform::KeptWindows &kept, QWidget *parent,
+                                             const core::StorefrontServices &storefront,
+                                             core::GoodsPicker goodsPicker = {});
+// The same over the registry of the main window above `parent`, for the one
+// caller not yet handed the registry.
 std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
                                              core::GoodsPicker goodsPicker = {});
 

@@ -14,10 +14,17 @@
 
 class QWidget;
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace orders {
 
 struct ArchiveContext
 {
+    // The program's kept windows (the customer catalogue, the catalogue's
+    // pickers the editor opens), handed in by whoever made the panel.
+    platform::KeptWindows &kept;
     core::OpenShop shop;
     sync::OrdersPolicy policy;
     core::StorefrontServices storefront; // the program's channel and log; may be unset

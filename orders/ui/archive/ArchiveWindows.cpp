@@ -31,7 +31,7 @@ void bindArchiveWindows(core::MainWindowBinder &binder)
         if (!storefront.isSet())
             throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
         TFArchiveOrders *window = kept.get<TFArchiveOrders>([&](QWidget *owner) {
-            auto *made = new TFArchiveOrders(owner, storefront);
+            auto *made = new TFArchiveOrders(owner, kept, storefront);
             attachDraftActions(*made->view());
             attachReportActions(*made->view());
             attachOrderSearch(*made->view());
@@ -52,9 +52,9 @@ namespace {
 class HostedOrdersPanel : public OrdersPanel
 {
 public:
-    HostedOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
-                      core::GoodsPicker goodsPicker)
-        : m_view(new ArchiveOrdersView(parent, storefront))
+    HostedOrdersPanel(platform::KeptWindows &kept, QWidget *parent,
+                      const core::StorefrontServices &storefront, core::GoodsPicker goodsPicker)
+        : m_view(new ArchiveOrdersView(parent, kept, storefront))
     {
         m_view->setGoodsPicker(std::move(goodsPicker));
         attachDraftActions(*m_view);
@@ -102,7 +102,8 @@ public:
     void restoreServerButton() override { m_view->storefront().pointAt(m_view->serverButton()); }
     void runCustomerCatalogue() override
     {
-        orders::runCustomerCatalogue(m_view, m_view->shop(), m_view->storefront(), m_view->policy());
+        orders::runCustomerCatalogue(m_view->keptWindows(), m_view->shop(), m_view->storefront(),
+                                     m_view->policy());
         restoreServerButton();
     }
 
@@ -112,10 +113,18 @@ private:
 
 } // namespace
 
+std::unique_ptr<OrdersPanel> makeOrdersPanel(platform::KeptWindows &kept, QWidget *parent,
+                                             const core::StorefrontServices &storefront,
+                                             core::GoodsPicker goodsPicker)
+{
+    return std::make_unique<HostedOrdersPanel>(kept, parent, storefront, std::move(goodsPicker));
+}
+
 std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
                                              core::GoodsPicker goodsPicker)
 {
-    return std::make_unique<HostedOrdersPanel>(parent, storefront, std::move(goodsPicker));
+    return makeOrdersPanel(platform::KeptWindows::forOwner(parent), parent, storefront,
+                           std::move(goodsPicker));
 }
 
 } // namespace orders

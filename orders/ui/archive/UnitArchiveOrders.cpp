@@ -25,8 +25,9 @@ const QString kCaption = u"Картотека заказов"_s;
 
 } // namespace
 
-ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, const core::StorefrontServices &storefront)
-    : QWidget(parent), m_archive{.storefront = storefront}
+ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, platform::KeptWindows &kept,
+                                     const core::StorefrontServices &storefront)
+    : QWidget(parent), m_archive{.kept = kept, .storefront = storefront}
 {
     setObjectName(u"ArchiveOrdersView"_s);
     auto *layout = new QVBoxLayout(this);
@@ -123,7 +124,8 @@ void ArchiveOrdersView::bindAction(const QString &name, std::function<void()> ha
     m_actions->bindAction(name, std::move(handler));
 }
 
-TFArchiveOrders::TFArchiveOrders(QWidget *parent, const core::StorefrontServices &storefront)
+TFArchiveOrders::TFArchiveOrders(QWidget *parent, platform::KeptWindows &kept,
+                                 const core::StorefrontServices &storefront)
     : QDialog(parent)
 {
     setObjectName(u"TFArchiveOrders"_s);
@@ -131,7 +133,7 @@ TFArchiveOrders::TFArchiveOrders(QWidget *parent, const core::StorefrontServices
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new ArchiveOrdersView(this, storefront);
+    m_view = new ArchiveOrdersView(this, kept, storefront);
     layout->addWidget(m_view);
     connect(m_view, &ArchiveOrdersView::closeRequested, this, &QDialog::reject);
     new core::TagConvention(this,

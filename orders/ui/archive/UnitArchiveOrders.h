@@ -32,7 +32,8 @@ class ArchiveOrdersView : public QWidget
 {
     Q_OBJECT
 public:
-    ArchiveOrdersView(QWidget *parent, const core::StorefrontServices &storefront);
+    ArchiveOrdersView(QWidget *parent, platform::KeptWindows &kept,
+                      const core::StorefrontServices &storefront);
     ~ArchiveOrdersView() override;
 
     // Before each showing: the shop and what the program sends with.
@@ -67,6 +68,7 @@ public:
     const core::OpenShop &shop() const { return m_archive.shop; }
     const orders::sync::OrdersPolicy &policy() const { return m_archive.policy; }
     const core::StorefrontServices &storefront() const { return m_archive.storefront; }
+    platform::KeptWindows &keptWindows() const { return m_archive.kept; }
     QToolButton *serverButton() const { return m_serverButton; }
 
 signals:
@@ -84,7 +86,7 @@ class TFArchiveOrders : public QDialog
 {
     Q_OBJECT
 public:
-    TFArchiveOrders(QWidget *parent, const core::StorefrontServices &storefront);
+    TFArchiveOrders(QWidget *parent, platform::KeptWindows &kept, const core::StorefrontServices &storefront);
 
     void setShop(const core::OpenShop &shop);
     ArchiveOrdersView *view() const { return m_view; }

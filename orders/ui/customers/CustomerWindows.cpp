@@ -1,7 +1,6 @@
 #include "orders/ui/customers/CustomerWindows.h"
 
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/ListWindow.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "orders/sync/OrdersRequests.h"
 #include "orders/ui/customers/UnitClient.h"
@@ -14,14 +13,6 @@ using namespace Qt::StringLiterals;
 namespace orders {
 namespace {
 
-// One catalogue for the program: the main window and the order editor open
-// the same window, so its criteria and the passwords it learnt stay for the run.
-platform::KeptWindow<TFClient> &keptCatalogue()
-{
-    static platform::KeptWindow<TFClient> kept;
-    return kept;
-}
-
 void needLog(const core::StorefrontServices &storefront)
 {
     if (!storefront.isSet())
@@ -32,22 +23,24 @@ void needLog(const core::StorefrontServices &storefront)
 
 void bindCustomerWindows(core::MainWindowBinder &binder)
 {
-    binder.bind(u"AClient", [&binder] {
+    platform::KeptWindows &kept = binder.keptWindows();
+    binder.bind(u"AClient", [&binder, &kept] {
         const core::StorefrontServices storefront = binder.storefront();
         needLog(storefront);
-        TFClient *window = keptCatalogue().get([&] { return new TFClient(binder.ownerWindow(), storefront); });
+        TFClient *window =
+            kept.get<TFClient>([&](QWidget *owner) { return new TFClient(owner, storefront); });
         const core::OpenShop &shop = binder.openShop();
         window->setShop(shop, sync::OrdersPolicy::vendbase(shop.folder));
         platform::Messages::runModal(window);
     });
 }
 
-void runCustomerCatalogue(QWidget *parent, const core::OpenShop &shop, const core::StorefrontServices &storefront,
-                          const sync::OrdersPolicy &policy)
+void runCustomerCatalogue(platform::KeptWindows &kept, const core::OpenShop &shop,
+                          const core::StorefrontServices &storefront, const sync::OrdersPolicy &policy)
 {
     needLog(storefront);
-    TFClient *window = keptCatalogue().get(
-        [&] { return new TFClient(core::keptWindowOwner(parent), storefront.withoutServerMenu()); });
+    TFClient *window = kept.get<TFClient>(
+        [&](QWidget *owner) { return new TFClient(owner, storefront.withoutServerMenu()); });
     window->setShop(shop, policy);
     platform::Messages::runModal(window);
 }

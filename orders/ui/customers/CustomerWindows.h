@@ -6,12 +6,14 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace core {
 class MainWindowBinder;
 struct OpenShop;
 } // namespace core
+
+namespace platform {
+class KeptWindows;
+}
 
 namespace orders {
 namespace sync {
@@ -21,9 +23,12 @@ struct OrdersPolicy;
 // Binds the customer catalogue into Vendbase's main window.
 void bindCustomerWindows(core::MainWindowBinder &binder);
 
-// Runs the customer catalogue modally over parent (the order editor's
-// "Каталог покупателей"), for the shop and the program's policy given.
-void runCustomerCatalogue(QWidget *parent, const core::OpenShop &shop, const core::StorefrontServices &storefront,
-                          const sync::OrdersPolicy &policy);
+// Runs the customer catalogue modally (the order editor's and the order
+// desk's "Каталог покупателей"), for the shop and the program's policy given.
+// The catalogue is one of the program's kept windows: the main window and the
+// order editor open the same one, so its criteria and the passwords it learnt
+// stay for the run.
+void runCustomerCatalogue(platform::KeptWindows &kept, const core::OpenShop &shop,
+                          const core::StorefrontServices &storefront, const sync::OrdersPolicy &policy);
 
 } // namespace orders

@@ -30,7 +30,7 @@ public:
     // folder it saved into is shown, and the channel taken back.
     bool AEditOrderExecute(qint64 draftId)
     {
-        const std::optional<int> folder = runOrderEdit(m_view.window(), m_view.shop(),
+        const std::optional<int> folder = runOrderEdit(m_view.keptWindows(), m_view.window(), m_view.shop(),
                                                        {.storefront = m_view.storefront(),
                                                         .policy = m_view.policy(),
                                                         .draftId = draftId,

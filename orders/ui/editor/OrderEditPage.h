@@ -22,12 +22,17 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace orders {
 
 // What the editor's pages read about the draft being edited. The editor owns
 // it and fills it before its pages load; pages only read it.
 struct OrderEditContext
 {
+    platform::KeptWindows &kept; // the program's kept windows, handed to the editor by its maker
     core::OpenShop shop;
     sync::OrdersPolicy policy;
     qint64 draftId = 0;

@@ -24,9 +24,10 @@ namespace editor = orders::editor;
 
 namespace orders {
 
-std::optional<int> runOrderEdit(QWidget *owner, const core::OpenShop &shop, const OrderEditInput &input)
+std::optional<int> runOrderEdit(platform::KeptWindows &kept, QWidget *owner, const core::OpenShop &shop,
+                                const OrderEditInput &input)
 {
-    TFOrderEdit editor(owner, input.storefront);
+    TFOrderEdit editor(owner, kept, input.storefront);
     editor.open(shop, input.policy, input.draftId, input.goodsPicker);
     platform::Messages::runModal(&editor);
     return editor.savedFolder();
@@ -34,7 +35,9 @@ std::optional<int> runOrderEdit(QWidget *owner, const core::OpenShop &shop, cons
 
 } // namespace orders
 
-TFOrderEdit::TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront) : QDialog(parent)
+TFOrderEdit::TFOrderEdit(QWidget *parent, platform::KeptWindows &kept,
+                         const core::StorefrontServices &storefront)
+    : QDialog(parent), m_order{.kept = kept}
 {
     setObjectName(u"TFOrderEdit"_s);
     setWindowTitle(orders::OrderEditPage::title());

@@ -35,7 +35,10 @@ struct OrderEditInput
 // Opens the editor on the draft and runs it modally. Returns the folder the
 // user saved the draft into (1 "На отправку", 2 "В предварительные",
 // 3 "В черновики"), nothing when it was closed without saving.
-std::optional<int> runOrderEdit(QWidget *owner, const core::OpenShop &shop, const OrderEditInput &input);
+// `kept`: the program's kept windows (the customer catalogue, the catalogue's
+// pickers), handed on to the windows the editor opens.
+std::optional<int> runOrderEdit(platform::KeptWindows &kept, QWidget *owner, const core::OpenShop &shop,
+                                const OrderEditInput &input);
 
 } // namespace orders
 
@@ -43,7 +46,7 @@ class TFOrderEdit : public QDialog
 {
     Q_OBJECT
 public:
-    TFOrderEdit(QWidget *parent, const core::StorefrontServices &storefront);
+    TFOrderEdit(QWidget *parent, platform::KeptWindows &kept, const core::StorefrontServices &storefront);
     ~TFOrderEdit() override;
 
     // The draft the next showing loads, with the shop, the program's switches

@@ -10,10 +10,12 @@
 #include "core/widgets/DataGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,7 +59,7 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
+        window = std::make_unique<TFArchiveOrders>(nullptr, kept, services(menu.get()));
         window->setShop(shop);
         window->show();
     }
@@ -92,6 +94,8 @@ protected:
               {u"archive_basket"_s, lines},
               {u"archive_client_field"_s, fields}});
     }
+
+    platform::KeptWindows kept{nullptr};
 };
 
 TEST_F(ArchiveOrders, ARefreshDropsGhostsReloadsChangedOrdersAndPagesWithTheQuestion)
@@ -340,6 +344,30 @@ TEST_F(ArchiveOrders, AHeadingAmongTheCustomersFieldsReadsAcrossTheGrid)
     EXPECT_EQ(spans(), (QList<int>{2, 1, 2, 1}));
     ASSERT_TRUE(orders()->setCurrentKey(2));
     EXPECT_EQ(spans(), (QList<int>{1})) << "the next order's rows keep no span of the last";
+}
+
+TEST_F(ArchiveOrders, AnOrdersLinesShowTheirGoodsStatusInTheCataloguesColours)
+{
+    ASSERT_TRUE(placedOrder(db, 1, 0, 1, u"2024-05-01 10:00:00"_s));
+    const std::pair<int, QColor> lines[] = {{0, QColor()},
+                                            {1, QColor(152, 0, 0)},
+                                            {2, QColor(152, 152, 0)},
+                                            {3, QColor(0, 152, 0)},
+                                            {10, QColor()}}; // a gift
+    for (const auto &[status, colour] : lines)
+        ASSERT_TRUE(insertRow(db, u"archive_basket"_s,
+                              {{u"id"_s, 100 + status},
+                               {u"order_id"_s, 1},
+                               {u"store_id"_s, 100 + status},
+                               {u"status"_s, status}}));
+    openWindow();
+    ASSERT_TRUE(orders()->setCurrentKey(1));
+    core::db::SqlGridModel *goods = testsupport::child<core::DataGrid>(window.get(), "DBGoods")->gridModel();
+    ASSERT_EQ(goods->rowCount(), int(std::size(lines)));
+    for (int row = 0; row < goods->rowCount(); ++row) {
+        const QColor colour = goods->index(row, 1).data(Qt::ForegroundRole).value<QColor>();
+        EXPECT_EQ(colour, lines[row].second) << "status " << lines[row].first;
+    }
 }
 
 TEST_F(ArchiveOrders, LinksOpenOnlyForPlacedOrdersAndAWebAddress)

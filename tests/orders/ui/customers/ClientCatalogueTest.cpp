@@ -4,10 +4,12 @@
 // link, and passwords that never reach a file or the request log.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
 #include "tests/orders/OrdersFixture.h"
+#include "tests/orders/ui/TestKeptWindows.h"
 #include "tests/orders/ui/customers/ClientRows.h"
 #include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
+#include "orders/ui/customers/CustomerWindows.h"
 #include "orders/ui/customers/UnitClient.h"
 #include "orders/ui/customers/UnitClientParam.h"
 #include "platform/Paths.h"
@@ -26,6 +28,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -411,6 +414,35 @@ TEST_F(ClientCatalogue, EveryToolBarActionIsInSightAtTheFirstOpening)
         ++shownActions;
     }
     EXPECT_EQ(shownActions, 4);
+}
+
+TEST_F(ClientCatalogue, IsTheProgramsOneKeptWindowMadeForItsMainWindow)
+{
+    // Two programs in one process, each with its main window and kept windows.
+    orderstest::TestKeptWindows program;
+    orderstest::TestKeptWindows other;
+    const core::StorefrontServices storefront = services(menu.get());
+    const auto policy = orders::sync::OrdersPolicy::vendbase(shopDir);
+    QList<QPointer<QDialog>> shown;
+    const auto run = [&](orderstest::TestKeptWindows &kept) {
+        responder().onModal([&](QDialog *dialog) {
+            shown << dialog;
+            dialog->reject();
+        });
+        orders::runCustomerCatalogue(kept.registry(), shop, storefront, policy);
+    };
+    run(program);
+    run(program);
+    run(other);
+    ASSERT_EQ(shown.size(), 3);
+    ASSERT_TRUE(shown[0] && shown[2]);
+    EXPECT_EQ(shown[0]->objectName(), u"TFClient"_s);
+    EXPECT_EQ(shown[1], shown[0]) << "opened again, the same catalogue with its criteria";
+    EXPECT_EQ(shown[0]->parentWidget(), &program.main()) << "made for the program's main window";
+    EXPECT_EQ(shown[2]->parentWidget(), &other.main()) << "another program keeps a catalogue of its own";
+    program.closeAll();
+    other.closeAll();
+    EXPECT_TRUE(shown[0].isNull() && shown[2].isNull()) << "closed with the shop's windows";
 }
 
 TEST(ClientParamDialog, UntickingAValueLeavesItAndNothingTickedIsACancel)

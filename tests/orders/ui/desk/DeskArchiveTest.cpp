@@ -3,8 +3,9 @@
 // leaves placed orders alone, and an upload of an edit that another manager
 // holds comes back refused by the stand-in storefront's managers' script.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
-#include "tests/orders/ui/desk/DeskRows.h"
 #include "tests/orders/OrdersFixture.h"
+#include "tests/orders/ui/TestKeptWindows.h"
+#include "tests/orders/ui/desk/DeskRows.h"
 #include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
@@ -48,6 +49,12 @@ protected:
         connection.login = u"petrov"_s;
         iniFile = shopDir + u"/Vendclerk.ini"_s;
     }
+    void TearDown() override
+    {
+        window.reset();
+        kept.closeAll();
+        ShopWindowFixture::TearDown();
+    }
     void writeManagerId(const QByteArray &line)
     {
         QFile ini(iniFile);
@@ -56,7 +63,7 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
+        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
         orders::attachDraftActions(*window->view());
         window->setShop(shop);
         window->view()->setShop(shop, orders::sync::OrdersPolicy::vendclerk(iniFile, shopDir));
@@ -80,6 +87,7 @@ protected:
     }
 
     QString iniFile;
+    orderstest::TestKeptWindows kept;
 };
 
 TEST_F(DeskArchive, StatusPaymentAndEditGoOnlyForFreeOrTheManagersOwnOrders)

@@ -2,8 +2,9 @@
 // table run against the real window with the desk's policy (its script, its
 // program folder and INI file): what the desk leaves out or does its own way.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
-#include "tests/orders/ui/desk/DeskRows.h"
 #include "tests/orders/OrdersFixture.h"
+#include "tests/orders/ui/TestKeptWindows.h"
+#include "tests/orders/ui/desk/DeskRows.h"
 #include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
@@ -77,12 +78,13 @@ protected:
     {
         editor.reset();
         client.reset();
+        kept.closeAll();
         ShopWindowFixture::TearDown();
     }
 
     void openArchive()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
+        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
         orders::attachDraftActions(*window->view());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
@@ -92,7 +94,7 @@ protected:
     }
     void openEditor(qint64 draftId)
     {
-        editor = std::make_unique<TFOrderEdit>(nullptr, services());
+        editor = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), services());
         editor->open(shop, desk, draftId, [this](QWidget *) { return pickedGoods; });
         editor->show();
     }
@@ -118,6 +120,7 @@ protected:
     QString iniFile;
     orders::sync::OrdersPolicy desk;
     qint64 pickedGoods = 0;
+    orderstest::TestKeptWindows kept;
     std::unique_ptr<TFOrderEdit> editor;
     std::unique_ptr<TFClient> client;
 };

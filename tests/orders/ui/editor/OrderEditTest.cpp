@@ -3,8 +3,9 @@
 // values fetched from the stand-in storefront, the order desk's switches, and
 // the order file's draft actions that open the editor.
 #include "tests/core/channel/ui/ShopWindowFixture.h"
-#include "tests/orders/ui/editor/EditorRows.h"
 #include "tests/orders/OrdersFixture.h"
+#include "tests/orders/ui/TestKeptWindows.h"
+#include "tests/orders/ui/editor/EditorRows.h"
 #include "tests/support/FindChild.h"
 
 #include "core/widgets/DataGrid.h"
@@ -72,13 +73,14 @@ protected:
     {
         window.reset();
         archiveWindow.reset();
+        kept.closeAll();
         ShopWindowFixture::TearDown();
     }
 
     void openEditor(qint64 draftId)
     {
         if (!window)
-            window = std::make_unique<TFOrderEdit>(nullptr, services());
+            window = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), services());
         window->open(shop, policy, draftId, [this](QWidget *) { return pickedGoods; });
         window->show();
     }
@@ -132,6 +134,7 @@ protected:
 
     orders::sync::OrdersPolicy policy;
     qint64 pickedGoods = 0;
+    orderstest::TestKeptWindows kept;
     std::unique_ptr<TFArchiveOrders> archiveWindow;
 };
 
@@ -435,7 +438,7 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     ini.write("[ArchiveOrders]\nGetOrderFrom=01.01.2024\nGetOrderTo=31.12.2024\nGetOrderAutoFrom=False\n"
               "GetOrderAutoTo=False\nGetOrderAutoClear=False\n");
     ini.close();
-    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
+    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
     archiveWindow->show();
@@ -492,7 +495,7 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
 
 TEST_F(OrderEdit, TheEditorOpenedFromTheOrderFileTakesTheProgramsGoodsPicker)
 {
-    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, services(menu.get()));
+    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
     QString pickerWindow;

@@ -17,8 +17,9 @@
 #include "platform/ReportTemplate.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/GridSelection.h"
-#include "platform/ui/web/ReportPage.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/ReportPreview.h"
+#include "platform/ui/web/ReportPage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,7 +74,7 @@ protected:
             opened << url;
             return true;
         });
-        view = std::make_unique<ArchiveOrdersView>(nullptr, core::StorefrontServices());
+        view = std::make_unique<ArchiveOrdersView>(nullptr, kept, core::StorefrontServices());
         view->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
         orders::attachReportActions(*view);
         view->resize(1000, 700);
@@ -103,6 +104,7 @@ protected:
 
     QString shopDir;
     core::OpenShop shop;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<ArchiveOrdersView> view;
     QList<QUrl> opened;
 };

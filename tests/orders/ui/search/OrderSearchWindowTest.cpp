@@ -14,6 +14,7 @@
 #include "orders/ui/search/SearchWindows.h"
 #include "orders/ui/search/UnitOrderSearch.h"
 #include "platform/IniFile.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,7 +77,7 @@ protected:
 
     void openArchive(bool byManager = true)
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, core::StorefrontServices());
+        window = std::make_unique<TFArchiveOrders>(nullptr, kept, core::StorefrontServices());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
         if (!byManager) {
@@ -110,6 +111,7 @@ protected:
     core::OpenShop shop;
     QSqlDatabase db;
     std::unique_ptr<QMenu> menu;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFArchiveOrders> window;
 };
 
