@@ -2,6 +2,7 @@
 // stand-in: success, a failing page, a reply that cannot be taken, and the
 // shared tables given back after closing from the main window only.
 #include "core/base/ProgramIni.h"
+#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/ListWindow.h"
 #include "core/widgets/MainWindowBinder.h"
@@ -123,7 +124,7 @@ protected:
             drive(window);
         });
         return publishing::runPriceUpdate(host.keptWindows(), host.listWindowHost(), shop,
-                                          log->services(nullptr));
+                                          core::channel::storefrontServices(*channel, log.get(), nullptr));
     }
 
     // What the window's list-window convention says while it is up: the
