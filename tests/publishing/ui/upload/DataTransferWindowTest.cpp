@@ -2,6 +2,7 @@
 #include "publishing/ui/upload/UnitDataTransfer.h"
 
 #include "core/base/ProgramIni.h"
+#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "platform/SecretStore.h"
 #include "platform/Zip.h"
@@ -75,7 +76,8 @@ protected:
             settings.password = u"secret"_s;
             return settings;
         });
-        m_window = std::make_unique<TFDataTransfer>(nullptr, m_kept, host(), m_log->services(nullptr));
+        m_window = std::make_unique<TFDataTransfer>(
+            nullptr, m_kept, host(), core::channel::storefrontServices(*m_channel, m_log.get(), nullptr));
         m_shop.database = m_db;
         m_window->setShop(m_shop);
         m_window->plan()->setInterval(0);
