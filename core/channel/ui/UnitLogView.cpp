@@ -4,7 +4,6 @@
 #include <QStandardPaths>
 
 #include "core/channel/RequestChannel.h"
-#include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitConnectParam.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageService.h"
@@ -217,11 +216,6 @@ QString TFLogView::requesterCaption(const QPointer<TFLogView> &view)
     if (window && !window->windowTitle().isEmpty())
         return window->windowTitle();
     return platform::Messages::programCaption();
-}
-
-core::StorefrontServices TFLogView::services(QMenu *serverMenu)
-{
-    return core::channel::storefrontServices(m_channel, this, serverMenu);
 }
 
 void TFLogView::AInitiateExecute()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/channel/ui/StorefrontServices.h"
-
 #include <QByteArray>
 #include <QIcon>
 #include <QPointer>
@@ -11,7 +9,6 @@
 #include <memory>
 
 class QAbstractButton;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
@@ -62,10 +59,6 @@ public:
     // Clears the log and the monitor, resets the indicators and applies the
     // connection's proxy: a window that takes the channel starts afresh.
     void AInitiateExecute();
-
-    // Only for tests of windows not yet handed the program's services: the
-    // value core::channel::storefrontServices makes over this view.
-    core::StorefrontServices services(QMenu *serverMenu);
 
     // The server menu's "Журнал": hides the window when it is on screen,
     // otherwise shows it (without a modal loop) beside the active window.
