@@ -26,14 +26,18 @@
 using namespace Qt::StringLiterals;
 using exchange::kx5::LinkPageKind;
 
-TFKX5Import::TFKX5Import(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
+TFKX5Import::TFKX5Import(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FKX5Import"_s);
     setWindowTitle(u"Импорт базы товаров формата KX5"_s);
     // The tables the window reads while it is open, taken through the
-    // program's list-window host like every list window.
-    new core::TagConvention(this, {u"info"_s, u"info_value"_s, u"store_apendix"_s, u"store_info"_s,
-                                   u"store_comp"_s, u"provider"_s});
+    // program's list-window host, handed in by the maker, like every list
+    // window.
+    new core::TagConvention(
+        this,
+        {u"info"_s, u"info_value"_s, u"store_apendix"_s, u"store_info"_s, u"store_comp"_s, u"provider"_s},
+        host);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(100);

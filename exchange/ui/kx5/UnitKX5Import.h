@@ -27,7 +27,8 @@ class QTimer;
 
 namespace core {
 class MainWindowBinder;
-}
+struct ListWindowHost;
+} // namespace core
 
 namespace platform {
 class KeptWindows;
@@ -38,8 +39,9 @@ class TFKX5Import : public QDialog
     Q_OBJECT
 public:
     // `kept`: the program's kept windows, where the profile-name dialog is
-    // opened.
-    explicit TFKX5Import(platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // opened; `host`: the program's list-window host, through which the
+    // window takes the shop's tables when shown.
+    TFKX5Import(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr);
     ~TFKX5Import() override;
 
     // Runs the window modally over a KX5 file chosen for the shop.

@@ -82,8 +82,8 @@ void AGoodsImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &
                                                               QString(), u"*.xml|*.xml"_s, u"xml"_s);
         if (file.isEmpty())
             return;
-        TFKX5Import *window =
-            kept.get<TFKX5Import>([&kept](QWidget *parent) { return new TFKX5Import(kept, parent); });
+        TFKX5Import *window = kept.get<TFKX5Import>(
+            [&](QWidget *parent) { return new TFKX5Import(kept, binder.listWindowHost(), parent); });
         // Sections may have been copied in by dragging, whatever the outcome.
         const auto reload = qScopeGuard([&binder] { binder.reloadSectionTree(); });
         window->run(binder.openShop(), file);

@@ -59,11 +59,12 @@ QLineEdit *exportEdit(QWidget *parent, const char *name, bool readOnly = false)
 
 } // namespace
 
-TFExportCSV::TFExportCSV(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
+TFExportCSV::TFExportCSV(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FExportCSV"_s);
     setWindowTitle(u"Экспорт в формате TXT"_s);
-    new core::TagConvention(this, {u"info"_s, u"provider"_s});
+    new core::TagConvention(this, {u"info"_s, u"provider"_s}, host);
     platform::DialogSkeleton skeleton(this);
 
     auto *profiles = new QHBoxLayout;
@@ -427,7 +428,7 @@ void TFExportCSV::LBInfoClick()
 
 void TFExportCSV::BInfoAddClick()
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(this, m_shop);
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_shop);
     if (!choice.accepted || choice.selectedId == 0)
         return;
     auto *item = new QListWidgetItem(choice.selectedName, LBInfo);
@@ -478,7 +479,7 @@ void TFExportCSV::BTopicSelectClick()
 
 void TFExportCSV::BInfoLimitClick(int limit)
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(this, m_shop);
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_shop);
     if (!choice.accepted || choice.selectedId == 0)
         return;
     EInfoLimitId[size_t(limit)]->setText(QString::number(choice.selectedId));
@@ -546,8 +547,8 @@ void AExportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
-        TFExportCSV *window =
-            kept.get<TFExportCSV>([&kept](QWidget *parent) { return new TFExportCSV(kept, parent); });
+        TFExportCSV *window = kept.get<TFExportCSV>(
+            [&](QWidget *parent) { return new TFExportCSV(kept, binder.listWindowHost(), parent); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });

@@ -25,7 +25,8 @@ class QTabWidget;
 
 namespace core {
 class MainWindowBinder;
-}
+struct ListWindowHost;
+} // namespace core
 
 namespace platform {
 class KeptWindows;
@@ -36,8 +37,9 @@ class TFExportCSV : public QDialog
     Q_OBJECT
 public:
     // `kept`: the program's kept windows, where the section picker and the
-    // profile-name dialog are opened.
-    explicit TFExportCSV(platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // profile-name dialog are opened; `host`: the program's list-window host,
+    // through which the window takes the shop's tables when shown.
+    TFExportCSV(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr);
     ~TFExportCSV() override;
 
     // The shop of this run; set before each showing.

@@ -103,12 +103,14 @@ void TFImportOption::readOptions(ImportProfile &p) const
 
 // --- TFImport ----------------------------------------------------------------
 
-TFImport::TFImport(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
+TFImport::TFImport(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FImport"_s);
     setWindowTitle(u"Импорт/обновление в формате TXT"_s);
-    new core::TagConvention(this, {u"provider"_s, u"info"_s, u"store_new"_s, u"store_add"_s, u"info_value"_s,
-                                   u"store_info"_s});
+    new core::TagConvention(
+        this, {u"provider"_s, u"info"_s, u"store_new"_s, u"store_add"_s, u"info_value"_s, u"store_info"_s},
+        host);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(100);

@@ -34,7 +34,8 @@ class QTimer;
 
 namespace core {
 class MainWindowBinder;
-}
+struct ListWindowHost;
+} // namespace core
 
 namespace platform {
 class KeptWindows;
@@ -69,8 +70,9 @@ class TFImport : public QDialog
     Q_OBJECT
 public:
     // `kept`: the program's kept windows, where the section picker and the
-    // profile-name dialog are opened.
-    explicit TFImport(platform::KeptWindows &kept, QWidget *parent = nullptr);
+    // profile-name dialog are opened; `host`: the program's list-window host,
+    // through which the window takes the shop's tables when shown.
+    TFImport(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr);
     ~TFImport() override;
 
     // The shop of this run; set before each showing.

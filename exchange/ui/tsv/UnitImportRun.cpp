@@ -136,7 +136,7 @@ void TFImport::loadProfile()
 
 void TFImport::AGetInfoExecute()
 {
-    const catalog::InfoChoice choice = catalog::selectCharacteristic(this, m_shop);
+    const catalog::InfoChoice choice = catalog::selectCharacteristic(m_kept, m_shop);
     if (!choice.accepted || choice.selectedId == 0 || m_shownColumn < 0)
         return;
     m_columns[m_shownColumn].infoId = choice.selectedId;
@@ -200,8 +200,8 @@ void AImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
     QWidget *owner = binder.ownerWindow();
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
-        TFImport *window =
-            kept.get<TFImport>([&kept](QWidget *parent) { return new TFImport(kept, parent); });
+        TFImport *window = kept.get<TFImport>(
+            [&](QWidget *parent) { return new TFImport(kept, binder.listWindowHost(), parent); });
         window->setShop(binder.openShop());
         // Sections may have been made, goods changed: the main window shows
         // the shop as it is now, however the window closed.

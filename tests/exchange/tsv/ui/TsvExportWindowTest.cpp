@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,44 @@ TEST_F(TsvExportWindow, TheCharacteristicListTakesAllRenamesAndClears)
         EXPECT_FALSE(box->isChecked());
         window->reject();
     });
+}
+
+// Picks the characteristic of this name in "Выбор характеристики", which must be
+// the program's one picker over its main window.
+void pickCharacteristic(ExportHost &host, const QString &name)
+{
+    responder().onModal([&host, name](QDialog *picker) {
+        EXPECT_EQ(picker->objectName(), u"TFInfoSelect"_s);
+        EXPECT_EQ(picker->parentWidget(), &host);
+        auto *tree = child<QTreeWidget>(picker, "TVInfo");
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == name)
+                tree->setCurrentItem(*it);
+        QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);
+    });
+}
+
+// A characteristic taken in the picker joins the exported columns, or limits
+// the goods exported to those having it.
+TEST_F(TsvExportWindow, ACharacteristicTakenInThePickerIsExportedOrLimitsTheGoods)
+{
+    runExport([&](TFExportCSV *window) {
+        pickCharacteristic(host, u"Размер"_s);
+        QTest::mouseClick(child<QPushButton>(window, "BInfoAdd"), Qt::LeftButton);
+        child<QTabWidget>(window, "PCExport")->setCurrentIndex(1);
+        pickCharacteristic(host, u"Цвет"_s);
+        QTest::mouseClick(child<QPushButton>(window, "BInfo2"), Qt::LeftButton);
+        const exchange::tsv::ExportSettings s = window->settingsShown();
+        EXPECT_TRUE(s.goodsInfo);
+        EXPECT_EQ(s.infos, (QList<exchange::tsv::ExportInfoColumn>{{21, u"Размер"_s}}));
+        EXPECT_FALSE(s.infoLimits[0].on);
+        EXPECT_TRUE(s.infoLimits[1].on);
+        EXPECT_EQ(s.infoLimits[1].id, u"20"_s);
+        EXPECT_EQ(s.infoLimits[1].name, u"Цвет"_s);
+        window->reject();
+    });
+    EXPECT_TRUE(responder().scriptUsed());
+    EXPECT_EQ(responder().messageTexts(), QStringList());
 }
 
 // "Выбрать" opens the program's one section picker over its main window; the

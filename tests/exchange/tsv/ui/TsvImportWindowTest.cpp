@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,13 @@ public:
     void saveOpenSectionPage() override { ++saves; }
     void reloadSectionTree() override { ++reloads; }
     void reloadSectionPage() override { ++pageReloads; }
+    core::ListWindowHost listWindowHost() override
+    {
+        return {this, [this](const QStringList &tables) { opened << tables; }, {}};
+    }
 
     core::OpenShop shop;
+    QStringList opened; // the tables the windows took through the program's host
     int saves = 0;
     int reloads = 0;
     int pageReloads = 0;
@@ -277,6 +283,36 @@ TEST_F(TsvImportWindow, NewGoodsGoToTheSectionTakenInTheProgramsSectionPicker)
     EXPECT_EQ(responder().messageTexts(),
               QStringList{u"Выбирете раздел в который будут импортированы новые товары"_s});
     EXPECT_EQ(tsvrows::sectionsOfGoods(host.shop.database, u"N-7"_s), u"2"_s);
+}
+
+// "Выбрать ..." of a characteristic column takes the characteristic in the
+// program's one picker, over its main window.
+TEST_F(TsvImportWindow, ACharacteristicColumnTakesTheCharacteristicChosenInThePicker)
+{
+    ASSERT_TRUE(tsvrows::addColourAndSizeCharacteristics(host.shop.database));
+    runImport(file(u"colours.txt"_s, platform::Win1251::encode(u"A-1\tСиний\r\n"_s)),
+              [this](TFImport *window) {
+                  child<QListWidget>(window, "TVCols")->setCurrentRow(1);
+                  chooseType(window, 13, true);
+                  responder().onModal([this](QDialog *picker) {
+                      EXPECT_EQ(picker->objectName(), u"TFInfoSelect"_s);
+                      EXPECT_EQ(picker->parentWidget(), &host);
+                      auto *tree = child<QTreeWidget>(picker, "TVInfo");
+                      for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                          if ((*it)->text(0) == u"Цвет"_s)
+                              tree->setCurrentItem(*it);
+                      QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);
+                  });
+                  QTest::mouseClick(child<QPushButton>(window, "BGetInfo"), Qt::LeftButton);
+                  EXPECT_EQ(child<QLineEdit>(window, "EInfoName")->text(), u"Цвет"_s);
+                  EXPECT_EQ(window->columns().value(1), (exchange::profiles::ImportColumn{13, 20, true}));
+                  window->reject();
+              });
+    // The import window took the tables it reads through the program's host.
+    EXPECT_EQ(host.opened, (QStringList{u"provider"_s, u"info"_s, u"store_new"_s, u"store_add"_s,
+                                        u"info_value"_s, u"store_info"_s}));
+    EXPECT_TRUE(responder().scriptUsed());
+    EXPECT_EQ(responder().messageTexts(), QStringList());
 }
 
 } // namespace
