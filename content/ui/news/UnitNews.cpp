@@ -95,7 +95,7 @@ void TFNews::buildPanel()
     m_descr = new QPlainTextEdit(descr);
     m_descr->setObjectName(u"MDescr"_s);
     QToolButton *html = core::htmleditor::makeHtmlButton(
-        m_descr, descr, [this] { return catalog::htmlEditSource(kept(), shop()); });
+        kept(), m_descr, descr, [this] { return catalog::htmlEditSource(kept(), shop()); });
     html->setObjectName(u"BBHTML"_s);
     descrRow->addWidget(m_descr, 1);
     descrRow->addWidget(html, 0, Qt::AlignTop);

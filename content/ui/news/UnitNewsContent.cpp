@@ -27,22 +27,23 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A memo with its HTML button beside it, under a caption.
-QWidget *memoPanel(QWidget *parent, const QString &caption, QPlainTextEdit *&memo, const QString &name,
+QWidget *memoPanel(platform::KeptWindows &kept, QWidget *parent, const QString &caption,
+                   QPlainTextEdit *&memo, const QString &name,
                    const std::function<core::htmleditor::HtmlEditSource()> &source, bool absoluteLinks)
 {
     auto *box = new QGroupBox(caption, parent);
     auto *row = new QHBoxLayout(box);
     memo = new QPlainTextEdit(box);
     memo->setObjectName(name);
-    QToolButton *html = core::htmleditor::makeHtmlButton(memo, box, source);
+    QToolButton *html = core::htmleditor::makeHtmlButton(kept, memo, box, source);
     html->setObjectName(u"BHtml"_s + name);
     if (absoluteLinks) {
         // The full text is mailed: its links are built on the shop's address.
         html->disconnect(memo);
-        QObject::connect(html, &QToolButton::clicked, memo, [memo, source] {
+        QObject::connect(html, &QToolButton::clicked, memo, [windows = &kept, memo, source] {
             const core::htmleditor::HtmlEditSource target = source();
             QString text = memo->toPlainText();
-            if (TFEditor::Edit(memo, target.shop, target.pickGoods, text, true))
+            if (TFEditor::Edit(*windows, target.shop, target.pickGoods, text, true))
                 memo->setPlainText(text);
             memo->setFocus();
         });
@@ -96,8 +97,10 @@ TFNewsContent::TFNewsContent(QWidget *parent, platform::KeptWindows &kept) : QDi
     top->setRowStretch(3, 1);
     top->setColumnStretch(0, 1);
     skeleton.body()->addLayout(top);
-    skeleton.body()->addWidget(memoPanel(this, u"Аннотация"_s, m_descr, u"MDescr"_s, source, false), 1);
-    skeleton.body()->addWidget(memoPanel(this, u"Полный текст"_s, m_content, u"MContent"_s, source, true), 2);
+    skeleton.body()->addWidget(memoPanel(m_kept, this, u"Аннотация"_s, m_descr, u"MDescr"_s, source, false),
+                               1);
+    skeleton.body()->addWidget(
+        memoPanel(m_kept, this, u"Полный текст"_s, m_content, u"MContent"_s, source, true), 2);
 
     // Enter has no meaning here: "Готово" is a plain button.
     QPushButton *ok = skeleton.addButton(u"Готово"_s, platform::ButtonRole::Plain, u"BOk"_s);

@@ -32,7 +32,7 @@ PartnerMailPage::PartnerMailPage(StorefrontPageContext &shared, QWidget *parent)
     auto *row = new QHBoxLayout;
     MMailText = new QPlainTextEdit(page);
     MMailText->setObjectName(u"MMailText"_s);
-    QToolButton *html = core::htmleditor::makeHtmlButton(MMailText, page, [this] {
+    QToolButton *html = core::htmleditor::makeHtmlButton(context().kept(), MMailText, page, [this] {
         return core::htmleditor::HtmlEditSource{shop(), {}};
     });
     html->setObjectName(u"BHtmlMMailText"_s);

@@ -54,14 +54,15 @@ const char16_t *const kSettingCaptions[] = {u"Хранение ID партнер
                                             u"Суммарной по месяцам, месяцев"};
 
 // A memo with the HTML editor's button at its right edge.
-QWidget *htmlMemo(QWidget *parent, QPlainTextEdit *&memo, const QString &name, const core::OpenShop *shop)
+QWidget *htmlMemo(platform::KeptWindows &kept, QWidget *parent, QPlainTextEdit *&memo, const QString &name,
+                  const core::OpenShop *shop)
 {
     auto *panel = new QWidget(parent);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     memo = new QPlainTextEdit(panel);
     memo->setObjectName(name);
-    QToolButton *button = core::htmleditor::makeHtmlButton(memo, panel, [shop] {
+    QToolButton *button = core::htmleditor::makeHtmlButton(kept, memo, panel, [shop] {
         return core::htmleditor::HtmlEditSource{*shop, {}};
     });
     button->setObjectName(u"BHtml"_s + name);
@@ -109,9 +110,9 @@ PartnerSettingsPage::PartnerSettingsPage(StorefrontPageContext &shared, QWidget 
     auto *mainLayout = new QGridLayout(main);
     auto *texts = new QVBoxLayout;
     texts->addWidget(new QLabel(u"Правила участия"_s, main));
-    texts->addWidget(htmlMemo(main, MRules, u"MRules"_s, &context().shop()), 1);
+    texts->addWidget(htmlMemo(context().kept(), main, MRules, u"MRules"_s, &context().shop()), 1);
     texts->addWidget(new QLabel(u"Рекламный материал"_s, main));
-    texts->addWidget(htmlMemo(main, MAdvert, u"MAdvert"_s, &context().shop()), 1);
+    texts->addWidget(htmlMemo(context().kept(), main, MAdvert, u"MAdvert"_s, &context().shop()), 1);
     mainLayout->addLayout(texts, 0, 0, 2, 1);
     auto *form = new QFormLayout;
     CBActive = new QCheckBox(u"Разрешить регистрацию новых партнеров интернет-магазина"_s, main);
@@ -443,7 +444,7 @@ void PartnerSettingsPage::APCDelExecute()
 void PartnerSettingsPage::APPAddExecute()
 {
     if (!m_paymentValue)
-        m_paymentValue = new TFPartnerPaymentValue(owner());
+        m_paymentValue = new TFPartnerPaymentValue(owner(), context().kept());
     m_paymentValue->setShop(shop());
     m_paymentValue->setMethod({});
     if (platform::Messages::runModal(m_paymentValue) != QDialog::Accepted)
@@ -460,7 +461,7 @@ void PartnerSettingsPage::APPEditExecute()
     if (!method)
         return;
     if (!m_paymentValue)
-        m_paymentValue = new TFPartnerPaymentValue(owner());
+        m_paymentValue = new TFPartnerPaymentValue(owner(), context().kept());
     m_paymentValue->setShop(shop());
     m_paymentValue->setMethod(*method);
     if (platform::Messages::runModal(m_paymentValue) != QDialog::Accepted)

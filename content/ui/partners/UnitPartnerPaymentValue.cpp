@@ -13,7 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFPartnerPaymentValue::TFPartnerPaymentValue(QWidget *parent) : QDialog(parent)
+TFPartnerPaymentValue::TFPartnerPaymentValue(QWidget *parent, platform::KeptWindows &kept)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FPartnerPaymentValue"_s);
     setWindowTitle(u"Способ расчета с партнерами"_s);
@@ -34,7 +35,7 @@ TFPartnerPaymentValue::TFPartnerPaymentValue(QWidget *parent) : QDialog(parent)
     auto *row = new QHBoxLayout;
     MDescr = new QPlainTextEdit(this);
     MDescr->setObjectName(u"MDescr"_s);
-    QToolButton *html = core::htmleditor::makeHtmlButton(MDescr, this, [this] {
+    QToolButton *html = core::htmleditor::makeHtmlButton(m_kept, MDescr, this, [this] {
         return core::htmleditor::HtmlEditSource{m_shop, {}};
     });
     html->setObjectName(u"BHtmlMDescr"_s);

@@ -12,11 +12,16 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFPartnerPaymentValue : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFPartnerPaymentValue(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the HTML editor).
+    TFPartnerPaymentValue(QWidget *parent, platform::KeptWindows &kept);
 
     void setShop(const core::OpenShop &shop) { m_shop = shop; }
     // Rate shown with four decimals.
@@ -25,6 +30,7 @@ public:
     content::partners::PaymentMethod method() const;
 
 private:
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     QLineEdit *EName;
     QLineEdit *ERate;

@@ -36,7 +36,7 @@ TFVoteList::TFVoteList(QWidget *parent, platform::KeptWindows &kept) : QDialog(p
     m_descr = new QPlainTextEdit(descr);
     m_descr->setObjectName(u"MDescr"_s);
     QToolButton *html = core::htmleditor::makeHtmlButton(
-        m_descr, descr, [this] { return catalog::htmlEditSource(m_kept, m_shop); });
+        m_kept, m_descr, descr, [this] { return catalog::htmlEditSource(m_kept, m_shop); });
     html->setObjectName(u"BBHTML"_s);
     descrRow->addWidget(m_descr, 1);
     descrRow->addWidget(html, 0, Qt::AlignTop);

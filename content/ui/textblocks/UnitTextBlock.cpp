@@ -50,7 +50,7 @@ void TFTextBlock::buildPanel()
     m_content = new QPlainTextEdit(memoPanel);
     m_content->setObjectName(u"MContent"_s);
     QToolButton *html = core::htmleditor::makeHtmlButton(
-        m_content, memoPanel, [this] { return catalog::htmlEditSource(kept(), shop()); });
+        kept(), m_content, memoPanel, [this] { return catalog::htmlEditSource(kept(), shop()); });
     html->setObjectName(u"BBHTML"_s);
     memoRow->addWidget(m_content, 1);
     memoRow->addWidget(html, 0, Qt::AlignTop);

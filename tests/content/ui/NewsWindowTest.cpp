@@ -7,6 +7,7 @@
 
 #include "content/ui/news/UnitNews.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/htmleditor/UnitEditor.h"
 #include "platform/ui/GridSelection.h"
 #include "platform/ui/KeptWindow.h"
 
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -114,6 +116,32 @@ TEST_F(NewsWindowTest, ANewBlockHasTheDefaultSettingsAndTheKindGovernsTheControl
     open();
     control<QAction>("AAddSec")->trigger();
     EXPECT_EQ(newsrows::place(db, newsrows::lastBlock(db)), u"news"_s);
+}
+
+// The block's description and both texts of an item are edited in the
+// program's one HTML editor, the full text too (with its own links).
+TEST_F(NewsWindowTest, EveryMemoEditsInTheProgramsHtmlEditor)
+{
+    ASSERT_TRUE(newsrows::addBlock(db, 1, 0));
+    open();
+    auto &script = testsupport::responder();
+    QList<QDialog *> editors;
+    const auto editor = [&editors](QDialog *dialog) {
+        editors.append(dialog);
+        dialog->reject();
+    };
+    script.onModal(editor);
+    control<QToolButton>("BBHTML")->click();
+    script.onModal([](QDialog *dialog) {
+        child<QToolButton>(dialog, "BHtmlMDescr")->click();
+        child<QToolButton>(dialog, "BHtmlMContent")->click();
+        dialog->reject();
+    });
+    script.onModal(editor);
+    script.onModal(editor);
+    control<QAction>("AAddValue")->trigger();
+    ASSERT_NE(kept.existing<TFEditor>(), nullptr);
+    EXPECT_EQ(editors, QList<QDialog *>(3, kept.existing<TFEditor>()));
 }
 
 TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)
