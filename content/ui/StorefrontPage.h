@@ -10,8 +10,8 @@
 
 #include "content/listing/ListingReply.h"
 #include "core/channel/RequestChannel.h"
+#include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
-#include "core/widgets/StorefrontServices.h"
 
 #include <QHash>
 #include <QWidget>
