@@ -4,8 +4,8 @@
 // orders file as another program's main panel (the order desk). Other
 // subsystems reach its windows only through this header.
 
+#include "core/channel/ui/StorefrontServices.h"
 #include "core/widgets/MainServices.h"
-#include "core/widgets/StorefrontServices.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QString>
