@@ -2,7 +2,7 @@
 
 // The customer catalogue's windows.
 
-#include "core/widgets/StorefrontServices.h"
+#include "core/channel/ui/StorefrontServices.h"
 
 #include <QString>
 
