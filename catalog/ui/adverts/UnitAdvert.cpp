@@ -20,7 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
+TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
+                   const std::optional<core::ListWindowHost> &host)
     : core::TreeValuesWindow(
           {.window = u"TFAdvert"_s,
            .caption = u"Менеджер рекламных групп"_s,
@@ -37,7 +38,8 @@ TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWid
                       .listSql = catalog::advertGoodsSql(),
                       .orderedTable = u"adv_store"_s,
                       .ownerColumn = u"adv_id"_s,
-                      .actionCaptions = {u"Добавить товар"_s, QString(), u"Удалить товар"_s}}},
+                      .actionCaptions = {u"Добавить товар"_s, QString(), u"Удалить товар"_s}},
+           .host = host},
           shop, parent),
       m_kept(kept)
 {
@@ -79,8 +81,8 @@ void TFAdvert::buildPanel()
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(80);
-    BBHTML =
-        core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(shop()); });
+    BBHTML = core::htmleditor::makeHtmlButton(m_kept, MDescr, panel(),
+                                              [this] { return catalog::htmlEditSource(m_kept, shop()); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);

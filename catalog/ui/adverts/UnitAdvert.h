@@ -6,7 +6,10 @@
 // copied to another group by a Ctrl-drag onto the tree.
 
 #include "catalog/ui/CatalogWindows.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/TreeValuesWindow.h"
+
+#include <optional>
 
 class QAction;
 class QPlainTextEdit;
@@ -24,7 +27,10 @@ public:
     // while open and after closing the selected node (0 when none).
     // `kept`: the program's kept windows, which the goods picker and the HTML
     // editor are opened in.
-    TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window;
+    // without it the window looks for its main window's among its parents.
+    TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
+             const std::optional<core::ListWindowHost> &host = std::nullopt);
     // The program's kept windows found above `parent`, for the makers not yet
     // handing them over.
     TFAdvert(const core::OpenShop &shop, QWidget *parent = nullptr);

@@ -28,13 +28,14 @@ constexpr int kFolderRole = core::kNodeFolderRole;
 
 } // namespace
 
-TFSetLink::TFSetLink(catalog::AssignmentTable table, QWidget *parent) : QDialog(parent), m_table(table)
+TFSetLink::TFSetLink(catalog::AssignmentTable table, const core::ListWindowHost &host, QWidget *parent)
+    : QDialog(parent), m_table(table)
 {
     const catalog::AssignmentDef &def = catalog::assignmentDef(table);
     setObjectName(def.window);
     setWindowTitle(def.caption);
     resize(520, 460);
-    new core::TagConvention(this, {def.linkTable});
+    new core::TagConvention(this, {def.linkTable}, host);
     platform::DialogSkeleton skeleton(this);
     skeleton.body()->addWidget(new QLabel(def.treeLabel, this));
     TVTopic = new QTreeWidget(this);

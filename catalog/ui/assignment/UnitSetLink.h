@@ -8,6 +8,7 @@
 #include "catalog/assignment/GroupAssignment.h"
 #include "catalog/goods/GoodsGroup.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 
@@ -22,7 +23,8 @@ class TFSetLink : public QDialog
 {
     Q_OBJECT
 public:
-    TFSetLink(catalog::AssignmentTable table, QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the dialog.
+    TFSetLink(catalog::AssignmentTable table, const core::ListWindowHost &host, QWidget *parent = nullptr);
     void setShop(const core::OpenShop &shop);
     // The goods page's group when the dialog is run: "Выделенным" is preset
     // when more than one row is selected.
@@ -55,14 +57,18 @@ class TFSetParam : public TFSetLink
 {
     Q_OBJECT
 public:
-    explicit TFSetParam(QWidget *parent = nullptr) : TFSetLink(catalog::AssignmentTable::Param, parent) {}
+    explicit TFSetParam(const core::ListWindowHost &host, QWidget *parent = nullptr)
+        : TFSetLink(catalog::AssignmentTable::Param, host, parent)
+    {
+    }
 };
 
 class TFSetDiscount : public TFSetLink
 {
     Q_OBJECT
 public:
-    explicit TFSetDiscount(QWidget *parent = nullptr) : TFSetLink(catalog::AssignmentTable::Discount, parent)
+    explicit TFSetDiscount(const core::ListWindowHost &host, QWidget *parent = nullptr)
+        : TFSetLink(catalog::AssignmentTable::Discount, host, parent)
     {
     }
 };

@@ -35,7 +35,7 @@ namespace {
 
 const QString kCaption = u"Менеджер характеристик"_s;
 
-core::TreeValuesWindow::Setup infoSetup()
+core::TreeValuesWindow::Setup infoSetup(const std::optional<core::ListWindowHost> &host)
 {
     return {.window = u"TFInfoManager"_s,
             .caption = kCaption,
@@ -53,7 +53,8 @@ core::TreeValuesWindow::Setup infoSetup()
                        .orderedTable = u"info_value"_s,
                        .actionCaptions = {u"Добавить значение"_s, u"Редактировать значение"_s,
                                           u"Удалить значение"_s},
-                       .selectFirstRow = false}};
+                       .selectFirstRow = false},
+            .host = host};
 }
 
 } // namespace
@@ -96,8 +97,9 @@ void TFInfoValue::shown()
 
 // --- the manager ----------------------------------------------------------------
 
-TFInfoManager::TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow(infoSetup(), shop, parent), m_kept(kept)
+TFInfoManager::TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
+                             const std::optional<core::ListWindowHost> &host)
+    : core::TreeValuesWindow(infoSetup(host), shop, parent), m_kept(kept)
 {
     buildPanel();
     ValueEditor = new TFInfoValue(m_kept, this);
@@ -158,8 +160,8 @@ void TFInfoManager::buildPanel()
     MDescr = new QPlainTextEdit(settings);
     MDescr->setObjectName(u"MDescr"_s);
     MDescr->setMaximumHeight(90);
-    BHtml = core::htmleditor::makeHtmlButton(MDescr, settings,
-                                             [this] { return catalog::htmlEditSource(shop()); });
+    BHtml = core::htmleditor::makeHtmlButton(m_kept, MDescr, settings,
+                                             [this] { return catalog::htmlEditSource(m_kept, shop()); });
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
     descrRow->addWidget(BHtml, 0, Qt::AlignTop);

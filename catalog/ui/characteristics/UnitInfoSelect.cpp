@@ -153,7 +153,7 @@ void TFInfoSelect::BManagerClick()
     catalog::ManagerChoice choice;
     if (const QTreeWidgetItem *item = TVInfo->currentItem())
         choice.nodeId = item->data(0, kIdRole).toLongLong();
-    catalog::runInfoManager(this, m_shop, choice);
+    catalog::runInfoManager(m_kept, m_shop, choice);
     FormActivate();
 }
 

@@ -40,7 +40,7 @@ ValueDialog::ValueDialog(ValueTable table, const QString &name, platform::KeptWi
 void ValueDialog::setShop(const core::OpenShop &shop)
 {
     m_shop = shop;
-    PIcon->setActions(valueIconActions(shop, m_table));
+    PIcon->setActions(valueIconActions(m_kept, shop, m_table));
 }
 
 void ValueDialog::okOnEnter(QPlainTextEdit *memo)

@@ -5,6 +5,13 @@
 
 namespace catalog {
 
+core::PictureEditor shopPictureEditor(platform::KeptWindows &kept, const core::OpenShop &shop)
+{
+    return [&kept, shop](QWidget *, const QString &nameTable, int elemId, const QString &iconCode) {
+        return core::pictures::editPicture(kept, shop, nameTable, elemId, iconCode);
+    };
+}
+
 core::PictureEditor shopPictureEditor(const core::OpenShop &shop)
 {
     return [shop](QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode) {
@@ -12,10 +19,10 @@ core::PictureEditor shopPictureEditor(const core::OpenShop &shop)
     };
 }
 
-core::IconActions valueIconActions(const core::OpenShop &shop, ValueTable table)
+core::IconActions valueIconActions(platform::KeptWindows &kept, const core::OpenShop &shop, ValueTable table)
 {
     core::IconActions actions;
-    actions.edit = shopPictureEditor(shop);
+    actions.edit = shopPictureEditor(kept, shop);
     actions.deleteQuestion = deleteIconQuestion(table == ValueTable::Param);
     actions.remove = [shop, table](const core::IconPicture &picture) {
         removeValueIcon(shop.database, shop.folder, table, picture.elemId);

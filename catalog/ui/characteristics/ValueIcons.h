@@ -9,14 +9,22 @@
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/ValueIconArea.h"
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace catalog {
 
 // The picture maker ("Формирователь изображений") working on the shop: the
-// catalogue's pictures are made in the shop its window shows.
+// catalogue's pictures are made in the shop its window shows. The maker is
+// the program's, kept in `kept`.
+core::PictureEditor shopPictureEditor(platform::KeptWindows &kept, const core::OpenShop &shop);
+// The same for a window not yet handed the kept windows: the maker kept by
+// the main window above the window that asks.
 core::PictureEditor shopPictureEditor(const core::OpenShop &shop);
 
 // The area's buttons for the values of one table of the shop.
-core::IconActions valueIconActions(const core::OpenShop &shop, ValueTable table);
+core::IconActions valueIconActions(platform::KeptWindows &kept, const core::OpenShop &shop, ValueTable table);
 // The picture of one value (0: a value not made yet, which shows nothing).
 core::IconPicture valueIconPicture(const core::OpenShop &shop, ValueTable table, qint64 valueId);
 

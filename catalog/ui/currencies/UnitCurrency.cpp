@@ -99,20 +99,21 @@ void TFCurrencyName::showEvent(QShowEvent *event)
         EName->setFocus();
 }
 
-TFCurrency::TFCurrency(QWidget *parent)
-    : core::OrderedListWindow({.window = u"TFCurrency"_s,
-                               .caption = u"Валюты используемые для задания цен"_s,
-                               .label = u"Управление валютами"_s,
-                               .tables = {u"currency"_s},
-                               .orderedTable = u"currency"_s,
-                               .listSql = catalog::currencyListSql(),
-                               .gridName = u"DBCurrency"_s,
-                               .columns = currencyColumns(),
-                               .actionCaptions = {u"Добавить валюту"_s, u"Редактировать валюту"_s,
-                                                  u"Удалить валюту"_s},
-                               .iconSize = {},
-                               .model = new RateModel},
-                              parent)
+TFCurrency::TFCurrency(const core::ListWindowHost &host, QWidget *parent)
+    : core::OrderedListWindow(
+          {.window = u"TFCurrency"_s,
+           .caption = u"Валюты используемые для задания цен"_s,
+           .label = u"Управление валютами"_s,
+           .tables = {u"currency"_s},
+           .orderedTable = u"currency"_s,
+           .listSql = catalog::currencyListSql(),
+           .gridName = u"DBCurrency"_s,
+           .columns = currencyColumns(),
+           .actionCaptions = {u"Добавить валюту"_s, u"Редактировать валюту"_s, u"Удалить валюту"_s},
+           .iconSize = {},
+           .model = new RateModel,
+           .host = host},
+          parent)
 {
     resize(580, 580);
     auto *note = new QGroupBox(u"Памятка"_s, this);

@@ -39,7 +39,8 @@ class TFCurrency : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
-    explicit TFCurrency(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window.
+    explicit TFCurrency(const core::ListWindowHost &host, QWidget *parent = nullptr);
 
     // What "Общие настройки" does: opens the shop options on their first page.
     void setOptionsOpener(std::function<void()> open) { m_openOptions = std::move(open); }

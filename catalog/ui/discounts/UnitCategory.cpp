@@ -53,11 +53,13 @@ void TFCategoryName::showEvent(QShowEvent *event)
     EName->setFocus();
 }
 
-TFCategory::TFCategory(const core::OpenShop &shop, QWidget *parent) : QDialog(parent), m_shop(shop)
+TFCategory::TFCategory(const core::OpenShop &shop, QWidget *parent,
+                       const std::optional<core::ListWindowHost> &host)
+    : QDialog(parent), m_shop(shop)
 {
     setObjectName(u"TFCategory"_s);
     setWindowTitle(u"Категории скидок для покупателей"_s);
-    new core::TagConvention(this, {u"category"_s});
+    core::TagConvention::attach(this, {u"category"_s}, host);
     platform::DialogSkeleton skeleton(this);
     skeleton.body()->addWidget(new QLabel(u"Управление категориями"_s, this));
     auto *bar = new QToolBar(this);
@@ -78,9 +80,11 @@ TFCategory::TFCategory(const core::OpenShop &shop, QWidget *parent) : QDialog(pa
                                         SP::SP_FileDialogNewFolder);
     ACategoryEdit = core::makeGridAction(DBCategory, u"ACategoryEdit"_s, u"Редактировать категорию"_s,
                                          SP::SP_FileDialogDetailedView);
-    ACategoryDel = core::makeGridAction(DBCategory, u"ACategoryDel"_s, u"Удалить категорию"_s, SP::SP_TrashIcon);
+    ACategoryDel =
+        core::makeGridAction(DBCategory, u"ACategoryDel"_s, u"Удалить категорию"_s, SP::SP_TrashIcon);
     ACategoryUp = core::makeGridAction(DBCategory, u"ACategoryUp"_s, u"Переместить вверх"_s, SP::SP_ArrowUp);
-    ACategoryDown = core::makeGridAction(DBCategory, u"ACategoryDown"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
+    ACategoryDown =
+        core::makeGridAction(DBCategory, u"ACategoryDown"_s, u"Переместить вниз"_s, SP::SP_ArrowDown);
     core::placeGridActions(bar, DBCategory,
                            {{ACategoryAdd, ACategoryEdit, ACategoryDel}, {ACategoryUp, ACategoryDown}});
     connect(ACategoryAdd, &QAction::triggered, this, &TFCategory::ACategoryAddExecute);

@@ -5,8 +5,11 @@
 // "Название категории".
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -41,7 +44,10 @@ class TFCategory : public QDialog
 {
     Q_OBJECT
 public:
-    TFCategory(const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window;
+    // without it the window looks for its main window's among its parents.
+    TFCategory(const core::OpenShop &shop, QWidget *parent = nullptr,
+               const std::optional<core::ListWindowHost> &host = std::nullopt);
 
 public Q_SLOTS:
     void AInitExecute();

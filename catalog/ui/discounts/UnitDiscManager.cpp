@@ -59,17 +59,19 @@ qint64 keyOf(const QComboBox *box)
 
 } // namespace
 
-TFDiscManager::TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
+TFDiscManager::TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
+                             const std::optional<core::ListWindowHost> &host)
     : core::TreeListEditor(
-          [this] {
+          [this, &host] {
               core::TreeEditorSetup setup = discountSetup();
+              setup.host = host;
               setup.loadPanel = [this](qint64 id, bool) { loadPanel(id); };
               setup.panelValues = [this](qint64) { return panelValues(); };
               setup.showItemParts = [this](bool isItem) { PValues->setVisible(isItem); };
               return setup;
           }(),
           shop.database, parent),
-      m_shop(shop), m_kept(kept)
+      m_shop(shop), m_kept(kept), m_host(host)
 {
     setObjectName(u"TFDiscManager"_s);
     setWindowTitle(u"Менеджер скидок"_s);
@@ -89,8 +91,8 @@ void TFDiscManager::buildPanel()
     layout->addWidget(new QLabel(u"Описание скидки"_s, panel()));
     MDescr = new QPlainTextEdit(panel());
     MDescr->setObjectName(u"MDescr"_s);
-    BBHTML =
-        core::htmleditor::makeHtmlButton(MDescr, panel(), [this] { return catalog::htmlEditSource(m_shop); });
+    BBHTML = core::htmleditor::makeHtmlButton(m_kept, MDescr, panel(),
+                                              [this] { return catalog::htmlEditSource(m_kept, m_shop); });
     BBHTML->setObjectName(u"BBHTML"_s);
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
@@ -200,7 +202,7 @@ void TFDiscManager::ACategoryRemoveExecute()
 void TFDiscManager::ACategoryManagerExecute()
 {
     if (!m_categories)
-        m_categories = new TFCategory(m_shop, this);
+        m_categories = new TFCategory(m_shop, this, m_host);
     platform::Messages::runModal(m_categories);
     // The discount keeps the category chosen before; the list shows the new names.
     const qint64 currency = keyOf(CBSumaCurrID);

@@ -5,7 +5,10 @@
 // (catalog/discounts/Discounts.h), and the way to the buyer categories.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/TreeListEditor.h"
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -26,7 +29,11 @@ public:
     // currentId(): on opening the discount to select; while open and after
     // closing the selected one (0 when none). Kept between openings.
     // `kept`: the program's kept windows, which the HTML editor is opened in.
-    TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window,
+    // handed on to the buyer categories; without it both look for their main
+    // window's among their parents.
+    TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
+                  const std::optional<core::ListWindowHost> &host = std::nullopt);
     // The program's kept windows found above `parent`, for the makers not yet
     // handing them over.
     TFDiscManager(const core::OpenShop &shop, QWidget *parent = nullptr);
@@ -57,6 +64,7 @@ private:
 
     core::OpenShop m_shop;
     platform::KeptWindows &m_kept;
+    std::optional<core::ListWindowHost> m_host;
     TFCategory *m_categories = nullptr;
     // The category key as stored: a category deleted meanwhile keeps its id
     // (the shop's cleanup clears it), though the list no longer shows it.

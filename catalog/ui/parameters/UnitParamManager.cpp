@@ -61,7 +61,8 @@ QList<core::db::GridColumn> valueColumns()
         column(u"curr_name"_s, u"Валюта"_s, 60, Kind::Text), column(u"tax"_s, u"+такса"_s, 70, Kind::Money)};
 }
 
-core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop)
+core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop,
+                                         const std::optional<core::ListWindowHost> &host)
 {
     return {.window = u"TFParamManager"_s,
             .caption = kCaption,
@@ -81,7 +82,8 @@ core::TreeValuesWindow::Setup paramSetup(const core::OpenShop &shop)
                        .orderedTable = u"param_value"_s,
                        .actionCaptions = {u"Добавить значение"_s, u"Редактировать значение"_s,
                                           u"Удалить значение"_s},
-                       .selectFirstRow = false}};
+                       .selectFirstRow = false},
+            .host = host};
 }
 
 } // namespace
@@ -129,8 +131,9 @@ TFParamValue::TFParamValue(platform::KeptWindows &kept, QWidget *parent)
     auto *descrRow = new QHBoxLayout;
     descrRow->addWidget(MDescr, 1);
     descrRow->addWidget(
-        core::htmleditor::makeHtmlButton(MDescr, box, [this] { return catalog::htmlEditSource(shop()); }), 0,
-        Qt::AlignTop);
+        core::htmleditor::makeHtmlButton(keptWindows(), MDescr, box,
+                                         [this] { return catalog::htmlEditSource(keptWindows(), shop()); }),
+        0, Qt::AlignTop);
     form->addRow(u"Наименование"_s, EName);
     form->addRow(u"Описание"_s, descrRow);
     form->addRow(u"Добавочный процент"_s, procRow);
@@ -181,8 +184,9 @@ void TFParamValue::done(int result)
 
 // --- the manager ----------------------------------------------------------------
 
-TFParamManager::TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent)
-    : core::TreeValuesWindow(paramSetup(shop), shop, parent), m_kept(kept)
+TFParamManager::TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
+                               const std::optional<core::ListWindowHost> &host)
+    : core::TreeValuesWindow(paramSetup(shop, host), shop, parent), m_kept(kept)
 {
     keepGridLayout(valueGrid());
     buildPanel();

@@ -9,7 +9,10 @@
 #include "catalog/parameters/ParamValues.h"
 #include "catalog/ui/characteristics/ValueDialog.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "core/widgets/TreeValuesWindow.h"
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -59,7 +62,10 @@ class TFParamManager : public core::TreeValuesWindow
 public:
     // `kept`: the program's kept windows, which the manager's value editor
     // opens the calculator and its other shared windows in.
-    TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window;
+    // without it the window looks for its main window's among its parents.
+    TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
+                   const std::optional<core::ListWindowHost> &host = std::nullopt);
     // The program's kept windows found above `parent`, for the makers not yet
     // handing them over.
     TFParamManager(const core::OpenShop &shop, QWidget *parent = nullptr);

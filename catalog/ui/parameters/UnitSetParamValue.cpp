@@ -66,12 +66,13 @@ QWidget *titled(const QString &title, QWidget *content, QWidget *parent)
 
 } // namespace
 
-TFSetParamValue::TFSetParamValue(QWidget *parent) : QDialog(parent)
+TFSetParamValue::TFSetParamValue(QWidget *parent, const std::optional<core::ListWindowHost> &host)
+    : QDialog(parent)
 {
     setObjectName(kWindow);
     setWindowTitle(u"Выбор параметра и его значения"_s);
     // Opened from the main window, it gives the shared tables back on closing.
-    new core::TagConvention(this, {});
+    core::TagConvention::attach(this, {}, host);
     resize(820, 480);
 
     platform::DialogSkeleton skeleton(this);
@@ -211,7 +212,8 @@ void TFSetParamValue::TVParamChange()
     } else {
         const platform::BusyCursor busy;
         if (!platform::guarded(this, [&] {
-                m_values->setQuery(m_shop.database, catalog::paramValuesSql(), {m_goodsId, m_paramId}, u"id"_s);
+                m_values->setQuery(m_shop.database, catalog::paramValuesSql(), {m_goodsId, m_paramId},
+                                   u"id"_s);
             }))
             m_values->clear();
         if (m_values->rowCount() > 0) {

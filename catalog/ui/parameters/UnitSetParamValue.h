@@ -7,8 +7,11 @@
 // catalog/ui/CatalogWindows.h.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
+
+#include <optional>
 
 namespace catalog {
 struct ParamValuePick;
@@ -29,7 +32,10 @@ class TFSetParamValue : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFSetParamValue(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window;
+    // without it the window looks for its main window's among its parents.
+    explicit TFSetParamValue(QWidget *parent = nullptr,
+                             const std::optional<core::ListWindowHost> &host = std::nullopt);
 
     // Runs the chooser modally for one goods of the shop. The parameter
     // selected at closing (0 for a folder or nothing) and whether it is a base

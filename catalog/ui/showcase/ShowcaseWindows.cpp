@@ -19,7 +19,9 @@ namespace {
 
 template <typename W> void runList(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {
-    W *window = kept.get<W>([&binder](QWidget *owner) { return new W(owner, binder.storefront()); });
+    W *window = kept.get<W>([&binder, &kept](QWidget *owner) {
+        return new W(kept, binder.listWindowHost(), owner, binder.storefront());
+    });
     window->setShop(binder.openShop());
     platform::Messages::runModal(window);
 }
@@ -28,7 +30,7 @@ template <typename W>
 void runLink(core::MainWindowBinder &binder, SectionArea &area, platform::KeptWindows &kept)
 {
     area.runGroupOperation([&](const GoodsGroup &goods) {
-        W *window = kept.get<W>([](QWidget *owner) { return new W(owner); });
+        W *window = kept.get<W>([&binder](QWidget *owner) { return new W(binder.listWindowHost(), owner); });
         window->setShop(binder.openShop());
         window->setGoods(goods);
         platform::Messages::runModal(window);
@@ -45,7 +47,8 @@ void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
     binder.bind(u"AHitsGoods", [&binder, &kept] { runList<TFHitsGoods>(binder, kept); });
     binder.bind(u"AGiftGoods", [&binder, &kept] { runList<TFGiftGoods>(binder, kept); });
     binder.bind(u"ACurrency", [&binder, &kept, payments = binder.paymentMethodsOpener()] {
-        TFCurrency *window = kept.get<TFCurrency>([](QWidget *owner) { return new TFCurrency(owner); });
+        TFCurrency *window = kept.get<TFCurrency>(
+            [&binder](QWidget *owner) { return new TFCurrency(binder.listWindowHost(), owner); });
         window->setShop(binder.openShop());
         window->setPaymentMethodsOpener(payments);
         // The shop options belong to the frame: its action opens them on the first page.
@@ -56,7 +59,8 @@ void bindShowcaseWindows(core::MainWindowBinder &binder, SectionArea &area)
         platform::Messages::runModal(window);
     });
     binder.bind(u"AProvider", [&binder, &kept] {
-        TFProvider *window = kept.get<TFProvider>([](QWidget *owner) { return new TFProvider(owner); });
+        TFProvider *window = kept.get<TFProvider>(
+            [&binder](QWidget *owner) { return new TFProvider(binder.listWindowHost(), owner); });
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });

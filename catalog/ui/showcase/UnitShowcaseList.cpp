@@ -133,15 +133,17 @@ void TFHitGoodsGet::setSettings(const catalog::HitGoodsSettings &settings)
 
 // --- the list window ------------------------------------------------------------
 
-TFShowcaseList::TFShowcaseList(catalog::ShowcaseList list, QWidget *parent, const core::StorefrontServices &storefront)
-    : QDialog(parent), m_list(list), m_storefront(storefront)
+TFShowcaseList::TFShowcaseList(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                               catalog::ShowcaseList list, QWidget *parent,
+                               const core::StorefrontServices &storefront)
+    : QDialog(parent), m_list(list), m_storefront(storefront), m_kept(kept)
 {
     const catalog::ShowcaseListDef &def = catalog::showcaseList(list);
     const bool ordered = def.ordered;
     setObjectName(def.window);
     setWindowTitle(def.caption);
     resize(list == catalog::ShowcaseList::GiftGoods ? 820 : 720, 480);
-    new core::TagConvention(this, {def.table});
+    new core::TagConvention(this, {def.table}, host);
 
     auto *layout = new QVBoxLayout(this);
     TBTools = new QToolBar(this);
@@ -357,7 +359,8 @@ void TFShowcaseList::setListActions(bool enabled)
 
 void TFShowcaseList::AGoodsAddExecute()
 {
-    const catalog::GoodsPick pick = catalog::selectGoods(this, core::OpenShop{.folder = m_folder, .database = m_db});
+    const catalog::GoodsPick pick =
+        catalog::selectGoods(m_kept, core::OpenShop{.folder = m_folder, .database = m_db});
     if (!pick.accepted || pick.selectedCount <= 0)
         return;
     {

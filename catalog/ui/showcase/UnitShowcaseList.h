@@ -9,6 +9,7 @@
 #include "catalog/showcase/ShowcaseLists.h"
 #include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -23,6 +24,10 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+
+namespace platform {
+class KeptWindows;
+}
 
 namespace core {
 class DataGrid;
@@ -53,10 +58,11 @@ class TFShowcaseList : public QDialog
 {
     Q_OBJECT
 public:
-    // Best-sellers use the program's storefront services (its request channel
-    // and server menu); without them nothing is sent.
-    explicit TFShowcaseList(catalog::ShowcaseList list, QWidget *parent = nullptr,
-                            const core::StorefrontServices &storefront = {});
+    // `kept` and `host`: the program's kept windows (the goods picker) and its
+    // list-window host. Best-sellers use the program's storefront services
+    // (its request channel and server menu); without them nothing is sent.
+    TFShowcaseList(platform::KeptWindows &kept, const core::ListWindowHost &host, catalog::ShowcaseList list,
+                   QWidget *parent = nullptr, const core::StorefrontServices &storefront = {});
 
     // The shop shown; its base currency's name titles the gifts' sums.
     void setShop(const core::OpenShop &shop);
@@ -107,6 +113,7 @@ private:
     QString m_hitSettingsShop; // the shop whose settings the request dialog shows
     QString m_baseCurrency;
     core::StorefrontServices m_storefront;
+    platform::KeptWindows &m_kept;
     core::db::SqlGridModel *m_model = nullptr;
     bool m_listLocked = false; // the actions stay off while a request runs
 };
@@ -115,8 +122,9 @@ class TFNewGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFNewGoods(QWidget *parent = nullptr, const core::StorefrontServices &storefront = {})
-        : TFShowcaseList(catalog::ShowcaseList::NewGoods, parent, storefront)
+    TFNewGoods(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr,
+               const core::StorefrontServices &storefront = {})
+        : TFShowcaseList(kept, host, catalog::ShowcaseList::NewGoods, parent, storefront)
     {
     }
 };
@@ -125,8 +133,9 @@ class TFHitsGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFHitsGoods(QWidget *parent = nullptr, const core::StorefrontServices &storefront = {})
-        : TFShowcaseList(catalog::ShowcaseList::HitsGoods, parent, storefront)
+    TFHitsGoods(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr,
+                const core::StorefrontServices &storefront = {})
+        : TFShowcaseList(kept, host, catalog::ShowcaseList::HitsGoods, parent, storefront)
     {
     }
 };
@@ -135,8 +144,9 @@ class TFGiftGoods : public TFShowcaseList
 {
     Q_OBJECT
 public:
-    explicit TFGiftGoods(QWidget *parent = nullptr, const core::StorefrontServices &storefront = {})
-        : TFShowcaseList(catalog::ShowcaseList::GiftGoods, parent, storefront)
+    TFGiftGoods(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent = nullptr,
+                const core::StorefrontServices &storefront = {})
+        : TFShowcaseList(kept, host, catalog::ShowcaseList::GiftGoods, parent, storefront)
     {
     }
 };

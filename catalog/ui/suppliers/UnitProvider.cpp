@@ -71,21 +71,23 @@ void TFProviderParam::showEvent(QShowEvent *event)
         EName->setFocus();
 }
 
-TFProvider::TFProvider(QWidget *parent)
-    : core::OrderedListWindow({.window = u"TFProvider"_s,
-                               .caption = u"Поставщики товаров"_s,
-                               .label = u"Управление поставщиками"_s,
-                               .tables = {u"provider"_s},
-                               .orderedTable = u"provider"_s,
-                               .listSql = catalog::providerListSql(),
-                               .gridName = u"DBProvider"_s,
-                               .columns = {column(u"id"_s, u"ID"_s, 50), column(u"name"_s, u"Наименование"_s, 200),
-                                           column(u"manager"_s, u"Менеджер"_s, 160),
-                                           column(u"phone"_s, u"Телефон"_s, 120), column(u"email"_s, u"E-mail"_s, 150)},
-                               .actionCaptions = {u"Добавить поставщика"_s, u"Редактировать поставщика"_s,
-                                                  u"Удалить поставщика"_s},
-                               .iconSize = {}},
-                              parent)
+TFProvider::TFProvider(const core::ListWindowHost &host, QWidget *parent)
+    : core::OrderedListWindow(
+          {.window = u"TFProvider"_s,
+           .caption = u"Поставщики товаров"_s,
+           .label = u"Управление поставщиками"_s,
+           .tables = {u"provider"_s},
+           .orderedTable = u"provider"_s,
+           .listSql = catalog::providerListSql(),
+           .gridName = u"DBProvider"_s,
+           .columns = {column(u"id"_s, u"ID"_s, 50), column(u"name"_s, u"Наименование"_s, 200),
+                       column(u"manager"_s, u"Менеджер"_s, 160), column(u"phone"_s, u"Телефон"_s, 120),
+                       column(u"email"_s, u"E-mail"_s, 150)},
+           .actionCaptions = {u"Добавить поставщика"_s, u"Редактировать поставщика"_s,
+                              u"Удалить поставщика"_s},
+           .iconSize = {},
+           .host = host},
+          parent)
 {
     resize(760, 420);
     ProviderParam = new TFProviderParam(this);

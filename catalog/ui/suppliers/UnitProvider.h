@@ -34,7 +34,8 @@ class TFProvider : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
-    explicit TFProvider(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window.
+    explicit TFProvider(const core::ListWindowHost &host, QWidget *parent = nullptr);
 
 protected:
     void addRow() override;

@@ -65,7 +65,7 @@ protected:
     core::OpenShop shop() const { return {.folder = shopDir, .database = db}; }
     void show(qint64 preselect)
     {
-        manager = std::make_unique<TFAdvert>(kept, shop());
+        manager = std::make_unique<TFAdvert>(kept, shop(), nullptr, core::ListWindowHost{});
         manager->setCurrentId(preselect);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));

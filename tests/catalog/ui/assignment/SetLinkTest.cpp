@@ -46,7 +46,7 @@ protected:
 
 TEST_F(SetLinkTest, OneGoodsSelectedPresetsNoScopeAndAssignOnlyWarns)
 {
-    TFSetParam dialog;
+    TFSetParam dialog(core::ListWindowHost{});
     dialog.setShop(core::OpenShop{.folder = shop, .database = db});
     dialog.setGoods({.selectedIds = {100}});
     dialog.show();
@@ -76,7 +76,7 @@ TEST_F(SetLinkTest, OneGoodsSelectedPresetsNoScopeAndAssignOnlyWarns)
 // progress bar is gone and the busy cursor restored when the dialog speaks.
 TEST_F(SetLinkTest, ARunEndsWithTheBarHiddenAndTheCursorRestoredAlsoWhenItFails)
 {
-    TFSetParam dialog;
+    TFSetParam dialog(core::ListWindowHost{});
     dialog.setShop(core::OpenShop{.folder = shop, .database = db});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -54,7 +54,8 @@ protected:
 
     void show(qint64 infoId, qint64 valueId = 0)
     {
-        manager = std::make_unique<TFInfoManager>(kept, core::OpenShop{.folder = shop, .database = db});
+        manager = std::make_unique<TFInfoManager>(kept, core::OpenShop{.folder = shop, .database = db},
+                                                  nullptr, core::ListWindowHost{});
         manager->setCurrentId(infoId);
         manager->CurrentValueId = valueId;
         manager->show();

@@ -60,8 +60,8 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        // The kept picture maker lets go of the test's shop.
-        TFIconAuto::instance(nullptr)->setShop({});
+        // The picture maker kept for the editor goes with the test's shop.
+        delete kept.existing<TFIconAuto>();
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
@@ -135,6 +135,7 @@ TEST_P(ValueIconsTest, EditOpensThePictureMakerOnTheValueAndShowsWhatItMade)
     testsupport::responder().onModal([this](QDialog *dialog) {
         auto *maker = qobject_cast<TFIconAuto *>(dialog);
         ASSERT_NE(maker, nullptr);
+        EXPECT_EQ(maker, kept.existing<TFIconAuto>()) << "the program's picture maker";
         EXPECT_EQ(maker->target().nameTable, GetParam().table);
         EXPECT_EQ(maker->target().elemId, 12);
         EXPECT_EQ(maker->target().iconCode, code(12));

@@ -43,7 +43,7 @@ TEST_F(CurrencyWindowTest, CurrencyTypedAsTextIsStoredAtZeroAtTheEnd)
 {
     ASSERT_TRUE(currencyrows::clear(db));
     ASSERT_TRUE(currencyrows::addRouble(db));
-    TFCurrency currency;
+    TFCurrency currency(core::ListWindowHost{});
     currency.setShop(core::OpenShop{.folder = shop, .database = db});
     currency.show();
     EXPECT_FALSE(child<QPushButton>(&currency, "BPayment")->isEnabled());

@@ -50,7 +50,8 @@ protected:
     }
     void show(qint64 discountId)
     {
-        manager = std::make_unique<TFDiscManager>(kept, core::OpenShop{.database = db});
+        manager = std::make_unique<TFDiscManager>(kept, core::OpenShop{.database = db}, nullptr,
+                                                  core::ListWindowHost{});
         manager->setCurrentId(discountId);
         manager->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.get()));
@@ -143,7 +144,7 @@ TEST_F(DiscManagerTest, TheCategoryManagerKeepsTheChosenCategory)
 
 TEST_F(DiscManagerTest, CategoriesAreAddedLastAndDeletedOnlyWhenSelected)
 {
-    TFCategory list(core::OpenShop{.database = db});
+    TFCategory list(core::OpenShop{.database = db}, nullptr, core::ListWindowHost{});
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     testsupport::responder().onModal([](QDialog *dialog) {

@@ -73,7 +73,7 @@ protected:
     // it, and the chooser is cancelled after when it is still open.
     catalog::ParamValuePick run(qint64 goods, const std::function<void()> &user)
     {
-        dialog = std::make_unique<TFSetParamValue>();
+        dialog = std::make_unique<TFSetParamValue>(nullptr, core::ListWindowHost{});
         testsupport::responder().onModal([&](QDialog *shown) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
             user();
@@ -169,7 +169,8 @@ TEST_F(SetParamValueTest, AModifierHidesTheCodeAndRetitlesThePrice)
             << "the first value marked";
     });
     EXPECT_TRUE(pick.isBaseParam);
-    pick = run(100, [&] { child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Упаковка"_s)); });
+    pick =
+        run(100, [&] { child<QTreeWidget>(dialog.get(), "TVParam")->setCurrentItem(node(u"Упаковка"_s)); });
     EXPECT_FALSE(pick.isBaseParam);
 }
 
@@ -197,7 +198,8 @@ TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)
             QTest::keyClick(child<core::DataGrid>(chooser, "DBParamValues"),
                             Qt::Key_Return); // presses "Выбрать"
         });
-        const catalog::ParamValuePick pick = catalog::setParamValue(nullptr, core::OpenShop{.folder = shop, .database = db}, 100, 99);
+        const catalog::ParamValuePick pick =
+            catalog::setParamValue(nullptr, core::OpenShop{.folder = shop, .database = db}, 100, 99);
         EXPECT_TRUE(pick.accepted) << c.row;
         EXPECT_EQ(pick.paramId, 3);
         EXPECT_TRUE(pick.isBaseParam);

@@ -6,13 +6,17 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
+#include "catalog/ui/sections/SectionArea.h"
+#include "catalog/ui/showcase/ShowcaseWindows.h"
 #include "catalog/ui/showcase/UnitShowcaseList.h"
 #include "core/base/ProgramIni.h"
 #include "core/channel/RequestChannel.h"
 #include "core/channel/ui/StorefrontLink.h"
 #include "core/channel/ui/UnitLogView.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -24,6 +28,8 @@
 #include <QTreeWidget>
 
 #include <gmock/gmock.h>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 using namespace dbtest;
@@ -70,8 +76,9 @@ protected:
 
     TFShowcaseList *openList(catalog::ShowcaseList list)
     {
-        window = std::make_unique<TFShowcaseList>(
-            list, nullptr, core::channel::storefrontServices(*channel, log.get(), nullptr));
+        window =
+            std::make_unique<TFShowcaseList>(kept, core::ListWindowHost{}, list, nullptr,
+                                             core::channel::storefrontServices(*channel, log.get(), nullptr));
         window->setShop({.folder = shop, .baseCurrencyName = u"руб"_s, .database = db});
         window->show();
         return window.get();
@@ -103,8 +110,94 @@ protected:
     QSqlDatabase db;
     std::unique_ptr<core::channel::RequestChannel> channel;
     std::unique_ptr<TFLogView> log;
+    platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFShowcaseList> window;
 };
+
+// Stands for the main window: the actions bound to it and the tables its list
+// windows take through its list-window host.
+class BindingHost : public QWidget, public core::MainWindowBinder
+{
+public:
+    void bind(QStringView name, std::function<void()> handler) override
+    {
+        actions[name.toString()] = std::move(handler);
+    }
+    void setSectionArea(const core::SectionAreaWidgets &) override {}
+    void setHook(core::MainHook, std::function<void()>) override {}
+    QWidget *ownerWindow() override { return this; }
+    const core::OpenShop &openShop() const override { return shop; }
+    core::ListWindowHost listWindowHost() override
+    {
+        return {this, [this](const QStringList &tables) { taken.append(tables); }, [] {}};
+    }
+
+    core::OpenShop shop;
+    std::map<QString, std::function<void()>> actions;
+    QList<QStringList> taken;
+};
+
+struct BoundList
+{
+    const char *action;
+    const char *window; // object name
+    QStringList tables;
+};
+
+class BoundListWindows : public ShopDbTest, public testing::WithParamInterface<BoundList>
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::responder().reset();
+        host.shop.folder = newShop();
+        host.shop.database = open(host.shop.folder);
+        area =
+            std::make_unique<catalog::SectionArea>([this]() -> const core::OpenShop & { return host.shop; });
+        catalog::bindShowcaseWindows(host, *area);
+    }
+    void TearDown() override
+    {
+        area.reset();
+        host.shop = {};
+        ShopDbTest::TearDown();
+    }
+
+    BindingHost host;
+    std::unique_ptr<catalog::SectionArea> area;
+};
+
+// Each window the actions open is the program's kept window, made for the main
+// window, and takes its tables through the main window's host.
+TEST_P(BoundListWindows, AreKeptForTheMainWindowAndTakeTheirTablesThroughItsHost)
+{
+    QPointer<QDialog> first;
+    for (int run = 0; run < 2; ++run) {
+        testsupport::responder().onModal([&](QDialog *dialog) {
+            EXPECT_EQ(dialog->objectName(), QLatin1String(GetParam().window));
+            EXPECT_EQ(dialog->parentWidget(), &host);
+            if (!first)
+                first = dialog;
+            EXPECT_EQ(dialog, first.data()) << "opened again, the same window";
+            dialog->reject();
+        });
+        ASSERT_TRUE(host.actions.contains(QLatin1String(GetParam().action)));
+        host.actions[QLatin1String(GetParam().action)]();
+        EXPECT_TRUE(testsupport::responder().scriptUsed());
+    }
+    EXPECT_EQ(host.taken, (QList<QStringList>{GetParam().tables, GetParam().tables}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindowActions, BoundListWindows,
+                         testing::Values(BoundList{"ANewGoods", "TFNewGoods", {u"store_new"_s}},
+                                         BoundList{"AGiftGoods", "TFGiftGoods", {u"store_gift"_s}},
+                                         BoundList{"ACurrency", "TFCurrency", {u"currency"_s}},
+                                         BoundList{"AProvider", "TFProvider", {u"provider"_s}},
+                                         BoundList{"SetParamToGoods", "TFSetParam", {u"store_param"_s}},
+                                         BoundList{"SetDiscountToGoods", "TFSetDiscount", {u"store_disc"_s}}),
+                         [](const testing::TestParamInfo<BoundList> &info) {
+                             return std::string(info.param.action);
+                         });
 
 TEST_F(ShowcaseWindowsTest, BestSellersComeFromTheStorefrontInItsOrderWithoutRepeats)
 {
@@ -147,7 +240,8 @@ TEST_F(ShowcaseWindowsTest, TheRequestTakesTheSettingsOfTheShopOpenNow)
     const auto requests = s_standIn->requests();
     ASSERT_EQ(requests.size(), 2);
     ASSERT_NE(requests[1].part("values"), nullptr);
-    EXPECT_EQ(requests[1].part("values")->content, QByteArray("date=2023.02.01&type=0&from_date=True&how=50"));
+    EXPECT_EQ(requests[1].part("values")->content,
+              QByteArray("date=2023.02.01&type=0&from_date=True&how=50"));
     window.reset();
 }
 

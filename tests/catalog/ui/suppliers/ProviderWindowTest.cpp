@@ -42,7 +42,7 @@ TEST_F(ProviderWindowTest, SupplierDeleteWithNothingSelectedAsksNothing)
 {
     ASSERT_TRUE(exec(db, u"DELETE FROM provider"_s));
     ASSERT_TRUE(exec(db, u"INSERT INTO provider (id, name, pos) VALUES (1, 'Альфа', 1)"_s));
-    TFProvider provider;
+    TFProvider provider(core::ListWindowHost{});
     provider.setShop(core::OpenShop{.folder = shop, .database = db});
     provider.show();
     child<core::DataGrid>(&provider, "DBProvider")->selection()->clearSelection();
@@ -60,7 +60,7 @@ TEST_F(ProviderWindowTest, GridKeysRunTheListActions)
     ASSERT_TRUE(exec(db, u"INSERT INTO provider (id, name, pos) VALUES (1, 'Альфа', 1), (2, 'Бета', 2)"_s));
     // Positions the fixture rows hold stay below the ones the counter hands out.
     ASSERT_TRUE(exec(db, u"UPDATE \"values\" SET key_value = 100 WHERE key_name = 'provider_pos'"_s));
-    TFProvider provider;
+    TFProvider provider(core::ListWindowHost{});
     provider.setShop(core::OpenShop{.folder = shop, .database = db});
     provider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&provider));
