@@ -5,6 +5,7 @@
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/pricelist/PriceListTexts.h"
+#include "publishing/ui/pricelist/PriceListCommands.h"
 #include "publishing/ui/pricelist/UnitPriceList.h"
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "publishing/ui/templates/UnitPlaceCode.h"
@@ -48,15 +49,6 @@ void APlaceCodeExecute(core::MainWindowBinder &binder, platform::KeptWindows &ke
 }
 
 } // namespace
-
-int runPriceUpdate(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
-                   const core::StorefrontServices &storefront)
-{
-    TFPriceUpdate *window =
-        kept.get<TFPriceUpdate>([&](QWidget *owner) { return new TFPriceUpdate(owner, host, storefront); });
-    window->prepare(shop, storefront);
-    return platform::Messages::runModal(window);
-}
 
 void bindPriceWindows(core::MainWindowBinder &binder)
 {

@@ -1,6 +1,6 @@
 // The build of the price list as the owner and the upload start it: busy
 // cursor, progress, the workbook opened or the archive announced.
-#include "publishing/ui/PriceWindows.h"
+#include "publishing/ui/pricelist/PriceListCommands.h"
 
 #include "core/widgets/ShopCheck.h"
 #include "platform/Failure.h"
@@ -43,8 +43,9 @@ void BuildPriceList(const PriceListContext &context, bool interactive)
 
     if (!result.packed) {
         if (!platform::openWithDesktop(QUrl::fromLocalFile(result.workbookPath)))
-            throw platform::Failure(u"Прайс-лист сохранён в файле \"%1\", но открыть его не удалось: не найдена "
-                                    u"программа для таблиц Excel."_s.arg(QDir::toNativeSeparators(result.workbookPath)));
+            throw platform::Failure(
+                u"Прайс-лист сохранён в файле \"%1\", но открыть его не удалось: не найдена "
+                u"программа для таблиц Excel."_s.arg(QDir::toNativeSeparators(result.workbookPath)));
         return;
     }
     if (interactive)

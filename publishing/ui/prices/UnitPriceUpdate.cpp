@@ -6,6 +6,7 @@
 #include "platform/Failure.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/KeptWindow.h"
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/prices/PriceUpdate.h"
@@ -178,3 +179,16 @@ void TFPriceUpdate::FormClose()
     // The shared tables are given back by the Tag convention when the window hides.
     m_storefront.hideLog();
 }
+
+namespace publishing {
+
+int runPriceUpdate(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                   const core::StorefrontServices &storefront)
+{
+    TFPriceUpdate *window =
+        kept.get<TFPriceUpdate>([&](QWidget *owner) { return new TFPriceUpdate(owner, host, storefront); });
+    window->prepare(shop, storefront);
+    return platform::Messages::runModal(window);
+}
+
+} // namespace publishing

@@ -19,6 +19,10 @@ namespace core {
 class TagConvention;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFPriceUpdate : public QDialog
 {
     Q_OBJECT
@@ -70,3 +74,17 @@ private:
     core::OpenShop m_shop;
     core::StorefrontServices m_storefront;
 };
+
+namespace publishing {
+
+// Shows the price update window "Обновление прайс-листа с сервера" modally and
+// returns its result (QDialog::Accepted after a complete update). The window
+// is the program's kept window (the same from the main window and from the
+// upload window), made over the program's list-window host `host`, and takes
+// the program's storefront services; opened while
+// the main window is active it closes the shared tables again when it closes,
+// opened from the upload window it leaves them open.
+int runPriceUpdate(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                   const core::StorefrontServices &storefront);
+
+} // namespace publishing

@@ -7,7 +7,8 @@
 #include "platform/ui/LongJob.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordPrompt.h"
-#include "publishing/ui/PriceWindows.h"
+#include "publishing/ui/pricelist/PriceListCommands.h"
+#include "publishing/ui/prices/UnitPriceUpdate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 // The price list builds as the main window and the upload start them: the
 // archive or the workbook opened, the one message, the progress bar.
+#include "publishing/ui/pricelist/PriceListCommands.h"
 #include "platform/Failure.h"
 #include "platform/Paths.h"
 #include "platform/Zip.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/MessageService.h"
 #include "publishing/pricelist/PriceListTexts.h"
-#include "publishing/ui/PriceWindows.h"
 #include "tests/publishing/pricelist/PriceListFixture.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -85,7 +85,8 @@ TEST_F(PriceListCommands, BuildsShowPackOrOpenTheWorkbook)
             ASSERT_EQ(reader.entries().size(), 1);
             EXPECT_EQ(reader.entries()[0].name, c.entry);
         }
-        EXPECT_EQ(testsupport::responder().messageTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(testsupport::responder().messageTexts(),
+                  c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (!c.message.isEmpty()) {
             EXPECT_EQ(testsupport::responder().messages()[0].kind, platform::MessageKind::Warning);
         }

@@ -7,7 +7,6 @@
 #include "core/widgets/ListWindow.h"
 #include "core/widgets/MainWindowBinder.h"
 #include "platform/ui/MessageService.h"
-#include "publishing/ui/PriceWindows.h"
 #include "publishing/ui/prices/UnitPriceUpdate.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/storefront/client/StandIn.h"
