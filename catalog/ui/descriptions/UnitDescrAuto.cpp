@@ -53,7 +53,7 @@ TFDescrAuto::TFDescrAuto(platform::KeptWindows &kept, QWidget *parent) : QDialog
     options.import = false;
     options.contextMenu = true;
     options.sourceTab = true;
-    Editor = new core::htmleditor::HtmlEditorPane(options, this);
+    Editor = new core::htmleditor::HtmlEditorPane(options, kept, this);
     Editor->setObjectName(u"DHTMLSDPane"_s);
     PCMain->addTab(Editor, u"Текстовый блок"_s);
     m_layout = new catalog::DescrLayoutPage(this);

@@ -111,7 +111,7 @@ void GoodsFilesPanel::LoadIconPreviewExecute()
 void GoodsFilesPanel::IconMakeExecute()
 {
     platform::guarded(window(), [&] {
-        if (core::pictures::editPicture(window(), m_card.shop, u"store"_s, m_card.goodsId,
+        if (core::pictures::editPicture(m_card.kept, m_card.shop, u"store"_s, m_card.goodsId,
                                         goodsPictureCode(m_card.goodsId)))
             LoadIconPreviewExecute();
     });

@@ -27,7 +27,7 @@ TFTopicText::TFTopicText(platform::KeptWindows &kept, const core::OpenShop &shop
     core::htmleditor::PaneOptions options;
     options.contextMenu = true;
     options.sourceTab = true;
-    Pane = new core::htmleditor::HtmlEditorPane(options, this);
+    Pane = new core::htmleditor::HtmlEditorPane(options, kept, this);
     Pane->setObjectName(u"Pane"_s);
 
     SaveHTML = new QAction(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton),
