@@ -47,11 +47,6 @@ TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWid
     buildPanel();
 }
 
-TFAdvert::TFAdvert(const core::OpenShop &shop, QWidget *parent)
-    : TFAdvert(platform::KeptWindows::forOwner(parent), shop, parent)
-{
-}
-
 void TFAdvert::loadPanel(qint64 id, bool)
 {
     MDescr->setPlainText(table().readFields(id, {u"descr"_s}).value(u"descr"_s).toString());
@@ -113,7 +108,7 @@ void TFAdvert::AddValueExecute()
     const auto add = [this](const QList<qint64> &ids) {
         catalog::addGoodsToAdvert(shop().database, currentId(), ids);
     };
-    if (!catalog::addPickedGoods(this, shop(), add))
+    if (!catalog::addPickedGoods(m_kept, this, shop(), add))
         return;
     reloadValuesAndSelect(0, true);
 }

@@ -31,9 +31,6 @@ public:
     // without it the window looks for its main window's among its parents.
     TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
              const std::optional<core::ListWindowHost> &host = std::nullopt);
-    // The program's kept windows found above `parent`, for the makers not yet
-    // handing them over.
-    TFAdvert(const core::OpenShop &shop, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void AddValueExecute();

@@ -106,11 +106,6 @@ TFInfoManager::TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &
     ValueEditor->setShop(shop);
 }
 
-TFInfoManager::TFInfoManager(const core::OpenShop &shop, QWidget *parent)
-    : TFInfoManager(platform::KeptWindows::forOwner(parent), shop, parent)
-{
-}
-
 void TFInfoManager::buildPanel()
 {
     // Under the tree: the current characteristic's id and its number of values.

@@ -54,9 +54,6 @@ public:
     // without it the window looks for its main window's among its parents.
     TFInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
                   const std::optional<core::ListWindowHost> &host = std::nullopt);
-    // The program's kept windows found above `parent`, for the makers not yet
-    // handing them over.
-    TFInfoManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // Public: a caller presets it (and the characteristic, currentId())
     // before showing and reads them after.

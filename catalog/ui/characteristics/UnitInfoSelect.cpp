@@ -84,8 +84,6 @@ TFInfoSelect::TFInfoSelect(platform::KeptWindows &kept, QWidget *parent) : QDial
     });
 }
 
-TFInfoSelect::TFInfoSelect(QWidget *parent) : TFInfoSelect(platform::KeptWindows::forOwner(parent), parent) {}
-
 bool TFInfoSelect::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter closes with OK on any node (a folder gives no choice), though the

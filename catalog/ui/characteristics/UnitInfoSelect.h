@@ -46,9 +46,6 @@ public:
     // `kept`: the program's kept windows, where "Менеджер" finds the
     // characteristics manager.
     explicit TFInfoSelect(platform::KeptWindows &kept, QWidget *parent = nullptr);
-    // The program's kept windows found above `parent`, for the makers not yet
-    // handing them over.
-    explicit TFInfoSelect(QWidget *parent = nullptr);
 
     // Runs the picker modally over the shop's characteristics: whether it
     // closed with OK, the characteristic taken (0 for a folder or none) and

@@ -80,11 +80,6 @@ TFDiscManager::TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &
     resize(820, 520);
 }
 
-TFDiscManager::TFDiscManager(const core::OpenShop &shop, QWidget *parent)
-    : TFDiscManager(platform::KeptWindows::forOwner(parent), shop, parent)
-{
-}
-
 void TFDiscManager::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());

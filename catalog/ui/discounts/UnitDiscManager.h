@@ -34,9 +34,6 @@ public:
     // window's among their parents.
     TFDiscManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
                   const std::optional<core::ListWindowHost> &host = std::nullopt);
-    // The program's kept windows found above `parent`, for the makers not yet
-    // handing them over.
-    TFDiscManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void ACategoryRemoveExecute();

@@ -194,11 +194,6 @@ TFParamManager::TFParamManager(platform::KeptWindows &kept, const core::OpenShop
     ValueEditor->setShop(shop);
 }
 
-TFParamManager::TFParamManager(const core::OpenShop &shop, QWidget *parent)
-    : TFParamManager(platform::KeptWindows::forOwner(parent), shop, parent)
-{
-}
-
 void TFParamManager::showItemParts(bool isItem)
 {
     panel()->setVisible(isItem);

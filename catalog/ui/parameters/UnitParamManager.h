@@ -66,9 +66,6 @@ public:
     // without it the window looks for its main window's among its parents.
     TFParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent = nullptr,
                    const std::optional<core::ListWindowHost> &host = std::nullopt);
-    // The program's kept windows found above `parent`, for the makers not yet
-    // handing them over.
-    TFParamManager(const core::OpenShop &shop, QWidget *parent = nullptr);
 
     // Public: a caller presets it (and the parameter, currentId()) before
     // showing and reads them after.
