@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFAbout::TFAbout(const AboutText &text, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -101,3 +103,5 @@ bool TFAbout::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace core

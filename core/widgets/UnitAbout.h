@@ -7,6 +7,8 @@
 class QLabel;
 class QPlainTextEdit;
 
+namespace core {
+
 // What the about box says of the program showing it; each program gives its own.
 struct AboutText
 {
@@ -38,3 +40,8 @@ private:
     QLabel *LEdition = nullptr;
     QPlainTextEdit *MNotice = nullptr;
 };
+
+} // namespace core
+
+// Callers in other folders not yet moved over name it without its namespace.
+using core::AboutText;

@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 namespace {
 
 using Kind = core::Calculator::Kind;
@@ -295,3 +297,5 @@ bool TFCalc::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace core

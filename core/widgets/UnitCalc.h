@@ -31,6 +31,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace core {
+
 class TFCalc : public QDialog
 {
     Q_OBJECT
@@ -90,3 +92,8 @@ private:
     core::Calculator m_calc;
     QString m_resultText;
 };
+
+} // namespace core
+
+// Callers in other folders not yet moved over name it without its namespace.
+using core::TFCalc;

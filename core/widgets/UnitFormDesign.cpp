@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFFormDesign::TFFormDesign(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -90,3 +92,5 @@ bool TFFormDesign::editHeaderColumns(QWidget *parent, QHeaderView *header, const
         header->setSectionHidden(sections.at(i), !columns.at(i).visible);
     return true;
 }
+
+} // namespace core

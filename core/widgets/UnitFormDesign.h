@@ -14,6 +14,8 @@ class QPushButton;
 // goods picker, advert manager, orders archive, order editor, customers,
 // partners, reviews).
 
+namespace core {
+
 // One column of the grid being edited: its title (a multi-level title keeps its
 // "|" separators), whether it is shown, and its tag: a column tagged 1 is listed
 // but cannot be switched here.
@@ -54,3 +56,5 @@ private:
     QPushButton *BOk = nullptr;
     QPushButton *BCancel = nullptr;
 };
+
+} // namespace core

@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFLogWindow::TFLogWindow(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -62,3 +64,5 @@ void TFLogWindow::BCopyClick()
 {
     QGuiApplication::clipboard()->setText(MLog->toPlainText());
 }
+
+} // namespace core

@@ -7,6 +7,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace core {
+
 // The operation log: the read-only text that the maintenance jobs (data check,
 // cleanup, file optimisation, table check) write, one line per statement or
 // table. The jobs write into it through the LogSink interface while they run;
@@ -37,3 +39,8 @@ private:
     QPushButton *BClose = nullptr;
     QPushButton *BCopy = nullptr;
 };
+
+} // namespace core
+
+// Callers in other folders not yet moved over name it without its namespace.
+using core::TFLogWindow;

@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFTopicSelect::TFTopicSelect(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FTopicSelect"_s);
@@ -117,3 +119,5 @@ bool TFTopicSelect::event(QEvent *event)
     }
     return QDialog::event(event);
 }
+
+} // namespace core

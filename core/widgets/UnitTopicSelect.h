@@ -29,6 +29,8 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace core {
+
 class TFTopicSelect : public QDialog
 {
     Q_OBJECT
@@ -84,3 +86,8 @@ private:
     Choice m_choice;
     bool m_buildFailed = false;
 };
+
+} // namespace core
+
+// Callers in other folders not yet moved over name it without its namespace.
+using core::TFTopicSelect;

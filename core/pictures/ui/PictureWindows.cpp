@@ -33,7 +33,7 @@ bool editPicture(platform::KeptWindows &kept, const core::OpenShop &shop, const 
 bool editPicture(QWidget *owner, const core::OpenShop &shop, const QString &nameTable, qint64 elemId,
                  const QString &iconCode)
 {
-    return TFIconAuto::instance(owner)->form(shop, {nameTable, elemId, iconCode}).has_value();
+    return editPicture(platform::KeptWindows::forOwner(owner), shop, nameTable, elemId, iconCode);
 }
 
 } // namespace core::pictures

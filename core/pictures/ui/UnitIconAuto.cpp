@@ -39,6 +39,8 @@
 using namespace Qt::StringLiterals;
 using namespace core::pictures;
 
+namespace core {
+
 namespace {
 
 // Without a picture the rectangle fields take any value (a stored row's
@@ -106,14 +108,6 @@ TFIconAuto::~TFIconAuto() = default;
 TFIconAuto *TFIconAuto::kept(platform::KeptWindows &windows)
 {
     return windows.get<TFIconAuto>([](QWidget *owner) { return new TFIconAuto(owner); });
-}
-
-TFIconAuto *TFIconAuto::instance(QWidget *owner)
-{
-    // Made for the outermost window above the owner, so that it outlives the
-    // window that happened to ask first.
-    return platform::KeptWindows::forOwner(owner).get<TFIconAuto>(
-        [owner](QWidget *) { return new TFIconAuto(core::keptWindowOwner(owner)); });
 }
 
 std::optional<core::pictures::IconSettings> TFIconAuto::form(const core::OpenShop &shop, const Target &target)
@@ -757,3 +751,5 @@ void TFIconAuto::BToHeightClick()
     clearScaleLists();
     redraw();
 }
+
+} // namespace core

@@ -7,7 +7,7 @@
 // Callers run it through form(): when the user saved, the picture "Files/" +
 // code + ".jpg" and its `icons` row are written, and it gives back the
 // settings the picture was formed with (the batch makers take them over). One
-// instance, TFIconAuto::instance(owner), kept.
+// instance, TFIconAuto::kept(kept), kept.
 //
 // The photo is decoded once per choice; every redraw works from that decoded
 // picture.
@@ -43,6 +43,8 @@ class IconSourceView;
 class TopEdgeSpinBox;
 } // namespace core::pictures
 
+namespace core {
+
 class TFIconAuto : public QDialog
 {
     Q_OBJECT
@@ -53,9 +55,6 @@ public:
     // The one instance of the program, kept by its kept windows and made on
     // first use as a child of the main window.
     static TFIconAuto *kept(platform::KeptWindows &windows);
-    // The same for a caller not yet handed the kept windows: those of the
-    // main window above `owner` (platform::KeptWindows::forOwner).
-    static TFIconAuto *instance(QWidget *owner);
 
     // The picture a showing forms.
     struct Target
@@ -159,3 +158,8 @@ private:
     core::pictures::RememberedRectangles m_remembered; // kept for the program run, as the window is
     bool m_busy = false;
 };
+
+} // namespace core
+
+// Callers in other folders not yet moved over name it without its namespace.
+using core::TFIconAuto;

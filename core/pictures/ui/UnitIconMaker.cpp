@@ -42,6 +42,8 @@
 using namespace Qt::StringLiterals;
 using namespace core::pictures;
 
+namespace core {
+
 namespace {
 
 const QString k_noPictures = u"Нет иконок заданной категории!"_s;
@@ -477,3 +479,5 @@ void TFIconMaker::reject()
     }
     QDialog::reject();
 }
+
+} // namespace core

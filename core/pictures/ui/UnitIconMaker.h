@@ -39,6 +39,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace core {
+
 class TFIconMaker : public QDialog
 {
     Q_OBJECT
@@ -114,3 +116,5 @@ private:
     qint64 m_sectionId = 0; // the section chosen for the restriction, kept for the program run
     core::pictures::IconBatch *m_batch = nullptr; // the run going on
 };
+
+} // namespace core

@@ -30,8 +30,5 @@ struct HtmlEditSource
 // The editor is the program's kept one, from `kept`.
 QToolButton *makeHtmlButton(platform::KeptWindows &kept, QPlainTextEdit *memo, QWidget *parent,
                             std::function<HtmlEditSource()> source);
-// As above for a caller not yet handed the kept windows: the editor kept by
-// the main window above the memo.
-QToolButton *makeHtmlButton(QPlainTextEdit *memo, QWidget *parent, std::function<HtmlEditSource()> source);
 
 } // namespace core::htmleditor

@@ -65,13 +65,7 @@ QString readText(const QString &path)
 } // namespace
 
 HtmlEditorPane::HtmlEditorPane(const PaneOptions &options, platform::KeptWindows &kept, QWidget *parent)
-    : HtmlEditorPane(options, parent)
-{
-    m_kept = &kept;
-}
-
-HtmlEditorPane::HtmlEditorPane(const PaneOptions &options, QWidget *parent)
-    : QWidget(parent), m_options(options)
+    : QWidget(parent), m_options(options), m_kept(kept)
 {
     setObjectName(u"HtmlEditorPane"_s);
     DHTMLSD = new HtmlEditArea(this);
@@ -510,7 +504,7 @@ void HtmlEditorPane::PropImgExecute()
     const std::optional<HtmlEditArea::PictureAttributes> picture = DHTMLSD->selectedPicture();
     if (!picture)
         return;
-    TFPropImage *dialog = m_kept ? TFPropImage::kept(*m_kept) : TFPropImage::instance(this);
+    TFPropImage *dialog = TFPropImage::kept(m_kept);
     dialog->setPicture(*picture);
     if (platform::Messages::runModal(dialog) != QDialog::Accepted)
         return;
@@ -553,7 +547,7 @@ void HtmlEditorPane::SetLinkTopicExecute()
 {
     if (!linkAllowed())
         return;
-    TFTopicSelect *picker = m_kept ? TFTopicSelect::kept(*m_kept) : TFTopicSelect::instance(this);
+    TFTopicSelect *picker = TFTopicSelect::kept(m_kept);
     const auto section = picker->choose(database());
     if (!section)
         return;

@@ -60,9 +60,6 @@ public:
     // `kept`: the kept windows of the program the pane's host belongs to, where
     // the picture properties and the section picker are kept.
     HtmlEditorPane(const PaneOptions &options, platform::KeptWindows &kept, QWidget *parent = nullptr);
-    // As above for a host not yet handed the kept windows: those of the main
-    // window above the pane.
-    explicit HtmlEditorPane(const PaneOptions &options, QWidget *parent = nullptr);
     ~HtmlEditorPane() override;
 
     // The shop whose "Files", "HTMLStyle.css", counter `descr_img_num` and
@@ -187,8 +184,7 @@ private:
     QSet<QString> m_notCopied; // addresses of the loaded or imported text that saving never copies in
     core::OpenShop m_shop;
     core::GoodsPicker m_pickGoods;
-    // Null while the host handed none (then looked for above the pane).
-    platform::KeptWindows *m_kept = nullptr;
+    platform::KeptWindows &m_kept;
     bool m_absoluteLinks = false;
 };
 

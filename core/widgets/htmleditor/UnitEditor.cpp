@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFEditor::TFEditor(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FEditor"_s);
@@ -38,21 +40,6 @@ TFEditor::~TFEditor() = default;
 TFEditor *TFEditor::kept(platform::KeptWindows &windows)
 {
     return windows.get<TFEditor>([&windows](QWidget *owner) { return new TFEditor(windows, owner); });
-}
-
-TFEditor *TFEditor::instance(QWidget *owner)
-{
-    // Made for the outermost window above the owner, so that it outlives the
-    // window that happened to ask first.
-    platform::KeptWindows &windows = platform::KeptWindows::forOwner(owner);
-    return windows.get<TFEditor>(
-        [&windows, owner](QWidget *) { return new TFEditor(windows, core::keptWindowOwner(owner)); });
-}
-
-bool TFEditor::Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods,
-                    QString &text, bool absoluteLinks)
-{
-    return instance(owner)->run(shop, pickGoods, text, absoluteLinks);
 }
 
 bool TFEditor::Edit(platform::KeptWindows &kept, const core::OpenShop &shop,
@@ -118,3 +105,5 @@ void TFEditor::done(int result)
     Pane->setAbsoluteLinks(false);
     QDialog::done(result);
 }
+
+} // namespace core

@@ -28,6 +28,8 @@ namespace core::htmleditor {
 class HtmlEditorPane;
 }
 
+namespace core {
+
 class TFEditor : public QDialog
 {
     Q_OBJECT
@@ -40,22 +42,15 @@ public:
     // The one instance of the program, kept by its kept windows and made on
     // first use as a child of the main window.
     static TFEditor *kept(platform::KeptWindows &windows);
-    // The same for a caller not yet handed the kept windows: those of the
-    // main window above `owner` (platform::KeptWindows::forOwner).
-    static TFEditor *instance(QWidget *owner);
 
     // The memo buttons' call: edits `text` in the dialog and replaces it with
     // the edited text when the user pressed "Готово" (true then); otherwise
     // leaves it as it was. `absoluteLinks` holds for this showing only.
-    // `owner` is the window asking; the shop is the one the caller works on;
+    // `kept`: the program's kept windows; the shop is the one the caller works on;
     // `pickGoods` the catalogue's goods picker for goods links (empty: those
     // links stay off).
     static bool Edit(platform::KeptWindows &kept, const core::OpenShop &shop,
                      const core::GoodsPicker &pickGoods, QString &text, bool absoluteLinks = false);
-    // The same for a caller not yet handed the kept windows: those of the
-    // main window above `owner`.
-    static bool Edit(QWidget *owner, const core::OpenShop &shop, const core::GoodsPicker &pickGoods,
-                     QString &text, bool absoluteLinks = false);
 
     // The shop and the goods picker the next showing works with (Edit() sets
     // them; without a shop the dialog says so and closes).
@@ -88,3 +83,8 @@ private:
     // back to false whenever the dialog closes.
     bool m_absoluteLinks = false;
 };
+
+} // namespace core
+
+// Callers in other folders not yet moved over name it without its namespace.
+using core::TFEditor;

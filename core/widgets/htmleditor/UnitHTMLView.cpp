@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFHTMLView::TFHTMLView(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FHTMLView"_s);
@@ -29,14 +31,6 @@ TFHTMLView::~TFHTMLView() = default;
 TFHTMLView *TFHTMLView::kept(platform::KeptWindows &windows)
 {
     return windows.get<TFHTMLView>([](QWidget *owner) { return new TFHTMLView(owner); });
-}
-
-TFHTMLView *TFHTMLView::instance(QWidget *owner)
-{
-    // Made for the outermost window above the owner, so that it outlives the
-    // window that happened to ask first.
-    return platform::KeptWindows::forOwner(owner).get<TFHTMLView>(
-        [owner](QWidget *) { return new TFHTMLView(core::keptWindowOwner(owner)); });
 }
 
 void TFHTMLView::ShowFile(const QString &path)
@@ -68,3 +62,5 @@ void TFHTMLView::showEvent(QShowEvent *event)
     m_placed = true;
     QDialog::showEvent(event);
 }
+
+} // namespace core

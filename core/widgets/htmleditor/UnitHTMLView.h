@@ -2,7 +2,7 @@
 
 // "Просмотр описания": a page shown read-only in a window of its own (the
 // preview of a goods description). One instance, made on first use
-// (TFHTMLView::instance(owner)) and kept. Esc closes it.
+// (TFHTMLView::kept(kept)) and kept. Esc closes it.
 //
 // Callers open a page (ShowFile, or ShowText with the folder its relative
 // addresses mean), may place it with setViewGeometry, run it with
@@ -20,6 +20,8 @@ class KeptWindows;
 class HtmlEditArea;
 } // namespace platform
 
+namespace core {
+
 class TFHTMLView : public QDialog
 {
     Q_OBJECT
@@ -30,9 +32,6 @@ public:
     // The one instance of the program, kept by its kept windows and made on
     // first use as a child of the main window.
     static TFHTMLView *kept(platform::KeptWindows &windows);
-    // The same for a caller not yet handed the kept windows: those of the
-    // main window above `owner` (platform::KeptWindows::forOwner).
-    static TFHTMLView *instance(QWidget *owner);
 
     void ShowFile(const QString &path);
     void ShowText(const QString &html, const QString &baseFolder);
@@ -49,3 +48,8 @@ private:
     platform::HtmlEditArea *WebBrowser = nullptr;
     bool m_placed = false;
 };
+
+} // namespace core
+
+// Callers in other folders not yet moved over name it without its namespace.
+using core::TFHTMLView;

@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 namespace {
 
 QSpinBox *spin(QWidget *parent, const QString &name, int maximum)
@@ -70,14 +72,6 @@ TFPropImage *TFPropImage::kept(platform::KeptWindows &windows)
     return windows.get<TFPropImage>([](QWidget *owner) { return new TFPropImage(owner); });
 }
 
-TFPropImage *TFPropImage::instance(QWidget *owner)
-{
-    // Made for the outermost window above the owner, so that it outlives the
-    // window that happened to ask first.
-    return platform::KeptWindows::forOwner(owner).get<TFPropImage>(
-        [owner](QWidget *) { return new TFPropImage(core::keptWindowOwner(owner)); });
-}
-
 void TFPropImage::setPicture(const platform::HtmlEditArea::PictureAttributes &picture)
 {
     SEBorder->setValue(core::htmltext::borderValue(picture.border));
@@ -99,3 +93,5 @@ platform::HtmlEditArea::PictureAttributes TFPropImage::picture() const
             EAlt->text(),
             core::htmltext::alignKeyword(CBAlign->currentIndex())};
 }
+
+} // namespace core

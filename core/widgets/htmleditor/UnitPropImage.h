@@ -2,7 +2,7 @@
 
 // "Свойства рисунка": the properties of one picture of an HTML text (align,
 // border, spaces, size and alternative text). One instance, made on first use
-// (TFPropImage::instance(owner)) and kept; the HTML editors fill it from the
+// (TFPropImage::kept(kept)) and kept; the HTML editors fill it from the
 // selected picture, run it with platform::Messages::runModal and, on
 // QDialog::Accepted, write the fields back. Enter presses "&Готово", Esc
 // "&Отмена".
@@ -21,6 +21,8 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
+namespace core {
+
 class TFPropImage : public QDialog
 {
     Q_OBJECT
@@ -31,9 +33,6 @@ public:
     // The one instance of the program, kept by its kept windows and made on
     // first use as a child of the main window.
     static TFPropImage *kept(platform::KeptWindows &windows);
-    // The same for a caller not yet handed the kept windows: those of the
-    // main window above `owner` (platform::KeptWindows::forOwner).
-    static TFPropImage *instance(QWidget *owner);
 
     // The fields from a picture's attributes: a border that is no number counts
     // as 0; an align compared without regard to case, an empty one or one not
@@ -53,3 +52,5 @@ private:
     QPushButton *BOk;
     QPushButton *BClose;
 };
+
+} // namespace core

@@ -70,26 +70,25 @@ TEST_P(CalculatorSequence, ShowsTheExpectedDisplay)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CalculatorSequence,
-    ::testing::Values(
-        Sequence{"SumThenPercentThenReciprocal", u"C12+3=*15%X"_s, u"0,4444"_s},
-        Sequence{"PlusTwiceAppliesThePendingPlus", u"C5++"_s, u"10"_s},
-        Sequence{"DivisionByZeroGivesZero", u"C10/0="_s, u"0"_s},
-        Sequence{"DigitAfterEqualsStartsANewNumber", u"C5+3=7"_s, u"7"_s},
-        Sequence{"SeparatorAfterAnOperationAppendsToTheShownNumber", u"C5+,3"_s, u"5,3"_s},
-        Sequence{"DoubleZeroOnZeroDoesNothing", u"CD"_s, u"0"_s},
-        Sequence{"DoubleZeroAppends", u"C5D"_s, u"500"_s},
-        Sequence{"CorrectionOfOneCharacterGivesZero", u"C7B"_s, u"0"_s},
-        Sequence{"CorrectionLeavesALoneMinus", u"C5SB"_s, u"-"_s},
-        Sequence{"OneThird", u"C1/3="_s, u"0,3333"_s},
-        Sequence{"TwoThirdsRoundUp", u"C2/3="_s, u"0,6667"_s},
-        Sequence{"HalfwayRoundsToEvenZero", u"C0,0001/2="_s, u"0"_s},
-        Sequence{"HalfwayRoundsToEvenTwo", u"C0,0003/2="_s, u"0,0002"_s},
-        Sequence{"ProductRoundsToEven", u"C1,5*0,0001="_s, u"0,0002"_s},
-        Sequence{"RootRoundsToFourDecimals", u"C2R"_s, u"1,4142"_s},
-        Sequence{"RootOfALargeNumber", u"C99980001R"_s, u"9999"_s},
-        Sequence{"ReciprocalOfZeroIsZero", u"C0X"_s, u"0"_s},
-        Sequence{"SignChange", u"C12,5S"_s, u"-12,5"_s},
-        Sequence{"MinusAfterPercent", u"C200%-1="_s, u"1"_s}),
+    ::testing::Values(Sequence{"SumThenPercentThenReciprocal", u"C12+3=*15%X"_s, u"0,4444"_s},
+                      Sequence{"PlusTwiceAppliesThePendingPlus", u"C5++"_s, u"10"_s},
+                      Sequence{"DivisionByZeroGivesZero", u"C10/0="_s, u"0"_s},
+                      Sequence{"DigitAfterEqualsStartsANewNumber", u"C5+3=7"_s, u"7"_s},
+                      Sequence{"SeparatorAfterAnOperationAppendsToTheShownNumber", u"C5+,3"_s, u"5,3"_s},
+                      Sequence{"DoubleZeroOnZeroDoesNothing", u"CD"_s, u"0"_s},
+                      Sequence{"DoubleZeroAppends", u"C5D"_s, u"500"_s},
+                      Sequence{"CorrectionOfOneCharacterGivesZero", u"C7B"_s, u"0"_s},
+                      Sequence{"CorrectionLeavesALoneMinus", u"C5SB"_s, u"-"_s},
+                      Sequence{"OneThird", u"C1/3="_s, u"0,3333"_s},
+                      Sequence{"TwoThirdsRoundUp", u"C2/3="_s, u"0,6667"_s},
+                      Sequence{"HalfwayRoundsToEvenZero", u"C0,0001/2="_s, u"0"_s},
+                      Sequence{"HalfwayRoundsToEvenTwo", u"C0,0003/2="_s, u"0,0002"_s},
+                      Sequence{"ProductRoundsToEven", u"C1,5*0,0001="_s, u"0,0002"_s},
+                      Sequence{"RootRoundsToFourDecimals", u"C2R"_s, u"1,4142"_s},
+                      Sequence{"RootOfALargeNumber", u"C99980001R"_s, u"9999"_s},
+                      Sequence{"ReciprocalOfZeroIsZero", u"C0X"_s, u"0"_s},
+                      Sequence{"SignChange", u"C12,5S"_s, u"-12,5"_s},
+                      Sequence{"MinusAfterPercent", u"C200%-1="_s, u"1"_s}),
     [](const ::testing::TestParamInfo<Sequence> &info) { return std::string(info.param.title); });
 
 TEST(Calculator, WorkedSequenceStepByStep)
@@ -184,7 +183,7 @@ class CalcWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<TFCalc>();
+        window = std::make_unique<core::TFCalc>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -193,7 +192,7 @@ protected:
         for (Qt::Key key : list)
             QTest::keyClick(window.get(), key);
     }
-    std::unique_ptr<TFCalc> window;
+    std::unique_ptr<core::TFCalc> window;
 };
 
 TEST_F(CalcWindow, EnterIsEqualsAndEscapeResetsWithoutClosing)
@@ -207,7 +206,8 @@ TEST_F(CalcWindow, EnterIsEqualsAndEscapeResetsWithoutClosing)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(child<QLabel>(window.get(), "PTablo")->text(), u"0"_s);
     EXPECT_EQ(child<QLineEdit>(window.get(), "EM1")->text(), u"0"_s);
-    keys({Qt::Key_7, Qt::Key_Comma, Qt::Key_Period, Qt::Key_5, Qt::Key_A, Qt::Key_Backspace, Qt::Key_Backspace});
+    keys({Qt::Key_7, Qt::Key_Comma, Qt::Key_Period, Qt::Key_5, Qt::Key_A, Qt::Key_Backspace,
+          Qt::Key_Backspace});
     EXPECT_EQ(child<QLabel>(window.get(), "PTablo")->text(), u"7"_s)
         << "the comma key and letters are swallowed";
 }
@@ -227,7 +227,7 @@ TEST_F(CalcWindow, ButtonsAndCellsWorkWithTheMouse)
 
 TEST(CalcWindowModal, DoubleClickHandsTheTextBack)
 {
-    TFCalc window;
+    core::TFCalc window;
     testsupport::responder().onModal([&](QDialog *) {
         QTest::keyClick(&window, Qt::Key_8);
         QTest::mouseDClick(child<QLineEdit>(&window, "ER1"), Qt::LeftButton);

@@ -19,8 +19,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -199,7 +199,7 @@ TEST_F(DataGridTest, FitToWidthSharesTheWidthInProportion)
 TEST_F(DataGridTest, TheColumnDialogCannotHideAFixedColumn)
 {
     testsupport::responder().onModal([](QDialog *dialog) {
-        ASSERT_NE(qobject_cast<TFFormDesign *>(dialog), nullptr);
+        ASSERT_NE(qobject_cast<core::TFFormDesign *>(dialog), nullptr);
         auto *fields = testsupport::child<QListWidget>(dialog, "CLBFields");
         for (int i = 0; i < fields->count(); ++i)
             fields->item(i)->setCheckState(Qt::Unchecked);
@@ -300,12 +300,23 @@ TEST_F(DataGridTest, RoutedKeysRunTheirActionsOnlyWhileEnabled)
 // follows the cursor, and a sort by a column with equal values keeps the key order.
 TEST_F(DataGridTest, FooterFilterRowAndTitleSortWorkInTheStatement)
 {
-    ASSERT_TRUE(exec(db, u"INSERT INTO store (id, code, name, price, how) VALUES (70, 'C7', 'Стул', 1.5, 1)"_s));
-    model->setColumns({{.field = u"code"_s, .title = u"Артикул"_s, .width = 70, .footer = Column::Footer::Count,
+    ASSERT_TRUE(
+        exec(db, u"INSERT INTO store (id, code, name, price, how) VALUES (70, 'C7', 'Стул', 1.5, 1)"_s));
+    model->setColumns({{.field = u"code"_s,
+                        .title = u"Артикул"_s,
+                        .width = 70,
+                        .footer = Column::Footer::Count,
                         .footerText = u"Всего: ###"_s},
-                       {.field = u"name"_s, .title = u"Наименование"_s, .width = 150,
-                        .footer = Column::Footer::Current, .footerText = u"ID: ###"_s, .footerField = u"id"_s},
-                       {.field = u"price"_s, .title = u"Цена"_s, .width = 80, .kind = Column::Kind::Money,
+                       {.field = u"name"_s,
+                        .title = u"Наименование"_s,
+                        .width = 150,
+                        .footer = Column::Footer::Current,
+                        .footerText = u"ID: ###"_s,
+                        .footerField = u"id"_s},
+                       {.field = u"price"_s,
+                        .title = u"Цена"_s,
+                        .width = 80,
+                        .kind = Column::Kind::Money,
                         .footer = Column::Footer::Sum}});
     model->reload();
     grid->setFilterRow(true);
@@ -387,7 +398,10 @@ TEST_F(DataGridTest, AShiftOrMouseSelectionReportsTheRowOnceWhenItEnds)
 // and selection; picture columns show the picture of their value.
 TEST_F(DataGridTest, FrozenColumnsStayAndPictureColumnsShowTheirPicture)
 {
-    model->setColumns({{.field = u"how"_s, .title = u"Кол-во"_s, .width = 40, .kind = Column::Kind::Picture,
+    model->setColumns({{.field = u"how"_s,
+                        .title = u"Кол-во"_s,
+                        .width = 40,
+                        .kind = Column::Kind::Picture,
                         .lookup = {{1, u"Один"_s}}},
                        {.field = u"code"_s, .title = u"Артикул"_s, .width = 200},
                        {.field = u"name"_s, .title = u"Наименование"_s, .width = 400},

@@ -28,7 +28,7 @@ namespace {
 
 TEST(LogWindowTest, ReadOnlyLinesCopiedWholeToTheClipboard)
 {
-    TFLogWindow window;
+    core::TFLogWindow window;
     EXPECT_EQ(window.windowTitle(), u"Журнал операций"_s);
     EXPECT_TRUE(child<QPlainTextEdit>(&window, "MLog")->isReadOnly());
     window.add(u"== Table data optimization =="_s);
@@ -46,7 +46,7 @@ TEST(LogWindowTest, ReadOnlyLinesCopiedWholeToTheClipboard)
 
 TEST(LogWindowTest, CloseButtonAndEscapeCloseTheModalWindow)
 {
-    TFLogWindow window;
+    core::TFLogWindow window;
     responder().onModal(
         [](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "BClose"), Qt::LeftButton); });
     responder().onModal([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
@@ -56,16 +56,16 @@ TEST(LogWindowTest, CloseButtonAndEscapeCloseTheModalWindow)
     for (const auto &modal : responder().modals()) {
         EXPECT_TRUE(modal.handled);
         EXPECT_EQ(modal.result, int(QDialog::Rejected));
-        EXPECT_EQ(modal.className, u"TFLogWindow"_s);
+        EXPECT_EQ(modal.className, u"core::TFLogWindow"_s);
     }
 }
 
 class FormDesignTest : public ::testing::Test
 {
 protected:
-    QList<GridColumn> columns{
+    QList<core::GridColumn> columns{
         {u"Код"_s, true, 0}, {u"Цена|Розница"_s, false, 0}, {u"Статус"_s, true, 1}, {u"Имя"_s, true, 0}};
-    TFFormDesign dialog;
+    core::TFFormDesign dialog;
 
     QListWidget *fields() const { return child<QListWidget>(&dialog, "CLBFields"); }
     void SetUp() override
@@ -133,7 +133,7 @@ TEST(FormDesignHeaderTest, EditsTheHeaderSectionsOfAGrid)
             fields->item(i)->setCheckState(i == 2 ? Qt::Checked : Qt::Unchecked);
         QTest::mouseClick(child<QPushButton>(dialog, "BOk"), Qt::LeftButton);
     });
-    EXPECT_TRUE(TFFormDesign::editHeaderColumns(nullptr, grid.horizontalHeader(), {2}));
+    EXPECT_TRUE(core::TFFormDesign::editHeaderColumns(nullptr, grid.horizontalHeader(), {2}));
     EXPECT_TRUE(grid.horizontalHeader()->isSectionHidden(0));
     EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(1));
     EXPECT_FALSE(grid.horizontalHeader()->isSectionHidden(2)); // locked
@@ -144,11 +144,11 @@ TEST(AboutTest, ShowsTheProgramsPictureAndNameWhereGivenElseTheOwnersIcon)
 {
     QPixmap logo(48, 48);
     logo.fill(Qt::darkGreen);
-    TFAbout named({.title = u"О программе"_s,
-                   .version = u"5.4.0"_s,
-                   .extraLine = u"Программа."_s,
-                   .name = u"Korvex Shop"_s,
-                   .picture = logo});
+    core::TFAbout named({.title = u"О программе"_s,
+                         .version = u"5.4.0"_s,
+                         .extraLine = u"Программа."_s,
+                         .name = u"Korvex Shop"_s,
+                         .picture = logo});
     EXPECT_EQ(child<QLabel>(&named, "LName")->text(), u"Korvex Shop"_s);
     EXPECT_EQ(child<QLabel>(&named, "IPicture")->pixmap().size(), QSize(48, 48));
     named.show();
@@ -161,7 +161,7 @@ TEST(AboutTest, ShowsTheProgramsPictureAndNameWhereGivenElseTheOwnersIcon)
     QPixmap icon(32, 32);
     icon.fill(Qt::red);
     main.setWindowIcon(QIcon(icon));
-    TFAbout plain({u"О программе"_s, u"5.4.0"_s, u"Агент."_s}, &main);
+    core::TFAbout plain({u"О программе"_s, u"5.4.0"_s, u"Агент."_s}, &main);
     EXPECT_FALSE(child<QLabel>(&plain, "IPicture")->pixmap().isNull());
     plain.show();
     EXPECT_FALSE(child<QLabel>(&plain, "LName")->isVisible()) << "no name given, no empty line";
@@ -169,11 +169,11 @@ TEST(AboutTest, ShowsTheProgramsPictureAndNameWhereGivenElseTheOwnersIcon)
 
 TEST(AboutTest, ShowsTheProgramsTextsAndTheBuildAndClosesOnEnterOrPictureClick)
 {
-    TFAbout about({u"О программе"_s, u"9.8.7"_s, u"Программа для проверки."_s});
+    core::TFAbout about({u"О программе"_s, u"9.8.7"_s, u"Программа для проверки."_s});
     EXPECT_EQ(about.windowTitle(), u"О программе"_s);
     EXPECT_EQ(child<QLabel>(&about, "LVersion")->text(), u"9.8.7"_s);
     EXPECT_EQ(child<QLabel>(&about, "LEdition")->text(), QString::number(vb::kBuildNumber));
-    TFAbout agentAbout({u"О программе"_s, u"5.4.0"_s, u"Агент."_s, u"77"_s});
+    core::TFAbout agentAbout({u"О программе"_s, u"5.4.0"_s, u"Агент."_s, u"77"_s});
     EXPECT_EQ(child<QLabel>(&agentAbout, "LEdition")->text(), u"77"_s) << "a program may name its own build";
     EXPECT_EQ(child<QPlainTextEdit>(&about, "MNotice")->toPlainText(),
               u"Программа для проверки.\nВсе права на программу защищены законом."_s);

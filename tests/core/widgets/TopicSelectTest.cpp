@@ -21,7 +21,7 @@ protected:
     {
         db = openNewShop();
         ASSERT_TRUE(dbtest::exec(db, u"DELETE FROM topic"_s));
-        dialog = std::make_unique<TFTopicSelect>();
+        dialog = std::make_unique<core::TFTopicSelect>();
         dialog->setDatabase(db);
     }
     void TearDown() override
@@ -68,7 +68,7 @@ protected:
     }
 
     QSqlDatabase db;
-    std::unique_ptr<TFTopicSelect> dialog;
+    std::unique_ptr<core::TFTopicSelect> dialog;
 };
 
 TEST_F(TopicSelectTest, BuildsTheTreeInPositionOrderWithThePictures)
@@ -78,9 +78,9 @@ TEST_F(TopicSelectTest, BuildsTheTreeInPositionOrderWithThePictures)
     EXPECT_EQ(shape(), u"A(A1(A1x)) B(B1) C"_s);
     EXPECT_EQ(tree()->currentItem()->text(0), u"A"_s);
     QTreeWidgetItem *b1 = tree()->topLevelItem(1)->child(0);
-    EXPECT_EQ(b1->data(0, TFTopicSelect::PictureRole).toInt(), 3) << "an inactive text page";
-    EXPECT_EQ(tree()->topLevelItem(0)->data(0, TFTopicSelect::PictureRole).toInt(), 0);
-    EXPECT_EQ(tree()->topLevelItem(2)->data(0, TFTopicSelect::PictureRole).toInt(), 6);
+    EXPECT_EQ(b1->data(0, core::TFTopicSelect::PictureRole).toInt(), 3) << "an inactive text page";
+    EXPECT_EQ(tree()->topLevelItem(0)->data(0, core::TFTopicSelect::PictureRole).toInt(), 0);
+    EXPECT_EQ(tree()->topLevelItem(2)->data(0, core::TFTopicSelect::PictureRole).toInt(), 6);
 }
 
 TEST_F(TopicSelectTest, OkReturnsTheSectionAndItsPositionInDisplayOrder)
@@ -91,7 +91,7 @@ TEST_F(TopicSelectTest, OkReturnsTheSectionAndItsPositionInDisplayOrder)
         tree()->setCurrentItem(tree()->topLevelItem(1)->child(0));
         QTest::keyClick(tree(), Qt::Key_Return);
     });
-    const std::optional<TFTopicSelect::Choice> chosen = dialog->choose(db);
+    const std::optional<core::TFTopicSelect::Choice> chosen = dialog->choose(db);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->id, 15);
     EXPECT_EQ(chosen->index, 4);

@@ -41,8 +41,8 @@ protected:
     {
         photos = testsupport::freshDir(u"photos"_s);
         QDir().mkpath(shop.filesDir());
-        TFIconAuto::CropHintShown = false;
-        dialog = std::make_unique<TFIconAuto>();
+        core::TFIconAuto::CropHintShown = false;
+        dialog = std::make_unique<core::TFIconAuto>();
         dialog->setShop(core::OpenShop{.folder = shop.shopDir(), .database = shop.db()});
         open(u"store7"_s, 7);
     }
@@ -100,7 +100,7 @@ protected:
 
     TestShop shop{u"iconauto"_s};
     QString photos;
-    std::unique_ptr<TFIconAuto> dialog;
+    std::unique_ptr<core::TFIconAuto> dialog;
 };
 
 TEST_F(IconAutoTest, FirstUseTakesTheDefaultsAndSavingWritesFileRowAndDecimalDefaults)

@@ -45,7 +45,7 @@ protected:
     {
         photos = testsupport::freshDir(u"photos"_s);
         QDir().mkpath(shop.filesDir());
-        dialog = std::make_unique<TFIconMaker>(kept, core::ListWindowHost{});
+        dialog = std::make_unique<core::TFIconMaker>(kept, core::ListWindowHost{});
         dialog->setShop(core::OpenShop{.folder = shop.shopDir(), .database = shop.db()});
     }
 
@@ -93,7 +93,7 @@ protected:
     // Plays the main window: the windows the maker opens are kept for it.
     QWidget mainWindow;
     platform::KeptWindows kept{&mainWindow};
-    std::unique_ptr<TFIconMaker> dialog;
+    std::unique_ptr<core::TFIconMaker> dialog;
 };
 
 const QString k_dashes = QString(100, u'-');
@@ -260,7 +260,7 @@ TEST_F(IconMakerTest, TheSectionChosenLimitsTheRunToItsGoods)
     for (int goods : {10, 11, 12})
         icon(u"store"_s + QString::number(goods), goods, source);
     responder().onModal([](QDialog *picker) {
-        static_cast<TFTopicSelect *>(picker)->BuildTree();
+        static_cast<core::TFTopicSelect *>(picker)->BuildTree();
         auto *sections = child<QTreeWidget>(picker, "TVTopic");
         sections->setCurrentItem(sections->topLevelItem(0));
         child<QPushButton>(picker, "BOk")->click();
@@ -282,7 +282,7 @@ TEST_F(IconMakerTest, SettingsTunedInThePictureMakerAreTakenOver)
     icon(u"store5"_s, 5, source, 800);
     icon(u"store9"_s, 9, source, 800);
     responder().onModal([](QDialog *shown) {
-        auto *auto_ = static_cast<TFIconAuto *>(shown);
+        auto *auto_ = static_cast<core::TFIconAuto *>(shown);
         EXPECT_EQ(auto_->target().iconCode, u"store5"_s);
         child<QSpinBox>(auto_, "SEWidth")->setValue(200);
         child<QSpinBox>(auto_, "SEBorderWidth")->setValue(3);
@@ -324,7 +324,7 @@ TEST(PictureWindows, TheBatchMakerOpensModallyFromItsAction)
     ASSERT_EQ(binder.handlers.keys(), QStringList{u"AIconMaker"_s});
     binder.handlers.value(u"AIconMaker"_s)();
     ASSERT_EQ(responder().modals().size(), 1);
-    EXPECT_EQ(responder().modals()[0].className, u"TFIconMaker"_s);
+    EXPECT_EQ(responder().modals()[0].className, u"core::TFIconMaker"_s);
     EXPECT_EQ(responder().modals()[0].caption, u"Переформатирование иконок"_s);
 }
 
@@ -356,7 +356,7 @@ TEST_F(IconMakerTest, TheKeyboardGoesThroughTheFormattingFieldsAsTheyAreLaidOut)
 
 TEST(IconAutoKeyboard, TheKeyboardGoesThroughTheFrameAndResultFieldsAsTheyAreLaidOut)
 {
-    TFIconAuto maker;
+    core::TFIconAuto maker;
     const QStringList fields = {u"EBack"_s,    u"BBOpenBack"_s,     u"BBBackDel"_s,     u"CBTrans"_s,
                                 u"SEIconX"_s,  u"SEIconY"_s,        u"SEHeight"_s,      u"SEWidth"_s,
                                 u"CBCenter"_s, u"SECompressJPEG"_s, u"SEBorderWidth"_s, u"CBBack"_s,

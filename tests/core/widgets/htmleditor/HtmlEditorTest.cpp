@@ -175,14 +175,14 @@ protected:
         writeFile(shop + u"/HTMLStyle.css"_s,
                   ".title { color: #800000; }\nP.note { color: red; }\n.price { }\n");
         outside = testsupport::freshDir(u"outside"_s);
-        editor = TFEditor::kept(keptWindows());
+        editor = core::TFEditor::kept(keptWindows());
         openShop = core::OpenShop{.folder = shop, .database = db};
     }
     void TearDown() override
     {
         openShop = {};
         editor->setShop({});
-        TFTopicSelect::kept(keptWindows())->setDatabase({});
+        core::TFTopicSelect::kept(keptWindows())->setDatabase({});
         db = {};
         dbtest::ShopDbTest::TearDown();
     }
@@ -217,7 +217,7 @@ protected:
     bool edit(QString &text, const std::function<void()> &work, bool absoluteLinks = false)
     {
         responder().onModal([&](QDialog *) { work(); });
-        return TFEditor::Edit(keptWindows(), openShop, pickGoods, text, absoluteLinks);
+        return core::TFEditor::Edit(keptWindows(), openShop, pickGoods, text, absoluteLinks);
     }
 
     void setCounter(int value)
@@ -234,7 +234,7 @@ protected:
 
     QString shop, files, outside;
     QSqlDatabase db;
-    TFEditor *editor = nullptr;
+    core::TFEditor *editor = nullptr;
 };
 
 // A stored text comes back as it was: the shop's picture shows from "Files"
@@ -669,7 +669,7 @@ TEST_F(HtmlEditorTest, PicturePropertiesAreReadAndWrittenBack)
         EXPECT_TRUE(child<QAction>(pane(), "PropImg")->isEnabled());
         EXPECT_FALSE(child<QAction>(pane(), "SetTabRight")->isEnabled());
         responder().onModal([&](QDialog *dialog) {
-            EXPECT_EQ(dialog, keptWindows().existing<TFPropImage>())
+            EXPECT_EQ(dialog, keptWindows().existing<core::TFPropImage>())
                 << "the program's kept properties window";
             border = child<QSpinBox>(dialog, "SEBorder")->value();
             align = child<QComboBox>(dialog, "CBAlign")->currentIndex();
@@ -743,7 +743,7 @@ TEST_F(HtmlEditorTest, NoShopClosesTheDialogWithTheTextKept)
 TEST_F(HtmlEditorTest, PreviewWindowGeometryIsSetAndReadBack)
 {
     writeFile(files + u"/TempView.htm"_s, "<p>preview</p>");
-    TFHTMLView *view = TFHTMLView::kept(keptWindows());
+    core::TFHTMLView *view = core::TFHTMLView::kept(keptWindows());
     view->ShowFile(files + u"/TempView.htm"_s);
     view->setViewGeometry(QRect(10, 20, 500, 400));
     QRect shown;
