@@ -66,7 +66,7 @@ bool runAutoCalc(platform::KeptWindows &kept, const core::OpenShop &shop, const 
     // The goods whose description stayed as it was, with the reason; the run
     // itself went through for them and for every other goods.
     if (ran && !failures.isEmpty()) {
-        TFLogWindow log(owner);
+        core::TFLogWindow log(owner);
         for (const QString &line : failures)
             log.add(line);
         log.showModal();
