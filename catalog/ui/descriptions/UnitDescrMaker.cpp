@@ -375,7 +375,7 @@ void TFDescrMaker::FormShow()
 
 void TFDescrMaker::BSectionSelectClick()
 {
-    const auto section = TFTopicSelect::kept(m_kept)->choose(m_db);
+    const auto section = core::TFTopicSelect::kept(m_kept)->choose(m_db);
     if (!section)
         return;
     s_sectionId = section->id;
@@ -426,7 +426,7 @@ void TFDescrMaker::BUseAutoClick()
     }
     // The example keeps its owner kind: an empty one would orphan its record
     // for the file optimisation and the batch picture maker.
-    const std::optional<pictures::IconSettings> formed = TFIconAuto::kept(m_kept)->form(
+    const std::optional<pictures::IconSettings> formed = core::TFIconAuto::kept(m_kept)->form(
         core::OpenShop{.folder = m_shopDir, .database = m_db},
         {descr::pictureKind(descr::BigPicture), m_example->elemId, m_example->code});
     if (!formed)
