@@ -20,7 +20,7 @@ void GoodsCardPage::activate() {}
 
 void GoodsCardPage::runCalculator(QLineEdit *box)
 {
-    if (const std::optional<QString> text = TFCalc::kept(card().kept)->pick())
+    if (const std::optional<QString> text = core::TFCalc::kept(card().kept)->pick())
         box->setText(*text);
 }
 
