@@ -41,7 +41,7 @@ void Program::attach(QMainWindow &window)
     m_logView = new TFLogView(*m_channel, &window);
     m_kept->keepAcrossShops(m_logView);
     if (m_aboutText) {
-        m_about = new TFAbout(*m_aboutText, &window);
+        m_about = new core::TFAbout(*m_aboutText, &window);
         m_kept->keepAcrossShops(m_about);
     }
     if (!m_serverMenu) {
@@ -65,7 +65,7 @@ TFConnectParam *Program::connectParam() const
     return m_connectParam;
 }
 
-TFAbout *Program::about() const
+core::TFAbout *Program::about() const
 {
     return m_about;
 }
