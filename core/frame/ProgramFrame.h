@@ -61,7 +61,7 @@ public:
     channel::RequestChannel &channel() const { return m_program.channel(); }
     TFLogView *logView() const { return m_program.logView(); }
     TFConnectParam *connectParam() const { return m_program.connectParam(); } // null without one
-    TFAbout *about() const { return m_program.about(); }                      // null without one
+    core::TFAbout *about() const { return m_program.about(); }                // null without one
     // "PMServer": the server buttons' drop-down, filled by the program.
     QMenu *serverMenu() const { return m_program.serverMenu(); }
     StorefrontServices storefront() const { return m_program.storefront(); }
