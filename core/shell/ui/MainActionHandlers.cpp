@@ -63,7 +63,7 @@ MaintenanceContext maintenanceContext(TFMain &main)
     context.owner = &main;
     context.db = main.openShop().database;
     context.shopDir = main.openShop().folder;
-    context.log = main.findChild<TFLogWindow *>();
+    context.log = main.findChild<core::TFLogWindow *>();
     context.progress = [&main](qint64 done, qint64 total) { main.showProgress(done, total); };
     return context;
 }
@@ -118,7 +118,7 @@ void ALogViewExecute(TFMain &main)
 
 void ACalcExecute(TFMain &main)
 {
-    platform::Messages::runModal(TFCalc::kept(main.keptWindows()));
+    platform::Messages::runModal(core::TFCalc::kept(main.keptWindows()));
 }
 
 void AEditPriceTemplExecute(TFMain &main)
