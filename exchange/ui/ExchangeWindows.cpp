@@ -67,7 +67,7 @@ void AGoodsExportExecute(core::MainWindowBinder &binder, platform::KeptWindows &
     platform::guarded(owner, [&] {
         binder.saveOpenSectionPage();
         const core::OpenShop shop = binder.openShop();
-        const auto section = TFTopicSelect::kept(kept)->choose(shop.database);
+        const auto section = core::TFTopicSelect::kept(kept)->choose(shop.database);
         if (!section)
             return;
         const qint64 topicId = section->id;
