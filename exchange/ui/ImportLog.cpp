@@ -8,7 +8,7 @@ void showImportLog(QWidget *owner, const QStringList &lines)
 {
     if (lines.isEmpty())
         return;
-    TFLogWindow log(owner);
+    core::TFLogWindow log(owner);
     for (const QString &line : lines)
         log.add(line);
     log.showModal();
