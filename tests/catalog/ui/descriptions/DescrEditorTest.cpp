@@ -229,7 +229,7 @@ TEST_F(DescrWindows, PreviewResetsABadSizeAndTakesTheWindowsPlace)
     runEditor([&](TFDescrAuto &e) {
         child<QLineEdit>(&e, "EW")->setText(u"abc"_s);
         responder().onModal([](QDialog *view) {
-            auto *html = static_cast<TFHTMLView *>(view);
+            auto *html = static_cast<core::TFHTMLView *>(view);
             EXPECT_EQ(html->viewGeometry(), QRect(1, 1, 500, 400));
             html->setViewGeometry(QRect(30, 40, 640, 480));
             view->accept();
@@ -293,8 +293,8 @@ TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
     });
     platform::Messages::runModal(&maker);
     ASSERT_GE(responder().modals().size(), 2);
-    EXPECT_EQ(responder().modals()[1].className, u"TFTopicSelect"_s);
-    TFTopicSelect::instance(nullptr)->setDatabase({});
+    EXPECT_EQ(responder().modals()[1].className, u"core::TFTopicSelect"_s);
+    core::TFTopicSelect::instance(nullptr)->setDatabase({});
 }
 
 TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
