@@ -70,7 +70,7 @@ TEST_F(DeskMainWindow, AFirstStartShowsEmptyListsTheDefaultAddressAndBareMoneyTi
     EXPECT_FALSE(QDir(files.reportsFolder + u"/OrderList"_s).isEmpty());
     EXPECT_EQ(QDir(files.reportsFolder).entryList({u"Agent*"_s}), QStringList{})
         << "the watch agent's are not the desk's";
-    EXPECT_FALSE(main->findChild<TFAbout *>()->isVisible()) << "the splash is gone";
+    EXPECT_FALSE(main->findChild<core::TFAbout *>()->isVisible()) << "the splash is gone";
     EXPECT_EQ(responder().messageTexts(), QStringList{});
     EXPECT_EQ(main->action(u"AReportSelectOrders"_s)->text(), u"Совокупный отчет заказов"_s);
 }
@@ -414,7 +414,7 @@ TEST_F(DeskMainWindow, ASecondDeskOnTheSameTablesIsRefusedWithTheDatabaseMessage
 TEST_F(DeskMainWindow, TheAboutBoxSaysWhatTheDeskIs)
 {
     start();
-    auto *about = main->findChild<TFAbout *>();
+    auto *about = main->findChild<core::TFAbout *>();
     ASSERT_TRUE(about);
     EXPECT_EQ(about->windowTitle(), u"О программе"_s);
     EXPECT_EQ(testsupport::child<QLabel>(about, "LVersion")->text(), u"5.4.0"_s);
