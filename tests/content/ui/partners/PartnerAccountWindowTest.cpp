@@ -207,9 +207,9 @@ TEST_F(PartnerAccount, TheCalculatorFillsTheAmount)
         amounts.append(amount->text());
         d->reject();
     });
-    TFCalc *shown = nullptr;
+    core::TFCalc *shown = nullptr;
     responder().onModal([&](QDialog *d) {
-        shown = qobject_cast<TFCalc *>(d);
+        shown = qobject_cast<core::TFCalc *>(d);
         ASSERT_NE(shown, nullptr);
         QTest::keyClicks(d, u"42"_s);
         QTest::mouseDClick(testsupport::child<QLabel>(d, "PTablo"), Qt::LeftButton);
@@ -217,7 +217,7 @@ TEST_F(PartnerAccount, TheCalculatorFillsTheAmount)
     responder().onModal([](QDialog *d) { d->reject(); });
     trigger(u"AAccountAdd"_s);
     EXPECT_EQ(amounts, (QStringList{u"42"_s, u"42"_s}));
-    EXPECT_EQ(shown, kept.existing<TFCalc>()) << "the program's one calculator";
+    EXPECT_EQ(shown, kept.existing<core::TFCalc>()) << "the program's one calculator";
     EXPECT_TRUE(commands().isEmpty());
 }
 
