@@ -50,7 +50,7 @@ protected:
 
     TestShop shop{u"commands"_s};
     QWidget owner;
-    TFLogWindow log;
+    core::TFLogWindow log;
     core::MaintenanceContext context;
     QList<std::pair<qint64, qint64>> progress;
 };
@@ -80,7 +80,7 @@ TEST_F(CommandsTest, FailingDataCheckShowsTheLogAndNoCompletion)
     responder().onModal([&](QDialog *) { shown = log.text(); });
     core::AOptimizeDataRunExecute(context);
     ASSERT_EQ(responder().modals().size(), 1);
-    EXPECT_EQ(responder().modals().first().className, u"TFLogWindow"_s);
+    EXPECT_EQ(responder().modals().first().className, u"core::TFLogWindow"_s);
     EXPECT_TRUE(shown.contains(u"+ SQL: DELETE FROM conf_topic"_s)) << shown.toStdString();
     EXPECT_TRUE(shown.contains(kAbort));
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
@@ -101,7 +101,7 @@ TEST_F(CommandsTest, AFailureNoJobExpectsEndsTheStepInTheLogToo)
     responder().onModal([&](QDialog *) { shown = log.text(); });
     EXPECT_FALSE(core::ARepeatTablesExecute(context));
     ASSERT_EQ(responder().modals().size(), 1);
-    EXPECT_EQ(responder().modals().first().className, u"TFLogWindow"_s);
+    EXPECT_EQ(responder().modals().first().className, u"core::TFLogWindow"_s);
     EXPECT_TRUE(shown.endsWith(kAbort + u"\ndisk full"_s)) << shown.toStdString();
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
