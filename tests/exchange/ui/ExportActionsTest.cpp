@@ -49,12 +49,12 @@ public:
 void pickSection(int id)
 {
     responder().onModal([id](QDialog *dialog) {
-        auto *picker = qobject_cast<TFTopicSelect *>(dialog);
+        auto *picker = qobject_cast<core::TFTopicSelect *>(dialog);
         ASSERT_NE(picker, nullptr);
         picker->BuildTree();
         auto *sections = child<QTreeWidget>(picker, "TVTopic");
         for (QTreeWidgetItemIterator it(sections); *it; ++it) {
-            if ((*it)->data(0, TFTopicSelect::IdRole).toInt() == id) {
+            if ((*it)->data(0, core::TFTopicSelect::IdRole).toInt() == id) {
                 sections->setCurrentItem(*it);
                 (*it)->setSelected(true);
             }
