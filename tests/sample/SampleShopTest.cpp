@@ -42,7 +42,7 @@ TEST(SampleShopTest, OptimisationAndTableCheckKeepEverything)
         const QStringList files = QDir(shopDir + u"/Files"_s).entryList(QDir::Files, QDir::Name);
         ASSERT_FALSE(files.isEmpty());
 
-        TFLogWindow log;
+        core::TFLogWindow log;
         core::MaintenanceContext context{nullptr, db, shopDir, &log, {}};
         core::AOptimizeDataRunExecute(context);
         EXPECT_TRUE(core::ARepeatTablesExecute(context));
