@@ -294,7 +294,7 @@ TEST_F(DescrWindows, MakerWithASectionTickedButNoneChosenAsksForOne)
     platform::Messages::runModal(&maker);
     ASSERT_GE(responder().modals().size(), 2);
     EXPECT_EQ(responder().modals()[1].className, u"core::TFTopicSelect"_s);
-    core::TFTopicSelect::instance(nullptr)->setDatabase({});
+    core::TFTopicSelect::kept(kept)->setDatabase({});
 }
 
 TEST_F(DescrWindows, MakerRunsForTheWholeShopAfterTheQuestion)
