@@ -41,7 +41,8 @@ QLineEdit *makeAmountEdit(QWidget *parent, const QString &objectName)
     return edit;
 }
 
-QPlainTextEdit *addDescriptionMemo(QWidget *panel, const core::OpenShop &shop, int stretch)
+QPlainTextEdit *addDescriptionMemo(platform::KeptWindows &kept, QWidget *panel, const core::OpenShop &shop,
+                                   int stretch)
 {
     auto *layout = static_cast<QVBoxLayout *>(panel->layout());
     layout->addWidget(new QLabel(QStringLiteral("Краткое описание"), panel));
@@ -49,8 +50,9 @@ QPlainTextEdit *addDescriptionMemo(QWidget *panel, const core::OpenShop &shop, i
     memo->setObjectName(QStringLiteral("MDescr"));
     auto *row = new QHBoxLayout;
     row->addWidget(memo, 1);
-    row->addWidget(core::htmleditor::makeHtmlButton(memo, panel, [&shop] { return catalog::htmlEditSource(shop); }), 0,
-                   Qt::AlignTop);
+    row->addWidget(core::htmleditor::makeHtmlButton(
+                       kept, memo, panel, [&kept, &shop] { return catalog::htmlEditSource(kept, shop); }),
+                   0, Qt::AlignTop);
     layout->addLayout(row, stretch);
     return memo;
 }

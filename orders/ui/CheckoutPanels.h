@@ -17,6 +17,10 @@ namespace core {
 struct OpenShop;
 }
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace orders {
 
 // Fills the lookup with the currencies (nothing chosen); keeps what it held on a failure.
@@ -30,7 +34,9 @@ QLineEdit *makeAmountEdit(QWidget *parent, const QString &objectName);
 
 // Adds the "Краткое описание" label and memo ("MDescr") with its HTML button
 // to the panel's vertical layout, the row taking `stretch`; the button edits
-// in the shop the reference names when it is clicked.
-QPlainTextEdit *addDescriptionMemo(QWidget *panel, const core::OpenShop &shop, int stretch = 0);
+// in the shop the reference names when it is clicked, in the program's kept
+// HTML editor.
+QPlainTextEdit *addDescriptionMemo(platform::KeptWindows &kept, QWidget *panel, const core::OpenShop &shop,
+                                   int stretch = 0);
 
 } // namespace orders

@@ -12,7 +12,8 @@ class KeptWindows;
 
 namespace core {
 class MainWindowBinder;
-}
+struct ListWindowHost;
+} // namespace core
 
 namespace orders {
 
@@ -21,7 +22,8 @@ namespace orders {
 void bindCheckoutWindows(core::MainWindowBinder &binder);
 
 // "Способы оплаты", run modally; the window is kept in `kept` (the program's
-// kept windows).
-void runPaymentMethods(platform::KeptWindows &kept, const core::OpenShop &shop);
+// kept windows) and made with the program's list-window host.
+void runPaymentMethods(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                       const core::OpenShop &shop);
 
 } // namespace orders

@@ -25,6 +25,9 @@ struct ArchiveContext
     // The program's kept windows (the customer catalogue, the catalogue's
     // pickers the editor opens), handed in by whoever made the panel.
     platform::KeptWindows &kept;
+    // The list-window host of the program that made the panel, for the
+    // windows it opens (none for a program without one).
+    core::ListWindowHost host;
     core::OpenShop shop;
     sync::OrdersPolicy policy;
     core::StorefrontServices storefront; // the program's channel and log; may be unset

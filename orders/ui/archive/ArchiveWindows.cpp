@@ -1,22 +1,13 @@
 #include "orders/ui/archive/ArchiveWindows.h"
 
-#include "core/widgets/GridLayout.h"
 #include "core/widgets/MainWindowBinder.h"
-#include "orders/ui/OrdersWindows.h"
-#include "orders/ui/archive/ArchiveOrderActions.h"
-#include "orders/ui/archive/ArchiveOrderGrid.h"
 #include "orders/ui/archive/UnitArchiveOrders.h"
-#include "orders/ui/customers/CustomerWindows.h"
 #include "orders/ui/editor/EditorWindows.h"
 #include "orders/ui/reports/ReportWindows.h"
 #include "orders/ui/search/SearchWindows.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
-
-#include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +22,7 @@ void bindArchiveWindows(core::MainWindowBinder &binder)
         if (!storefront.isSet())
             throw platform::Failure(u"Журнал Интернет-соединений не создан: обмен с сервером невозможен."_s);
         TFArchiveOrders *window = kept.get<TFArchiveOrders>([&](QWidget *owner) {
-            auto *made = new TFArchiveOrders(owner, kept, storefront);
+            auto *made = new TFArchiveOrders(owner, kept, binder.listWindowHost(), storefront);
             attachDraftActions(*made->view());
             attachReportActions(*made->view());
             attachOrderSearch(*made->view());
@@ -40,91 +31,6 @@ void bindArchiveWindows(core::MainWindowBinder &binder)
         window->setShop(binder.openShop());
         platform::Messages::runModal(window);
     });
-}
-
-} // namespace orders
-
-// --- the orders file as another program's main panel --------------------------------
-
-namespace orders {
-namespace {
-
-class HostedOrdersPanel : public OrdersPanel
-{
-public:
-    HostedOrdersPanel(platform::KeptWindows &kept, QWidget *parent,
-                      const core::StorefrontServices &storefront, core::GoodsPicker goodsPicker)
-        : m_view(new ArchiveOrdersView(parent, kept, storefront))
-    {
-        m_view->setGoodsPicker(std::move(goodsPicker));
-        attachDraftActions(*m_view);
-        attachReportActions(*m_view);
-        attachOrderSearch(*m_view);
-    }
-
-    QWidget *widget() const override { return m_view; }
-    void setShop(const core::OpenShop &shop, sync::OrdersPolicy policy) override
-    {
-        m_view->setShop(shop, std::move(policy));
-    }
-    void loadLayout() override
-    {
-        m_view->grid().loadLayout(core::WindowLayout(m_view->shop().folder, u"TFArchiveOrders"_s));
-    }
-    void saveLayout() const override { m_view->saveLayout(); }
-    void start() override { m_view->AInitExecute(); }
-    void closeLists() override { m_view->grid().closeLists(); }
-    void insertToolAction(QAction *action, const QString &after) override
-    {
-        auto *bar = m_view->findChild<QToolBar *>(u"TBArchive"_s);
-        const QList<QAction *> items = bar->actions();
-        const qsizetype at = items.indexOf(m_view->action(after));
-        if (at < 0 || at + 1 >= items.size())
-            bar->addAction(action);
-        else
-            bar->insertAction(items[at + 1], action);
-    }
-    void insertRefreshMenuAction(QAction *action, const QString &before) override
-    {
-        auto *button = m_view->findChild<QToolButton *>(u"TBRefreshData"_s);
-        if (QMenu *menu = button ? button->menu() : nullptr)
-            menu->insertAction(m_view->action(before), action);
-    }
-    bool closeQuery() override { return m_view->FormCloseQuery(); }
-    QAction *action(const QString &name) const override { return m_view->action(name); }
-    int currentTab() const override { return m_view->grid().currentTab(); }
-    void disableActions() override { m_view->actions().AButtonDisableExecute(); }
-    void enableActions() override { m_view->actions().AButtonEnabelExecute(); }
-    void captionMoneyColumns(const QString &currencyName) override
-    {
-        m_view->captionMoneyColumns(currencyName);
-    }
-    void restoreServerButton() override { m_view->storefront().pointAt(m_view->serverButton()); }
-    void runCustomerCatalogue() override
-    {
-        orders::runCustomerCatalogue(m_view->keptWindows(), m_view->shop(), m_view->storefront(),
-                                     m_view->policy());
-        restoreServerButton();
-    }
-
-private:
-    ArchiveOrdersView *m_view;
-};
-
-} // namespace
-
-std::unique_ptr<OrdersPanel> makeOrdersPanel(platform::KeptWindows &kept, QWidget *parent,
-                                             const core::StorefrontServices &storefront,
-                                             core::GoodsPicker goodsPicker)
-{
-    return std::make_unique<HostedOrdersPanel>(kept, parent, storefront, std::move(goodsPicker));
-}
-
-std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
-                                             core::GoodsPicker goodsPicker)
-{
-    return makeOrdersPanel(platform::KeptWindows::forOwner(parent), parent, storefront,
-                           std::move(goodsPicker));
 }
 
 } // namespace orders

@@ -26,8 +26,9 @@ const QString kCaption = u"Картотека заказов"_s;
 } // namespace
 
 ArchiveOrdersView::ArchiveOrdersView(QWidget *parent, platform::KeptWindows &kept,
+                                     const core::ListWindowHost &host,
                                      const core::StorefrontServices &storefront)
-    : QWidget(parent), m_archive{.kept = kept, .storefront = storefront}
+    : QWidget(parent), m_archive{.kept = kept, .host = host, .storefront = storefront}
 {
     setObjectName(u"ArchiveOrdersView"_s);
     auto *layout = new QVBoxLayout(this);
@@ -125,7 +126,7 @@ void ArchiveOrdersView::bindAction(const QString &name, std::function<void()> ha
 }
 
 TFArchiveOrders::TFArchiveOrders(QWidget *parent, platform::KeptWindows &kept,
-                                 const core::StorefrontServices &storefront)
+                                 const core::ListWindowHost &host, const core::StorefrontServices &storefront)
     : QDialog(parent)
 {
     setObjectName(u"TFArchiveOrders"_s);
@@ -133,12 +134,13 @@ TFArchiveOrders::TFArchiveOrders(QWidget *parent, platform::KeptWindows &kept,
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new ArchiveOrdersView(this, kept, storefront);
+    m_view = new ArchiveOrdersView(this, kept, host, storefront);
     layout->addWidget(m_view);
     connect(m_view, &ArchiveOrdersView::closeRequested, this, &QDialog::reject);
     new core::TagConvention(this,
                             {u"archive_order"_s, u"archive_basket"_s, u"archive_client_field"_s,
-                             u"store_add"_s, u"draft_basket"_s, u"draft_order"_s, u"draft_client_field"_s});
+                             u"store_add"_s, u"draft_basket"_s, u"draft_order"_s, u"draft_client_field"_s},
+                            host);
     resize(1100, 720);
 }
 

@@ -32,7 +32,7 @@ class ArchiveOrdersView : public QWidget
 {
     Q_OBJECT
 public:
-    ArchiveOrdersView(QWidget *parent, platform::KeptWindows &kept,
+    ArchiveOrdersView(QWidget *parent, platform::KeptWindows &kept, const core::ListWindowHost &host,
                       const core::StorefrontServices &storefront);
     ~ArchiveOrdersView() override;
 
@@ -69,6 +69,7 @@ public:
     const orders::sync::OrdersPolicy &policy() const { return m_archive.policy; }
     const core::StorefrontServices &storefront() const { return m_archive.storefront; }
     platform::KeptWindows &keptWindows() const { return m_archive.kept; }
+    const core::ListWindowHost &listWindowHost() const { return m_archive.host; }
     QToolButton *serverButton() const { return m_serverButton; }
 
 signals:
@@ -86,7 +87,9 @@ class TFArchiveOrders : public QDialog
 {
     Q_OBJECT
 public:
-    TFArchiveOrders(QWidget *parent, platform::KeptWindows &kept, const core::StorefrontServices &storefront);
+    // `host`: the list-window host of the program that makes the window.
+    TFArchiveOrders(QWidget *parent, platform::KeptWindows &kept, const core::ListWindowHost &host,
+                    const core::StorefrontServices &storefront);
 
     void setShop(const core::OpenShop &shop);
     ArchiveOrdersView *view() const { return m_view; }

@@ -19,7 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFCondition::TFCondition(const core::OpenShop &shop, QWidget *parent)
+TFCondition::TFCondition(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                         const core::OpenShop &shop, QWidget *parent)
     : core::TreeValuesWindow({.window = u"TFCondition"_s,
                               .caption = u"Дополнительные услуги"_s,
                               .size = {820, 520},
@@ -27,13 +28,14 @@ TFCondition::TFCondition(const core::OpenShop &shop, QWidget *parent)
                               .tables = {u"condition"_s},
                               .newNodeCaption = QString::fromUtf16(orders::kNewConditionCaption),
                               .deleteQuestion = QString::fromUtf16(orders::kDeleteConditionQuestion),
-                              .designNames = true},
+                              .designNames = true,
+                              .host = host},
                              shop, parent)
 {
     action(TreeAction::Type)->setObjectName(u"ATypeSec"_s);
     // The panel of item fields takes the name "PValues" of the window's design.
     valuesArea()->setObjectName(u"PValuesArea"_s);
-    buildPanel();
+    buildPanel(kept);
 }
 
 void TFCondition::showItemParts(bool isItem)
@@ -41,10 +43,10 @@ void TFCondition::showItemParts(bool isItem)
     PValues->setVisible(isItem);
 }
 
-void TFCondition::buildPanel()
+void TFCondition::buildPanel(platform::KeptWindows &kept)
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
-    MDescr = orders::addDescriptionMemo(panel(), shop(), 1);
+    MDescr = orders::addDescriptionMemo(kept, panel(), shop(), 1);
 
     auto *terms = new QGroupBox(u"Слагаемые стоимости услуги"_s, panel());
     terms->setObjectName(u"PValues"_s);

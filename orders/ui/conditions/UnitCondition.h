@@ -11,11 +11,18 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFCondition : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
-    explicit TFCondition(const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the HTML editor of the description);
+    // `host`: the list-window host of the program that makes the window.
+    TFCondition(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -25,7 +32,7 @@ protected:
     void showItemParts(bool isItem) override;
 
 private:
-    void buildPanel();
+    void buildPanel(platform::KeptWindows &kept);
 
     QPlainTextEdit *MDescr = nullptr;
     QWidget *PValues = nullptr;

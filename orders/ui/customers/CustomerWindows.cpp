@@ -27,20 +27,21 @@ void bindCustomerWindows(core::MainWindowBinder &binder)
     binder.bind(u"AClient", [&binder, &kept] {
         const core::StorefrontServices storefront = binder.storefront();
         needLog(storefront);
-        TFClient *window =
-            kept.get<TFClient>([&](QWidget *owner) { return new TFClient(owner, storefront); });
+        TFClient *window = kept.get<TFClient>(
+            [&](QWidget *owner) { return new TFClient(owner, binder.listWindowHost(), storefront); });
         const core::OpenShop &shop = binder.openShop();
         window->setShop(shop, sync::OrdersPolicy::vendbase(shop.folder));
         platform::Messages::runModal(window);
     });
 }
 
-void runCustomerCatalogue(platform::KeptWindows &kept, const core::OpenShop &shop,
-                          const core::StorefrontServices &storefront, const sync::OrdersPolicy &policy)
+void runCustomerCatalogue(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                          const core::OpenShop &shop, const core::StorefrontServices &storefront,
+                          const sync::OrdersPolicy &policy)
 {
     needLog(storefront);
     TFClient *window = kept.get<TFClient>(
-        [&](QWidget *owner) { return new TFClient(owner, storefront.withoutServerMenu()); });
+        [&](QWidget *owner) { return new TFClient(owner, host, storefront.withoutServerMenu()); });
     window->setShop(shop, policy);
     platform::Messages::runModal(window);
 }

@@ -8,6 +8,7 @@
 
 namespace core {
 class MainWindowBinder;
+struct ListWindowHost;
 struct OpenShop;
 } // namespace core
 
@@ -27,8 +28,9 @@ void bindCustomerWindows(core::MainWindowBinder &binder);
 // desk's "Каталог покупателей"), for the shop and the program's policy given.
 // The catalogue is one of the program's kept windows: the main window and the
 // order editor open the same one, so its criteria and the passwords it learnt
-// stay for the run.
-void runCustomerCatalogue(platform::KeptWindows &kept, const core::OpenShop &shop,
-                          const core::StorefrontServices &storefront, const sync::OrdersPolicy &policy);
+// stay for the run. `host`: the list-window host of the window that asks.
+void runCustomerCatalogue(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                          const core::OpenShop &shop, const core::StorefrontServices &storefront,
+                          const sync::OrdersPolicy &policy);
 
 } // namespace orders

@@ -101,7 +101,8 @@ QWidget *captioned(QWidget *parent, const QString &caption, QWidget *content)
 
 } // namespace
 
-TFClient::TFClient(QWidget *parent, const core::StorefrontServices &storefront)
+TFClient::TFClient(QWidget *parent, const core::ListWindowHost &host,
+                   const core::StorefrontServices &storefront)
     : QDialog(parent), m_storefront(storefront)
 {
     setObjectName(u"TFClient"_s);
@@ -132,7 +133,7 @@ TFClient::TFClient(QWidget *parent, const core::StorefrontServices &storefront)
     status->addWidget(StatusPanel, 1);
     layout->addWidget(status);
 
-    new core::TagConvention(this, {u"client"_s, u"client_field_value"_s});
+    new core::TagConvention(this, {u"client"_s, u"client_field_value"_s}, host);
     // Wide enough at the first opening for the whole tool bar: its last action
     // (removing customers) must not hide behind the overflow arrow.
     const QMargins margins = layout->contentsMargins();

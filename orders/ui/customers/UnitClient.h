@@ -13,6 +13,7 @@
 
 #include "core/channel/ui/StorefrontServices.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "orders/sync/OrdersRequests.h"
 
 #include <QDialog>
@@ -39,7 +40,8 @@ class TFClient : public QDialog
 {
     Q_OBJECT
 public:
-    TFClient(QWidget *parent, const core::StorefrontServices &storefront);
+    // `host`: the list-window host of the program that makes the window.
+    TFClient(QWidget *parent, const core::ListWindowHost &host, const core::StorefrontServices &storefront);
     ~TFClient() override;
 
     // Before each showing: the shop and what the program sends with.

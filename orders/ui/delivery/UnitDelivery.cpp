@@ -69,9 +69,10 @@ public:
 
 } // namespace
 
-TFDelivery::TFDelivery(const core::OpenShop &shop, QWidget *parent)
+TFDelivery::TFDelivery(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                       const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
-          [this] {
+          [this, &host] {
               core::TreeEditorSetup setup;
               setup.table = core::db::findShopTable(u"delivery");
               setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
@@ -90,6 +91,7 @@ TFDelivery::TFDelivery(const core::OpenShop &shop, QWidget *parent)
               setup.reloadValues = [this](qint64) { reloadGrids(); };
               setup.valuesDropped = [this](qint64 nodeId, const QList<qint64> &keys,
                                            Qt::KeyboardModifiers modifiers) { rowsDropped(nodeId, keys, modifiers); };
+              setup.host = host;
               return setup;
           }(),
           shop.database, parent),
@@ -117,16 +119,16 @@ TFDelivery::TFDelivery(const core::OpenShop &shop, QWidget *parent)
     tree()->viewport()->installEventFilter(this);
     // The panel of item fields takes the name "PValues" of the window's design.
     valuesArea()->setObjectName(u"PValuesArea"_s);
-    buildPanel();
+    buildPanel(kept);
     m_rateDialog = new TFDeliveryMultiplex(this);
     m_costDialog = new TFDeliveryCost(this);
     m_costDialog->setShop(shop);
     resize(980, 680);
 }
 
-void TFDelivery::buildPanel()
+void TFDelivery::buildPanel(platform::KeptWindows &kept)
 {
-    MDescr = orders::addDescriptionMemo(panel(), m_shop);
+    MDescr = orders::addDescriptionMemo(kept, panel(), m_shop);
     MDescr->setFixedHeight(72);
 
     PValues = new QWidget(valuesArea());

@@ -25,11 +25,18 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFDelivery : public core::TreeListEditor
 {
     Q_OBJECT
 public:
-    explicit TFDelivery(const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the HTML editor of the description);
+    // `host`: the list-window host of the program that makes the window.
+    TFDelivery(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+               QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void AddValueExecute();
@@ -49,7 +56,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildPanel();
+    void buildPanel(platform::KeptWindows &kept);
     void buildGrids(QWidget *area);
     void loadPanel(qint64 id);
     QVariantMap panelValues() const;

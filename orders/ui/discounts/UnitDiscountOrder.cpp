@@ -74,11 +74,11 @@ QPushButton *actionButton(QAction *action, QWidget *parent)
 
 } // namespace
 
-TFDiscountOrder::TFDiscountOrder(QWidget *parent) : QDialog(parent)
+TFDiscountOrder::TFDiscountOrder(const core::ListWindowHost &host, QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFDiscountOrder"_s);
     setWindowTitle(u"Общие скидки от суммы заказа"_s);
-    new core::TagConvention(this, {u"discount_order"_s});
+    new core::TagConvention(this, {u"discount_order"_s}, host);
     platform::DialogSkeleton skeleton(this);
 
     m_model = new DiscountGridModel(this);

@@ -9,6 +9,7 @@
 // until saved, and are never dropped without the user's answer.
 
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 
 #include <QDialog>
 
@@ -30,7 +31,8 @@ class TFDiscountOrder : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFDiscountOrder(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window.
+    explicit TFDiscountOrder(const core::ListWindowHost &host, QWidget *parent = nullptr);
 
     void setShop(const core::OpenShop &shop) { m_shop = shop; }
 

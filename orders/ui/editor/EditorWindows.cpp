@@ -34,7 +34,8 @@ public:
                                                        {.storefront = m_view.storefront(),
                                                         .policy = m_view.policy(),
                                                         .draftId = draftId,
-                                                        .goodsPicker = m_view.goodsPicker()});
+                                                        .goodsPicker = m_view.goodsPicker(),
+                                                        .host = m_view.listWindowHost()});
         if (folder) {
             m_view.grid().selectTab(*folder);
             m_view.grid().locateOrder(draftId);

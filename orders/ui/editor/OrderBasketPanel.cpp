@@ -193,12 +193,14 @@ void OrderBasketPanel::AGoodsAddExecute()
     if (order().goodsPicker) {
         goodsId = order().goodsPicker(this);
     } else {
-        const catalog::GoodsPick pick = catalog::selectGoods(this, order().shop, {.showQuantity = false});
+        const catalog::GoodsPick pick =
+            catalog::selectGoods(order().kept, order().shop, {.showQuantity = false});
         goodsId = pick.accepted ? pick.focusedGoodsId : 0;
     }
     if (goodsId == 0)
         return;
-    const auto line = runBasketLineEdit(this, order().shop, {.convert = order().convert, .line = goodsId});
+    const auto line = runBasketLineEdit(order().kept, order().host, this, order().shop,
+                                        {.convert = order().convert, .line = goodsId});
     if (!line)
         return;
     editor::insertDraftLine(order().shop.database, order().draftId, *line);
@@ -214,7 +216,8 @@ void OrderBasketPanel::AGoodsEditExecute()
     const auto stored = editor::readDraftLine(order().shop.database, lineId);
     if (!stored)
         return;
-    const auto line = runBasketLineEdit(this, order().shop, {.convert = order().convert, .line = *stored});
+    const auto line = runBasketLineEdit(order().kept, order().host, this, order().shop,
+                                        {.convert = order().convert, .line = *stored});
     if (!line)
         return;
     editor::updateDraftLine(order().shop.database, lineId, *line);

@@ -202,7 +202,7 @@ void OrderCustomerPanel::AClienFieldLoadExecute()
 
 void OrderCustomerPanel::AClientCatalogExecute()
 {
-    runCustomerCatalogue(order().kept, order().shop, order().storefront, order().policy);
+    runCustomerCatalogue(order().kept, order().host, order().shop, order().storefront, order().policy);
     emit channelLent();
 }
 

@@ -33,6 +33,7 @@ namespace orders {
 struct OrderEditContext
 {
     platform::KeptWindows &kept; // the program's kept windows, handed to the editor by its maker
+    core::ListWindowHost host;   // the list-window host of the editor's maker, for the windows it opens
     core::OpenShop shop;
     sync::OrdersPolicy policy;
     qint64 draftId = 0;

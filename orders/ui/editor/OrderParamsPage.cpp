@@ -89,10 +89,11 @@ void setQuietMemo(QPlainTextEdit *memo, const QString &text)
 
 // Runs a checkout picker made on first use; the chosen id, 0 when cancelled.
 template <class Picker>
-qint64 runPicker(QWidget *owner, Picker *&picker, const core::OpenShop &shop)
+qint64 runPicker(QWidget *owner, const core::ListWindowHost &host, Picker *&picker,
+                 const core::OpenShop &shop)
 {
     if (!picker)
-        picker = new Picker(owner);
+        picker = new Picker(host, owner);
     return picker->choose(shop);
 }
 
@@ -257,13 +258,17 @@ void OrderParamsPage::buildCheckout(QVBoxLayout *left, QVBoxLayout *right)
             showFigures();
         });
     };
-    guard(condAdd, [this] { m_figures.addService(runPicker(this, m_conditionPicker, order().shop)); });
+    guard(condAdd,
+          [this] { m_figures.addService(runPicker(this, order().host, m_conditionPicker, order().shop)); });
     guard(condRefresh, [this] { m_figures.BCondRefresh(); });
     guard(condClear, [this] { m_figures.clearServices(); });
-    guard(delivSelect, [this] { m_figures.chooseDelivery(runPicker(this, m_deliveryPicker, order().shop)); });
+    guard(delivSelect, [this] {
+        m_figures.chooseDelivery(runPicker(this, order().host, m_deliveryPicker, order().shop));
+    });
     guard(delivRefresh, [this] { m_figures.BDelivRefresh(); });
     guard(delivClear, [this] { m_figures.clearDelivery(); });
-    guard(paymentSelect, [this] { m_figures.choosePayment(runPicker(this, m_paymentPicker, order().shop)); });
+    guard(paymentSelect,
+          [this] { m_figures.choosePayment(runPicker(this, order().host, m_paymentPicker, order().shop)); });
     guard(paymentRefresh, [this] { m_figures.BPaymentRefresh(); });
     guard(discRefresh, [this] { m_figures.BDiscRefresh(); });
 }

@@ -27,7 +27,7 @@ namespace orders {
 std::optional<int> runOrderEdit(platform::KeptWindows &kept, QWidget *owner, const core::OpenShop &shop,
                                 const OrderEditInput &input)
 {
-    TFOrderEdit editor(owner, kept, input.storefront);
+    TFOrderEdit editor(owner, kept, input.host, input.storefront);
     editor.open(shop, input.policy, input.draftId, input.goodsPicker);
     platform::Messages::runModal(&editor);
     return editor.savedFolder();
@@ -35,9 +35,9 @@ std::optional<int> runOrderEdit(platform::KeptWindows &kept, QWidget *owner, con
 
 } // namespace orders
 
-TFOrderEdit::TFOrderEdit(QWidget *parent, platform::KeptWindows &kept,
+TFOrderEdit::TFOrderEdit(QWidget *parent, platform::KeptWindows &kept, const core::ListWindowHost &host,
                          const core::StorefrontServices &storefront)
-    : QDialog(parent), m_order{.kept = kept}
+    : QDialog(parent), m_order{.kept = kept, .host = host}
 {
     setObjectName(u"TFOrderEdit"_s);
     setWindowTitle(orders::OrderEditPage::title());

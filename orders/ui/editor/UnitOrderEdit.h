@@ -30,6 +30,7 @@ struct OrderEditInput
     sync::OrdersPolicy policy;
     qint64 draftId = 0;
     core::GoodsPicker goodsPicker; // the program's own for "Добавить товар"; may be unset
+    core::ListWindowHost host;     // the maker's list-window host, for the windows the editor opens
 };
 
 // Opens the editor on the draft and runs it modally. Returns the folder the
@@ -46,7 +47,10 @@ class TFOrderEdit : public QDialog
 {
     Q_OBJECT
 public:
-    TFOrderEdit(QWidget *parent, platform::KeptWindows &kept, const core::StorefrontServices &storefront);
+    // `kept` and `host`: the program's kept windows and the list-window host
+    // of the editor's maker, handed on to the windows the editor opens.
+    TFOrderEdit(QWidget *parent, platform::KeptWindows &kept, const core::ListWindowHost &host,
+                const core::StorefrontServices &storefront);
     ~TFOrderEdit() override;
 
     // The draft the next showing loads, with the shop, the program's switches

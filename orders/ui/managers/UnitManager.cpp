@@ -139,7 +139,7 @@ void TFManagerParam::BOkClick()
 
 // --- the list -----------------------------------------------------------------------
 
-TFManager::TFManager(QWidget *parent)
+TFManager::TFManager(const core::ListWindowHost &host, QWidget *parent)
     : core::OrderedListWindow(
           {.window = u"TFManager"_s,
            .caption = kManagerCaption,
@@ -154,7 +154,8 @@ TFManager::TFManager(QWidget *parent)
            .actionNames = {u"AAdd"_s, u"AEdit"_s, u"ADel"_s, u"AUp"_s, u"ADown"_s},
            .actionCaptions = {u"Добавить менеджера"_s, u"Редактировать менеджера"_s, u"Удалить менеджера"_s},
            .captionsBesideIcons = true,
-           .fitToWidth = false},
+           .fitToWidth = false,
+           .host = host},
           parent)
 {
     ManagerParam = new TFManagerParam(this);

@@ -45,7 +45,8 @@ class TFManager : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
-    explicit TFManager(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window.
+    explicit TFManager(const core::ListWindowHost &host, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void AAddExecute();

@@ -23,7 +23,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFPayment::TFPayment(const core::OpenShop &shop, QWidget *parent)
+TFPayment::TFPayment(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                     const core::OpenShop &shop, QWidget *parent)
     : core::TreeValuesWindow({.window = u"TFPayment"_s,
                               .caption = u"Способы оплаты"_s,
                               .size = {900, 640},
@@ -32,8 +33,10 @@ TFPayment::TFPayment(const core::OpenShop &shop, QWidget *parent)
                               .newNodeCaption = QString::fromUtf16(orders::kNewPaymentCaption),
                               .defaults = orders::newPaymentDefaults(),
                               .deleteQuestion = QString::fromUtf16(orders::kDeletePaymentQuestion),
-                              .designNames = true},
-                             shop, parent)
+                              .designNames = true,
+                              .host = host},
+                             shop, parent),
+      m_kept(kept)
 {
     action(TreeAction::Type)->setObjectName(u"ATypeSec"_s);
     // The panel of item fields takes the name "PValues" of the window's design.
@@ -49,7 +52,7 @@ void TFPayment::showItemParts(bool isItem)
 void TFPayment::buildPanel()
 {
     auto *layout = static_cast<QVBoxLayout *>(panel()->layout());
-    MDescr = orders::addDescriptionMemo(panel(), shop());
+    MDescr = orders::addDescriptionMemo(m_kept, panel(), shop());
     MDescr->setMaximumHeight(90);
 
     PValues = new QWidget(panel());
@@ -85,15 +88,15 @@ void TFPayment::buildPanel()
     MPayTemplate->setObjectName(u"MPayTemplate"_s);
     // The payment code is the storefront's to run: the HTML editor may damage
     // it, so its button asks first.
-    QToolButton *templateHtml = core::htmleditor::makeHtmlButton(MPayTemplate, PInvoice, {});
+    QToolButton *templateHtml = core::htmleditor::makeHtmlButton(m_kept, MPayTemplate, PInvoice, {});
     templateHtml->setObjectName(u"BPayTemplateHtml"_s);
     QObject::disconnect(templateHtml, &QToolButton::clicked, MPayTemplate, nullptr);
     connect(templateHtml, &QToolButton::clicked, this, [this] {
         if (!platform::Messages::askYesNo(this, QString::fromUtf16(orders::kPayTemplateHtmlQuestion)))
             return;
-        const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(shop());
+        const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_kept, shop());
         QString text = MPayTemplate->toPlainText();
-        if (TFEditor::Edit(MPayTemplate, source.shop, source.pickGoods, text))
+        if (TFEditor::Edit(m_kept, source.shop, source.pickGoods, text))
             MPayTemplate->setPlainText(text);
         MPayTemplate->setFocus();
     });

@@ -15,11 +15,18 @@ class QPlainTextEdit;
 class QPushButton;
 class TFPaymentDelivery;
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFPayment : public core::TreeValuesWindow
 {
     Q_OBJECT
 public:
-    explicit TFPayment(const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the HTML editor of the description);
+    // `host`: the list-window host of the program that makes the window.
+    TFPayment(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+              QWidget *parent = nullptr);
 
 public Q_SLOTS:
     // "Несовместимые варианты доставки": the exclusions of the method shown.
@@ -36,6 +43,7 @@ private:
     void buildPanel();
     void showInvoicePanel();
 
+    platform::KeptWindows &m_kept;
     TFPaymentDelivery *m_exclusions = nullptr;
     QPlainTextEdit *MDescr = nullptr;
     QWidget *PValues = nullptr;

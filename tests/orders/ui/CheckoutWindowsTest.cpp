@@ -45,7 +45,8 @@ TEST_F(CheckoutWindowsTest, ThePaymentMethodsButtonNeedsTheOpenerAndOpensThePaym
     const core::OpenShop shop{.database = db};
     // The program's kept windows, over its main window.
     auto *kept = new platform::KeptWindows(&main);
-    currency->setPaymentMethodsOpener([&](QWidget *) { orders::runPaymentMethods(*kept, shop); });
+    currency->setPaymentMethodsOpener(
+        [&](QWidget *) { orders::runPaymentMethods(*kept, core::ListWindowHost{}, shop); });
     currency->setShop(shop);
     auto *button = testsupport::child<QPushButton>(currency, "BPayment");
     ASSERT_TRUE(button->isEnabled());

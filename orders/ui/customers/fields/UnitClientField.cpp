@@ -73,9 +73,10 @@ void TFClientFieldSet::showEvent(QShowEvent *event)
 
 // --- the window -----------------------------------------------------------------------
 
-TFClientField::TFClientField(const core::OpenShop &shop, QWidget *parent)
+TFClientField::TFClientField(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                             const core::OpenShop &shop, QWidget *parent)
     : core::TreeListEditor(
-          [this] {
+          [this, &host] {
               core::TreeEditorSetup setup;
               setup.table = core::db::findShopTable(u"client_field");
               setup.folderPicture = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
@@ -88,6 +89,7 @@ TFClientField::TFClientField(const core::OpenShop &shop, QWidget *parent)
               setup.panelValues = [this](qint64) { return panelValues(); };
               setup.showItemParts = [this](bool isItem) { showFieldParts(isItem); };
               setup.reloadValues = [this](qint64 nodeId) { reloadValues(nodeId); };
+              setup.host = host;
               return setup;
           }(),
           shop.database, parent),
@@ -98,12 +100,12 @@ TFClientField::TFClientField(const core::OpenShop &shop, QWidget *parent)
     nameActions({u"AAddSec"_s, u"AAddSubSec"_s, u"AEditSec"_s, u"ADelSec"_s, u"AUpSec"_s, u"ADownSec"_s,
                  u"ATypeSec"_s});
     tree()->setObjectName(u"TVBase"_s);
-    buildPanel();
+    buildPanel(kept);
     ClientFieldSet = new TFClientFieldSet(this);
     resize(900, 600);
 }
 
-void TFClientField::buildPanel()
+void TFClientField::buildPanel(platform::KeptWindows &kept)
 {
     // Over the tree its caption, under it the template key of the selected node.
     auto *left = static_cast<QVBoxLayout *>(treeArea()->layout());
@@ -122,7 +124,7 @@ void TFClientField::buildPanel()
             EKey->selectAll();
     });
 
-    MDescr = orders::addDescriptionMemo(panel(), m_shop, 1);
+    MDescr = orders::addDescriptionMemo(kept, panel(), m_shop, 1);
 
     auto *fieldBox = new QWidget(valuesArea());
     fieldBox->setObjectName(u"PField"_s);

@@ -38,11 +38,18 @@ private:
     QLineEdit *ESetValue = nullptr;
 };
 
+namespace platform {
+class KeptWindows;
+}
+
 class TFClientField : public core::TreeListEditor
 {
     Q_OBJECT
 public:
-    explicit TFClientField(const core::OpenShop &shop, QWidget *parent = nullptr);
+    // `kept`: the program's kept windows (the HTML editor of the description);
+    // `host`: the list-window host of the program that makes the window.
+    TFClientField(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
+                  QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void AAddSetExecute();
@@ -61,7 +68,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildPanel();
+    void buildPanel(platform::KeptWindows &kept);
     void loadPanel(qint64 id);
     QVariantMap panelValues() const;
     void showFieldParts(bool isField);

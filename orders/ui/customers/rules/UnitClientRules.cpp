@@ -111,22 +111,24 @@ void TFClientRulesAdd::done(int result)
 
 // --- the rules ------------------------------------------------------------------------
 
-TFClientRules::TFClientRules(QWidget *parent)
-    : core::OrderedListWindow({.window = u"TFClientRules"_s,
-                               .caption = kClientRulesCaption,
-                               .tables = {u"client_rules"_s},
-                               .listSql = orders::discountRuleListSql(),
-                               .gridName = u"DBTable"_s,
-                               .columns = {ruleColumn(u"orders_sum"_s, u"Общая сумма заказов от"_s, 180, true),
-                                           ruleColumn(u"set_proc"_s, u"Скидка|Процент"_s, 100, true),
-                                           ruleColumn(u"set_suma"_s, u"Скидка|Сумма"_s, 110, true),
-                                           ruleColumn(u"category_name"_s, u"Категория скидки"_s, 220, false)},
-                               .actionNames = {u"ARulesAdd"_s, u"ARulesEdit"_s, u"ARulesDel"_s},
-                               .actionCaptions = {u"Добавить правило"_s, u"Редактировать правило"_s,
-                                                  u"Удалить выбранные правила"_s},
-                               .captionsBesideIcons = true,
-                               .fitToWidth = false},
-                              parent)
+TFClientRules::TFClientRules(const core::ListWindowHost &host, QWidget *parent)
+    : core::OrderedListWindow(
+          {.window = u"TFClientRules"_s,
+           .caption = kClientRulesCaption,
+           .tables = {u"client_rules"_s},
+           .listSql = orders::discountRuleListSql(),
+           .gridName = u"DBTable"_s,
+           .columns = {ruleColumn(u"orders_sum"_s, u"Общая сумма заказов от"_s, 180, true),
+                       ruleColumn(u"set_proc"_s, u"Скидка|Процент"_s, 100, true),
+                       ruleColumn(u"set_suma"_s, u"Скидка|Сумма"_s, 110, true),
+                       ruleColumn(u"category_name"_s, u"Категория скидки"_s, 220, false)},
+           .actionNames = {u"ARulesAdd"_s, u"ARulesEdit"_s, u"ARulesDel"_s},
+           .actionCaptions = {u"Добавить правило"_s, u"Редактировать правило"_s,
+                              u"Удалить выбранные правила"_s},
+           .captionsBesideIcons = true,
+           .fitToWidth = false,
+           .host = host},
+          parent)
 {
     ClientRulesAdd = new TFClientRulesAdd(this);
     resize(700, 420);

@@ -47,7 +47,8 @@ class TFClientRules : public core::OrderedListWindow
 {
     Q_OBJECT
 public:
-    explicit TFClientRules(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the window.
+    explicit TFClientRules(const core::ListWindowHost &host, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void ARulesAddExecute();

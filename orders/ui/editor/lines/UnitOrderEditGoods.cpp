@@ -58,10 +58,11 @@ void setLineTextColour(QWidget *widget, const QColor &colour)
 
 namespace orders {
 
-std::optional<editor::DraftLine> runBasketLineEdit(QWidget *owner, const core::OpenShop &shop,
-                                                   const BasketLineInput &input)
+std::optional<editor::DraftLine> runBasketLineEdit(platform::KeptWindows &kept,
+                                                   const core::ListWindowHost &host, QWidget *owner,
+                                                   const core::OpenShop &shop, const BasketLineInput &input)
 {
-    TFOrderEditGoods dialog(owner);
+    TFOrderEditGoods dialog(kept, host, owner);
     dialog.setShop(shop, input.convert);
     if (const auto *goodsId = std::get_if<qint64>(&input.line))
         dialog.fillNewLine(*goodsId);
@@ -74,14 +75,16 @@ std::optional<editor::DraftLine> runBasketLineEdit(QWidget *owner, const core::O
 
 } // namespace orders
 
-TFOrderEditGoods::TFOrderEditGoods(QWidget *parent) : QDialog(parent)
+TFOrderEditGoods::TFOrderEditGoods(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                                   QWidget *parent)
+    : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"TFOrderEditGoods"_s);
     setWindowTitle(u"Редактирование товара"_s);
     buildControls();
     m_normalText = m_how->palette().color(QPalette::Text);
     // The chooser and the lookups read these tables while the dialog is open.
-    new core::TagConvention(this, {u"param_value"_s, u"store_add"_s, u"param"_s, u"provider"_s});
+    new core::TagConvention(this, {u"param_value"_s, u"store_add"_s, u"param"_s, u"provider"_s}, host);
 
     for (QLineEdit *edit : {m_provPrice, m_price, m_newPrice, m_discSuma, m_partProc, m_how, m_insideDisc})
         connect(edit, &QLineEdit::textChanged, this, &TFOrderEditGoods::Recalc);
@@ -450,7 +453,7 @@ void TFOrderEditGoods::BPercentClick()
 {
     const orders::LinePrices prices = typedPrices();
     const catalog::PercentAnswer answer =
-        catalog::askGoodsPercent(this, orders::discountPercentOf(prices).toLocaleText(2));
+        catalog::askGoodsPercent(m_kept, orders::discountPercentOf(prices).toLocaleText(2));
     if (!answer.accepted)
         return;
     putNewPrice(orders::withDiscountPercent(prices, orders::typedAmount(answer.text)).newPrice);
@@ -460,7 +463,7 @@ void TFOrderEditGoods::BInsideDiscClick()
 {
     const orders::LinePrices prices = typedPrices();
     const catalog::PercentAnswer answer =
-        catalog::askGoodsPercent(this, orders::insideDiscPercentOf(prices).toLocaleText(2));
+        catalog::askGoodsPercent(m_kept, orders::insideDiscPercentOf(prices).toLocaleText(2));
     if (!answer.accepted)
         return;
     putLineFigure(m_insideDisc,
@@ -488,7 +491,7 @@ void TFOrderEditGoods::BProvRefreshClick()
 
 void TFOrderEditGoods::BAddParamClick()
 {
-    const catalog::ParamValuePick pick = catalog::setParamValue(this, m_shop, StoreId, HowMax);
+    const catalog::ParamValuePick pick = catalog::setParamValue(m_kept, m_shop, StoreId, HowMax);
     if (!pick.accepted)
         return;
     if (pick.isBaseParam) {

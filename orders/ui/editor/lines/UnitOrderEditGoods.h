@@ -11,6 +11,7 @@
 
 #include "core/base/Money.h"
 #include "core/shopdb/OpenShop.h"
+#include "core/widgets/MainServices.h"
 #include "orders/arithmetic/Conversion.h"
 #include "orders/arithmetic/LineFigures.h"
 #include "orders/arithmetic/LineParameters.h"
@@ -31,6 +32,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace platform {
+class KeptWindows;
+}
+
 namespace orders {
 
 struct BasketLineInput
@@ -44,8 +49,11 @@ struct BasketLineInput
 // Runs "Редактирование товара" modally for the line. Returns the line to
 // write after OK (its `storeId` is the goods'), nothing after "Отмена".
 // Throws platform::Failure when the shop cannot be read.
-std::optional<editor::DraftLine> runBasketLineEdit(QWidget *owner, const core::OpenShop &shop,
-                                                   const BasketLineInput &input);
+// `kept` and `host`: the program's kept windows (the parameter value chooser,
+// the percentage dialog) and the list-window host of the editor that asks.
+std::optional<editor::DraftLine> runBasketLineEdit(platform::KeptWindows &kept,
+                                                   const core::ListWindowHost &host, QWidget *owner,
+                                                   const core::OpenShop &shop, const BasketLineInput &input);
 
 } // namespace orders
 
@@ -53,7 +61,10 @@ class TFOrderEditGoods : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFOrderEditGoods(QWidget *parent = nullptr);
+    // `kept`: the program's kept windows; `host`: the list-window host of the
+    // window that makes the dialog.
+    TFOrderEditGoods(platform::KeptWindows &kept, const core::ListWindowHost &host,
+                     QWidget *parent = nullptr);
 
     // The shop the line belongs to and the conversion of goods prices into
     // the base currency.
@@ -105,6 +116,7 @@ private:
     int HowMax = 0;          // the stock the quantity is checked against
     QString ModifyCode;      // the chosen modifier value ids joined by "I" ("12I15")
 
+    platform::KeptWindows &m_kept;
     core::OpenShop m_shop;
     orders::CurrencyConversion m_convert = orders::identityConversion();
     QList<orders::ModifierLine> m_modifiers; // the hidden list of modifier choices

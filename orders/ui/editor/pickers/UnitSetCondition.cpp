@@ -2,12 +2,13 @@
 
 using namespace Qt::StringLiterals;
 
-TFSetCondition::TFSetCondition(QWidget *parent)
+TFSetCondition::TFSetCondition(const core::ListWindowHost &host, QWidget *parent)
     : core::TreePickerDialog({.objectName = u"TFSetCondition"_s,
                               .caption = u"Выбор дополнительных услуг"_s,
                               .heading = u"Дополнительные услуги"_s,
                               .treeName = u"TVCond"_s,
-                              .table = u"condition"_s},
+                              .table = u"condition"_s,
+                              .host = host},
                              parent)
 {
 }

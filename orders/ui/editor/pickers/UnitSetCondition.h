@@ -10,5 +10,6 @@ class TFSetCondition : public core::TreePickerDialog
 {
     Q_OBJECT
 public:
-    explicit TFSetCondition(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the picker (its maker's).
+    explicit TFSetCondition(const core::ListWindowHost &host, QWidget *parent = nullptr);
 };

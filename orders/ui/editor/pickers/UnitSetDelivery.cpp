@@ -2,12 +2,13 @@
 
 using namespace Qt::StringLiterals;
 
-TFSetDelivery::TFSetDelivery(QWidget *parent)
+TFSetDelivery::TFSetDelivery(const core::ListWindowHost &host, QWidget *parent)
     : core::TreePickerDialog({.objectName = u"TFSetDelivery"_s,
                               .caption = u"Выбор варианта доставки"_s,
                               .heading = u"Варианты доставки"_s,
                               .treeName = u"TVDeliv"_s,
-                              .table = u"delivery"_s},
+                              .table = u"delivery"_s,
+                              .host = host},
                              parent)
 {
 }

@@ -10,5 +10,6 @@ class TFSetDelivery : public core::TreePickerDialog
 {
     Q_OBJECT
 public:
-    explicit TFSetDelivery(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the picker (its maker's).
+    explicit TFSetDelivery(const core::ListWindowHost &host, QWidget *parent = nullptr);
 };

@@ -2,12 +2,13 @@
 
 using namespace Qt::StringLiterals;
 
-TFSetPayment::TFSetPayment(QWidget *parent)
+TFSetPayment::TFSetPayment(const core::ListWindowHost &host, QWidget *parent)
     : core::TreePickerDialog({.objectName = u"TFSetPayment"_s,
                               .caption = u"Выбор способа оплаты"_s,
                               .heading = u"Варианты оплаты"_s,
                               .treeName = u"TVPayment"_s,
-                              .table = u"payment"_s},
+                              .table = u"payment"_s,
+                              .host = host},
                              parent)
 {
 }

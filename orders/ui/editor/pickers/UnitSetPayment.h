@@ -10,5 +10,6 @@ class TFSetPayment : public core::TreePickerDialog
 {
     Q_OBJECT
 public:
-    explicit TFSetPayment(QWidget *parent = nullptr);
+    // `host`: the list-window host of the program that makes the picker (its maker's).
+    explicit TFSetPayment(const core::ListWindowHost &host, QWidget *parent = nullptr);
 };

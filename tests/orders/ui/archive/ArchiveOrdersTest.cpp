@@ -59,7 +59,8 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, kept, services(menu.get()));
+        window =
+            std::make_unique<TFArchiveOrders>(nullptr, kept, core::ListWindowHost{}, services(menu.get()));
         window->setShop(shop);
         window->show();
     }

@@ -1,5 +1,6 @@
 // The additional services window driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/TestKeptWindows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -66,7 +67,8 @@ TEST_P(ConditionCurrencyTest, AMissingCurrencyShowsNoneAndAnEmptyCurrencyTableIs
     if (c.shopHasCurrencies) {
         ASSERT_TRUE(exec(db, u"INSERT INTO currency (id, name, multiplex, division, pos) VALUES (1, 'руб', 1, 0, 1)"_s));
     }
-    TFCondition window(core::OpenShop{.database = db});
+    orderstest::TestKeptWindows kept;
+    TFCondition window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.currentId(), 1);
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConditionCurrencyTest,
 
 TEST_F(ConditionWindowTest, ANewNodeIsAFolderAndDeletingAsks)
 {
-    TFCondition window(core::OpenShop{.database = db});
+    orderstest::TestKeptWindows kept;
+    TFCondition window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     child<QAction>(&window, "AAddSec")->trigger();

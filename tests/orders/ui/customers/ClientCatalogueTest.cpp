@@ -74,7 +74,7 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFClient>(nullptr, services(menu.get()));
+        window = std::make_unique<TFClient>(nullptr, core::ListWindowHost{}, services(menu.get()));
         window->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
         window->show();
     }
@@ -429,7 +429,7 @@ TEST_F(ClientCatalogue, IsTheProgramsOneKeptWindowMadeForItsMainWindow)
             shown << dialog;
             dialog->reject();
         });
-        orders::runCustomerCatalogue(kept.registry(), shop, storefront, policy);
+        orders::runCustomerCatalogue(kept.registry(), core::ListWindowHost{}, shop, storefront, policy);
     };
     run(program);
     run(program);

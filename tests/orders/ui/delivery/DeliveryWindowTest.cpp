@@ -2,6 +2,7 @@
 // the row dialogs, the Ctrl-drag copy and the branch file.
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/orders/delivery/DeliveryRows.h"
+#include "tests/orders/ui/TestKeptWindows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -37,8 +38,9 @@ protected:
         db = open(folder);
         ASSERT_TRUE(deliveryrows::roubleAndDollar(db));
         ASSERT_TRUE(deliveryrows::addVariants(db));
-        window = std::make_unique<TFDelivery>(core::OpenShop{.folder = folder, .baseCurrencyName = u"руб."_s,
-                                                             .database = db});
+        window = std::make_unique<TFDelivery>(
+            kept.registry(), core::ListWindowHost{},
+            core::OpenShop{.folder = folder, .baseCurrencyName = u"руб."_s, .database = db});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -68,6 +70,7 @@ protected:
 
     QString folder;
     QSqlDatabase db;
+    orderstest::TestKeptWindows kept;
     std::unique_ptr<TFDelivery> window;
 };
 

@@ -63,7 +63,8 @@ protected:
     }
     void openWindow()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
+        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                   services(menu.get()));
         orders::attachDraftActions(*window->view());
         window->setShop(shop);
         window->view()->setShop(shop, orders::sync::OrdersPolicy::vendclerk(iniFile, shopDir));

@@ -84,7 +84,8 @@ protected:
 
     void openArchive()
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
+        window = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                   services(menu.get()));
         orders::attachDraftActions(*window->view());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
@@ -94,7 +95,7 @@ protected:
     }
     void openEditor(qint64 draftId)
     {
-        editor = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), services());
+        editor = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), core::ListWindowHost{}, services());
         editor->open(shop, desk, draftId, [this](QWidget *) { return pickedGoods; });
         editor->show();
     }
@@ -161,7 +162,7 @@ TEST_F(DeskSwitches, TheDesksSwitchesOnTheSharedWindows)
              send(u"TEST"_s); // a line in the request log before the catalogue opens
              const QStringList logBefore = channeltest::logLines(*view);
              ASSERT_FALSE(logBefore.isEmpty());
-             client = std::make_unique<TFClient>(nullptr, services(menu.get()));
+             client = std::make_unique<TFClient>(nullptr, core::ListWindowHost{}, services(menu.get()));
              client->setShop(shop, desk);
              client->show();
              auto press = [](QDialog *dialog, const char *button) {

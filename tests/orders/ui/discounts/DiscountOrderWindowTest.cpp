@@ -45,7 +45,7 @@ protected:
     void show()
     {
         if (!window)
-            window = std::make_unique<TFDiscountOrder>();
+            window = std::make_unique<TFDiscountOrder>(core::ListWindowHost{});
         window->setShop(core::OpenShop{.baseCurrencyName = u"руб."_s, .database = db});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

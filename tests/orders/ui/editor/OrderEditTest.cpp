@@ -80,7 +80,8 @@ protected:
     void openEditor(qint64 draftId)
     {
         if (!window)
-            window = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), services());
+            window =
+                std::make_unique<TFOrderEdit>(nullptr, kept.registry(), core::ListWindowHost{}, services());
         window->open(shop, policy, draftId, [this](QWidget *) { return pickedGoods; });
         window->show();
     }
@@ -271,6 +272,23 @@ TEST_F(OrderEdit, CancelKeepsAddedLinesAndDropsTheCustomerGridEdits)
     EXPECT_EQ(draftValue(id, u"folder"_s).toInt(), 3);
 }
 
+TEST_F(OrderEdit, TheWindowsItOpensTakeTheirTablesThroughTheHostItsMakerHandedIn)
+{
+    QList<QStringList> opened;
+    const core::ListWindowHost host{.openTables = [&](const QStringList &tables) { opened << tables; }};
+    window = std::make_unique<TFOrderEdit>(nullptr, kept.registry(), host, services());
+    openEditor(newDraft());
+    opened.clear();
+    pickedGoods = 501;
+    responder().onModal([](QDialog *line) { line->reject(); });
+    control<QAction>("AGoodsAdd")->trigger();
+    responder().onModal([](QDialog *catalogue) { catalogue->reject(); });
+    control<QAction>("AClientCatalog")->trigger();
+    EXPECT_EQ(opened, (QList<QStringList>{{u"param_value"_s, u"store_add"_s, u"param"_s, u"provider"_s},
+                                          {u"client"_s, u"client_field_value"_s}}))
+        << responder().describe().toStdString();
+}
+
 TEST_F(OrderEdit, AStoredLineOpensWithItsSuppliersNameAndIsWrittenBack)
 {
     ASSERT_TRUE(insertRow(db, u"provider"_s, {{u"id"_s, 8}, {u"name"_s, u"Склад"_s}}));
@@ -438,7 +456,8 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
     ini.write("[ArchiveOrders]\nGetOrderFrom=01.01.2024\nGetOrderTo=31.12.2024\nGetOrderAutoFrom=False\n"
               "GetOrderAutoTo=False\nGetOrderAutoClear=False\n");
     ini.close();
-    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
+    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                      services(menu.get()));
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
     archiveWindow->show();
@@ -495,7 +514,8 @@ TEST_F(OrderEdit, TheOrderFilesDraftActions)
 
 TEST_F(OrderEdit, TheEditorOpenedFromTheOrderFileTakesTheProgramsGoodsPicker)
 {
-    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), services(menu.get()));
+    archiveWindow = std::make_unique<TFArchiveOrders>(nullptr, kept.registry(), core::ListWindowHost{},
+                                                      services(menu.get()));
     orders::attachDraftActions(*archiveWindow->view());
     archiveWindow->setShop(shop);
     QString pickerWindow;

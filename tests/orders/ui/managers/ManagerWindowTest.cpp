@@ -52,7 +52,7 @@ protected:
         m_store = store.get();
         platform::setSecretStore(std::move(store));
         db = openNewShop();
-        window = std::make_unique<TFManager>();
+        window = std::make_unique<TFManager>(core::ListWindowHost{});
         window->setShop(core::OpenShop{.database = db});
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // driven offscreen.
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/orders/payment/PaymentRows.h"
+#include "tests/orders/ui/TestKeptWindows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -45,7 +46,9 @@ protected:
 
 TEST_F(PaymentWindowTest, ANewMethodStartsAsAFolderWithRateOneAndTheInformativeCurrencyHidesTheInvoice)
 {
-    TFPayment window(core::OpenShop{.baseCurrencyName = u"руб."_s, .database = db});
+    orderstest::TestKeptWindows kept;
+    TFPayment window(kept.registry(), core::ListWindowHost{},
+                     core::OpenShop{.baseCurrencyName = u"руб."_s, .database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(window.panel()->isVisible()); // an empty tree
@@ -75,7 +78,8 @@ TEST_F(PaymentWindowTest, ANewMethodStartsAsAFolderWithRateOneAndTheInformativeC
 TEST_F(PaymentWindowTest, ThePaymentCodeGoesToTheHtmlEditorOnlyAfterTheWarning)
 {
     ASSERT_TRUE(paymentrows::addCardMethod(db));
-    TFPayment window(core::OpenShop{.database = db});
+    orderstest::TestKeptWindows kept;
+    TFPayment window(kept.registry(), core::ListWindowHost{}, core::OpenShop{.database = db});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     testsupport::responder().expectAnswer(platform::Answer::No);

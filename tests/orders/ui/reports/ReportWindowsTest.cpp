@@ -74,7 +74,8 @@ protected:
             opened << url;
             return true;
         });
-        view = std::make_unique<ArchiveOrdersView>(nullptr, kept, core::StorefrontServices());
+        view = std::make_unique<ArchiveOrdersView>(nullptr, kept, core::ListWindowHost{},
+                                                   core::StorefrontServices());
         view->setShop(shop, orders::sync::OrdersPolicy::vendbase(shopDir));
         orders::attachReportActions(*view);
         view->resize(1000, 700);

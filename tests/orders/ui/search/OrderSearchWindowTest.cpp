@@ -77,7 +77,8 @@ protected:
 
     void openArchive(bool byManager = true)
     {
-        window = std::make_unique<TFArchiveOrders>(nullptr, kept, core::StorefrontServices());
+        window = std::make_unique<TFArchiveOrders>(nullptr, kept, core::ListWindowHost{},
+                                                   core::StorefrontServices());
         orders::attachOrderSearch(*window->view());
         window->setShop(shop);
         if (!byManager) {

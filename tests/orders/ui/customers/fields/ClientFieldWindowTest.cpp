@@ -1,9 +1,10 @@
 // The registration fields window driven offscreen: new nodes are headings,
 // the type reaches the table when the node is left, the value set belongs to
 // the field shown, and closing always stores the e-mail setting.
-#include "tests/core/shopdb/ShopDbFixture.h"
-#include "tests/orders/ui/customers/fields/ClientFieldRows.h"
 #include "tests/core/channel/QtPrinters.h"
+#include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/TestKeptWindows.h"
+#include "tests/orders/ui/customers/fields/ClientFieldRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -52,7 +53,8 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFClientField>(core::OpenShop{.database = db});
+        window = std::make_unique<TFClientField>(kept.registry(), core::ListWindowHost{},
+                                                 core::OpenShop{.database = db});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -75,6 +77,7 @@ protected:
     QAction *action(const char *name) { return child<QAction>(window.get(), name); }
 
     QSqlDatabase db;
+    orderstest::TestKeptWindows kept;
     std::unique_ptr<TFClientField> window;
 };
 

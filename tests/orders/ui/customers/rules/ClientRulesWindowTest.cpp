@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(clientrulesrows::addCategory(db, 2, u"Оптовики"_s, 1));
         ASSERT_TRUE(clientrulesrows::addRule(db, 1, 5000, 1, 3, 0));
         ASSERT_TRUE(clientrulesrows::addRule(db, 2, 20000, 7, 5, 100));
-        window = std::make_unique<TFClientRules>();
+        window = std::make_unique<TFClientRules>(core::ListWindowHost{});
         window->setShop(core::OpenShop{.database = db});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -3,6 +3,7 @@
 // parameter value taken through the chooser. The figures themselves are the
 // order arithmetic's and are tested there.
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/orders/ui/TestKeptWindows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
 
@@ -61,7 +62,7 @@ protected:
                          u"(22, 2, 'Синий', 0, 1, 0, 0, 2)"_s));
         ASSERT_TRUE(exec(db, u"INSERT INTO store_param (store_id, param_id) VALUES (1, 1), (1, 2)"_s));
         shop = core::OpenShop{.folder = folder, .database = db};
-        dialog = std::make_unique<TFOrderEditGoods>();
+        dialog = std::make_unique<TFOrderEditGoods>(kept.registry(), core::ListWindowHost{});
         dialog->setShop(shop, orders::readCurrencyConversion(db));
     }
     void TearDown() override
@@ -133,6 +134,7 @@ protected:
 
     QSqlDatabase db;
     core::OpenShop shop;
+    orderstest::TestKeptWindows kept;
     std::unique_ptr<TFOrderEditGoods> dialog;
 };
 

@@ -65,14 +65,14 @@ TEST_P(CheckoutPickersTest, EachShowsItsOwnTreeAndGivesTheChosenItem)
     EXPECT_TRUE(testsupport::responder().modals().first().handled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pickers, CheckoutPickersTest,
-                         ::testing::Values(PickerCase{"TFSetCondition", [] { return new TFSetCondition; },
-                                                      u"Выбор дополнительных услуг"_s,
-                                                      u"Дополнительные услуги"_s, "TVCond", u"condition"_s},
-                                           PickerCase{"TFSetDelivery", [] { return new TFSetDelivery; },
-                                                      u"Выбор варианта доставки"_s, u"Варианты доставки"_s,
-                                                      "TVDeliv", u"delivery"_s},
-                                           PickerCase{"TFSetPayment", [] { return new TFSetPayment; },
-                                                      u"Выбор способа оплаты"_s, u"Варианты оплаты"_s,
-                                                      "TVPayment", u"payment"_s}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, CheckoutPickersTest,
+    ::testing::Values(PickerCase{"TFSetCondition", [] { return new TFSetCondition(core::ListWindowHost{}); },
+                                 u"Выбор дополнительных услуг"_s, u"Дополнительные услуги"_s, "TVCond",
+                                 u"condition"_s},
+                      PickerCase{"TFSetDelivery", [] { return new TFSetDelivery(core::ListWindowHost{}); },
+                                 u"Выбор варианта доставки"_s, u"Варианты доставки"_s, "TVDeliv",
+                                 u"delivery"_s},
+                      PickerCase{"TFSetPayment", [] { return new TFSetPayment(core::ListWindowHost{}); },
+                                 u"Выбор способа оплаты"_s, u"Варианты оплаты"_s, "TVPayment", u"payment"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
