@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFMessTopic::TFMessTopic(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFMessTopic"_s);
@@ -57,3 +59,5 @@ void TFMessTopic::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         m_topic->setFocus();
 }
+
+} // namespace content

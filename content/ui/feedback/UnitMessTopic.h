@@ -10,6 +10,8 @@
 class QComboBox;
 class QLineEdit;
 
+namespace content {
+
 class TFMessTopic : public QDialog
 {
     Q_OBJECT
@@ -27,3 +29,5 @@ private:
     QLineEdit *m_email = nullptr;
     QComboBox *m_charset = nullptr;
 };
+
+} // namespace content

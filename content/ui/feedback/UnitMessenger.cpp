@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 QList<core::db::GridColumn> messengerColumns()
@@ -68,3 +70,5 @@ void TFMessenger::AMessDelExecute()
     removeRows(u"Действительно удалить выбранные темы сообщений?"_s,
                [this](const QList<qint64> &ids) { content::deleteFeedbackTopics(shop().database, ids); });
 }
+
+} // namespace content

@@ -7,6 +7,7 @@
 #include "core/widgets/MainServices.h"
 #include "core/widgets/OrderedListWindow.h"
 
+namespace content {
 class TFMessTopic;
 
 class TFMessenger : public core::OrderedListWindow
@@ -29,3 +30,5 @@ protected:
 private:
     TFMessTopic *m_topic = nullptr;
 };
+
+} // namespace content

@@ -20,6 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 QGroupBox *radioGroup(QWidget *parent, const QString &title, const QStringList &items, QButtonGroup *&group,
@@ -205,3 +207,5 @@ void TFFilterParam::BOkClick()
         m_place->setCurrentRow(0);
     accept();
 }
+
+} // namespace content

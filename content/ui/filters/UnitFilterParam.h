@@ -17,6 +17,8 @@ class QLineEdit;
 class QListWidget;
 class QSpinBox;
 
+namespace content {
+
 class TFFilterParam : public QDialog
 {
     Q_OBJECT
@@ -56,3 +58,5 @@ private:
     QCheckBox *m_noTopicFilter = nullptr;
     QCheckBox *m_allGoodsPage = nullptr;
 };
+
+} // namespace content

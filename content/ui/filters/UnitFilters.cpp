@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 // Shows a filter's placement code as its caption in "PlacesFilters.txt" (the
@@ -120,3 +122,5 @@ void TFFilters::AFilterDelExecute()
     removeRows(u"Удалить выбранные фильтры?"_s,
                [this](const QList<qint64> &ids) { content::deleteFilters(shop().database, ids); });
 }
+
+} // namespace content

@@ -8,11 +8,15 @@
 #include "core/widgets/MainServices.h"
 #include "core/widgets/OrderedListWindow.h"
 
+namespace content {
 class TFFilterParam;
+} // namespace content
 
 namespace platform {
 class KeptWindows;
 }
+
+namespace content {
 
 class TFFilters : public core::OrderedListWindow
 {
@@ -41,3 +45,5 @@ private:
     content::PlaceList m_designs;
     TFFilterParam *m_param = nullptr;
 };
+
+} // namespace content

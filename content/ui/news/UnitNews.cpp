@@ -28,6 +28,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 QGroupBox *newsRadioGroup(QWidget *parent, const QString &title, const QStringList &items,
@@ -285,3 +287,5 @@ void TFNews::ADelSecExecute()
     // in "Files" would be uploaded for ever, so they go now.
     platform::guarded(this, [&] { content::deleteBlockAttachments(shop().database, shop().folder, branch); });
 }
+
+} // namespace content

@@ -13,6 +13,7 @@ class QComboBox;
 class QGroupBox;
 class QPlainTextEdit;
 class QSpinBox;
+namespace content {
 class TFNewsContent;
 
 class TFNews : public content::ContentTreeWindow
@@ -60,3 +61,5 @@ private:
     QGroupBox *m_periodBox = nullptr;
     TFNewsContent *m_dialog = nullptr;
 };
+
+} // namespace content

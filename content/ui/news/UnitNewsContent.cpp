@@ -24,6 +24,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 // A memo with its HTML button beside it, under a caption.
@@ -179,3 +181,5 @@ void TFNewsContent::BOkClick()
     if (stored)
         accept();
 }
+
+} // namespace content

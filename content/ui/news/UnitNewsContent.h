@@ -22,6 +22,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace content {
+
 class TFNewsContent : public QDialog
 {
     Q_OBJECT
@@ -61,3 +63,5 @@ private:
     QLineEdit *m_file = nullptr;
     QPushButton *m_delete = nullptr;
 };
+
+} // namespace content

@@ -10,7 +10,9 @@
 
 class QPlainTextEdit;
 class QSplitter;
+namespace content {
 class TFPartnerAccountAdd;
+} // namespace content
 
 namespace core {
 class DataGrid;

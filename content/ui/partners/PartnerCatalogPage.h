@@ -10,9 +10,11 @@
 #include <functional>
 
 class QMenu;
+namespace content {
 class TFPartnerDescr;
 class TFPartnerParam;
 class TFPartnerSearch;
+} // namespace content
 
 namespace core {
 class DataGrid;

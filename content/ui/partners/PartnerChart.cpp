@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 QColor chartColour(const content::partners::ChartColour &c)
@@ -253,3 +255,5 @@ void PartnerChart::print(QPrinter &printer)
     painter.setWindow(rect());
     render(&painter);
 }
+
+} // namespace content

@@ -15,6 +15,8 @@
 
 class QPrinter;
 
+namespace content {
+
 class PartnerChart : public QChartView
 {
     Q_OBJECT
@@ -54,3 +56,5 @@ private:
     int m_variant = -1;
     bool m_threeD = true;
 };
+
+} // namespace content

@@ -16,9 +16,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+namespace content {
 class TFPartnerBlockSite;
 class TFPartnerClickValue;
 class TFPartnerPaymentValue;
+} // namespace content
 
 namespace core {
 class DataGrid;

@@ -11,10 +11,12 @@
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
+namespace content {
 class PartnerChart;
 class TFPartnerStatCommonLoad;
 class TFPartnerStatLoad;
 class TFPartnerStatTopLoad;
+} // namespace content
 
 namespace core {
 class DataGrid;

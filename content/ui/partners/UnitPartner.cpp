@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartner::TFPartner(QWidget *parent, platform::KeptWindows &kept, core::ListWindowHost host,
                      const core::StorefrontServices &storefront)
     : content::StorefrontTabsWindow(
@@ -72,3 +74,5 @@ void TFPartner::closeCompanions()
 {
     m_catalog->hideDetails();
 }
+
+} // namespace content

@@ -11,15 +11,13 @@
 
 #include "content/ui/StorefrontTabsWindow.h"
 
-class PartnerChart;
-
 namespace content {
+class PartnerChart;
 class PartnerAccountPage;
 class PartnerCatalogPage;
 class PartnerMailPage;
 class PartnerSettingsPage;
 class PartnerStatPage;
-} // namespace content
 
 class TFPartner : public content::StorefrontTabsWindow
 {
@@ -44,3 +42,5 @@ private:
     content::PartnerSettingsPage *m_settings = nullptr;
     content::PartnerMailPage *m_mail = nullptr;
 };
+
+} // namespace content

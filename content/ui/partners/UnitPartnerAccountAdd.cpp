@@ -17,6 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerAccountAdd::TFPartnerAccountAdd(QWidget *parent, platform::KeptWindows &kept)
     : QDialog(parent), m_kept(kept)
 {
@@ -103,3 +105,5 @@ void TFPartnerAccountAdd::BOkClick()
     m_operation = std::get<cp::ReadOperation>(read);
     accept();
 }
+
+} // namespace content

@@ -19,6 +19,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace content {
+
 class TFPartnerAccountAdd : public QDialog
 {
     Q_OBJECT
@@ -46,3 +48,5 @@ private:
     platform::KeptWindows &m_kept;
     content::partners::ReadOperation m_operation;
 };
+
+} // namespace content

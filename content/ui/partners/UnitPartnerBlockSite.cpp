@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerBlockSite::TFPartnerBlockSite(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FPartnerBlockSite"_s);
@@ -35,3 +37,5 @@ QString TFPartnerBlockSite::domain() const
 {
     return EDomen->text();
 }
+
+} // namespace content

@@ -6,6 +6,8 @@
 
 class QLineEdit;
 
+namespace content {
+
 class TFPartnerBlockSite : public QDialog
 {
     Q_OBJECT
@@ -17,3 +19,5 @@ public:
 private:
     QLineEdit *EDomen;
 };
+
+} // namespace content

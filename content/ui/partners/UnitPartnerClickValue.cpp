@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerClickValue::TFPartnerClickValue(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FPartnerClickValue"_s);
@@ -32,7 +34,8 @@ TFPartnerClickValue::TFPartnerClickValue(QWidget *parent) : QDialog(parent)
 }
 
 void TFPartnerClickValue::setValues(const QString &count, const QString &sum,
-                                    const QList<content::partners::CurrencyChoice> &currencies, qint64 currencyId)
+                                    const QList<content::partners::CurrencyChoice> &currencies,
+                                    qint64 currencyId)
 {
     ECount->setText(count);
     ESuma->setText(sum);
@@ -68,3 +71,5 @@ void TFPartnerClickValue::BOkClick()
     }
     accept();
 }
+
+} // namespace content

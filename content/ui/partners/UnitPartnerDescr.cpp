@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerDescr::TFPartnerDescr(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(u"FPartnerDescr"_s);
@@ -51,3 +53,5 @@ void TFPartnerDescr::placeOnScreen()
     const QRect area = screen->availableGeometry();
     move(area.right() - 50 - frameGeometry().width(), screen->geometry().top() + 50);
 }
+
+} // namespace content

@@ -10,6 +10,8 @@
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace content {
+
 class TFPartnerDescr : public QWidget
 {
     Q_OBJECT
@@ -24,3 +26,5 @@ private:
     QLineEdit *EEmail, *ESite, *ETown, *EPhones;
     QPlainTextEdit *MSiteDescr;
 };
+
+} // namespace content

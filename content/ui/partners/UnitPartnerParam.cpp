@@ -13,16 +13,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerParam::TFPartnerParam(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FPartnerParam"_s);
     setWindowTitle(u"Параметры партнера"_s);
     auto *skeleton = new platform::DialogSkeleton(this);
     auto *grid = new QGridLayout;
-    const QStringList captions{u"Для процента с продаж"_s, u"Для оплаты за посетителей"_s, u"Состояние счета"_s,
-                               u"Характеристика"_s,        u"Тип партнерства"_s,
-                               u"Дата последней авторизации:"_s};
-    const QStringList names{u"CBMultProc"_s, u"CBMultClick"_s, u"CBActive"_s,
+    const QStringList captions{u"Для процента с продаж"_s, u"Для оплаты за посетителей"_s,
+                               u"Состояние счета"_s,       u"Характеристика"_s,
+                               u"Тип партнерства"_s,       u"Дата последней авторизации:"_s};
+    const QStringList names{u"CBMultProc"_s, u"CBMultClick"_s,  u"CBActive"_s,
                             u"CBStatus"_s,   u"CBWorkRegime"_s, u"CBLastDate"_s};
     for (int i = 0; i < 6; ++i) {
         CB[i] = new QCheckBox(captions[i], this);
@@ -111,3 +113,5 @@ content::partners::PartnerParams TFPartnerParam::params() const
         p.lastDate = DELastDate->date();
     return p;
 }
+
+} // namespace content

@@ -18,6 +18,8 @@ namespace content {
 class PartnerRadioGroup;
 }
 
+namespace content {
+
 class TFPartnerParam : public QDialog
 {
     Q_OBJECT
@@ -41,3 +43,5 @@ private:
     content::PartnerRadioGroup *RGActive, *RGStatus, *RGWorkRegime;
     QDateEdit *DELastDate;
 };
+
+} // namespace content

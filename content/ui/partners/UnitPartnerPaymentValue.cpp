@@ -13,6 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerPaymentValue::TFPartnerPaymentValue(QWidget *parent, platform::KeptWindows &kept)
     : QDialog(parent), m_kept(kept)
 {
@@ -61,3 +63,5 @@ content::partners::PaymentMethod TFPartnerPaymentValue::method() const
     return {EName->text(), MDescr->toPlainText(), content::partners::moneyOrZero(ERate->text()),
             CBDivision->isChecked()};
 }
+
+} // namespace content

@@ -16,6 +16,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace content {
+
 class TFPartnerPaymentValue : public QDialog
 {
     Q_OBJECT
@@ -37,3 +39,5 @@ private:
     QCheckBox *CBDivision;
     QPlainTextEdit *MDescr;
 };
+
+} // namespace content

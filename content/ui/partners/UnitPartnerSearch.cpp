@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 QComboBox *comparisonBox(QWidget *parent, const QString &name)
@@ -77,7 +79,8 @@ TFPartnerSearch::TFPartnerSearch(QWidget *parent) : QDialog(parent)
     columns->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
-    RGActive = new content::PartnerRadioGroup(u"Состояние счета"_s, {u"Заблокирован"_s, u"Рабочий режим"_s}, this);
+    RGActive =
+        new content::PartnerRadioGroup(u"Состояние счета"_s, {u"Заблокирован"_s, u"Рабочий режим"_s}, this);
     RGActive->setObjectName(u"RGActive"_s);
     RGWorkRegime = new content::PartnerRadioGroup(
         u"Тип партнерства"_s, {u"Процент от продажи товара"_s, u"Оплата за посетителей"_s}, this);
@@ -138,7 +141,9 @@ void TFPartnerSearch::setCriteria(const content::partners::PartnerSearch &s)
     RGActive->setItemIndex(s.active);
     RGWorkRegime->setItemIndex(s.workRegime);
     RGStatus->setItemIndex(s.status);
-    const auto oper = [](QComboBox *box, const QString &text) { box->setCurrentIndex(std::max(0, box->findText(text))); };
+    const auto oper = [](QComboBox *box, const QString &text) {
+        box->setCurrentIndex(std::max(0, box->findText(text)));
+    };
     oper(CBMultProcOper, s.multProcOper);
     oper(CBMultClickOper, s.multClickOper);
     oper(CBAccountOper, s.accountOper);
@@ -175,3 +180,5 @@ content::partners::PartnerSearch TFPartnerSearch::criteria() const
     s.lastDate = DELastDate->date();
     return s;
 }
+
+} // namespace content

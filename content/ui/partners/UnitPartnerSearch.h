@@ -15,6 +15,8 @@ namespace content {
 class PartnerRadioGroup;
 }
 
+namespace content {
+
 class TFPartnerSearch : public QDialog
 {
     Q_OBJECT
@@ -36,3 +38,5 @@ private:
     QLineEdit *EMultProc, *EMultClick, *EAccount;
     QDateEdit *DERegDate, *DELastDate;
 };
+
+} // namespace content

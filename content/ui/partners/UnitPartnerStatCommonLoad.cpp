@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerStatCommonLoad::TFPartnerStatCommonLoad(QWidget *parent, const QDate &today) : QDialog(parent)
 {
     setObjectName(u"FPartnerStatCommonLoad"_s);
@@ -40,3 +42,5 @@ QDate TFPartnerStatCommonLoad::endDate() const
 {
     return DEEnd->date();
 }
+
+} // namespace content

@@ -8,6 +8,8 @@
 
 class QDateEdit;
 
+namespace content {
+
 class TFPartnerStatCommonLoad : public QDialog
 {
     Q_OBJECT
@@ -20,3 +22,5 @@ private:
     QDateEdit *DEStart;
     QDateEdit *DEEnd;
 };
+
+} // namespace content

@@ -13,6 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerStatLoad::TFPartnerStatLoad(QWidget *parent, const content::partners::PartnerStatSettings &s)
     : QDialog(parent)
 {
@@ -45,7 +47,8 @@ TFPartnerStatLoad::TFPartnerStatLoad(QWidget *parent, const content::partners::P
     EPartIds->setObjectName(u"EPartIds"_s);
     RGFilter->layout()->addWidget(EPartIds);
     skeleton->body()->addWidget(RGFilter);
-    connect(RGFilter, &content::PartnerRadioGroup::chosen, EPartIds, [this](int index) { EPartIds->setEnabled(index == 1); });
+    connect(RGFilter, &content::PartnerRadioGroup::chosen, EPartIds,
+            [this](int index) { EPartIds->setEnabled(index == 1); });
     connect(MCStart, &QCalendarWidget::clicked, TEStart, [this] { TEStart->setTime(QTime(0, 0)); });
     connect(MCEnd, &QCalendarWidget::clicked, TEEnd, [this] { TEEnd->setTime(QTime(23, 59, 59)); });
 
@@ -77,3 +80,5 @@ void TFPartnerStatLoad::values(content::partners::PartnerStatSettings &s) const
     s.partFilter = std::max(0, RGFilter->itemIndex());
     s.partIds = EPartIds->text();
 }
+
+} // namespace content

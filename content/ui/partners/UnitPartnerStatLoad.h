@@ -17,6 +17,8 @@ namespace content {
 class PartnerRadioGroup;
 }
 
+namespace content {
+
 class TFPartnerStatLoad : public QDialog
 {
     Q_OBJECT
@@ -34,3 +36,5 @@ private:
     content::PartnerRadioGroup *RGFilter;
     QLineEdit *EPartIds;
 };
+
+} // namespace content

@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFPartnerStatTopLoad::TFPartnerStatTopLoad(QWidget *parent, const content::partners::PartnerStatSettings &s)
     : QDialog(parent)
 {
@@ -50,3 +52,5 @@ void TFPartnerStatTopLoad::choices(content::partners::PartnerStatSettings &s) co
     s.topDateType = std::max(0, RGDateType->itemIndex());
     s.topHow = std::max(0, CBHow->currentIndex());
 }
+
+} // namespace content

@@ -13,6 +13,8 @@ namespace content {
 class PartnerRadioGroup;
 }
 
+namespace content {
+
 class TFPartnerStatTopLoad : public QDialog
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
     content::PartnerRadioGroup *RGDateType;
     QComboBox *CBHow;
 };
+
+} // namespace content

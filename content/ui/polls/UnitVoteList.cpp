@@ -20,6 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFVoteList::TFVoteList(QWidget *parent, platform::KeptWindows &kept) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"TFVoteList"_s);
@@ -125,3 +127,5 @@ void TFVoteList::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         m_name->setFocus();
 }
+
+} // namespace content

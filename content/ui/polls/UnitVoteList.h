@@ -17,6 +17,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace content {
+
 class TFVoteList : public QDialog
 {
     Q_OBJECT
@@ -45,3 +47,5 @@ private:
     QButtonGroup *m_type = nullptr;
     QSpinBox *m_group = nullptr;
 };
+
+} // namespace content

@@ -32,6 +32,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 namespace {
 
 QList<core::db::GridColumn> answerColumns()
@@ -303,3 +305,5 @@ void TFVoting::ASortZAExecute()
 {
     sort(true);
 }
+
+} // namespace content

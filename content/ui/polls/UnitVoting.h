@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QPlainTextEdit;
 class QSpinBox;
+namespace content {
 class TFVoteList;
 
 class TFVoting : public content::ContentTreeWindow
@@ -64,3 +65,5 @@ private:
     QComboBox *m_place = nullptr;
     TFVoteList *m_dialog = nullptr;
 };
+
+} // namespace content

@@ -6,7 +6,9 @@
 
 #include "content/ui/StorefrontPage.h"
 
+namespace content {
 class TFBlockListAdd;
+} // namespace content
 
 namespace core {
 class DataGrid;

@@ -10,8 +10,10 @@
 
 class QPlainTextEdit;
 class QSplitter;
+namespace content {
 class TFGoodsVoiceEdit;
 class TFGoodsVoiceGet;
+} // namespace content
 
 namespace core {
 class DataGrid;

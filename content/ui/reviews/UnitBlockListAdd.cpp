@@ -10,6 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFBlockListAdd::TFBlockListAdd(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FBlockListAdd"_s);
@@ -51,3 +53,5 @@ QString TFBlockListAdd::address() const
     return content::reviews::blockAddressText(
         {SEIp[0]->value(), SEIp[1]->value(), SEIp[2]->value(), SEIp[3]->value()});
 }
+
+} // namespace content

@@ -10,6 +10,8 @@
 
 class QSpinBox;
 
+namespace content {
+
 class TFBlockListAdd : public QDialog
 {
     Q_OBJECT
@@ -24,3 +26,5 @@ public:
 private:
     std::array<QSpinBox *, 4> SEIp{};
 };
+
+} // namespace content

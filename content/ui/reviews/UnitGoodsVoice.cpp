@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFGoodsVoice::TFGoodsVoice(QWidget *parent, platform::KeptWindows &kept, core::ListWindowHost host,
                            const core::StorefrontServices &storefront)
     : content::StorefrontTabsWindow(parent, kept, std::move(host), storefront,
@@ -34,3 +36,5 @@ void TFGoodsVoice::confirmClose()
 {
     platform::guarded(this, [this] { m_reviews->ATestChangesExecute(); });
 }
+
+} // namespace content

@@ -14,7 +14,6 @@
 namespace content {
 class ReviewBlockListPage;
 class ReviewsPage;
-} // namespace content
 
 class TFGoodsVoice : public content::StorefrontTabsWindow
 {
@@ -33,3 +32,5 @@ private:
     content::ReviewsPage *m_reviews = nullptr;
     content::ReviewBlockListPage *m_blockList = nullptr;
 };
+
+} // namespace content

@@ -16,6 +16,8 @@
 using namespace Qt::StringLiterals;
 namespace cr = content::reviews;
 
+namespace content {
+
 TFGoodsVoiceEdit::TFGoodsVoiceEdit(QWidget *parent, platform::KeptWindows &kept)
     : QDialog(parent), m_kept(kept)
 {
@@ -117,3 +119,5 @@ void TFGoodsVoiceEdit::BOkClick()
     }
     accept();
 }
+
+} // namespace content

@@ -21,6 +21,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace content {
+
 class TFGoodsVoiceEdit : public QDialog
 {
     Q_OBJECT
@@ -61,3 +63,5 @@ private:
     QPlainTextEdit *MText = nullptr;
     QPushButton *BOk = nullptr;
 };
+
+} // namespace content

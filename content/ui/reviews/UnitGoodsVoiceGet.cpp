@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFGoodsVoiceGet::TFGoodsVoiceGet(QWidget *parent, platform::KeptWindows &kept) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"FGoodsVoiceGet"_s);
@@ -93,3 +95,5 @@ void TFGoodsVoiceGet::BOkClick()
     m_query = {m_goodsId, 0};
     accept();
 }
+
+} // namespace content

@@ -20,6 +20,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace content {
+
 class TFGoodsVoiceGet : public QDialog
 {
     Q_OBJECT
@@ -55,3 +57,5 @@ private:
     QPushButton *BSelect = nullptr;
     QPushButton *BOk = nullptr;
 };
+
+} // namespace content

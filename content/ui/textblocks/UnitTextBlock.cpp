@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace content {
+
 TFTextBlock::TFTextBlock(platform::KeptWindows &kept, core::ListWindowHost host, const core::OpenShop &shop,
                          QWidget *parent)
     : content::ContentTreeWindow({.window = u"TFTextBlock"_s,
@@ -123,3 +125,5 @@ QVariantMap TFTextBlock::panelValues()
     d.dirName = m_designs.codeToStore(content::chosenPlace(m_dir), m_shownDir);
     return content::textBlockValues(d);
 }
+
+} // namespace content

@@ -12,6 +12,8 @@ class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
 
+namespace content {
+
 class TFTextBlock : public content::ContentTreeWindow
 {
     Q_OBJECT
@@ -44,3 +46,5 @@ private:
     QCheckBox *m_preview = nullptr;
     QCheckBox *m_techPage = nullptr;
 };
+
+} // namespace content

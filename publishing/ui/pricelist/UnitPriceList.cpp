@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace publishing {
+
 TFPriceList::TFPriceList(QWidget *owner) : QDialog(owner)
 {
     setObjectName(u"FPriceList"_s);
@@ -60,3 +62,5 @@ publishing::pricelist::PriceListOptions TFPriceList::options() const
     options.discPrice = CBDiscPrice->isChecked();
     return options;
 }
+
+} // namespace publishing

@@ -12,6 +12,8 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 
+namespace publishing {
+
 class TFPriceList : public QDialog
 {
     Q_OBJECT
@@ -29,3 +31,5 @@ private:
     QPushButton *BOk;
     QPushButton *BCancel;
 };
+
+} // namespace publishing

@@ -26,6 +26,8 @@ using namespace Qt::StringLiterals;
 using publishing::prices::PriceUpdate;
 using publishing::prices::PriceUpdateOptions;
 
+namespace publishing {
+
 namespace {
 const QString kScript = u"/admin/update.php"_s;
 }
@@ -179,8 +181,6 @@ void TFPriceUpdate::FormClose()
     // The shared tables are given back by the Tag convention when the window hides.
     m_storefront.hideLog();
 }
-
-namespace publishing {
 
 int runPriceUpdate(platform::KeptWindows &kept, const core::ListWindowHost &host, const core::OpenShop &shop,
                    const core::StorefrontServices &storefront)

@@ -23,6 +23,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace publishing {
+
 class TFPriceUpdate : public QDialog
 {
     Q_OBJECT
@@ -74,8 +76,6 @@ private:
     core::OpenShop m_shop;
     core::StorefrontServices m_storefront;
 };
-
-namespace publishing {
 
 // Shows the price update window "Обновление прайс-листа с сервера" modally and
 // returns its result (QDialog::Accepted after a complete update). The window

@@ -28,6 +28,8 @@
 using namespace Qt::StringLiterals;
 using publishing::server::backupGroups;
 
+namespace publishing {
+
 namespace {
 
 const QString kVersion = QString::fromLatin1(vb::kVersionText);
@@ -388,3 +390,5 @@ void TFServerDBRestore::BStartClick()
     if (complete)
         platform::Messages::information(this, u"Резервное восстановление завершено!"_s);
 }
+
+} // namespace publishing

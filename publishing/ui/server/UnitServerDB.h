@@ -27,6 +27,8 @@ namespace platform {
 class LongJob;
 }
 
+namespace publishing {
+
 // What the two windows share: the groups, the server button, Start and Close,
 // and the refusal to close while busy.
 class ServerDBWindow : public QDialog
@@ -119,3 +121,5 @@ private:
     QTimer *Timer;
     std::unique_ptr<publishing::server::BackupFile> m_file;
 };
+
+} // namespace publishing

@@ -29,6 +29,8 @@
 using namespace Qt::StringLiterals;
 using publishing::server::ServerSettings;
 
+namespace publishing {
+
 namespace {
 
 const QString kScript = u"/admin/server.php"_s;
@@ -434,3 +436,5 @@ void TFServerSetup::done(int result)
     m_storefront.hideLog();
     QDialog::done(result);
 }
+
+} // namespace publishing

@@ -30,6 +30,8 @@ namespace publishing::server {
 struct ServerSettings;
 }
 
+namespace publishing {
+
 // The time zone box: whole hours without bounds; its up arrow lowers the value.
 class GmtHoursBox : public QSpinBox
 {
@@ -116,3 +118,5 @@ private:
     bool m_mustSave = false;
     bool m_loaded = false;
 };
+
+} // namespace publishing

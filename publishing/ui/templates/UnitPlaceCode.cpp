@@ -20,6 +20,8 @@
 using namespace Qt::StringLiterals;
 namespace templates = publishing::templates;
 
+namespace publishing {
+
 TFPlaceCode::TFPlaceCode(QWidget *owner) : QDialog(owner)
 {
     setObjectName(u"FPlaceCode"_s);
@@ -37,8 +39,9 @@ TFPlaceCode::TFPlaceCode(QWidget *owner) : QDialog(owner)
     resize(900, 600);
 }
 
-void TFPlaceCode::buildHalf(Half &half, const QString &title, const QString &prefix, const QString &codeCaption,
-                            int codeLimit, std::span<const templates::PlaceList> lists)
+void TFPlaceCode::buildHalf(Half &half, const QString &title, const QString &prefix,
+                            const QString &codeCaption, int codeLimit,
+                            std::span<const templates::PlaceList> lists)
 {
     half.lists = lists;
     // The frame around a half is the radio group's; its items above the list.
@@ -188,3 +191,5 @@ void TFPlaceCode::FormClose()
     if (m_onClosed)
         platform::guarded(parentWidget(), m_onClosed);
 }
+
+} // namespace publishing

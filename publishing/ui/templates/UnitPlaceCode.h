@@ -18,6 +18,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace publishing {
+
 class TFPlaceCode : public QDialog
 {
     Q_OBJECT
@@ -68,3 +70,5 @@ private:
     QString m_folder;
     std::function<void()> m_onClosed;
 };
+
+} // namespace publishing

@@ -29,6 +29,8 @@
 using namespace Qt::StringLiterals;
 using namespace publishing::templates;
 
+namespace publishing {
+
 namespace {
 
 const QString kScript = u"/admin/templ.php"_s;
@@ -63,7 +65,8 @@ void TFTemplateEditor::buildWindow()
     auto *skeleton = new platform::DialogSkeleton(this);
 
     AGetTree = action(this, u"AGetTree"_s, u"Обновить дерево шаблонов"_s, QStyle::SP_BrowserReload);
-    AGetFile = action(this, u"AGetFile"_s, u"Открыть шаблон для редактирования"_s, QStyle::SP_DialogOpenButton);
+    AGetFile =
+        action(this, u"AGetFile"_s, u"Открыть шаблон для редактирования"_s, QStyle::SP_DialogOpenButton);
     ASaveFile = action(this, u"ASaveFile"_s, u"Сохранить текущий шаблон"_s, QStyle::SP_DialogSaveButton);
     ASaveFile->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     ACloseFile = action(this, u"ACloseFile"_s, u"Закрыть шаблон"_s, QStyle::SP_DialogCloseButton);
@@ -215,8 +218,8 @@ void TFTemplateEditor::AGetTreeExecute()
         const QIcon file = style()->standardIcon(QStyle::SP_FileIcon);
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const TemplateEntry &entry = entries[i];
-            QTreeWidgetItem *item = parents[i] < 0 ? new QTreeWidgetItem(TVTempl)
-                                                   : new QTreeWidgetItem(items[parents[i]]);
+            QTreeWidgetItem *item =
+                parents[i] < 0 ? new QTreeWidgetItem(TVTempl) : new QTreeWidgetItem(items[parents[i]]);
             item->setText(0, entry.name);
             item->setData(0, kPathRole, entry.path);
             item->setData(0, kFolderRole, entry.isFolder());
@@ -295,9 +298,9 @@ bool TFTemplateEditor::savePage(int index)
         return false;
     Page &page = m_pages[index];
     // Text the user did not change goes back exactly as it came.
-    const QByteArray bytes =
-        editor->document()->isModified() ? encodeTemplate(editor->toPlainText(), page.encoding, page.crlf)
-                                          : page.bytes;
+    const QByteArray bytes = editor->document()->isModified()
+                                 ? encodeTemplate(editor->toPlainText(), page.encoding, page.crlf)
+                                 : page.bytes;
     const bool saved = request(u"SAVE_TEMPL_FILE"_s, page.path, bytes).ok();
     if (saved) {
         page.bytes = bytes;
@@ -320,10 +323,10 @@ void TFTemplateEditor::ASaveFileExecute()
 
 bool TFTemplateEditor::closePage(int index)
 {
-    if (PCTempl->tabText(index).endsWith(u" *"_s)
-        && platform::Messages::askYesNo(this, u"Сохранить изменения в шаблоне %1?"_s.arg(m_paths[index]),
-                                        windowTitle())
-        && !savePage(index))
+    if (PCTempl->tabText(index).endsWith(u" *"_s) &&
+        platform::Messages::askYesNo(this, u"Сохранить изменения в шаблоне %1?"_s.arg(m_paths[index]),
+                                     windowTitle()) &&
+        !savePage(index))
         return false; // the save failed: the page stays with its text
     // The paths move up before the tab goes, so the page that becomes active
     // is shown with its own path, not with the path of the one closed.
@@ -381,7 +384,8 @@ void TFTemplateEditor::done(int result)
 
 void TFTemplateEditor::restoreLayout()
 {
-    const QByteArray geometry = QByteArray::fromBase64(core::ReadProgramIni(kSection, u"Geometry"_s).toLatin1());
+    const QByteArray geometry =
+        QByteArray::fromBase64(core::ReadProgramIni(kSection, u"Geometry"_s).toLatin1());
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
     const int tree = core::ReadProgramIni(kSection, u"TreeWidth"_s).toInt();
@@ -403,6 +407,9 @@ void TFTemplateEditor::storeLayout()
         core::WriteProgramIni(kSection, QString::fromLatin1(saveGeometry().toBase64()), u"Geometry"_s);
         core::WriteProgramIni(kSection, QString::number(SplitterTree->sizes().value(0)), u"TreeWidth"_s);
         if (PEditor->isVisible())
-            core::WriteProgramIni(kSection, QString::number(SplitterEditor->sizes().value(0)), u"EditorHeight"_s);
+            core::WriteProgramIni(kSection, QString::number(SplitterEditor->sizes().value(0)),
+                                  u"EditorHeight"_s);
     });
 }
+
+} // namespace publishing

@@ -49,6 +49,8 @@ namespace platform {
 class ColorBox;
 }
 
+namespace publishing {
+
 class TFTemplateEditor : public QDialog
 {
     Q_OBJECT
@@ -137,3 +139,5 @@ private:
     QAction *m_right = nullptr;
     QAction *m_bullet = nullptr;
 };
+
+} // namespace publishing

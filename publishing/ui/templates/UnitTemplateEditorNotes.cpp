@@ -22,13 +22,15 @@
 using namespace Qt::StringLiterals;
 using namespace publishing::templates;
 
+namespace publishing {
+
 namespace {
 
 constexpr qreal kIndentStep = 10;
 
 // The desktop theme's picture when it has one, else a short sign.
-QAction *formatAction(QToolBar *bar, const QString &name, const QString &text, const QString &tip, bool checkable,
-                      const QString &themeIcon = {})
+QAction *formatAction(QToolBar *bar, const QString &name, const QString &text, const QString &tip,
+                      bool checkable, const QString &themeIcon = {})
 {
     const QIcon icon = themeIcon.isEmpty() ? QIcon() : QIcon::fromTheme(themeIcon);
     QAction *a = icon.isNull() ? bar->addAction(text) : bar->addAction(icon, text);
@@ -58,12 +60,12 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
     save->setObjectName(u"ASaveNote"_s);
     connect(save, &QAction::triggered, this, &TFTemplateEditor::SaveNote);
     TBNotes->addSeparator();
-    connect(formatAction(TBNotes, u"ACopyNote"_s, u"Коп."_s, u"Копировать"_s, false, u"edit-copy"_s), &QAction::triggered,
-            RENotes, &QTextEdit::copy);
-    connect(formatAction(TBNotes, u"ACutNote"_s, u"Выр."_s, u"Вырезать"_s, false, u"edit-cut"_s), &QAction::triggered,
-            RENotes, &QTextEdit::cut);
-    connect(formatAction(TBNotes, u"APasteNote"_s, u"Вст."_s, u"Вставить"_s, false, u"edit-paste"_s), &QAction::triggered,
-            RENotes, &QTextEdit::paste);
+    connect(formatAction(TBNotes, u"ACopyNote"_s, u"Коп."_s, u"Копировать"_s, false, u"edit-copy"_s),
+            &QAction::triggered, RENotes, &QTextEdit::copy);
+    connect(formatAction(TBNotes, u"ACutNote"_s, u"Выр."_s, u"Вырезать"_s, false, u"edit-cut"_s),
+            &QAction::triggered, RENotes, &QTextEdit::cut);
+    connect(formatAction(TBNotes, u"APasteNote"_s, u"Вст."_s, u"Вставить"_s, false, u"edit-paste"_s),
+            &QAction::triggered, RENotes, &QTextEdit::paste);
     TBNotes->addSeparator();
 
     m_fontSize = new QComboBox(TBNotes);
@@ -89,7 +91,8 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
 
     m_bold = formatAction(TBNotes, u"ABold"_s, u"Ж"_s, u"Полужирный"_s, true, u"format-text-bold"_s);
     m_italic = formatAction(TBNotes, u"AItalic"_s, u"К"_s, u"Курсив"_s, true, u"format-text-italic"_s);
-    m_underline = formatAction(TBNotes, u"AUnderline"_s, u"Ч"_s, u"Подчеркнутый"_s, true, u"format-text-underline"_s);
+    m_underline =
+        formatAction(TBNotes, u"AUnderline"_s, u"Ч"_s, u"Подчеркнутый"_s, true, u"format-text-underline"_s);
     QFont boldFont = font();
     boldFont.setBold(true);
     m_bold->setFont(boldFont);
@@ -119,15 +122,19 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
     auto *alignment = new QActionGroup(this);
     m_left = formatAction(TBNotes, u"ALeft"_s, u"◧"_s, u"По левому краю"_s, true, u"format-justify-left"_s);
     m_centre = formatAction(TBNotes, u"ACenter"_s, u"◫"_s, u"По центру"_s, true, u"format-justify-center"_s);
-    m_right = formatAction(TBNotes, u"ARight"_s, u"◨"_s, u"По правому краю"_s, true, u"format-justify-right"_s);
+    m_right =
+        formatAction(TBNotes, u"ARight"_s, u"◨"_s, u"По правому краю"_s, true, u"format-justify-right"_s);
     for (QAction *a : {m_left, m_centre, m_right})
         alignment->addAction(a);
-    connect(m_left, &QAction::triggered, this, [this] { RENotes->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
+    connect(m_left, &QAction::triggered, this,
+            [this] { RENotes->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
     connect(m_centre, &QAction::triggered, this, [this] { RENotes->setAlignment(Qt::AlignHCenter); });
-    connect(m_right, &QAction::triggered, this, [this] { RENotes->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
+    connect(m_right, &QAction::triggered, this,
+            [this] { RENotes->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
     TBNotes->addSeparator();
 
-    m_bullet = formatAction(TBNotes, u"ABullet"_s, u"•"_s, u"Маркированный список"_s, true, u"format-list-unordered"_s);
+    m_bullet = formatAction(TBNotes, u"ABullet"_s, u"•"_s, u"Маркированный список"_s, true,
+                            u"format-list-unordered"_s);
     connect(m_bullet, &QAction::triggered, this, [this](bool on) {
         QTextCursor cursor = RENotes->textCursor();
         if (on) {
@@ -145,10 +152,12 @@ void TFTemplateEditor::buildNotes(QWidget *parent)
         format.setLeftMargin(std::max<qreal>(0, format.leftMargin() + by));
         cursor.setBlockFormat(format);
     };
-    connect(formatAction(TBNotes, u"AIndent"_s, u"⇥"_s, u"Увеличить отступ"_s, false, u"format-indent-more"_s), &QAction::triggered, this,
-            [indent] { indent(kIndentStep); });
-    connect(formatAction(TBNotes, u"AOutdent"_s, u"⇤"_s, u"Уменьшить отступ"_s, false, u"format-indent-less"_s), &QAction::triggered, this,
-            [indent] { indent(-kIndentStep); });
+    connect(
+        formatAction(TBNotes, u"AIndent"_s, u"⇥"_s, u"Увеличить отступ"_s, false, u"format-indent-more"_s),
+        &QAction::triggered, this, [indent] { indent(kIndentStep); });
+    connect(
+        formatAction(TBNotes, u"AOutdent"_s, u"⇤"_s, u"Уменьшить отступ"_s, false, u"format-indent-less"_s),
+        &QAction::triggered, this, [indent] { indent(-kIndentStep); });
 
     connect(RENotes, &QTextEdit::currentCharFormatChanged, this, &TFTemplateEditor::notesFormatChanged);
     connect(RENotes, &QTextEdit::cursorPositionChanged, this, &TFTemplateEditor::notesCursorMoved);
@@ -174,7 +183,8 @@ void TFTemplateEditor::notesFormatChanged(const QTextCharFormat &format)
     m_italic->setChecked(format.fontItalic());
     m_underline->setChecked(format.fontUnderline());
     const QSignalBlocker quiet(m_color);
-    m_color->setColor(format.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : format.foreground().color());
+    m_color->setColor(format.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
+                                                                 : format.foreground().color());
 }
 
 void TFTemplateEditor::notesCursorMoved()
@@ -206,10 +216,9 @@ void TFTemplateEditor::showRootNote()
 
 void TFTemplateEditor::askSaveNote()
 {
-    if (m_noteName && RENotes->document()->isModified()
-        && platform::Messages::show(this, platform::MessageKind::WarningYesNo, u"Сохранить изменения?"_s,
-                                    u"Внимание"_s)
-               == platform::Answer::Yes)
+    if (m_noteName && RENotes->document()->isModified() &&
+        platform::Messages::show(this, platform::MessageKind::WarningYesNo, u"Сохранить изменения?"_s,
+                                 u"Внимание"_s) == platform::Answer::Yes)
         SaveNote();
 }
 
@@ -220,3 +229,5 @@ void TFTemplateEditor::SaveNote()
         writeNote(*m_noteName, RENotes->toHtml());
     RENotes->document()->setModified(false);
 }
+
+} // namespace publishing

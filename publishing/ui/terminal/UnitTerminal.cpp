@@ -25,6 +25,8 @@
 using namespace Qt::StringLiterals;
 using publishing::terminal::TerminalResultModel;
 
+namespace publishing {
+
 namespace {
 
 const QString kScript = u"/admin/terminal.php"_s;
@@ -202,3 +204,5 @@ void TFTerminal::showCounts()
     LFields->setText(u"Полей: %1"_s.arg(columns));
     LCells->setText(u"Ячеек: %1"_s.arg(rows * columns));
 }
+
+} // namespace publishing

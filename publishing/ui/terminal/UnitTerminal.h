@@ -26,6 +26,8 @@ namespace publishing::terminal {
 class TerminalResultModel;
 }
 
+namespace publishing {
+
 class TFTerminal : public QDialog
 {
     Q_OBJECT
@@ -62,3 +64,5 @@ private:
     core::StorefrontServices m_storefront;
     publishing::terminal::TerminalResultModel *m_model;
 };
+
+} // namespace publishing

@@ -30,6 +30,8 @@
 using namespace Qt::StringLiterals;
 using namespace publishing::upload;
 
+namespace publishing {
+
 namespace {
 
 const QString kCaption = u"Отправка данных"_s;
@@ -471,3 +473,5 @@ void TFDataTransfer::done(int result)
     FormClose();
     QDialog::done(result);
 }
+
+} // namespace publishing

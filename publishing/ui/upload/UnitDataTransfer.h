@@ -31,6 +31,8 @@ class KeptWindows;
 class LongJob;
 } // namespace platform
 
+namespace publishing {
+
 class TFDataTransfer : public QDialog
 {
     Q_OBJECT
@@ -100,3 +102,5 @@ private:
     std::unique_ptr<platform::LongJob> m_step; // the plan's step under way
     bool m_syncing = false;                    // the track bar follows PackSize without feeding back
 };
+
+} // namespace publishing

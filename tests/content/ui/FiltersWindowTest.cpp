@@ -49,7 +49,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFFilters>(kept, core::ListWindowHost{});
+        window = std::make_unique<content::TFFilters>(kept, core::ListWindowHost{});
         window->setShop(shop());
         window->setLists(content::PlaceList::read(shopDir, u"PlacesFilters.txt"_s),
                          content::PlaceList::read(shopDir, u"DirFilters.txt"_s));
@@ -66,7 +66,7 @@ protected:
     // Plays the main window, whose kept windows the window's pickers use.
     QWidget mainWindow;
     platform::KeptWindows kept{&mainWindow};
-    std::unique_ptr<TFFilters> window;
+    std::unique_ptr<content::TFFilters> window;
 };
 
 TEST_F(FiltersWindowTest, AFilterAddedThroughThePickerTakesTheDialogsChoices)

@@ -37,14 +37,14 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFMessenger>(core::ListWindowHost{});
+        window = std::make_unique<content::TFMessenger>(core::ListWindowHost{});
         window->setShop(shop());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     core::DataGrid *grid() { return child<core::DataGrid>(window.get(), "DBMessenger"); }
 
-    std::unique_ptr<TFMessenger> window;
+    std::unique_ptr<content::TFMessenger> window;
 };
 
 TEST_F(MessengerWindowTest, ANewTopicIsLastAndKeepsATypedCharset)

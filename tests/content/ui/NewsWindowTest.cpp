@@ -50,7 +50,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFNews>(kept, core::ListWindowHost{}, shop());
+        window = std::make_unique<content::TFNews>(kept, core::ListWindowHost{}, shop());
         window->setPlaces(content::PlaceList::read(shopDir, u"PlacesNews.txt"_s));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -70,7 +70,7 @@ protected:
     // Plays the main window, whose kept windows the window's pickers use.
     QWidget mainWindow;
     platform::KeptWindows kept{&mainWindow};
-    std::unique_ptr<TFNews> window;
+    std::unique_ptr<content::TFNews> window;
     QString source;
 };
 

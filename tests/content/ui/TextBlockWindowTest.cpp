@@ -41,7 +41,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFTextBlock>(kept, core::ListWindowHost{}, shop());
+        window = std::make_unique<content::TFTextBlock>(kept, core::ListWindowHost{}, shop());
         window->setLists(content::PlaceList::read(shopDir, u"PlacesTextBlock.txt"_s),
                          content::PlaceList::read(shopDir, u"DirTextBlock.txt"_s));
         window->show();
@@ -67,7 +67,7 @@ protected:
     // Plays the main window, whose kept windows the window's pickers use.
     QWidget mainWindow;
     platform::KeptWindows kept{&mainWindow};
-    std::unique_ptr<TFTextBlock> window;
+    std::unique_ptr<content::TFTextBlock> window;
 };
 
 TEST_F(TextBlockWindowTest, AnEmptyTableAddsAFolderWhoseRowIsCompleteAtOnce)

@@ -49,7 +49,7 @@ protected:
     }
     void open()
     {
-        window = std::make_unique<TFVoting>(kept, core::ListWindowHost{}, shop());
+        window = std::make_unique<content::TFVoting>(kept, core::ListWindowHost{}, shop());
         window->setPlaces(content::PlaceList::read(shopDir, u"PlacesVoting.txt"_s));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -66,7 +66,7 @@ protected:
     // Plays the main window, whose kept windows the window's pickers use.
     QWidget mainWindow;
     platform::KeptWindows kept{&mainWindow};
-    std::unique_ptr<TFVoting> window;
+    std::unique_ptr<content::TFVoting> window;
 };
 
 TEST_F(VotingWindowTest, ANewPollRunsAWeekAndTheDatesKeepTheirOrder)

@@ -34,22 +34,25 @@ TEST_F(ServerButtonTest, OneClickRunsTheLogItemOnceInEveryWindow)
 {
     const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> windows[] = {
         {"FServerDBBackUp",
-         [&] { return std::make_unique<TFServerDBBackUp>(nullptr, services(menu.get())); }},
+         [&] { return std::make_unique<publishing::TFServerDBBackUp>(nullptr, services(menu.get())); }},
         {"FServerDBRestore",
-         [&] { return std::make_unique<TFServerDBRestore>(nullptr, services(menu.get())); }},
-        {"FServerSetup", [&] { return std::make_unique<TFServerSetup>(nullptr, services(menu.get())); }},
-        {"FTerminal", [&] { return std::make_unique<TFTerminal>(nullptr, services(menu.get())); }},
+         [&] { return std::make_unique<publishing::TFServerDBRestore>(nullptr, services(menu.get())); }},
+        {"FServerSetup",
+         [&] { return std::make_unique<publishing::TFServerSetup>(nullptr, services(menu.get())); }},
+        {"FTerminal",
+         [&] { return std::make_unique<publishing::TFTerminal>(nullptr, services(menu.get())); }},
         {"FDataTransfer",
          [&] {
-             return std::make_unique<TFDataTransfer>(nullptr, kept, core::ListWindowHost{},
-                                                     services(menu.get()));
+             return std::make_unique<publishing::TFDataTransfer>(nullptr, kept, core::ListWindowHost{},
+                                                                 services(menu.get()));
          }},
         {"FPriceUpdate",
          [&] {
-             return std::make_unique<TFPriceUpdate>(nullptr, core::ListWindowHost{}, services(menu.get()));
+             return std::make_unique<publishing::TFPriceUpdate>(nullptr, core::ListWindowHost{},
+                                                                services(menu.get()));
          }},
         {"FTemplateEditor",
-         [&] { return std::make_unique<TFTemplateEditor>(nullptr, services(menu.get())); }},
+         [&] { return std::make_unique<publishing::TFTemplateEditor>(nullptr, services(menu.get())); }},
     };
     for (const auto &[name, make] : windows) {
         logRuns = 0;
@@ -71,36 +74,37 @@ TEST_F(ServerButtonTest, TheDialogsShareTheStorefrontFooterAndItsCloseButtonClos
     };
     const Case cases[] = {
         {"FServerDBBackUp",
-         [&] { return std::make_unique<TFServerDBBackUp>(nullptr, services(menu.get())); },
+         [&] { return std::make_unique<publishing::TFServerDBBackUp>(nullptr, services(menu.get())); },
          {u"BStart"_s, u"BCancel"_s},
          u"Закрыть"_s,
          "BStart"},
         {"FServerDBRestore",
-         [&] { return std::make_unique<TFServerDBRestore>(nullptr, services(menu.get())); },
+         [&] { return std::make_unique<publishing::TFServerDBRestore>(nullptr, services(menu.get())); },
          {u"BStart"_s, u"BCancel"_s},
          u"Закрыть"_s,
          "BStart"},
         {"FServerSetup",
-         [&] { return std::make_unique<TFServerSetup>(nullptr, services(menu.get())); },
+         [&] { return std::make_unique<publishing::TFServerSetup>(nullptr, services(menu.get())); },
          {u"BSave"_s, u"BClose"_s},
          u"Отмена"_s,
          "BSave"},
         {"FTerminal",
-         [&] { return std::make_unique<TFTerminal>(nullptr, services(menu.get())); },
+         [&] { return std::make_unique<publishing::TFTerminal>(nullptr, services(menu.get())); },
          {u"BRun"_s, u"BClose"_s},
          u"Закрыть"_s,
          nullptr},
         {"FDataTransfer",
          [&] {
-             return std::make_unique<TFDataTransfer>(nullptr, kept, core::ListWindowHost{},
-                                                     services(menu.get()));
+             return std::make_unique<publishing::TFDataTransfer>(nullptr, kept, core::ListWindowHost{},
+                                                                 services(menu.get()));
          },
          {u"BGoAll"_s, u"BAbortAll"_s, u"BClose"_s},
          u"Закрыть"_s,
          "BGoAll"},
         {"FPriceUpdate",
          [&] {
-             return std::make_unique<TFPriceUpdate>(nullptr, core::ListWindowHost{}, services(menu.get()));
+             return std::make_unique<publishing::TFPriceUpdate>(nullptr, core::ListWindowHost{},
+                                                                services(menu.get()));
          },
          {u"BOk"_s, u"BCancel"_s},
          u"Отмена"_s,

@@ -18,7 +18,7 @@ namespace partnertest {
 
 using channeltest::StoreRows;
 
-class PartnerWindowTest : public channeltest::ShopWindowFixture<TFPartner>
+class PartnerWindowTest : public channeltest::ShopWindowFixture<content::TFPartner>
 {
 protected:
     void SetUp() override
@@ -33,7 +33,8 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFPartner>(nullptr, kept, core::ListWindowHost{}, services(menu.get()));
+        window =
+            std::make_unique<content::TFPartner>(nullptr, kept, core::ListWindowHost{}, services(menu.get()));
         window->setShop(shop);
         window->show();
     }

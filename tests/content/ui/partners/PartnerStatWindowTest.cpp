@@ -156,7 +156,7 @@ TEST_F(PartnerStat, TheChartShowsTheChosenVariantTogglesItsMarkersAndPrints)
                                       d % 4, 40 + d, 20 + d / 2});
     seed({{u"partner_stat_common"_s, days}});
     openWindow();
-    PartnerChart *chart = window->chart();
+    content::PartnerChart *chart = window->chart();
     EXPECT_TRUE(chart->shownSeries().isEmpty()) << "no variant at the first showing";
     responder().onModal([](QDialog *d) {
         testsupport::child<QDateEdit>(d, "DEStart")->setDate(QDate(2024, 4, 1));
@@ -222,7 +222,7 @@ TEST_F(PartnerStat, TheChartShowsTheChosenVariantTogglesItsMarkersAndPrints)
 TEST_F(PartnerStat, TheChartsDateAxisLabelsEachDayOnceAtAnEvenStep)
 {
     openWindow();
-    PartnerChart *chart = window->chart();
+    content::PartnerChart *chart = window->chart();
     const auto checkLabels = [](const QStringList &labels, const QDate &first, const QDate &last) {
         ASSERT_GE(labels.size(), 2) << labels.join(u' ').toStdString();
         QList<QDate> days;

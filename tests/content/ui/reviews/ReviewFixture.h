@@ -38,7 +38,7 @@ inline void shot(QWidget *window, const QString &name)
 
 using channeltest::StoreRows;
 
-class ReviewWindowTest : public channeltest::ShopWindowFixture<TFGoodsVoice>
+class ReviewWindowTest : public channeltest::ShopWindowFixture<content::TFGoodsVoice>
 {
 protected:
     void SetUp() override
@@ -57,7 +57,8 @@ protected:
 
     void openWindow()
     {
-        window = std::make_unique<TFGoodsVoice>(nullptr, kept, core::ListWindowHost{}, services(menu.get()));
+        window = std::make_unique<content::TFGoodsVoice>(nullptr, kept, core::ListWindowHost{},
+                                                         services(menu.get()));
         window->setShop(shop);
         window->show();
     }

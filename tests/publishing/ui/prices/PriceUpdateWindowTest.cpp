@@ -115,10 +115,10 @@ protected:
 
     // Runs the update window, the main window's kept one, from the window
     // active now; `drive` acts in it while it is up.
-    int runUpdate(const std::function<void(TFPriceUpdate *)> &drive)
+    int runUpdate(const std::function<void(publishing::TFPriceUpdate *)> &drive)
     {
         testsupport::responder().onModal([&](QDialog *dialog) {
-            auto *window = qobject_cast<TFPriceUpdate *>(dialog);
+            auto *window = qobject_cast<publishing::TFPriceUpdate *>(dialog);
             ASSERT_NE(window, nullptr);
             drive(window);
         });
@@ -148,7 +148,7 @@ TEST_F(PriceUpdateWindow, CompleteUpdateClosesTheWindowAndGivesTheTablesBack)
     s_standIn->queue({page(3, 3, goodsRows(1, 3)), page(0, 0, {})});
     activate(&host);
     std::pair<QStringList, int> tag;
-    const int result = runUpdate([&](TFPriceUpdate *window) {
+    const int result = runUpdate([&](publishing::TFPriceUpdate *window) {
         tag = tagOf(window);
         EXPECT_FALSE(child<QCheckBox>(window, "CBCurrency")->isChecked());
         EXPECT_TRUE(child<QCheckBox>(window, "CBHow")->isChecked());
@@ -176,7 +176,7 @@ TEST_F(PriceUpdateWindow, FailingSecondPageKeepsTheFirstAndTheWindowOpen)
     activate(&upload);
     bool openAfterFailure = false, buttonsEnabled = false;
     std::pair<QStringList, int> tag;
-    const int result = runUpdate([&](TFPriceUpdate *window) {
+    const int result = runUpdate([&](publishing::TFPriceUpdate *window) {
         tag = tagOf(window);
         QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         openAfterFailure = window->isVisible();
@@ -199,7 +199,7 @@ TEST_F(PriceUpdateWindow, ReplyThatDoesNotMoveOnIsReportedNotRepeated)
     core::WriteShopIni(shop.folder, u"PriceUpdate"_s, u"False"_s, u"Currency"_s);
     s_standIn->queue(page(7, 0, {}));
     bool buttonsEnabled = false;
-    runUpdate([&](TFPriceUpdate *window) {
+    runUpdate([&](publishing::TFPriceUpdate *window) {
         QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         buttonsEnabled = window->isVisible() && child<QPushButton>(window, "BOk")->isEnabled();
         window->reject();

@@ -437,7 +437,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
         standIn()
             .control("POST", "store/hold", R"([{"command":"GET_TABLES_INFO","from_call":1,"delay_ms":600}])")
             .isEmpty());
-    TFServerDBBackUp window(nullptr, services(menu.get()));
+    publishing::TFServerDBBackUp window(nullptr, services(menu.get()));
     // Checked from inside the size request's wait, which runs the events.
     bool stayed = false;
     QTimer::singleShot(300, [&] {
@@ -464,7 +464,7 @@ TEST_F(ServerBackupTest, TheWindowsRefuseToCloseWhileBusy)
             .control("POST", "store/hold", R"([{"command":"PUT_TABLE_DATA","from_call":1,"delay_ms":300}])")
             .isEmpty());
     responder().queueFileName(zip);
-    TFServerDBRestore restore(nullptr, services(menu.get()));
+    publishing::TFServerDBRestore restore(nullptr, services(menu.get()));
     restore.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(&restore, "BStart")->isEnabled(); }, 5000));
     EXPECT_EQ(child<QLabel>(&restore, "LBuyer")->text(), u"10 позиций"_s);
@@ -509,7 +509,7 @@ TEST_F(ServerBackupTest, AfterACancelledFileChoiceTheRestoreWindowHasTheKeyboard
     taking.dialog = &dialog;
     platform::Messages::setResponder(&taking);
     const auto back = qScopeGuard([] { platform::Messages::setResponder(&testsupport::responder()); });
-    TFServerDBRestore window(nullptr, services(menu.get()));
+    publishing::TFServerDBRestore window(nullptr, services(menu.get()));
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return taking.fileDialogs().size() == 1; }, 5000));

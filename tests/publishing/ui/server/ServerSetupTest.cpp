@@ -27,21 +27,30 @@ using testsupport::ScriptedReply;
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("Необходимо сначала сохранить настройки, так как путь к магазину не был верным.");
+const QString kNotSaved =
+    QStringLiteral("Необходимо сначала сохранить настройки, так как путь к магазину не был верным.");
 const QString kMismatch = QStringLiteral("Ошибка! Пароли не совпадают!");
 
 // A settings reply: the stand-in's fresh settings with some elements replaced.
 QByteArray settingsReply(const QMap<QString, QString> &changes = {})
 {
     const QList<QPair<QString, QString>> defaults = {
-        {u"MYIP"_s, u"127.0.0.1"_s},          {u"SEC_ENTER_IP"_s, QString()},
-        {u"DB_HOST_NAME"_s, u"localhost"_s},  {u"DB_USER_NAME"_s, u"shop"_s},
-        {u"DB_USER_PASS"_s, u"db-pass"_s},    {u"DB_NAME"_s, u"shop"_s},
-        {u"DB_NICK"_s, u"ks_"_s},             {u"DB_TYPE"_s, u"MySQL 3.x"_s},
-        {u"SHOP_GMT"_s, u"3"_s},              {u"SHOP_CWD"_s, u"/var/www/shop"_s},
-        {u"TEMPLATES"_s, u"templates"_s},     {u"AGENT_PASS"_s, u"agent-pass"_s},
-        {u"SPIDER_PASS"_s, u"spider-pass"_s}, {u"LOCK_SHOP"_s, u"False"_s},
-        {u"NEWCWD"_s, u"FALSE"_s},            {u"SCRIPT_VERSION"_s, u"5.4.0"_s},
+        {u"MYIP"_s, u"127.0.0.1"_s},
+        {u"SEC_ENTER_IP"_s, QString()},
+        {u"DB_HOST_NAME"_s, u"localhost"_s},
+        {u"DB_USER_NAME"_s, u"shop"_s},
+        {u"DB_USER_PASS"_s, u"db-pass"_s},
+        {u"DB_NAME"_s, u"shop"_s},
+        {u"DB_NICK"_s, u"ks_"_s},
+        {u"DB_TYPE"_s, u"MySQL 3.x"_s},
+        {u"SHOP_GMT"_s, u"3"_s},
+        {u"SHOP_CWD"_s, u"/var/www/shop"_s},
+        {u"TEMPLATES"_s, u"templates"_s},
+        {u"AGENT_PASS"_s, u"agent-pass"_s},
+        {u"SPIDER_PASS"_s, u"spider-pass"_s},
+        {u"LOCK_SHOP"_s, u"False"_s},
+        {u"NEWCWD"_s, u"FALSE"_s},
+        {u"SCRIPT_VERSION"_s, u"5.4.0"_s},
     };
     QString xml = u"<KORVEXSHOP>"_s;
     for (const auto &[name, value] : defaults)
@@ -59,13 +68,14 @@ protected:
     }
 
     // Shows the window and waits until it has loaded, closed or said something.
-    TFServerSetup &open()
+    publishing::TFServerSetup &open()
     {
         if (!window)
-            window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
+            window = std::make_unique<publishing::TFServerSetup>(nullptr, services(menu.get()));
         window->show();
         const bool settled = QTest::qWaitFor(
-            [&] { return window->loaded() || !window->isVisible() || !responder().messages().isEmpty(); }, 10000);
+            [&] { return window->loaded() || !window->isVisible() || !responder().messages().isEmpty(); },
+            10000);
         EXPECT_TRUE(settled);
         QTest::qWait(20);
         return *window;
@@ -81,14 +91,14 @@ protected:
         connectRuns = 0;
     }
 
-    std::unique_ptr<TFServerSetup> window;
+    std::unique_ptr<publishing::TFServerSetup> window;
 };
 
 TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
 {
     view->showBeside();
-    window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
-    TFServerSetup &w = *window;
+    window = std::make_unique<publishing::TFServerSetup>(nullptr, services(menu.get()));
+    publishing::TFServerSetup &w = *window;
     w.show(); // takes the channel, which shows the dialogue page
     showMonitor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.loaded(); }, 10000));
@@ -108,11 +118,13 @@ TEST_F(ServerSetup, NoPasswordReachesTheLogOrTheMonitorAfterLoadAndSave)
 
     EXPECT_FALSE(w.isVisible()) << "a successful save closes the window";
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(responder().messageTexts(),
-              QStringList{u"Вы произвели смену пароля!\nТеперь укажите его в параметрах подключения к серверу."_s});
+    EXPECT_EQ(
+        responder().messageTexts(),
+        QStringList{u"Вы произвели смену пароля!\nТеперь укажите его в параметрах подключения к серверу."_s});
     EXPECT_EQ(connectRuns, 1) << "the connection parameters open after a new password";
     EXPECT_TRUE(child<QLineEdit>(&w, "EPassword")->text().isEmpty());
-    EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s).endsWith("<SEC_PASSWORD>adm-New-9</SEC_PASSWORD></KORVEXSHOP>"));
+    EXPECT_TRUE(
+        valuesOf(u"SAVE_SERVER_PARAMS"_s).endsWith("<SEC_PASSWORD>adm-New-9</SEC_PASSWORD></KORVEXSHOP>"));
 
     const QString shown = logPage()->toPlainText() + monitorPage()->toPlainText();
     for (const QString &secret :
@@ -137,39 +149,46 @@ TEST_F(ServerSetup, TheReplysFlagsAreReadExactly)
         const char *name;
         QMap<QString, QString> reply;
         QStringList messages;
-        std::function<void(TFServerSetup &)> check;
+        std::function<void(publishing::TFServerSetup &)> check;
     };
-    const QString version = u"Внимание! Версия программы Vendbase не совпадает с версией скриптов установленных на сервере!"_s;
-    const QString corrected = u"Текущий путь к магазину не был верным, поэтому он был исправлен на правильный.\n"
-                              u"Чтобы изменения вступили в силу, необходимо нажать кнопку \"Сохранить\"."_s;
+    const QString version =
+        u"Внимание! Версия программы Vendbase не совпадает с версией скриптов установленных на сервере!"_s;
+    const QString corrected =
+        u"Текущий путь к магазину не был верным, поэтому он был исправлен на правильный.\n"
+        u"Чтобы изменения вступили в силу, необходимо нажать кнопку \"Сохранить\"."_s;
     const Case cases[] = {
         {"lower-case true",
          {{u"LOCK_SHOP"_s, u"true"_s}},
          {},
-         [](TFServerSetup &w) { EXPECT_FALSE(child<QCheckBox>(&w, "CBLockShop")->isChecked()); }},
+         [](publishing::TFServerSetup &w) { EXPECT_FALSE(child<QCheckBox>(&w, "CBLockShop")->isChecked()); }},
         {"True",
          {{u"LOCK_SHOP"_s, u"True"_s}},
          {},
-         [](TFServerSetup &w) { EXPECT_TRUE(child<QCheckBox>(&w, "CBLockShop")->isChecked()); }},
-        {"NEWCWD True", {{u"NEWCWD"_s, u"True"_s}}, {}, [](TFServerSetup &w) { EXPECT_FALSE(w.mustSave()); }},
+         [](publishing::TFServerSetup &w) { EXPECT_TRUE(child<QCheckBox>(&w, "CBLockShop")->isChecked()); }},
+        {"NEWCWD True",
+         {{u"NEWCWD"_s, u"True"_s}},
+         {},
+         [](publishing::TFServerSetup &w) { EXPECT_FALSE(w.mustSave()); }},
         {"version 5.4",
          {{u"SCRIPT_VERSION"_s, u"5.4"_s}},
          {version},
-         [](TFServerSetup &w) { EXPECT_TRUE(w.loaded()); }},
+         [](publishing::TFServerSetup &w) { EXPECT_TRUE(w.loaded()); }},
         {"unknown DB_TYPE",
          {{u"DB_TYPE"_s, u"PostgreSQL"_s}, {u"SHOP_GMT"_s, u"-4"_s}},
          {},
-         [this](TFServerSetup &w) {
+         [this](publishing::TFServerSetup &w) {
              EXPECT_EQ(child<QComboBox>(&w, "CBDBType")->currentText(), u"MySQL 3.x"_s);
-             EXPECT_EQ(child<GmtHoursBox>(&w, "EGMT")->value(), -4);
-             child<GmtHoursBox>(&w, "EGMT")->stepUp(); // the time zone's arrows count the other way
+             EXPECT_EQ(child<publishing::GmtHoursBox>(&w, "EGMT")->value(), -4);
+             child<publishing::GmtHoursBox>(&w, "EGMT")
+                 ->stepUp(); // the time zone's arrows count the other way
              QTest::mouseClick(child<QPushButton>(&w, "BSave"), Qt::LeftButton);
-             EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s).contains("<DB_TYPE>MySQL 3.x</DB_TYPE><SHOP_GMT>-5</SHOP_GMT>"));
+             EXPECT_TRUE(valuesOf(u"SAVE_SERVER_PARAMS"_s)
+                             .contains("<DB_TYPE>MySQL 3.x</DB_TYPE><SHOP_GMT>-5</SHOP_GMT>"));
          }},
         {"NEWCWD TRUE",
          {{u"NEWCWD"_s, u"TRUE"_s}},
          {corrected},
-         [this](TFServerSetup &w) {
+         [this](publishing::TFServerSetup &w) {
              EXPECT_TRUE(w.mustSave());
              responder().reset();
              for (const char *b : {"BTest", "BInstall", "BRepair", "BDownload", "BUpload"})
@@ -184,7 +203,7 @@ TEST_F(ServerSetup, TheReplysFlagsAreReadExactly)
         SCOPED_TRACE(c.name);
         nextCase();
         standIn().queue(ScriptedReply::raw(settingsReply(c.reply)));
-        TFServerSetup &w = open();
+        publishing::TFServerSetup &w = open();
         ASSERT_TRUE(w.loaded());
         EXPECT_EQ(responder().messageTexts(), c.messages);
         c.check(w);
@@ -202,25 +221,49 @@ TEST_F(ServerSetup, SavingAsksRefusesOrKeepsTheWindowOpen)
         std::optional<platform::Answer> answer; // to the address question
         bool failSave;
         QStringList messages;
-        bool saved;       // a save was sent
+        bool saved; // a save was sent
         bool stillOpen;
     };
-    const QString question = u"Среди указанных IP-адресов отсутствует ваш. Сохранив такую настройку, вы не сможете "
-                             u"управлять магазином с данного компьютера.\n\nДействительно выполнить сохранение?"_s;
+    const QString question =
+        u"Среди указанных IP-адресов отсутствует ваш. Сохранив такую настройку, вы не сможете "
+        u"управлять магазином с данного компьютера.\n\nДействительно выполнить сохранение?"_s;
     const Case cases[] = {
         {"empty address list", {}, {}, {}, {}, false, {}, true, false},
         {"own address listed", u"10.0.0.2 127.0.0.1"_s, {}, {}, {}, false, {}, true, false},
-        {"a longer address is not ours", u"127.0.0.15 10.0.0.2"_s, {}, {}, platform::Answer::No, false, {question},
-         false, true},
-        {"saved despite the warning", u"127.0.0.15"_s, {}, {}, platform::Answer::Yes, false, {question}, true, false},
+        {"a longer address is not ours",
+         u"127.0.0.15 10.0.0.2"_s,
+         {},
+         {},
+         platform::Answer::No,
+         false,
+         {question},
+         false,
+         true},
+        {"saved despite the warning",
+         u"127.0.0.15"_s,
+         {},
+         {},
+         platform::Answer::Yes,
+         false,
+         {question},
+         true,
+         false},
         {"only the second box", {}, {}, u"x1"_s, {}, false, {}, true, false},
         {"mismatched passwords", {}, u"x1"_s, u"x2"_s, {}, false, {kMismatch}, false, true},
-        {"failed save", {}, u"x1"_s, u"x1"_s, {}, true, {u"Ошибка при выполнении скрипта: disk full"_s}, true, true},
+        {"failed save",
+         {},
+         u"x1"_s,
+         u"x1"_s,
+         {},
+         true,
+         {u"Ошибка при выполнении скрипта: disk full"_s},
+         true,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         nextCase();
-        TFServerSetup &w = open();
+        publishing::TFServerSetup &w = open();
         ASSERT_TRUE(w.loaded());
         child<QLineEdit>(&w, "EEnterIP")->setText(c.addresses);
         child<QLineEdit>(&w, "EHostName")->setText(u"db.edited"_s);
@@ -250,7 +293,7 @@ TEST_F(ServerSetup, NothingIsSavedBeforeTheSettingsAreLoaded)
     ScriptedReply slow = ScriptedReply::raw(settingsReply());
     slow.delayMs = 400;
     standIn().queue(slow);
-    window = std::make_unique<TFServerSetup>(nullptr, services(menu.get()));
+    window = std::make_unique<publishing::TFServerSetup>(nullptr, services(menu.get()));
     window->show();
     EXPECT_FALSE(child<QPushButton>(window.get(), "BSave")->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_Return);
@@ -268,7 +311,7 @@ TEST_F(ServerSetup, NothingIsSavedBeforeTheSettingsAreLoaded)
 TEST_F(ServerSetup, AFailedOrUnreadableLoad)
 {
     standIn().queue(ScriptedReply::raw("PHP_ERROR no database"));
-    TFServerSetup &w = open();
+    publishing::TFServerSetup &w = open();
     EXPECT_FALSE(w.isVisible()) << "a failed load closes the window";
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка при выполнении скрипта: no database"_s});
 
@@ -284,7 +327,7 @@ TEST_F(ServerSetup, AFailedOrUnreadableLoad)
 
 TEST_F(ServerSetup, NewPasswordBoxesAreEmptiedOnEveryShowing)
 {
-    TFServerSetup &w = open();
+    publishing::TFServerSetup &w = open();
     child<QLineEdit>(&w, "EPassword")->setText(u"typed"_s);
     child<QLineEdit>(&w, "EPassword2")->setText(u"typed"_s);
     QTest::mouseClick(child<QPushButton>(&w, "BClose"), Qt::LeftButton);
@@ -296,7 +339,7 @@ TEST_F(ServerSetup, NewPasswordBoxesAreEmptiedOnEveryShowing)
 
 TEST_F(ServerSetup, TableCommandsSendTheirDocumentsOutOfTheLog)
 {
-    TFServerSetup &w = open();
+    publishing::TFServerSetup &w = open();
     QTest::mouseClick(child<QPushButton>(&w, "BTest"), Qt::LeftButton);
     responder().expectAnswer(platform::Answer::No);
     QTest::mouseClick(child<QPushButton>(&w, "BInstall"), Qt::LeftButton);
@@ -306,8 +349,9 @@ TEST_F(ServerSetup, TableCommandsSendTheirDocumentsOutOfTheLog)
     child<QLineEdit>(&w, "EUserPass")->setText(u"wrong"_s);
     QTest::mouseClick(child<QPushButton>(&w, "BTest"), Qt::LeftButton);
 
-    const QString install = u"Внимание! Инсталляция таблиц магазина производится поверх текущих таблиц (если таковые "
-                            u"имеются), что влечет необратимую потерю данных.\n\nДействительно выполнить инсталляцию?"_s;
+    const QString install =
+        u"Внимание! Инсталляция таблиц магазина производится поверх текущих таблиц (если таковые "
+        u"имеются), что влечет необратимую потерю данных.\n\nДействительно выполнить инсталляцию?"_s;
     EXPECT_EQ(responder().messageTexts(),
               (QStringList{u"Тест выполнен! Настройки подключения к базе данных верны."_s, install, install,
                            u"Инсталляция таблиц магазина успешно завершена!"_s,
@@ -315,7 +359,8 @@ TEST_F(ServerSetup, TableCommandsSendTheirDocumentsOutOfTheLog)
                            u"Ошибка в SQL-запросе: Cannot connect: DB_USER_PASS is wrong"_s}));
     EXPECT_EQ(commands(), (QStringList{u"GET_SERVER_PARAMS"_s, u"TEST_SERVER_PARAMS"_s, u"INSTALL_TABLES"_s,
                                        u"REPAIR_TABLES"_s, u"TEST_SERVER_PARAMS"_s}));
-    EXPECT_TRUE(valuesOf(u"REPAIR_TABLES"_s).startsWith("<KORVEXSHOP><DB_HOST_NAME>localhost</DB_HOST_NAME>"));
+    EXPECT_TRUE(
+        valuesOf(u"REPAIR_TABLES"_s).startsWith("<KORVEXSHOP><DB_HOST_NAME>localhost</DB_HOST_NAME>"));
     EXPECT_FALSE(logPage()->toPlainText().contains(u"db-pass"_s));
     for (const char *b : {"BSave", "BTest", "BInstall", "BRepair", "BDownload", "BUpload"})
         EXPECT_TRUE(child<QPushButton>(&w, b)->isEnabled()) << b << " enabled again after the requests";
@@ -324,7 +369,7 @@ TEST_F(ServerSetup, TableCommandsSendTheirDocumentsOutOfTheLog)
 TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
 {
     QTemporaryDir folder;
-    TFServerSetup &w = open();
+    publishing::TFServerSetup &w = open();
 
     // Download: the channel offers the folder's name and writes the archive.
     const QString saved = folder.path() + u"/templates.zip"_s;
@@ -364,7 +409,8 @@ TEST_F(ServerSetup, TemplatesGoBothWaysAsZipArchives)
     responder().reset();
     responder().queueFileName(hostile);
     QTest::mouseClick(child<QPushButton>(&w, "BUpload"), Qt::LeftButton);
-    EXPECT_EQ(responder().messageTexts(), QStringList{u"Ошибка при выполнении скрипта: Unsafe entry: ../evil.htm"_s});
+    EXPECT_EQ(responder().messageTexts(),
+              QStringList{u"Ошибка при выполнении скрипта: Unsafe entry: ../evil.htm"_s});
     read.fields.values = u"/fine.htm"_s;
     read.silent = true;
     EXPECT_EQ(send(read).errorCode, u"PHPError"_s) << "nothing of it was unpacked";

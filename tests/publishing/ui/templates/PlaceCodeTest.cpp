@@ -38,7 +38,7 @@ protected:
     {
         folder = testsupport::freshDir(u"placecode"_s);
         core::prepareShopFolder(folder, platform::Paths::dataDir());
-        window = std::make_unique<TFPlaceCode>(nullptr);
+        window = std::make_unique<publishing::TFPlaceCode>(nullptr);
         window->setShopFolder(folder);
         window->show();
     }
@@ -64,7 +64,7 @@ protected:
     }
 
     QString folder;
-    std::unique_ptr<TFPlaceCode> window;
+    std::unique_ptr<publishing::TFPlaceCode> window;
 };
 
 // One half of the window ("Dir" or "Places"), its controls found by name.
@@ -115,7 +115,8 @@ TEST_F(PlaceCodeTest, EveryChangeRewritesTheListInOrder)
 
     places.list->setCurrentRow(1);
     QTest::mouseClick(places.remove, Qt::LeftButton);
-    EXPECT_EQ(file(u"PlacesNews.txt"_s), u"left=Слева\ncenter=Центр первой страницы\nbottom=Низ страницы\n"_s);
+    EXPECT_EQ(file(u"PlacesNews.txt"_s),
+              u"left=Слева\ncenter=Центр первой страницы\nbottom=Низ страницы\n"_s);
     // Nothing selected after a delete: empty edits, no saving or deleting.
     EXPECT_TRUE(places.code->text().isEmpty());
     EXPECT_TRUE(places.caption->text().isEmpty());
@@ -142,7 +143,10 @@ TEST_F(PlaceCodeTest, CodesKeepTheirLimitsAndNeverHoldEquals)
 class RecordingBinder : public core::MainWindowBinder
 {
 public:
-    void bind(QStringView name, std::function<void()> handler) override { handlers[name.toString()] = handler; }
+    void bind(QStringView name, std::function<void()> handler) override
+    {
+        handlers[name.toString()] = handler;
+    }
     void setSectionArea(const core::SectionAreaWidgets &) override {}
     void setHook(core::MainHook, std::function<void()>) override {}
     QWidget *ownerWindow() override { return &owner; }
@@ -150,7 +154,8 @@ public:
     void reloadSectionOptions() override
     {
         calls << u"options"_s;
-        lastPlacesAdvert = publishing::templates::readPlaceList(QDir(shop.folder).filePath(u"PlacesAdvert.txt"_s));
+        lastPlacesAdvert =
+            publishing::templates::readPlaceList(QDir(shop.folder).filePath(u"PlacesAdvert.txt"_s));
     }
     void reloadSectionPage() override { calls << u"page"_s; }
     void showProgress(qint64, qint64) override {}
@@ -170,7 +175,7 @@ TEST(PlaceCodeBinding, ClosingReloadsTheOptionListsAndThenTheSectionPage)
     publishing::bindPriceWindows(binder);
     EXPECT_EQ(binder.handlers.size(), 3u);
     testsupport::responder().onModal([&binder](QDialog *dialog) {
-        auto *window = qobject_cast<TFPlaceCode *>(dialog);
+        auto *window = qobject_cast<publishing::TFPlaceCode *>(dialog);
         ASSERT_NE(window, nullptr);
         const Half places(window, "Places");
         places.item(1)->click(); // "Рекламных групп"

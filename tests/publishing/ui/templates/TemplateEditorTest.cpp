@@ -37,10 +37,10 @@ protected:
         ServerWindowFixture::TearDown();
     }
 
-    TFTemplateEditor &open()
+    publishing::TFTemplateEditor &open()
     {
         if (!editor)
-            editor = std::make_unique<TFTemplateEditor>(nullptr, services(menu.get()));
+            editor = std::make_unique<publishing::TFTemplateEditor>(nullptr, services(menu.get()));
         editor->show();
         return *editor;
     }
@@ -78,17 +78,17 @@ protected:
         return requests.isEmpty() ? QByteArray() : requests.last().someData.value_or(QByteArray());
     }
 
-    std::unique_ptr<TFTemplateEditor> editor;
+    std::unique_ptr<publishing::TFTemplateEditor> editor;
 };
 
 TEST_F(TemplateEditor, TheTreeFollowsTheLevels)
 {
-    standIn().queue(ScriptedReply::raw(
-        "RETURN_VALUE\n<TREE><I level=\"0\" name=\"a\" path=\"/a\" type=\"dir\"/>"
-        "<I level=\"1\" name=\"b.htm\" path=\"/a/b.htm\" type=\"file\"/>"
-        "<I level=\"1\" name=\"c.htm\" path=\"/a/c.htm\" type=\"file\"/>"
-        "<I level=\"0\" name=\"d\" path=\"/d\" type=\"dir\"/></TREE>"));
-    TFTemplateEditor &w = open();
+    standIn().queue(
+        ScriptedReply::raw("RETURN_VALUE\n<TREE><I level=\"0\" name=\"a\" path=\"/a\" type=\"dir\"/>"
+                           "<I level=\"1\" name=\"b.htm\" path=\"/a/b.htm\" type=\"file\"/>"
+                           "<I level=\"1\" name=\"c.htm\" path=\"/a/c.htm\" type=\"file\"/>"
+                           "<I level=\"0\" name=\"d\" path=\"/d\" type=\"dir\"/></TREE>"));
+    publishing::TFTemplateEditor &w = open();
     ASSERT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItemCount(), 2);
     EXPECT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0)->child(1)->text(0), u"c.htm"_s);
@@ -108,7 +108,7 @@ TEST_F(TemplateEditor, TheTreeFollowsTheLevels)
 
 TEST_F(TemplateEditor, PagesOpenOnceAndCloseKeepingTheirPaths)
 {
-    TFTemplateEditor &w = open();
+    publishing::TFTemplateEditor &w = open();
     openFile(u"/catalog/goods.htm"_s);
     openFile(u"/catalog/goods.htm"_s);
     EXPECT_EQ(commands().count(u"GET_TEMPL_FILE"_s), 1) << "the open page is shown again, nothing requested";
@@ -143,7 +143,7 @@ TEST_F(TemplateEditor, AFileGoesBackByteForByte)
     const QByteArray utf8("<p>\xD0\x98\xD0\xBC\xD1\x8F</p>");
     putFile(u"/raw1251.htm"_s, windows1251);
     putFile(u"/utf8.htm"_s, utf8);
-    TFTemplateEditor &w = open();
+    publishing::TFTemplateEditor &w = open();
 
     openFile(u"/raw1251.htm"_s);
     w.ASaveFileExecute();
@@ -170,7 +170,7 @@ TEST_F(TemplateEditor, AFileGoesBackByteForByte)
 
 TEST_F(TemplateEditor, ClosingAChangedPageAsksAndAFailedSaveKeepsIt)
 {
-    TFTemplateEditor &w = open();
+    publishing::TFTemplateEditor &w = open();
     openFile(u"/index.htm"_s);
     QTest::keyClicks(w.pageEditor(0), u"x"_s);
 
@@ -178,7 +178,7 @@ TEST_F(TemplateEditor, ClosingAChangedPageAsksAndAFailedSaveKeepsIt)
     standIn().queue(ScriptedReply::raw("PHP_ERROR read-only"));
     QTest::keyClick(w.pageEditor(0), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(responder().messageTexts(), (QStringList{u"Сохранить изменения в шаблоне /index.htm?"_s,
-                                                        u"Ошибка при выполнении скрипта: read-only"_s}));
+                                                       u"Ошибка при выполнении скрипта: read-only"_s}));
     EXPECT_EQ(responder().messages().value(0).caption, u"Редактор шаблонов магазина"_s);
     EXPECT_EQ(child<QTabWidget>(&w, "PCTempl")->count(), 1) << "the text is not lost when its save failed";
 
@@ -202,7 +202,7 @@ TEST_F(TemplateEditor, NotesComeFromTheirOwnFolderOnly)
     standIn().queue(ScriptedReply::raw(
         "RETURN_VALUE\n<TREE><I level=\"0\" name=\"catalog\" path=\"/catalog\" type=\"dir\"/>"
         "<I level=\"0\" name=\"x\" path=\"../x\" type=\"dir\"/></TREE>"));
-    TFTemplateEditor &w = open();
+    publishing::TFTemplateEditor &w = open();
 
     child<QTreeWidget>(&w, "TVTempl")->setCurrentItem(child<QTreeWidget>(&w, "TVTempl")->topLevelItem(0));
     EXPECT_EQ(w.noteName(), std::optional<QString>(u"catalog/index.htm"_s));
@@ -242,7 +242,7 @@ TEST_F(TemplateEditor, NotesComeFromTheirOwnFolderOnly)
 
 TEST_F(TemplateEditor, TheLayoutIsKeptForTheNextRun)
 {
-    TFTemplateEditor &w = open();
+    publishing::TFTemplateEditor &w = open();
     openFile(u"/index.htm"_s);
     w.resize(900, 600);
     child<QSplitter>(&w, "SplitterTree")->setSizes({300, 580});
@@ -254,7 +254,7 @@ TEST_F(TemplateEditor, TheLayoutIsKeptForTheNextRun)
     EXPECT_EQ(core::ReadProgramIni(u"TFTemplateEditor"_s, u"EditorHeight"_s), QString::number(height));
 
     editor.reset();
-    TFTemplateEditor &again = open();
+    publishing::TFTemplateEditor &again = open();
     EXPECT_EQ(again.size(), QSize(900, 600));
     EXPECT_EQ(child<QSplitter>(&again, "SplitterTree")->sizes().value(0), tree);
 }

@@ -34,7 +34,7 @@ protected:
     {
         ServerWindowFixture::SetUp();
         responder().reset();
-        terminal = std::make_unique<TFTerminal>(nullptr, services(menu.get()));
+        terminal = std::make_unique<publishing::TFTerminal>(nullptr, services(menu.get()));
         terminal->show();
     }
 
@@ -68,7 +68,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<TFTerminal> terminal;
+    std::unique_ptr<publishing::TFTerminal> terminal;
 };
 
 TEST_F(Terminal, ASelectFillsTheGridAndTheCounts)

@@ -76,7 +76,7 @@ protected:
             settings.password = u"secret"_s;
             return settings;
         });
-        m_window = std::make_unique<TFDataTransfer>(
+        m_window = std::make_unique<publishing::TFDataTransfer>(
             nullptr, m_kept, host(), core::channel::storefrontServices(*m_channel, m_log.get(), nullptr));
         m_shop.database = m_db;
         m_window->setShop(m_shop);
@@ -135,7 +135,7 @@ protected:
     QStringList m_tablesOpened;
     QWidget m_mainWindow;
     platform::KeptWindows m_kept{&m_mainWindow};
-    std::unique_ptr<TFDataTransfer> m_window;
+    std::unique_ptr<publishing::TFDataTransfer> m_window;
 };
 
 testsupport::StandIn *DataTransferWindow::s_standIn = nullptr;
@@ -272,10 +272,10 @@ TEST_F(DataTransferPriceSteps, PriceUpdateTakesBackThePricesChangedOnTheStorefro
     testsupport::responder().reset();
     bool ran = false;
     testsupport::responder().onModal([&](QDialog *dialog) {
-        auto *window = qobject_cast<TFPriceUpdate *>(dialog);
+        auto *window = qobject_cast<publishing::TFPriceUpdate *>(dialog);
         ASSERT_NE(window, nullptr);
         // The program's one update window, the one its main window opens too.
-        EXPECT_EQ(window, m_kept.existing<TFPriceUpdate>());
+        EXPECT_EQ(window, m_kept.existing<publishing::TFPriceUpdate>());
         QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
         ran = true;
     });
