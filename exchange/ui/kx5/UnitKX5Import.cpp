@@ -26,6 +26,8 @@
 using namespace Qt::StringLiterals;
 using exchange::kx5::LinkPageKind;
 
+namespace exchange {
+
 TFKX5Import::TFKX5Import(platform::KeptWindows &kept, const core::ListWindowHost &host, QWidget *parent)
     : QDialog(parent), m_kept(kept)
 {
@@ -207,3 +209,5 @@ void TFKX5Import::done(int result)
     m_file.reset();
     m_shop = {};
 }
+
+} // namespace exchange

@@ -14,7 +14,6 @@
 #include <array>
 #include <optional>
 
-class KX5LinkPanel;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -33,6 +32,10 @@ struct ListWindowHost;
 namespace platform {
 class KeptWindows;
 }
+
+namespace exchange {
+
+class KX5LinkPanel;
 
 class TFKX5Import : public QDialog
 {
@@ -100,8 +103,6 @@ private:
     // By kx5::LinkPageKind: characteristics, sections, currencies, suppliers.
     std::array<KX5LinkPanel *, 4> m_panels{};
 };
-
-namespace exchange {
 
 // "Импорт в формате KX5" (AGoodsImport, F8): the open dialog, then the
 // window kept in `kept` on the chosen file; the section tree is rebuilt

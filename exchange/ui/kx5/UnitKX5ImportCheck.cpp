@@ -29,6 +29,8 @@ using namespace Qt::StringLiterals;
 using namespace exchange;
 using exchange::kx5::LinkPageKind;
 
+namespace exchange {
+
 namespace {
 
 const QString kProfileFile = u"ImportConfigKX5.xml"_s;
@@ -159,3 +161,5 @@ void TFKX5Import::BFolderSelectClick()
     if (!chosen.isEmpty())
         EBaseFolder->setText(QDir::toNativeSeparators(chosen));
 }
+
+} // namespace exchange

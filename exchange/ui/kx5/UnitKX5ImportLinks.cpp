@@ -20,6 +20,8 @@ using namespace Qt::StringLiterals;
 using exchange::kx5::LinkPage;
 using exchange::kx5::LinkPageKind;
 
+namespace exchange {
+
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
@@ -361,3 +363,5 @@ void KX5LinkPanel::TVMyDragDrop(QTreeWidgetItem *target)
         rebuildLeft();
     });
 }
+
+} // namespace exchange

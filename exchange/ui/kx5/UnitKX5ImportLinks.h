@@ -15,6 +15,8 @@ class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace exchange {
+
 class KX5LinkPanel : public QWidget
 {
     Q_OBJECT
@@ -58,3 +60,5 @@ private:
     QTreeWidget *m_right;
     QList<QTreeWidgetItem *> m_leftItems, m_rightItems;
 };
+
+} // namespace exchange

@@ -26,6 +26,8 @@ using namespace Qt::StringLiterals;
 using namespace exchange;
 using exchange::kx5::LinkPageKind;
 
+namespace exchange {
+
 namespace {
 
 } // namespace
@@ -71,8 +73,6 @@ void TFKX5Import::BDoClick()
     showImportLog(this, result.log);
     accept();
 }
-
-namespace exchange {
 
 void AGoodsImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {

@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace exchange {
+
 TFKX5ProfileName *TFKX5ProfileName::kept(platform::KeptWindows &windows)
 {
     return windows.get<TFKX5ProfileName>([](QWidget *owner) { return new TFKX5ProfileName(owner); });
@@ -47,8 +49,6 @@ QString TFKX5ProfileName::name() const
 {
     return EName->text();
 }
-
-namespace exchange {
 
 void fillProfileList(QComboBox *list, const ProfileStore &store)
 {

@@ -19,6 +19,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace exchange {
+
 class TFKX5ProfileName : public QDialog
 {
     Q_OBJECT
@@ -36,8 +38,6 @@ public:
 private:
     QLineEdit *EName;
 };
-
-namespace exchange {
 
 // Shows the store's names in the list and selects the current profile.
 void fillProfileList(QComboBox *list, const ProfileStore &store);

@@ -37,6 +37,8 @@ using namespace Qt::StringLiterals;
 using exchange::tsv::ExportSettings;
 namespace tsv = exchange::tsv;
 
+namespace exchange {
+
 namespace {
 
 constexpr int kInfoIdRole = Qt::UserRole + 1;
@@ -539,8 +541,6 @@ void TFExportCSV::BExportClick()
     }
     tsv::writeExportFile(file, bytes);
 }
-
-namespace exchange {
 
 void AExportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {

@@ -32,6 +32,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace exchange {
+
 class TFExportCSV : public QDialog
 {
     Q_OBJECT
@@ -114,8 +116,6 @@ private:
     QProgressBar *PBExport = nullptr;
     QPushButton *BExport = nullptr;
 };
-
-namespace exchange {
 
 // "Экспорт в формате TXT" (AExport, Ctrl+F7): the open section page saved,
 // then the window kept in `kept` shown.

@@ -30,6 +30,8 @@ using exchange::profiles::ImportColumn;
 using exchange::profiles::ImportProfile;
 namespace tsv = exchange::tsv;
 
+namespace exchange {
+
 // --- TFImportOption ---------------------------------------------------------
 
 TFImportOption::TFImportOption(QWidget *parent) : QDialog(parent)
@@ -436,3 +438,5 @@ void TFImport::BProfileRemoveClick()
     if (removed)
         loadProfile();
 }
+
+} // namespace exchange

@@ -41,6 +41,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace exchange {
+
 // "Дополнительные параметры обновления": the eight options of a run, kept
 // between showings; loading a profile sets them.
 class TFImportOption : public QDialog
@@ -151,8 +153,6 @@ private:
     QPushButton *BUpdate = nullptr;
     QPushButton *BCancel = nullptr;
 };
-
-namespace exchange {
 
 // "Импорт/обновление в формате TXT" (AImport, F7): the open section page
 // saved, the window kept in `kept` shown, then the section tree and page

@@ -34,6 +34,8 @@ using namespace Qt::StringLiterals;
 using exchange::profiles::ImportProfile;
 namespace tsv = exchange::tsv;
 
+namespace exchange {
+
 void TFImport::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -192,8 +194,6 @@ void TFImport::AUpdateExecute()
     exchange::showImportLog(this, result.log);
     accept();
 }
-
-namespace exchange {
 
 void AImportExecute(core::MainWindowBinder &binder, platform::KeptWindows &kept)
 {

@@ -102,11 +102,11 @@ protected:
     static QString sample() { return exchangetest::fixturesDir() + u"/fixtures/sample-kx5/sample.xml"_s; }
 
     // Runs F8 on `file`; `drive` acts in the window once the check has run.
-    void runImport(const QString &file, const std::function<void(TFKX5Import *)> &drive)
+    void runImport(const QString &file, const std::function<void(exchange::TFKX5Import *)> &drive)
     {
         responder().queueFileName(file);
         responder().onModal([&](QDialog *dialog) {
-            auto *window = qobject_cast<TFKX5Import *>(dialog);
+            auto *window = qobject_cast<exchange::TFKX5Import *>(dialog);
             ASSERT_NE(window, nullptr);
             window->ValidateData();
             drive(window);
@@ -127,7 +127,7 @@ TEST_F(Kx5ImportWindow, AFaultyFileStaysOnTheCheckPanelUntilItIsCorrectedAndRefr
                                          platform::Win1251::encode(store) + "</Store></GoodsList></KX5>");
     };
     write(u"<Goods id=\"1\" name=\"Сенча\"><GoodsCatalogue><Place/></GoodsCatalogue></Goods><Goods name=\"Без id\"/>"_s);
-    runImport(file, [&](TFKX5Import *window) {
+    runImport(file, [&](exchange::TFKX5Import *window) {
         auto *log = child<QPlainTextEdit>(window, "MValidate");
         EXPECT_EQ(log->toPlainText(), u"Wrong value attribute \"topic_id\" for tag <Place> #1, <Goods> #1\n"
                                       u"Wrong value attribute \"id\" for tag <Goods> #2"_s);
@@ -152,7 +152,7 @@ TEST_F(Kx5ImportWindow, AFaultyFileStaysOnTheCheckPanelUntilItIsCorrectedAndRefr
 
 TEST_F(Kx5ImportWindow, LinksMadeOnThePagesImportTheGoodsAndAreKeptInTheProfile)
 {
-    runImport(sample(), [&](TFKX5Import *window) {
+    runImport(sample(), [&](exchange::TFKX5Import *window) {
         ASSERT_TRUE(window->isLoaded());
         EXPECT_EQ(child<QComboBox>(window, "CBProfile")->currentText(), u"По умолчанию"_s);
         EXPECT_FALSE(child<QWidget>(window, "CBLoadBaseFile")->isEnabled()); // the export has no sources
@@ -193,7 +193,7 @@ TEST_F(Kx5ImportWindow, ChoosingAnotherProfileAndBackShowsTheLinksOfTheFile)
                            "<?xml version=\"1.0\" encoding=\"utf-8\"?><Profiles><Profile name=\"Чайный\" topic_link=\"2=" +
                                QByteArray::number(first) +
                                "&#13;&#10;\"/><Profile name=\"Пустой\"/></Profiles>");
-    runImport(sample(), [&](TFKX5Import *window) {
+    runImport(sample(), [&](exchange::TFKX5Import *window) {
         auto *profiles = child<QComboBox>(window, "CBProfile");
         auto *mine = child<QTreeWidget>(window, "TVMyTopic");
         const QString name = kx5importrows::topicName(host.shop.database, first);
@@ -211,7 +211,7 @@ TEST_F(Kx5ImportWindow, ChoosingAnotherProfileAndBackShowsTheLinksOfTheFile)
         // A new profile takes the links on screen; its name must be new. The
         // name is asked in the program's one name dialog, over its main window.
         responder().onModal([this](QDialog *dialog) {
-            EXPECT_EQ(dialog, TFKX5ProfileName::kept(host.keptWindows()));
+            EXPECT_EQ(dialog, exchange::TFKX5ProfileName::kept(host.keptWindows()));
             EXPECT_EQ(dialog->parentWidget(), &host);
             child<QLineEdit>(dialog, "EName")->insert(u"Чайный"_s);
             QTest::keyClick(child<QLineEdit>(dialog, "EName"), Qt::Key_Return);
@@ -253,7 +253,7 @@ TEST_F(Kx5ImportWindow, ASourceFolderNeverChosenStartsEmpty)
         responder().queueFileName(file);
         responder().queueFileName(QString()); // the folder dialog, closed without a choice
         responder().onModal([&](QDialog *dialog) {
-            auto *window = qobject_cast<TFKX5Import *>(dialog);
+            auto *window = qobject_cast<exchange::TFKX5Import *>(dialog);
             ASSERT_NE(window, nullptr);
             window->ValidateData();
             EXPECT_EQ(child<QLineEdit>(window, "EBaseFolder")->text(), QString());

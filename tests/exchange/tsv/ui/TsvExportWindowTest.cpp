@@ -79,10 +79,10 @@ protected:
         dbtest::ShopDbTest::TearDown();
     }
 
-    void runExport(const std::function<void(TFExportCSV *)> &drive)
+    void runExport(const std::function<void(exchange::TFExportCSV *)> &drive)
     {
         responder().onModal([&](QDialog *dialog) {
-            auto *window = qobject_cast<TFExportCSV *>(dialog);
+            auto *window = qobject_cast<exchange::TFExportCSV *>(dialog);
             ASSERT_NE(window, nullptr);
             drive(window);
         });
@@ -96,7 +96,7 @@ protected:
 TEST_F(TsvExportWindow, ANewShopExportsWithTheDefaultProfileAndKeepsItsSettings)
 {
     const QString target = QDir(files).filePath(u"goods.txt"_s);
-    runExport([&](TFExportCSV *window) {
+    runExport([&](exchange::TFExportCSV *window) {
         EXPECT_TRUE(child<QCheckBox>(window, "CBTopicName")->isChecked());
         EXPECT_FALSE(child<QCheckBox>(window, "CBGoodsId")->isChecked());
         exportShot(window, u"TFExportCSV"_s);
@@ -119,7 +119,7 @@ TEST_F(TsvExportWindow, ANewShopExportsWithTheDefaultProfileAndKeepsItsSettings)
               u"Каталог товаров|Раздел 1\tA-1\tСтол\t12,50\t0,00\t0,00\tЕсть на складе\t\t\r\n"_s);
 
     // The next showing loads what the run kept: the typed bound checked its limit.
-    runExport([](TFExportCSV *window) {
+    runExport([](exchange::TFExportCSV *window) {
         EXPECT_TRUE(child<QCheckBox>(window, "CBStoreHow")->isChecked());
         EXPECT_EQ(child<QLineEdit>(window, "EHowMax")->text(), u"100050"_s);
         window->reject();
@@ -128,7 +128,7 @@ TEST_F(TsvExportWindow, ANewShopExportsWithTheDefaultProfileAndKeepsItsSettings)
 
 TEST_F(TsvExportWindow, TheCharacteristicListTakesAllRenamesAndClears)
 {
-    runExport([](TFExportCSV *window) {
+    runExport([](exchange::TFExportCSV *window) {
         auto *list = child<QListWidget>(window, "LBInfo");
         auto *box = child<QCheckBox>(window, "CBGoodsInfo");
         QTest::mouseClick(child<QPushButton>(window, "BInfoAll"), Qt::LeftButton);
@@ -166,7 +166,7 @@ void pickCharacteristic(ExportHost &host, const QString &name)
 // the goods exported to those having it.
 TEST_F(TsvExportWindow, ACharacteristicTakenInThePickerIsExportedOrLimitsTheGoods)
 {
-    runExport([&](TFExportCSV *window) {
+    runExport([&](exchange::TFExportCSV *window) {
         pickCharacteristic(host, u"Размер"_s);
         QTest::mouseClick(child<QPushButton>(window, "BInfoAdd"), Qt::LeftButton);
         child<QTabWidget>(window, "PCExport")->setCurrentIndex(1);
@@ -189,7 +189,7 @@ TEST_F(TsvExportWindow, ACharacteristicTakenInThePickerIsExportedOrLimitsTheGood
 // section taken limits the export to its branch.
 TEST_F(TsvExportWindow, TheSectionIsTakenInTheProgramsSectionPicker)
 {
-    runExport([&](TFExportCSV *window) {
+    runExport([&](exchange::TFExportCSV *window) {
         child<QTabWidget>(window, "PCExport")->setCurrentIndex(1);
         responder().onModal([&](QDialog *dialog) {
             EXPECT_EQ(dialog, TFTopicSelect::kept(host.keptWindows()));
@@ -225,7 +225,7 @@ TEST_F(TsvExportWindow, AnExistingFileIsReplacedOnlyAfterYes)
         old.write("old");
     }
     for (const Answer answer : {Answer::No, Answer::Yes}) {
-        runExport([&](TFExportCSV *window) {
+        runExport([&](exchange::TFExportCSV *window) {
             responder().queueFileName(target);
             responder().expectAnswer(answer);
             QTest::mouseClick(child<QPushButton>(window, "BExport"), Qt::LeftButton);

@@ -97,11 +97,11 @@ protected:
     }
 
     // Runs F7 on `path`; `drive` acts in the window once the file is read.
-    void runImport(const QString &path, const std::function<void(TFImport *)> &drive)
+    void runImport(const QString &path, const std::function<void(exchange::TFImport *)> &drive)
     {
         responder().queueFileName(path);
         responder().onModal([&](QDialog *dialog) {
-            auto *window = qobject_cast<TFImport *>(dialog);
+            auto *window = qobject_cast<exchange::TFImport *>(dialog);
             ASSERT_NE(window, nullptr);
             window->ReadDataFile();
             if (window->isVisible())
@@ -110,7 +110,7 @@ protected:
         exchange::AImportExecute(host, host.keptWindows());
     }
 
-    static void chooseType(TFImport *window, int type, bool update)
+    static void chooseType(exchange::TFImport *window, int type, bool update)
     {
         auto *import = child<QCheckBox>(window, "CBImport");
         if (!import->isChecked())
@@ -133,7 +133,7 @@ TEST_F(TsvImportWindow, ColumnsComeFromTheFirstTwentyLinesOnly)
         bytes += "A-" + QByteArray::number(i) + "\tname\t" + QByteArray::number(i) + "\r\n";
     bytes += "A-30\tname\t30\tfour\tfive\r\n";
     const QString path = file(u"wide.txt"_s, bytes);
-    runImport(path, [](TFImport *window) {
+    runImport(path, [](exchange::TFImport *window) {
         auto *cols = child<QListWidget>(window, "TVCols");
         ASSERT_EQ(cols->count(), 3);
         EXPECT_EQ(cols->item(2)->text(), u"Колонка №3"_s);
@@ -150,7 +150,7 @@ TEST_F(TsvImportWindow, ColumnsComeFromTheFirstTwentyLinesOnly)
 
 TEST_F(TsvImportWindow, CodeAndSectionColumnsTakeNoUpdateFlag)
 {
-    runImport(file(u"list.txt"_s, "A-1\tname\r\n"), [](TFImport *window) {
+    runImport(file(u"list.txt"_s, "A-1\tname\r\n"), [](exchange::TFImport *window) {
         auto *flag = child<QCheckBox>(window, "CBUpdate");
         chooseType(window, 2, true);
         EXPECT_TRUE(flag->isChecked());
@@ -174,7 +174,7 @@ TEST_F(TsvImportWindow, CodeAndSectionColumnsTakeNoUpdateFlag)
 
 TEST(TsvImportOptions, UncheckingAddingUnchecksBothNewGoodsOptions)
 {
-    TFImportOption options;
+    exchange::TFImportOption options;
     options.show();
     auto *add = child<QCheckBox>(&options, "CBAddNew");
     auto *inNew = child<QCheckBox>(&options, "CBAddInNew");
@@ -194,13 +194,13 @@ TEST(TsvImportOptions, UncheckingAddingUnchecksBothNewGoodsOptions)
 TEST_F(TsvImportWindow, AFileThatIsNotSingleByteTextIsRefusedAndAnEmptyOneImportsNothing)
 {
     bool driven = false;
-    runImport(file(u"bom.txt"_s, "\xEF\xBB\xBF" "A-1\t1\r\n"), [&](TFImport *) { driven = true; });
+    runImport(file(u"bom.txt"_s, "\xEF\xBB\xBF" "A-1\t1\r\n"), [&](exchange::TFImport *) { driven = true; });
     EXPECT_FALSE(driven);
     ASSERT_EQ(responder().messageTexts().size(), 1);
     EXPECT_TRUE(responder().messageTexts().first().startsWith(u"Ошибка при чтении файла!\n"_s))
         << responder().describe().toStdString();
 
-    runImport(file(u"empty.txt"_s, ""), [](TFImport *window) {
+    runImport(file(u"empty.txt"_s, ""), [](exchange::TFImport *window) {
         EXPECT_EQ(child<QListWidget>(window, "TVCols")->count(), 0);
         EXPECT_FALSE(child<QPushButton>(window, "BUpdate")->isEnabled());
         window->reject();
@@ -213,7 +213,7 @@ TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
     ASSERT_TRUE(tsvrows::putGoodsInSection(host.shop.database, 1, 2, 1));
     const QString path = file(u"prices.txt"_s, platform::Win1251::encode(u"Артикул\tЦена\tНаличие\r\n"
                                                                           u"ab-1\t55,5\tнет\r\n"_s));
-    runImport(path, [this](TFImport *window) {
+    runImport(path, [this](exchange::TFImport *window) {
         chooseType(window, 1, false);
         auto *cols = child<QListWidget>(window, "TVCols");
         cols->setCurrentRow(1);
@@ -241,7 +241,7 @@ TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
 
     // The next showing loads the saved columns; a characteristic that is gone
     // reads as none.
-    runImport(path, [](TFImport *window) {
+    runImport(path, [](exchange::TFImport *window) {
         EXPECT_EQ(window->columns().value(1), (exchange::profiles::ImportColumn{5, 0, true}));
         EXPECT_EQ(child<QSpinBox>(window, "SEFromRow")->value(), 2);
         window->reject();
@@ -253,7 +253,7 @@ TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
 TEST_F(TsvImportWindow, NewGoodsGoToTheSectionTakenInTheProgramsSectionPicker)
 {
     const QString path = file(u"new.txt"_s, platform::Win1251::encode(u"N-7\tКресло\r\n"_s));
-    runImport(path, [this](TFImport *window) {
+    runImport(path, [this](exchange::TFImport *window) {
         chooseType(window, 1, false);
         child<QListWidget>(window, "TVCols")->setCurrentRow(1);
         chooseType(window, 2, true);
@@ -291,7 +291,7 @@ TEST_F(TsvImportWindow, ACharacteristicColumnTakesTheCharacteristicChosenInThePi
 {
     ASSERT_TRUE(tsvrows::addColourAndSizeCharacteristics(host.shop.database));
     runImport(file(u"colours.txt"_s, platform::Win1251::encode(u"A-1\tСиний\r\n"_s)),
-              [this](TFImport *window) {
+              [this](exchange::TFImport *window) {
                   child<QListWidget>(window, "TVCols")->setCurrentRow(1);
                   chooseType(window, 13, true);
                   responder().onModal([this](QDialog *picker) {
