@@ -170,6 +170,10 @@ int run(const QString &folder, const QString &sourceShop, double scale)
     const double zipMs = deflateMs(packetDocuments(shop + u"/Temp"_s));
 
     QSqlDatabase db = core::db::openShopDatabase(databaseFile, u"bench"_s);
+    // The shop's size against the full-scale one, from its goods (a shop given
+    // with --shop has no scale of its own).
+    const double shopScale =
+        double(bench::scalarOf(db, u"SELECT count(*) FROM store"_s)) / bench::ShopScale{}.goods;
     QElapsedTimer clock;
 
     // The whole first upload through the plan, as the window runs it.
@@ -222,8 +226,12 @@ int run(const QString &folder, const QString &sourceShop, double scale)
     const double updateRatio = detectMs / updateScanMs;
     std::printf("full upload: %lld rows, %d packets, %d pictures\n",
                 static_cast<long long>(full.rowInstructions), full.packets, pictures);
-    std::printf("  whole upload to the stand-in   %9.0f ms  (%.0f rows/s; target < 60000 ms) %s\n", uploadMs,
-                double(full.rowInstructions) / (uploadMs / 1000), bench::verdict(uploadMs < 60000));
+    // The upload and the change detection walk every row once: their bounds
+    // grow with the shop from the full-scale figures, as the bulk runs' do.
+    const double bound = std::max(1.0, shopScale);
+    std::printf("  whole upload to the stand-in   %9.0f ms  (%.0f rows/s; target < %.0f ms: 60000 at full scale) %s\n",
+                uploadMs, double(full.rowInstructions) / (uploadMs / 1000), 60000 * bound,
+                bench::verdict(uploadMs < 60000 * bound));
     std::printf("  packets                        %9.0f ms  (%.0f rows/s)\n", packetsMs,
                 double(full.rowInstructions) / (packetsMs / 1000));
     std::printf("  raw: scan as text %lld rows  %9.0f ms  + deflate %6.0f ms\n",
@@ -232,8 +240,8 @@ int run(const QString &folder, const QString &sourceShop, double scale)
                 bench::verdict(fullRatio <= 2));
     std::printf("after 1%% change: %lld row instructions, %d packets\n",
                 static_cast<long long>(update.rowInstructions), update.packets);
-    std::printf("  detection and packets          %9.0f ms  (target < 5000 ms) %s\n", detectMs,
-                bench::verdict(detectMs < 5000));
+    std::printf("  detection and packets          %9.0f ms  (target < %.0f ms: 5000 at full scale) %s\n", detectMs,
+                5000 * bound, bench::verdict(detectMs < 5000 * bound));
     std::printf("  raw: scan of %lld table and %lld snapshot rows  %6.0f ms\n",
                 static_cast<long long>(tableRows), static_cast<long long>(snapshotRows), updateScanMs);
     std::printf("  ratio detection / scan             %.2f  (target <= 2) %s\n", updateRatio,
