@@ -56,14 +56,6 @@ TFTopicSelect *TFTopicSelect::kept(platform::KeptWindows &windows)
     return windows.get<TFTopicSelect>([](QWidget *owner) { return new TFTopicSelect(owner); });
 }
 
-TFTopicSelect *TFTopicSelect::instance(QWidget *owner)
-{
-    // Made for the outermost window above the owner, so that it outlives the
-    // window that happened to ask first.
-    return platform::KeptWindows::forOwner(owner).get<TFTopicSelect>(
-        [owner](QWidget *) { return new TFTopicSelect(core::keptWindowOwner(owner)); });
-}
-
 QSqlDatabase TFTopicSelect::database() const
 {
     return core::openShopDatabase(m_database);

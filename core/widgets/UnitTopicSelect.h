@@ -2,7 +2,7 @@
 
 // "Выбор раздела": the modal dialog through which a window lets the user choose
 // one section of the catalogue. One instance, made on first use
-// (TFTopicSelect::instance(owner)) and kept.
+// (TFTopicSelect::kept(kept)) and kept.
 //
 // Callers run it through choose(), which gives the section taken.
 //
@@ -41,9 +41,6 @@ public:
     // The one instance of the program, kept by its kept windows and made on
     // first use as a child of the main window.
     static TFTopicSelect *kept(platform::KeptWindows &windows);
-    // The same for a caller not yet handed the kept windows: those of the
-    // main window above `owner` (platform::KeptWindows::forOwner).
-    static TFTopicSelect *instance(QWidget *owner);
 
     // A section taken with OK: its `id`, its position among all nodes of the
     // tree in display order counted from 0, and its caption.
