@@ -3,25 +3,26 @@
 #include "vendbase/BindMainWindow.h"
 
 #include "catalog/ui/CatalogWindows.h"
+#include "content/ui/ContentWindows.h"
+#include "core/pictures/ui/PictureWindows.h"
 #include "core/shell/ui/MainActionHandlers.h"
 #include "core/shell/ui/UnitMain.h"
-#include "core/pictures/ui/PictureWindows.h"
-#include "publishing/ui/PublishingWindows.h"
-#include "orders/ui/OrdersWindows.h"
-#include "content/ui/ContentWindows.h"
 #include "exchange/ui/ExchangeWindows.h"
+#include "orders/ui/OrdersWindows.h"
+#include "publishing/ui/PublishingWindows.h"
 
 namespace vendbase {
 
-void bindMainWindow(TFMain &main)
+void bindMainWindow(core::TFMain &main)
 {
     // The shell's own actions: the frame's windows and tools.
     core::bindShellActions(main);
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
-    main.setPictureEditor([&main](QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode) {
-        return core::pictures::editPicture(owner, main.openShop(), nameTable, elemId, iconCode);
-    });
+    main.setPictureEditor(
+        [&main](QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode) {
+            return core::pictures::editPicture(owner, main.openShop(), nameTable, elemId, iconCode);
+        });
     // The catalogue: characteristics and parameters.
     catalog::bindMainWindow(main);
     // Publishing and server administration.

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
                                    .showsWebPages = true};
     return core::runProgram(argc, argv, start, core::vendbaseProgramOptions(),
                             [](QApplication &app, core::Program &program) {
-                                TFMain main(program);
+                                core::TFMain main(program);
                                 // A wrong binding is the program's own fault: it ends the start, loudly.
                                 try {
                                     vendbase::bindMainWindow(main);

@@ -110,12 +110,12 @@ TFMain::~TFMain()
     closeDatabase();
 }
 
-TFLogView *TFMain::logView() const
+core::TFLogView *TFMain::logView() const
 {
     return m_frame->logView();
 }
 
-TFConnectParam *TFMain::connectParam() const
+core::TFConnectParam *TFMain::connectParam() const
 {
     return m_frame->connectParam();
 }
@@ -227,7 +227,7 @@ void TFMain::FormShow()
     m_frame->setCaption(m_versionTitle);
 
     // The about box stands as a splash while the start-up runs on a timer.
-    TFAbout *about = m_frame->about();
+    core::TFAbout *about = m_frame->about();
     about->setModal(false);
     about->show();
     QTimer::singleShot(m_splashDelay, this, [this, about] {
@@ -354,7 +354,7 @@ void TFMain::ADBUtilExecute()
 {
     AFlushBufExecute();
     if (!m_checkLog)
-        m_checkLog = new TFLogWindow(this);
+        m_checkLog = new core::TFLogWindow(this);
     // The lists and windows let go of the tables: the rebuild needs the
     // connection free.
     releaseTables();

@@ -27,11 +27,11 @@
 
 class QAction;
 class QProgressBar;
+namespace core {
+
 class TFConnectParam;
 class TFLogView;
 class TFLogWindow;
-
-namespace core {
 class Program;
 class ProgramFrame;
 struct ProgramOptions;
@@ -62,8 +62,8 @@ public:
     const QString &baseCurrencyName() const { return m_shop.baseCurrencyName; }
 
     // The long-lived pieces.
-    TFLogView *logView() const;
-    TFConnectParam *connectParam() const;
+    core::TFLogView *logView() const;
+    core::TFConnectParam *connectParam() const;
     // The request channel, the server menu and the request log's hook.
     core::StorefrontServices storefront() const;
     orders::OrdersPanel &ordersPanel() const { return *m_orders; }
@@ -116,7 +116,7 @@ private:
     QString m_connectionName;
     QString m_versionTitle;
     core::ProgramFrame *m_frame = nullptr;
-    TFLogWindow *m_checkLog = nullptr;
+    core::TFLogWindow *m_checkLog = nullptr;
     std::unique_ptr<orders::OrdersPanel> m_orders;
     QProgressBar *PBSimple = nullptr;
     QProgressBar *ProgressBar = nullptr;

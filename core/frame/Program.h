@@ -27,8 +27,10 @@
 
 class QMainWindow;
 class QMenu;
+namespace core {
 class TFConnectParam;
 class TFLogView;
+} // namespace core
 
 namespace platform {
 class KeptWindows;
@@ -67,7 +69,7 @@ public:
     channel::RequestChannel &channel() const { return *m_channel; }
     TFLogView *logView() const;
     TFConnectParam *connectParam() const; // null without one
-    TFAbout *about() const;               // null without one
+    core::TFAbout *about() const;         // null without one
     // "PMServer": the server buttons' drop-down (item 0 the request log, item
     // 1 the connection parameters), filled by the program; a main window with
     // its own server menu gives it here instead.
@@ -97,7 +99,7 @@ private:
     QPointer<QMainWindow> m_window;
     QPointer<TFConnectParam> m_connectParam;
     QPointer<TFLogView> m_logView;
-    QPointer<TFAbout> m_about;
+    QPointer<core::TFAbout> m_about;
     QPointer<QMenu> m_serverMenu;
     QPointer<platform::KeptWindows> m_kept;
 };

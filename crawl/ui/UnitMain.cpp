@@ -158,7 +158,7 @@ TFMain::~TFMain()
     channel.policy().showInTray = {};
 }
 
-TFLogView *TFMain::logView() const
+core::TFLogView *TFMain::logView() const
 {
     return m_frame->logView();
 }

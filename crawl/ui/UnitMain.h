@@ -35,9 +35,9 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
-class TFLogView;
-
 namespace core {
+
+class TFLogView;
 class Program;
 class ProgramFrame;
 struct ProgramOptions;
@@ -72,7 +72,7 @@ public:
 
     crawl::ProfileBook &book() { return m_book; }
     const crawl::PriceTables &tables() const { return m_tables; }
-    TFLogView *logView() const;
+    core::TFLogView *logView() const;
     TFProfileEdit *profileEdit() const { return m_profileEdit; }
     // True while the window is on screen, and always without a system tray.
     bool isShowing() const;

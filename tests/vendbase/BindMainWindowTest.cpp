@@ -1,7 +1,7 @@
 // What the program binds into its main window: every action of it.
+#include "vendbase/BindMainWindow.h"
 #include "core/shell/ui/MainActions.h"
 #include "core/shell/ui/UnitMain.h"
-#include "vendbase/BindMainWindow.h"
 
 #include <QAction>
 
@@ -13,7 +13,7 @@ namespace {
 
 TEST(VendbaseBinding, EveryActionIsBoundAtStart)
 {
-    TFMain main;
+    core::TFMain main;
     ASSERT_NO_THROW(vendbase::bindMainWindow(main));
     const core::MainActionHub *hub = main.actionHub();
     ASSERT_NE(hub, nullptr);
@@ -24,8 +24,7 @@ TEST(VendbaseBinding, EveryActionIsBoundAtStart)
     const QStringList needSection = {u"DelTopic"_s, u"UpTopic"_s, u"DownTopic"_s};
     for (const core::MainActionDef &def : core::mainActions()) {
         const QString name = def.name.toString();
-        EXPECT_EQ(hub->action(def.name)->isEnabled(), !needSection.contains(name))
-            << name.toStdString();
+        EXPECT_EQ(hub->action(def.name)->isEnabled(), !needSection.contains(name)) << name.toStdString();
     }
 }
 
@@ -33,7 +32,7 @@ TEST(VendbaseBinding, BindingTwiceIsRefused)
 {
     // Two pieces of the program claiming one action end the start instead of
     // one silently replacing the other.
-    TFMain main;
+    core::TFMain main;
     vendbase::bindMainWindow(main);
     EXPECT_THROW(vendbase::bindMainWindow(main), core::BindError);
 }

@@ -118,7 +118,7 @@ protected:
         qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         program = std::make_unique<core::Program>(core::vendbaseProgramOptions());
-        frame = std::make_unique<TFMain>(*program);
+        frame = std::make_unique<core::TFMain>(*program);
         vendbase::bindMainWindow(main());
         child<QTimer>(main().enterWindow(), "TimerEnter")->setInterval(0);
     }
@@ -133,7 +133,7 @@ protected:
         qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
 
-    TFMain &main() { return *frame; }
+    core::TFMain &main() { return *frame; }
 
     // Makes the shop the last one opened (registry entry and Vendbase.ini).
     void rememberShop(const QString &shopDir, const QString &name)
@@ -161,7 +161,7 @@ protected:
     {
         responder().onModal(waitUntilClosed);
         responder().onModal([name, look](QDialog *dialog) {
-            auto *registry = qobject_cast<TFReestrDB *>(dialog);
+            auto *registry = qobject_cast<core::TFReestrDB *>(dialog);
             ASSERT_NE(registry, nullptr);
             if (look)
                 look(registry);
@@ -274,7 +274,7 @@ protected:
 
     // The program object and its main window, as the program's main() makes them.
     std::unique_ptr<core::Program> program;
-    std::unique_ptr<TFMain> frame;
+    std::unique_ptr<core::TFMain> frame;
 
 private:
     QByteArray m_oldDataHome;
@@ -337,7 +337,7 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     EXPECT_TRUE(listed.contains(u"Стол"_s)) << listed.join(u", "_s).toStdString();
 
     // The picture former's crop hint, shown once per opened shop.
-    TFIconAuto::CropHintShown = true;
+    core::TFIconAuto::CropHintShown = true;
     {
         // The section text's editor held the shop it was given.
         const testsupport::QtWarnings warnings;
@@ -346,7 +346,7 @@ TEST_F(BoundProgram, AShopSwitchGivesTheKeptWindowsTheNewShop)
     }
     EXPECT_EQ(main().openShop().folder, second);
     EXPECT_EQ(main().openShop().baseCurrencyName, u"руб"_s);
-    EXPECT_FALSE(TFIconAuto::CropHintShown) << "the crop hint shows again in the shop switched to";
+    EXPECT_FALSE(core::TFIconAuto::CropHintShown) << "the crop hint shows again in the shop switched to";
 
     responder().onModal(readOptions);
     action(u"AOptions")->trigger();

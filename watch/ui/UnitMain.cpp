@@ -84,7 +84,8 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, platform::So
         .hideWindow = [this] { AHideExecute(); },
     });
     // A password saved in the dialog ends polls held for a refused one.
-    connect(connectParam(), &TFConnectParam::proxySettingsChanged, this, [this] { m_agent->resumePolls(); });
+    connect(connectParam(), &core::TFConnectParam::proxySettingsChanged, this,
+            [this] { m_agent->resumePolls(); });
     // Tray programs: a failure goes to the tray while the window is hidden.
     m_frame->channel().policy().showInTray = [this](const QString &title, const QString &message) {
         if (m_announcer->isShowing())
@@ -120,12 +121,12 @@ TFMain::~TFMain()
     m_cache.reset();
 }
 
-TFLogView *TFMain::logView() const
+core::TFLogView *TFMain::logView() const
 {
     return m_frame->logView();
 }
 
-TFConnectParam *TFMain::connectParam() const
+core::TFConnectParam *TFMain::connectParam() const
 {
     return m_frame->connectParam();
 }
@@ -251,7 +252,7 @@ void TFMain::placeWindows()
     const QRect area = where->availableGeometry();
     const QSize frame = frameGeometry().size().expandedTo(size());
     move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
-    TFLogView *log = logView();
+    core::TFLogView *log = logView();
     log->move(area.left(), area.bottom() + 1 - log->frameGeometry().size().expandedTo(log->size()).height());
 }
 

@@ -31,10 +31,10 @@ class QAction;
 class QMenu;
 class QTabWidget;
 class QToolButton;
+namespace core {
+
 class TFConnectParam;
 class TFLogView;
-
-namespace core {
 class Program;
 class ProgramFrame;
 struct ProgramOptions;
@@ -76,8 +76,8 @@ public:
     ~TFMain() override;
 
     // The long-lived pieces the window made.
-    TFLogView *logView() const;
-    TFConnectParam *connectParam() const;
+    core::TFLogView *logView() const;
+    core::TFConnectParam *connectParam() const;
     watch::StatCache &cache() const { return *m_cache; }
     const watch::WatchOptions &options() const { return *m_options; }
     // The watched shop and the polling state; tests drive its transitions.

@@ -10,7 +10,9 @@
 #include "core/channel/ui/StorefrontServices.h"
 
 class QMenu;
+namespace core {
 class TFLogView;
+}
 
 namespace core::channel {
 

@@ -17,6 +17,8 @@
 using namespace Qt::StringLiterals;
 using core::channel::ConnectionSettings;
 
+namespace core {
+
 TFConnectParam::TFConnectParam(QWidget *parent, bool withLogin)
     : QDialog(parent), m_store(std::make_shared<core::channel::ShopConnectionStore>())
 {
@@ -223,3 +225,5 @@ void TFConnectParam::serveChannel(core::channel::RequestChannel &channel)
     connect(this, &TFConnectParam::proxySettingsChanged, &channel,
             &core::channel::RequestChannel::applyProxy);
 }
+
+} // namespace core

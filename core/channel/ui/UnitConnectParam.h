@@ -15,6 +15,8 @@ class RequestChannel;
 }
 class QPushButton;
 
+namespace core {
+
 // "Параметры подключения": the storefront address, password and proxy of the
 // program's connection. One instance per program (FConnectParam); its edits
 // are the live connection settings that the request channel reads (address,
@@ -103,3 +105,5 @@ private:
     bool m_passwordUnread = false; // the store could not give the password
     QStringList m_shownTexts;      // the texts as they were when the dialog was shown
 };
+
+} // namespace core

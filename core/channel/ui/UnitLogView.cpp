@@ -26,6 +26,8 @@
 using namespace Qt::StringLiterals;
 using namespace core::channel;
 
+namespace core {
+
 namespace {
 
 QString monitorNotice()
@@ -321,3 +323,5 @@ void TFLogView::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace core

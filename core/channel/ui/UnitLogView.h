@@ -23,6 +23,8 @@ namespace core::channel {
 class RequestChannel;
 }
 
+namespace core {
+
 // The request log window "Журнал Интернет-соединений", a view of the program's
 // request channel (core::channel::RequestChannel, which the program's frame
 // owns): the dialogue log, the raw traffic while its page is shown, the
@@ -101,3 +103,9 @@ private:
     QPointer<QAbstractButton> m_busyButton;
     std::unique_ptr<platform::BusyCursor> m_cursor; // while a request waits for its reply
 };
+
+} // namespace core
+
+// Only for the tests that still name the log without its namespace; goes when
+// they name it core::TFLogView.
+using TFLogView = core::TFLogView;

@@ -13,9 +13,9 @@
 #include <functional>
 
 class QUrl;
-class TFMain;
-
 namespace core {
+
+class TFMain;
 
 // Binds the shell's actions. Called once, by vendbase/ (and by tests).
 void bindShellActions(TFMain &main);

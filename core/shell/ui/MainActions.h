@@ -35,9 +35,9 @@ class QMenu;
 class QMainWindow;
 class QToolBar;
 class QWidget;
-class TFMain;
-
 namespace core {
+
+class TFMain;
 
 struct MainActionDef
 {
@@ -97,7 +97,7 @@ private:
     // action its handler and enables it; a failure of the handler is shown to
     // the user (platform::guarded). Throws core::BindError for a name that is
     // no action or an action bound before.
-    friend class ::TFMain;
+    friend class TFMain;
     void bind(QStringView name, std::function<void()> handler);
 
     explicit MainActionHub(TFMain *main);

@@ -5,10 +5,10 @@
 
 #include <QString>
 
+namespace core {
+
 class TFMain;
 class TFOptions;
-
-namespace core {
 
 // Binds AOptions, ADBMakeBackup, ADBRestore, AReminder and AVersionCheck and
 // the hooks DBMakeBackup, ReminderCheck and VersionCheck. Called by bindShellActions.

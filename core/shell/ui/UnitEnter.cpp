@@ -22,6 +22,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 QPixmap vendbaseLogo(int size)
 {
     QPixmap pixmap(size, size);
@@ -215,3 +217,5 @@ void TFEnter::busy(bool on)
     else
         m_cursor.reset();
 }
+
+} // namespace core

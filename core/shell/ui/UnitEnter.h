@@ -9,8 +9,11 @@
 #include <optional>
 
 class QLabel;
+class QPixmap;
 class QPlainTextEdit;
 class QTimer;
+namespace core {
+
 class TFReestrDB;
 
 // The start-up window ("Загрузка Korvex Shop"), made and kept by the main window
@@ -90,9 +93,10 @@ private:
     bool m_openingEnded = false; // the opening's end closes the window now
 };
 
-class QPixmap;
 // The program's name as its users know it: the start-up window's caption and
 // title line and the about box's say it.
 inline constexpr QStringView kProgramName = u"Korvex Shop";
 // The program's emblem: a shopping bag on a rounded square, `size` pixels.
 QPixmap vendbaseLogo(int size);
+
+} // namespace core

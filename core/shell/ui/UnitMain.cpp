@@ -31,6 +31,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 namespace {
 
 constexpr int kPanelWidths[] = {200, 150, 150, 150, 200, 50};
@@ -51,8 +53,9 @@ TFMain::TFMain(core::Program &program, QWidget *parent) : QMainWindow(parent), m
     enterWindow();
     setConnectionWindows(program.connectParam(), program.logView());
     m_data = std::make_unique<TDMMain>();
-    m_kept->keepAcrossShops(TFCalc::kept(*m_kept));
-    m_kept->keepAcrossShops(m_kept->get<TFLogWindow>([](QWidget *owner) { return new TFLogWindow(owner); }));
+    m_kept->keepAcrossShops(core::TFCalc::kept(*m_kept));
+    m_kept->keepAcrossShops(
+        m_kept->get<core::TFLogWindow>([](QWidget *owner) { return new core::TFLogWindow(owner); }));
 }
 
 TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
@@ -332,3 +335,5 @@ void TFMain::saveLayouts()
     for (const auto &[name, grid] : std::as_const(m_gridLayouts))
         layout.saveGrid(name, *grid);
 }
+
+} // namespace core

@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 
-class TFMain;
-
 namespace core {
+
+class TFMain;
 class DataGrid;
 class MainActionHub;
 MainActionHub *installMainActions(TFMain *main);
@@ -32,8 +32,12 @@ class QLabel;
 class QProgressBar;
 class QSplitter;
 class QWidget;
+namespace core {
 class TFConnectParam;
+}
 class TDMMain;
+namespace core {
+
 class TFEnter;
 class TFLogView;
 
@@ -205,7 +209,7 @@ private:
     TFConnectParam *ConnectParam = nullptr;
     TFLogView *LogView = nullptr;
 
-    friend core::MainActionHub *core::installMainActions(TFMain *main);
+    friend MainActionHub *installMainActions(TFMain *main);
 
     void construct();
     void buildWindow();
@@ -242,3 +246,5 @@ private:
     std::array<std::function<void()>, core::kMainHookCount> m_hooks;
     platform::KeptWindow<TFEnter> m_enter;
 };
+
+} // namespace core

@@ -32,6 +32,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 void TFMain::runStartupStep(const std::function<void()> &step)
 {
     // A step that fails is reported and the sequence goes on: the shop is open
@@ -85,7 +87,7 @@ void TFMain::FormShow()
     // 3. The grid layouts of this shop.
     runStartupStep([this] { loadLayouts(); });
     // 4. The transient state: the picture former's crop hint shows again.
-    TFIconAuto::CropHintShown = false;
+    core::TFIconAuto::CropHintShown = false;
     // 5. The section option lists.
     m_shop.clearLoaded();
     runStartupStep([this] { ALoadSectionOptionExecute(); });
@@ -223,3 +225,5 @@ void TFMain::AConnectParamExecute()
     if (ConnectParam)
         platform::Messages::runModal(ConnectParam);
 }
+
+} // namespace core

@@ -10,6 +10,8 @@
 #include "core/shell/ui/UnitEnter.h"
 #include "platform/ui/OwnedWindows.h"
 
+namespace core {
+
 void TFMain::AInitTreeExecute()
 {
     runHook(core::MainHook::InitTree);
@@ -46,3 +48,5 @@ void TFMain::keepAcrossShops(QWidget *window)
 {
     m_kept->keepAcrossShops(window);
 }
+
+} // namespace core

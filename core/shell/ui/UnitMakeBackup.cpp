@@ -19,6 +19,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFMakeBackup::TFMakeBackup(QWidget *parent) : QDialog(parent), m_today([] { return QDate::currentDate(); })
 {
     setObjectName(u"FMakeBackup"_s);
@@ -43,7 +45,8 @@ TFMakeBackup::TFMakeBackup(QWidget *parent) : QDialog(parent), m_today([] { retu
     skeleton.body()->addWidget(PBDo);
     BSave = skeleton.addButton(u"Сохранить"_s, platform::ButtonRole::Default, u"BSave"_s);
     BClose = skeleton.addButton(u"Отмена"_s, platform::ButtonRole::Cancel, u"BClose"_s);
-    connect(BSave, &QPushButton::clicked, this, [this] { platform::guarded(this, [this] { BSaveClick(); }); });
+    connect(BSave, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { BSaveClick(); }); });
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
 }
 
@@ -52,12 +55,12 @@ TFMakeBackup::~TFMakeBackup() = default;
 void TFMakeBackup::BSaveClick()
 {
     const QString proposed = core::maintenance::proposedBackupPath(m_shop.folder, m_today());
-    const QString file = platform::Messages::saveFileName(this, u"Имя файла архива"_s, proposed, u"*.zip|*.zip"_s,
-                                                          u"zip"_s);
+    const QString file =
+        platform::Messages::saveFileName(this, u"Имя файла архива"_s, proposed, u"*.zip|*.zip"_s, u"zip"_s);
     if (file.isEmpty())
         return;
-    if (QFileInfo::exists(file)
-        && !platform::Messages::askYesNo(this, u"Файл с таким именем уже существует перезаписать?"_s))
+    if (QFileInfo::exists(file) &&
+        !platform::Messages::askYesNo(this, u"Файл с таким именем уже существует перезаписать?"_s))
         return;
 
     {
@@ -79,3 +82,5 @@ void TFMakeBackup::BSaveClick()
     platform::Messages::information(this, u"Резервное копирование завершено"_s);
     accept();
 }
+
+} // namespace core

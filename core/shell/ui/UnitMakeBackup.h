@@ -16,6 +16,8 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+namespace core {
+
 class TFMakeBackup : public QDialog
 {
     Q_OBJECT
@@ -39,3 +41,5 @@ private:
     core::OpenShop m_shop;
     std::function<QDate()> m_today;
 };
+
+} // namespace core

@@ -29,6 +29,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 namespace {
 
 enum Page { Main, Catalogue, GoodsPage, Display };
@@ -463,7 +465,7 @@ void TFOptions::BSaveClick()
 
 void TFOptions::BFindPageClick()
 {
-    const auto section = TFTopicSelect::kept(m_kept)->choose(database());
+    const auto section = core::TFTopicSelect::kept(m_kept)->choose(database());
     if (!section)
         return;
     m_findPageId = section->id;
@@ -473,7 +475,7 @@ void TFOptions::BFindPageClick()
 
 void TFOptions::BIndexCatRootClick()
 {
-    if (const auto section = TFTopicSelect::kept(m_kept)->choose(database()))
+    if (const auto section = core::TFTopicSelect::kept(m_kept)->choose(database()))
         SEIndexCatRoot->setValue(section->id);
 }
 
@@ -487,3 +489,5 @@ void TFOptions::EditPicture(int which)
                         QString::fromUtf16(kPictures[which].code)))
         LoadPicture(which);
 }
+
+} // namespace core

@@ -27,6 +27,8 @@ class QSpinBox;
 class QTabWidget;
 class QCheckBox;
 
+namespace core {
+
 class TFOptions : public QDialog
 {
     Q_OBJECT
@@ -84,3 +86,5 @@ private:
     QHash<QString, QWidget *> m_controls;
     qint64 m_findPageId = 0;
 };
+
+} // namespace core

@@ -1,17 +1,17 @@
 #include "core/shell/ui/UnitReestrDB.h"
 
+#include "core/channel/ConnectionSettings.h"
+#include "core/shell/ui/UnitReestrEdit.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/shopdb/ShopFolder.h"
 #include "core/shopdb/ShopRegistry.h"
-#include "core/channel/ConnectionSettings.h"
 #include "core/shopdb/UnitDMMain.h"
-#include "core/shopdb/OpenShop.h"
-#include "core/shell/ui/UnitReestrEdit.h"
 #include "platform/Failure.h"
+#include "platform/Paths.h"
+#include "platform/SecretStore.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/Paths.h"
-#include "platform/SecretStore.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace core {
 
 namespace {
 
@@ -91,8 +93,9 @@ void TFReestrDB::FormShow()
                     core::registerSampleShop(reg, platform::Paths::dataDir(), platform::Paths::userDir()))
                 select = sample->id;
             else
-                platform::Messages::information(this, u"На данный момент реестр магазинов пуст. Чтобы создать "
-                                                  u"первый магазин, нажмите на кнопку \"Добавить\"."_s);
+                platform::Messages::information(this,
+                                                u"На данный момент реестр магазинов пуст. Чтобы создать "
+                                                u"первый магазин, нажмите на кнопку \"Добавить\"."_s);
         }
         reloadList(select);
     });
@@ -168,7 +171,8 @@ void TFReestrDB::ACreateExecute()
 {
     int select = selectedId();
     platform::guarded(this, [&] {
-        if (const auto entry = editor()->edit({0, u"Новый интернет-магазин"_s, proposedShopFolder(), true}, true))
+        if (const auto entry =
+                editor()->edit({0, u"Новый интернет-магазин"_s, proposedShopFolder(), true}, true))
             select = registry().add(*entry);
         reloadList(select);
     });
@@ -243,3 +247,5 @@ void TFReestrDB::reject()
     if (!empty)
         QDialog::reject();
 }
+
+} // namespace core

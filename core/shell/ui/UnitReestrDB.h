@@ -7,10 +7,14 @@
 
 class QListWidget;
 class QPushButton;
+namespace core {
 class TFReestrEdit;
+}
 namespace core {
 struct OpenShop;
 }
+
+namespace core {
 
 // The shop registry dialog ("Реестр интернет-магазинов"): the shops the user
 // keeps, and the one to open. Works on the data module's registry table, which
@@ -68,3 +72,5 @@ private:
     bool m_reloading = false; // the list is being rebuilt: no check per row
     platform::KeptWindow<TFReestrEdit> m_editor;
 };
+
+} // namespace core

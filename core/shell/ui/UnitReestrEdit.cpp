@@ -1,9 +1,9 @@
 #include "core/shell/ui/UnitReestrEdit.h"
 
 #include "core/shopdb/ShopFolder.h"
+#include "platform/Paths.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/MessageService.h"
-#include "platform/Paths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,8 +16,9 @@
 
 using namespace Qt::StringLiterals;
 
-TFReestrEdit::TFReestrEdit(QWidget *parent)
-    : QDialog(parent)
+namespace core {
+
+TFReestrEdit::TFReestrEdit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FReestrEdit"_s);
     setWindowTitle(u"Параметры магазина"_s);
@@ -68,7 +69,8 @@ std::optional<core::ShopEntry> TFReestrEdit::edit(const core::ShopEntry &entry, 
 void TFReestrEdit::BBrowseClick()
 {
     const QString current = EPath->text();
-    const QString start = !current.isEmpty() && QFileInfo(current).isDir() ? current : platform::Paths::userDir();
+    const QString start =
+        !current.isEmpty() && QFileInfo(current).isDir() ? current : platform::Paths::userDir();
     const QString chosen = platform::Messages::existingFolder(this, u"Выбор директории"_s, start);
     if (!chosen.isEmpty()) {
         EPath->setText(QDir::toNativeSeparators(chosen));
@@ -98,3 +100,5 @@ void TFReestrEdit::BOkClick()
     }
     platform::Messages::error(this, u"Неверно задан путь к базе данных магазина!"_s);
 }
+
+} // namespace core

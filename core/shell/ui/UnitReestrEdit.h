@@ -10,6 +10,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+namespace core {
+
 // The entry editor of the shop registry ("Параметры магазина"): the shop's name,
 // its folder and whether its passwords are kept. Run through edit(); after OK
 // the folder exists and is given without trailing separators.
@@ -38,3 +40,5 @@ private:
 
     bool m_checkExistingDatabase = true;
 };
+
+} // namespace core

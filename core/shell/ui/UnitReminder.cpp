@@ -16,6 +16,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 TFReminder::TFReminder(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FReminder"_s);
@@ -68,7 +70,8 @@ void TFReminder::showEvent(QShowEvent *event)
 void TFReminder::done(int result)
 {
     platform::guarded(this, [this] {
-        core::update::storeReminderClosed(m_shopFolder, CBRemind->currentIndex(), QDateTime::currentDateTime());
+        core::update::storeReminderClosed(m_shopFolder, CBRemind->currentIndex(),
+                                          QDateTime::currentDateTime());
     });
     QDialog::done(result);
 }
@@ -85,3 +88,5 @@ void runReminder(TFReminder *reminder, const QString &shopFolder, int remindInde
     if (reminder->CBServerDB->isChecked() && serverBackup)
         serverBackup();
 }
+
+} // namespace core

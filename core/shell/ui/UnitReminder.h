@@ -14,6 +14,8 @@ class QComboBox;
 class QPushButton;
 class QTextEdit;
 
+namespace core {
+
 class TFReminder : public QDialog
 {
     Q_OBJECT
@@ -47,3 +49,5 @@ private:
 // local backup and then the server backup as ticked.
 void runReminder(TFReminder *reminder, const QString &shopFolder, int remindIndex,
                  const std::function<void()> &localBackup, const std::function<void()> &serverBackup);
+
+} // namespace core

@@ -20,6 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace core {
+
 namespace {
 
 QString paragraphs(const QString &text)
@@ -31,9 +33,9 @@ QString paragraphs(const QString &text)
 QString entryHtml(const core::update::UpdateEntry &entry, const char *colour)
 {
     return u"<div style=\"color:%1; font-size:12pt\"><br><b><u>%2</u></b><br>%3"
-           u"<br><b>Изменения</b><br>%4<br><b>Условия обновления</b><br>%5</div>"_s
-        .arg(QLatin1String(colour), paragraphs(entry.header), paragraphs(entry.descr), paragraphs(entry.changes),
-             paragraphs(entry.rules));
+           u"<br><b>Изменения</b><br>%4<br><b>Условия обновления</b><br>%5</div>"_s.arg(
+               QLatin1String(colour), paragraphs(entry.header), paragraphs(entry.descr),
+               paragraphs(entry.changes), paragraphs(entry.rules));
 }
 
 } // namespace
@@ -158,12 +160,14 @@ void runStartupVersionCheck(TFVersionCheck *window, QWidget *owner)
     window->BOkClick();
     if (window->found().checkFailed)
         return;
-    if (window->found().newBuild && platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
-                                                        core::update::newBuildQuestion())
-                                   == platform::Answer::Yes)
+    if (window->found().newBuild &&
+        platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
+                                 core::update::newBuildQuestion()) == platform::Answer::Yes)
         platform::Messages::runModal(window);
-    if (window->found().newVersion && platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
-                                                          core::update::newVersionQuestion())
-                                     == platform::Answer::Yes)
+    if (window->found().newVersion &&
+        platform::Messages::show(owner, platform::MessageKind::InformationYesNo,
+                                 core::update::newVersionQuestion()) == platform::Answer::Yes)
         platform::Messages::runModal(window);
 }
+
+} // namespace core

@@ -20,6 +20,8 @@ namespace core::channel {
 class HttpTransport;
 }
 
+namespace core {
+
 class TFVersionCheck : public QDialog
 {
     Q_OBJECT
@@ -69,3 +71,5 @@ private:
 // The start-up's update check: fetches when due and asks about a new build,
 // then a new version; shows the window on Yes.
 void runStartupVersionCheck(TFVersionCheck *window, QWidget *owner);
+
+} // namespace core

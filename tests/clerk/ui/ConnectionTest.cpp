@@ -17,7 +17,7 @@ class DeskConnection : public desktest::DeskFixture
 protected:
     static void SetUpTestSuite() { startStandIn(); }
 
-    TFConnectParam *dialog() const { return main->connectParam(); }
+    core::TFConnectParam *dialog() const { return main->connectParam(); }
     QLineEdit *edit(const char *name) const { return testsupport::child<QLineEdit>(dialog(), name); }
 };
 
@@ -40,7 +40,8 @@ TEST_F(DeskConnection, SavingKeepsAnAddressThatNamesHttpAndGivesOthersHttp)
         });
         main->AConnectParamExecute();
         EXPECT_EQ(ini().read(u"Connect"_s, u"ShopUrl"_s), c.saved) << c.typed.toStdString();
-        EXPECT_TRUE(main->windowTitle().endsWith(u" ["_s + c.saved + u']')) << main->windowTitle().toStdString();
+        EXPECT_TRUE(main->windowTitle().endsWith(u" ["_s + c.saved + u']'))
+            << main->windowTitle().toStdString();
     }
 }
 
@@ -65,7 +66,8 @@ TEST_F(DeskConnection, CancelPutsBackAllSevenFieldsAndTheTitleIsSetAgain)
     for (const char *name : names)
         after.append(edit(name)->text());
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(main->windowTitle().endsWith(u" ["_s + standIn().baseUrl() + u']')) << main->windowTitle().toStdString();
+    EXPECT_TRUE(main->windowTitle().endsWith(u" ["_s + standIn().baseUrl() + u']'))
+        << main->windowTitle().toStdString();
     EXPECT_EQ(ini().read(u"Connect"_s, u"Login"_s), u"anna"_s);
 }
 

@@ -30,8 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -60,9 +60,10 @@ QString shopDigest(const QString &folder)
         const QString name = QDir(folder).relativeFilePath(it.filePath());
         if (name == u"Tables/shop.db"_s || name == u"Shop.ini"_s)
             continue;
-        lines.append(name + u' '
-                     + QString::fromLatin1(
-                         QCryptographicHash::hash(testsupport::readFile(it.filePath()), QCryptographicHash::Sha1).toHex()));
+        lines.append(name + u' ' +
+                     QString::fromLatin1(QCryptographicHash::hash(testsupport::readFile(it.filePath()),
+                                                                  QCryptographicHash::Sha1)
+                                             .toHex()));
     }
     lines.sort();
     return lines.join(u'\n');
@@ -76,11 +77,11 @@ protected:
         m_oldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", testsupport::freshDir(u"user"_s).toLocal8Bit());
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        main = std::make_unique<TFMain>();
+        main = std::make_unique<core::TFMain>();
         core::bindShellActions(*main);
         area = &catalog::bindSectionArea(*main);
         child<QTimer>(main->enterWindow(), "TimerEnter")->setInterval(0);
-        main->setConnectionWindows(new TFConnectParam(main.get()), nullptr);
+        main->setConnectionWindows(new core::TFConnectParam(main.get()), nullptr);
         data = std::make_unique<TDMMain>();
         responder().onModal(waitUntilClosed);
         main->FormShow();
@@ -118,7 +119,7 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
-    std::unique_ptr<TFMain> main;
+    std::unique_ptr<core::TFMain> main;
     catalog::SectionArea *area = nullptr; // the main window's child
     std::unique_ptr<TDMMain> data;
     QString archives;
@@ -149,14 +150,15 @@ TEST_F(BackupWindowTest, TheSampleShopSurvivesABackupAndARestoreUnchanged)
 
     ASSERT_TRUE(main->shopOpen());
     // The restored shop was closed properly: no repair question, no message at all.
-    EXPECT_EQ(responder().messageTexts(), QStringList{core::restoreQuestion()}) << responder().describe().toStdString();
+    EXPECT_EQ(responder().messageTexts(), QStringList{core::restoreQuestion()})
+        << responder().describe().toStdString();
     EXPECT_EQ(query(u"SELECT count(*) FROM store"_s), goods);
     EXPECT_EQ(shopDigest(shop), files);
     EXPECT_NE(area->SelectedTopicId(), 0) << "the restored shop's tree is built";
     EXPECT_FALSE(child<QProgressBar>(main.get(), "ProgressBar")->isVisible());
     // The old shop's files go in steps while the restored shop is in use.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !QFileInfo::exists(core::maintenance::restoreOldFolder(shop)); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(core::maintenance::restoreOldFolder(shop)); },
+                                10000));
 }
 
 TEST_F(BackupWindowTest, TheDialogProposesTheDatedNameAndCancelOrNoWritesNothing)
@@ -167,7 +169,7 @@ TEST_F(BackupWindowTest, TheDialogProposesTheDatedNameAndCancelOrNoWritesNothing
     responder().queueFileName(existing);  // exists: the overwrite question, answered No
     responder().expectAnswer(Answer::No);
     responder().onModal([&](QDialog *dialog) {
-        auto *backup = qobject_cast<TFMakeBackup *>(dialog);
+        auto *backup = qobject_cast<core::TFMakeBackup *>(dialog);
         backup->setClock([] { return QDate(2010, 3, 5); });
         QTest::mouseClick(child<QPushButton>(backup, "BSave"), Qt::LeftButton);
         EXPECT_TRUE(backup->isVisible());
@@ -177,7 +179,8 @@ TEST_F(BackupWindowTest, TheDialogProposesTheDatedNameAndCancelOrNoWritesNothing
     });
     trigger(u"ADBMakeBackup");
     ASSERT_EQ(responder().fileDialogs().size(), 2);
-    EXPECT_EQ(QFileInfo(responder().fileDialogs()[0].request.directory).fileName(), u"Local_2010_03_05.zip"_s);
+    EXPECT_EQ(QFileInfo(responder().fileDialogs()[0].request.directory).fileName(),
+              u"Local_2010_03_05.zip"_s);
     EXPECT_EQ(responder().messageTexts(), QStringList{u"Файл с таким именем уже существует перезаписать?"_s});
     EXPECT_EQ(testsupport::readFile(existing), "old");
     EXPECT_EQ(core::ReadShopIni(main->openShop().folder, u"System"_s, u"Status"_s), u"Login"_s);
@@ -188,7 +191,7 @@ TEST_F(BackupWindowTest, AFailedBackupIsShownAndTheDialogStaysOpenAndUsable)
     const QString unwritable = archives + u"/missing/b.zip"_s;
     responder().queueFileName(unwritable);
     responder().onModal([](QDialog *dialog) {
-        auto *backup = qobject_cast<TFMakeBackup *>(dialog);
+        auto *backup = qobject_cast<core::TFMakeBackup *>(dialog);
         QTest::mouseClick(child<QPushButton>(backup, "BSave"), Qt::LeftButton);
         EXPECT_TRUE(backup->isVisible());
         EXPECT_TRUE(child<QProgressBar>(backup, "PBDo")->isHidden());
@@ -216,8 +219,9 @@ TEST_F(BackupWindowTest, ARefusedArchiveOrAFailedSwapLeavesTheShopOpenAndAsItWas
     responder().expectAnswer(Answer::Yes);
     responder().queueFileName(foreign);
     trigger(u"ADBRestore");
-    EXPECT_EQ(responder().messageTexts(),
-              (QStringList{core::restoreQuestion(), u"Архив неверного формата или не может быть прочитан!"_s}));
+    EXPECT_EQ(
+        responder().messageTexts(),
+        (QStringList{core::restoreQuestion(), u"Архив неверного формата или не может быть прочитан!"_s}));
     EXPECT_TRUE(DMMain->isShopOpen());
     EXPECT_EQ(shopDigest(shop), files);
 

@@ -30,7 +30,7 @@ TEST_F(ListWindowHostTest, AListWindowOfTheMainWindowTakesItsTablesAndGivesTheSh
     module.openStartupTables();
     const QStringList startup = module.openTableNames();
     {
-        TFMain main;
+        core::TFMain main;
         main.show();
         main.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main));

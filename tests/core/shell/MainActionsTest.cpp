@@ -238,11 +238,11 @@ class MainWindowHub : public ::testing::Test
 protected:
     void SetUp() override
     {
-        main = std::make_unique<TFMain>();
+        main = std::make_unique<core::TFMain>();
         hub = core::installMainActions(main.get());
         core::bindShellActions(*main);
     }
-    std::unique_ptr<TFMain> main;
+    std::unique_ptr<core::TFMain> main;
     core::MainActionHub *hub = nullptr;
 };
 
@@ -442,16 +442,17 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
 {
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 1);
-    EXPECT_EQ(testsupport::responder().modals().at(0).className, u"TFCalc"_s);
-    TFCalc *calc = TFCalc::kept(main->keptWindows());
+    EXPECT_EQ(testsupport::responder().modals().at(0).className, u"core::TFCalc"_s);
+    core::TFCalc *calc = core::TFCalc::kept(main->keptWindows());
     EXPECT_EQ(calc->parentWidget(), main.get()) << "made for the main window, centred on it";
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 2);
-    EXPECT_EQ(TFCalc::kept(main->keptWindows()), calc) << "the calculator is kept";
-    EXPECT_EQ(TFCalc::instance(main->statusPanel(0)), calc) << "one calculator for the main window's windows";
+    EXPECT_EQ(core::TFCalc::kept(main->keptWindows()), calc) << "the calculator is kept";
+    EXPECT_EQ(core::TFCalc::instance(main->statusPanel(0)), calc)
+        << "one calculator for the main window's windows";
 
     core::channel::RequestChannel channel;
-    TFLogView log(channel);
+    core::TFLogView log(channel);
     main->setConnectionWindows(nullptr, &log);
     hub->action(u"ALogView")->trigger();
     EXPECT_TRUE(log.isVisible());
@@ -518,7 +519,7 @@ TEST_F(FlushBufTest, WalksTheTablesAndReportsInTheStatusBar)
     module.setRegistryFile(testsupport::freshDir(u"registry"_s) + u"/shop_reestr.db"_s);
     module.openShop(newShop());
     module.openStartupTables();
-    TFMain main;
+    core::TFMain main;
     core::MainActionHub *hub = core::installMainActions(&main);
     core::bindShellActions(main);
     hub->action(u"FlushBuf")->trigger();
@@ -540,7 +541,7 @@ TEST_F(FlushBufTest, MaintenanceCommandsRunOnTheOpenShop)
     module.openShop(shop);
     module.openStartupTables();
     {
-        TFMain main;
+        core::TFMain main;
         main.setOpenShop({.folder = shop, .database = module.Database()});
         core::MainActionHub *hub = core::installMainActions(&main);
         core::bindShellActions(main);
@@ -572,17 +573,17 @@ TEST(ShellAbout, IsTheProgramsMadeOnceAndShowsTheProgram)
 {
     testsupport::responder().reset();
     core::Program program(core::vendbaseProgramOptions());
-    TFMain main(program);
+    core::TFMain main(program);
     core::bindShellActions(main);
     main.actionHub()->action(u"AAbout")->trigger();
     main.actionHub()->action(u"AAbout")->trigger();
     QStringList classes;
     for (const testsupport::RecordedModal &modal : testsupport::responder().modals())
         classes.append(modal.className);
-    EXPECT_EQ(classes, (QStringList{u"TFAbout"_s, u"TFAbout"_s}));
-    EXPECT_EQ(main.findChildren<TFAbout *>().size(), 1) << "the about box is made once and kept";
+    EXPECT_EQ(classes, (QStringList{u"core::TFAbout"_s, u"core::TFAbout"_s}));
+    EXPECT_EQ(main.findChildren<core::TFAbout *>().size(), 1) << "the about box is made once and kept";
     // What the start-up window shows of the program, the about box shows too.
-    auto *about = main.findChild<TFAbout *>();
+    auto *about = main.findChild<core::TFAbout *>();
     EXPECT_FALSE(child<QLabel>(about, "IPicture")->pixmap().isNull());
     EXPECT_EQ(child<QLabel>(about, "LName")->text(), u"Korvex Shop"_s);
     EXPECT_EQ(child<QLabel>(about, "LVersion")->text(), u"5.4.0"_s);

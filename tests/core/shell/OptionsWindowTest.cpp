@@ -43,9 +43,9 @@ protected:
     platform::KeptWindows kept{nullptr};
 
     // A new dialog, shown (which loads the options).
-    std::unique_ptr<TFOptions> show()
+    std::unique_ptr<core::TFOptions> show()
     {
-        auto dialog = std::make_unique<TFOptions>(nullptr, kept, pictureEditor);
+        auto dialog = std::make_unique<core::TFOptions>(nullptr, kept, pictureEditor);
         dialog->setShop(open);
         dialog->show();
         return dialog;
@@ -53,7 +53,7 @@ protected:
 
     QString stored(const QString &key) const { return optionrows::option(shop, key); }
     void store(const QString &key, const QString &value) const { optionrows::setOption(shop, key, value); }
-    template <class W> static W *control(TFOptions &dialog, const QString &key)
+    template <class W> static W *control(core::TFOptions &dialog, const QString &key)
     {
         return qobject_cast<W *>(dialog.control(key));
     }

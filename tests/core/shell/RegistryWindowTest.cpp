@@ -45,7 +45,7 @@ protected:
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
         main = std::make_unique<QWidget>();
         data = std::make_unique<TDMMain>();
-        dialog = new TFReestrDB(main.get());
+        dialog = new core::TFReestrDB(main.get());
     }
 
     void TearDown() override
@@ -77,7 +77,7 @@ protected:
     core::OpenShop shop;
     std::unique_ptr<QWidget> main;
     std::unique_ptr<TDMMain> data;
-    TFReestrDB *dialog = nullptr;
+    core::TFReestrDB *dialog = nullptr;
 
 private:
     QByteArray m_oldDataHome;
@@ -87,7 +87,7 @@ private:
 auto typeEntry(const QString &name, const QString &path)
 {
     return [name, path](QDialog *d) {
-        auto *edit = qobject_cast<TFReestrEdit *>(d);
+        auto *edit = qobject_cast<core::TFReestrEdit *>(d);
         ASSERT_NE(edit, nullptr);
         testsupport::child<QLineEdit>(edit, "EName")->setText(name);
         testsupport::child<QLineEdit>(edit, "EPath")->selectAll();
@@ -185,7 +185,8 @@ TEST_F(RegistryTest, AnEntryWhoseFolderIsGoneCanBeChangedButNotOpenedHoweverItBe
 
 TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges)
 {
-    const QString question = u"Внимание! Данный каталог уже содержит базу данных какого-то магазина! Продолжить?"_s;
+    const QString question =
+        u"Внимание! Данный каталог уже содержит базу данных какого-то магазина! Продолжить?"_s;
     const QString taken = testsupport::freshDir(u"taken"_s);
     QDir(taken).mkdir(u"Tables"_s);
     const int id = addShop(u"Старое имя"_s, taken);
@@ -194,7 +195,7 @@ TEST_F(RegistryTest, AFolderHoldingADatabaseIsQuestionedOnlyWhenTheFolderChanges
 
     // Renaming only: no question.
     responder().onModal([](QDialog *d) {
-        auto *edit = qobject_cast<TFReestrEdit *>(d);
+        auto *edit = qobject_cast<core::TFReestrEdit *>(d);
         testsupport::child<QLineEdit>(edit, "EName")->setText(u"Новое имя"_s);
         testsupport::child<QPushButton>(edit, "BOk")->click();
     });

@@ -85,14 +85,14 @@ protected:
         m_oldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", m_userHome.toLocal8Bit());
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>());
-        main = std::make_unique<TFMain>();
+        main = std::make_unique<core::TFMain>();
         core::bindShellActions(*main);
         // The catalogue's section area: the frame builds its tree at start-up
         // and saves its open page when a shop is left.
         area = &catalog::bindSectionArea(*main);
         enter = main->enterWindow();
         child<QTimer>(enter, "TimerEnter")->setInterval(0);
-        connectParam = new TFConnectParam(main.get());
+        connectParam = new core::TFConnectParam(main.get());
         main->setConnectionWindows(connectParam, nullptr);
         data = std::make_unique<TDMMain>();
     }
@@ -152,10 +152,10 @@ protected:
         return found;
     }
 
-    std::unique_ptr<TFMain> main;
+    std::unique_ptr<core::TFMain> main;
     catalog::SectionArea *area = nullptr;
-    TFEnter *enter = nullptr;
-    TFConnectParam *connectParam = nullptr;
+    core::TFEnter *enter = nullptr;
+    core::TFConnectParam *connectParam = nullptr;
     std::unique_ptr<TDMMain> data;
 
 private:
@@ -474,7 +474,7 @@ TEST_F(StartupTest, AShopSwitchNeverCarriesThePasswordsOfTheShopLeft)
     child<QTabWidget>(area, "PCTopic")->setCurrentIndex(1);
     responder().onModal(waitUntilClosed);
     responder().onModal([](QDialog *dialog) {
-        auto *registry = qobject_cast<TFReestrDB *>(dialog);
+        auto *registry = qobject_cast<core::TFReestrDB *>(dialog);
         ASSERT_NE(registry, nullptr);
         const auto items =
             child<QListWidget>(registry, "DBLookupListBox")->findItems(u"Б"_s, Qt::MatchExactly);
@@ -505,7 +505,7 @@ TEST_F(StartupTest, TheRegistryClosedWithoutAPickWhileTheLastShopIsGoneEndsThePr
 
     // The registry is shown (the folder is gone) and closed without a pick.
     startUp([](QDialog *dialog) {
-        EXPECT_NE(qobject_cast<TFReestrDB *>(dialog), nullptr);
+        EXPECT_NE(qobject_cast<core::TFReestrDB *>(dialog), nullptr);
         dialog->reject();
     });
     EXPECT_TRUE(main->terminated());

@@ -29,15 +29,16 @@ namespace {
 
 QByteArray version(const char *code, const char *type, const QByteArray &builds = {})
 {
-    return "<V code=\"" + QByteArray(code) + "\" pub_date=\"01.02.2027\" type=\"" + type + "\">"
-           + "<DESCR>Описание " + code + "</DESCR><CHANGES>Изменения " + code + "</CHANGES><RULES>Бесплатно</RULES>"
-           + (builds.isEmpty() ? QByteArray() : "<UPDATE>" + builds + "</UPDATE>") + "</V>";
+    return "<V code=\"" + QByteArray(code) + "\" pub_date=\"01.02.2027\" type=\"" + type + "\">" +
+           "<DESCR>Описание " + code + "</DESCR><CHANGES>Изменения " + code +
+           "</CHANGES><RULES>Бесплатно</RULES>" +
+           (builds.isEmpty() ? QByteArray() : "<UPDATE>" + builds + "</UPDATE>") + "</V>";
 }
 
 QByteArray build(int code)
 {
-    return "<B code=\"" + QByteArray::number(code) + "\" pub_date=\"0" + QByteArray::number(code % 9)
-           + ".03.2027\"><DESCR>Сборка " + QByteArray::number(code) + "</DESCR><CHANGES/><RULES/></B>";
+    return "<B code=\"" + QByteArray::number(code) + "\" pub_date=\"0" + QByteArray::number(code % 9) +
+           ".03.2027\"><DESCR>Сборка " + QByteArray::number(code) + "</DESCR><CHANGES/><RULES/></B>";
 }
 
 QByteArray document(const QByteArray &versions)
@@ -48,7 +49,10 @@ QByteArray document(const QByteArray &versions)
 class UpdateCheckTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { standIn = new testsupport::StandIn({.proxyUser = u"proxy"_s, .proxyPassword = u"s3cret"_s}); }
+    static void SetUpTestSuite()
+    {
+        standIn = new testsupport::StandIn({.proxyUser = u"proxy"_s, .proxyPassword = u"s3cret"_s});
+    }
     static void TearDownTestSuite()
     {
         delete standIn;
@@ -61,14 +65,14 @@ protected:
         core::WriteProgramIni(u"VersionCheck"_s, standIn->baseUrl() + u"/update/info.xml"_s, u"URL"_s);
         core::WriteProgramIni(u"VersionCheck"_s, u"1"_s, u"Period"_s);
         core::WriteProgramIni(u"VersionCheck"_s, QString(), u"LastDateTime"_s);
-        window = std::make_unique<TFVersionCheck>();
+        window = std::make_unique<core::TFVersionCheck>();
         window->setRunningProgram(u"5.4.0"_s, 22);
     }
 
     static QString last() { return core::ReadProgramIni(u"VersionCheck"_s, u"LastDateTime"_s); }
 
     static testsupport::StandIn *standIn;
-    std::unique_ptr<TFVersionCheck> window;
+    std::unique_ptr<core::TFVersionCheck> window;
 };
 
 testsupport::StandIn *UpdateCheckTest::standIn = nullptr;
@@ -81,10 +85,11 @@ TEST(UpdateLogic, VersionCodesCompareByTheirNumbers)
     {
         const char16_t *code;
         bool newer;
-    } cases[] = {{u"5.10.0", true}, {u"5.4.1", true}, {u"5.5", true}, {u"6", true},  {u"5.4.0", false},
+    } cases[] = {{u"5.10.0", true}, {u"5.4.1", true},   {u"5.5", true},  {u"6", true}, {u"5.4.0", false},
                  {u"4.9.9", false}, {u"5.3.10", false}, {u"5.x", false}, {u"", false}, {u"5.4.0.1", false}};
     for (const auto &c : cases)
-        EXPECT_EQ(IsNewVersion(QString::fromUtf16(c.code), u"5.4.0"_s), c.newer) << QString::fromUtf16(c.code).toStdString();
+        EXPECT_EQ(IsNewVersion(QString::fromUtf16(c.code), u"5.4.0"_s), c.newer)
+            << QString::fromUtf16(c.code).toStdString();
 }
 
 TEST(UpdateLogic, APromptIsDueAfterItsIntervalInWholeDaysEitherWay)
@@ -99,19 +104,20 @@ TEST(UpdateLogic, APromptIsDueAfterItsIntervalInWholeDaysEitherWay)
         bool reminderDue;
         bool updateDue;
     } cases[] = {
-        {0, nullptr, 0, false, false}, {0, nullptr, 1, true, true},
-        {1, nullptr, 6, false, false}, {1, nullptr, 7, true, true},
-        {2, nullptr, 29, false, false}, {2, nullptr, 30, true, true},
-        {3, nullptr, 400, false, false},
-        {1, nullptr, -8, true, true},  // a date in the future (a clock once set ahead)
-        {1, u"?", 0, false, true},     // unreadable: as absent (now for the reminder, a week ago for updates)
-        {1, u"", 0, false, true},
-        {7, nullptr, 7, true, true},   // an interval out of range counts as weekly
+        {0, nullptr, 0, false, false},   {0, nullptr, 1, true, true},    {1, nullptr, 6, false, false},
+        {1, nullptr, 7, true, true},     {2, nullptr, 29, false, false}, {2, nullptr, 30, true, true},
+        {3, nullptr, 400, false, false}, {1, nullptr, -8, true, true}, // a date in the future (a clock once
+                                                                       // set ahead)
+        {1, u"?", 0, false, true}, // unreadable: as absent (now for the reminder, a week ago for updates)
+        {1, u"", 0, false, true},        {7, nullptr, 7, true, true}, // an interval out of range counts as
+                                                                      // weekly
     };
     for (const auto &c : cases) {
-        const QString text = c.last == nullptr ? formatStoredDateTime(now.addSecs(-c.daysAgo * 86400 - (c.daysAgo > 0 ? 60 : 0)))
-                             : QString::fromUtf16(c.last) == u"?"_s ? u"31.02.2027 25:00:00"_s
-                                                                     : QString();
+        const QString text =
+            c.last == nullptr
+                ? formatStoredDateTime(now.addSecs(-c.daysAgo * 86400 - (c.daysAgo > 0 ? 60 : 0)))
+            : QString::fromUtf16(c.last) == u"?"_s ? u"31.02.2027 25:00:00"_s
+                                                   : QString();
         SCOPED_TRACE(qPrintable(u"interval %1, last \"%2\""_s.arg(c.interval).arg(text)));
         core::WriteShopIni(shop, u"Reminder"_s, QString::number(c.interval), u"Remind"_s);
         core::WriteShopIni(shop, u"Reminder"_s, text, u"LastDateTime"_s);
@@ -120,8 +126,10 @@ TEST(UpdateLogic, APromptIsDueAfterItsIntervalInWholeDaysEitherWay)
         core::WriteProgramIni(u"VersionCheck"_s, text, u"LastDateTime"_s);
         EXPECT_EQ(versionCheckDue(now).due, c.updateDue);
         // Both dates are stored in the readable form from then on.
-        EXPECT_TRUE(parseStoredDateTime(core::ReadShopIni(shop, u"Reminder"_s, u"LastDateTime"_s)).has_value());
-        EXPECT_TRUE(parseStoredDateTime(core::ReadProgramIni(u"VersionCheck"_s, u"LastDateTime"_s)).has_value());
+        EXPECT_TRUE(
+            parseStoredDateTime(core::ReadShopIni(shop, u"Reminder"_s, u"LastDateTime"_s)).has_value());
+        EXPECT_TRUE(
+            parseStoredDateTime(core::ReadProgramIni(u"VersionCheck"_s, u"LastDateTime"_s)).has_value());
     }
     EXPECT_EQ(parseStoredDateTime(u"2027-06-15T12:00:00"_s), now);
     EXPECT_EQ(formatStoredDateTime(now), u"15.06.2027 12:00:00"_s);
@@ -129,9 +137,9 @@ TEST(UpdateLogic, APromptIsDueAfterItsIntervalInWholeDaysEitherWay)
 
 TEST_F(UpdateCheckTest, ANewerBuildAndVersionAreListedAndAskedBuildFirst)
 {
-    standIn->serveDocument(u"/update/info.xml"_s,
-                           document(version("5.4.0", "release", build(21) + build(22) + build(23))
-                                    + version("5.5.0", "beta")));
+    standIn->serveDocument(
+        u"/update/info.xml"_s,
+        document(version("5.4.0", "release", build(21) + build(22) + build(23)) + version("5.5.0", "beta")));
     responder().expectAnswer(Answer::No);
     responder().expectAnswer(Answer::No);
     runStartupVersionCheck(window.get(), nullptr);
@@ -140,7 +148,9 @@ TEST_F(UpdateCheckTest, ANewerBuildAndVersionAreListedAndAskedBuildFirst)
     const QString builds = child<QTextBrowser>(window.get(), "REInfoEdition")->toPlainText();
     EXPECT_TRUE(builds.contains(u"Korvex Shop v5.4.0.23 release"_s)) << builds.toStdString();
     EXPECT_FALSE(builds.contains(u"5.4.0.22"_s) || builds.contains(u"5.4.0.21"_s));
-    EXPECT_TRUE(child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText().contains(u"01.02.2027: Korvex Shop v5.5.0 beta"_s));
+    EXPECT_TRUE(child<QTextBrowser>(window.get(), "REInfoVersion")
+                    ->toPlainText()
+                    .contains(u"01.02.2027: Korvex Shop v5.5.0 beta"_s));
     EXPECT_EQ(responder().messageTexts(), (QStringList{newBuildQuestion(), newVersionQuestion()}));
     EXPECT_TRUE(parseStoredDateTime(last()).has_value());
     EXPECT_LE(daysBetween(*parseStoredDateTime(last()), QDateTime::currentDateTime()), 0);
@@ -148,7 +158,8 @@ TEST_F(UpdateCheckTest, ANewerBuildAndVersionAreListedAndAskedBuildFirst)
 
 TEST_F(UpdateCheckTest, NothingNewerShowsBothSentencesAndAsksNothing)
 {
-    standIn->serveDocument(u"/update/info.xml"_s, document(version("5.3.9", "release") + version("5.4.0", "release")));
+    standIn->serveDocument(u"/update/info.xml"_s,
+                           document(version("5.3.9", "release") + version("5.4.0", "release")));
     runStartupVersionCheck(window.get(), nullptr);
     EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoEdition")->toPlainText(), latestBuildText());
     EXPECT_EQ(child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText(), latestVersionText());
@@ -173,8 +184,8 @@ TEST_F(UpdateCheckTest, AFailedFetchShowsNothingAtStartAndKeepsTheDate)
         SCOPED_TRACE(c.name);
         responder().reset();
         standIn->reset();
-        core::WriteProgramIni(u"VersionCheck"_s, c.url.isEmpty() ? standIn->baseUrl() + u"/update/info.xml"_s : c.url,
-                              u"URL"_s);
+        core::WriteProgramIni(u"VersionCheck"_s,
+                              c.url.isEmpty() ? standIn->baseUrl() + u"/update/info.xml"_s : c.url, u"URL"_s);
         standIn->serveDocument(u"/update/info.xml"_s, c.body, c.status, "text/html");
         core::WriteProgramIni(u"VersionCheck"_s, u"01.01.2027 10:00:00"_s, u"LastDateTime"_s);
         runStartupVersionCheck(window.get(), nullptr);
@@ -188,9 +199,10 @@ TEST_F(UpdateCheckTest, AFailedFetchShowsNothingAtStartAndKeepsTheDate)
 
 TEST_F(UpdateCheckTest, CodesThatAreNoNumbersAreSkippedAndTextsStayPlain)
 {
-    standIn->serveDocument(u"/update/info.xml"_s,
-                           document(version("5.x", "beta") + version("5.4.0", "release", build(23).replace("23\"", "2x\""))
-                                    + "<V code=\"5.6.0\" pub_date=\"d\" type=\"t\"><DESCR>&lt;b&gt;жирный&lt;/b&gt;</DESCR></V>"));
+    standIn->serveDocument(
+        u"/update/info.xml"_s,
+        document(version("5.x", "beta") + version("5.4.0", "release", build(23).replace("23\"", "2x\"")) +
+                 "<V code=\"5.6.0\" pub_date=\"d\" type=\"t\"><DESCR>&lt;b&gt;жирный&lt;/b&gt;</DESCR></V>"));
     window->BOkClick();
     EXPECT_FALSE(window->found().checkFailed);
     const QString versions = child<QTextBrowser>(window.get(), "REInfoVersion")->toPlainText();
@@ -227,7 +239,8 @@ TEST_F(UpdateCheckTest, NoRequestWhenNotDueByHandOnlyOrWithoutAnAddress)
     core::WriteProgramIni(u"VersionCheck"_s, u"3"_s, u"Period"_s);
     runStartupVersionCheck(window.get(), nullptr);
     core::WriteProgramIni(u"VersionCheck"_s, u"1"_s, u"Period"_s);
-    core::WriteProgramIni(u"VersionCheck"_s, formatStoredDateTime(QDateTime::currentDateTime()), u"LastDateTime"_s);
+    core::WriteProgramIni(u"VersionCheck"_s, formatStoredDateTime(QDateTime::currentDateTime()),
+                          u"LastDateTime"_s);
     runStartupVersionCheck(window.get(), nullptr);
     EXPECT_TRUE(standIn->documentRequests().isEmpty());
     EXPECT_TRUE(responder().messages().isEmpty());
@@ -245,13 +258,13 @@ TEST_F(UpdateCheckTest, NoRequestWhenNotDueByHandOnlyOrWithoutAnAddress)
 TEST(Reminder, ClosingStoresTheChoiceAndTheTimeAndRunRunsTheTickedBackupsInOrder)
 {
     const QString shop = testsupport::freshDir(u"shop"_s);
-    TFReminder reminder;
+    core::TFReminder reminder;
     QStringList calls;
     const auto local = [&] { calls.append(u"local"_s); };
     const auto server = [&] { calls.append(u"server"_s); };
 
     responder().onModal([](QDialog *dialog) {
-        auto *window = qobject_cast<TFReminder *>(dialog);
+        auto *window = qobject_cast<core::TFReminder *>(dialog);
         child<QComboBox>(window, "CBRemind")->setCurrentIndex(2);
         QTest::mouseClick(child<QPushButton>(window, "BClose"), Qt::LeftButton);
     });
@@ -264,7 +277,7 @@ TEST(Reminder, ClosingStoresTheChoiceAndTheTimeAndRunRunsTheTickedBackupsInOrder
     EXPECT_GE(*stored, before);
 
     responder().onModal([](QDialog *dialog) {
-        auto *window = qobject_cast<TFReminder *>(dialog);
+        auto *window = qobject_cast<core::TFReminder *>(dialog);
         EXPECT_EQ(child<QComboBox>(window, "CBRemind")->currentIndex(), 0);
         EXPECT_TRUE(child<QCheckBox>(window, "CBLocalDB")->isChecked() &&
                     child<QCheckBox>(window, "CBServerDB")->isChecked());
@@ -274,7 +287,7 @@ TEST(Reminder, ClosingStoresTheChoiceAndTheTimeAndRunRunsTheTickedBackupsInOrder
     EXPECT_EQ(calls, (QStringList{u"local"_s, u"server"_s}));
 
     responder().onModal([](QDialog *dialog) {
-        auto *window = qobject_cast<TFReminder *>(dialog);
+        auto *window = qobject_cast<core::TFReminder *>(dialog);
         child<QCheckBox>(window, "CBLocalDB")->setChecked(false);
         QTest::mouseClick(child<QPushButton>(window, "BOk"), Qt::LeftButton);
     });

@@ -66,7 +66,7 @@ TEST_F(WatchPassword, ARefusedPasswordHoldsThePollsUntilOneIsSaved)
 
     // The connection dialog is reached and the right password saved.
     responder().onModal([](QDialog *dialog) {
-        auto *param = qobject_cast<TFConnectParam *>(dialog);
+        auto *param = qobject_cast<core::TFConnectParam *>(dialog);
         ASSERT_NE(param, nullptr);
         child<QLineEdit>(param, "EPassword")->setText(u"secret"_s);
         child<QPushButton>(param, "BSave")->click();

@@ -22,7 +22,7 @@ namespace channeltest {
 
 // The request log's lines with the time of day replaced by "t", so tests can
 // compare them whole.
-inline QStringList logLines(const TFLogView &view)
+inline QStringList logLines(const core::TFLogView &view)
 {
     static const QRegularExpression time(QStringLiteral("^\\[\\d{1,2}:\\d{2}:\\d{2}\\] "),
                                          QRegularExpression::MultilineOption);
@@ -68,7 +68,7 @@ protected:
         connection.password = QStringLiteral("secret");
         requestChannel = std::make_unique<core::channel::RequestChannel>(policy());
         requestChannel->setConnectionSource([this] { return connection; });
-        view = std::make_unique<TFLogView>(*requestChannel);
+        view = std::make_unique<core::TFLogView>(*requestChannel);
         view->AInitiateExecute();
     }
 
@@ -130,7 +130,7 @@ protected:
     static inline testsupport::StandIn *s_standIn = nullptr;
     core::channel::ConnectionSettings connection;
     std::unique_ptr<core::channel::RequestChannel> requestChannel;
-    std::unique_ptr<TFLogView> view; // observes requestChannel
+    std::unique_ptr<core::TFLogView> view; // observes requestChannel
 };
 
 } // namespace channeltest

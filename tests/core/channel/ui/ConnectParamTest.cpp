@@ -25,11 +25,11 @@ using core::channel::ConnectionSettings;
 namespace {
 
 // The dialog's edits and buttons, found by name as the user finds them by caption.
-QLineEdit *edit(const TFConnectParam &dialog, const char *name)
+QLineEdit *edit(const core::TFConnectParam &dialog, const char *name)
 {
     return testsupport::child<QLineEdit>(&dialog, name);
 }
-QPushButton *button(const TFConnectParam &dialog, const char *name)
+QPushButton *button(const core::TFConnectParam &dialog, const char *name)
 {
     return testsupport::child<QPushButton>(&dialog, name);
 }
@@ -60,12 +60,12 @@ protected:
 
     platform::MemorySecretStore *store = nullptr;
     QString shopDir;
-    TFConnectParam dialog;
+    core::TFConnectParam dialog;
 };
 
 TEST_F(ConnectParam, SaveWritesShopIniAndTheSecretStore)
 {
-    QSignalSpy proxySpy(&dialog, &TFConnectParam::proxySettingsChanged);
+    QSignalSpy proxySpy(&dialog, &core::TFConnectParam::proxySettingsChanged);
     type({u"shop.example.ru"_s, u"Пароль"_s, u"proxy.lan"_s, u"3128"_s, u"plogin"_s, u"ppass"_s, {}});
     button(dialog, "BSave")->click();
 
@@ -80,7 +80,7 @@ TEST_F(ConnectParam, SaveWritesShopIniAndTheSecretStore)
     ASSERT_EQ(proxySpy.size(), 1);
     EXPECT_EQ(proxySpy[0][0].value<ConnectionSettings>().proxy, u"proxy.lan"_s);
 
-    TFConnectParam reopened;
+    core::TFConnectParam reopened;
     reopened.setShop({.id = 3, .folder = shopDir, .savePassword = true});
     reopened.LoadShopSettings();
     EXPECT_EQ(edit(reopened, "EURL")->text(), u"http://shop.example.ru"_s);
@@ -134,7 +134,7 @@ TEST_F(ConnectParam, CredentialsInTheAddressGoToTheSecretStoreNotToShopIni)
         EXPECT_FALSE(shopIni.readAll().contains("Url-Secret-9"));
         EXPECT_EQ(edit(dialog, "EURL")->text(), typed) << "the session goes on with the address as typed";
 
-        TFConnectParam reopened;
+        core::TFConnectParam reopened;
         reopened.setShop({.id = 3, .folder = shopDir, .savePassword = keepsPasswords});
         reopened.LoadShopSettings();
         EXPECT_EQ(edit(reopened, "EURL")->text(),
@@ -239,7 +239,7 @@ TEST_F(PasswordSecrecy, ThePasswordNeverAppearsInTheLogOrInAnyFile)
 {
     const QString password = u"Тайна-7319"_s;
     const QString shopDir = testsupport::freshDir(u"secret-shop"_s);
-    TFConnectParam dialog;
+    core::TFConnectParam dialog;
     dialog.setShop({.id = 5, .folder = shopDir, .savePassword = true});
     dialog.serveChannel(*requestChannel);
     dialog.show();
@@ -287,10 +287,10 @@ TEST_P(ConnectParamProxy, SaveGivesTheChannelItsProxyAtOnce)
     testsupport::StandIn proxy(options);
     ASSERT_TRUE(proxy.isRunning());
 
-    TFConnectParam dialog;
+    core::TFConnectParam dialog;
     dialog.setShop({.id = 1, .folder = testsupport::freshDir(u"proxy-shop"_s), .savePassword = false});
     core::channel::RequestChannel channel;
-    TFLogView view(channel);
+    core::TFLogView view(channel);
     dialog.serveChannel(channel);
     view.AInitiateExecute(); // no proxy yet
     dialog.show();
@@ -336,7 +336,7 @@ protected:
         responder().reset();
     }
     QString shopDir;
-    TFConnectParam dialog;
+    core::TFConnectParam dialog;
 };
 
 TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
@@ -367,7 +367,7 @@ TEST_F(ConnectParamPrompt, ThePasswordIsAskedOnceBeforeTheFirstRequest)
     EXPECT_EQ(standIn().requests().size(), 2);
 
     // The shop opened again in the same run finds it.
-    TFConnectParam reopened;
+    core::TFConnectParam reopened;
     reopened.setShop({.id = 4, .folder = shopDir, .savePassword = true});
     reopened.LoadShopSettings();
     EXPECT_EQ(edit(reopened, "EPassword")->text(), u"secret"_s);
@@ -422,7 +422,7 @@ TEST_F(RefusedPassword, IsForgottenAndAskedAgainAtTheNextRequest)
         const QString key = QString::fromLatin1(vb::kVersionText) + u"/Shop6/Password"_s;
         if (!c.stored.isEmpty())
             store->write(key, c.stored);
-        TFConnectParam dialog;
+        core::TFConnectParam dialog;
         dialog.setShop({.id = 6, .folder = shopDir, .name = u"Лавка"_s, .savePassword = c.keepsPasswords});
         dialog.LoadShopSettings();
         if (!c.typedInEdit.isEmpty())
@@ -463,7 +463,7 @@ TEST_F(RefusedPassword, ProxyCredentialsTypedIntoItsAddressStayOutOfFilesLogsAnd
         SCOPED_TRACE(keyring ? "keyring" : "no keyring");
         platform::setSecretStore(std::make_unique<platform::MemorySecretStore>(keyring));
         const QString shopDir = testsupport::freshDir(u"proxy-in-address"_s);
-        TFConnectParam dialog;
+        core::TFConnectParam dialog;
         dialog.setShop({.id = 7, .folder = shopDir, .savePassword = true});
         dialog.serveChannel(*requestChannel);
         view->showBeside();
@@ -512,7 +512,7 @@ TEST_F(RefusedPassword, ProxyCredentialsTypedIntoItsAddressStayOutOfFilesLogsAnd
         EXPECT_FALSE(anyFileHolds(testsupport::homeDir(), secret));
 
         // The shop opened again in this run finds the proxy as typed.
-        TFConnectParam reopened;
+        core::TFConnectParam reopened;
         reopened.setShop({.id = 7, .folder = shopDir, .savePassword = true});
         reopened.LoadShopSettings();
         EXPECT_EQ(edit(reopened, "EProxy")->text(), typedProxy);

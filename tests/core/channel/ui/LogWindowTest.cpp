@@ -177,7 +177,7 @@ TEST_F(LogWindow, EscHidesItAndTheIndicatorsExplainThemselves)
 TEST_F(LogWindow, TheIndicatorsFollowTheTransferAndFallBackToIdle)
 {
     auto shows = [](QToolButton *button, int picture) {
-        return button->icon().cacheKey() == TFLogView::indicatorIcon(picture).cacheKey();
+        return button->icon().cacheKey() == core::TFLogView::indicatorIcon(picture).cacheKey();
     };
     standIn().queue(ScriptedReply::raw("QUERY_EXECUTE"));
     core::channel::Request large = request(u"PING"_s);
@@ -198,7 +198,8 @@ bool clickReaches(QWidget *window, QAbstractButton *button)
 {
     bool clicked = false;
     const auto connection = QObject::connect(button, &QAbstractButton::clicked, [&] { clicked = true; });
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
     QObject::disconnect(connection);
     return clicked;
 }
@@ -223,7 +224,8 @@ TEST_F(LogWindow, StaysUsableBesideAModalWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
     QCoreApplication::processEvents();
 
-    EXPECT_FALSE(clickReaches(&other, otherButton)) << "an ordinary window is blocked: the check below means something";
+    EXPECT_FALSE(clickReaches(&other, otherButton))
+        << "an ordinary window is blocked: the check below means something";
     EXPECT_TRUE(clickReaches(view.get(), indicator("TBRD"))) << "the request log is not";
 
     // Shown for the first time from inside the modal window.
@@ -299,7 +301,9 @@ TEST_F(VendwatchChannel, ARefusedRequestIsAnnouncedInTheTrayWhileHidden)
     QTimer::singleShot(50, view.get(), [&] { nestedCode = send(u"TIMER"_s).errorCode; });
     EXPECT_EQ(send(u"FIRST"_s).errorCode, QString());
     EXPECT_EQ(nestedCode, u"ChannelBusy"_s);
-    EXPECT_EQ(balloons, QStringList{u"Ошибка при работе с сервером: Дождитесь завершения предыдущего запроса к серверу!"_s});
+    EXPECT_EQ(
+        balloons,
+        QStringList{u"Ошибка при работе с сервером: Дождитесь завершения предыдущего запроса к серверу!"_s});
     EXPECT_TRUE(responder().messages().isEmpty()) << responder().describe().toStdString();
 }
 
@@ -320,7 +324,8 @@ TEST_F(VendclerkChannel, SendsTheLoginFirstAndNamesItInTheWrongPasswordMessage)
 }
 
 class HttpsChannel : public channeltest::StandInFixture<true>
-{};
+{
+};
 
 TEST_F(HttpsChannel, AnUntrustedCertificateIsNoAnswer)
 {
@@ -351,7 +356,7 @@ TEST(ProxyChannel, GoesThroughTheProxyWithBasicAuthentication)
     for (const bool rightPassword : {true, false}) {
         proxy.reset();
         core::channel::RequestChannel channel;
-        TFLogView view(channel);
+        core::TFLogView view(channel);
         core::channel::ConnectionSettings settings;
         settings.url = u"http://storefront.invalid/shop"_s; // only the proxy can reach it
         settings.password = u"secret"_s;
