@@ -12,8 +12,8 @@
 
 #include <QWidget>
 
+#include "core/channel/ui/StorefrontServices.h"
 #include "core/widgets/MainServices.h"
-#include "core/widgets/StorefrontServices.h"
 
 #include <functional>
 
