@@ -75,7 +75,7 @@ protected:
         shop.folder = newShop();
         shop.database = open(shop.folder);
         channel = std::make_unique<core::channel::RequestChannel>();
-        log = std::make_unique<TFLogView>(*channel);
+        log = std::make_unique<core::TFLogView>(*channel);
         channel->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
             settings.url = s_standIn->baseUrl();
@@ -136,7 +136,7 @@ protected:
 
     static inline testsupport::StandIn *s_standIn = nullptr;
     std::unique_ptr<core::channel::RequestChannel> channel;
-    std::unique_ptr<TFLogView> log;
+    std::unique_ptr<core::TFLogView> log;
     core::OpenShop shop;
     HostWindow host;
 };
