@@ -69,7 +69,7 @@ protected:
         if (HasFatalFailure())
             return;
         m_channel = std::make_unique<core::channel::RequestChannel>();
-        m_log = std::make_unique<TFLogView>(*m_channel);
+        m_log = std::make_unique<core::TFLogView>(*m_channel);
         m_channel->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
             settings.url = s_standIn->baseUrl();
@@ -124,7 +124,7 @@ protected:
     core::OpenShop m_shop;
     QSqlDatabase m_db;
     std::unique_ptr<core::channel::RequestChannel> m_channel;
-    std::unique_ptr<TFLogView> m_log;
+    std::unique_ptr<core::TFLogView> m_log;
     // Plays the main window: the price update window the upload opens is its
     // kept window, made over its list-window host, which records the tables
     // opened through it.
