@@ -5,7 +5,7 @@
 // a question. Both write under a busy cursor and show a failure to the user;
 // the caller reads its list again when they return true.
 
-#include "catalog/ui/CatalogWindows.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +13,10 @@
 #include <functional>
 
 class QWidget;
+
+namespace platform {
+class KeptWindows;
+}
 
 namespace catalog {
 

@@ -1,9 +1,12 @@
 #include "catalog/ui/PromotionWindows.h"
 
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/goods/GoodsGroup.h"
+#include "catalog/ui/AdvertWindows.h"
+#include "catalog/ui/DiscountWindows.h"
 #include "catalog/ui/adverts/UnitAddAdvert.h"
 #include "catalog/ui/adverts/UnitAdvert.h"
 #include "catalog/ui/adverts/UnitAdvertSelect.h"
+#include "catalog/ui/configurations/ConfWindows.h"
 #include "catalog/ui/configurations/UnitConf.h"
 #include "catalog/ui/configurations/UnitConfSelect.h"
 #include "catalog/ui/discounts/UnitCategory.h"

@@ -2,9 +2,9 @@
 
 #include "catalog/configurations/Configurations.h"
 #include "catalog/configurations/PickedPairs.h"
-#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/GoodsListEdits.h"
 #include "catalog/ui/configurations/UnitConfUnit.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/shopdb/SectionTree.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"

@@ -5,7 +5,7 @@
 // component slots, each slot filled from sections ("Состав №1") and from
 // single goods ("Состав №2") (catalog/configurations/Configurations.h).
 
-#include "catalog/ui/CatalogWindows.h"
+#include "core/shopdb/OpenShop.h"
 #include "core/widgets/TreeValuesWindow.h"
 
 class QAction;

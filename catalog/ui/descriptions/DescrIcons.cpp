@@ -12,7 +12,9 @@ QIcon pictureTypeIcon(int type, bool adding)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QColor frame(70, 90, 120);
-    const QColor fill = type == 0 ? QColor(110, 150, 200) : type == 1 ? QColor(160, 190, 220) : QColor(230, 180, 90);
+    const QColor fill = type == 0   ? QColor(110, 150, 200)
+                        : type == 1 ? QColor(160, 190, 220)
+                                    : QColor(230, 180, 90);
     const QRect box = type == 0 ? QRect(1, 2, 13, 11) : type == 1 ? QRect(4, 5, 8, 7) : QRect(1, 1, 14, 14);
     p.setPen(frame);
     p.setBrush(fill);

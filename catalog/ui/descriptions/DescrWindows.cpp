@@ -5,7 +5,6 @@
 
 #include "catalog/descriptions/DescrPage.h"
 #include "catalog/descriptions/DescrStore.h"
-#include "catalog/ui/CatalogWindows.h"
 #include "catalog/ui/descriptions/UnitDescrAuto.h"
 #include "catalog/ui/descriptions/UnitDescrMaker.h"
 #include "core/shopdb/OpenShop.h"

@@ -88,9 +88,12 @@ AutoCalcDescriptions::AutoCalcDescriptions(QWidget *parent) : QWidget(parent)
 
     auto *copies = new QGroupBox(this);
     auto *c = new QGridLayout(copies);
-    CBNameCopy = check(copies, u"CBNameCopy"_s, u"Скопировать наименование товара в заголовок расширенного описания"_s);
-    CBTextCopy = check(copies, u"CBTextCopy"_s, u"Скопировать текст из краткого описания товара в расширенное описание"_s);
-    CBAppendixCopy = check(copies, u"CBAppendixCopy"_s, u"Скопировать текст из расширенного описания в краткое"_s);
+    CBNameCopy = check(copies, u"CBNameCopy"_s,
+                       u"Скопировать наименование товара в заголовок расширенного описания"_s);
+    CBTextCopy = check(copies, u"CBTextCopy"_s,
+                       u"Скопировать текст из краткого описания товара в расширенное описание"_s);
+    CBAppendixCopy =
+        check(copies, u"CBAppendixCopy"_s, u"Скопировать текст из расширенного описания в краткое"_s);
     CBConvertHTML = check(copies, u"CBConvertHTML"_s, u"Конвертировать HTML в обычный текст"_s);
     CBMaxText = check(copies, u"CBMaxText"_s, u"Ограничить текст по количеству символов:"_s);
     SEMaxText = new QSpinBox(copies);
@@ -157,8 +160,8 @@ void AutoCalcDescriptions::reset(const QString &shopDir)
     CBSizeTitle->setCurrentIndex(std::max(0, CBSizeTitle->findText(d.sizeTitle)));
     CBSizeImg->setCurrentIndex(std::max(0, CBSizeImg->findText(d.sizeImg)));
     SEMaxText->setValue(500);
-    for (QCheckBox *box : {CBCTemplate, CBCFontTitle, CBCFontImg, CBBigCol, CBSmallCol, CBNameCopy, CBTextCopy,
-                           CBAppendixCopy, CBConvertHTML, CBMaxText, CBSaveLines})
+    for (QCheckBox *box : {CBCTemplate, CBCFontTitle, CBCFontImg, CBBigCol, CBSmallCol, CBNameCopy,
+                           CBTextCopy, CBAppendixCopy, CBConvertHTML, CBMaxText, CBSaveLines})
         box->setChecked(false);
     copyStateChanged();
     m_resetting = false;

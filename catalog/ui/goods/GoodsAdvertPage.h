@@ -6,7 +6,7 @@
 // групп" opens on its current group and relocates it afterwards.
 
 #include "catalog/characteristics/TreePanels.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/AdvertWindows.h"
 #include "catalog/ui/goods/GoodsCardPage.h"
 
 class QAction;
@@ -49,7 +49,7 @@ public Q_SLOTS:
 private:
     void advRefreshAt(qint64 advertId);
 
-    QList<CodedEntry> m_places; // the placement captions
+    QList<CodedEntry> m_places;              // the placement captions
     core::db::SqlGridModel *m_adv = nullptr; // place keys shown as captions
     core::DataGrid *DBAdv = nullptr;
     QAction *AdvAdd = nullptr;

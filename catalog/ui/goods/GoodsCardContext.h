@@ -5,7 +5,7 @@
 // The card owns it and fills it before its pages load; pages only read it
 // (and open the windows they need through its kept windows).
 
-#include "catalog/ui/CatalogWindows.h"
+#include "core/shopdb/OpenShop.h"
 
 #include <QList>
 

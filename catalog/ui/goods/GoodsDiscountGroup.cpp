@@ -1,6 +1,7 @@
 #include "catalog/ui/goods/GoodsDiscountGroup.h"
 
 #include "catalog/discounts/Discounts.h"
+#include "catalog/ui/DiscountWindows.h"
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "platform/ui/Guarded.h"

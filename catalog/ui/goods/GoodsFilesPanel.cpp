@@ -1,6 +1,7 @@
 #include "catalog/ui/goods/GoodsFilesPanel.h"
 
 #include "catalog/goods/GoodsFiles.h"
+#include "catalog/ui/descriptions/DescrWindows.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "core/pictures/ui/PictureWindows.h"
 #include "platform/ui/Guarded.h"

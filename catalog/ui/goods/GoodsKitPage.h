@@ -56,7 +56,7 @@ private:
     QWidget *buildComponentPanel();
     void stepQuantity(int delta);
 
-    qint64 ConfId = 0; // the linked configuration, saved by OK
+    qint64 ConfId = 0;                     // the linked configuration, saved by OK
     QButtonGroup *RGKindButtons = nullptr; // ids 0..2, the stored kind
     QWidget *PComp = nullptr;              // the component panel (kind 2 only)
     core::db::SqlGridModel *m_comp = nullptr;

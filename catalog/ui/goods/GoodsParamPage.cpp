@@ -2,6 +2,7 @@
 
 #include "catalog/goods/PersonalValues.h"
 #include "catalog/parameters/ParamValueChoice.h"
+#include "catalog/ui/ManagerWindows.h"
 #include "catalog/ui/goods/GoodsAssignmentTree.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
 #include "core/widgets/DataGrid.h"

@@ -136,9 +136,9 @@ void GoodsSeoPage::save(GoodsForm &form) const
 
 void GoodsSeoPage::SeoCountChange()
 {
-    const qsizetype lengths[] = {ESEOTitle->text().size(),          MSEODescr->toPlainText().size(),
-                                 MSEOKeywords->toPlainText().size(), ESEOLink->text().size(),
-                                 ESEOAlt->text().size(),             ESEOPSU->text().size()};
+    const qsizetype lengths[] = {
+        ESEOTitle->text().size(), MSEODescr->toPlainText().size(), MSEOKeywords->toPlainText().size(),
+        ESEOLink->text().size(),  ESEOAlt->text().size(),          ESEOPSU->text().size()};
     for (int i = 0; i < 6; ++i)
         LSEOCount[i]->setText(QString::number(lengths[i]));
 }

@@ -7,6 +7,7 @@
 #include "catalog/ui/goods/GoodsMainPage.h"
 #include "catalog/ui/goods/GoodsParamPage.h"
 #include "catalog/ui/goods/GoodsSeoPage.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"
 #include "platform/Failure.h"

@@ -11,6 +11,7 @@
 
 #include "catalog/goods/GoodsRecord.h"
 #include "catalog/ui/goods/GoodsCardContext.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 
 #include <QDialog>
 

@@ -4,6 +4,7 @@
 
 #include "catalog/goods/GoodsPage.h"
 #include "catalog/goods/GoodsQuery.h"
+#include "catalog/ui/descriptions/DescrWindows.h"
 #include "catalog/ui/goods/GoodsGrid.h"
 #include "catalog/ui/goods/GoodsQuickInfo.h"
 #include "catalog/ui/goods/GoodsSearchBox.h"

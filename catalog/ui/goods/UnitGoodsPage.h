@@ -14,6 +14,7 @@
 // section tree for a search hit in another section) comes through Host, which
 // catalog::bindGoodsPage fills.
 
+#include "catalog/goods/GoodsGroup.h"
 #include "catalog/ui/goods/GoodsOperations.h"
 #include "catalog/ui/sections/SectionPageWidget.h"
 #include "core/widgets/MainWindowBinder.h"

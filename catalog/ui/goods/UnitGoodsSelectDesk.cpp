@@ -108,7 +108,8 @@ void TFGoodsSelect::deskGoodsState(int row)
         return;
     }
     const bool shownOnSite = m_goods->value(row, u"active"_s).toInt() != 0;
-    m_previewUrl = shownOnSite ? deskPageAddress(m_previewSite, m_focusedGoodsId, CBGoodsPage->isChecked()) : kBlankPage;
+    m_previewUrl =
+        shownOnSite ? deskPageAddress(m_previewSite, m_focusedGoodsId, CBGoodsPage->isChecked()) : kBlankPage;
     // A running timer is not restarted: moving through the grid, the preview
     // follows at most once per interval, with the latest row.
     TimerView->start();

@@ -1,6 +1,6 @@
 #include "catalog/ui/sections/BindSectionPages.h"
 
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/AdvertWindows.h"
 #include "catalog/ui/sections/SectionArea.h"
 #include "catalog/ui/sections/UnitTopicAdverts.h"
 #include "catalog/ui/sections/UnitTopicFilter.h"

@@ -1,0 +1,30 @@
+#pragma once
+
+// The configuration windows other windows open: the configurator and the
+// configuration picker.
+//
+// Each function takes the program's kept windows (platform/ui/KeptWindow.h),
+// handed to the caller by whoever made it: the window is kept there, as a
+// child of the program's main window. The forms taking a `QWidget *owner` are
+// for callers not yet handed the registry: they use the registry of the
+// owner's main window (a window of its own outside any program).
+
+#include "core/shopdb/OpenShop.h"
+
+class QWidget;
+
+namespace platform {
+class KeptWindows;
+}
+
+namespace catalog {
+
+// The goods configurator "Конфигуратор товаров".
+void runConfigurator(QWidget *owner, const core::OpenShop &shop);
+void runConfigurator(platform::KeptWindows &kept, const core::OpenShop &shop);
+// The configuration picker "Выбор конфигурации": a configuration's id, 0
+// when cancelled or none.
+qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop);
+qint64 selectConfiguration(platform::KeptWindows &kept, const core::OpenShop &shop);
+
+} // namespace catalog
