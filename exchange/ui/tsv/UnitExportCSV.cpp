@@ -470,7 +470,7 @@ void TFExportCSV::BInfoSaveClick()
 
 void TFExportCSV::BTopicSelectClick()
 {
-    const auto section = TFTopicSelect::kept(m_kept)->choose(m_shop.database);
+    const auto section = core::TFTopicSelect::kept(m_kept)->choose(m_shop.database);
     if (!section)
         return;
     m_selTopicId = section->id;

@@ -165,7 +165,7 @@ void TFImport::AUpdateExecute()
     if (!hasSections && settings.addNewGoods) {
         platform::Messages::information(this,
                                         u"Выбирете раздел в который будут импортированы новые товары"_s);
-        const auto section = TFTopicSelect::kept(m_kept)->choose(m_shop.database);
+        const auto section = core::TFTopicSelect::kept(m_kept)->choose(m_shop.database);
         if (!section)
             return;
         newGoodsTopic = section->id;

@@ -192,9 +192,9 @@ TEST_F(TsvExportWindow, TheSectionIsTakenInTheProgramsSectionPicker)
     runExport([&](exchange::TFExportCSV *window) {
         child<QTabWidget>(window, "PCExport")->setCurrentIndex(1);
         responder().onModal([&](QDialog *dialog) {
-            EXPECT_EQ(dialog, TFTopicSelect::kept(host.keptWindows()));
+            EXPECT_EQ(dialog, core::TFTopicSelect::kept(host.keptWindows()));
             EXPECT_EQ(dialog->parentWidget(), &host);
-            auto *picker = qobject_cast<TFTopicSelect *>(dialog);
+            auto *picker = qobject_cast<core::TFTopicSelect *>(dialog);
             ASSERT_NE(picker, nullptr);
             picker->BuildTree();
             auto *sections = child<QTreeWidget>(picker, "TVTopic");

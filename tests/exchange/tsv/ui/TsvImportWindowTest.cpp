@@ -264,9 +264,9 @@ TEST_F(TsvImportWindow, NewGoodsGoToTheSectionTakenInTheProgramsSectionPicker)
             QTest::mouseClick(child<QPushButton>(options, "BOk"), Qt::LeftButton);
         });
         responder().onModal([this](QDialog *dialog) {
-            EXPECT_EQ(dialog, TFTopicSelect::kept(host.keptWindows()));
+            EXPECT_EQ(dialog, core::TFTopicSelect::kept(host.keptWindows()));
             EXPECT_EQ(dialog->parentWidget(), &host);
-            auto *picker = qobject_cast<TFTopicSelect *>(dialog);
+            auto *picker = qobject_cast<core::TFTopicSelect *>(dialog);
             ASSERT_NE(picker, nullptr);
             picker->BuildTree();
             auto *sections = child<QTreeWidget>(picker, "TVTopic");
