@@ -23,6 +23,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 TFAddAdvert::TFAddAdvert(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFAddAdvert"_s);
@@ -79,8 +81,8 @@ TFAddAdvert::TFAddAdvert(QWidget *parent) : QDialog(parent)
     body->addLayout(columns);
     CBIsCompare = new QCheckBox(u"Отображать товары с характеристками в сравнительной таблице"_s, this);
     CBIsCompare->setObjectName(u"CBIsCompare"_s);
-    CBOneTime =
-        new QCheckBox(u"Не отображать рекламную группу в разделе при прокрутке, сортировке и фильтрации"_s, this);
+    CBOneTime = new QCheckBox(
+        u"Не отображать рекламную группу в разделе при прокрутке, сортировке и фильтрации"_s, this);
     CBOneTime->setObjectName(u"CBOneTime"_s);
     body->addWidget(CBIsCompare);
     body->addWidget(CBOneTime);
@@ -100,9 +102,9 @@ TFAddAdvert::TFAddAdvert(QWidget *parent) : QDialog(parent)
     resize(520, 540);
 }
 
-std::optional<catalog::AdvertPlacementResult> TFAddAdvert::edit(const core::OpenShop &shop,
-                                                                 const catalog::AdvertPlacementRequest &request,
-                                                                 GroupPicker pickGroup)
+std::optional<catalog::AdvertPlacementResult>
+TFAddAdvert::edit(const core::OpenShop &shop, const catalog::AdvertPlacementRequest &request,
+                  GroupPicker pickGroup)
 {
     m_shop = shop;
     m_pickGroup = std::move(pickGroup);
@@ -217,3 +219,5 @@ void TFAddAdvert::BOkClick()
     }
     accept();
 }
+
+} // namespace catalog

@@ -29,6 +29,8 @@ struct AdvertPlacementRequest;
 struct AdvertPlacementResult;
 } // namespace catalog
 
+namespace catalog {
+
 class TFAddAdvert : public QDialog
 {
     Q_OBJECT
@@ -41,9 +43,8 @@ public:
     // folder holds "PlacesAdvert.txt" and "DirAdvert.txt"; "..." chooses the
     // group through `pickGroup`. The placement taken with OK (accepted set),
     // nothing when the dialog was closed.
-    std::optional<catalog::AdvertPlacementResult> edit(const core::OpenShop &shop,
-                                                       const catalog::AdvertPlacementRequest &request,
-                                                       GroupPicker pickGroup);
+    std::optional<catalog::AdvertPlacementResult>
+    edit(const core::OpenShop &shop, const catalog::AdvertPlacementRequest &request, GroupPicker pickGroup);
 
 public Q_SLOTS:
     void BAdvertSelectClick();
@@ -84,3 +85,5 @@ private:
     QList<catalog::CodedEntry> m_places;
     QList<catalog::CodedEntry> m_designs;
 };
+
+} // namespace catalog

@@ -20,6 +20,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 TFAdvert::TFAdvert(platform::KeptWindows &kept, const core::OpenShop &shop, QWidget *parent,
                    const std::optional<core::ListWindowHost> &host)
     : core::TreeValuesWindow(
@@ -141,3 +143,5 @@ void TFAdvert::PasteValues(qint64 targetId, const QList<qint64> &goodsIds)
     }
     reloadValues();
 }
+
+} // namespace catalog

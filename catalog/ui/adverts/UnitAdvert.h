@@ -19,6 +19,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace catalog {
+
 class TFAdvert : public core::TreeValuesWindow
 {
     Q_OBJECT
@@ -55,3 +57,5 @@ private:
 
     platform::KeptWindows &m_kept;
 };
+
+} // namespace catalog

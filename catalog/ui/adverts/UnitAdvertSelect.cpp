@@ -18,6 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 constexpr int kIdRole = core::kNodeIdRole;
 constexpr int kFolderRole = core::kNodeFolderRole;
@@ -108,3 +110,5 @@ void TFAdvertSelect::BManagerClick()
     m_preselectId = m_openManager(m_preselectId);
     FormActivate();
 }
+
+} // namespace catalog

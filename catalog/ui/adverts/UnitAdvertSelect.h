@@ -14,6 +14,8 @@
 class QPushButton;
 class QTreeWidget;
 
+namespace catalog {
+
 class TFAdvertSelect : public QDialog
 {
     Q_OBJECT
@@ -54,3 +56,5 @@ private:
     Choice m_choice;
     ManagerOpener m_openManager;
 };
+
+} // namespace catalog

@@ -21,6 +21,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 constexpr int kIdRole = core::kNodeIdRole;
@@ -119,3 +121,5 @@ void TFSetLink::BResetClick()
     if (run(false))
         platform::Messages::information(this, def.resetDone, windowTitle());
 }
+
+} // namespace catalog

@@ -19,6 +19,8 @@ namespace catalog {
 class GoodsScopeRun;
 }
 
+namespace catalog {
+
 class TFSetLink : public QDialog
 {
     Q_OBJECT
@@ -72,3 +74,5 @@ public:
     {
     }
 };
+
+} // namespace catalog

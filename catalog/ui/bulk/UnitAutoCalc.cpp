@@ -27,6 +27,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 QCheckBox *check(const QString &caption, const QString &objectName, QWidget *parent)
@@ -479,3 +481,5 @@ bool TFAutoCalc::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace catalog

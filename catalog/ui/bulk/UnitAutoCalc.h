@@ -16,6 +16,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -30,8 +31,8 @@ class LongJob;
 }
 
 namespace catalog {
+
 class BulkDescriptionHook;
-}
 
 class TFAutoCalc : public QDialog
 {
@@ -114,7 +115,7 @@ private:
     QWidget *makeViewPage();
     void makeScope(QVBoxLayout *body);
     QLineEdit *tickingEdit(QCheckBox *box, const QString &objectName);
-    void addSeoRow(class QGridLayout *grid, int row, QCheckBox *box, QWidget *edit, QLabel *length);
+    void addSeoRow(QGridLayout *grid, int row, QCheckBox *box, QWidget *edit, QLabel *length);
     void fillLookups();
     void resetValues();
     void updateSeoLengths();
@@ -130,3 +131,5 @@ private:
 
 // A memo's text as stored: its lines, each followed by CR LF.
 QString memoStoredText(const QString &plainText);
+
+} // namespace catalog

@@ -18,6 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 qint64 chosenId(const QComboBox *box)
@@ -147,3 +149,5 @@ void TFAutoCalc::reject()
     }
     QDialog::reject();
 }
+
+} // namespace catalog

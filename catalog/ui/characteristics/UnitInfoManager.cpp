@@ -31,6 +31,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 const QString kCaption = u"Менеджер характеристик"_s;
@@ -403,3 +405,5 @@ void TFInfoManager::ACollapseDuplicateExecute()
     if (done)
         platform::Messages::information(this, catalog::mergeReport(removed), kCaption);
 }
+
+} // namespace catalog

@@ -26,6 +26,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace catalog {
+
 // The characteristic value's editor: its name (one line, at most 255 characters).
 class TFInfoValue : public catalog::ValueDialog
 {
@@ -107,3 +109,5 @@ private:
     QList<catalog::CodedEntry> m_places;
     platform::KeptWindows &m_kept;
 };
+
+} // namespace catalog

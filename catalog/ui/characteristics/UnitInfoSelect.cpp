@@ -33,6 +33,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 constexpr int kIdRole = core::kNodeIdRole;
@@ -291,3 +293,5 @@ void TFSetInfo::done(int result)
     m_values->clear();
     QDialog::done(result);
 }
+
+} // namespace catalog

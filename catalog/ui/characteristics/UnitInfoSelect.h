@@ -35,6 +35,8 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace catalog {
+
 // Fills the tree with the characteristics (folders picture 0, characteristics
 // picture 2); each item carries its id and whether it is a folder.
 void fillInfoTree(QTreeWidget *tree, const QSqlDatabase &db);
@@ -114,3 +116,5 @@ private:
     core::db::SqlGridModel *m_values = nullptr;
     QSplitter *m_splitter = nullptr;
 };
+
+} // namespace catalog

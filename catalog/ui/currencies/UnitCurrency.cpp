@@ -18,6 +18,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 QList<core::db::GridColumn> currencyColumns()
@@ -180,3 +182,5 @@ void TFCurrency::deleteRows()
         platform::guarded(this, [&] { catalog::deleteCurrencies(shop().database, ids); });
     reopen();
 }
+
+} // namespace catalog

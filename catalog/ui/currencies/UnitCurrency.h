@@ -14,6 +14,8 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace catalog {
+
 class TFCurrencyName : public QDialog
 {
     Q_OBJECT
@@ -62,3 +64,5 @@ private:
     std::function<void()> m_openOptions;
     core::PaymentMethodsOpener m_openPayments;
 };
+
+} // namespace catalog

@@ -21,6 +21,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 TFCategoryName::TFCategoryName(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"TFCategoryName"_s);
@@ -190,3 +192,5 @@ void TFCategory::ACategoryDownExecute()
 {
     move(false);
 }
+
+} // namespace catalog

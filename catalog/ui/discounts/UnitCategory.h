@@ -22,6 +22,8 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace catalog {
+
 class TFCategoryName : public QDialog
 {
     Q_OBJECT
@@ -76,3 +78,5 @@ private:
     core::OpenShop m_shop;
     core::db::SqlGridModel *m_model = nullptr;
 };
+
+} // namespace catalog

@@ -27,6 +27,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 core::TreeEditorSetup discountSetup()
@@ -206,3 +208,5 @@ void TFDiscManager::ACategoryManagerExecute()
     CBSumaCurrID->setCurrentIndex(CBSumaCurrID->findData(currency));
     PanelCycle();
 }
+
+} // namespace catalog

@@ -16,11 +16,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class TFCategory;
 
 namespace platform {
 class KeptWindows;
 }
+
+namespace catalog {
+
+class TFCategory;
 
 class TFDiscManager : public core::TreeListEditor
 {
@@ -67,3 +70,5 @@ private:
     // (the shop's cleanup clears it), though the list no longer shows it.
     qint64 m_categoryId = 0;
 };
+
+} // namespace catalog

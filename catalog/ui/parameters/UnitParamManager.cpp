@@ -35,6 +35,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 const QString kCaption = u"Менеджер параметров"_s;
@@ -116,7 +118,7 @@ TFParamValue::TFParamValue(platform::KeptWindows &kept, QWidget *parent)
         button->setText(u"="_s);
         button->setToolTip(u"Калькулятор"_s);
         connect(button, &QToolButton::clicked, this, [this, edit] {
-            if (const std::optional<QString> text = TFCalc::kept(keptWindows())->pick())
+            if (const std::optional<QString> text = core::TFCalc::kept(keptWindows())->pick())
                 edit->setText(*text);
         });
         return button;
@@ -462,3 +464,5 @@ void TFParamManager::sortValues(catalog::ParamSort sort)
     }
     reloadValuesAndSelect(current, false);
 }
+
+} // namespace catalog

@@ -27,6 +27,8 @@ namespace platform {
 class KeptWindows;
 }
 
+namespace catalog {
+
 // The parameter value's editor: name, description and the price additions
 // with the currency of the sum (the shop's currencies, listed each showing).
 class TFParamValue : public catalog::ValueDialog
@@ -120,3 +122,5 @@ private:
     QList<catalog::CodedEntry> m_designs;
     platform::KeptWindows &m_kept;
 };
+
+} // namespace catalog

@@ -27,6 +27,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 const QString kWindow = u"TFSetParamValue"_s;
@@ -257,3 +259,5 @@ void TFSetParamValue::done(int result)
     m_values->clear();
     m_shop.database = QSqlDatabase();
 }
+
+} // namespace catalog

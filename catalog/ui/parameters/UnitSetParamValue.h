@@ -28,6 +28,8 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace catalog {
+
 class TFSetParamValue : public QDialog
 {
     Q_OBJECT
@@ -76,3 +78,5 @@ private:
     QSplitter *m_splitter = nullptr;
     bool m_baseColumns = true;
 };
+
+} // namespace catalog

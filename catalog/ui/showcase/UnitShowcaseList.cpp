@@ -38,6 +38,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 core::db::GridColumn column(const QString &field, const QString &title, int width,
@@ -482,3 +484,5 @@ void TFShowcaseList::AGetHitsExecute()
     });
     ARefreshExecute();
 }
+
+} // namespace catalog

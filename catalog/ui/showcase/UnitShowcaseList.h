@@ -36,6 +36,8 @@ class SqlGridModel;
 }
 } // namespace core
 
+namespace catalog {
+
 class TFHitGoodsGet : public QDialog
 {
     Q_OBJECT
@@ -150,3 +152,5 @@ public:
     {
     }
 };
+
+} // namespace catalog

@@ -12,6 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace catalog {
+
 namespace {
 
 core::db::GridColumn column(const QString &field, const QString &title, int width)
@@ -124,3 +126,5 @@ void TFProvider::deleteRows()
     platform::guarded(this, [&] { catalog::deleteProviders(shop().database, ids); });
     reopen();
 }
+
+} // namespace catalog

@@ -9,6 +9,8 @@
 
 class QLineEdit;
 
+namespace catalog {
+
 class TFProviderParam : public QDialog
 {
     Q_OBJECT
@@ -45,3 +47,5 @@ protected:
 private:
     TFProviderParam *ProviderParam = nullptr;
 };
+
+} // namespace catalog

@@ -32,6 +32,9 @@
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
+using catalog::TFAddAdvert;
+using catalog::TFAdvert;
+using catalog::TFAdvertSelect;
 using testing::ElementsAre;
 using testsupport::child;
 

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
+using catalog::TFSetParam;
 using namespace dbtest;
 using testsupport::child;
 

@@ -27,6 +27,7 @@
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
+using catalog::TFAutoCalc;
 using namespace dbtest;
 using testing::ElementsAre;
 using testsupport::child;

@@ -28,6 +28,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 using namespace Qt::StringLiterals;
+using catalog::TFInfoManager;
+using catalog::TFInfoValue;
 using namespace dbtest;
 using testing::ElementsAre;
 using testsupport::child;

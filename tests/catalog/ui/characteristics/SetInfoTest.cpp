@@ -27,6 +27,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 using namespace Qt::StringLiterals;
+using catalog::TFInfoSelect;
+using catalog::TFSetInfo;
 using namespace dbtest;
 using testing::ElementsAre;
 using testsupport::child;

@@ -24,6 +24,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using catalog::TFInfoValue;
+using catalog::TFParamValue;
 using namespace dbtest;
 
 namespace {

@@ -16,6 +16,8 @@
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
+using catalog::TFCurrency;
+using catalog::TFCurrencyName;
 using namespace dbtest;
 using testsupport::child;
 

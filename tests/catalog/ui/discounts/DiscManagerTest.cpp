@@ -24,6 +24,9 @@
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
+using catalog::TFCategory;
+using catalog::TFCategoryName;
+using catalog::TFDiscManager;
 using namespace dbtest;
 using testing::ElementsAre;
 using testsupport::child;

@@ -32,6 +32,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 using namespace Qt::StringLiterals;
+using catalog::TFParamManager;
+using catalog::TFParamValue;
 using namespace dbtest;
 using testing::ElementsAre;
 using testsupport::child;

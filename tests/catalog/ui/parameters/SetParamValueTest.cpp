@@ -22,6 +22,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 using namespace Qt::StringLiterals;
+using catalog::TFSetParamValue;
 using namespace dbtest;
 using testsupport::child;
 

@@ -32,6 +32,8 @@
 #include <map>
 
 using namespace Qt::StringLiterals;
+using catalog::TFHitGoodsGet;
+using catalog::TFShowcaseList;
 using namespace dbtest;
 using testing::ElementsAre;
 using testsupport::child;

@@ -15,6 +15,8 @@
 #include <gmock/gmock.h>
 
 using namespace Qt::StringLiterals;
+using catalog::TFProvider;
+using catalog::TFProviderParam;
 using namespace dbtest;
 using testsupport::child;
 
