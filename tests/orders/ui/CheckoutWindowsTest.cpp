@@ -39,7 +39,7 @@ protected:
 TEST_F(CheckoutWindowsTest, ThePaymentMethodsButtonNeedsTheOpenerAndOpensThePaymentMethods)
 {
     QWidget main;
-    auto *currency = new TFCurrency(core::ListWindowHost{}, &main);
+    auto *currency = new catalog::TFCurrency(core::ListWindowHost{}, &main);
     EXPECT_FALSE(testsupport::child<QPushButton>(currency, "BPayment")->isEnabled());
 
     const core::OpenShop shop{.database = db};
