@@ -398,8 +398,16 @@ int run(const QString &folder, const QString &existing, double scale)
         const QSqlDatabase db = core::db::openShopDatabase(core::db::shopDatabaseFile(shopDir), connection);
         std::printf("%-44s %10s %10s %6s\n", "", "ours", "raw", "ratio");
         ok &= benchPriceUpdate(db) <= 10.0;
-        ok &= benchPriceList(db, shopDir, 0, 5.0);
-        ok &= benchPriceList(db, shopDir, 3, 15.0);
+        // A price list walks every goods once: its bounds grow with the shop
+        // from the full-scale figures (5 s and 15 s), as the bulk runs' do;
+        // the shop's size read from its goods (a shop given with --shop has
+        // no scale of its own).
+        const double listScale = std::max(
+            1.0, double(bench::scalarOf(db, u"SELECT count(*) FROM store"_s)) / bench::ShopScale{}.goods);
+        if (listScale > 1.0)
+            std::printf("price list bounds at %.2f times the full-scale shop\n", listScale);
+        ok &= benchPriceList(db, shopDir, 0, 5.0 * listScale);
+        ok &= benchPriceList(db, shopDir, 3, 15.0 * listScale);
     }
     core::db::closeShopDatabase(connection);
     std::printf(
