@@ -82,7 +82,8 @@ TFMain::TFMain(core::Program &program, const clerk::DeskFiles &files, QWidget *p
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    m_orders = orders::makeOrdersPanel(central, m_frame->storefront(), clerk::deskGoodsPicker(*this));
+    m_orders = orders::makeOrdersPanel(m_frame->keptWindows(), central, m_frame->storefront(),
+                                       clerk::deskGoodsPicker(*this));
     layout->addWidget(m_orders->widget(), 1);
     PBSimple = new QProgressBar(central);
     PBSimple->setObjectName(u"PBSimple"_s);

@@ -17,14 +17,6 @@ ListWindowHost listWindowHostOf(QWidget *window)
     return {};
 }
 
-QWidget *keptWindowOwner(QWidget *owner)
-{
-    QWidget *outermost = owner;
-    while (outermost && outermost->parentWidget())
-        outermost = outermost->parentWidget();
-    return outermost;
-}
-
 TagConvention::TagConvention(QWidget *window, QStringList tables, ListWindowHost host)
     : QObject(window), m_window(window), m_tables(std::move(tables)), m_host(std::move(host)),
       m_hostGiven(true)

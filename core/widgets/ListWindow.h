@@ -39,14 +39,6 @@ namespace core {
 // when there is none.
 ListWindowHost listWindowHostOf(QWidget *window);
 
-// The parent a kept window (made on first use, kept for the program's run) is
-// made with when `owner` first asks for it: the outermost window above the
-// owner, which is the program's main window for any of its windows. The kept
-// window then lives as long as the main window, not as long as the window that
-// happened to open it first, and is centred on and modal over the main window
-// whoever opens it. nullptr for no owner.
-QWidget *keptWindowOwner(QWidget *owner);
-
 class TagConvention : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "core/widgets/UnitCalc.h"
 
-#include "core/widgets/ListWindow.h"
 #include "platform/Failure.h"
 #include "platform/ui/KeptWindow.h"
 #include "platform/ui/MessageService.h"
@@ -170,14 +169,6 @@ TFCalc::~TFCalc() = default;
 TFCalc *TFCalc::kept(platform::KeptWindows &windows)
 {
     return windows.get<TFCalc>([](QWidget *owner) { return new TFCalc(owner); });
-}
-
-TFCalc *TFCalc::instance(QWidget *owner)
-{
-    // Made for the outermost window above the owner, so that it outlives the
-    // window that happened to ask first.
-    return platform::KeptWindows::forOwner(owner).get<TFCalc>(
-        [owner](QWidget *) { return new TFCalc(core::keptWindowOwner(owner)); });
 }
 
 QPushButton *TFCalc::button(const QString &name, const QString &text, int number, char kind)

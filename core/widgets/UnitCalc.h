@@ -13,7 +13,7 @@
 // Esc "Сброс" (Esc does not close the window); every other key is swallowed.
 //
 // One instance is made on first use and kept for the program's run
-// (instance(owner)); its display, cells and stored operand stay between showings.
+// (kept(keptWindows)); its display, cells and stored operand stay between showings.
 
 #include "core/base/Calculator.h"
 
@@ -43,9 +43,6 @@ public:
     // The one instance of the program, kept by its kept windows and made on
     // first use as a child of the main window.
     static TFCalc *kept(platform::KeptWindows &windows);
-    // The same for a caller not yet handed the kept windows: those of the
-    // main window above `owner` (platform::KeptWindows::forOwner).
-    static TFCalc *instance(QWidget *owner);
 
     // Runs the calculator modally: the text of the control that was
     // double-clicked, nothing when it was closed otherwise.

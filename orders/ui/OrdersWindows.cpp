@@ -113,11 +113,4 @@ std::unique_ptr<OrdersPanel> makeOrdersPanel(platform::KeptWindows &kept, QWidge
     return std::make_unique<HostedOrdersPanel>(kept, parent, storefront, std::move(goodsPicker));
 }
 
-std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
-                                             core::GoodsPicker goodsPicker)
-{
-    return makeOrdersPanel(platform::KeptWindows::forOwner(parent), parent, storefront,
-                           std::move(goodsPicker));
-}
-
 } // namespace orders

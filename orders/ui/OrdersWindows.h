@@ -82,9 +82,5 @@ public:
 std::unique_ptr<OrdersPanel> makeOrdersPanel(platform::KeptWindows &kept, QWidget *parent,
                                              const core::StorefrontServices &storefront,
                                              core::GoodsPicker goodsPicker = {});
-// The same over the registry of the main window above `parent`, for the one
-// caller not yet handed the registry.
-std::unique_ptr<OrdersPanel> makeOrdersPanel(QWidget *parent, const core::StorefrontServices &storefront,
-                                             core::GoodsPicker goodsPicker = {});
 
 } // namespace orders

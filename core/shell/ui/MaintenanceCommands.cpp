@@ -1,10 +1,10 @@
 #include "core/shell/ui/MaintenanceCommands.h"
 
-#include "core/widgets/UnitLogWindow.h"
 #include "core/maintenance/DataCheck.h"
 #include "core/maintenance/FileOptimisation.h"
 #include "core/maintenance/SourcePictures.h"
 #include "core/maintenance/TableCheck.h"
+#include "core/widgets/UnitLogWindow.h"
 #include "platform/Failure.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/LongJob.h"
@@ -31,16 +31,16 @@ public:
     explicit LogWindow(const MaintenanceContext &context) : m_window(context.log)
     {
         if (!m_window) {
-            m_own = std::make_unique<TFLogWindow>(context.owner);
+            m_own = std::make_unique<core::TFLogWindow>(context.owner);
             m_window = m_own.get();
         }
     }
-    TFLogWindow &operator*() const { return *m_window; }
-    TFLogWindow *operator->() const { return m_window; }
+    core::TFLogWindow &operator*() const { return *m_window; }
+    core::TFLogWindow *operator->() const { return m_window; }
 
 private:
-    TFLogWindow *m_window;
-    std::unique_ptr<TFLogWindow> m_own;
+    core::TFLogWindow *m_window;
+    std::unique_ptr<core::TFLogWindow> m_own;
 };
 
 // One command step as a long job: the busy cursor, the main window's bar

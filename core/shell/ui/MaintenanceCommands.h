@@ -6,7 +6,9 @@
 #include <functional>
 
 class QWidget;
+namespace core {
 class TFLogWindow;
+}
 
 // The maintenance commands of the main window, ready to be wired to its actions.
 // Each runs one job of core/maintenance under the busy cursor, moves the main
@@ -18,10 +20,10 @@ namespace core {
 // What the commands need of the main window.
 struct MaintenanceContext
 {
-    QWidget *owner = nullptr;   // the main window: parent and caption of messages
-    QSqlDatabase db;            // the open shop's connection
-    QString shopDir;            // the open shop's folder
-    TFLogWindow *log = nullptr; // FLogWindow; a window of its own is made when null
+    QWidget *owner = nullptr;         // the main window: parent and caption of messages
+    QSqlDatabase db;                  // the open shop's connection
+    QString shopDir;                  // the open shop's folder
+    core::TFLogWindow *log = nullptr; // FLogWindow; a window of its own is made when null
     // The main window's progress bar: done of total; a total of -1 hides it.
     std::function<void(qint64 done, qint64 total)> progress;
 };

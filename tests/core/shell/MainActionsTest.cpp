@@ -448,8 +448,6 @@ TEST_F(MainWindowHub, CalculatorOpensModallyAndTheRequestLogToggles)
     hub->action(u"ACalc")->trigger();
     ASSERT_EQ(testsupport::responder().modals().size(), 2);
     EXPECT_EQ(core::TFCalc::kept(main->keptWindows()), calc) << "the calculator is kept";
-    EXPECT_EQ(core::TFCalc::instance(main->statusPanel(0)), calc)
-        << "one calculator for the main window's windows";
 
     core::channel::RequestChannel channel;
     core::TFLogView log(channel);

@@ -135,14 +135,4 @@ TEST_F(ListWindowTest, AnEmptyHostHandedInTakesNoTablesEvenUnderTheMainWindow)
     EXPECT_EQ(host.closes, 0);
 }
 
-TEST(KeptWindowOwner, IsTheOutermostWindowAboveTheOwner)
-{
-    QWidget main;
-    QDialog card(&main);
-    QWidget page(&card);
-    EXPECT_EQ(core::keptWindowOwner(&page), &main) << "a kept window outlives the card that opened it first";
-    EXPECT_EQ(core::keptWindowOwner(&main), &main);
-    EXPECT_EQ(core::keptWindowOwner(nullptr), nullptr);
-}
-
 } // namespace
