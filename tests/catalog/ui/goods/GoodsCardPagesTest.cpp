@@ -212,7 +212,7 @@ TEST_F(GoodsCardPagesTest, DiscountsSwitchOnlyItemsAndTheManagersNodeIsReselecte
         // The manager opens on the card's node; the card selects the node the
         // manager closed on, and shows a discount deleted there no more.
         testsupport::responder().onModal([&](QDialog *dialog) {
-            auto *manager = qobject_cast<TFDiscManager *>(dialog);
+            auto *manager = qobject_cast<catalog::TFDiscManager *>(dialog);
             ASSERT_NE(manager, nullptr);
             EXPECT_EQ(manager->currentId(), 3);
             EXPECT_TRUE(exec(db, u"DELETE FROM discount WHERE id = 3"_s));
@@ -427,7 +427,7 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
 
             // Enter edits the current placement; the card stays open.
             testsupport::responder().onModal([](QDialog *dialog) {
-                auto *add = qobject_cast<TFAddAdvert *>(dialog);
+                auto *add = qobject_cast<catalog::TFAddAdvert *>(dialog);
                 ASSERT_NE(add, nullptr);
                 EXPECT_EQ(testsupport::child<QLineEdit>(add, "LAdvertName")->text(), u"Хиты"_s);
                 auto *newName = testsupport::child<QLineEdit>(add, "ENewName");
@@ -445,12 +445,12 @@ TEST_F(GoodsCardAdvertsTest, ListCountsTheGroupsGoodsAndEnterEditsWithoutSavingT
 
             // Adding a group the goods has already changes nothing.
             testsupport::responder().onModal([](QDialog *dialog) {
-                auto *add = qobject_cast<TFAddAdvert *>(dialog);
+                auto *add = qobject_cast<catalog::TFAddAdvert *>(dialog);
                 ASSERT_NE(add, nullptr);
                 EXPECT_TRUE(testsupport::child<QPushButton>(add, "BAdvertSelect")->isEnabled());
                 EXPECT_TRUE(testsupport::child<QLineEdit>(add, "LAdvertName")->text().isEmpty());
                 testsupport::responder().onModal([](QDialog *inner) {
-                    auto *picker = qobject_cast<TFAdvertSelect *>(inner);
+                    auto *picker = qobject_cast<catalog::TFAdvertSelect *>(inner);
                     ASSERT_NE(picker, nullptr);
                     auto *groups = testsupport::child<QTreeWidget>(picker, "TVTopic");
                     groups->setCurrentItem(
@@ -493,7 +493,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
             ASSERT_NE(page, nullptr);
             adverts->setCurrentKey(3);
             testsupport::responder().onModal([&](QDialog *dialog) {
-                auto *manager = qobject_cast<TFAdvert *>(dialog);
+                auto *manager = qobject_cast<catalog::TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);
                 EXPECT_EQ(manager->currentId(), 3);
                 // A goods added to Новинки meanwhile shows in the count after.
@@ -507,7 +507,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
             // Off the advert page the card's list is not asked.
             control<QTabWidget>("PCGoods")->setCurrentIndex(TFGoods::MainPage);
             testsupport::responder().onModal([&](QDialog *dialog) {
-                auto *manager = qobject_cast<TFAdvert *>(dialog);
+                auto *manager = qobject_cast<catalog::TFAdvert *>(dialog);
                 ASSERT_NE(manager, nullptr);
                 EXPECT_EQ(manager->currentId(), 1); // the first node, not the card's row
                 manager->reject();
