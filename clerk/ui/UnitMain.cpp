@@ -43,7 +43,7 @@ namespace {
 const QString kProgramTitle = u"Korvex Shop Trader"_s;
 
 // What the order desk's about box says of it.
-AboutText deskAboutText()
+core::AboutText deskAboutText()
 {
     return {u"О программе"_s, QString::fromLatin1(vb::kVersionText), kProgramTitle,
             QString::number(vb::kBuildNumber)};

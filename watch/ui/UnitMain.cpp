@@ -67,7 +67,7 @@ TFMain::TFMain(core::Program &program, platform::TrayService *tray, platform::So
     m_cache = std::make_unique<watch::StatCache>();
     // The about box's text holds a picture: it is made once the application
     // runs, not with the options main() gives before that.
-    program.setAboutText(AboutText{u"О программе"_s, QString::fromLatin1(vb::kVersionText),
+    program.setAboutText(core::AboutText{u"О программе"_s, QString::fromLatin1(vb::kVersionText),
                                    u"Агент наблюдения за интернет-магазином."_s,
                                    QString::number(vb::kBuildNumber)});
     m_frame = new core::ProgramFrame(*this, program);

@@ -428,7 +428,7 @@ void TFConf::AConfTopicAddExecute()
 {
     if (CurrentUnitId <= 0)
         return;
-    const auto section = TFTopicSelect::kept(m_kept)->choose(shop().database);
+    const auto section = core::TFTopicSelect::kept(m_kept)->choose(shop().database);
     if (!section)
         return;
     const qint64 topic = section->id;

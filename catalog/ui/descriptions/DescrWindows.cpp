@@ -49,7 +49,7 @@ void viewGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &sho
     } catch (const platform::Failure &) {
         // A page whose goods is gone still shows, at the default place.
     }
-    TFHTMLView *view = TFHTMLView::kept(kept);
+    core::TFHTMLView *view = core::TFHTMLView::kept(kept);
     view->setViewGeometry(rect);
     view->ShowText(html, shop.folder + u"/Files"_s);
     platform::Messages::runModal(view);

@@ -30,7 +30,7 @@ namespace {
 bool formPicture(platform::KeptWindows &kept, const QSqlDatabase &db, const QString &shopDir,
                  const QString &kind, qint64 elemId, const QString &code)
 {
-    return TFIconAuto::kept(kept)
+    return core::TFIconAuto::kept(kept)
         ->form(core::OpenShop{.folder = shopDir, .database = db}, {kind, elemId, code})
         .has_value();
 }
@@ -156,7 +156,7 @@ void TFDescrAuto::ApendixPreviewExecute()
         page.replace(u"{INFO}"_s, descr::infoMark());
         const QString html = descr::previewPage(m_shopDir, page);
 
-        TFHTMLView *view = TFHTMLView::kept(m_kept);
+        core::TFHTMLView *view = core::TFHTMLView::kept(m_kept);
         view->setViewGeometry(m_layout->popupRect());
         // Shown from the text with "Files" as its base: the preview writes
         // nothing into the folder the upload publishes.

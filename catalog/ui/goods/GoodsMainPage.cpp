@@ -361,7 +361,7 @@ void GoodsMainPage::BBHTMLClick()
 {
     QString text = MDescr->toPlainText();
     const core::htmleditor::HtmlEditSource source = htmlEditSource(card().kept, card().shop);
-    if (TFEditor::Edit(card().kept, source.shop, source.pickGoods, text))
+    if (core::TFEditor::Edit(card().kept, source.shop, source.pickGoods, text))
         MDescr->setPlainText(text);
 }
 

@@ -640,7 +640,7 @@ void TSConf::AGetGoodsLinkExecute()
 
 void TSConf::AGetTopicLinkExecute()
 {
-    if (const auto section = TFTopicSelect::kept(m_kept)->choose(m_area.database()))
+    if (const auto section = core::TFTopicSelect::kept(m_kept)->choose(m_area.database()))
         ELink->setText(u"./dir.php?id="_s + QString::number(section->id));
 }
 
@@ -703,7 +703,7 @@ void TSConf::BBHTMLFullDescrClick()
 {
     QString text = MFullDescr->toPlainText();
     const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_kept, m_area.shop());
-    if (TFEditor::Edit(m_kept, source.shop, source.pickGoods, text))
+    if (core::TFEditor::Edit(m_kept, source.shop, source.pickGoods, text))
         MFullDescr->setPlainText(text);
 }
 

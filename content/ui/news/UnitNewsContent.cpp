@@ -45,7 +45,7 @@ QWidget *memoPanel(platform::KeptWindows &kept, QWidget *parent, const QString &
         QObject::connect(html, &QToolButton::clicked, memo, [windows = &kept, memo, source] {
             const core::htmleditor::HtmlEditSource target = source();
             QString text = memo->toPlainText();
-            if (TFEditor::Edit(*windows, target.shop, target.pickGoods, text, true))
+            if (core::TFEditor::Edit(*windows, target.shop, target.pickGoods, text, true))
                 memo->setPlainText(text);
             memo->setFocus();
         });

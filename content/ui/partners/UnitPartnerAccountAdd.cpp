@@ -85,7 +85,7 @@ bool TFPartnerAccountAdd::eventFilter(QObject *watched, QEvent *event)
 
 void TFPartnerAccountAdd::BCalcClick()
 {
-    if (const std::optional<QString> text = TFCalc::kept(m_kept)->pick())
+    if (const std::optional<QString> text = core::TFCalc::kept(m_kept)->pick())
         ESuma->setText(*text);
 }
 

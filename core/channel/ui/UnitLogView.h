@@ -105,7 +105,3 @@ private:
 };
 
 } // namespace core
-
-// Only for the tests that still name the log without its namespace; goes when
-// they name it core::TFLogView.
-using TFLogView = core::TFLogView;

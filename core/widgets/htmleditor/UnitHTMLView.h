@@ -50,6 +50,3 @@ private:
 };
 
 } // namespace core
-
-// Callers in other folders not yet moved over name it without its namespace.
-using core::TFHTMLView;

@@ -96,7 +96,7 @@ void TFPayment::buildPanel()
             return;
         const core::htmleditor::HtmlEditSource source = catalog::htmlEditSource(m_kept, shop());
         QString text = MPayTemplate->toPlainText();
-        if (TFEditor::Edit(m_kept, source.shop, source.pickGoods, text))
+        if (core::TFEditor::Edit(m_kept, source.shop, source.pickGoods, text))
             MPayTemplate->setPlainText(text);
         MPayTemplate->setFocus();
     });

@@ -140,8 +140,8 @@ TEST_F(NewsWindowTest, EveryMemoEditsInTheProgramsHtmlEditor)
     script.onModal(editor);
     script.onModal(editor);
     control<QAction>("AAddValue")->trigger();
-    ASSERT_NE(kept.existing<TFEditor>(), nullptr);
-    EXPECT_EQ(editors, QList<QDialog *>(3, kept.existing<TFEditor>()));
+    ASSERT_NE(kept.existing<core::TFEditor>(), nullptr);
+    EXPECT_EQ(editors, QList<QDialog *>(3, kept.existing<core::TFEditor>()));
 }
 
 TEST_F(NewsWindowTest, TheAttachmentChangesFilesOnlyWhenTheItemIsDone)

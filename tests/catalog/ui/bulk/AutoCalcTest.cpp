@@ -194,7 +194,7 @@ TEST_F(AutoCalcTest, TheDescriptionOptionsRunWithTheGoodsAndTheirFailuresAreLogg
         dialog->findChild<QPushButton *>(u"BOk"_s)->click();
     });
     testsupport::responder().onModal([&](QDialog *dialog) {
-        logged = qobject_cast<TFLogWindow *>(dialog)->text().split(u'\n');
+        logged = qobject_cast<core::TFLogWindow *>(dialog)->text().split(u'\n');
         dialog->reject();
     });
     QWidget owner;

@@ -63,7 +63,7 @@ protected:
     {
         editor.reset();
         // The picture maker kept for the editor goes with the test's shop.
-        delete kept.existing<TFIconAuto>();
+        delete kept.existing<core::TFIconAuto>();
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
@@ -135,9 +135,9 @@ TEST_P(ValueIconsTest, EditOpensThePictureMakerOnTheValueAndShowsWhatItMade)
     showEditor(12);
     ASSERT_FALSE(pictureShown());
     testsupport::responder().onModal([this](QDialog *dialog) {
-        auto *maker = qobject_cast<TFIconAuto *>(dialog);
+        auto *maker = qobject_cast<core::TFIconAuto *>(dialog);
         ASSERT_NE(maker, nullptr);
-        EXPECT_EQ(maker, kept.existing<TFIconAuto>()) << "the program's picture maker";
+        EXPECT_EQ(maker, kept.existing<core::TFIconAuto>()) << "the program's picture maker";
         EXPECT_EQ(maker->target().nameTable, GetParam().table);
         EXPECT_EQ(maker->target().elemId, 12);
         EXPECT_EQ(maker->target().iconCode, code(12));

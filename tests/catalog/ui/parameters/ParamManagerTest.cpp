@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        delete kept.existing<TFCalc>();
+        delete kept.existing<core::TFCalc>();
         db = QSqlDatabase();
         ShopDbTest::TearDown();
     }
@@ -157,7 +157,7 @@ TEST_F(ParamManagerTest, TheAmountsCalculatorIsTheProgramsAndItsTextReplacesTheA
         child<QPushButton>(editor, "BOk")->click();
     });
     testsupport::responder().onModal([this](QDialog *dialog) {
-        EXPECT_EQ(dialog, kept.existing<TFCalc>());
+        EXPECT_EQ(dialog, kept.existing<core::TFCalc>());
         QTest::keyClick(dialog, Qt::Key_1);
         QTest::keyClick(dialog, Qt::Key_2);
         QTest::mouseDClick(child<QLabel>(dialog, "PTablo"), Qt::LeftButton);

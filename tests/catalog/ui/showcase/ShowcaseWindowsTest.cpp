@@ -59,7 +59,7 @@ protected:
         db = open(shop);
         ASSERT_TRUE(showcaserows::threeGoods(db));
         channel = std::make_unique<core::channel::RequestChannel>();
-        log = std::make_unique<TFLogView>(*channel);
+        log = std::make_unique<core::TFLogView>(*channel);
         channel->setConnectionSource([] {
             core::channel::ConnectionSettings settings;
             settings.url = s_standIn->baseUrl();
@@ -111,7 +111,7 @@ protected:
     QString shop;
     QSqlDatabase db;
     std::unique_ptr<core::channel::RequestChannel> channel;
-    std::unique_ptr<TFLogView> log;
+    std::unique_ptr<core::TFLogView> log;
     platform::KeptWindows kept{nullptr};
     std::unique_ptr<TFShowcaseList> window;
 };
