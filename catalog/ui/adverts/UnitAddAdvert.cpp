@@ -1,7 +1,7 @@
 #include "catalog/ui/adverts/UnitAddAdvert.h"
 
 #include "catalog/adverts/AdvertGroups.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/AdvertWindows.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/MessageService.h"
 

@@ -5,7 +5,7 @@
 // and design set of one placement. It writes no table; its callers (the
 // section's advert page, the goods card's advert page, the bulk assignment)
 // hand it a placement and take the one it gives back after OK (see
-// catalog/ui/CatalogWindows.h).
+// catalog/ui/AdvertWindows.h).
 
 #include "catalog/characteristics/TreePanels.h"
 #include "core/shopdb/OpenShop.h"

@@ -2,7 +2,8 @@
 
 #include "catalog/adverts/AdvertGroups.h"
 #include "catalog/goods/GoodsQuery.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/GoodsListEdits.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "catalog/ui/GoodsListEdits.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/htmleditor/HtmlButton.h"

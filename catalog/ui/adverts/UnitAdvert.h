@@ -5,7 +5,6 @@
 // (catalog/adverts/AdvertGroups.h); goods are added with the goods picker and
 // copied to another group by a Ctrl-drag onto the tree.
 
-#include "catalog/ui/CatalogWindows.h"
 #include "core/widgets/MainServices.h"
 #include "core/widgets/TreeValuesWindow.h"
 

@@ -3,7 +3,8 @@
 // The main window's "Автовычисления" action: the bulk goods modification over
 // the goods page's selection.
 
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/goods/GoodsGroup.h"
+#include "core/shopdb/OpenShop.h"
 
 namespace core {
 class MainWindowBinder;

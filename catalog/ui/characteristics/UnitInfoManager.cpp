@@ -1,6 +1,6 @@
 #include "catalog/ui/characteristics/UnitInfoManager.h"
 
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"

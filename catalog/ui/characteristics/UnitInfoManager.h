@@ -3,7 +3,7 @@
 // The characteristics manager "Менеджер характеристик": the shared
 // tree-and-values frame over `info` with the characteristic's settings and
 // its list of values (catalog/characteristics), and the value editor
-// "Редактирование значения". Reached through catalog/ui/CatalogWindows.h.
+// "Редактирование значения". Reached through catalog/ui/ManagerWindows.h.
 
 #include "catalog/characteristics/InfoValues.h"
 #include "catalog/characteristics/TreePanels.h"

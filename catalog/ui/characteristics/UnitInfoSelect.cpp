@@ -2,7 +2,7 @@
 
 #include "catalog/characteristics/InfoValues.h"
 #include "catalog/characteristics/TreePanels.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/ManagerWindows.h"
 #include "catalog/ui/assignment/GoodsScopeRun.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"

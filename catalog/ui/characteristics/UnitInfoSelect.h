@@ -5,7 +5,7 @@
 // export) and the bulk assignment "Выбор характеристики и ее значения", which
 // gives one value to many goods at once or takes the characteristic away
 // (catalog/characteristics/BulkAssignment.h). Reached through
-// catalog/ui/CatalogWindows.h.
+// catalog/ui/ManagerWindows.h.
 
 #include "catalog/characteristics/BulkAssignment.h"
 #include "catalog/goods/GoodsGroup.h"

@@ -1,6 +1,5 @@
 #include "catalog/ui/currencies/UnitCurrency.h"
 
-#include "catalog/ui/CatalogWindows.h"
 #include "core/widgets/DataGrid.h"
 #include "platform/ui/DialogSkeleton.h"
 #include "platform/ui/Guarded.h"

@@ -1,7 +1,7 @@
 #include "catalog/ui/discounts/UnitDiscManager.h"
 
 #include "catalog/discounts/Discounts.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "catalog/ui/discounts/UnitCategory.h"
 #include "core/shopdb/ShopTables.h"
 #include "core/shopdb/TreeTable.h"

@@ -1,7 +1,7 @@
 #include "catalog/ui/parameters/UnitParamManager.h"
 
 #include "catalog/goods/GoodsFiles.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/goods/GoodsWindows.h"
 #include "catalog/ui/characteristics/ValueIcons.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridActions.h"

@@ -3,7 +3,7 @@
 // The parameters manager "Менеджер параметров": the shared tree-and-values
 // frame over `param` with the parameter's storefront settings and its list of
 // values (catalog/parameters), and the value editor "Редактирование значения".
-// Reached through catalog/ui/CatalogWindows.h.
+// Reached through catalog/ui/ManagerWindows.h.
 
 #include "catalog/characteristics/TreePanels.h"
 #include "catalog/parameters/ParamValues.h"

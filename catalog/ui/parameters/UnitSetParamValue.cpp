@@ -1,7 +1,7 @@
 #include "catalog/ui/parameters/UnitSetParamValue.h"
 
 #include "catalog/parameters/ParamValueChoice.h"
-#include "catalog/ui/CatalogWindows.h"
+#include "catalog/ui/ManagerWindows.h"
 #include "core/shopdb/TreeTable.h"
 #include "core/widgets/DataGrid.h"
 #include "core/widgets/GridLayout.h"

@@ -4,7 +4,7 @@
 // tree with the parameters of one goods marked and opened, the values of the
 // selected parameter beside the goods' personal values (catalog/parameters's
 // ParamValueChoice), one value chosen with "Выбрать". Reached through
-// catalog/ui/CatalogWindows.h.
+// catalog/ui/ManagerWindows.h.
 
 #include "core/shopdb/OpenShop.h"
 #include "core/widgets/MainServices.h"
