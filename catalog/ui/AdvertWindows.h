@@ -26,7 +26,6 @@ namespace catalog {
 
 // The advert group manager "Менеджер рекламных групп", opened on the group
 // preselectId (0: the first node). Returns the group selected at closing.
-qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId);
 qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 preselectId);
 
 struct AdvertGroupChoice
@@ -36,7 +35,6 @@ struct AdvertGroupChoice
     QString selectedName;
 };
 // The advert group picker "Выбор рекламной группы" (never returns a folder).
-AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId = 0);
 AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::OpenShop &shop,
                                     qint64 preselectId = 0);
 
@@ -74,14 +72,11 @@ struct AdvertPlacementResult
     QString placeCode;
     QString dirName;
 };
-AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
-                                          const AdvertPlacementRequest &request);
 AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::OpenShop &shop,
                                           const AdvertPlacementRequest &request);
 
 // "Назначить рекламную группу для группы товаров": the placement dialog (no
 // place type), then the group with its settings for every goods given.
-void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds);
 void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const QList<qint64> &goodsIds);
 
 // A page that lists advert placements (the section's advert page, the goods
@@ -96,7 +91,6 @@ struct AdvertListPage
 // section's page, the card's button over the card's): while the page is on
 // screen the manager preselects its group, and the page is refreshed with
 // that group current after.
-void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page);
 void runAdvertManagerAction(platform::KeptWindows &kept, const core::OpenShop &shop,
                             const AdvertListPage &page);
 

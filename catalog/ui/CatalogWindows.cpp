@@ -50,11 +50,6 @@ GoodsPick selectGoods(platform::KeptWindows &kept, const core::OpenShop &shop,
     return pick;
 }
 
-GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request)
-{
-    return selectGoods(keptOf(owner), shop, request);
-}
-
 qint64 selectGoodsForDesk(platform::KeptWindows &kept, const core::OpenShop &shop, const QString &shopAddress,
                           const QString &layoutFolder)
 {
@@ -68,24 +63,10 @@ qint64 selectGoodsForDesk(platform::KeptWindows &kept, const core::OpenShop &sho
     return accepted ? window->focusedGoodsId() : 0;
 }
 
-qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QString &shopAddress,
-                          const QString &layoutFolder)
-{
-    return selectGoodsForDesk(keptOf(owner), shop, shopAddress, layoutFolder);
-}
-
 core::GoodsPicker goodsLinkPicker(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
     return [&kept, shop](QWidget *) -> qint64 {
         const GoodsPick pick = selectGoods(kept, shop);
-        return pick.accepted ? pick.focusedGoodsId : 0;
-    };
-}
-
-core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop)
-{
-    return [shop](QWidget *owner) -> qint64 {
-        const GoodsPick pick = selectGoods(owner, shop);
         return pick.accepted ? pick.focusedGoodsId : 0;
     };
 }
@@ -95,21 +76,11 @@ core::htmleditor::HtmlEditSource htmlEditSource(platform::KeptWindows &kept, con
     return {shop, goodsLinkPicker(kept, shop)};
 }
 
-core::htmleditor::HtmlEditSource htmlEditSource(const core::OpenShop &shop)
-{
-    return {shop, goodsLinkPicker(shop)};
-}
-
 ParamValuePick setParamValue(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId,
                              int personalHow)
 {
     return kept.get<TFSetParamValue>([](QWidget *owner) { return new TFSetParamValue(owner); })
         ->choose(shop, goodsId, personalHow);
-}
-
-ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow)
-{
-    return setParamValue(keptOf(owner), shop, goodsId, personalHow);
 }
 
 void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
@@ -123,11 +94,6 @@ void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, Man
     choice.valueId = window->CurrentValueId;
 }
 
-void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
-{
-    runInfoManager(keptOf(owner), shop, choice);
-}
-
 void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice)
 {
     TFParamManager *window = kept.getFor<TFParamManager>(
@@ -139,20 +105,10 @@ void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, Ma
     choice.valueId = window->CurrentValueId;
 }
 
-void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice)
-{
-    runParamManager(keptOf(owner), shop, choice);
-}
-
 InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
     return kept.get<TFInfoSelect>([&kept](QWidget *owner) { return new TFInfoSelect(kept, owner); })
         ->choose(shop);
-}
-
-InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop)
-{
-    return selectCharacteristic(keptOf(owner), shop);
 }
 
 void setInfoToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsGroup &group)
@@ -161,11 +117,6 @@ void setInfoToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, con
     window->setShop(shop);
     window->setGoods(group);
     platform::Messages::runModal(window);
-}
-
-void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group)
-{
-    setInfoToGoods(keptOf(owner), shop, group);
 }
 
 void bindMainWindow(core::MainWindowBinder &binder)

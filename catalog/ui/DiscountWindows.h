@@ -24,14 +24,12 @@ namespace catalog {
 // The discount manager "Менеджер скидок". discountId: the discount to select
 // (the goods card passes its own; without it the manager opens on the one
 // selected when it last closed). Returns the discount selected at closing.
-qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId = {});
 qint64 runDiscountManager(platform::KeptWindows &kept, const core::OpenShop &shop,
                           std::optional<qint64> discountId = {});
 // The discount the manager showed when it last closed; 0 before its first use
 // (the goods card selects it when it fills its discount tree).
 qint64 lastDiscountManagerId(const platform::KeptWindows &kept);
 // The buyer categories "Категории скидок для покупателей".
-void runCategoryManager(QWidget *owner, const core::OpenShop &shop);
 void runCategoryManager(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 } // namespace catalog

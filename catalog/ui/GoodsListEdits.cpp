@@ -21,11 +21,6 @@ bool addPickedGoods(platform::KeptWindows &kept, QWidget *owner, const core::Ope
     return true;
 }
 
-bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWriter &add)
-{
-    return addPickedGoods(platform::KeptWindows::forOwner(owner), owner, shop, add);
-}
-
 bool removeAfterQuestion(QWidget *owner, const QList<qint64> &ids, const QString &question,
                          const RowIdsWriter &remove)
 {

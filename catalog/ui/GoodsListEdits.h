@@ -28,7 +28,9 @@ using RowIdsWriter = std::function<void(const QList<qint64> &ids)>;
 bool addPickedGoods(platform::KeptWindows &kept, QWidget *owner, const core::OpenShop &shop,
                     const RowIdsWriter &add);
 // As above with the picker kept by the main window above `owner`.
-bool addPickedGoods(QWidget *owner, const core::OpenShop &shop, const RowIdsWriter &add);
+
+// Asks `question` (captioned with the owner's title); on yes, hands `ids` to
+// `remove`. False when `ids` is empty or the answer was no.
 
 // Asks `question` (captioned with the owner's title); on yes, hands `ids` to
 // `remove`. False when `ids` is empty or the answer was no.

@@ -35,7 +35,6 @@ struct ParamValuePick
 
 // Runs "Выбор параметра и его значения" for one goods; personalHow is the
 // caller's stock figure, replaced when the chosen value has a personal row.
-ParamValuePick setParamValue(QWidget *owner, const core::OpenShop &shop, qint64 goodsId, int personalHow);
 ParamValuePick setParamValue(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId,
                              int personalHow);
 
@@ -47,9 +46,7 @@ struct ManagerChoice
     qint64 nodeId = 0;  // CurrentInfoId / CurrentParamId
     qint64 valueId = 0; // CurrentValueId
 };
-void runInfoManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice);
 void runInfoManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice);
-void runParamManager(QWidget *owner, const core::OpenShop &shop, ManagerChoice &choice);
 void runParamManager(platform::KeptWindows &kept, const core::OpenShop &shop, ManagerChoice &choice);
 
 struct InfoChoice
@@ -59,11 +56,9 @@ struct InfoChoice
     QString selectedName;
 };
 // Runs the characteristic picker "Выбор характеристики" modally.
-InfoChoice selectCharacteristic(QWidget *owner, const core::OpenShop &shop);
 InfoChoice selectCharacteristic(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 // Runs "Выбор характеристики и ее значения" modally over the goods page's group.
-void setInfoToGoods(QWidget *owner, const core::OpenShop &shop, const GoodsGroup &group);
 void setInfoToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsGroup &group);
 
 } // namespace catalog

@@ -30,11 +30,6 @@ qint64 runDiscountManager(platform::KeptWindows &kept, const core::OpenShop &sho
     return window->currentId();
 }
 
-qint64 runDiscountManager(QWidget *owner, const core::OpenShop &shop, std::optional<qint64> discountId)
-{
-    return runDiscountManager(platform::KeptWindows::forOwner(owner), shop, discountId);
-}
-
 qint64 lastDiscountManagerId(const platform::KeptWindows &kept)
 {
     const TFDiscManager *window = kept.existing<TFDiscManager>();
@@ -47,11 +42,6 @@ void runCategoryManager(platform::KeptWindows &kept, const core::OpenShop &shop)
         kept.getFor<TFCategory>(shop.folder, [&](QWidget *owner) { return new TFCategory(shop, owner); }));
 }
 
-void runCategoryManager(QWidget *owner, const core::OpenShop &shop)
-{
-    runCategoryManager(platform::KeptWindows::forOwner(owner), shop);
-}
-
 qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 preselectId)
 {
     TFAdvert *window =
@@ -59,11 +49,6 @@ qint64 runAdvertManager(platform::KeptWindows &kept, const core::OpenShop &shop,
     window->setCurrentId(preselectId);
     platform::Messages::runModal(window);
     return window->currentId();
-}
-
-qint64 runAdvertManager(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
-{
-    return runAdvertManager(platform::KeptWindows::forOwner(owner), shop, preselectId);
 }
 
 AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::OpenShop &shop,
@@ -79,11 +64,6 @@ AdvertGroupChoice selectAdvertGroup(platform::KeptWindows &kept, const core::Ope
     return {.accepted = true, .selectedId = chosen->id, .selectedName = chosen->name};
 }
 
-AdvertGroupChoice selectAdvertGroup(QWidget *owner, const core::OpenShop &shop, qint64 preselectId)
-{
-    return selectAdvertGroup(platform::KeptWindows::forOwner(owner), shop, preselectId);
-}
-
 AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const core::OpenShop &shop,
                                           const AdvertPlacementRequest &request)
 {
@@ -93,12 +73,6 @@ AdvertPlacementResult editAdvertPlacement(platform::KeptWindows &kept, const cor
         return std::pair<qint64, QString>(choice.accepted ? choice.selectedId : 0, choice.selectedName);
     };
     return dialog->edit(shop, request, pickGroup).value_or(AdvertPlacementResult{});
-}
-
-AdvertPlacementResult editAdvertPlacement(QWidget *owner, const core::OpenShop &shop,
-                                          const AdvertPlacementRequest &request)
-{
-    return editAdvertPlacement(platform::KeptWindows::forOwner(owner), shop, request);
 }
 
 void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, const QList<qint64> &goodsIds)
@@ -123,11 +97,6 @@ void setAdvertToGoods(platform::KeptWindows &kept, const core::OpenShop &shop, c
     core::assignAdvertToGoods(shop.database, ids, assignment);
 }
 
-void setAdvertToGoods(QWidget *owner, const core::OpenShop &shop, const QList<qint64> &goodsIds)
-{
-    setAdvertToGoods(platform::KeptWindows::forOwner(owner), shop, goodsIds);
-}
-
 void runAdvertManagerAction(platform::KeptWindows &kept, const core::OpenShop &shop,
                             const AdvertListPage &page)
 {
@@ -139,30 +108,15 @@ void runAdvertManagerAction(platform::KeptWindows &kept, const core::OpenShop &s
         page.refreshAndLocate(preselect);
 }
 
-void runAdvertManagerAction(QWidget *owner, const core::OpenShop &shop, const AdvertListPage &page)
-{
-    runAdvertManagerAction(platform::KeptWindows::forOwner(owner), shop, page);
-}
-
 void runConfigurator(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
     platform::Messages::runModal(
         kept.getFor<TFConf>(shop.folder, [&](QWidget *owner) { return new TFConf(kept, shop, owner); }));
 }
 
-void runConfigurator(QWidget *owner, const core::OpenShop &shop)
-{
-    runConfigurator(platform::KeptWindows::forOwner(owner), shop);
-}
-
 qint64 selectConfiguration(platform::KeptWindows &kept, const core::OpenShop &shop)
 {
     return kept.get<TFConfSelect>([](QWidget *owner) { return new TFConfSelect(owner); })->choose(shop);
-}
-
-qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop)
-{
-    return selectConfiguration(platform::KeptWindows::forOwner(owner), shop);
 }
 
 void bindPromotions(core::MainWindowBinder &binder, SectionArea &area)

@@ -10,21 +10,22 @@ namespace {
 // The picker opened over the desk's database, previewing pages of the shop
 // address as the connection has it now (the user may change it between two
 // openings); its layout goes into the program folder's "FormDesign.ini".
-qint64 runDeskPicker(QWidget *owner, TFMain &main, const core::OpenShop &shop)
+qint64 runDeskPicker(TFMain &main, const core::OpenShop &shop)
 {
-    return catalog::selectGoodsForDesk(owner, shop, main.connectParam()->settings().url, main.files().folder);
+    return catalog::selectGoodsForDesk(main.keptWindows(), shop, main.connectParam()->settings().url,
+                                       main.files().folder);
 }
 
 } // namespace
 
 core::GoodsPicker deskGoodsPicker(TFMain &main)
 {
-    return [&main](QWidget *owner) { return runDeskPicker(owner, main, main.shop()); };
+    return [&main](QWidget *) { return runDeskPicker(main, main.shop()); };
 }
 
 void bindDeskGoodsCatalogue(TFMain &main)
 {
-    main.setGoodsSelect([&main] { runDeskPicker(&main, main, main.shop()); });
+    main.setGoodsSelect([&main] { runDeskPicker(main, main.shop()); });
 }
 
 } // namespace clerk

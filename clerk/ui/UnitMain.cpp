@@ -116,6 +116,11 @@ core::TFLogView *TFMain::logView() const
     return m_frame->logView();
 }
 
+platform::KeptWindows &TFMain::keptWindows() const
+{
+    return m_frame->keptWindows();
+}
+
 core::TFConnectParam *TFMain::connectParam() const
 {
     return m_frame->connectParam();

@@ -38,8 +38,9 @@ struct ProgramOptions;
 } // namespace core
 
 namespace platform {
+class KeptWindows;
 class LongJob;
-}
+} // namespace platform
 
 namespace clerk {
 
@@ -63,6 +64,8 @@ public:
 
     // The long-lived pieces.
     core::TFLogView *logView() const;
+    // The program's kept windows (the catalogue's picker, the customer catalogue).
+    platform::KeptWindows &keptWindows() const;
     core::TFConnectParam *connectParam() const;
     // The request channel, the server menu and the request log's hook.
     core::StorefrontServices storefront() const;

@@ -20,11 +20,9 @@ class KeptWindows;
 namespace catalog {
 
 // The goods configurator "Конфигуратор товаров".
-void runConfigurator(QWidget *owner, const core::OpenShop &shop);
 void runConfigurator(platform::KeptWindows &kept, const core::OpenShop &shop);
 // The configuration picker "Выбор конфигурации": a configuration's id, 0
 // when cancelled or none.
-qint64 selectConfiguration(QWidget *owner, const core::OpenShop &shop);
 qint64 selectConfiguration(platform::KeptWindows &kept, const core::OpenShop &shop);
 
 } // namespace catalog

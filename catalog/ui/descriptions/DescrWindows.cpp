@@ -28,11 +28,6 @@ bool editGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &sho
         ->edit(shop, goodsId);
 }
 
-bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
-{
-    return editGoodsDescription(platform::KeptWindows::forOwner(owner), shop, goodsId);
-}
-
 // ADescrViewExecute: the saved page in the preview frame.
 void viewGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId)
 {
@@ -53,11 +48,6 @@ void viewGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &sho
     view->setViewGeometry(rect);
     view->ShowText(html, shop.folder + u"/Files"_s);
     platform::Messages::runModal(view);
-}
-
-void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId)
-{
-    viewGoodsDescription(platform::KeptWindows::forOwner(owner), shop, goodsId);
 }
 
 void bindDescriptions(core::MainWindowBinder &binder)

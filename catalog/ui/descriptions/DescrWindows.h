@@ -21,9 +21,7 @@ namespace catalog {
 
 // The extended description of one goods: the editor (true when it was saved)
 // and the preview of its page.
-bool editGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId);
 bool editGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId);
-void viewGoodsDescription(QWidget *owner, const core::OpenShop &shop, qint64 goodsId);
 void viewGoodsDescription(platform::KeptWindows &kept, const core::OpenShop &shop, qint64 goodsId);
 
 void bindDescriptions(core::MainWindowBinder &binder);

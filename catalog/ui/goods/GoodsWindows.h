@@ -48,7 +48,6 @@ struct GoodsPick
 };
 
 // Runs the goods picker "Выбор товаров" modally.
-GoodsPick selectGoods(QWidget *owner, const core::OpenShop &shop, const GoodsPickRequest &request = {});
 GoodsPick selectGoods(platform::KeptWindows &kept, const core::OpenShop &shop,
                       const GoodsPickRequest &request = {});
 
@@ -58,18 +57,14 @@ GoodsPick selectGoods(platform::KeptWindows &kept, const core::OpenShop &shop,
 // two check boxes and the pane's height are kept in `layoutFolder`'s
 // "FormDesign.ini". Runs modally; returns the focused goods' id when the user
 // took one with OK, else 0. Made on first use and kept, like Vendbase's picker.
-qint64 selectGoodsForDesk(QWidget *owner, const core::OpenShop &shop, const QString &shopAddress,
-                          const QString &layoutFolder);
 qint64 selectGoodsForDesk(platform::KeptWindows &kept, const core::OpenShop &shop, const QString &shopAddress,
                           const QString &layoutFolder);
 
 // The goods picker as the HTML editors' goods links use it: the goods under
 // the picker's cursor when the user took one, else 0.
 core::GoodsPicker goodsLinkPicker(platform::KeptWindows &kept, const core::OpenShop &shop);
-core::GoodsPicker goodsLinkPicker(const core::OpenShop &shop);
 // The same for a memo's HTML button: the shop and that picker.
 core::htmleditor::HtmlEditSource htmlEditSource(platform::KeptWindows &kept, const core::OpenShop &shop);
-core::htmleditor::HtmlEditSource htmlEditSource(const core::OpenShop &shop);
 
 // The goods card "Карточка товара": adds a goods to a section or edits one.
 enum class GoodsCardMode { Add, Edit };
@@ -82,7 +77,6 @@ struct GoodsCardRequest
 };
 // Runs the card modally. Returns the id of the goods saved last (with "Не
 // закрывать окно" the card may save several in a row), 0 when none was saved.
-qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request);
 qint64 runGoodsCard(platform::KeptWindows &kept, const core::OpenShop &shop, const GoodsCardRequest &request);
 
 // The percentage dialog "Расчет стоимости", one instance shared by the goods
@@ -94,8 +88,6 @@ struct PercentAnswer
     bool accepted = false;
     QString text;
 };
-PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text = {},
-                              const QString &textWhenMade = {});
 PercentAnswer askGoodsPercent(platform::KeptWindows &kept, const std::optional<QString> &text = {},
                               const QString &textWhenMade = {});
 

@@ -282,9 +282,4 @@ qint64 runGoodsCard(platform::KeptWindows &kept, const core::OpenShop &shop, con
         ->run(shop, request);
 }
 
-qint64 runGoodsCard(QWidget *owner, const core::OpenShop &shop, const GoodsCardRequest &request)
-{
-    return runGoodsCard(platform::KeptWindows::forOwner(owner), shop, request);
-}
-
 } // namespace catalog

@@ -40,29 +40,6 @@ TFGoodsPercent *TFGoodsPercent::kept(platform::KeptWindows &windows, bool *made)
     return dialog;
 }
 
-TFGoodsPercent *TFGoodsPercent::instance(QWidget *owner, bool *made)
-{
-    // The goods windows that ask for a percent are not handed the program's
-    // kept windows yet: the dialog is kept in the registry of their main
-    // window and parented to it.
-    bool created = false;
-    TFGoodsPercent *dialog =
-        platform::KeptWindows::forOwner(owner).get<TFGoodsPercent>([&](QWidget *mainWindow) {
-            created = true;
-            QWidget *parent = mainWindow;
-            if (!parent) {
-                // Outside any program (a window tried on its own): over the asking window.
-                parent = owner ? owner->window() : nullptr;
-                if (parent && parent->parentWidget())
-                    parent = parent->parentWidget()->window();
-            }
-            return new TFGoodsPercent(parent);
-        });
-    if (made)
-        *made = created;
-    return dialog;
-}
-
 QString TFGoodsPercent::percentText() const
 {
     return EValue->text();
@@ -103,13 +80,6 @@ PercentAnswer askGoodsPercent(platform::KeptWindows &kept, const std::optional<Q
 {
     bool made = false;
     TFGoodsPercent *dialog = TFGoodsPercent::kept(kept, &made);
-    return askPercent(dialog, made, text, textWhenMade);
-}
-
-PercentAnswer askGoodsPercent(QWidget *owner, const std::optional<QString> &text, const QString &textWhenMade)
-{
-    bool made = false;
-    TFGoodsPercent *dialog = TFGoodsPercent::instance(owner, &made);
     return askPercent(dialog, made, text, textWhenMade);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/catalog/adverts/AdvertRows.h"
 #include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/KeptWindowsOfNoProgram.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/CatalogWindows.h"
@@ -170,7 +171,8 @@ TEST_F(AdvertWindowsTest, ThePickerNeverReturnsAFolderAndComesBackFromTheManager
         EXPECT_EQ(child<QTreeWidget>(picker, "TVTopic")->currentItem()->text(0), u"Новинки"_s);
         child<QPushButton>(picker, "BOk")->click();
     });
-    const catalog::AdvertGroupChoice choice = catalog::selectAdvertGroup(nullptr, shop());
+    const catalog::AdvertGroupChoice choice =
+        catalog::selectAdvertGroup(testsupport::keptWindowsOfNoProgram(), shop());
     EXPECT_TRUE(choice.accepted);
     EXPECT_EQ(choice.selectedId, 3);
     EXPECT_EQ(choice.selectedName, u"Новинки"_s);
@@ -198,7 +200,8 @@ TEST_F(AdvertWindowsTest, ThePlacementDialogWarnsWithoutAGroupAndFillsAnEmptyTit
         EXPECT_EQ(child<QLineEdit>(add, "ENewName")->text(), u"Своё"_s); // a typed title stays
         child<QPushButton>(add, "BOk")->click();
     });
-    const catalog::AdvertPlacementResult result = catalog::editAdvertPlacement(nullptr, shop(), request);
+    const catalog::AdvertPlacementResult result =
+        catalog::editAdvertPlacement(testsupport::keptWindowsOfNoProgram(), shop(), request);
     EXPECT_THAT(testsupport::responder().messageTexts(),
                 ElementsAre(u"Необходимо выбрать рекламную группу!"_s));
     ASSERT_TRUE(result.accepted);
@@ -218,7 +221,8 @@ TEST_F(AdvertWindowsTest, WithoutListsThePlacementKeepsTheCallersKeys)
     request.placeCode = u"left"_s;
     request.dirName = u"d1"_s;
     testsupport::responder().onModal([](QDialog *dialog) { child<QPushButton>(dialog, "BOk")->click(); });
-    const catalog::AdvertPlacementResult result = catalog::editAdvertPlacement(nullptr, shop(), request);
+    const catalog::AdvertPlacementResult result =
+        catalog::editAdvertPlacement(testsupport::keptWindowsOfNoProgram(), shop(), request);
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.placeCode, u"left"_s);
     EXPECT_EQ(result.dirName, u"d1"_s);
@@ -237,7 +241,7 @@ TEST_F(AdvertWindowsTest, SetAdvertToGoodsUpdatesOnePlacementAndAddsTheOther)
         child<QSpinBox>(add, "SEColNum")->setValue(3);
         child<QPushButton>(add, "BOk")->click();
     });
-    catalog::setAdvertToGoods(nullptr, shop(), {1, 3});
+    catalog::setAdvertToGoods(testsupport::keptWindowsOfNoProgram(), shop(), {1, 3});
     EXPECT_THAT(advertrows::placements(db, 2),
                 ElementsAre(u"1:Смотрите также:left:3"_s, u"3:Смотрите также:left:3"_s));
 }
@@ -265,7 +269,7 @@ TEST_F(AdvertWindowsTest, TheManagerActionPreselectsFromThePageItRunsOverAndRelo
                 child<core::TreeEditorView>(groups, "TVTree")->currentItem()->text(0) == u"Новинки"_s;
             child<QPushButton>(groups, "BClose")->click();
         });
-        catalog::runAdvertManagerAction(nullptr, shop(), page);
+        catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), shop(), page);
         EXPECT_EQ(preselected, c.preselected);
         EXPECT_EQ(located, c.located);
     }

@@ -3,6 +3,7 @@
 #include "tests/catalog/configurations/ConfRows.h"
 #include "tests/catalog/goods/GoodsFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/KeptWindowsOfNoProgram.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/configurations/Configurations.h"
@@ -201,7 +202,9 @@ TEST_F(ConfWindowsTest, ThePickerReturnsOnlyConfigurations)
         EXPECT_TRUE(child<QPushButton>(picker, "BOk")->isEnabled());
         child<QPushButton>(picker, "BOk")->click();
     });
-    EXPECT_EQ(catalog::selectConfiguration(nullptr, core::OpenShop{.folder = shopDir, .database = db}), 3);
+    EXPECT_EQ(catalog::selectConfiguration(testsupport::keptWindowsOfNoProgram(),
+                                           core::OpenShop{.folder = shopDir, .database = db}),
+              3);
 }
 
 } // namespace

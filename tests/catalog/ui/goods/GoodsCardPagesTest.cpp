@@ -4,6 +4,7 @@
 #include "tests/core/widgets/ClippedTexts.h"
 #include "tests/core/widgets/ObjectNames.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/KeptWindowsOfNoProgram.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/adverts/UnitAddAdvert.h"
@@ -500,7 +501,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
                 EXPECT_TRUE(exec(db, u"INSERT INTO adv_store (adv_id, store_id, pos) VALUES (3, 6, 9)"_s));
                 manager->reject();
             });
-            catalog::runAdvertManagerAction(nullptr, shop, page->advertList());
+            catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), shop, page->advertList());
             EXPECT_EQ(adverts->currentKey(), 3);
             EXPECT_EQ(cell(1, u"how"_s), u"1"_s);
 
@@ -512,7 +513,7 @@ TEST_F(GoodsCardAdvertsTest, TheManagerOverTheCardsPagePreselectsFromItAndReloca
                 EXPECT_EQ(manager->currentId(), 1); // the first node, not the card's row
                 manager->reject();
             });
-            catalog::runAdvertManagerAction(nullptr, shop, page->advertList());
+            catalog::runAdvertManagerAction(testsupport::keptWindowsOfNoProgram(), shop, page->advertList());
             closeCard();
         },
         TFGoods::AdvertPage);

@@ -2,6 +2,7 @@
 #include "tests/catalog/CatalogRows.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/KeptWindowsOfNoProgram.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/ui/CatalogWindows.h"
@@ -179,7 +180,9 @@ TEST_F(GoodsSelectTest, OkReturnsTheSelectedRowsInGridOrderAndTheLastOfThemFocus
         EXPECT_EQ(picker->focusedGoodsId(), 11);
         QTest::keyClick(child<core::DataGrid>(picker, "DBGoods"), Qt::Key_Return);
     });
-    const catalog::GoodsPick pick = catalog::selectGoods(nullptr, core::OpenShop{.folder = shop, .database = db}, {.showQuantity = true});
+    const catalog::GoodsPick pick =
+        catalog::selectGoods(testsupport::keptWindowsOfNoProgram(),
+                             core::OpenShop{.folder = shop, .database = db}, {.showQuantity = true});
     EXPECT_TRUE(pick.accepted);
     EXPECT_EQ(pick.selectedIds, (QList<qint64>{11, 15}));
     EXPECT_EQ(pick.selectedCount, 2);

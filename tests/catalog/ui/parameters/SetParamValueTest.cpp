@@ -1,6 +1,7 @@
 // The parameter-value chooser driven offscreen, and the colours of its values.
 #include "tests/core/shopdb/ShopDbFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/KeptWindowsOfNoProgram.h"
 #include "tests/support/ScriptedResponder.h"
 
 #include "catalog/parameters/ParamValueChoice.h"
@@ -199,8 +200,8 @@ TEST_F(SetParamValueTest, ChoosingAValueReturnsItsPersonalFiguresWhereItHasThem)
             QTest::keyClick(child<core::DataGrid>(chooser, "DBParamValues"),
                             Qt::Key_Return); // presses "Выбрать"
         });
-        const catalog::ParamValuePick pick =
-            catalog::setParamValue(nullptr, core::OpenShop{.folder = shop, .database = db}, 100, 99);
+        const catalog::ParamValuePick pick = catalog::setParamValue(
+            testsupport::keptWindowsOfNoProgram(), core::OpenShop{.folder = shop, .database = db}, 100, 99);
         EXPECT_TRUE(pick.accepted) << c.row;
         EXPECT_EQ(pick.paramId, 3);
         EXPECT_TRUE(pick.isBaseParam);
