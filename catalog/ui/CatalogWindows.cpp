@@ -20,16 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace catalog {
 
-namespace {
-
-// The registry of the owner's main window, for the forms taking an owner.
-platform::KeptWindows &keptOf(QWidget *owner)
-{
-    return platform::KeptWindows::forOwner(owner);
-}
-
-} // namespace
-
 GoodsPick selectGoods(platform::KeptWindows &kept, const core::OpenShop &shop,
                       const GoodsPickRequest &request)
 {
