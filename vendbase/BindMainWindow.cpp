@@ -20,8 +20,8 @@ void bindMainWindow(core::TFMain &main)
     // The picture makers, used by the shell, the catalogue and maintenance alike.
     core::pictures::bindMainWindow(main);
     main.setPictureEditor(
-        [&main](QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode) {
-            return core::pictures::editPicture(owner, main.openShop(), nameTable, elemId, iconCode);
+        [&main](QWidget *, const QString &nameTable, int elemId, const QString &iconCode) {
+            return core::pictures::editPicture(main.keptWindows(), main.openShop(), nameTable, elemId, iconCode);
         });
     // The catalogue: characteristics and parameters.
     catalog::bindMainWindow(main);

@@ -126,25 +126,6 @@ public:
             deleteOwnedWindows(m_owner, acrossShops() + alsoKept);
     }
 
-    // The registry of the main window above `owner` (a registry among its
-    // outermost window's children: the program object's, or a binder's);
-    // windows opened outside any program (tests of one window) share one
-    // registry of their own. Only for the `instance(owner)` entries of the
-    // shared windows, which callers not yet handed the registry still use:
-    // new code takes the registry from the program object or the binder.
-    static KeptWindows &forOwner(QWidget *owner)
-    {
-        QWidget *outermost = owner;
-        while (outermost && outermost->parentWidget())
-            outermost = outermost->parentWidget();
-        if (outermost)
-            for (QObject *child : outermost->children())
-                if (auto *kept = dynamic_cast<KeptWindows *>(child))
-                    return *kept;
-        static KeptWindows outsideAnyProgram(nullptr);
-        return outsideAnyProgram;
-    }
-
 private:
     struct Entry
     {

@@ -12,13 +12,6 @@ core::PictureEditor shopPictureEditor(platform::KeptWindows &kept, const core::O
     };
 }
 
-core::PictureEditor shopPictureEditor(const core::OpenShop &shop)
-{
-    return [shop](QWidget *owner, const QString &nameTable, int elemId, const QString &iconCode) {
-        return core::pictures::editPicture(owner, shop, nameTable, elemId, iconCode);
-    };
-}
-
 core::IconActions valueIconActions(platform::KeptWindows &kept, const core::OpenShop &shop, ValueTable table)
 {
     core::IconActions actions;

@@ -19,9 +19,6 @@ namespace catalog {
 // catalogue's pictures are made in the shop its window shows. The maker is
 // the program's, kept in `kept`.
 core::PictureEditor shopPictureEditor(platform::KeptWindows &kept, const core::OpenShop &shop);
-// The same for a window not yet handed the kept windows: the maker kept by
-// the main window above the window that asks.
-core::PictureEditor shopPictureEditor(const core::OpenShop &shop);
 
 // The area's buttons for the values of one table of the shop.
 core::IconActions valueIconActions(platform::KeptWindows &kept, const core::OpenShop &shop, ValueTable table);

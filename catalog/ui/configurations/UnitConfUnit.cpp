@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-TFConfUnit::TFConfUnit(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent)
+TFConfUnit::TFConfUnit(platform::KeptWindows &kept, QWidget *parent) : QDialog(parent), m_kept(kept)
 {
     setObjectName(u"TFConfUnit"_s);
     setWindowTitle(u"Редактирование комплектующего"_s);
@@ -124,7 +124,7 @@ void TFConfUnit::IconEditExecute()
 {
     if (m_unitId <= 0)
         return;
-    if (catalog::shopPictureEditor(m_shop)(this, u"conf_unit"_s, int(m_unitId),
+    if (catalog::shopPictureEditor(m_kept, m_shop)(this, u"conf_unit"_s, int(m_unitId),
                                            catalog::slotIconCode(m_unitId)))
         LoadIconPreviewExecute();
 }

@@ -44,6 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    platform::KeptWindows &m_kept;
     QLineEdit *EName = nullptr;
     QLabel *IIcon = nullptr;
     QPushButton *BIconEdit = nullptr;

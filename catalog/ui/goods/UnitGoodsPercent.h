@@ -25,9 +25,6 @@ public:
     // The one instance, kept in the program's kept windows; `made` is set
     // when this call created it.
     static TFGoodsPercent *kept(platform::KeptWindows &windows, bool *made = nullptr);
-    // The same for a caller not yet handed the kept windows: those of its
-    // main window (outside any program, over the asking window).
-    static TFGoodsPercent *instance(QWidget *owner, bool *made = nullptr);
 
     // The text in the box, as typed.
     QString percentText() const;

@@ -666,7 +666,7 @@ void TSConf::IconTopicMakeExecute()
         return;
     bool made = false;
     platform::guarded(this, [&] {
-        made = core::pictures::editPicture(this, m_area.shop(), u"topic"_s, m_topicId,
+        made = core::pictures::editPicture(m_kept, m_area.shop(), u"topic"_s, m_topicId,
                                            sectionIconCode(m_topicId));
     });
     if (made)

@@ -30,10 +30,4 @@ bool editPicture(platform::KeptWindows &kept, const core::OpenShop &shop, const 
     return TFIconAuto::kept(kept)->form(shop, {nameTable, elemId, iconCode}).has_value();
 }
 
-bool editPicture(QWidget *owner, const core::OpenShop &shop, const QString &nameTable, qint64 elemId,
-                 const QString &iconCode)
-{
-    return editPicture(platform::KeptWindows::forOwner(owner), shop, nameTable, elemId, iconCode);
-}
-
 } // namespace core::pictures

@@ -27,9 +27,5 @@ void bindMainWindow(core::MainWindowBinder &binder);
 // their own (the shop options' default pictures, the goods card, values).
 bool editPicture(platform::KeptWindows &kept, const core::OpenShop &shop, const QString &nameTable,
                  qint64 elemId, const QString &iconCode);
-// The same for a caller not yet handed the kept windows: the picture maker
-// kept by the main window above `owner`.
-bool editPicture(QWidget *owner, const core::OpenShop &shop, const QString &nameTable, qint64 elemId,
-                 const QString &iconCode);
 
 } // namespace core::pictures

@@ -3,5 +3,4 @@
 void open(QWidget *owner)
 {
     runGoodsCard(platform::KeptWindows::forOwner(owner), shop, request);
-    TFTopicSelect::instance(owner)->choose(db);
 }
