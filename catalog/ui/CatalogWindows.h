@@ -20,6 +20,9 @@
 #include "catalog/ui/goods/GoodsWindows.h"
 // The goods' storefront page (catalog::goodsAddress), which other subsystems open.
 #include "catalog/goods/GoodsPage.h"
+// The goods status colours (catalog::goodsStatusColour), which lists of goods
+// elsewhere show as the catalogue does.
+#include "catalog/goods/GoodsQuery.h"
 
 namespace core {
 class MainWindowBinder;

@@ -1,5 +1,7 @@
 #include "orders/ui/archive/ArchiveColumns.h"
 
+#include "catalog/ui/CatalogWindows.h"
+
 using namespace Qt::StringLiterals;
 using Column = core::db::GridColumn;
 
@@ -82,12 +84,7 @@ QList<Column> archiveGoodsColumns()
 core::db::CellStyle basketLineStyle(const core::db::SqlGridModel &model, int row, int)
 {
     core::db::CellStyle style;
-    switch (model.value(row, u"status"_s).toInt()) {
-    case 1: style.foreground = {152, 0, 0}; break;
-    case 2: style.foreground = {152, 152, 0}; break;
-    case 3: style.foreground = {0, 152, 0}; break;
-    default: break;
-    }
+    style.foreground = catalog::goodsStatusColour(model.value(row, u"status"_s).toInt());
     return style;
 }
 
