@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/exchange/tsv/ui/SectionPick.h"
 #include "tests/exchange/tsv/ui/TsvRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -56,7 +57,8 @@ void exportShot(QWidget *window, const QString &name)
         return;
     window->raise();
     QTest::qWait(300);
-    QProcess::execute(u"xwd"_s, {u"-id"_s, QString::number(window->winId()), u"-out"_s, dir + u'/' + name + u".xwd"_s});
+    QProcess::execute(u"xwd"_s,
+                      {u"-id"_s, QString::number(window->winId()), u"-out"_s, dir + u'/' + name + u".xwd"_s});
 }
 
 class TsvExportWindow : public dbtest::ShopDbTest
@@ -115,7 +117,8 @@ TEST_F(TsvExportWindow, ANewShopExportsWithTheDefaultProfileAndKeepsItsSettings)
     QFile out(target);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(platform::Win1251::decode(out.readAll()),
-              u"Раздел\tАртикул\tНаименование\tЦена, грн\tРаспродажа, грн\tЦена поставщика, грн\tСтатус\tПоставщик\t\r\n"
+              u"Раздел\tАртикул\tНаименование\tЦена, грн\tРаспродажа, грн\tЦена поставщика, "
+              u"грн\tСтатус\tПоставщик\t\r\n"
               u"Каталог товаров|Раздел 1\tA-1\tСтол\t12,50\t0,00\t0,00\tЕсть на складе\t\t\r\n"_s);
 
     // The next showing loads what the run kept: the typed bound checked its limit.
@@ -192,15 +195,8 @@ TEST_F(TsvExportWindow, TheSectionIsTakenInTheProgramsSectionPicker)
     runExport([&](exchange::TFExportCSV *window) {
         child<QTabWidget>(window, "PCExport")->setCurrentIndex(1);
         responder().onModal([&](QDialog *dialog) {
-            EXPECT_EQ(dialog, core::TFTopicSelect::kept(host.keptWindows()));
-            EXPECT_EQ(dialog->parentWidget(), &host);
-            auto *picker = qobject_cast<core::TFTopicSelect *>(dialog);
+            core::TFTopicSelect *picker = tsvrows::pickerOnFirstSubsection(dialog, host, host.keptWindows());
             ASSERT_NE(picker, nullptr);
-            picker->BuildTree();
-            auto *sections = child<QTreeWidget>(picker, "TVTopic");
-            QTreeWidgetItem *second = sections->topLevelItem(0)->child(0);
-            ASSERT_NE(second, nullptr);
-            sections->setCurrentItem(second);
             exportShot(picker, u"TFExportCSV-section"_s);
             QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);
         });
@@ -235,8 +231,9 @@ TEST_F(TsvExportWindow, AnExistingFileIsReplacedOnlyAfterYes)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll().startsWith("old"), answer == Answer::No);
     }
-    EXPECT_EQ(responder().messageTexts(), (QStringList{u"Файл с таким именем уже существует перезаписать?"_s,
-                                                       u"Файл с таким именем уже существует перезаписать?"_s}));
+    EXPECT_EQ(responder().messageTexts(),
+              (QStringList{u"Файл с таким именем уже существует перезаписать?"_s,
+                           u"Файл с таким именем уже существует перезаписать?"_s}));
 }
 
 } // namespace

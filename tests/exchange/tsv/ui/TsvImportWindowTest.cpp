@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Win1251.h"
 #include "tests/core/shopdb/ShopDbFixture.h"
+#include "tests/exchange/tsv/ui/SectionPick.h"
 #include "tests/exchange/tsv/ui/TsvRows.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ScriptedResponder.h"
@@ -68,7 +69,8 @@ void tsvShot(QWidget *window, const QString &name)
         return;
     window->raise();
     QTest::qWait(300);
-    QProcess::execute(u"xwd"_s, {u"-id"_s, QString::number(window->winId()), u"-out"_s, dir + u'/' + name + u".xwd"_s});
+    QProcess::execute(u"xwd"_s,
+                      {u"-id"_s, QString::number(window->winId()), u"-out"_s, dir + u'/' + name + u".xwd"_s});
 }
 
 class TsvImportWindow : public dbtest::ShopDbTest
@@ -115,7 +117,8 @@ protected:
         auto *import = child<QCheckBox>(window, "CBImport");
         if (!import->isChecked())
             QTest::mouseClick(import, Qt::LeftButton, {}, QPoint(5, import->height() / 2));
-        auto *radio = child<QRadioButton>(window, QByteArray("RBType" + QByteArray::number(type)).constData());
+        auto *radio =
+            child<QRadioButton>(window, QByteArray("RBType" + QByteArray::number(type)).constData());
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(5, radio->height() / 2));
         auto *flag = child<QCheckBox>(window, "CBUpdate");
         if (flag->isChecked() != update)
@@ -156,7 +159,8 @@ TEST_F(TsvImportWindow, CodeAndSectionColumnsTakeNoUpdateFlag)
         EXPECT_TRUE(flag->isChecked());
         for (const int type : {1, 14}) {
             chooseType(window, 2, true);
-            auto *radio = child<QRadioButton>(window, QByteArray("RBType" + QByteArray::number(type)).constData());
+            auto *radio =
+                child<QRadioButton>(window, QByteArray("RBType" + QByteArray::number(type)).constData());
             QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(5, radio->height() / 2));
             EXPECT_FALSE(flag->isChecked()) << type;
             EXPECT_FALSE(flag->isEnabled()) << type;
@@ -194,7 +198,9 @@ TEST(TsvImportOptions, UncheckingAddingUnchecksBothNewGoodsOptions)
 TEST_F(TsvImportWindow, AFileThatIsNotSingleByteTextIsRefusedAndAnEmptyOneImportsNothing)
 {
     bool driven = false;
-    runImport(file(u"bom.txt"_s, "\xEF\xBB\xBF" "A-1\t1\r\n"), [&](exchange::TFImport *) { driven = true; });
+    runImport(file(u"bom.txt"_s, "\xEF\xBB\xBF"
+                                 "A-1\t1\r\n"),
+              [&](exchange::TFImport *) { driven = true; });
     EXPECT_FALSE(driven);
     ASSERT_EQ(responder().messageTexts().size(), 1);
     EXPECT_TRUE(responder().messageTexts().first().startsWith(u"Ошибка при чтении файла!\n"_s))
@@ -212,7 +218,7 @@ TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
     ASSERT_TRUE(tsvrows::addTableInStock(host.shop.database, u"AB-1"_s, 10));
     ASSERT_TRUE(tsvrows::putGoodsInSection(host.shop.database, 1, 2, 1));
     const QString path = file(u"prices.txt"_s, platform::Win1251::encode(u"Артикул\tЦена\tНаличие\r\n"
-                                                                          u"ab-1\t55,5\tнет\r\n"_s));
+                                                                         u"ab-1\t55,5\tнет\r\n"_s));
     runImport(path, [this](exchange::TFImport *window) {
         chooseType(window, 1, false);
         auto *cols = child<QListWidget>(window, "TVCols");
@@ -231,8 +237,7 @@ TEST_F(TsvImportWindow, ARunUpdatesTheGoodsSavesTheProfileAndClosesTheWindow)
         QTest::mouseClick(child<QPushButton>(window, "BUpdate"), Qt::LeftButton);
         EXPECT_FALSE(window->isVisible()) << responder().describe().toStdString();
     });
-    EXPECT_EQ(tsvrows::goodsPriceAndStatus(host.shop.database, 1),
-              u"55.5/1"_s);
+    EXPECT_EQ(tsvrows::goodsPriceAndStatus(host.shop.database, 1), u"55.5/1"_s);
     EXPECT_EQ(host.pageReloads, 1);
     QFile profile(QDir(host.shop.folder).filePath(u"ImportConfig.xml"_s));
     ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
@@ -264,15 +269,8 @@ TEST_F(TsvImportWindow, NewGoodsGoToTheSectionTakenInTheProgramsSectionPicker)
             QTest::mouseClick(child<QPushButton>(options, "BOk"), Qt::LeftButton);
         });
         responder().onModal([this](QDialog *dialog) {
-            EXPECT_EQ(dialog, core::TFTopicSelect::kept(host.keptWindows()));
-            EXPECT_EQ(dialog->parentWidget(), &host);
-            auto *picker = qobject_cast<core::TFTopicSelect *>(dialog);
+            core::TFTopicSelect *picker = tsvrows::pickerOnFirstSubsection(dialog, host, host.keptWindows());
             ASSERT_NE(picker, nullptr);
-            picker->BuildTree();
-            auto *sections = child<QTreeWidget>(picker, "TVTopic");
-            QTreeWidgetItem *second = sections->topLevelItem(0)->child(0);
-            ASSERT_NE(second, nullptr);
-            sections->setCurrentItem(second);
             tsvShot(picker, u"TFImport-section"_s);
             QTest::mouseClick(child<QPushButton>(picker, "BOk"), Qt::LeftButton);
         });
