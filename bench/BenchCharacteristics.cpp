@@ -325,7 +325,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
         const double ratio = oursMs / rawMs;
         allSame = allSame && same;
         allWithin = allWithin && ratio <= step.target;
-        std::printf("%-40s %9lld %10.1f %10.1f %12.0f %7.2f %6s%s\n", step.name,
+        std::printf("%-40s %9lld %10.1f %10.1f %12.0f %7.2f %6s %s\n", step.name,
                     static_cast<long long>(step.rows), oursMs, rawMs, double(step.rows) / (oursMs / 1000.0),
                     ratio, same ? "yes" : "NO", bench::verdict(ratio <= step.target));
         if (!same)

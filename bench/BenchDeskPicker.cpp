@@ -59,9 +59,8 @@ bool deskLine(const char *what, double ms, double rawMs, double target)
 {
     const double ratio = ms / std::max(rawMs, 1e-6);
     const bool over = ms > target;
-    std::printf("%-52s %9.1f %9.1f %7.2f %9.0f %-4s %7.0f\n", what, ms, rawMs, ratio, target,
-                bench::verdict(!over), bench::peakMemoryMb());
-    bench::restartPeakMemory();
+    // The verdict carries the line's own peak memory.
+    std::printf("%-52s %9.1f %9.1f %7.2f %9.0f %s\n", what, ms, rawMs, ratio, target, bench::verdict(!over));
     return over;
 }
 

@@ -145,7 +145,7 @@ int run(const QString &workDir, const QString &givenShop, double scale)
             throw platform::Failure(u"%1 pairs added instead of %2"_s.arg(added).arg(missing.size()));
         const double ratio = best / bestBare;
         within = within && ratio <= 2.0;
-        std::printf("%-46s %8d %10.1f %10.1f %12.0f %7.2f%s\n", pick.name, added, best, bestBare,
+        std::printf("%-46s %8d %10.1f %10.1f %12.0f %7.2f %s\n", pick.name, added, best, bestBare,
                     double(picked.size()) / (best / 1000.0), ratio, bench::verdict(ratio <= 2.0));
     }
 

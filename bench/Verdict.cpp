@@ -1,5 +1,7 @@
 #include "bench/Verdict.h"
 
+#include "bench/BenchHelpers.h"
+
 #include <cstdio>
 
 namespace bench {
@@ -18,7 +20,10 @@ const char *verdict(bool met)
 {
     if (!met)
         ++misses();
-    return met ? "OK" : "MISS";
+    static char text[48];
+    std::snprintf(text, sizeof text, "%s  (peak %.0f MB)", met ? "OK" : "MISS", peakMemoryMb());
+    restartPeakMemory();
+    return text;
 }
 
 int missCount()

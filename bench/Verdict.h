@@ -4,10 +4,16 @@
 // "MISS" through `verdict`, which also counts the misses of the run, so that the
 // benchmark's exit status says whether every target held: a script or a person
 // running `make bench` sees a miss without reading every line.
+//
+// Beside the word stands the peak resident memory of the process since the line
+// before (or since the start), "OK  (peak 125 MB)": each verdict restarts the
+// kernel's high-water mark, so a figure is its own step's peak and a shop four
+// times larger shows what every step costs in memory, not only in time.
 
 namespace bench {
 
-// "OK" when `met`, else "MISS" (counted).
+// "OK" when `met`, else "MISS" (counted), with the peak memory since the last
+// verdict. The text lives until the next call: one verdict per printed line.
 const char *verdict(bool met);
 // The misses counted so far in this process.
 int missCount();
