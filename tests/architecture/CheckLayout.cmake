@@ -17,6 +17,11 @@
 #   logic and windows, orders' windows) and the exchange formats' shared
 #   library;
 # - the data module DMMain is named outside core/shell and core/shopdb;
+# - a file inside a subsystem's ui folder (or core/pictures/ui) includes that
+#   subsystem's own outward header (kOutwardHeaders: catalog/ui/CatalogWindows.h,
+#   orders/ui/OrdersWindows.h, ...), other than the header's own source: the
+#   outward header gathers the windows for the others, and its own windows
+#   include the header of the window they need;
 # - a small program's window class (a class in a header of clerk/ui, watch/ui
 #   or crawl/ui whose base is a Qt widget class or a "TF" window) is declared
 #   outside a namespace: the programs' windows share names ("TFMain",
@@ -196,6 +201,18 @@ set(kDataModuleUsers "^(core/shell|core/shopdb|tests/core/shell|tests/core/shopd
 # under ui/, the catalogue's logic services beside its logic), and the
 # exchange formats' shared library (Qt Core only, used by the price-list updater).
 set(kSharedHeaders "^(catalog/CatalogServices\\.h|catalog/ui/CatalogWindows\\.h|orders/ui/OrdersWindows\\.h|exchange/common/.*)$")
+# Each subsystem's outward header: the windows other subsystems (and the
+# program's binding) may open. The subsystem's own windows include the header
+# of the window they open, never their own outward header: an include from
+# inside the folder up to the header that gathers it would run in a circle.
+# (Only the outward header's own source, of the same name, includes it.)
+set(kOutwardHeaders
+    catalog/ui/CatalogWindows.h
+    publishing/ui/PublishingWindows.h
+    orders/ui/OrdersWindows.h
+    content/ui/ContentWindows.h
+    exchange/ui/ExchangeWindows.h
+    core/pictures/ui/PictureWindows.h)
 
 # The source folders only: build trees and hidden folders hold many files and
 # no sources of ours.
@@ -240,6 +257,14 @@ foreach(source IN LISTS sources)
 
     if(included STREQUAL kShellMainWindow AND NOT source MATCHES "${kMainWindowUsers}")
       list(APPEND faults "${source} includes Vendbase's main window header ${kShellMainWindow}")
+    endif()
+    if(included IN_LIST kOutwardHeaders)
+      get_filename_component(outwardDir "${included}" DIRECTORY)
+      string(REGEX REPLACE "\\.h$" ".cpp" outwardSource "${included}")
+      string(FIND "${source}" "${outwardDir}/" inside)
+      if(inside EQUAL 0 AND NOT source STREQUAL outwardSource)
+        list(APPEND faults "${source} includes its own subsystem's outward header ${included}: a subsystem's own windows include the header of the window they need")
+      endif()
     endif()
     if(NOT included MATCHES "/" OR includedTop STREQUAL top)
       continue()

@@ -1,0 +1,2 @@
+// A test may include the outward header of the windows it drives.
+#include "catalog/ui/CatalogWindows.h"
