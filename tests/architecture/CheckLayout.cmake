@@ -22,6 +22,9 @@
 #   orders/ui/OrdersWindows.h, ...), other than the header's own source: the
 #   outward header gathers the windows for the others, and its own windows
 #   include the header of the window they need;
+# - Vendbase's start-up window (core/shell/ui/UnitEnter.h and .cpp) includes
+#   the main window's header, directly or through the tree's headers it
+#   includes: it runs before the main window exists;
 # - a small program's window class (a class in a header of clerk/ui, watch/ui
 #   or crawl/ui whose base is a Qt widget class or a "TF" window) is declared
 #   outside a namespace: the programs' windows share names ("TFMain",
@@ -287,6 +290,58 @@ foreach(source IN LISTS sources)
   if(namesDataModule AND NOT source MATCHES "${kDataModuleUsers}")
     list(APPEND faults "${source} names the data module DMMain (only core/shell and core/shopdb may)")
   endif()
+endforeach()
+
+# --- Vendbase's start-up window knows nothing of the main window ---------------
+
+# The start-up window (registry, opening a shop) runs before the main window
+# is made and hands the shop it opened back to the frame: neither its header
+# nor its source includes the main window's header, directly or through the
+# headers they include (the tree's own headers, followed by their quoted
+# includes as the compiler finds them).
+set(kStartupWindow core/shell/ui/UnitEnter.h core/shell/ui/UnitEnter.cpp)
+foreach(start IN LISTS kStartupWindow)
+  if(NOT EXISTS ${SOURCE_DIR}/${start})
+    continue()
+  endif()
+  set(queue ${start})
+  set(seen ${start})
+  set(WAY_${start} "")
+  while(queue)
+    list(POP_FRONT queue current)
+    get_filename_component(currentDir "${current}" DIRECTORY)
+    file(STRINGS ${SOURCE_DIR}/${current} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "\"([^\"]+)\"")
+        continue()
+      endif()
+      set(included "${CMAKE_MATCH_1}")
+      if(EXISTS "${SOURCE_DIR}/${currentDir}/${included}")
+        cmake_path(SET included NORMALIZE "${currentDir}/${included}")
+      else()
+        cmake_path(SET included NORMALIZE "${included}")
+      endif()
+      if(included IN_LIST seen OR NOT EXISTS "${SOURCE_DIR}/${included}")
+        continue()
+      endif()
+      list(APPEND seen ${included})
+      if(current STREQUAL start)
+        set(WAY_${included} "")
+      else()
+        set(WAY_${included} "${WAY_${current}}${current} -> ")
+      endif()
+      if(included STREQUAL kShellMainWindow)
+        if(WAY_${included})
+          string(REGEX REPLACE " -> $" "" way "${WAY_${included}}")
+          list(APPEND faults "${start} reaches Vendbase's main window header ${kShellMainWindow} (through ${way}): the start-up window runs before the main window")
+        else()
+          list(APPEND faults "${start} includes Vendbase's main window header ${kShellMainWindow}: the start-up window runs before the main window")
+        endif()
+      else()
+        list(APPEND queue ${included})
+      endif()
+    endforeach()
+  endwhile()
 endforeach()
 
 # --- one program object, kept windows, no lookups, core's own order ----------

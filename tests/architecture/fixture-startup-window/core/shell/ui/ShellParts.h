@@ -1,0 +1,3 @@
+#pragma once
+#include "core/shell/ui/ShopCommands.h"
+#include "UnitMain.h"
