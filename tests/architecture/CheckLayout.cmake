@@ -25,6 +25,9 @@
 # - Vendbase's start-up window (core/shell/ui/UnitEnter.h and .cpp) includes
 #   the main window's header, directly or through the tree's headers it
 #   includes: it runs before the main window exists;
+# - a "Справка" menu is built (addMenu, a QMenu made, a title set) anywhere but
+#   in core::ProgramFrame::addHelpMenu (core/frame/ProgramFrame.cpp) and
+#   Vendbase's action table (core/shell/ui/MainActionTable.cpp);
 # - a small program's window class (a class in a header of clerk/ui, watch/ui
 #   or crawl/ui whose base is a Qt widget class or a "TF" window) is declared
 #   outside a namespace: the programs' windows share names ("TFMain",
@@ -342,6 +345,28 @@ foreach(start IN LISTS kStartupWindow)
       endif()
     endforeach()
   endwhile()
+endforeach()
+
+# --- one help menu -------------------------------------------------------------
+
+# The "Справка" menu is built in two places only: the frame's one helper the
+# small programs call (core::ProgramFrame::addHelpMenu) and Vendbase's action
+# table. A menu of that title made anywhere else (a menu bar's addMenu, a
+# QMenu made with it, a title set) is a second copy of the help actions.
+# Tests and benchmarks may name it.
+set(kHelpMenuMakers "^(core/frame/ProgramFrame\\.cpp|core/shell/ui/MainActionTable\\.cpp)$")
+set(kHelpMenu "(addMenu|QMenu|setTitle)[ \t]*[({][^;]*\"&?Справка\"")
+foreach(source IN LISTS sources)
+  if(source MATCHES "^(tests|bench)/" OR source MATCHES "${kHelpMenuMakers}")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines ENCODING UTF-8 REGEX "Справка")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "//.*" "" code "${line}")
+    if(code MATCHES "${kHelpMenu}")
+      list(APPEND faults "${source} builds a help menu of its own: ${CMAKE_MATCH_0} (the frame's addHelpMenu builds the programs' one)")
+    endif()
+  endforeach()
 endforeach()
 
 # --- one program object, kept windows, no lookups, core's own order ----------

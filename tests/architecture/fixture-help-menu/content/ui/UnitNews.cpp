@@ -1,0 +1,4 @@
+void TFNews::retitle(QMenu *menu)
+{
+    menu->setTitle(u"Справка"_s);
+}

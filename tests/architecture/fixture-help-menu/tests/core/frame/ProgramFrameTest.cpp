@@ -1,0 +1,4 @@
+TEST(ProgramFrame, HelpMenu)
+{
+    auto *menu = new QMenu(u"Справка"_s);
+}

@@ -1,0 +1,4 @@
+void TFTray::buildMenus()
+{
+    auto *help = new QMenu(QStringLiteral("&Справка"), this);
+}
