@@ -34,8 +34,10 @@
 #include "core/sql/SqlGridModel.h"
 #include "core/sql/UnicodeSql.h"
 #include "core/widgets/DataGrid.h"
+#include "core/widgets/MainServices.h"
 #include "platform/Failure.h"
 #include "platform/ui/GridSelection.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -530,7 +532,8 @@ bool benchGoodsPage(const QSqlDatabase &db, const QString &shopDir, qint64 tenTh
     std::printf("\nGoods page (raw: the goods query stepped to its end, the goods count and the three\n"
                 "quick-information lists of the first goods)\n");
     sqlite3 *handle = core::db::sqliteHandle(db);
-    TSGoods page;
+    platform::KeptWindows kept(nullptr);
+    TSGoods page(kept, core::ListWindowHost{});
     TSGoods::Host host;
     host.shop = [&] { return core::OpenShop{.folder = shopDir, .database = db}; };
     host.shopAddress = [] { return u"http://shop.example.com"_s; };

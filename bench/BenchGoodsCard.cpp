@@ -20,7 +20,9 @@
 #include "catalog/ui/goods/UnitGoods.h"
 #include "core/shopdb/ShopDatabase.h"
 #include "core/sql/Sql.h"
+#include "core/widgets/MainServices.h"
 #include "platform/Failure.h"
+#include "platform/ui/KeptWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,7 +111,8 @@ int run(const QString &workDir, const QString &sourceShop, double scale)
         shop.database = db;
         shop.folder = shopDir;
 
-        auto card = std::make_unique<TFGoods>();
+        platform::KeptWindows kept(nullptr);
+        auto card = std::make_unique<TFGoods>(kept, core::ListWindowHost{});
         const double openMs = medianMs([&] {
             card->open(shop, {catalog::GoodsCardMode::Edit, 0, 0, goodsId});
             auto *pages = card->findChild<QTabWidget *>(u"PCGoods"_s);
